@@ -1,0 +1,180 @@
+#include "core/faststring.h"
+
+template <typename T>
+bool FastString<T>::Append(const T* s, unsigned n)
+{
+    if (s == nullptr)
+        return false;
+    if (length_ == 0 && data_ != nullptr && data_[0] != 0)
+        length_ = StrLen(data_);
+
+    // A count so large that the size would wrap cannot be honoured: size
+    // from what the source really holds instead.
+    constexpr unsigned kMax = std::numeric_limits<std::uint32_t>::max() - 101;
+    if (n > kMax - length_)
+        n = BoundedLen(s, n);
+    if (n > kMax - length_)
+        return false;
+
+    // The source may lie in our own buffer, which the reallocation can move.
+    if (data_ != nullptr && s >= data_ && s <= data_ + capacity_) {
+        FastString copy;
+        copy.Append(s, BoundedLen(s, n));
+        return AppendOwned(copy.data_, n);
+    }
+    return AppendOwned(s, n);
+}
+
+template <typename T>
+bool FastString<T>::AppendInt(int value)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%i", value);
+    return AppendAscii(buf);
+}
+
+template <typename T>
+bool FastString<T>::AppendUnsigned(std::uint32_t value)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%u", static_cast<unsigned>(value));
+    return AppendAscii(buf);
+}
+
+template <typename T>
+bool FastString<T>::Delete(unsigned pos, unsigned count)
+{
+    if (pos >= length_)
+        return true;
+    if (std::uint64_t(pos) + count < length_) {
+        std::memmove(data_ + pos, data_ + pos + count, (length_ - pos - count + 1) * sizeof(T));
+        length_ -= count;
+    } else {
+        Truncate(pos);
+    }
+    return true;
+}
+
+template <typename T>
+bool FastString<T>::ReplaceTail(unsigned pos, const T* s)
+{
+    if (pos <= length_) {
+        if (s != nullptr && s >= data_ && s <= data_ + length_) {
+            FastString copy;
+            copy.Append(s);
+            Truncate(pos);
+            Append(copy);
+        } else {
+            Truncate(pos);
+            Append(s);
+        }
+    }
+    return true;
+}
+
+template <typename T>
+void FastString<T>::Replace(const T* find, T to)
+{
+    if (find == nullptr || find[0] == 0)
+        return;
+    const unsigned n = StrLen(find);
+    for (unsigned pos = 0; pos < length_; ++pos) {
+        if (StrNCmp(data_ + pos, find, n) == 0) {
+            Delete(pos, n);
+            Insert(pos, to);
+        }
+    }
+}
+
+template <typename T>
+void FastString<T>::Replace(T from, const T* to)
+{
+    const unsigned n = to == nullptr ? 0 : StrLen(to);
+    for (unsigned pos = 0; pos < length_;) {
+        if (data_[pos] == from) {
+            Delete(pos, 1);
+            if (n > 0)
+                Insert(pos, to);
+            pos += n;
+        } else {
+            ++pos;
+        }
+    }
+}
+
+template <typename T>
+void FastString<T>::Init()
+{
+    data_ = static_cast<T*>(std::malloc(sizeof(T)));
+    if (data_ == nullptr)
+        throw std::bad_alloc();
+    data_[0] = 0;
+    length_ = 0;
+    capacity_ = 0;
+}
+
+template <typename T>
+void FastString<T>::Free()
+{
+    std::free(data_);
+    data_ = nullptr;
+    length_ = 0;
+    capacity_ = 0;
+}
+
+template <typename T>
+unsigned FastString<T>::BoundedLen(const T* s, unsigned n)
+{
+    unsigned i = 0;
+    while (i < n && s[i] != 0)
+        ++i;
+    return i;
+}
+
+template <typename T>
+bool FastString<T>::AppendOwned(const T* s, unsigned n)
+{
+    const unsigned need = length_ + n;
+    if (data_ == nullptr || capacity_ < need || std::uint64_t(need) + 200 < capacity_) {
+        const bool wasMissing = data_ == nullptr;
+        T* grown = static_cast<T*>(std::realloc(data_, (std::size_t(need) + 101) * sizeof(T)));
+        if (grown == nullptr)
+            return false;
+        data_ = grown;
+        capacity_ = need + 100;
+        if (wasMissing)
+            data_[0] = 0;
+    }
+    unsigned copied = 0;
+    while (copied < n && s[copied] != 0) {
+        data_[length_ + copied] = s[copied];
+        ++copied;
+    }
+    length_ += copied;
+    data_[length_] = 0;
+    return true;
+}
+
+template <typename T>
+bool FastString<T>::AppendAscii(const char* s)
+{
+    T buf[16];
+    unsigned i = 0;
+    for (; s[i] != 0 && i < 15; ++i)
+        buf[i] = static_cast<T>(s[i]);
+    buf[i] = 0;
+    return Append(buf, i);
+}
+
+template <typename T>
+bool FastString<T>::Insert(unsigned pos, const T* s, unsigned n)
+{
+    FastString joined;
+    joined.Append(data_, pos);
+    joined.Append(s, n);
+    joined.Append(data_ + pos, length_ - pos);
+    return Assign(joined);
+}
+
+template class FastString<char>;
+template class FastString<wchar_t>;

@@ -1,0 +1,199 @@
+// A growable, zero-terminated character buffer on the C heap.
+//
+// The buffer keeps 100 characters of slack when it grows and gives memory back
+// once the slack would exceed 200, so that appending character by character does
+// not reallocate every time and long-lived strings do not hoard memory.
+// Every operation that sets text goes through the core Append.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <limits>
+#include <new>
+#include <type_traits>
+
+template <typename T>
+class FastString {
+public:
+    FastString() { Init(); }
+    FastString(const FastString& other)
+    {
+        Init();
+        Append(other.GetData(), other.GetLength());
+    }
+    FastString& operator=(const FastString& other)
+    {
+        if (this != &other)
+            Assign(other);
+        return *this;
+    }
+    virtual ~FastString() { Free(); }
+
+    virtual unsigned GetLength() const { return length_; }
+    unsigned GetCapacity() const { return capacity_; }
+    const T* GetData() const { return data_; }
+
+    static unsigned StrLen(const T* s)
+    {
+        unsigned n = 0;
+        while (s[n] != 0)
+            ++n;
+        return n;
+    }
+    static int StrNCmp(const T* a, const T* b, unsigned n)
+    {
+        for (unsigned i = 0; i < n; ++i) {
+            using U = std::make_unsigned_t<T>;
+            if (a[i] != b[i])
+                return static_cast<U>(a[i]) < static_cast<U>(b[i]) ? -1 : 1;
+            if (a[i] == 0)
+                return 0;
+        }
+        return 0;
+    }
+
+    // Appends at most n characters of s, stopping at its terminator. The buffer
+    // is sized from n as given, not from what s holds.
+    bool Append(const T* s, unsigned n);
+    bool Append(const T* s) { return s != nullptr && Append(s, StrLen(s)); }
+    bool Append(const FastString& s) { return Append(s.GetData(), s.GetLength()); }
+    bool Append(const FastString& s, unsigned n) { return Append(s.GetData(), std::min(n, s.GetLength())); }
+    bool Append(T c)
+    {
+        if (c == 0)
+            return false;
+        const T one[2] = {c, 0};
+        return Append(one, 1);
+    }
+
+    bool Assign(const T* s)
+    {
+        Empty();
+        return Append(s);
+    }
+    bool Assign(const FastString& s)
+    {
+        if (this == &s)
+            return true;
+        Empty();
+        return Append(s);
+    }
+
+    bool AppendInt(int value);
+    // Values are 32 bits wide wherever they come from.
+    bool AppendUnsigned(std::uint32_t value);
+
+    // Raw-position editing. Positions beyond the text are ignored.
+    bool Insert(unsigned pos, const T* s)
+    {
+        if (s == nullptr || pos > length_)
+            return false;
+        return Insert(pos, s, StrLen(s));
+    }
+    bool Insert(unsigned pos, const FastString& s)
+    {
+        if (pos > length_)
+            return false;
+        return Insert(pos, s.GetData(), s.GetLength());
+    }
+    bool Insert(unsigned pos, T c)
+    {
+        if (pos > length_)
+            return false;
+        const T one[2] = {c, 0};
+        return Insert(pos, one, c == 0 ? 0 : 1);
+    }
+
+    bool Delete(unsigned pos, unsigned count);
+
+    bool Truncate(unsigned pos)
+    {
+        if (pos <= length_) {
+            data_[pos] = 0;
+            length_ = pos;
+        }
+        return true;
+    }
+
+    bool ReplaceTail(unsigned pos, const T* s);
+
+    bool SetAt(unsigned pos, T c)
+    {
+        if (c == 0)
+            return false;
+        if (pos < length_)
+            data_[pos] = c;
+        return true;
+    }
+
+    void Replace(T from, T to)
+    {
+        for (unsigned i = 0; i < length_; ++i)
+            if (data_[i] == from)
+                SetAt(i, to);
+    }
+
+    // Each match becomes the one character `to`; the scan goes on after it.
+    void Replace(const T* find, T to);
+
+    // Each character `from` becomes the text `to`; the scan goes on after it.
+    void Replace(T from, const T* to);
+
+    // Beyond the text: the terminator, so that &s[i] is always a valid tail.
+    const T& operator[](unsigned i) const { return i >= length_ ? data_[length_] : data_[i]; }
+
+    FastString& operator<<(const T* s)
+    {
+        Append(s);
+        return *this;
+    }
+    FastString& operator<<(int v)
+    {
+        AppendInt(v);
+        return *this;
+    }
+    FastString& operator<<(unsigned int v)
+    {
+        AppendUnsigned(v);
+        return *this;
+    }
+    FastString& operator<<(unsigned long v)
+    {
+        AppendUnsigned(static_cast<std::uint32_t>(v));
+        return *this;
+    }
+    void operator+=(const T* s) { Append(s); }
+    bool operator+=(const FastString& s) { return Append(s); }
+
+protected:
+    void Init();
+    void Free();
+
+private:
+    static unsigned BoundedLen(const T* s, unsigned n);
+
+    void Empty()
+    {
+        if (data_ != nullptr)
+            data_[0] = 0;
+        length_ = 0;
+    }
+
+    bool AppendOwned(const T* s, unsigned n);
+
+    bool AppendAscii(const char* s);
+
+    // The text is rebuilt as head + inserted + tail and assigned back.
+    bool Insert(unsigned pos, const T* s, unsigned n);
+
+    std::uint32_t length_ = 0;
+    std::uint32_t capacity_ = 0;
+    T* data_ = nullptr;
+};
+
+extern template class FastString<char>;
+extern template class FastString<wchar_t>;

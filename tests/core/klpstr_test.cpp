@@ -1,0 +1,283 @@
+#include "core/klpstr.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring Text(const KLPStr& s) { return s.GetData(); }
+
+TEST(KLPStr, NewAndNullAreEmptyWithOneUnitBuffer)
+{
+    KLPStr a;
+    KLPStr b(nullptr);
+    for (const KLPStr* s : {&a, &b}) {
+        EXPECT_EQ(s->GetLength(), 0u);
+        EXPECT_EQ(s->GetCapacity(), 0u);
+        ASSERT_NE(s->GetData(), nullptr);
+        EXPECT_EQ(s->GetData()[0], 0);
+    }
+}
+
+TEST(KLPStr, CapacityKeepsSlackOfOneHundred)
+{
+    KLPStr s;
+    s.Append(L"abc");
+    EXPECT_EQ(s.GetLength(), 3u);
+    EXPECT_EQ(s.GetCapacity(), 103u);
+    const wchar_t* buffer = s.GetData();
+    for (int i = 0; i < 100; ++i)
+        s.Append(L'x');
+    EXPECT_EQ(s.GetCapacity(), 103u);
+    EXPECT_EQ(s.GetData(), buffer);
+    s.Append(L'y');
+    EXPECT_EQ(s.GetCapacity(), 204u);
+    EXPECT_EQ(s.GetLength(), 104u);
+}
+
+TEST(KLPStr, AssignShrinksAnOversizedBuffer)
+{
+    KLPStr s;
+    s.Append(std::wstring(300, L'a').c_str());
+    EXPECT_EQ(s.GetCapacity(), 400u);
+    s.Assign(L"z");
+    EXPECT_EQ(s.GetCapacity(), 101u);
+    EXPECT_EQ(Text(s), L"z");
+}
+
+TEST(KLPStr, AppendCountIsAnUpperBoundButSizesTheBuffer)
+{
+    KLPStr a;
+    a.Append(L"abcdef", 2);
+    EXPECT_EQ(Text(a), L"ab");
+
+    KLPStr b;
+    b.Append(L"ab", 10);
+    EXPECT_EQ(Text(b), L"ab");
+    EXPECT_EQ(b.GetCapacity(), 110u);
+
+    // A count that would wrap the size is bounded by the source instead.
+    KLPStr c(L"x");
+    EXPECT_TRUE(c.Append(L"yz", UINT_MAX));
+    EXPECT_EQ(Text(c), L"xyz");
+}
+
+TEST(KLPStr, NullSourcesAddNothing)
+{
+    KLPStr s(L"abc");
+    EXPECT_FALSE(s.Append(static_cast<const wchar_t*>(nullptr)));
+    EXPECT_FALSE(s.Insert(1, static_cast<const wchar_t*>(nullptr)));
+    EXPECT_EQ(Text(s), L"abc");
+    EXPECT_FALSE(s.Assign(static_cast<const wchar_t*>(nullptr)));
+    EXPECT_EQ(Text(s), L"");
+    EXPECT_FALSE(s.Append(L'\0'));
+}
+
+TEST(KLPStr, AppendFromOwnBuffer)
+{
+    KLPStr s(L"abc");
+    s.Append(s.GetData());
+    EXPECT_EQ(Text(s), L"abcabc");
+    KLPStr big(std::wstring(150, L'q').c_str());
+    big.Append(&big[100]); // forces a reallocation while reading the tail
+    EXPECT_EQ(big.GetLength(), 200u);
+    big.ReplaceTail(1, &big[190]);
+    EXPECT_EQ(Text(big), L"q" + std::wstring(10, L'q'));
+}
+
+TEST(KLPStr, InsertDeleteTruncate)
+{
+    struct Case {
+        const char* what;
+        std::function<void(KLPStr&)> op;
+        std::wstring expected;
+    };
+    const std::vector<Case> cases = {
+        {"insert at end appends", [](KLPStr& s) { s.Insert(3, L"xy"); }, L"abcxy"},
+        {"insert past end ignored", [](KLPStr& s) { s.Insert(4, L"xy"); }, L"abc"},
+        {"insert char at front", [](KLPStr& s) { s.Insert(0, L'z'); }, L"zabc"},
+        {"insert string", [](KLPStr& s) { s.Insert(1, KLPStr(L"--")); }, L"a--bc"},
+        {"delete middle", [](KLPStr& s) { s.Delete(1, 1); }, L"ac"},
+        {"delete past end cuts", [](KLPStr& s) { s.Delete(1, 5); }, L"a"},
+        {"delete at end ignored", [](KLPStr& s) { s.Delete(3, 1); }, L"abc"},
+        {"delete huge count", [](KLPStr& s) { s.Delete(1, UINT_MAX); }, L"a"},
+        {"truncate", [](KLPStr& s) { s.Truncate(2); }, L"ab"},
+        {"truncate past end ignored", [](KLPStr& s) { s.Truncate(9); }, L"abc"},
+        {"replace tail", [](KLPStr& s) { s.ReplaceTail(1, L"XY"); }, L"aXY"},
+        {"replace tail past end ignored", [](KLPStr& s) { s.ReplaceTail(4, L"XY"); }, L"abc"},
+    };
+    for (const Case& c : cases) {
+        KLPStr s(L"abc");
+        c.op(s);
+        EXPECT_EQ(Text(s), c.expected) << c.what;
+        EXPECT_EQ(s.GetLength(), c.expected.size()) << c.what;
+    }
+}
+
+TEST(KLPStr, SetAtIgnoresZeroAndPositionsBeyondTheText)
+{
+    KLPStr s(L"abc");
+    EXPECT_FALSE(s.SetAt(1, L'\0'));
+    EXPECT_EQ(Text(s), L"abc");
+    EXPECT_TRUE(s.SetAt(9, L'x'));
+    EXPECT_EQ(Text(s), L"abc");
+    EXPECT_TRUE(s.SetAt(1, L'x'));
+    EXPECT_EQ(Text(s), L"axc");
+}
+
+TEST(KLPStr, Replace)
+{
+    KLPStr a(L"1,5,7");
+    a.Replace(L",", L'.');
+    EXPECT_EQ(Text(a), L"1.5.7");
+
+    KLPStr b(L"axbx");
+    b.Replace(L'x', L"yy");
+    EXPECT_EQ(Text(b), L"ayybyy");
+
+    KLPStr c(L"abc");
+    c.Replace(L"", L'.');
+    EXPECT_EQ(Text(c), L"abc");
+
+    // The inserted character is not searched again, what follows it is.
+    KLPStr d(L"aaaa");
+    d.Replace(L"aa", L'a');
+    EXPECT_EQ(Text(d), L"aa");
+
+    // The inserted text is not searched again.
+    KLPStr e(L"xx");
+    e.Replace(L'x', L"xx");
+    EXPECT_EQ(Text(e), L"xxxx");
+
+    KLPStr f(L"a.b");
+    f.Replace(L'.', L',');
+    EXPECT_EQ(Text(f), L"a,b");
+}
+
+TEST(KLPStr, LineCountAndLines)
+{
+    struct Case {
+        std::wstring text;
+        int count;
+    };
+    for (const Case& c : std::vector<Case>{{L"", 1}, {L"a\n", 2}, {L"a\r\nb", 2}, {L"a\n\rb", 3}, {L"a\rb\nc", 3}}) {
+        EXPECT_EQ(KLPStr(c.text.c_str()).GetLineCount(), c.count);
+    }
+
+    KLPStr text(L"a\r\nb");
+    KLPStr out(L"stale");
+    EXPECT_TRUE(text.GetLine(out, 0));
+    EXPECT_EQ(Text(out), L"a");
+    EXPECT_TRUE(text.GetLine(out, 1));
+    EXPECT_EQ(Text(out), L"b");
+    EXPECT_FALSE(text.GetLine(out, 2));
+    EXPECT_EQ(Text(out), L"");
+
+    // A final line end counts a line that GetLine does not find.
+    KLPStr ended(L"a\r\n");
+    EXPECT_EQ(ended.GetLineCount(), 2);
+    EXPECT_FALSE(ended.GetLine(out, 1));
+
+    EXPECT_TRUE(GetTextLine(L"a\n\nb", out, 1));
+    EXPECT_EQ(Text(out), L"");
+    EXPECT_TRUE(GetTextLine(L"a\n\nb", out, 2));
+    EXPECT_EQ(Text(out), L"b");
+    EXPECT_FALSE(GetTextLine(L"abc", out, -1));
+}
+
+TEST(KLPStr, IndexBeyondTheTextYieldsTheTerminator)
+{
+    KLPStr s(L"abc");
+    EXPECT_EQ(s[5], 0);
+    EXPECT_EQ(&s[5], s.GetData() + 3);
+    EXPECT_EQ(s[1], L'b');
+}
+
+TEST(KLPStr, NumbersAndStreamingOperators)
+{
+    KLPStr s;
+    s.AppendInt(-12);
+    EXPECT_EQ(Text(s), L"-12");
+    s.Assign(L"");
+    s.AppendUnsigned(2147483648u);
+    EXPECT_EQ(Text(s), L"2147483648");
+    s.Assign(L"");
+    s << L"n=" << 5 << L"," << 4294967295u << L"," << 7ul;
+    EXPECT_EQ(Text(s), L"n=5,4294967295,7");
+    s += L"!";
+    EXPECT_TRUE(s += KLPStr(L"?"));
+    EXPECT_EQ(Text(s), L"n=5,4294967295,7!?");
+}
+
+TEST(KLPStr, CopiesNeverShareBuffers)
+{
+    KLPStr a(L"abc");
+    KLPStr b(a);
+    KLPStr c;
+    c = a;
+    a.SetAt(0, L'z');
+    EXPECT_EQ(Text(b), L"abc");
+    EXPECT_EQ(Text(c), L"abc");
+    EXPECT_NE(b.GetData(), a.GetData());
+    c = c;
+    EXPECT_EQ(Text(c), L"abc");
+}
+
+TEST(KLPStrLess, OrdersByWideCharacterCode)
+{
+    std::vector<KLPStr> v = {KLPStr(L"b"), KLPStr(L"B"), KLPStr(L"a")};
+    std::sort(v.begin(), v.end(), KLPStrLess());
+    EXPECT_EQ(Text(v[0]), L"B");
+    EXPECT_EQ(Text(v[1]), L"a");
+    EXPECT_EQ(Text(v[2]), L"b");
+
+    std::map<KLPStr, int, KLPStrLess> map;
+    map[KLPStr(L"x")] = 1;
+    map[KLPStr(L"x")] = 2;
+    EXPECT_EQ(map.size(), 1u);
+}
+
+TEST(CharString, AppendsAndAssigns8BitText)
+{
+    CharString s;
+    EXPECT_EQ(s.GetLength(), 0u);
+    s.Append("abc");
+    s.AppendInt(4);
+    EXPECT_STREQ(s.GetData(), "abc4");
+    s.Assign("x");
+    EXPECT_STREQ(s.GetData(), "x");
+}
+
+TEST(StringLists, StartStatesAndCurrentText)
+{
+    KLStrObj chain;
+    EXPECT_EQ(chain.GetLastIndex(), 0);
+    chain.SetCurrentText(L"first");
+    chain.Append();
+    chain.SetCurrentText(L"second");
+    EXPECT_TRUE(chain.SetCurrent(0));
+    EXPECT_EQ(Text(*chain.GetCurrent()), L"first");
+
+    KLStrObj copy(chain);
+    EXPECT_EQ(copy.GetIndex(), 0);
+    copy.SetCurrentText(L"changed");
+    EXPECT_EQ(Text(*chain.GetCurrent()), L"first");
+
+    KLStrListObj list;
+    EXPECT_EQ(list.GetLastIndex(), -1);
+    list.SetCurrentText(L"ignored on an empty list");
+    list.Append();
+    EXPECT_EQ(Text(*list.GetCurrent()), L"");
+    list.SetCurrentText(L"x");
+    KLStrListObj assigned;
+    assigned = list;
+    EXPECT_EQ(Text(*assigned.GetCurrent()), L"x");
+}
+
+} // namespace
