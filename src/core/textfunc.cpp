@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/cp1252.h"
+#include "core/fixedwstr.h"
 
 namespace {
 
@@ -131,5 +132,7 @@ CharString ToCharString(const wchar_t* text)
 }
 
 std::ostream& operator<<(std::ostream& os, const KLPStr& s) { return os << s.GetData(); }
+
+std::ostream& operator<<(std::ostream& os, const FixedWStr& s) { return os << s.GetText(); }
 
 std::ostream& operator<<(std::ostream& os, const wchar_t* s) { return os << EncodeWithMicro(s); }

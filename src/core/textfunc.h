@@ -34,4 +34,5 @@ std::size_t ToMultiByte(const wchar_t* text, char* buffer, std::size_t bufferSiz
 CharString ToCharString(const wchar_t* text);
 
 std::ostream& operator<<(std::ostream& os, const KLPStr& s);
+std::ostream& operator<<(std::ostream& os, const FixedWStr& s);
 std::ostream& operator<<(std::ostream& os, const wchar_t* s);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/cp1252.h"
+#include "core/fixedwstr.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ TEST(TextFunc, ToMultiByteStaysInsideItsBufferAndTerminates)
 TEST(TextFunc, StreamsWriteEightBitText)
 {
     std::ostringstream os;
-    os << KLPStr(L"\u00b5V \u00e9") << L" end";
-    EXPECT_EQ(os.str(), "uV \xE9 end");
+    os << KLPStr(L"\u00b5V \u00e9") << L" end" << FixedWStr(L" \u00b5s\u00b5");
+    EXPECT_EQ(os.str(), "uV \xE9 end us\xB5");
 }
 
 TEST(Cp1252, EveryByteSurvivesARoundTrip)

@@ -1,0 +1,15 @@
+// Base64 (RFC 4648, standard alphabet, "=" padding) for the byte blocks that
+// worksheets store inside XML text. Both functions append to `out`.
+#pragma once
+
+#include <string>
+
+// No line breaks; the text added is always a multiple of 4 characters long.
+void Base64Encode(const char* data, unsigned n, std::string& out);
+
+// Reads only the first n characters of text and validates nothing: a
+// character outside the alphabet takes part with the value -1, and an "=" in
+// the third or fourth place of a group ends the decoding. Unpadded text
+// decodes like padded text; a final group of a single character carries no
+// whole byte and adds nothing.
+void Base64Decode(const unsigned char* text, unsigned n, std::string& out);

@@ -1,0 +1,169 @@
+// The one little-endian codec for every byte layout that leaves the process
+// (graph and diagram images, binary graph records, bitmaps, older worksheets).
+//
+// Layouts are read and written field by field at stated widths, never by
+// copying structs, so that neither padding nor sizeof(wchar_t) or sizeof(long)
+// can leak into a file. Stored texts are UTF-16LE and measured in UTF-16 units;
+// in memory they are wchar_t (32 bits), one character per unit.
+//
+// Reading is all-or-nothing per call and the first failure sticks: a short
+// input makes that read and every later one fail with zeroed results, so a
+// record reader may read all its fields and test Ok() once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The number of UTF-16 units WriteUtf16 needs for the whole text: characters
+// beyond U+FFFF take two, everything else one.
+std::size_t Utf16Length(std::wstring_view text);
+
+class ByteWriter {
+public:
+    virtual ~ByteWriter() = default;
+
+    void WriteU8(std::uint8_t v);
+    void WriteI8(std::int8_t v) { WriteU8(static_cast<std::uint8_t>(v)); }
+    void WriteU16(std::uint16_t v);
+    void WriteI16(std::int16_t v) { WriteU16(static_cast<std::uint16_t>(v)); }
+    void WriteU32(std::uint32_t v);
+    void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
+    void WriteU64(std::uint64_t v);
+    void WriteI64(std::int64_t v) { WriteU64(static_cast<std::uint64_t>(v)); }
+    // IEEE 754 binary64, bit for bit (NaN payloads included).
+    void WriteDouble(double v);
+    void WriteBytes(const void* data, std::size_t n);
+    void WriteZeros(std::size_t n);
+
+    // Writes exactly `units` UTF-16 units: the text, cut before the first
+    // character that does not fit whole (a surrogate pair is never split),
+    // then zero units. Characters that are no Unicode scalar value are written
+    // as U+FFFD. True when the whole text fitted.
+    bool WriteUtf16(std::wstring_view text, std::size_t units);
+
+    // False once the destination refused bytes.
+    bool Ok() const { return ok_; }
+    // Bytes written through this writer.
+    std::size_t Position() const { return written_; }
+
+protected:
+    // Returns false when the bytes could not be written.
+    virtual bool WriteRaw(const std::uint8_t* data, std::size_t n) = 0;
+
+private:
+    void Put(const std::uint8_t* data, std::size_t n);
+
+    bool ok_ = true;
+    std::size_t written_ = 0;
+};
+
+// Appends to a byte vector.
+class BufferWriter : public ByteWriter {
+public:
+    explicit BufferWriter(std::vector<std::uint8_t>& buffer)
+        : buffer_(buffer)
+    {
+    }
+
+protected:
+    bool WriteRaw(const std::uint8_t* data, std::size_t n) override;
+
+private:
+    std::vector<std::uint8_t>& buffer_;
+};
+
+class StreamWriter : public ByteWriter {
+public:
+    explicit StreamWriter(std::ostream& out)
+        : out_(out)
+    {
+    }
+
+protected:
+    bool WriteRaw(const std::uint8_t* data, std::size_t n) override;
+
+private:
+    std::ostream& out_;
+};
+
+class ByteReader {
+public:
+    virtual ~ByteReader() = default;
+
+    bool ReadU8(std::uint8_t& v);
+    bool ReadI8(std::int8_t& v);
+    bool ReadU16(std::uint16_t& v);
+    bool ReadI16(std::int16_t& v);
+    bool ReadU32(std::uint32_t& v);
+    bool ReadI32(std::int32_t& v);
+    bool ReadU64(std::uint64_t& v);
+    bool ReadI64(std::int64_t& v);
+    bool ReadDouble(double& v);
+    // Exactly n bytes or nothing (out is zero-filled on failure).
+    bool ReadBytes(void* out, std::size_t n);
+    bool Skip(std::size_t n);
+
+    // Consumes exactly `units` UTF-16 units. The text ends at the first zero
+    // unit (the rest of the field is padding); a surrogate pair becomes one
+    // character, a lone surrogate U+FFFD. out is empty on failure.
+    bool ReadUtf16(std::size_t units, std::wstring& out);
+
+    bool Ok() const { return ok_; }
+    // Bytes consumed by successful reads.
+    std::size_t Position() const { return consumed_; }
+
+protected:
+    // Delivers exactly n bytes or reports failure; a buffer source consumes
+    // nothing when it cannot deliver all of them.
+    virtual bool ReadRaw(std::uint8_t* out, std::size_t n) = 0;
+    virtual bool SkipRaw(std::size_t n) = 0;
+    // False when the source certainly holds fewer than n more bytes.
+    virtual bool MayHold(std::size_t) const { return true; }
+
+private:
+    bool Get(std::uint8_t* out, std::size_t n);
+
+    bool ok_ = true;
+    std::size_t consumed_ = 0;
+};
+
+// Reads a block of bytes that the caller keeps alive; never reads past it.
+class BufferReader : public ByteReader {
+public:
+    BufferReader(const void* data, std::size_t size)
+        : data_(static_cast<const std::uint8_t*>(data))
+        , size_(size)
+    {
+    }
+
+    std::size_t Remaining() const { return size_ - pos_; }
+
+protected:
+    bool ReadRaw(std::uint8_t* out, std::size_t n) override;
+    bool SkipRaw(std::size_t n) override;
+    bool MayHold(std::size_t n) const override { return n <= Remaining(); }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+class StreamReader : public ByteReader {
+public:
+    explicit StreamReader(std::istream& in)
+        : in_(in)
+    {
+    }
+
+protected:
+    bool ReadRaw(std::uint8_t* out, std::size_t n) override;
+    bool SkipRaw(std::size_t n) override;
+
+private:
+    std::istream& in_;
+};

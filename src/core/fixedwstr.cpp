@@ -1,0 +1,82 @@
+#include "core/fixedwstr.h"
+
+#include <cwchar>
+#include <string>
+
+#include "core/bytecodec.h"
+#include "core/klpstr.h"
+#include "core/textfunc.h"
+
+void FixedWStr::Set(const wchar_t* s)
+{
+    // A bounded copy that pads with zeros. The source may lie inside this
+    // buffer (Set(GetAt(i))); it never starts before the destination, so
+    // copying forwards is safe.
+    unsigned i = 0;
+    if (s != nullptr)
+        for (; i < kUnits && s[i] != 0; ++i)
+            text_[i] = s[i];
+    for (; i < kUnits; ++i)
+        text_[i] = 0;
+    text_[kUnits - 1] = 0;
+}
+
+unsigned FixedWStr::GetLength() const
+{
+    unsigned n = 0;
+    while (text_[n] != 0)
+        ++n;
+    return n;
+}
+
+const wchar_t* FixedWStr::GetAt(int i) const
+{
+    if (i < 0 || i >= static_cast<int>(kUnits))
+        return &text_[kUnits - 1];
+    return &text_[i];
+}
+
+void FixedWStr::Write(ByteWriter& out) const
+{
+    out.WriteUtf16(std::wstring_view(text_, GetLength()), kUnits - 1);
+    out.WriteU16(0);
+}
+
+bool FixedWStr::Read(ByteReader& in)
+{
+    // The last unit is the terminator whatever the bytes say, as Set makes it.
+    std::wstring text;
+    std::uint16_t last = 0;
+    if (!in.ReadUtf16(kUnits - 1, text) || !in.ReadU16(last))
+        return false;
+    Set(text.c_str());
+    return true;
+}
+
+bool FontRec::operator!=(const FontRec& other) const
+{
+    return std::wcscmp(Face.GetText(), other.Face.GetText()) != 0 || Size != other.Size || Style != other.Style
+        || Colour != other.Colour;
+}
+
+void FontRec::Write(ByteWriter& out) const
+{
+    Face.Write(out);
+    out.WriteI32(Size);
+    out.WriteI32(Style);
+    out.WriteI32(Colour);
+}
+
+bool FontRec::Read(ByteReader& in)
+{
+    FontRec read;
+    if (!read.Face.Read(in) || !in.ReadI32(read.Size) || !in.ReadI32(read.Style) || !in.ReadI32(read.Colour))
+        return false;
+    *this = read;
+    return true;
+}
+
+void AssignFromMultiByte(FixedWStr& target, const char* text)
+{
+    target.Set(ToKLPStr(text).GetData());
+}

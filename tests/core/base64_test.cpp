@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "core/base64.h"
+
+namespace {
+
+std::string Encode(const std::string& bytes, std::string out = {})
+{
+    Base64Encode(bytes.data(), static_cast<unsigned>(bytes.size()), out);
+    return out;
+}
+
+// The text is copied into a block of exactly its size, so that a read beyond
+// it is caught by the address sanitizer.
+std::string Decode(const std::string& text, std::string out = {})
+{
+    auto exact = std::make_unique<unsigned char[]>(text.size() + (text.empty() ? 1 : 0));
+    for (std::size_t i = 0; i < text.size(); ++i)
+        exact[i] = static_cast<unsigned char>(text[i]);
+    Base64Decode(exact.get(), static_cast<unsigned>(text.size()), out);
+    return out;
+}
+
+TEST(Base64, EncodesWithPadding)
+{
+    const struct {
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        { "abc", "YWJj" },
+        { "ab", "YWI=" },
+        { "a", "YQ==" },
+        { "", "" },
+        { std::string("\xFF\xEF\x00\x3E", 4), "/+8APg==" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Encode(c.bytes), c.text) << c.text;
+}
+
+TEST(Base64, AppendsToWhatIsThere)
+{
+    EXPECT_EQ(Encode("abc", "head:"), "head:YWJj");
+    EXPECT_EQ(Decode("YWJj", "head:"), "head:abc");
+}
+
+TEST(Base64, DecodesPaddedAndUnpaddedText)
+{
+    const struct {
+        std::string text;
+        std::string bytes;
+    } cases[] = {
+        { "YWJj", "abc" }, { "YWI=", "ab" }, { "YWI", "ab" }, { "YQ==", "a" }, { "YQ", "a" },
+        { "YQ==YWJj", "a" }, // "=" ends the decoding
+        { "YWJjYQ", "abca" }, { "YWJjY", "abc" }, // a lone final character holds no whole byte
+        { "Y", "" }, { "AAA*", std::string("\x00\x00\xFF", 3) }, // outside the alphabet: -1
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Decode(c.text), c.bytes) << c.text;
+}
+
+TEST(Base64, ReadsOnlyTheGivenLength)
+{
+    const unsigned char text[] = "YWJjYWJj";
+    std::string out;
+    Base64Decode(text, 4, out);
+    EXPECT_EQ(out, "abc");
+    out.clear();
+    Base64Decode(text, 5, out);
+    EXPECT_EQ(out, "abc");
+}
+
+TEST(Base64, LineBreakInsideAGroupGivesWrongBytesNotAnError)
+{
+    const std::string decoded = Decode("YW\nJj");
+    EXPECT_NE(decoded, "abc");
+    EXPECT_EQ(decoded, "ao\xC9");
+}
+
+TEST(Base64, RoundTripOfEveryByteValue)
+{
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.push_back(static_cast<char>(i));
+    for (std::size_t n = 0; n <= bytes.size(); n += 37) {
+        const std::string part = bytes.substr(0, n);
+        const std::string text = Encode(part);
+        EXPECT_EQ(text.size() % 4, 0u);
+        EXPECT_EQ(Decode(text), part);
+    }
+}
+
+} // namespace
