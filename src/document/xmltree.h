@@ -1,0 +1,163 @@
+// The program's own XML document tree over expat.
+//
+// Worksheets, macro files and the diagrams' macro parameters all pass through
+// it. Two things set it apart from a plain XML tree: CDATA content stays as the
+// raw UTF-8 pieces the parser delivered (a ChunkList), so that large Base64
+// blocks never become wide strings; and a tree loaded for a worksheet hands
+// each CDATA section to the worksheet reader as soon as the section ends, so
+// that picture and graph data are decoded while the file is read and never
+// held twice.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+
+#include "core/kett.h"
+#include "core/klpstr.h"
+
+class XmlDocObj;
+
+// CDATA content, one element per piece exactly as the parser delivered it.
+class ChunkList : public ListObj<CharString> {
+public:
+    ~ChunkList() override = default;
+};
+
+class XmlPropObj {
+public:
+    XmlPropObj(const KLPStr& name, const KLPStr& value, XmlPropObj* next = nullptr)
+        : name_(name)
+        , value_(value)
+        , next_(next)
+    {
+    }
+    XmlPropObj(const XmlPropObj&) = delete;
+    XmlPropObj& operator=(const XmlPropObj&) = delete;
+    virtual ~XmlPropObj() = default;
+
+    const KLPStr& GetName() const { return name_; }
+    const KLPStr& GetValue() const { return value_; }
+    void SetValue(const KLPStr& value) { value_ = value; }
+    XmlPropObj* GetNext() const { return next_; }
+    void SetNext(XmlPropObj* next) { next_ = next; }
+
+private:
+    KLPStr name_;
+    KLPStr value_;
+    XmlPropObj* next_; // owned by the node's attribute chain
+};
+
+class XmlNodeObj {
+public:
+    static constexpr int kElementNode = 1;
+    static constexpr int kTextNode = 3;
+    static constexpr int kCDataNode = 4;
+    static constexpr int kCommentNode = 5;
+
+    // With a parent the node is appended to the parent's children (and `next`
+    // is not used); the attribute chain becomes the node's own.
+    XmlNodeObj(XmlNodeObj* parent, int type, const KLPStr& name, const KLPStr& content = KLPStr(),
+        XmlPropObj* attributes = nullptr, XmlNodeObj* next = nullptr);
+    XmlNodeObj(int type, const KLPStr& name, const KLPStr& content = KLPStr());
+    XmlNodeObj(const XmlNodeObj&) = delete;
+    XmlNodeObj& operator=(const XmlNodeObj&) = delete;
+    // Deletes the children (recursively), the attributes and the chunk list.
+    virtual ~XmlNodeObj();
+
+    // The child's parent becomes this node and its next pointer null.
+    void AddChild(XmlNodeObj* child);
+
+    void AddAttribute(const KLPStr& name, const KLPStr& value);
+    void AddAttribute(XmlPropObj* attribute);
+    // Names are compared exactly, case included.
+    bool HasAttribute(const wchar_t* name) const;
+    bool GetAttribute(const wchar_t* name, KLPStr& value) const;
+    KLPStr GetAttribute(const wchar_t* name, const wchar_t* defaultValue) const;
+    bool DeleteAttribute(const wchar_t* name);
+
+    int GetType() const { return type_; }
+    const KLPStr& GetName() const { return name_; }
+    const KLPStr& GetContent() const { return content_; }
+    void SetContent(const KLPStr& content) { content_ = content; }
+    XmlPropObj* GetAttributes() const { return attributes_; }
+    XmlNodeObj* GetChildren() const { return children_; }
+    XmlNodeObj* GetNext() const { return next_; }
+    XmlNodeObj* GetParent() const { return parent_; }
+
+    // A value element holds one text child: its content. A node without
+    // children gives its own content.
+    const KLPStr& GetChildContent() const;
+
+    // The chunk list of the first child, or of this node when it has no
+    // child; the node keeps none.
+    std::unique_ptr<ChunkList> TakeChildStringList();
+    std::unique_ptr<ChunkList> TakeStringList();
+    void SetStringList(std::unique_ptr<ChunkList> chunks);
+
+private:
+    int type_;
+    KLPStr name_;
+    KLPStr content_;
+    ChunkList* chunks_ = nullptr;
+    XmlPropObj* attributes_ = nullptr;
+    XmlNodeObj* parent_ = nullptr;
+    XmlNodeObj* children_ = nullptr;
+    XmlNodeObj* next_ = nullptr; // owned by the parent's chain
+    XmlNodeObj* lastChild_ = nullptr;
+};
+
+// The receiver of CDATA sections while a worksheet loads: it gets a tree that
+// holds only the path from the root down to the section, reads what it needs
+// (taking the chunk list if it wants it) and must not keep the tree.
+class XmlDocumentData {
+public:
+    virtual ~XmlDocumentData() = default;
+    virtual void ReadXmlTree(const XmlDocObj& tree) = 0;
+};
+
+// Bounds on what one file may ask of the loader. A file beyond them fails to
+// load with a message instead of exhausting the stack or the memory.
+struct XmlLoadLimits {
+    int maxDepth = 256;
+    std::size_t maxTextBytes = std::size_t(16) << 20; // one text node, as UTF-8
+    std::size_t maxCDataBytes = std::size_t(256) << 20; // one CDATA section
+};
+
+class XmlDocObj {
+public:
+    // With document data each CDATA section goes to it and not into the tree.
+    explicit XmlDocObj(XmlDocumentData* documentData = nullptr);
+    XmlDocObj(const XmlDocObj&) = delete;
+    XmlDocObj& operator=(const XmlDocObj&) = delete;
+    virtual ~XmlDocObj();
+
+    void SetVersion(const KLPStr& version) { version_ = version; }
+    void SetEncoding(const KLPStr& encoding) { encoding_ = encoding; }
+    const KLPStr& GetVersion() const { return version_; }
+    const KLPStr& GetEncoding() const { return encoding_; }
+
+    XmlNodeObj* GetRoot() const { return root_; }
+    // Deletes the previous root tree first.
+    void SetRoot(XmlNodeObj* root);
+    bool IsOk() const { return root_ != nullptr; }
+
+    void SetLoadLimits(const XmlLoadLimits& limits) { limits_ = limits; }
+
+    // Parses the whole stream. On failure the error goes to the log, and the
+    // document (root, version and encoding) is left as it was. An exception
+    // thrown by the document data passes to the caller, the tree likewise
+    // untouched.
+    bool Load(std::istream& in);
+
+    // False when there is no root or the stream failed. CDATA content is
+    // freed as it is written, so a tree is saved once.
+    bool Save(std::ostream& out);
+
+private:
+    KLPStr version_;
+    KLPStr encoding_;
+    XmlNodeObj* root_ = nullptr;
+    XmlDocumentData* documentData_;
+    XmlLoadLimits limits_;
+};

@@ -1,0 +1,23 @@
+#include "parser/cpxobj.h"
+
+CpxObj::CpxObj(const CpxObj& other)
+    : term(other.term)
+    , label(other.label)
+    , parameters(other.parameters)
+    , flags(other.flags)
+    , value(other.value)
+{
+}
+
+CpxObj& CpxObj::operator=(const CpxObj& other)
+{
+    if (this == &other)
+        return *this;
+    term = other.term;
+    label = other.label;
+    parameters = other.parameters;
+    value = other.value;
+    flags = other.flags;
+    argList.reset();
+    return *this;
+}

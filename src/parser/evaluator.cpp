@@ -1,0 +1,476 @@
+// The three levels of the evaluator, the token cache and the entry points.
+#include <cfloat>
+#include <cmath>
+#include <cwchar>
+
+#include "parser/errorcodes.h"
+#include "parser/evalmath.h"
+#include "parser/functable.h"
+#include "parser/matherr.h"
+#include "parser/parser.h"
+#include "parser/scan.h"
+
+using namespace evalmath;
+
+namespace {
+
+// 21 expression levels may be open, the 22nd fails.
+constexpr int kMaxRecursion = 21;
+// Power chains and arguments without brackets nest without opening an
+// expression level; a text that nests them this deep gets 111 instead of
+// running out of stack.
+constexpr int kMaxNesting = 1000;
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+enum class Comparison { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
+template <typename T>
+bool Compare(Comparison op, const T& a, const T& b)
+{
+    switch (op) {
+    case Comparison::Equal:
+        return Re(a) == Re(b) && Im(a) == Im(b);
+    case Comparison::NotEqual:
+        return Re(a) != Re(b) || Im(a) != Im(b);
+    case Comparison::Less:
+        return Re(a) < Re(b);
+    case Comparison::LessEqual:
+        return Re(a) <= Re(b);
+    case Comparison::Greater:
+        return Re(a) > Re(b);
+    case Comparison::GreaterEqual:
+        return Re(a) >= Re(b);
+    }
+    return false;
+}
+
+bool Beyond(double v) { return v > DBL_MAX || v < -DBL_MAX; }
+
+} // namespace
+
+template <typename T>
+void ParserBaseObj<T>::Fail(int code) const
+{
+    throw FehlerRec(code, position, functions->GetIndex(), false, 0.0);
+}
+
+template <typename T>
+bool ParserBaseObj<T>::AtSeparator() const
+{
+    return separatorLength_ > 0 && text[position] == separator_[0]
+        && (separatorLength_ == 1 || std::wcsncmp(text + position, separator_, separatorLength_) == 0);
+}
+
+template <typename T>
+void ParserBaseObj<T>::StepOverSeparator()
+{
+    if (AtSeparator())
+        position += static_cast<int>(separatorLength_);
+}
+
+template <typename T>
+void ParserBaseObj<T>::ReadNextArgument()
+{
+    StepOverSeparator();
+    ParseExpression();
+}
+
+// The part skipped may hold atoms written by an earlier evaluation that did
+// take it; their index characters can look like brackets, quotes or the stop
+// character, so the scan steps over atoms whole.
+template <typename T>
+void ParserBaseObj<T>::SkipArgument(wchar_t stop)
+{
+    ScanTo(text, position, stop, ScanMode::Rewritten);
+}
+
+template <typename T>
+void ParserBaseObj<T>::RewriteAtom(int start, int end, wchar_t marker, wchar_t index)
+{
+    CpxObj& entry = CurrentEntry();
+    // Written directly behind '<' or '>', the marker '=' would be read as part
+    // of the operator ("X>PI" must not turn into ">=" and a stray character):
+    // a blank keeps the two apart, as the typed text did.
+    const bool gap = marker == kAtomFunction && start > 0 && (text[start - 1] == L'<' || text[start - 1] == L'>');
+    scratch.Assign(L"");
+    scratch.Append(text, static_cast<unsigned>(start));
+    if (gap)
+        scratch.Append(L' ');
+    scratch.Append(marker);
+    scratch.Append(index);
+    scratch.Append(text + end);
+    entry.term.Assign(scratch);
+    text = entry.term.GetData();
+    position = start + (gap ? 3 : 2);
+}
+
+template <typename T>
+void ParserBaseObj<T>::ParseExpression()
+{
+    if (recursionDepth++ >= kMaxRecursion)
+        Fail(kErrTooManyRecursions);
+    T sum {};
+    value = T {};
+    for (;;) {
+        SkipSpace();
+        bool negative = false;
+        if (text[position] == L'+') {
+            ++position;
+        } else if (text[position] == L'-') {
+            ++position;
+            negative = true;
+        }
+        ParsePower();
+        for (;;) {
+            const wchar_t op = text[position];
+            if (op == L'*') {
+                ++position;
+                const T left = value;
+                ParsePower();
+                value = Mul(left, value);
+            } else if (op == L'/' || op == L'\\') {
+                ++position;
+                const T left = value;
+                ParsePower();
+                if (IsZero(value))
+                    Fail(kErrDivisionByZero);
+                value = Div(left, value);
+            } else {
+                break;
+            }
+        }
+        // A leading sign belongs to the whole product of its term.
+        if (negative)
+            sum = sum - value;
+        else
+            sum = sum + value;
+
+        const wchar_t c = text[position];
+        if (c == L'<' || c == L'=' || c == L'>') {
+            // The left operand is the sum so far, the right one a single power
+            // term; the terms that follow are added to the comparison's result.
+            ++position;
+            Comparison op = Comparison::Equal;
+            if (c == L'<') {
+                op = Comparison::Less;
+                if (text[position] == L'>') {
+                    op = Comparison::NotEqual;
+                    ++position;
+                } else if (text[position] == L'=') {
+                    op = Comparison::LessEqual;
+                    ++position;
+                }
+            } else if (c == L'>') {
+                op = Comparison::Greater;
+                if (text[position] == L'=') {
+                    op = Comparison::GreaterEqual;
+                    ++position;
+                }
+            }
+            const T left = sum;
+            ParsePower();
+            sum = FromReal<T>(Compare(op, left, value) ? 1.0 : 0.0);
+        } else if (c != 0 && c != L')' && c != L'+' && c != L'-' && !AtSeparator()) {
+            Fail(kErrUnknownFunction);
+        }
+        value = T {};
+        const wchar_t next = text[position];
+        if (next == 0 || next == L')' || AtSeparator())
+            break;
+    }
+    value = sum;
+    if (text[position] == L')') {
+        ++position;
+        --bracketDepth;
+    }
+    --recursionDepth;
+}
+
+template <typename T>
+void ParserBaseObj<T>::ParsePower()
+{
+    if (++nestDepth_ > kMaxNesting)
+        Fail(kErrTooManyRecursions);
+    ParseFactor();
+    for (;;) {
+        const wchar_t c = text[position];
+        if (c == L'^') {
+            ++position;
+            const T base = value;
+            ParsePower(); // the exponent: chains group from the right
+            if constexpr (std::is_same_v<T, Cpx>) {
+                if (base.im != 0.0 || value.im != 0.0)
+                    value = CPow(base, value);
+                else
+                    value = Cpx(Pow(base.re, value.re), 0.0);
+            } else {
+                value = Pow(base, value);
+            }
+            if (GetMathError() > 0)
+                CheckMathError();
+        } else if (c == L'|') {
+            while (text[position] == L'|')
+                ++position;
+            const T left = value;
+            ParsePower();
+            value = Div(Mul(left, value), left + value);
+        } else {
+            break;
+        }
+        SkipSpace();
+    }
+    --nestDepth_;
+}
+
+template <typename T>
+void ParserBaseObj<T>::ParseFactor()
+{
+    if (++nestDepth_ > kMaxNesting)
+        Fail(kErrTooManyRecursions);
+    SkipSpace();
+    bool negative = false;
+    if (text[position] == L'-') {
+        ++position;
+        negative = true;
+    } else if (text[position] == L'+') {
+        ++position;
+    }
+    SkipSpace();
+
+    const int start = position;
+    const wchar_t c = text[position];
+    int row = -1; // not a function
+    if (c == kAtomFunction) {
+        row = static_cast<int>(text[position + 1]);
+        if (row == 0) // a lone '=' at the end of the text
+            Fail(kErrValueInvalid);
+        position += 2;
+    } else if (IsAsciiLetter(c)) {
+        row = LookupFunction(position, text);
+        if (row != kNoFunction && cacheMode != 1)
+            RewriteAtom(start, position, kAtomFunction, static_cast<wchar_t>(row));
+    }
+
+    if (row < 0) {
+        if (IsDigit(c) || c == L'-' || (c == decimalFirst_ && c != 0)) {
+            unsigned end = static_cast<unsigned>(position);
+            int error = 0;
+            const double number = ParseNumber(text, end, error);
+            if (error != 0) {
+                position = static_cast<int>(end);
+                Fail(error);
+            }
+            value = FromReal<T>(number);
+            if (cacheMode != 1 && literalCount < kLiteralsFull) {
+                const unsigned char slot = literalCount++;
+                if (literals.size() <= slot)
+                    literals.resize(kLiteralsFull);
+                literals[slot] = number;
+                RewriteAtom(start, static_cast<int>(end), kAtomLiteral, static_cast<wchar_t>(slot));
+            } else {
+                position = static_cast<int>(end);
+            }
+        } else {
+            switch (c) {
+            case kAtomLiteral: {
+                const wchar_t slot = text[position + 1];
+                if (slot == 0 || static_cast<unsigned>(slot) >= literalCount)
+                    Fail(kErrValueInvalid);
+                value = FromReal<T>(literals[slot]);
+                position += 2;
+                break;
+            }
+            case kAtomReference:
+            case L'[':
+                EvalReference();
+                break;
+            case L'(': {
+                ++position;
+                const int saved = bracketDepth++;
+                ParseExpression();
+                if (bracketDepth != saved && !AtSeparator())
+                    Fail(kErrParenthesis);
+                break;
+            }
+            default:
+                Fail(kErrValueInvalid);
+            }
+        }
+    } else {
+        if (row == kNoFunction)
+            Fail(kErrUnknownFunction);
+        const int argStart = position;
+        if (row <= kLastNamedRow && FunctionArgCount(row) != 0) {
+            if (text[position] == L'(') {
+                ++position;
+                ++bracketDepth;
+                ParseExpression(); // stops at a separator or closes a one-argument call
+            } else {
+                ParseFactor(); // SIN X is SIN(X)
+            }
+        }
+        if (row > kLastNamedRow)
+            Fail(kErrUnknownFunction);
+        ComputeRow(row, argStart);
+    }
+
+    // A sign binds before a power that follows: 3*-2^2 is 3*((-2)^2).
+    if (negative)
+        value = Neg(value);
+    SkipSpace();
+    if (GetMathError() > 0)
+        CheckMathError();
+    --nestDepth_;
+}
+
+template <typename T>
+bool ParserBaseObj<T>::Evaluate(Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode,
+    std::vector<bool>* evaluated)
+{
+    if (functions == nullptr || functions->GetCurrent() == nullptr) {
+        err.code = kErrOverflow;
+        err.position = 0;
+        err.function = 0;
+        result = Cpx();
+        return false;
+    }
+    const int index = functions->GetIndex();
+    x = xValue;
+    hi = hiValue;
+    if constexpr (std::is_same_v<T, double>) {
+        if (yValue.im != 0.0) {
+            err.code = kErrOverflow;
+            err.position = 0;
+            err.function = index;
+            result = Cpx();
+            return false;
+        }
+        y = yValue.re;
+    } else {
+        y = yValue;
+    }
+    cacheMode = mode;
+    ResetMathError();
+    bracketDepth = 0;
+    recursionDepth = 0;
+    nestDepth_ = 0;
+
+    // Values that depend on the variables are computed anew.
+    if (functions->MoveFirst()) {
+        do {
+            CpxObj& e = *functions->GetCurrent();
+            if ((e.flags & CpxObj::kDependsOnVariables) != 0)
+                e.flags &= ~CpxObj::kValueValid;
+        } while (functions->MoveNext());
+    }
+    functions->SetCurrent(index);
+
+    CpxObj& entry = CurrentEntry();
+    text = entry.term.GetData();
+    position = 0;
+    inIntegral = false;
+    const ZahlFormatRec& format = GetSeparators();
+    separator_ = format.listSeparator.GetData();
+    separatorLength_ = format.listSeparator.GetLength();
+    decimalFirst_ = format.decimalSeparator.GetData()[0];
+
+    bool failed = false;
+    {
+        const FpeHandlerGuard fpe;
+        try {
+            ParseExpression();
+        } catch (const FehlerRec& e) {
+            err = e;
+            failed = true;
+        } catch (...) {
+            err.code = kErrOverflow;
+            err.position = position;
+            err.function = functions->GetIndex();
+            value = T {};
+            failed = true;
+        }
+    }
+    // An error inside a referenced entry leaves the cursor there.
+    const int errorFunction = functions->GetIndex();
+    functions->SetCurrent(index);
+
+    if (Beyond(Re(value)) || Beyond(Im(value))) {
+        err.code = kErrOverflow;
+        err.position = position;
+        err.function = errorFunction;
+        value = T {};
+        failed = true;
+    } else if (!failed && (std::isnan(Re(value)) || std::isnan(Im(value)))) {
+        // A NaN is no result: 0|0, 0/0 through a function, CTI at x = 0.
+        err.code = kErrValueInvalid;
+        err.position = position;
+        err.function = errorFunction;
+        value = T {};
+        failed = true;
+    }
+    text = entry.term.GetData();
+    if (failed) {
+        result = Cpx();
+        return false;
+    }
+
+    result = ToCpx(value);
+    if ((bracketDepth != 0 || text[position] != 0) && err.code == 0) {
+        err.code = kErrParenthesis;
+        err.position = position;
+        err.function = index;
+    }
+    // Positions in a rewritten text mean nothing in the typed one.
+    if (cacheMode != 1)
+        err.position = 0;
+    entry.value = result;
+    entry.flags |= CpxObj::kValueValid;
+    if (evaluated != nullptr)
+        MarkEvaluated(*evaluated);
+    return (entry.flags & CpxObj::kPropagated) != 0;
+}
+
+template <typename T>
+bool ParserBaseObj<T>::Calculate(double xValue, Cpx yValue, Cpx& result)
+{
+    FehlerRec err;
+    Evaluate(result, xValue, yValue, err, 0.0, 0, nullptr);
+    return err.code == 0;
+}
+
+template <typename T>
+double ParserBaseObj<T>::CalculateText(const wchar_t* formula, double xValue)
+{
+    FunctionArrObj list;
+    if (formula != nullptr)
+        list.GetCurrent()->term.Assign(formula);
+    SetFunctionList(&list);
+    Cpx result;
+    FehlerRec err;
+    Evaluate(result, xValue, Cpx(), err, 0.0, 0, nullptr);
+    functions = nullptr;
+    text = nullptr;
+    return err.code == 0 ? result.re : 0.0;
+}
+
+template <typename T>
+void ParserBaseObj<T>::MarkEvaluated(std::vector<bool>& flags)
+{
+    if (functions == nullptr)
+        return;
+    const int index = functions->GetIndex();
+    const int last = functions->GetLastIndex();
+    flags.resize(static_cast<std::size_t>(last + 1), false);
+    if (functions->SetCurrent(1)) {
+        do {
+            if ((functions->GetCurrent()->flags & CpxObj::kValueValid) != 0)
+                flags[static_cast<std::size_t>(functions->GetIndex())] = true;
+        } while (functions->MoveNext());
+    }
+    functions->SetCurrent(index);
+}
+
+template class ParserBaseObj<Cpx>;
+template class ParserBaseObj<double>;

@@ -1,0 +1,353 @@
+#include "parser/operand.h"
+
+#include <cwchar>
+#include <vector>
+
+#include "parser/functable.h"
+#include "parser/scan.h"
+#include "parser/zahlformat.h"
+
+namespace {
+
+// Chains and bracketed bases are rewritten recursively, one level per '^' or
+// '|' and per bracket around a power. A text that nests deeper is not taken as
+// an operand at all, instead of running out of stack.
+constexpr int kMaxNesting = 200;
+
+struct TooDeep {};
+
+int Length(const KLPStr& s) { return static_cast<int>(s.GetLength()); }
+
+int Clamp(int i, const KLPStr& s)
+{
+    if (i < 0)
+        return 0;
+    return i > Length(s) ? Length(s) : i;
+}
+
+// The characters from..to of s.
+KLPStr Sub(const KLPStr& s, int from, int to)
+{
+    from = Clamp(from, s);
+    to = Clamp(to, s);
+    KLPStr out;
+    if (to > from)
+        out.Append(s.GetData() + from, static_cast<unsigned>(to - from));
+    return out;
+}
+
+KLPStr Sub(const KLPStr& s, int from) { return Sub(s, from, Length(s)); }
+
+bool BeginsWith(const wchar_t* text, const KLPStr& prefix)
+{
+    return prefix.GetLength() > 0 && std::wcsncmp(text, prefix.GetData(), prefix.GetLength()) == 0;
+}
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// Blanks and comments behind an operand: stepped over, or deleted so that pos
+// stays where the operand ended.
+void SkipBlanksAfter(KLPStr& text, int& pos, bool removeBlanks)
+{
+    int p = pos;
+    SkipBlanks(text.GetData(), p);
+    if (removeBlanks)
+        text.Delete(static_cast<unsigned>(pos), static_cast<unsigned>(p - pos));
+    else
+        pos = p;
+}
+
+wchar_t ScanTermAt(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, bool expand, int depth);
+bool ScanChainAt(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, int depth);
+bool ExpandPowerAt(
+    const ZahlFormatObj& format, KLPStr& text, int start, int end, int& pos, bool removeBlanks, int depth);
+
+wchar_t ScanTermAt(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, bool expand, int depth)
+{
+    if (depth > kMaxNesting)
+        throw TooDeep();
+    const int start = pos;
+    unsigned char row = kNoFunction;
+    const wchar_t kind = ClassifyOperand(format, text.GetData(), pos, row);
+    if (kind == kOperandNone)
+        return kOperandNone;
+    SkipBlanksAfter(text, pos, removeBlanks);
+    // The arguments: a function's (SIN COS X is one operand), or the call
+    // bracket of a user function.
+    while ((row != kNoFunction && FunctionArgCount(row) > 0) || (kind == kOperandLabel && text[pos] == L'(')) {
+        const wchar_t argument = ClassifyOperand(format, text.GetData(), pos, row);
+        SkipBlanksAfter(text, pos, removeBlanks);
+        if (argument == kOperandNone)
+            break;
+    }
+    const int end = pos;
+    if (!expand || !ScanChainAt(format, text, pos, removeBlanks, depth))
+        return kind;
+    switch (text[static_cast<unsigned>(end)]) {
+    case L'|':
+        ExpandParallel(text, start, end, pos);
+        return kOperandParallel;
+    case L'^':
+        return ExpandPowerAt(format, text, start, end, pos, removeBlanks, depth) ? kOperandPowerDistributed
+                                                                                 : kOperandPower;
+    default:
+        return kind;
+    }
+}
+
+bool ScanChainAt(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, int depth)
+{
+    bool any = false;
+    for (;;) {
+        const wchar_t c = text[static_cast<unsigned>(pos)];
+        if (c != L'^' && c != L'|')
+            return any;
+        if (c == L'|') {
+            while (text[static_cast<unsigned>(pos + 1)] == L'|') // || is one operator
+                ++pos;
+        }
+        ++pos;
+        any = true;
+        ScanTermAt(format, text, pos, removeBlanks, true, depth + 1);
+    }
+}
+
+// Reads the exponents of a '^' chain from p on, never past limit. A part that
+// the chain's operand rewrote into more than one operand (a parallel becomes a
+// quotient) belongs to the last exponent as a whole.
+void ReadExponents(const ZahlFormatObj& format, KLPStr& text, int& p, int& limit, bool removeBlanks,
+    std::vector<KLPStr>& exponents)
+{
+    int lastStart = -1;
+    while (p < limit && text[static_cast<unsigned>(p)] == L'^') {
+        ++p;
+        lastStart = p;
+        const int before = Length(text);
+        ScanTermAt(format, text, p, removeBlanks, false, 0);
+        limit += Length(text) - before; // blanks deleted inside the chain
+        exponents.push_back(Sub(text, lastStart, p));
+    }
+    if (lastStart >= 0 && p < limit) {
+        KLPStr whole(L"(");
+        whole.Append(Sub(text, lastStart, limit));
+        whole.Append(L")");
+        exponents.back() = whole;
+        p = limit;
+    }
+}
+
+KLPStr Join(const std::vector<KLPStr>& parts)
+{
+    KLPStr out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out.Append(L"*");
+        out.Append(parts[i]);
+    }
+    return out;
+}
+
+// Splits the inside of a bracketed base into its factors, each but the first
+// with its operator in front. False when the inside is no plain product or
+// quotient, or a factor carries a minus sign: (-a*b)^2 must not become
+// (-a^2*b^2).
+bool SplitFactors(const ZahlFormatObj& format, KLPStr inside, bool removeBlanks, int depth, std::vector<KLPStr>& factors)
+{
+    int i = 0;
+    for (;;) {
+        const int factorStart = i;
+        if (!factors.empty())
+            ++i; // the operator
+        if (inside[static_cast<unsigned>(i)] == L'-')
+            return false;
+        if (ScanTermAt(format, inside, i, removeBlanks, true, depth + 1) == kOperandNone)
+            return false;
+        factors.push_back(Sub(inside, factorStart, i));
+        const wchar_t c = inside[static_cast<unsigned>(i)];
+        if (c != L'*' && c != L'/' && c != L'\\')
+            return i >= Length(inside);
+    }
+}
+
+bool ExpandPowerAt(
+    const ZahlFormatObj& format, KLPStr& text, int start, int end, int& pos, bool removeBlanks, int depth)
+{
+    start = Clamp(start, text);
+    end = Clamp(end, text);
+    pos = Clamp(pos, text);
+    const KLPStr base = Sub(text, start, end);
+    std::vector<KLPStr> factors;
+    const int baseLength = Length(base);
+    if (baseLength < 2 || base[0] != L'(' || base[static_cast<unsigned>(baseLength - 1)] != L')'
+        || !SplitFactors(format, Sub(base, 1, baseLength - 1), removeBlanks, depth, factors)) {
+        factors.clear();
+        factors.push_back(base);
+    }
+
+    int p = end;
+    std::vector<KLPStr> chain;
+    ReadExponents(format, text, p, pos, removeBlanks, chain);
+    const KLPStr exponent = Join(chain);
+
+    KLPStr out = Sub(text, 0, start);
+    const bool several = factors.size() > 1;
+    if (several)
+        out.Append(L"(");
+    for (size_t k = 0; k < factors.size(); ++k) {
+        KLPStr factor = factors[k];
+        int j = 0;
+        if (k > 0) {
+            out.Append(factor[0]);
+            j = 1;
+        }
+        const int factorBase = j;
+        ScanTermAt(format, factor, j, removeBlanks, false, 0);
+        KLPStr ownBase = Sub(factor, factorBase, j);
+        std::vector<KLPStr> own;
+        int limit = Length(factor);
+        ReadExponents(format, factor, j, limit, removeBlanks, own);
+        if (j < Length(factor)) {
+            // Not a single operand with its powers (a parallel inside the
+            // bracket became a quotient): the factor is the base as a whole.
+            ownBase = L"(";
+            ownBase.Append(Sub(factor, factorBase));
+            ownBase.Append(L")");
+            own.clear();
+        }
+        out.Append(ownBase);
+        out.Append(L"^");
+        KLPStr e = Join(own);
+        if (!own.empty())
+            e.Append(L"*");
+        e.Append(exponent);
+        if (own.size() + chain.size() > 1) {
+            out.Append(L"(");
+            out.Append(e);
+            out.Append(L")");
+        } else {
+            out.Append(e);
+        }
+    }
+    if (several)
+        out.Append(L")");
+    const int newPos = Length(out);
+    out.Append(Sub(text, pos));
+    text = out;
+    pos = newPos;
+    return several;
+}
+
+} // namespace
+
+wchar_t ClassifyOperand(const ZahlFormatObj& format, const wchar_t* text, int& pos, unsigned char& row)
+{
+    row = kNoFunction;
+    if (text[pos] == L'+' || text[pos] == L'-')
+        ++pos;
+    const wchar_t c = text[pos];
+    if (IsDigit(c) || BeginsWith(text + pos, format.GetSeparators().decimalSeparator)) {
+        unsigned p = static_cast<unsigned>(pos);
+        int error = 0;
+        format.ParseNumber(text, p, error);
+        pos = static_cast<int>(p);
+        return error == 0 ? kOperandNumber : kOperandNone;
+    }
+    if (c == L'[' || c == L'\'') {
+        const wchar_t close = c == L'[' ? L']' : L'\'';
+        ++pos;
+        while (text[pos] != 0 && text[pos] != close)
+            ++pos;
+        if (text[pos] == 0)
+            return kOperandNone;
+        ++pos;
+        return kOperandLabel;
+    }
+    if (c == L'(') {
+        int depth = 1;
+        ++pos;
+        while (text[pos] != 0 && depth > 0) {
+            if (text[pos] == L'(')
+                ++depth;
+            else if (text[pos] == L')')
+                --depth;
+            ++pos;
+        }
+        return depth == 0 ? kOperandBracket : kOperandNone;
+    }
+    const unsigned char found = LookupFunction(pos, text);
+    if (found == kNoFunction)
+        return kOperandNone;
+    row = found;
+    return kOperandFunction;
+}
+
+bool SkipOperand(const ZahlFormatObj& format, const wchar_t* text, int& pos)
+{
+    unsigned char row = kNoFunction;
+    return ClassifyOperand(format, text, pos, row) != kOperandNone;
+}
+
+wchar_t ScanTerm(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, bool expand)
+{
+    const int start = pos;
+    try {
+        return ScanTermAt(format, text, pos, removeBlanks, expand, 0);
+    } catch (const TooDeep&) {
+        // What was rewritten before is equivalent to what stood there.
+        pos = Clamp(start, text);
+        return kOperandNone;
+    }
+}
+
+bool ScanPowerChain(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks)
+{
+    try {
+        return ScanChainAt(format, text, pos, removeBlanks, 0);
+    } catch (const TooDeep&) {
+        pos = Clamp(pos, text);
+        return false;
+    }
+}
+
+bool ExpandParallel(KLPStr& text, int start, int op, int& pos)
+{
+    op = Clamp(op, text);
+    start = Clamp(start, text);
+    if (start > op)
+        start = op;
+    pos = Clamp(pos, text);
+    int extra = 0;
+    while (text[static_cast<unsigned>(op + 1 + extra)] == L'|')
+        ++extra;
+    text.Delete(static_cast<unsigned>(op + 1), static_cast<unsigned>(extra));
+    pos -= extra;
+    if (pos < op + 1)
+        pos = op + 1;
+    const KLPStr a = Sub(text, start, op);
+    const KLPStr b = Sub(text, op + 1, pos);
+    KLPStr out = Sub(text, 0, start);
+    out.Append(L"(");
+    out.Append(a);
+    out.Append(L"*");
+    out.Append(b);
+    out.Append(L")\\(");
+    out.Append(a);
+    out.Append(L"+");
+    out.Append(b);
+    out.Append(L")");
+    const int newPos = Length(out);
+    out.Append(Sub(text, pos));
+    text = out;
+    pos = newPos;
+    return true;
+}
+
+bool ExpandPower(const ZahlFormatObj& format, KLPStr& text, int start, int end, int& pos, bool removeBlanks)
+{
+    try {
+        return ExpandPowerAt(format, text, start, end, pos, removeBlanks, 0);
+    } catch (const TooDeep&) {
+        pos = Clamp(pos, text);
+        return false;
+    }
+}

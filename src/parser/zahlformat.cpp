@@ -1,0 +1,279 @@
+#include "parser/zahlformat.h"
+
+#include <cmath>
+
+#include "core/textfunc.h"
+#include "parser/errorcodes.h"
+
+namespace {
+
+constexpr wchar_t kMicroSign = 0x00B5;
+constexpr wchar_t kDegreeSign = 0x00B0;
+constexpr unsigned kMaxDigits = 9;
+constexpr int kExponentLimit = 299;
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+bool IsStroke(wchar_t c) { return c == L'/' || c == L'\\'; }
+
+// An empty separator never matches, so that a format without separators
+// cannot step over characters it does not see.
+bool StartsWith(const wchar_t* text, const KLPStr& prefix)
+{
+    const unsigned n = prefix.GetLength();
+    return n > 0 && std::wcsncmp(text, prefix.GetData(), n) == 0;
+}
+
+unsigned LeadingZeros(const wchar_t* digits, unsigned count)
+{
+    unsigned n = 0;
+    while (n < count && digits[n] == L'0')
+        ++n;
+    return n;
+}
+
+// The factor of a one-letter unit prefix, 0 when c is none.
+double PrefixFactor(wchar_t c)
+{
+    switch (c) {
+    case L'p':
+        return 1e-12;
+    case L'n':
+        return 1e-9;
+    case L'u':
+    case kMicroSign:
+        return 1e-6;
+    case L'm':
+        return 1e-3;
+    case L'c':
+    case L'%':
+        return 0.01;
+    case L'd':
+        return 0.1;
+    case L'K':
+    case L'k':
+        return 1e3;
+    case L'M':
+        return 1e6;
+    case L'G':
+        return 1e9;
+    case L'T':
+        return 1e12;
+    case kDegreeSign:
+        return 0.017453292519943295; // pi / 180
+    default:
+        return 0.0;
+    }
+}
+
+void SkipBlanks(const wchar_t* text, unsigned& pos)
+{
+    while (text[pos] == L' ')
+        ++pos;
+}
+
+KLPStr& GlobalDecimalPoint()
+{
+    static KLPStr point(L".");
+    return point;
+}
+
+} // namespace
+
+ZahlFormatRec::ZahlFormatRec(const char* listSeparator, const char* decimalSeparator, short mode)
+    : leadingZero(mode)
+{
+    AssignFromMultiByte(this->listSeparator, listSeparator);
+    AssignFromMultiByte(this->decimalSeparator, decimalSeparator);
+}
+
+const ZahlFormatRec& ZahlFormatObj::GetDefaultFormat()
+{
+    static const ZahlFormatRec format(",", ".", ZahlFormatRec::kLeaveAsTyped);
+    return format;
+}
+
+ZahlFormatObj::ZahlFormatObj() : format_(GetDefaultFormat()) {}
+
+ZahlFormatObj::ZahlFormatObj(const ZahlFormatRec& format) : format_(format) {}
+
+ZahlFormatObj::ZahlFormatObj(const ZahlFormatObj& other) : format_(other.format_) {}
+
+ZahlFormatRec& ZahlFormatObj::SetFormat(const ZahlFormatRec& format)
+{
+    format_ = format;
+    return format_;
+}
+
+void ZahlFormatObj::SetGlobalDecimalPoint(const wchar_t* point)
+{
+    if (point != nullptr && point[0] != 0)
+        GlobalDecimalPoint().Assign(point);
+}
+
+const KLPStr& ZahlFormatObj::GetGlobalDecimalPoint() { return GlobalDecimalPoint(); }
+
+unsigned ZahlFormatObj::ReadDigits(const wchar_t* text, unsigned& pos, int& error) const
+{
+    unsigned value = 0;
+    unsigned taken = 0;
+    while (taken < kMaxDigits && IsDigit(text[pos])) {
+        value = 10 * value + static_cast<unsigned>(text[pos] - L'0');
+        ++pos;
+        ++taken;
+    }
+    if (taken == kMaxDigits && IsDigit(text[pos]))
+        error = kErrValueInvalid;
+    return value;
+}
+
+double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& error) const
+{
+    error = 0;
+    if (text == nullptr) {
+        error = kErrValueInvalid;
+        return 0.0;
+    }
+    while (text[pos] == L' ' || text[pos] == L'+')
+        ++pos;
+    bool negative = false;
+    if (text[pos] == L'-') {
+        negative = true;
+        ++pos;
+    }
+
+    const unsigned intStart = pos;
+    double value = ReadDigits(text, pos, error);
+    const unsigned intDigits = pos - intStart;
+    if (intDigits == 0 && !StartsWith(text + pos, format_.decimalSeparator)) {
+        error = kErrValueInvalid;
+        return 0.0;
+    }
+    int significant = static_cast<int>(intDigits - LeadingZeros(text + intStart, intDigits));
+
+    if (text[pos] != 0 && StartsWith(text + pos, format_.decimalSeparator)) {
+        ++pos; // the separator counts as one character
+        const unsigned fracStart = pos;
+        const unsigned fraction = ReadDigits(text, pos, error);
+        const unsigned fracDigits = pos - fracStart;
+        value += fraction / std::pow(10.0, static_cast<double>(fracDigits));
+        if (significant == 0)
+            significant = -static_cast<int>(LeadingZeros(text + fracStart, fracDigits));
+    }
+    if (negative)
+        value = -value;
+
+    if (blankBeforeSuffix_ && text[pos] == L' ')
+        ++pos;
+
+    if (text[pos] != 0) {
+        if (text[pos] == L'e' || text[pos] == L'E') {
+            ++pos;
+            if (text[pos] == L' ' || text[pos] == L'+')
+                ++pos;
+            bool negativeExponent = false;
+            if (text[pos] == L'-') {
+                negativeExponent = true;
+                ++pos;
+            }
+            const unsigned expStart = pos;
+            int expError = 0;
+            const unsigned digits = ReadDigits(text, pos, expError);
+            if (pos == expStart) {
+                error = kErrValueInvalid;
+                return 0.0;
+            }
+            if (expError != 0) {
+                error = expError;
+                return value;
+            }
+            const int exponent = negativeExponent ? -static_cast<int>(digits) : static_cast<int>(digits);
+            const int magnitude = significant + exponent;
+            if (magnitude < -kExponentLimit || magnitude > kExponentLimit || significant > static_cast<int>(kMaxDigits)) {
+                error = kErrOverflow;
+                return value;
+            }
+            value *= std::pow(10.0, static_cast<double>(exponent));
+        } else if (const double factor = PrefixFactor(text[pos]); factor != 0.0) {
+            value *= factor;
+            ++pos;
+        } else if (text[pos] == L' ') {
+            ++pos;
+        }
+    }
+
+    // The unit word after the number: "A/m" whole, otherwise letters and blanks.
+    if (text[pos] == 0)
+        return value;
+    if (CompareNoCaseN(text + pos, L"A/m", 3) == 0) {
+        pos += 3;
+    } else {
+        while (IsLetter(text[pos]) || text[pos] == L' ')
+            ++pos;
+    }
+    return value;
+}
+
+bool ZahlFormatObj::ParseFraction(const wchar_t* text, unsigned& pos, int& error, FractionRec& result) const
+{
+    InitFraction(result);
+    const double whole = ParseDecimal(text, pos, error);
+    if (error != 0)
+        return false;
+
+    const unsigned afterFirst = pos;
+    SkipBlanks(text, pos);
+    result.isFraction = !IsStroke(text[pos]);
+    if (!IsDigit(text[pos]) && !StartsWith(text + pos, format_.decimalSeparator)) {
+        result.numerator = whole;
+        result.isFraction = false;
+        pos = afterFirst;
+        return true;
+    }
+
+    const double top = ParseDecimal(text, pos, error);
+    SkipBlanks(text, pos);
+    if (error != 0 || !IsStroke(text[pos])) {
+        error = 0;
+        result.numerator = whole;
+        result.isFraction = false;
+        pos = afterFirst;
+        return true;
+    }
+
+    ++pos; // the stroke
+    SkipBlanks(text, pos);
+    const double bottom = ParseDecimal(text, pos, error);
+    if (error != 0 || bottom == 0.0) {
+        error = kErrValueInvalid;
+        result.numerator = top;
+        result.denominator = 1.0;
+        pos = afterFirst;
+        return false;
+    }
+
+    // "-0 1/2" is written for -1/2, so the sign of a zero whole part counts.
+    result.denominator = bottom;
+    if (whole > 0.0)
+        result.numerator = top + whole * bottom;
+    else if (whole < 0.0 || std::signbit(whole))
+        result.numerator = whole * bottom - top;
+    else
+        result.numerator = top;
+    return true;
+}
+
+double ZahlFormatObj::ParseNumber(const wchar_t* text, unsigned& pos, int& error) const
+{
+    FractionRec f;
+    ParseFraction(text, pos, error, f);
+    return f.GetValue();
+}
+
+double ZahlFormatObj::ToDouble(const wchar_t* text) const
+{
+    unsigned pos = 0;
+    int error = 0;
+    const double value = ParseNumber(text, pos, error);
+    return error == kErrOverflow ? 0.0 : value;
+}

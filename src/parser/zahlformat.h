@@ -1,0 +1,106 @@
+// The number format: separators and leading-zero mode, and the one reader and
+// writer through which every number of the program passes (formulas, dialog
+// fields, documents, value tables, solver constants, axis labels).
+#pragma once
+
+#include "core/klpstr.h"
+#include "parser/fraction.h"
+
+// The separators the user sees and the leading-zero mode.
+class ZahlFormatRec {
+public:
+    enum : short {
+        kNoLeadingZero = 0, // numbers below 1 are shown as .5
+        kAddLeadingZero = 1, // a missing leading zero is added when a formula is stored
+        kLeaveAsTyped = 2,
+    };
+
+    // Both separators empty; a number format assigns all three fields.
+    ZahlFormatRec() = default;
+    // The separators come from 8-bit (Windows-1252) texts.
+    ZahlFormatRec(const char* listSeparator, const char* decimalSeparator, short mode);
+
+    // 0 the list separator, 1 the decimal separator.
+    const KLPStr& operator[](int i) const { return i == 0 ? listSeparator : decimalSeparator; }
+
+    KLPStr listSeparator;
+    KLPStr decimalSeparator;
+    short leadingZero = kLeaveAsTyped;
+};
+
+class ZahlFormatObj {
+public:
+    // Format types of FormatNumber.
+    enum : int {
+        kFormatFixed6 = 0, // 6 digits, prefix letter
+        kFormatExp4 = 1, // "%.4G" with an "E" exponent
+        kFormatFixed3 = 2, // 3 digits, prefix letter
+        kFormatTrimmed = 3, // trailing zeros trimmed, prefix letter
+        kFormatTrimmed2 = 4, // like 3, two decimals kept after a one-digit value
+        kFormatFixed15 = 5, // 15 digits, prefix letter
+        kFormatExp15 = 6, // "%.15G" with an "E" exponent
+        kFormatDigits = 7, // the given digit count, prefix letter
+    };
+
+    // The program's default record: list ",", decimal ".", mode 2.
+    static const ZahlFormatRec& GetDefaultFormat();
+
+    ZahlFormatObj();
+    explicit ZahlFormatObj(const ZahlFormatRec& format);
+    // Copies separators and mode only: the blank-before-suffix flag is a
+    // choice of the reader that made the format and starts false.
+    ZahlFormatObj(const ZahlFormatObj& other);
+    ZahlFormatObj& operator=(const ZahlFormatObj&) = default;
+    ~ZahlFormatObj() = default;
+
+    // Separators and mode; the blank-before-suffix flag is untouched.
+    ZahlFormatRec& SetFormat(const ZahlFormatRec& format);
+    const ZahlFormatRec& GetSeparators() const { return format_; }
+
+    // Lets one blank stand between a number and its unit prefix ("12.5 k").
+    void SetBlankBeforeSuffix(bool on) { blankBeforeSuffix_ = on; }
+    bool GetBlankBeforeSuffix() const { return blankBeforeSuffix_; }
+
+    // The decimal point the C library writes, shared by all formats; "." until
+    // the application sets it at start-up. Not to be changed while another
+    // thread writes numbers.
+    static void SetGlobalDecimalPoint(const wchar_t* point);
+    static const KLPStr& GetGlobalDecimalPoint();
+
+    // --- Reading. Never throws; pos is advanced. error is 0, kErrOverflow (an
+    // exponent out of range) or kErrValueInvalid (no number, a tenth digit in a
+    // run, no exponent digits, a zero or unreadable denominator). ---
+
+    // A number or a mixed fraction; 0 on most errors (see ParseFraction).
+    double ParseNumber(const wchar_t* text, unsigned& pos, int& error) const;
+    // A number or a mixed fraction ("1 2/3" gives 5/3, unreduced). A plain
+    // "2/3" is the number 2 with the position on the stroke. False on error.
+    bool ParseFraction(const wchar_t* text, unsigned& pos, int& error, FractionRec& result) const;
+    // One number with its exponent or unit prefix; a following unit word is
+    // skipped.
+    double ParseDecimal(const wchar_t* text, unsigned& pos, int& error) const;
+    // A run of at most nine digits; a tenth digit sets 102 and stays unread.
+    unsigned ReadDigits(const wchar_t* text, unsigned& pos, int& error) const;
+    // The number at the start of text; 0.0 for an exponent out of range, other
+    // errors are ignored.
+    double ToDouble(const wchar_t* text) const;
+
+    // --- Writing. ---
+
+    // Replaces out with value written in format type 0 to 7 (see the enum);
+    // digits matters for type 7 only.
+    void FormatNumber(KLPStr& out, double value, int type, int digits) const;
+    // Appends f as a mixed number ("1 2/3", "-0 1/2", "4"). Returns false.
+    bool FormatFraction(const FractionRec& f, KLPStr& out) const;
+
+    // Formula texts between the file form ("." and ",") and the display form
+    // (this format's separators and leading-zero mode). Labels in brackets and
+    // texts in double quotes are left alone; a text that starts with a blank
+    // or a control character is not touched at all.
+    void ToUserFormat(KLPStr& text) const;
+    void FromUserFormat(KLPStr& text) const;
+
+private:
+    ZahlFormatRec format_;
+    bool blankBeforeSuffix_ = false;
+};

@@ -1,0 +1,273 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "parser/zahlformat.h"
+
+namespace {
+
+constexpr wchar_t kPlaceholder = 0x0001;
+// A digit count from a damaged file must not make the text of 0 huge; "%f"
+// never writes more than a handful of digits for any other value anyway.
+constexpr int kMaxZeroDigits = 64;
+
+// Engineering exponents -12 to 12 and their prefix letters.
+constexpr int kMinExponent = -12;
+constexpr double kPowers[] = {1e-12, 1e-9, 1e-6, 1e-3, 1.0, 1e3, 1e6, 1e9, 1e12, 1e15};
+constexpr wchar_t kPrefixLetters[] = {L'p', L'n', 0x00B5, L'm', L' ', L'K', L'M', L'G', L'T'};
+
+int StepIndex(int e) { return (e - kMinExponent) / 3; }
+double PowerOf10(int e) { return kPowers[StepIndex(e)]; }
+wchar_t PrefixLetter(int e) { return kPrefixLetters[StepIndex(e)]; }
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// printf-style output, widened byte by byte (the C library writes ASCII here).
+template <typename... Args>
+std::wstring Printf(const char* format, Args... args)
+{
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+    std::wstring out;
+    for (int i = 0; i < n && i < static_cast<int>(sizeof buffer) - 1; ++i)
+        out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(buffer[i])));
+    return out;
+}
+
+bool MatchAt(const std::wstring& s, std::size_t i, const KLPStr& what)
+{
+    return what.GetLength() > 0 && s.compare(i, what.GetLength(), what.GetData()) == 0;
+}
+
+void ReplaceAll(std::wstring& s, const wchar_t* find, const wchar_t* by)
+{
+    const std::wstring f(find);
+    if (f.empty())
+        return;
+    const std::wstring b(by);
+    for (std::size_t i = s.find(f); i != std::wstring::npos; i = s.find(f, i + b.size()))
+        s.replace(i, f.size(), b);
+}
+
+// Cuts a "%f"-style text after `limit` digits once the decimal point has been
+// passed (digits before the point are never cut), then drops a point left at
+// the end. Truncates: only the formatting rounds.
+void CutToDigits(std::wstring& s, int limit)
+{
+    const KLPStr& point = ZahlFormatObj::GetGlobalDecimalPoint();
+    int count = 0;
+    bool passed = false;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (IsDigit(s[i]))
+            ++count;
+        if (MatchAt(s, i, point))
+            passed = true;
+        ++i;
+        if (passed && count >= limit)
+            break;
+    }
+    s.resize(i);
+    const std::size_t n = point.GetLength();
+    if (s.size() >= n && MatchAt(s, s.size() - n, point))
+        s.resize(s.size() - n);
+}
+
+// Trailing zeros and a bare point go; so do places beyond seven significant
+// characters. keepTwo keeps "1.00" and "12.5" for short values.
+void TrimPlaces(std::wstring& s, bool keepTwo)
+{
+    const KLPStr& point = ZahlFormatObj::GetGlobalDecimalPoint();
+    std::size_t p = 0;
+    int digitsBefore = 0;
+    while (p < s.size() && (IsDigit(s[p]) || s[p] == L'-' || s[p] == L'+' || s[p] == L' ')) {
+        if (IsDigit(s[p]))
+            ++digitsBefore;
+        ++p;
+    }
+    int significant = digitsBefore + static_cast<int>(s.size() - p);
+    while (!s.empty() && s.size() - 1 >= p) {
+        const bool atPoint = MatchAt(s, s.size() - 1, point);
+        const bool removable = (keepTwo && significant <= 4) ? atPoint : (significant > 7 || s.back() == L'0' || atPoint);
+        if (!removable)
+            break;
+        s.pop_back();
+        --significant;
+    }
+}
+
+// Converts one segment outside brackets and quotes.
+// A record without separators (never a real format) converts no separators
+// rather than deleting characters.
+bool SeparatorsDiffer(const ZahlFormatRec& f)
+{
+    return f.listSeparator.GetLength() > 0 && f.decimalSeparator.GetLength() > 0
+        && !(f.decimalSeparator == f.listSeparator);
+}
+
+void SegmentToUser(std::wstring& seg, const ZahlFormatRec& f)
+{
+    if (f.leadingZero == ZahlFormatRec::kNoLeadingZero) {
+        for (std::size_t i = 0; i + 2 < seg.size(); ++i) {
+            if (seg[i] == L'0' && seg[i + 1] == L'.' && IsDigit(seg[i + 2]) && (i == 0 || !IsDigit(seg[i - 1])))
+                seg.erase(i, 1);
+        }
+    }
+    if (SeparatorsDiffer(f)) {
+        const wchar_t placeholder[] = {kPlaceholder, 0};
+        ReplaceAll(seg, L",", placeholder);
+        ReplaceAll(seg, L".", f.decimalSeparator.GetData());
+        ReplaceAll(seg, placeholder, f.listSeparator.GetData());
+    }
+}
+
+void SegmentFromUser(std::wstring& seg, const ZahlFormatRec& f)
+{
+    if (SeparatorsDiffer(f)) {
+        const wchar_t placeholder[] = {kPlaceholder, 0};
+        ReplaceAll(seg, f.listSeparator.GetData(), placeholder);
+        ReplaceAll(seg, f.decimalSeparator.GetData(), L".");
+        ReplaceAll(seg, placeholder, L",");
+    }
+    if (f.leadingZero == ZahlFormatRec::kAddLeadingZero) {
+        for (std::size_t i = 0; i + 1 < seg.size(); ++i) {
+            if (seg[i] == L'.' && IsDigit(seg[i + 1]) && (i == 0 || !IsDigit(seg[i - 1]))) {
+                seg.insert(i, 1, L'0');
+                ++i;
+            }
+        }
+    }
+}
+
+// Runs convert over the parts outside [labels] and "quoted texts".
+template <typename Convert>
+void ConvertSegments(KLPStr& text, Convert convert)
+{
+    const std::wstring in(text.GetData(), text.GetLength());
+    if (in.empty() || static_cast<unsigned>(in[0]) <= 0x20)
+        return;
+    std::wstring out;
+    std::size_t pos = 0;
+    while (pos < in.size()) {
+        std::size_t open = in.find_first_of(L"[\"", pos);
+        if (open == std::wstring::npos)
+            open = in.size();
+        std::wstring seg = in.substr(pos, open - pos);
+        convert(seg);
+        out += seg;
+        if (open == in.size())
+            break;
+        const std::size_t close = in.find_first_of(L"]\"", open + 1);
+        const std::size_t end = close == std::wstring::npos ? in.size() : close + 1;
+        out.append(in, open, end - open);
+        pos = end;
+    }
+    text.Assign(out.c_str());
+}
+
+} // namespace
+
+void ZahlFormatObj::FormatNumber(KLPStr& out, double value, int type, int digits) const
+{
+    if (type == kFormatFixed6)
+        digits = 6;
+    else if (type == kFormatFixed3)
+        digits = 3;
+    else if (type == kFormatFixed15)
+        digits = 15;
+    const bool fixed = type == kFormatFixed6 || type == kFormatFixed3 || type == kFormatFixed15 || type == kFormatDigits;
+    const bool trimmed = type == kFormatTrimmed || type == kFormatTrimmed2;
+    const bool exponential = type == kFormatExp4 || type == kFormatExp15;
+    const bool wide = type == kFormatFixed15 || type == kFormatExp15;
+    const KLPStr& point = GetGlobalDecimalPoint();
+
+    std::wstring s;
+    const double a = std::fabs(value);
+    if (!fixed && !trimmed && !exponential) {
+        s = Printf("%.15G", value); // not a format type: the plain value
+    } else if (value == 0.0) {
+        if (exponential || type == kFormatFixed15) {
+            s = L" 0";
+            s += point.GetData();
+            s += L'0';
+        } else if (fixed) {
+            s = L" 0";
+            if (digits > 1) {
+                s += point.GetData();
+                s.append(static_cast<std::size_t>(std::min(digits, kMaxZeroDigits) - 1), L'0');
+            }
+            s += L' ';
+        } else if (type == kFormatTrimmed) {
+            s = L"0";
+        } else {
+            s = L"0";
+            s += point.GetData();
+            s += L"00";
+        }
+    } else if (a >= 1e15 || a < 1e-12) {
+        s = Printf(wide ? "%.15G" : "%5.3E", value);
+    } else {
+        int e = 0;
+        if (a < 1.0) {
+            while (PowerOf10(e) * 0.99 > a)
+                e -= 3;
+        } else {
+            while (a >= PowerOf10(e + 3))
+                e += 3;
+        }
+        const double m = value / PowerOf10(e);
+        if (fixed) {
+            s = Printf(type == kFormatFixed15 ? "%.15G" : "%f", m);
+            if (s.empty() || s[0] != L'-')
+                s.insert(0, 1, L' ');
+            CutToDigits(s, digits);
+            s += PrefixLetter(e);
+        } else if (exponential) {
+            s = Printf(type == kFormatExp4 ? "%.4G" : "%.15G", m);
+            if (e != 0)
+                s += Printf("E%i", e);
+        } else {
+            s = Printf("%5.5f", m);
+            TrimPlaces(s, type == kFormatTrimmed2);
+            if (e != 0)
+                s += PrefixLetter(e);
+        }
+    }
+
+    if (format_.decimalSeparator.GetLength() > 0 && !(point == format_.decimalSeparator))
+        ReplaceAll(s, point.GetData(), format_.decimalSeparator.GetData());
+    out.Assign(s.c_str());
+}
+
+bool ZahlFormatObj::FormatFraction(const FractionRec& f, KLPStr& out) const
+{
+    const double whole = std::trunc(f.numerator / f.denominator);
+    const double rest = f.numerator - whole * f.denominator;
+    KLPStr part;
+    if (whole == 0.0 && f.numerator < 0.0)
+        out.Append(L"-");
+    FormatNumber(part, whole, kFormatTrimmed, 0);
+    out.Append(part);
+    if (rest != 0.0) {
+        out.Append(L" ");
+        FormatNumber(part, std::fabs(rest), kFormatTrimmed, 0);
+        out.Append(part);
+        if (f.denominator != 1.0) {
+            out.Append(L"/");
+            FormatNumber(part, f.denominator, kFormatTrimmed, 0);
+            out.Append(part);
+        }
+    }
+    return false;
+}
+
+void ZahlFormatObj::ToUserFormat(KLPStr& text) const
+{
+    ConvertSegments(text, [this](std::wstring& seg) { SegmentToUser(seg, format_); });
+}
+
+void ZahlFormatObj::FromUserFormat(KLPStr& text) const
+{
+    ConvertSegments(text, [this](std::wstring& seg) { SegmentFromUser(seg, format_); });
+}

@@ -1,0 +1,746 @@
+#include <algorithm>
+#include <cstdint>
+#include <expat.h>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+#include <wx/log.h>
+
+#include "document/xmltree.h"
+
+namespace {
+
+// Collects what the tree sends to the framework's error log.
+class LogCapture : public wxLog {
+public:
+    std::vector<std::string> messages;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        messages.push_back(msg.ToStdString(wxConvUTF8));
+    }
+};
+
+class XmlTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override { previous_ = wxLog::SetActiveTarget(&log_); }
+    void TearDown() override { wxLog::SetActiveTarget(previous_); }
+
+    bool Load(XmlDocObj& doc, const std::string& text)
+    {
+        std::istringstream in(text);
+        return doc.Load(in);
+    }
+
+    static std::string Save(XmlDocObj& doc)
+    {
+        std::ostringstream out;
+        EXPECT_TRUE(doc.Save(out));
+        return out.str();
+    }
+
+    static std::string Expected(XML_Error code, int line)
+    {
+        return "XML parsing error: '" + std::string(XML_ErrorString(code)) + "' at line " + std::to_string(line);
+    }
+
+    LogCapture log_;
+
+private:
+    wxLog* previous_ = nullptr;
+};
+
+std::wstring W(const KLPStr& s)
+{
+    return s.GetData();
+}
+
+std::string Joined(const ChunkList& chunks)
+{
+    ChunkList walk = chunks;
+    std::string all;
+    if (walk.MoveFirst()) {
+        do {
+            all.append(walk->GetData(), walk->GetLength());
+        } while (walk.MoveNext());
+    }
+    return all;
+}
+
+// The whole tree as text, CDATA content included (the chunk lists are taken).
+std::wstring Dump(XmlNodeObj* node, bool withComments = true)
+{
+    std::wstring out;
+    for (; node != nullptr; node = node->GetNext()) {
+        if (!withComments && node->GetType() == XmlNodeObj::kCommentNode)
+            continue;
+        out += L"(" + std::to_wstring(node->GetType()) + L" " + W(node->GetName()) + L" [" + W(node->GetContent())
+            + L"]";
+        for (const XmlPropObj* a = node->GetAttributes(); a != nullptr; a = a->GetNext())
+            out += L" " + W(a->GetName()) + L"=" + W(a->GetValue());
+        if (std::unique_ptr<ChunkList> chunks = node->TakeStringList()) {
+            const std::string bytes = Joined(*chunks);
+            out += L" {" + std::wstring(bytes.begin(), bytes.end()) + L"}";
+        }
+        out += Dump(node->GetChildren(), withComments) + L")";
+    }
+    return out;
+}
+
+XmlNodeObj* Child(XmlNodeObj* node, int index)
+{
+    XmlNodeObj* child = node->GetChildren();
+    while (child != nullptr && index-- > 0)
+        child = child->GetNext();
+    return child;
+}
+
+int CountChildren(const XmlNodeObj* node)
+{
+    int n = 0;
+    for (const XmlNodeObj* c = node->GetChildren(); c != nullptr; c = c->GetNext())
+        ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+TEST_F(XmlTreeTest, LoadsEveryNodeKind)
+{
+    XmlDocObj doc;
+    ASSERT_TRUE(Load(doc,
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<!-- dropped: before the root -->\n"
+        "<Root b=\"2\" a=\"x&amp;y\">\n"
+        "  <Value>caf\xC3\xA9</Value>\n"
+        "  <!-- kept -->\n"
+        "  <Data><![CDATA[QUJD]]></Data>\n"
+        "  <Empty/>\n"
+        "</Root>\n"
+        "<!-- dropped: after the root -->\n"));
+    EXPECT_TRUE(log_.messages.empty());
+    EXPECT_EQ(W(doc.GetVersion()), L"1.0");
+    EXPECT_EQ(W(doc.GetEncoding()), L"utf-8");
+
+    XmlNodeObj* root = doc.GetRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetType(), XmlNodeObj::kElementNode);
+    EXPECT_EQ(W(root->GetName()), L"Root");
+    EXPECT_EQ(root->GetParent(), nullptr);
+    ASSERT_NE(root->GetAttributes(), nullptr);
+    EXPECT_EQ(W(root->GetAttributes()->GetName()), L"b"); // order of the file
+    EXPECT_EQ(W(root->GetAttribute(L"a", L"")), L"x&y");
+    ASSERT_EQ(CountChildren(root), 4);
+
+    XmlNodeObj* value = Child(root, 0);
+    EXPECT_EQ(W(value->GetName()), L"Value");
+    EXPECT_EQ(value->GetParent(), root);
+    ASSERT_NE(value->GetChildren(), nullptr);
+    EXPECT_EQ(value->GetChildren()->GetType(), XmlNodeObj::kTextNode);
+    EXPECT_EQ(W(value->GetChildren()->GetName()), L"text");
+    EXPECT_EQ(W(value->GetChildContent()), L"caf\u00e9");
+
+    XmlNodeObj* comment = Child(root, 1);
+    EXPECT_EQ(comment->GetType(), XmlNodeObj::kCommentNode);
+    EXPECT_EQ(W(comment->GetName()), L"comment");
+    EXPECT_EQ(W(comment->GetContent()), L" kept ");
+
+    XmlNodeObj* data = Child(root, 2);
+    ASSERT_NE(data->GetChildren(), nullptr);
+    EXPECT_EQ(data->GetChildren()->GetType(), XmlNodeObj::kCDataNode);
+    EXPECT_EQ(W(data->GetChildren()->GetName()), L"CDATA");
+    EXPECT_EQ(W(data->GetChildren()->GetContent()), L"");
+    std::unique_ptr<ChunkList> chunks = data->TakeChildStringList();
+    ASSERT_NE(chunks, nullptr);
+    EXPECT_EQ(Joined(*chunks), "QUJD");
+    EXPECT_EQ(data->TakeChildStringList(), nullptr); // taken once
+
+    EXPECT_EQ(Child(root, 3)->GetChildren(), nullptr);
+}
+
+TEST_F(XmlTreeTest, DeclarationGivesVersionAndEncoding)
+{
+    XmlDocObj plain;
+    ASSERT_TRUE(Load(plain, "<a/>"));
+    EXPECT_EQ(W(plain.GetVersion()), L""); // no declaration: no version
+    EXPECT_EQ(W(plain.GetEncoding()), L"utf-8");
+
+    XmlDocObj latin;
+    ASSERT_TRUE(Load(latin, "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>"));
+    EXPECT_EQ(W(latin.GetVersion()), L"1.0");
+    EXPECT_EQ(W(latin.GetEncoding()), L"ISO-8859-1");
+    EXPECT_EQ(W(latin.GetRoot()->GetChildContent()), L"\u00e9");
+}
+
+TEST_F(XmlTreeTest, EncodingUnknownToExpatGoesThroughTheFrameworkConverter)
+{
+    XmlDocObj doc;
+    ASSERT_TRUE(Load(doc, "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80 \xB5</a>"));
+    EXPECT_EQ(W(doc.GetRoot()->GetChildContent()), L"\u20ac \u00b5");
+    EXPECT_EQ(W(doc.GetEncoding()), L"windows-1252");
+
+    XmlDocObj bogus;
+    EXPECT_FALSE(Load(bogus, "<?xml version=\"1.0\" encoding=\"no-such-charset\"?><a/>"));
+    ASSERT_EQ(log_.messages.size(), 1u);
+    EXPECT_EQ(log_.messages[0], Expected(XML_ERROR_UNKNOWN_ENCODING, 1));
+}
+
+TEST_F(XmlTreeTest, WhitespaceHandling)
+{
+    struct Case {
+        const char* body;
+        int textNodes;
+        const wchar_t* first; // content of the first text node
+    };
+    const Case cases[] = {
+        { "<a>  \n\t  \r\n </a>", 0, nullptr }, // blanks between markup make no node
+        { "<a>&#32;&#10;</a>", 0, nullptr },
+        { "<a>  x  </a>", 1, L"  x  " },
+        { "<a>  &lt;x</a>", 1, L"  <x" }, // blanks before an entity reference are kept
+        { "<a>\t&amp;</a>", 1, L"\t&" },
+        { "<a>x&amp;y &#65;</a>", 1, L"x&y A" },
+        { "<a> <b/> y</a>", 1, L" y" }, // the first blank is followed by markup
+        { "<a>p<!--c-->q</a>", 2, L"p" }, // a comment ends the text node
+        { "<a>p<b/>q</a>", 2, L"p" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        XmlDocObj doc;
+        ASSERT_TRUE(Load(doc, c.body));
+        int texts = 0;
+        const XmlNodeObj* first = nullptr;
+        for (const XmlNodeObj* n = doc.GetRoot()->GetChildren(); n != nullptr; n = n->GetNext()) {
+            if (n->GetType() == XmlNodeObj::kTextNode) {
+                if (texts++ == 0)
+                    first = n;
+            }
+        }
+        EXPECT_EQ(texts, c.textNodes);
+        if (c.first != nullptr) {
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(W(first->GetContent()), c.first);
+        }
+    }
+}
+
+// Blanks at the end of one read block and the text in the next arrive as two
+// pieces as well.
+TEST_F(XmlTreeTest, LeadingBlanksAcrossReadBlocksAreKept)
+{
+    for (std::size_t blanksBefore : { 1u, 2u, 4u }) {
+        // The text of <w> starts `blanksBefore` bytes before the end of the first block.
+        const std::string filler(65535 - blanksBefore - std::string("<a><v></v><w>").size(), 'x');
+        XmlDocObj doc;
+        ASSERT_TRUE(Load(doc, "<a><v>" + filler + "</v><w>    z</w></a>"));
+        EXPECT_EQ(W(Child(doc.GetRoot(), 1)->GetChildContent()), L"    z");
+    }
+}
+
+TEST_F(XmlTreeTest, LargeCDataArrivesInPiecesAndIsKeptWhole)
+{
+    std::string payload;
+    for (int i = 0; i < 200000; ++i)
+        payload.push_back("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[i % 64]);
+    XmlDocObj doc;
+    ASSERT_TRUE(Load(doc, "<a><d><![CDATA[" + payload + "]]></d></a>"));
+    std::unique_ptr<ChunkList> chunks = Child(doc.GetRoot(), 0)->TakeChildStringList();
+    ASSERT_NE(chunks, nullptr);
+    EXPECT_GT(chunks->GetLastIndex(), 0); // more than one piece
+    EXPECT_EQ(Joined(*chunks), payload);
+}
+
+// ---------------------------------------------------------------------------
+// Incremental hand-off of CDATA sections
+
+class RecordingReader : public XmlDocumentData {
+public:
+    struct Seen {
+        std::wstring path; // element names from the root, '/'-separated
+        std::string data;
+        bool pathIsBare = true; // no attributes, one child per level
+    };
+    std::vector<Seen> seen;
+    bool throwOnRead = false;
+
+    void ReadXmlTree(const XmlDocObj& tree) override
+    {
+        if (throwOnRead)
+            throw std::runtime_error("reader failed");
+        Seen s;
+        XmlNodeObj* node = tree.GetRoot();
+        while (node != nullptr) {
+            if (node->GetAttributes() != nullptr || node->GetNext() != nullptr)
+                s.pathIsBare = false;
+            if (!s.path.empty())
+                s.path += L"/";
+            s.path += W(node->GetName());
+            XmlNodeObj* child = node->GetChildren();
+            if (child != nullptr && child->GetType() == XmlNodeObj::kCDataNode) {
+                if (child->GetNext() != nullptr)
+                    s.pathIsBare = false;
+                s.path += L"/" + W(child->GetName());
+                if (std::unique_ptr<ChunkList> chunks = node->TakeChildStringList())
+                    s.data = Joined(*chunks);
+                break;
+            }
+            node = child;
+        }
+        seen.push_back(s);
+    }
+};
+
+const char* const kWorksheet = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                               "<Ravelo_Vektis_Document version=\"6.07\">\n"
+                               "  <Functions count=\"0\"/>\n"
+                               "  <Diagram1>\n"
+                               "    <Points>3</Points>\n"
+                               "    <Graph1>\n"
+                               "      <Name>g</Name>\n"
+                               "      <XValuesBase64><![CDATA[AAAA]]></XValuesBase64>\n"
+                               "    </Graph1>\n"
+                               "  </Diagram1>\n"
+                               "  <Picture1>\n"
+                               "    <Size>3</Size>\n"
+                               "    <DataBase64><![CDATA[QUJD]]></DataBase64>\n"
+                               "  </Picture1>\n"
+                               "</Ravelo_Vektis_Document>\n";
+
+TEST_F(XmlTreeTest, CDataIsHandedOffWithItsPathAndLeftOutOfTheTree)
+{
+    RecordingReader reader;
+    XmlDocObj doc(&reader);
+    ASSERT_TRUE(Load(doc, kWorksheet));
+
+    ASSERT_EQ(reader.seen.size(), 2u);
+    EXPECT_EQ(reader.seen[0].path, L"Ravelo_Vektis_Document/Diagram1/Graph1/XValuesBase64/CDATA");
+    EXPECT_EQ(reader.seen[0].data, "AAAA");
+    EXPECT_TRUE(reader.seen[0].pathIsBare);
+    EXPECT_EQ(reader.seen[1].path, L"Ravelo_Vektis_Document/Picture1/DataBase64/CDATA");
+    EXPECT_EQ(reader.seen[1].data, "QUJD");
+    EXPECT_TRUE(reader.seen[1].pathIsBare);
+
+    // The final tree keeps the elements, their values and attributes, but no CDATA.
+    XmlNodeObj* root = doc.GetRoot();
+    EXPECT_EQ(W(root->GetAttribute(L"version", L"")), L"6.07");
+    XmlNodeObj* picture = Child(root, 2);
+    EXPECT_EQ(W(picture->GetName()), L"Picture1");
+    EXPECT_EQ(W(Child(picture, 0)->GetChildContent()), L"3");
+    EXPECT_EQ(Child(picture, 1)->GetChildren(), nullptr);
+    XmlNodeObj* xValues = Child(Child(Child(root, 1), 1), 1);
+    EXPECT_EQ(W(xValues->GetName()), L"XValuesBase64");
+    EXPECT_EQ(xValues->GetChildren(), nullptr);
+}
+
+TEST_F(XmlTreeTest, ReaderExceptionReachesTheCallerAndLeavesTheTree)
+{
+    RecordingReader reader;
+    reader.throwOnRead = true;
+    XmlDocObj doc(&reader);
+    EXPECT_THROW(Load(doc, kWorksheet), std::runtime_error);
+    EXPECT_FALSE(doc.IsOk());
+    EXPECT_TRUE(log_.messages.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+TEST_F(XmlTreeTest, SaveLayout)
+{
+    XmlDocObj doc;
+    auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, L"Root");
+    root->AddAttribute(L"version", L"6.07");
+    root->AddAttribute(L"date", L"01.02.2024 03:04:05");
+    doc.SetRoot(root);
+    new XmlNodeObj(new XmlNodeObj(root, XmlNodeObj::kElementNode, L"A"), XmlNodeObj::kTextNode, L"", L"1.5");
+    auto* group = new XmlNodeObj(root, XmlNodeObj::kElementNode, L"B");
+    new XmlNodeObj(new XmlNodeObj(group, XmlNodeObj::kElementNode, L"C"), XmlNodeObj::kTextNode, L"", L"t");
+    new XmlNodeObj(group, XmlNodeObj::kElementNode, L"E");
+    new XmlNodeObj(root, XmlNodeObj::kCommentNode, L"comment", L"not written");
+    auto* data = new XmlNodeObj(root, XmlNodeObj::kElementNode, L"D");
+    auto* cdata = new XmlNodeObj(data, XmlNodeObj::kCDataNode, L"");
+    auto chunks = std::make_unique<ChunkList>();
+    chunks->Append();
+    chunks->GetCurrent()->Append("QUJD");
+    cdata->SetStringList(std::move(chunks));
+
+    const std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<Root version=\"6.07\" date=\"01.02.2024 03:04:05\">\n"
+                                 "  <A>1.5</A>\n"
+                                 "  <B>\n"
+                                 "    <C>t</C>\n"
+                                 "    <E/>\n"
+                                 "  </B>\n"
+                                 "  \n"
+                                 "  <D>\n"
+                                 "    <![CDATA[QUJD]]>\n"
+                                 "  </D>\n"
+                                 "</Root>\n";
+    EXPECT_EQ(Save(doc), expected);
+
+    // The CDATA content is freed as it is written: a second save has none.
+    std::string second = expected;
+    second.replace(second.find("QUJD"), 4, "");
+    EXPECT_EQ(Save(doc), second);
+}
+
+TEST_F(XmlTreeTest, SaveFailsWithoutRootOrWhenTheStreamFails)
+{
+    XmlDocObj empty;
+    std::ostringstream out;
+    EXPECT_FALSE(empty.Save(out));
+    EXPECT_TRUE(out.str().empty());
+
+    XmlDocObj doc;
+    doc.SetRoot(new XmlNodeObj(XmlNodeObj::kElementNode, L"a"));
+    std::ostream broken(nullptr); // every write fails
+    EXPECT_FALSE(doc.Save(broken));
+}
+
+TEST_F(XmlTreeTest, TextEscaping)
+{
+    struct Case {
+        const wchar_t* content;
+        const char* written;
+        const wchar_t* readBack;
+    };
+    const Case cases[] = {
+        { L"a<b>c", "a&lt;b&gt;c", L"a<b>c" },
+        { L"x & y", "x &amp; y", L"x & y" },
+        // Texts escaped by the worksheet writer pass unchanged.
+        { L"a&amp;b", "a&amp;b", L"a&b" },
+        { L"tab&#136;end", "tab&#136;end", L"tab\u0088end" },
+        // What would not read back as a character is escaped.
+        { L"&#0;", "&amp;#0;", L"&#0;" },
+        { L"&#;&#x41;&am", "&amp;#;&amp;#x41;&amp;am", L"&#;&#x41;&am" },
+        { L"&#99999999999;", "&amp;#99999999999;", L"&#99999999999;" },
+        { L"\u00e9\u20ac\U0001F600", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", L"\u00e9\u20ac\U0001F600" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        XmlDocObj doc;
+        auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, L"v");
+        new XmlNodeObj(root, XmlNodeObj::kTextNode, L"", c.content);
+        doc.SetRoot(root);
+        const std::string saved = Save(doc);
+        EXPECT_EQ(saved, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<v>" + std::string(c.written) + "</v>\n");
+        XmlDocObj back;
+        ASSERT_TRUE(Load(back, saved));
+        EXPECT_EQ(W(back.GetRoot()->GetChildContent()), c.readBack);
+    }
+}
+
+// Macro steps keep typed text in attributes; it must read back as typed.
+TEST_F(XmlTreeTest, AttributeValuesAreEscapedAndReadBack)
+{
+    const wchar_t* values[] = {
+        L"say \"hi\"",
+        L"a<b>c",
+        L"x & y &amp; &#65;",
+        L"tab\there\nnew\r\nline",
+        L"'single'",
+        L"\u00e9\u20ac",
+    };
+    for (const wchar_t* value : values) {
+        XmlDocObj doc;
+        auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, L"CMD_EDITINSERT");
+        root->AddAttribute(L"text", value);
+        doc.SetRoot(root);
+        const std::string saved = Save(doc);
+        XmlDocObj back;
+        ASSERT_TRUE(Load(back, saved)) << saved;
+        EXPECT_EQ(W(back.GetRoot()->GetAttribute(L"text", L"?")), value) << saved;
+    }
+    XmlDocObj doc;
+    auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, L"a");
+    root->AddAttribute(L"v", L"<\"&\t>");
+    doc.SetRoot(root);
+    EXPECT_EQ(Save(doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a v=\"&lt;&quot;&amp;&#9;&gt;\"/>\n");
+}
+
+TEST_F(XmlTreeTest, TextInAnotherEncodingLosesNothing)
+{
+    XmlDocObj doc;
+    doc.SetEncoding(L"ISO-8859-1");
+    auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, L"v");
+    new XmlNodeObj(root, XmlNodeObj::kTextNode, L"", L"\u00e9\u20ac");
+    doc.SetRoot(root);
+    const std::string saved = Save(doc);
+    EXPECT_EQ(saved, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<v>\xE9&#8364;</v>\n");
+    XmlDocObj back;
+    ASSERT_TRUE(Load(back, saved));
+    EXPECT_EQ(W(back.GetRoot()->GetChildContent()), L"\u00e9\u20ac");
+}
+
+TEST_F(XmlTreeTest, LoadSaveLoadGivesTheSameTree)
+{
+    std::string big;
+    for (int i = 0; i < 150000; ++i)
+        big.push_back(static_cast<char>('A' + i % 26));
+    const std::string original = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<Ravelo_Vektis_Macro version=\"1.0\">\n"
+                                 "  <CMD_EDITINSERT window=\"5\" startx=\"1\" text=\"a &quot;b&quot; &lt;c&gt;\">"
+                                 "  &lt;x y&amp;z &#228;</CMD_EDITINSERT>\n"
+                                 "  <!-- a comment -->\n"
+                                 "  <CMD_MODIFYGRAPH allgraphs=\"1\">\n"
+                                 "    <Graph1>\n"
+                                 "      <Name>n</Name>\n"
+                                 "      <XValuesBase64><![CDATA["
+        + big
+        + "]]></XValuesBase64>\n"
+          "    </Graph1>\n"
+          "  </CMD_MODIFYGRAPH>\n"
+          "</Ravelo_Vektis_Macro>\n";
+    XmlDocObj first;
+    ASSERT_TRUE(Load(first, original));
+    XmlDocObj reference;
+    ASSERT_TRUE(Load(reference, original));
+
+    XmlDocObj second;
+    ASSERT_TRUE(Load(second, Save(first)));
+    ASSERT_EQ(Child(reference.GetRoot(), 1)->GetType(), XmlNodeObj::kCommentNode);
+    // Comments are not saved; everything else comes back.
+    const std::wstring expected = Dump(reference.GetRoot(), false);
+    const std::wstring actual = Dump(second.GetRoot());
+    EXPECT_TRUE(actual == expected)
+        << "differs from position "
+        << std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin();
+}
+
+// ---------------------------------------------------------------------------
+// Errors and hostile input
+
+TEST_F(XmlTreeTest, MalformedInputFailsWithExpatsMessageAndLine)
+{
+    struct Case {
+        const char* text;
+        XML_Error code;
+        int line;
+    };
+    const Case cases[] = {
+        { "", XML_ERROR_NO_ELEMENTS, 1 },
+        { "<a>\n<b>x</b>\n", XML_ERROR_NO_ELEMENTS, 3 }, // truncated
+        { "<a>\n<b>\n</a>", XML_ERROR_TAG_MISMATCH, 3 }, // wrong nesting
+        { "<a>\n<b x=\"1\"", XML_ERROR_UNCLOSED_TOKEN, 2 },
+        { "<a>\n<b x=\"1<\"/></a>", XML_ERROR_INVALID_TOKEN, 2 },
+        { "<a/>\n<b/>", XML_ERROR_JUNK_AFTER_DOC_ELEMENT, 2 },
+        { "<a>&#0;</a>", XML_ERROR_BAD_CHAR_REF, 1 },
+        { "<a>&undefined;</a>", XML_ERROR_UNDEFINED_ENTITY, 1 },
+        { "<a>\xFF</a>", XML_ERROR_INVALID_TOKEN, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        log_.messages.clear();
+        XmlDocObj doc;
+        EXPECT_FALSE(Load(doc, c.text));
+        EXPECT_FALSE(doc.IsOk());
+        ASSERT_EQ(log_.messages.size(), 1u);
+        EXPECT_EQ(log_.messages[0], Expected(c.code, c.line));
+    }
+}
+
+TEST_F(XmlTreeTest, FailedLoadLeavesTheDocumentAsItWas)
+{
+    XmlDocObj doc;
+    ASSERT_TRUE(Load(doc, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><old/>"));
+    XmlNodeObj* before = doc.GetRoot();
+    EXPECT_FALSE(Load(doc, "<?xml version=\"1.1\" encoding=\"utf-8\"?><new><x></new>"));
+    EXPECT_EQ(doc.GetRoot(), before);
+    EXPECT_EQ(W(doc.GetRoot()->GetName()), L"old");
+    EXPECT_EQ(W(doc.GetVersion()), L"1.0");
+    EXPECT_EQ(W(doc.GetEncoding()), L"ISO-8859-1");
+
+    // Sections handed off before the error stay handed off; the tree gets nothing.
+    RecordingReader reader;
+    XmlDocObj withData(&reader);
+    EXPECT_FALSE(Load(withData, "<r><p><d><![CDATA[QUJD]]></d></p><broken></r>"));
+    EXPECT_EQ(reader.seen.size(), 1u);
+    EXPECT_FALSE(withData.IsOk());
+}
+
+std::string Laughs(const std::string& use)
+{
+    std::string dtd = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY l0 \"lollollollollollollollollollol\">\n";
+    for (int i = 1; i <= 9; ++i) {
+        dtd += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            dtd += "&l" + std::to_string(i - 1) + ";";
+        dtd += "\">\n";
+    }
+    return dtd + "]>\n" + use;
+}
+
+TEST_F(XmlTreeTest, EntityExpansionAttackFailsCleanly)
+{
+    XmlDocObj inAttribute;
+    EXPECT_FALSE(Load(inAttribute, Laughs("<r a=\"&l9;\"/>")));
+    ASSERT_EQ(log_.messages.size(), 1u);
+    EXPECT_EQ(log_.messages[0], Expected(XML_ERROR_AMPLIFICATION_LIMIT_BREACH, 14));
+    EXPECT_FALSE(inAttribute.IsOk());
+
+    // In text the references are not expanded at all.
+    XmlDocObj inText;
+    Load(inText, Laughs("<r>&l9;</r>"));
+    if (inText.IsOk()) {
+        EXPECT_LT(inText.GetRoot()->GetChildContent().GetLength(), 1000u);
+    }
+
+    // External entities are never fetched.
+    XmlDocObj external;
+    ASSERT_TRUE(Load(external, "<!DOCTYPE r [<!ENTITY x SYSTEM \"/etc/hostname\">]><r>&x;</r>"));
+    EXPECT_EQ(external.GetRoot()->GetChildren(), nullptr);
+}
+
+TEST_F(XmlTreeTest, NestingDepthIsCapped)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    XmlDocObj doc;
+    EXPECT_FALSE(Load(doc, deep));
+    EXPECT_FALSE(doc.IsOk());
+    ASSERT_EQ(log_.messages.size(), 1u);
+    EXPECT_EQ(log_.messages[0], "XML parsing error: 'elements nested too deeply' at line 1");
+
+    XmlLoadLimits limits;
+    limits.maxDepth = 3;
+    XmlDocObj atLimit;
+    atLimit.SetLoadLimits(limits);
+    EXPECT_TRUE(Load(atLimit, "<a><b><c/></b><b/></a>"));
+    XmlDocObj beyond;
+    beyond.SetLoadLimits(limits);
+    EXPECT_FALSE(Load(beyond, "<a>\n<b>\n<c>\n<d/></c></b></a>"));
+    EXPECT_EQ(log_.messages.back(), "XML parsing error: 'elements nested too deeply' at line 4");
+}
+
+TEST_F(XmlTreeTest, TextAndCDataSizesAreCapped)
+{
+    XmlLoadLimits limits;
+    limits.maxTextBytes = 10;
+    limits.maxCDataBytes = 256 + 10; // one piece of 10 bytes
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "<a>0123456789</a>", true, nullptr }, { "<a>0123456789x</a>", false, "text too long" },
+        { "<a>&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;</a>", false, "text too long" },
+        { "<a>      \n    x</a>", false, "text too long" }, // leading blanks count
+        { "<a>          <b/>          </a>", true, nullptr }, // blanks alone make no text
+        { "<a><![CDATA[0123456789]]></a>", true, nullptr },
+        { "<a><![CDATA[01234567890]]></a>", false, "CDATA section too long" },
+        { "<a><![CDATA[\n\n\n]]></a>", false, "CDATA section too long" }, // many tiny pieces
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        log_.messages.clear();
+        XmlDocObj doc;
+        doc.SetLoadLimits(limits);
+        EXPECT_EQ(Load(doc, c.text), c.ok);
+        if (!c.ok) {
+            ASSERT_EQ(log_.messages.size(), 1u);
+            EXPECT_EQ(log_.messages[0],
+                "XML parsing error: '" + std::string(c.reason) + "' at line "
+                    + (std::string(c.text).find('\n') != std::string::npos ? "2" : "1"));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The node and document API
+
+TEST(XmlNodeObj, Attributes)
+{
+    XmlNodeObj node(XmlNodeObj::kElementNode, L"n");
+    node.AddAttribute(L"a", L"1");
+    node.AddAttribute(L"b", L"2");
+    node.AddAttribute(new XmlPropObj(L"c", L"3"));
+    node.AddAttribute(L"A", L"4");
+    EXPECT_TRUE(node.HasAttribute(L"A"));
+    EXPECT_FALSE(node.HasAttribute(L"d"));
+    KLPStr value(L"unchanged");
+    EXPECT_FALSE(node.GetAttribute(L"d", value));
+    EXPECT_EQ(W(value), L"unchanged");
+    EXPECT_TRUE(node.GetAttribute(L"a", value));
+    EXPECT_EQ(W(value), L"1");
+    EXPECT_EQ(W(node.GetAttribute(L"d", L"def")), L"def");
+
+    auto names = [&] {
+        std::wstring s;
+        for (const XmlPropObj* p = node.GetAttributes(); p != nullptr; p = p->GetNext())
+            s += W(p->GetName());
+        return s;
+    };
+    EXPECT_EQ(names(), L"abcA");
+    EXPECT_TRUE(node.DeleteAttribute(L"b")); // middle
+    EXPECT_TRUE(node.DeleteAttribute(L"a")); // first
+    EXPECT_TRUE(node.DeleteAttribute(L"A")); // last
+    EXPECT_FALSE(node.DeleteAttribute(L"a"));
+    EXPECT_EQ(names(), L"c");
+    node.AddAttribute(L"e", L"5");
+    EXPECT_EQ(names(), L"ce");
+}
+
+TEST(XmlNodeObj, ChildrenContentAndChunks)
+{
+    XmlNodeObj parent(XmlNodeObj::kElementNode, L"p", L"own");
+    EXPECT_EQ(W(parent.GetChildContent()), L"own");
+    auto* first = new XmlNodeObj(&parent, XmlNodeObj::kTextNode, L"text", L"value");
+    auto* loose = new XmlNodeObj(XmlNodeObj::kElementNode, L"loose");
+    auto* second = new XmlNodeObj(nullptr, XmlNodeObj::kElementNode, L"second", L"", nullptr, loose);
+    EXPECT_EQ(second->GetNext(), loose); // without a parent `next` is kept
+    parent.AddChild(second);
+    EXPECT_EQ(second->GetNext(), nullptr);
+    delete loose;
+    EXPECT_EQ(parent.GetChildren(), first);
+    EXPECT_EQ(first->GetNext(), second);
+    EXPECT_EQ(second->GetParent(), &parent);
+    EXPECT_EQ(W(parent.GetChildContent()), L"value");
+
+    auto chunks = std::make_unique<ChunkList>();
+    chunks->Append();
+    chunks->GetCurrent()->Append("xy");
+    first->SetStringList(std::move(chunks));
+    std::unique_ptr<ChunkList> taken = parent.TakeChildStringList();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(Joined(*taken), "xy");
+    EXPECT_EQ(first->TakeStringList(), nullptr);
+
+    second->SetStringList(std::make_unique<ChunkList>());
+    EXPECT_NE(second->TakeChildStringList(), nullptr); // no child: its own list
+}
+
+TEST(XmlDocObj, RootOwnership)
+{
+    static int deleted = 0;
+    struct Counted : XmlNodeObj {
+        Counted()
+            : XmlNodeObj(XmlNodeObj::kElementNode, L"c")
+        {
+        }
+        ~Counted() override { ++deleted; }
+    };
+    deleted = 0;
+    {
+        XmlDocObj doc;
+        EXPECT_FALSE(doc.IsOk());
+        EXPECT_EQ(W(doc.GetVersion()), L"1.0");
+        EXPECT_EQ(W(doc.GetEncoding()), L"utf-8");
+        auto* first = new Counted;
+        doc.SetRoot(first);
+        EXPECT_TRUE(doc.IsOk());
+        doc.SetRoot(first); // the same root again is kept
+        EXPECT_EQ(deleted, 0);
+        auto* child = new Counted;
+        first->AddChild(child);
+        doc.SetRoot(new Counted);
+        EXPECT_EQ(deleted, 2); // the old root with its child
+    }
+    EXPECT_EQ(deleted, 3);
+}
+
+} // namespace
