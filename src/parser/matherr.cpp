@@ -11,7 +11,7 @@ namespace {
 
 // Process-wide like the hook it replaces; atomic only so that a stray reader
 // on another thread is no data race.
-std::atomic<int> g_pendingKind {kMathErrNone};
+std::atomic<int> g_pendingKind { kMathErrNone };
 
 constexpr int kWatchedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
 
@@ -55,11 +55,20 @@ double EndCall(const char* name, double result, double x, double y)
 
 } // namespace
 
-int GetMathError() { return g_pendingKind.load(std::memory_order_relaxed); }
+int GetMathError()
+{
+    return g_pendingKind.load(std::memory_order_relaxed);
+}
 
-void SetMathError(int kind) { g_pendingKind.store(kind, std::memory_order_relaxed); }
+void SetMathError(int kind)
+{
+    g_pendingKind.store(kind, std::memory_order_relaxed);
+}
 
-void ResetMathError() { SetMathError(kMathErrNone); }
+void ResetMathError()
+{
+    SetMathError(kMathErrNone);
+}
 
 int MathErrHook(MathErrRec& rec)
 {
@@ -91,72 +100,86 @@ double CheckedMath(const char* name, double (*fn)(double, double), double x, dou
 
 double CheckedLog(double x)
 {
-    return CheckedMath("log", [](double v) { return std::log(v); }, x);
+    return CheckedMath(
+        "log", [](double v) { return std::log(v); }, x);
 }
 
 double CheckedLog10(double x)
 {
-    return CheckedMath("log10", [](double v) { return std::log10(v); }, x);
+    return CheckedMath(
+        "log10", [](double v) { return std::log10(v); }, x);
 }
 
 double CheckedSqrt(double x)
 {
-    return CheckedMath("sqrt", [](double v) { return std::sqrt(v); }, x);
+    return CheckedMath(
+        "sqrt", [](double v) { return std::sqrt(v); }, x);
 }
 
 double CheckedPow(double base, double exponent)
 {
-    return CheckedMath("pow", [](double b, double e) { return std::pow(b, e); }, base, exponent);
+    return CheckedMath(
+        "pow", [](double b, double e) { return std::pow(b, e); }, base, exponent);
 }
 
 double CheckedExp(double x)
 {
-    return CheckedMath("exp", [](double v) { return std::exp(v); }, x);
+    return CheckedMath(
+        "exp", [](double v) { return std::exp(v); }, x);
 }
 
 double CheckedSin(double x)
 {
-    return CheckedMath("sin", [](double v) { return std::sin(v); }, x);
+    return CheckedMath(
+        "sin", [](double v) { return std::sin(v); }, x);
 }
 
 double CheckedCos(double x)
 {
-    return CheckedMath("cos", [](double v) { return std::cos(v); }, x);
+    return CheckedMath(
+        "cos", [](double v) { return std::cos(v); }, x);
 }
 
 double CheckedTan(double x)
 {
-    return CheckedMath("tan", [](double v) { return std::tan(v); }, x);
+    return CheckedMath(
+        "tan", [](double v) { return std::tan(v); }, x);
 }
 
 double CheckedAsin(double x)
 {
-    return CheckedMath("asin", [](double v) { return std::asin(v); }, x);
+    return CheckedMath(
+        "asin", [](double v) { return std::asin(v); }, x);
 }
 
 double CheckedAcos(double x)
 {
-    return CheckedMath("acos", [](double v) { return std::acos(v); }, x);
+    return CheckedMath(
+        "acos", [](double v) { return std::acos(v); }, x);
 }
 
 double CheckedAtan(double x)
 {
-    return CheckedMath("atan", [](double v) { return std::atan(v); }, x);
+    return CheckedMath(
+        "atan", [](double v) { return std::atan(v); }, x);
 }
 
 double CheckedSinh(double x)
 {
-    return CheckedMath("sinh", [](double v) { return std::sinh(v); }, x);
+    return CheckedMath(
+        "sinh", [](double v) { return std::sinh(v); }, x);
 }
 
 double CheckedCosh(double x)
 {
-    return CheckedMath("cosh", [](double v) { return std::cosh(v); }, x);
+    return CheckedMath(
+        "cosh", [](double v) { return std::cosh(v); }, x);
 }
 
 double CheckedTanh(double x)
 {
-    return CheckedMath("tanh", [](double v) { return std::tanh(v); }, x);
+    return CheckedMath(
+        "tanh", [](double v) { return std::tanh(v); }, x);
 }
 
 int MathErrorCode(int kind)

@@ -14,9 +14,12 @@ namespace {
 // an operand at all, instead of running out of stack.
 constexpr int kMaxNesting = 200;
 
-struct TooDeep {};
+struct TooDeep { };
 
-int Length(const KLPStr& s) { return static_cast<int>(s.GetLength()); }
+int Length(const KLPStr& s)
+{
+    return static_cast<int>(s.GetLength());
+}
 
 int Clamp(int i, const KLPStr& s)
 {
@@ -36,14 +39,20 @@ KLPStr Sub(const KLPStr& s, int from, int to)
     return out;
 }
 
-KLPStr Sub(const KLPStr& s, int from) { return Sub(s, from, Length(s)); }
+KLPStr Sub(const KLPStr& s, int from)
+{
+    return Sub(s, from, Length(s));
+}
 
 bool BeginsWith(const wchar_t* text, const KLPStr& prefix)
 {
     return prefix.GetLength() > 0 && std::wcsncmp(text, prefix.GetData(), prefix.GetLength()) == 0;
 }
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
 
 // Blanks and comments behind an operand: stepped over, or deleted so that pos
 // stays where the operand ended.
@@ -115,8 +124,8 @@ bool ScanChainAt(const ZahlFormatObj& format, KLPStr& text, int& pos, bool remov
 // Reads the exponents of a '^' chain from p on, never past limit. A part that
 // the chain's operand rewrote into more than one operand (a parallel becomes a
 // quotient) belongs to the last exponent as a whole.
-void ReadExponents(const ZahlFormatObj& format, KLPStr& text, int& p, int& limit, bool removeBlanks,
-    std::vector<KLPStr>& exponents)
+void ReadExponents(
+    const ZahlFormatObj& format, KLPStr& text, int& p, int& limit, bool removeBlanks, std::vector<KLPStr>& exponents)
 {
     int lastStart = -1;
     while (p < limit && text[static_cast<unsigned>(p)] == L'^') {
@@ -151,7 +160,8 @@ KLPStr Join(const std::vector<KLPStr>& parts)
 // with its operator in front. False when the inside is no plain product or
 // quotient, or a factor carries a minus sign: (-a*b)^2 must not become
 // (-a^2*b^2).
-bool SplitFactors(const ZahlFormatObj& format, KLPStr inside, bool removeBlanks, int depth, std::vector<KLPStr>& factors)
+bool SplitFactors(
+    const ZahlFormatObj& format, KLPStr inside, bool removeBlanks, int depth, std::vector<KLPStr>& factors)
 {
     int i = 0;
     for (;;) {

@@ -1,11 +1,9 @@
-#include "parser/matherr.h"
-
-#include <gtest/gtest.h>
-
 #include <cfenv>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "parser/errorcodes.h"
+#include "parser/matherr.h"
 
 namespace {
 
@@ -23,25 +21,25 @@ TEST_F(MathErrorTest, CheckedCallsClassifyTheFaultOfTheirOwnCall)
         int kind;
     };
     const Case cases[] = {
-        {"log(-1)", [] { return CheckedLog(-1); }, kMathErrDomain},
-        {"log(0)", [] { return CheckedLog(0); }, kMathErrSingularity},
-        {"log10(0)", [] { return CheckedLog10(0); }, kMathErrSingularity},
-        {"log10(-2)", [] { return CheckedLog10(-2); }, kMathErrDomain},
-        {"sqrt(-1)", [] { return CheckedSqrt(-1); }, kMathErrDomain},
-        {"pow(-8,1/3)", [] { return CheckedPow(-8, 1.0 / 3.0); }, kMathErrDomain},
-        {"pow(0,-1)", [] { return CheckedPow(0, -1); }, kMathErrSingularity},
-        {"pow(10,400)", [] { return CheckedPow(10, 400); }, kMathErrOverflow},
-        {"exp(1000)", [] { return CheckedExp(1000); }, kMathErrOverflow},
-        {"cosh(1000)", [] { return CheckedCosh(1000); }, kMathErrOverflow},
-        {"sinh(-1000)", [] { return CheckedSinh(-1000); }, kMathErrOverflow},
-        {"asin(2)", [] { return CheckedAsin(2); }, kMathErrDomain},
-        {"acos(-2)", [] { return CheckedAcos(-2); }, kMathErrDomain},
-        {"sin(inf)", [] { return CheckedSin(INFINITY); }, kMathErrDomain},
-        {"exp(-1000)", [] { return CheckedExp(-1000); }, kMathErrNone}, // underflow: 0, nothing pending
-        {"sqrt(4)", [] { return CheckedSqrt(4); }, kMathErrNone},
-        {"log(nan)", [] { return CheckedLog(NAN); }, kMathErrNone}, // a quiet NaN passes through
-        {"atan(1e308)", [] { return CheckedAtan(1e308); }, kMathErrNone},
-        {"tanh(1000)", [] { return CheckedTanh(1000); }, kMathErrNone},
+        { "log(-1)", [] { return CheckedLog(-1); }, kMathErrDomain },
+        { "log(0)", [] { return CheckedLog(0); }, kMathErrSingularity },
+        { "log10(0)", [] { return CheckedLog10(0); }, kMathErrSingularity },
+        { "log10(-2)", [] { return CheckedLog10(-2); }, kMathErrDomain },
+        { "sqrt(-1)", [] { return CheckedSqrt(-1); }, kMathErrDomain },
+        { "pow(-8,1/3)", [] { return CheckedPow(-8, 1.0 / 3.0); }, kMathErrDomain },
+        { "pow(0,-1)", [] { return CheckedPow(0, -1); }, kMathErrSingularity },
+        { "pow(10,400)", [] { return CheckedPow(10, 400); }, kMathErrOverflow },
+        { "exp(1000)", [] { return CheckedExp(1000); }, kMathErrOverflow },
+        { "cosh(1000)", [] { return CheckedCosh(1000); }, kMathErrOverflow },
+        { "sinh(-1000)", [] { return CheckedSinh(-1000); }, kMathErrOverflow },
+        { "asin(2)", [] { return CheckedAsin(2); }, kMathErrDomain },
+        { "acos(-2)", [] { return CheckedAcos(-2); }, kMathErrDomain },
+        { "sin(inf)", [] { return CheckedSin(INFINITY); }, kMathErrDomain },
+        { "exp(-1000)", [] { return CheckedExp(-1000); }, kMathErrNone }, // underflow: 0, nothing pending
+        { "sqrt(4)", [] { return CheckedSqrt(4); }, kMathErrNone },
+        { "log(nan)", [] { return CheckedLog(NAN); }, kMathErrNone }, // a quiet NaN passes through
+        { "atan(1e308)", [] { return CheckedAtan(1e308); }, kMathErrNone },
+        { "tanh(1000)", [] { return CheckedTanh(1000); }, kMathErrNone },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,13 +91,13 @@ TEST_F(MathErrorTest, HookRecordsEveryKindButUnderflow)
 TEST_F(MathErrorTest, KindsMapToErrorCodes)
 {
     const int codes[][2] = {
-        {kMathErrDomain, kErrParameterRange},
-        {kMathErrSingularity, kErrSingularity},
-        {kMathErrOverflow, kErrOverflow},
-        {kMathErrTotalLoss, kErrValueInvalid},
-        {kMathErrUnderflow, kErrMathUnknown},
-        {kMathErrPartialLoss, kErrMathUnknown},
-        {42, kErrMathUnknown},
+        { kMathErrDomain, kErrParameterRange },
+        { kMathErrSingularity, kErrSingularity },
+        { kMathErrOverflow, kErrOverflow },
+        { kMathErrTotalLoss, kErrValueInvalid },
+        { kMathErrUnderflow, kErrMathUnknown },
+        { kMathErrPartialLoss, kErrMathUnknown },
+        { 42, kErrMathUnknown },
     };
     for (const auto& c : codes)
         EXPECT_EQ(MathErrorCode(c[0]), c[1]) << c[0];

@@ -1,10 +1,8 @@
-#include "parser/operand.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "parser/functable.h"
+#include "parser/operand.h"
 #include "parser/zahlformat.h"
 
 namespace {
@@ -23,21 +21,21 @@ TEST_F(OperandTest, ClassifyReadsOneOperand)
         int pos;
     };
     const Case cases[] = {
-        {L"-12.5*[x]", kOperandNumber, kNoFunction, 5},
-        {L".5+1", kOperandNumber, kNoFunction, 2},
-        {L"[U1](2)", kOperandLabel, kNoFunction, 4},
-        {L"'Graph 1'+1", kOperandLabel, kNoFunction, 9},
-        {L"(a+(b))*2", kOperandBracket, kNoFunction, 7},
-        {L"asin(x)", kOperandFunction, kFnASIN, 4},
-        {L"+x", kOperandFunction, kFnX, 2},
-        {L"qq", kOperandNone, kNoFunction, 0},
-        {L"(a+b", kOperandNone, kNoFunction, 4}, // never past the end
-        {L"[open", kOperandNone, kNoFunction, 5},
-        {L"'open", kOperandNone, kNoFunction, 5},
-        {L"1234567890", kOperandNone, kNoFunction, 9}, // the reader's error
-        {L"*", kOperandNone, kNoFunction, 0},
-        {L"", kOperandNone, kNoFunction, 0},
-        {L"-", kOperandNone, kNoFunction, 1},
+        { L"-12.5*[x]", kOperandNumber, kNoFunction, 5 },
+        { L".5+1", kOperandNumber, kNoFunction, 2 },
+        { L"[U1](2)", kOperandLabel, kNoFunction, 4 },
+        { L"'Graph 1'+1", kOperandLabel, kNoFunction, 9 },
+        { L"(a+(b))*2", kOperandBracket, kNoFunction, 7 },
+        { L"asin(x)", kOperandFunction, kFnASIN, 4 },
+        { L"+x", kOperandFunction, kFnX, 2 },
+        { L"qq", kOperandNone, kNoFunction, 0 },
+        { L"(a+b", kOperandNone, kNoFunction, 4 }, // never past the end
+        { L"[open", kOperandNone, kNoFunction, 5 },
+        { L"'open", kOperandNone, kNoFunction, 5 },
+        { L"1234567890", kOperandNone, kNoFunction, 9 }, // the reader's error
+        { L"*", kOperandNone, kNoFunction, 0 },
+        { L"", kOperandNone, kNoFunction, 0 },
+        { L"-", kOperandNone, kNoFunction, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::wstring(c.text));
@@ -85,14 +83,14 @@ void CheckTerm(const ZahlFormatObj& format, const TermCase& c)
 TEST_F(OperandTest, ScanTermStepsOverAnOperandWithItsArguments)
 {
     const TermCase cases[] = {
-        {L"SIN ( [x] )", 0, true, false, L"SIN( [x] )", kOperandFunction, 10},
-        {L"SIN ( [x] ) +1", 0, false, false, L"SIN ( [x] ) +1", kOperandFunction, 12},
-        {L"SIN COS [x]*2", 0, false, false, L"SIN COS [x]*2", kOperandFunction, 11},
-        {L"[f](2;3)^2", 0, false, false, L"[f](2;3)^2", kOperandLabel, 8},
-        {L"[x] \"c\" +1", 0, true, true, L"[x]+1", kOperandLabel, 3},
-        {L"PI*2", 0, false, true, L"PI*2", kOperandFunction, 2},
-        {L"q+1", 0, false, true, L"q+1", kOperandNone, 0},
-        {L"SIN", 0, false, false, L"SIN", kOperandFunction, 3},
+        { L"SIN ( [x] )", 0, true, false, L"SIN( [x] )", kOperandFunction, 10 },
+        { L"SIN ( [x] ) +1", 0, false, false, L"SIN ( [x] ) +1", kOperandFunction, 12 },
+        { L"SIN COS [x]*2", 0, false, false, L"SIN COS [x]*2", kOperandFunction, 11 },
+        { L"[f](2;3)^2", 0, false, false, L"[f](2;3)^2", kOperandLabel, 8 },
+        { L"[x] \"c\" +1", 0, true, true, L"[x]+1", kOperandLabel, 3 },
+        { L"PI*2", 0, false, true, L"PI*2", kOperandFunction, 2 },
+        { L"q+1", 0, false, true, L"q+1", kOperandNone, 0 },
+        { L"SIN", 0, false, false, L"SIN", kOperandFunction, 3 },
     };
     for (const TermCase& c : cases)
         CheckTerm(format, c);
@@ -102,26 +100,26 @@ TEST_F(OperandTest, ScanTermRewritesParallelAndPowerChains)
 {
     const TermCase cases[] = {
         // inner parallel first, then the outer one
-        {L"[a]|[b]|[c]", 0, false, true, L"([a]*([b]*[c])\\([b]+[c]))\\([a]+([b]*[c])\\([b]+[c]))",
-            kOperandParallel, 51},
-        {L"[a]||[b]-1", 0, false, true, L"([a]*[b])\\([a]+[b])-1", kOperandParallel, 19},
-        {L"([a]*[b]/[c])^2", 0, false, true, L"([a]^2*[b]^2/[c]^2)", kOperandPowerDistributed, 19},
-        {L"[a]^2^3", 0, false, true, L"[a]^(2*3)", kOperandPower, 9},
-        {L"([a]^2)^3", 0, false, true, L"[a]^(2*3)", kOperandPower, 9},
-        {L"([a]+[b])^2", 0, false, true, L"([a]+[b])^2", kOperandPower, 11},
-        {L"([a]*[b])^2^3", 0, false, true, L"([a]^(2*3)*[b]^(2*3))", kOperandPowerDistributed, 21},
-        {L"([a]^2\\[b])^3", 0, false, true, L"([a]^(2*3)\\[b]^3)", kOperandPowerDistributed, 17},
-        {L"[a]^2+[b]", 0, false, true, L"[a]^2+[b]", kOperandPower, 5},
-        {L"SIN([x])^2", 0, false, true, L"SIN([x])^2", kOperandPower, 10},
-        {L"[a] ^2", 0, true, true, L"[a]^2", kOperandPower, 5},
-        {L"1+([a]*[b])^2-1", 2, false, true, L"1+([a]^2*[b]^2)-1", kOperandPowerDistributed, 15},
-        {L"[x]+1", 0, false, true, L"[x]+1", kOperandLabel, 3},
+        { L"[a]|[b]|[c]", 0, false, true, L"([a]*([b]*[c])\\([b]+[c]))\\([a]+([b]*[c])\\([b]+[c]))", kOperandParallel,
+            51 },
+        { L"[a]||[b]-1", 0, false, true, L"([a]*[b])\\([a]+[b])-1", kOperandParallel, 19 },
+        { L"([a]*[b]/[c])^2", 0, false, true, L"([a]^2*[b]^2/[c]^2)", kOperandPowerDistributed, 19 },
+        { L"[a]^2^3", 0, false, true, L"[a]^(2*3)", kOperandPower, 9 },
+        { L"([a]^2)^3", 0, false, true, L"[a]^(2*3)", kOperandPower, 9 },
+        { L"([a]+[b])^2", 0, false, true, L"([a]+[b])^2", kOperandPower, 11 },
+        { L"([a]*[b])^2^3", 0, false, true, L"([a]^(2*3)*[b]^(2*3))", kOperandPowerDistributed, 21 },
+        { L"([a]^2\\[b])^3", 0, false, true, L"([a]^(2*3)\\[b]^3)", kOperandPowerDistributed, 17 },
+        { L"[a]^2+[b]", 0, false, true, L"[a]^2+[b]", kOperandPower, 5 },
+        { L"SIN([x])^2", 0, false, true, L"SIN([x])^2", kOperandPower, 10 },
+        { L"[a] ^2", 0, true, true, L"[a]^2", kOperandPower, 5 },
+        { L"1+([a]*[b])^2-1", 2, false, true, L"1+([a]^2*[b]^2)-1", kOperandPowerDistributed, 15 },
+        { L"[x]+1", 0, false, true, L"[x]+1", kOperandLabel, 3 },
         // a negated factor is not distributed: (-a*b)^2 is no -a^2*b^2
-        {L"(-[a]*[b])^2", 0, false, true, L"(-[a]*[b])^2", kOperandPower, 12},
-        {L"([a]*-[b])^2", 0, false, true, L"([a]*-[b])^2", kOperandPower, 12},
+        { L"(-[a]*[b])^2", 0, false, true, L"(-[a]*[b])^2", kOperandPower, 12 },
+        { L"([a]*-[b])^2", 0, false, true, L"([a]*-[b])^2", kOperandPower, 12 },
         // a parallel inside an exponent or a factor stays one operand
-        {L"[a]^2|[b]", 0, false, true, L"[a]^((2*[b])\\(2+[b]))", kOperandPower, 21},
-        {L"([a]|[b]*[c])^2", 0, false, true, L"((([a]*[b])\\([a]+[b]))^2*[c]^2)", kOperandPowerDistributed, 31},
+        { L"[a]^2|[b]", 0, false, true, L"[a]^((2*[b])\\(2+[b]))", kOperandPower, 21 },
+        { L"([a]|[b]*[c])^2", 0, false, true, L"((([a]*[b])\\([a]+[b]))^2*[c]^2)", kOperandPowerDistributed, 31 },
     };
     for (const TermCase& c : cases)
         CheckTerm(format, c);

@@ -1,10 +1,8 @@
-#include "parser/scan.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "parser/functable.h"
+#include "parser/scan.h"
 
 namespace {
 
@@ -29,14 +27,10 @@ TEST(SkipBlanks, StepsOverBlanksAndClosedComments)
         int result;
     };
     const Case cases[] = {
-        {L"  \"c\" x", 0, 6, 0},
-        {L"\"a\"\"b\" x", 0, 7, 0}, // comments in a row
-        {L"ab", 0, 0, 0},
-        {L"\tx", 0, 0, 0}, // only ' ' is a blank
-        {L"   ", 0, 3, 0},
-        {L"  \"abc", 0, 6, 2}, // unclosed: the end, and the quote's index
-        {L"x \"c\" \"open", 1, 11, 6},
-        {L"\"open", 0, 5, 0}, // an unclosed quote at index 0 reports 0
+        { L"  \"c\" x", 0, 6, 0 }, { L"\"a\"\"b\" x", 0, 7, 0 }, // comments in a row
+        { L"ab", 0, 0, 0 }, { L"\tx", 0, 0, 0 }, // only ' ' is a blank
+        { L"   ", 0, 3, 0 }, { L"  \"abc", 0, 6, 2 }, // unclosed: the end, and the quote's index
+        { L"x \"c\" \"open", 1, 11, 6 }, { L"\"open", 0, 5, 0 }, // an unclosed quote at index 0 reports 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Show(c.text));
@@ -53,7 +47,12 @@ TEST(SkipElement, StepsOverQuotesAndLabelsWhole)
         int pos;
     };
     const Case cases[] = {
-        {L"\"a)\"b", 4}, {L"[a(]b", 4}, {L"[ab", 3}, {L"\"ab", 3}, {L"xy", 1}, {L"", 0},
+        { L"\"a)\"b", 4 },
+        { L"[a(]b", 4 },
+        { L"[ab", 3 },
+        { L"\"ab", 3 },
+        { L"xy", 1 },
+        { L"", 0 },
     };
     for (const Case& c : cases) {
         int pos = 0;
@@ -81,14 +80,14 @@ void CheckScan(const ScanCase& c, ScanMode mode)
 TEST(ScanTo, TypedTextStopsAtDepthZeroOutsideQuotesAndLabels)
 {
     const ScanCase cases[] = {
-        {L"a(b;c);d", 0, L';', 6, false},
-        {L"a)b", 0, L';', 2, true}, // behind the ')' that closes too much
-        {L"(a", 0, L';', 2, true}, // still open at the end
-        {L"a[;](;)\";\";b", 0, L';', 10, false},
-        {L"abc", 0, L';', 3, false},
-        {L"a(b)c)d", 0, L')', 5, false},
-        {L"x;y", 2, L';', 3, false},
-        {L"(\")\")", 0, L';', 5, false},
+        { L"a(b;c);d", 0, L';', 6, false },
+        { L"a)b", 0, L';', 2, true }, // behind the ')' that closes too much
+        { L"(a", 0, L';', 2, true }, // still open at the end
+        { L"a[;](;)\";\";b", 0, L';', 10, false },
+        { L"abc", 0, L';', 3, false },
+        { L"a(b)c)d", 0, L')', 5, false },
+        { L"x;y", 2, L';', 3, false },
+        { L"(\")\")", 0, L';', 5, false },
     };
     // Without atoms in the text both modes stop at the same place.
     for (const ScanCase& c : cases) {
@@ -97,7 +96,10 @@ TEST(ScanTo, TypedTextStopsAtDepthZeroOutsideQuotesAndLabels)
     }
 }
 
-std::wstring Atom(wchar_t marker, int index) { return std::wstring(1, marker) + static_cast<wchar_t>(index); }
+std::wstring Atom(wchar_t marker, int index)
+{
+    return std::wstring(1, marker) + static_cast<wchar_t>(index);
+}
 
 TEST(ScanTo, RewrittenTextStepsOverAtomsAsUnits)
 {
@@ -108,28 +110,28 @@ TEST(ScanTo, RewrittenTextStepsOverAtomsAsUnits)
     const std::wstring pi = Atom(L'=', kFnPI);
     const ScanCase cases[] = {
         // literal slots whose index characters look like brackets and quotes
-        {Atom(L'#', '(') + L";" + Atom(L'#', ')') + L")", 0, L';', 2, false},
-        {Atom(L'#', '"') + L"+" + Atom(L'#', ')') + L")", 0, L')', 5, false},
-        {Atom(L'#', ';') + L"*" + Atom(L'%', ';') + L";", 0, L';', 5, false},
-        {Atom(L'#', '[') + L";", 0, L';', 2, false},
+        { Atom(L'#', '(') + L";" + Atom(L'#', ')') + L")", 0, L';', 2, false },
+        { Atom(L'#', '"') + L"+" + Atom(L'#', ')') + L")", 0, L')', 5, false },
+        { Atom(L'#', ';') + L"*" + Atom(L'%', ';') + L";", 0, L';', 5, false },
+        { Atom(L'#', '[') + L";", 0, L';', 2, false },
         // a function with an argument, then its argument
-        {sin + L"(" + Atom(L'#', '(') + L");", 0, L';', 6, false},
-        {cti + x + L";", 0, L';', 4, false},
-        {cti + L" " + cab + L"(" + x + L"))", 0, L')', 9, false},
-        {pi + L")", 0, L')', 2, false},
+        { sin + L"(" + Atom(L'#', '(') + L");", 0, L';', 6, false },
+        { cti + x + L";", 0, L';', 4, false },
+        { cti + L" " + cab + L"(" + x + L"))", 0, L')', 9, false },
+        { pi + L")", 0, L')', 2, false },
         // '=' behind an operand compares; the next '=' starts an atom again
-        {L"(" + Atom(L'#', 1) + L"=" + cab + Atom(L'#', 2) + L");", 0, L';', 9, false},
-        {L"(" + Atom(L'#', 1) + L"<=" + Atom(L'#', '(') + L");", 0, L';', 8, false},
-        {L"(" + Atom(L'#', 1) + L">=" + Atom(L'#', ')') + L")", 0, L';', 8, false},
+        { L"(" + Atom(L'#', 1) + L"=" + cab + Atom(L'#', 2) + L");", 0, L';', 9, false },
+        { L"(" + Atom(L'#', 1) + L"<=" + Atom(L'#', '(') + L");", 0, L';', 8, false },
+        { L"(" + Atom(L'#', 1) + L">=" + Atom(L'#', ')') + L")", 0, L';', 8, false },
         // typed parts left by an earlier, skipped evaluation
-        {L"(5%);", 0, L';', 4, false},
-        {L"(x=(2));", 0, L';', 7, false},
-        {L"\"=(\"" + Atom(L'#', 1) + L";", 0, L';', 6, false},
-        {L"[a=(]+" + Atom(L'%', '(') + L";", 0, L';', 8, false},
+        { L"(5%);", 0, L';', 4, false },
+        { L"(x=(2));", 0, L';', 7, false },
+        { L"\"=(\"" + Atom(L'#', 1) + L";", 0, L';', 6, false },
+        { L"[a=(]+" + Atom(L'%', '(') + L";", 0, L';', 8, false },
         // the call's bracket ends the scan with an error as in typed text
-        {Atom(L'#', ')') + L")" + Atom(L'#', 1), 0, L';', 3, true},
-        {L"#", 0, L';', 1, false}, // a marker at the very end
-        {L"(" + Atom(L'#', 1), 0, L';', 3, true},
+        { Atom(L'#', ')') + L")" + Atom(L'#', 1), 0, L';', 3, true },
+        { L"#", 0, L';', 1, false }, // a marker at the very end
+        { L"(" + Atom(L'#', 1), 0, L';', 3, true },
     };
     for (const ScanCase& c : cases)
         CheckScan(c, ScanMode::Rewritten);
@@ -143,17 +145,17 @@ TEST(FindEqualSign, ReturnsTheLastEqualSignAtDepthZero)
         bool bracketError;
     };
     const Case cases[] = {
-        {L"[f] = (x>=2)", 4, false},
-        {L"[f] = x>=2", 8, false}, // the comparison outside brackets counts
-        {L"x+1", -1, false},
-        {L"[a=b] = 1", 6, false},
-        {L"[f] = \"a=b\"", 4, false},
-        {L"(a=b)", -1, false},
-        {L"a=b=c", 3, false},
-        {L"=", 0, false},
-        {L"[f] = (x", 4, true},
-        {L"a)=b", -1, true},
-        {L"", -1, false},
+        { L"[f] = (x>=2)", 4, false },
+        { L"[f] = x>=2", 8, false }, // the comparison outside brackets counts
+        { L"x+1", -1, false },
+        { L"[a=b] = 1", 6, false },
+        { L"[f] = \"a=b\"", 4, false },
+        { L"(a=b)", -1, false },
+        { L"a=b=c", 3, false },
+        { L"=", 0, false },
+        { L"[f] = (x", 4, true },
+        { L"a)=b", -1, true },
+        { L"", -1, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Show(c.text));
@@ -171,16 +173,9 @@ TEST(CheckBrackets, BalancedRoundAndUnnestedSquareBrackets)
         bool balanced;
     };
     const Case cases[] = {
-        {L"(a+[b])*2", true},
-        {L"", true},
-        {L"[[a]]", false}, // a label inside a label
-        {L")a(", false},
-        {L"(a", false},
-        {L"[a", false},
-        {L"a]", false},
-        {L"\"(\"", true},
-        {L"1+\"unterminated (", true},
-        {L"[a(b]", false}, // round brackets count inside labels too
+        { L"(a+[b])*2", true }, { L"", true }, { L"[[a]]", false }, // a label inside a label
+        { L")a(", false }, { L"(a", false }, { L"[a", false }, { L"a]", false }, { L"\"(\"", true },
+        { L"1+\"unterminated (", true }, { L"[a(b]", false }, // round brackets count inside labels too
     };
     FunctionArrObj list;
     list.Append();
@@ -200,7 +195,13 @@ TEST(FindOpenBracket, FirstRoundBracketOutsideLabels)
         int result;
     };
     const Case cases[] = {
-        {L"[f](x)", 3}, {L"[f(x)]", 0}, {L"f(x)", 1}, {L"(x)", 0}, {L"[a](b)[c](d)", 3}, {L"abc", 0}, {L"", 0},
+        { L"[f](x)", 3 },
+        { L"[f(x)]", 0 },
+        { L"f(x)", 1 },
+        { L"(x)", 0 },
+        { L"[a](b)[c](d)", 3 },
+        { L"abc", 0 },
+        { L"", 0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindOpenBracket(c.text), c.result) << Show(c.text);
@@ -210,7 +211,7 @@ class LabelLookup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const wchar_t* label : {L"[a]", L"[b]", L"[a]", L"c", L"[abc", L"[U1]"}) {
+        for (const wchar_t* label : { L"[a]", L"[b]", L"[a]", L"c", L"[abc", L"[U1]" }) {
             list.Append();
             list.GetCurrent()->label = label;
         }
@@ -229,15 +230,15 @@ TEST_F(LabelLookup, LastEntryWithTheNameOrTheNameInBracketsWins)
         int pos;
     };
     const Case cases[] = {
-        {L"[a]+1", 0, 3, 3},
-        {L"2*[b]", 2, 2, 5},
-        {L"[c]", 0, 4, 3}, // a label stored without brackets
-        {L"[U1](2)", 0, 6, 4},
-        {L"[u1]", 0, 0, 4}, // case counts
-        {L"[x]", 0, 0, 3},
-        {L"[ab]", 0, 0, 4}, // "[abc" is no bracketed "ab"
-        {L"[b", 0, 2, 2}, // the name runs to the end of the text
-        {L"[", 0, 0, 1},
+        { L"[a]+1", 0, 3, 3 },
+        { L"2*[b]", 2, 2, 5 },
+        { L"[c]", 0, 4, 3 }, // a label stored without brackets
+        { L"[U1](2)", 0, 6, 4 },
+        { L"[u1]", 0, 0, 4 }, // case counts
+        { L"[x]", 0, 0, 3 },
+        { L"[ab]", 0, 0, 4 }, // "[abc" is no bracketed "ab"
+        { L"[b", 0, 2, 2 }, // the name runs to the end of the text
+        { L"[", 0, 0, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Show(c.text));
