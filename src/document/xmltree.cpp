@@ -154,6 +154,12 @@ bool IsBlankOnly(const char* text, int n)
     return true;
 }
 
+bool HasLineBreak(const char* text, int n)
+{
+    return std::memchr(text, '\n', static_cast<std::size_t>(n)) != nullptr
+        || std::memchr(text, '\r', static_cast<std::size_t>(n)) != nullptr;
+}
+
 int SaturatedLine(XML_Size line)
 {
     return line > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(line);
@@ -186,7 +192,8 @@ struct LoadState {
     std::size_t textBytes = 0;
     // Blank pieces that came before any text node was open. They belong to
     // the text when one follows (blanks before an entity reference arrive as
-    // a piece of their own), and are dropped when markup follows.
+    // a piece of their own), and are dropped when markup or a line break
+    // follows.
     std::string blanks;
     std::size_t blankBytes = 0;
 
@@ -315,6 +322,14 @@ void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
             return;
         }
         if (IsBlankOnly(s, len)) {
+            // A line break arrives as a piece of its own and is dropped, with
+            // the blanks before it: only blanks directly in front of the text
+            // belong to it.
+            if (HasLineBreak(s, len)) {
+                state.blanks.clear();
+                state.blankBytes = 0;
+                return;
+            }
             // Counted always, kept only while they could still fit a text.
             state.blankBytes += n;
             if (state.blankBytes <= maxText)

@@ -13,7 +13,10 @@ using namespace evalmath;
 
 namespace {
 
-bool IsWhole(double v) { return v == std::floor(v); }
+bool IsWhole(double v)
+{
+    return v == std::floor(v);
+}
 
 // Polar form: absolute value and angle in radians. A zero real part gives a
 // quarter turn with the sign of the imaginary part, so that the form of -J
@@ -43,8 +46,7 @@ Cpx Cartesian(double r, double angle)
 
 } // namespace
 
-template <typename T>
-void ParserBaseObj<T>::ComputeRow(int row, int argStart)
+template <typename T> void ParserBaseObj<T>::ComputeRow(int row, int argStart)
 {
     constexpr bool kReal = std::is_same_v<T, double>;
 
@@ -191,7 +193,7 @@ void ParserBaseObj<T>::ComputeRow(int row, int argStart)
         if constexpr (kReal)
             value = Sqrt(re);
         else
-            value = sqrt(value);
+            value = CSqrt(value);
         return;
     case kFnSQR:
         if constexpr (kReal)
@@ -343,8 +345,7 @@ void ParserBaseObj<T>::ComputeRow(int row, int argStart)
     }
 }
 
-template <typename T>
-void ParserBaseObj<T>::ComputeIf()
+template <typename T> void ParserBaseObj<T>::ComputeIf()
 {
     if (Im(value) != 0.0)
         Fail(kErrValueInvalid);
@@ -366,8 +367,7 @@ void ParserBaseObj<T>::ComputeIf()
     }
 }
 
-template <typename T>
-void ParserBaseObj<T>::ComputeBinary(int row)
+template <typename T> void ParserBaseObj<T>::ComputeBinary(int row)
 {
     const T a = value;
     switch (row) {

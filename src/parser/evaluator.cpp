@@ -1,4 +1,5 @@
 // The three levels of the evaluator, the token cache and the entry points.
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cwchar>
@@ -21,13 +22,18 @@ constexpr int kMaxRecursion = 21;
 // running out of stack.
 constexpr int kMaxNesting = 1000;
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+bool IsAsciiLetter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
 
 enum class Comparison { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 
-template <typename T>
-bool Compare(Comparison op, const T& a, const T& b)
+template <typename T> bool Compare(Comparison op, const T& a, const T& b)
 {
     switch (op) {
     case Comparison::Equal:
@@ -46,32 +52,31 @@ bool Compare(Comparison op, const T& a, const T& b)
     return false;
 }
 
-bool Beyond(double v) { return v > DBL_MAX || v < -DBL_MAX; }
+bool Beyond(double v)
+{
+    return v > DBL_MAX || v < -DBL_MAX;
+}
 
 } // namespace
 
-template <typename T>
-void ParserBaseObj<T>::Fail(int code) const
+template <typename T> void ParserBaseObj<T>::Fail(int code) const
 {
     throw FehlerRec(code, position, functions->GetIndex(), false, 0.0);
 }
 
-template <typename T>
-bool ParserBaseObj<T>::AtSeparator() const
+template <typename T> bool ParserBaseObj<T>::AtSeparator() const
 {
     return separatorLength_ > 0 && text[position] == separator_[0]
         && (separatorLength_ == 1 || std::wcsncmp(text + position, separator_, separatorLength_) == 0);
 }
 
-template <typename T>
-void ParserBaseObj<T>::StepOverSeparator()
+template <typename T> void ParserBaseObj<T>::StepOverSeparator()
 {
     if (AtSeparator())
         position += static_cast<int>(separatorLength_);
 }
 
-template <typename T>
-void ParserBaseObj<T>::ReadNextArgument()
+template <typename T> void ParserBaseObj<T>::ReadNextArgument()
 {
     StepOverSeparator();
     ParseExpression();
@@ -80,14 +85,12 @@ void ParserBaseObj<T>::ReadNextArgument()
 // The part skipped may hold atoms written by an earlier evaluation that did
 // take it; their index characters can look like brackets, quotes or the stop
 // character, so the scan steps over atoms whole.
-template <typename T>
-void ParserBaseObj<T>::SkipArgument(wchar_t stop)
+template <typename T> void ParserBaseObj<T>::SkipArgument(wchar_t stop)
 {
     ScanTo(text, position, stop, ScanMode::Rewritten);
 }
 
-template <typename T>
-void ParserBaseObj<T>::RewriteAtom(int start, int end, wchar_t marker, wchar_t index)
+template <typename T> void ParserBaseObj<T>::RewriteAtom(int start, int end, wchar_t marker, wchar_t index)
 {
     CpxObj& entry = CurrentEntry();
     // Written directly behind '<' or '>', the marker '=' would be read as part
@@ -106,15 +109,17 @@ void ParserBaseObj<T>::RewriteAtom(int start, int end, wchar_t marker, wchar_t i
     position = start + (gap ? 3 : 2);
 }
 
-template <typename T>
-void ParserBaseObj<T>::ParseExpression()
+template <typename T> void ParserBaseObj<T>::ParseExpression()
 {
     if (recursionDepth++ >= kMaxRecursion)
         Fail(kErrTooManyRecursions);
     T sum {};
     value = T {};
-    for (;;) {
+    // An empty expression (an empty formula, or one of comments only) is 0.
+    for (bool first = true;; first = false) {
         SkipSpace();
+        if (first && text[position] == 0)
+            break;
         bool negative = false;
         if (text[position] == L'+') {
             ++position;
@@ -188,8 +193,7 @@ void ParserBaseObj<T>::ParseExpression()
     --recursionDepth;
 }
 
-template <typename T>
-void ParserBaseObj<T>::ParsePower()
+template <typename T> void ParserBaseObj<T>::ParsePower()
 {
     if (++nestDepth_ > kMaxNesting)
         Fail(kErrTooManyRecursions);
@@ -224,8 +228,7 @@ void ParserBaseObj<T>::ParsePower()
     --nestDepth_;
 }
 
-template <typename T>
-void ParserBaseObj<T>::ParseFactor()
+template <typename T> void ParserBaseObj<T>::ParseFactor()
 {
     if (++nestDepth_ > kMaxNesting)
         Fail(kErrTooManyRecursions);
@@ -302,7 +305,7 @@ void ParserBaseObj<T>::ParseFactor()
         if (row == kNoFunction)
             Fail(kErrUnknownFunction);
         const int argStart = position;
-        if (row <= kLastNamedRow && FunctionArgCount(row) != 0) {
+        if (row <= kLastNamedRow && (kFunctionTable[row].flags & 0xFF) != 0) {
             if (text[position] == L'(') {
                 ++position;
                 ++bracketDepth;
@@ -326,8 +329,8 @@ void ParserBaseObj<T>::ParseFactor()
 }
 
 template <typename T>
-bool ParserBaseObj<T>::Evaluate(Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode,
-    std::vector<bool>* evaluated)
+bool ParserBaseObj<T>::Evaluate(
+    Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
 {
     if (functions == nullptr || functions->GetCurrent() == nullptr) {
         err.code = kErrOverflow;
@@ -376,33 +379,44 @@ bool ParserBaseObj<T>::Evaluate(Cpx& result, double xValue, Cpx yValue, FehlerRe
     separatorLength_ = format.listSeparator.GetLength();
     decimalFirst_ = format.decimalSeparator.GetData()[0];
 
+    // Traps stay masked throughout the program, and then holding and
+    // restoring the floating-point environment changes nothing but costs more
+    // than evaluating a short formula: the handler is installed only when
+    // some code has unmasked a trap.
+    const bool holdFpe = fegetexcept() != 0;
+    FpeHandlerRec previousFpe;
+    if (holdFpe)
+        previousFpe = InstallFpeHandler();
     bool failed = false;
-    {
-        const FpeHandlerGuard fpe;
-        try {
-            ParseExpression();
-        } catch (const FehlerRec& e) {
-            err = e;
-            failed = true;
-        } catch (...) {
-            err.code = kErrOverflow;
-            err.position = position;
-            err.function = functions->GetIndex();
-            value = T {};
-            failed = true;
-        }
+    try {
+        ParseExpression();
+    } catch (const FehlerRec& e) {
+        err = e;
+        failed = true;
+    } catch (...) {
+        err.code = kErrOverflow;
+        err.position = position;
+        err.function = functions->GetIndex();
+        value = T {};
+        failed = true;
     }
+    if (holdFpe)
+        RestoreFpeHandler(previousFpe);
     // An error inside a referenced entry leaves the cursor there.
     const int errorFunction = functions->GetIndex();
     functions->SetCurrent(index);
 
-    if (Beyond(Re(value)) || Beyond(Im(value))) {
+    // A thrown record keeps its own code: LN(0) is a singularity (109) even
+    // though the value it left behind is infinite.
+    if (failed) {
+        // nothing to test
+    } else if (Beyond(Re(value)) || Beyond(Im(value))) {
         err.code = kErrOverflow;
         err.position = position;
         err.function = errorFunction;
         value = T {};
         failed = true;
-    } else if (!failed && (std::isnan(Re(value)) || std::isnan(Im(value)))) {
+    } else if (std::isnan(Re(value)) || std::isnan(Im(value))) {
         // A NaN is no result: 0|0, 0/0 through a function, CTI at x = 0.
         err.code = kErrValueInvalid;
         err.position = position;
@@ -432,16 +446,14 @@ bool ParserBaseObj<T>::Evaluate(Cpx& result, double xValue, Cpx yValue, FehlerRe
     return (entry.flags & CpxObj::kPropagated) != 0;
 }
 
-template <typename T>
-bool ParserBaseObj<T>::Calculate(double xValue, Cpx yValue, Cpx& result)
+template <typename T> bool ParserBaseObj<T>::Calculate(double xValue, Cpx yValue, Cpx& result)
 {
     FehlerRec err;
     Evaluate(result, xValue, yValue, err, 0.0, 0, nullptr);
     return err.code == 0;
 }
 
-template <typename T>
-double ParserBaseObj<T>::CalculateText(const wchar_t* formula, double xValue)
+template <typename T> double ParserBaseObj<T>::CalculateText(const wchar_t* formula, double xValue)
 {
     FunctionArrObj list;
     if (formula != nullptr)
@@ -455,8 +467,7 @@ double ParserBaseObj<T>::CalculateText(const wchar_t* formula, double xValue)
     return err.code == 0 ? result.re : 0.0;
 }
 
-template <typename T>
-void ParserBaseObj<T>::MarkEvaluated(std::vector<bool>& flags)
+template <typename T> void ParserBaseObj<T>::MarkEvaluated(std::vector<bool>& flags)
 {
     if (functions == nullptr)
         return;

@@ -8,7 +8,7 @@ namespace {
 // longer the exact result of the arithmetic, so reducing it would be guesswork.
 constexpr double kExactWhole = 9007199254740992.0; // 2^53
 
-bool IsWhole(double v) { return std::isfinite(v) && std::fmod(v, 1.0) == 0.0 && std::fabs(v) <= kExactWhole; }
+bool IsWhole(double v) { return std::isfinite(v) && std::fmod(v, 1.0) == 0.0; }
 
 // Euclid on whole doubles; fmod is exact, so this is the exact divisor.
 double GreatestCommonDivisor(double a, double b)
@@ -43,7 +43,10 @@ void ReduceFraction(FractionRec& f)
 {
     if (f.denominator == 0.0)
         return;
-    if (std::fabs(f.numerator) >= 2.0 && IsWhole(f.numerator) && IsWhole(f.denominator)) {
+    // Only the numerator is bounded: a denominator of any size that the
+    // divisor divides exactly (fmod is exact) is reduced with it.
+    if (std::fabs(f.numerator) >= 2.0 && std::fabs(f.numerator) <= kExactWhole && IsWhole(f.numerator)
+        && IsWhole(f.denominator)) {
         const double k = GreatestCommonDivisor(f.numerator, f.denominator);
         if (k >= 2.0) {
             f.numerator /= k;

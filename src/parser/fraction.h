@@ -39,8 +39,8 @@ void InitFraction(FractionRec& f);
 bool FractionHasDenominator(const FractionRec& f);
 
 // Divides a whole numerator and a whole denominator by their greatest common
-// divisor; a numerator of 0 gets the denominator 1. Non-whole parts, parts
-// beyond 2^53 (whose divisibility the double cannot tell) and a zero
+// divisor; a numerator of 0 gets the denominator 1. Non-whole parts, a
+// numerator beyond 2^53 (whose divisibility the double cannot tell) and a zero
 // denominator are left as they are.
 void ReduceFraction(FractionRec& f);
 

@@ -14,7 +14,13 @@ namespace {
 // an operand at all, instead of running out of stack.
 constexpr int kMaxNesting = 200;
 
-struct TooDeep { };
+// A parallel writes both of its operands twice and a distributed power repeats
+// its exponent for every factor, so each level of a short chain can double the
+// text ([a]|[a]|[a]... grows as 2^n). A rewrite that would grow the text beyond
+// this is refused the same way, instead of exhausting memory.
+constexpr int kMaxRewrittenLength = 1 << 20;
+
+struct TooComplex { };
 
 int Length(const KLPStr& s)
 {
@@ -56,6 +62,12 @@ bool IsDigit(wchar_t c)
 
 // Blanks and comments behind an operand: stepped over, or deleted so that pos
 // stays where the operand ended.
+void CheckGrowth(long long newLength, int oldLength)
+{
+    if (newLength > kMaxRewrittenLength && newLength > oldLength)
+        throw TooComplex();
+}
+
 void SkipBlanksAfter(KLPStr& text, int& pos, bool removeBlanks)
 {
     int p = pos;
@@ -74,7 +86,7 @@ bool ExpandPowerAt(
 wchar_t ScanTermAt(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, bool expand, int depth)
 {
     if (depth > kMaxNesting)
-        throw TooDeep();
+        throw TooComplex();
     const int start = pos;
     unsigned char row = kNoFunction;
     const wchar_t kind = ClassifyOperand(format, text.GetData(), pos, row);
@@ -94,6 +106,8 @@ wchar_t ScanTermAt(const ZahlFormatObj& format, KLPStr& text, int& pos, bool rem
         return kind;
     switch (text[static_cast<unsigned>(end)]) {
     case L'|':
+        // Both operands are written twice, plus five characters.
+        CheckGrowth(static_cast<long long>(Length(text)) + (pos - start) + 5, Length(text));
         ExpandParallel(text, start, end, pos);
         return kOperandParallel;
     case L'^':
@@ -237,6 +251,7 @@ bool ExpandPowerAt(
         } else {
             out.Append(e);
         }
+        CheckGrowth(static_cast<long long>(Length(out)) + Length(text) - pos, Length(text));
     }
     if (several)
         out.Append(L")");
@@ -302,7 +317,7 @@ wchar_t ScanTerm(const ZahlFormatObj& format, KLPStr& text, int& pos, bool remov
     const int start = pos;
     try {
         return ScanTermAt(format, text, pos, removeBlanks, expand, 0);
-    } catch (const TooDeep&) {
+    } catch (const TooComplex&) {
         // What was rewritten before is equivalent to what stood there.
         pos = Clamp(start, text);
         return kOperandNone;
@@ -313,7 +328,7 @@ bool ScanPowerChain(const ZahlFormatObj& format, KLPStr& text, int& pos, bool re
 {
     try {
         return ScanChainAt(format, text, pos, removeBlanks, 0);
-    } catch (const TooDeep&) {
+    } catch (const TooComplex&) {
         pos = Clamp(pos, text);
         return false;
     }
@@ -356,7 +371,7 @@ bool ExpandPower(const ZahlFormatObj& format, KLPStr& text, int start, int end, 
 {
     try {
         return ExpandPowerAt(format, text, start, end, pos, removeBlanks, 0);
-    } catch (const TooDeep&) {
+    } catch (const TooComplex&) {
         pos = Clamp(pos, text);
         return false;
     }

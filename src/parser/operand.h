@@ -40,6 +40,8 @@ bool SkipOperand(const ZahlFormatObj& format, const wchar_t* text, int& pos);
 // its factors, and a chain of powers gets one exponent (a^2^3 -> a^(2*3)).
 // Returns the operand's kind, or kOperandPower, kOperandPowerDistributed or
 // kOperandParallel for a chain; pos ends behind what was read (or rewritten).
+// A chain nested too deeply, or whose rewrite would grow the text beyond about
+// a million characters, is refused: kOperandNone, with pos back at its start.
 wchar_t ScanTerm(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, bool expand);
 
 // Steps over the '^' and '|' operands that follow an operand (each read with

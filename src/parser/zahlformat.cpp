@@ -177,15 +177,13 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
                 ++pos;
             }
             const unsigned expStart = pos;
-            int expError = 0;
-            const unsigned digits = ReadDigits(text, pos, expError);
+            // A tenth exponent digit sets 102 here; the range check below
+            // still runs and replaces it by 101 when the nine digits read
+            // are already out of range.
+            const unsigned digits = ReadDigits(text, pos, error);
             if (pos == expStart) {
                 error = kErrValueInvalid;
                 return 0.0;
-            }
-            if (expError != 0) {
-                error = expError;
-                return value;
             }
             const int exponent = negativeExponent ? -static_cast<int>(digits) : static_cast<int>(digits);
             const int magnitude = significant + exponent;
@@ -234,6 +232,8 @@ bool ZahlFormatObj::ParseFraction(const wchar_t* text, unsigned& pos, int& error
     const double top = ParseDecimal(text, pos, error);
     SkipBlanks(text, pos);
     if (error != 0 || !IsStroke(text[pos])) {
+        // The first number stands alone and was read well: a fault in the
+        // number after it belongs to whoever reads that one next.
         error = 0;
         result.numerator = whole;
         result.isFraction = false;

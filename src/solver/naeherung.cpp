@@ -27,7 +27,10 @@ bool StartsWith(const wchar_t* text, const KLPStr& prefix)
     return n > 0 && std::wcsncmp(text, prefix.GetData(), n) == 0;
 }
 
-bool IsUsableDivisor(double d) { return d != 0.0 && std::isfinite(d); }
+bool IsUsableDivisor(double d)
+{
+    return d != 0.0 && std::isfinite(d);
+}
 
 } // namespace
 
@@ -160,6 +163,9 @@ KLPStr FitInterpolationPolynomial(NaeherungObj& fitter)
             text.AppendInt(k);
         }
     }
+    // Points that all lie on Y = 0 are fitted by the zero polynomial.
+    if (text.GetLength() == 0)
+        text += L"0";
     return text;
 }
 
@@ -183,6 +189,35 @@ double LogShift(NaeherungObj& /*fitter*/, double* values, int count)
         values[i] = CheckedLog(values[i] + shift);
     return shift;
 }
+
+namespace {
+
+double Det3(double a11, double a12, double a13, double a21, double a22, double a23, double a31, double a32, double a33)
+{
+    return a11 * (a22 * a33 - a23 * a32) - a12 * (a21 * a33 - a23 * a31) + a13 * (a21 * a32 - a22 * a31);
+}
+
+// Solves the normal equations of y = a*x^2 + b*x + c by Cramer's rule:
+//   Sx4*a + Sx3*b + Sxx*c = Sxxy
+//   Sx3*a + Sxx*b + Sx *c = Sxy
+//   Sxx*a + Sx *b + n  *c = Sy
+bool SolveParabolaNormalEquations(double n, double sx, double sy, double sxx, double sxy, double sx3, double sx4,
+    double sxxy, double& a, double& b, double& c)
+{
+    const double det = Det3(sx4, sx3, sxx, sx3, sxx, sx, sxx, sx, n);
+    // Relative to the size of the matrix, so that a determinant that is zero
+    // up to rounding is not taken for a solvable system.
+    const double scale = std::abs(sx4) * std::abs(sxx) * std::abs(n) + std::abs(sx3) * std::abs(sx3) * std::abs(n)
+        + std::abs(sxx) * std::abs(sxx) * std::abs(sxx);
+    if (!IsUsableDivisor(det) || !std::isfinite(scale) || std::abs(det) <= 1e-12 * scale)
+        return false;
+    a = Det3(sxxy, sx3, sxx, sxy, sxx, sx, sy, sx, n) / det;
+    b = Det3(sx4, sxxy, sxx, sx3, sxy, sx, sxx, sy, n) / det;
+    c = Det3(sx4, sx3, sxxy, sx3, sxx, sxy, sxx, sx, sy) / det;
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
+
+} // namespace
 
 bool RegressionSums(NaeherungObj& fitter, double& a, double& b, double& c, bool parabola)
 {
@@ -217,14 +252,17 @@ bool RegressionSums(NaeherungObj& fitter, double& a, double& b, double& c, bool 
         b = (n * sxy - sx * sy) / d;
         c = (sxx * sy - sx * sxy) / d;
     } else {
-        if (!IsUsableDivisor(sxx) || !IsUsableDivisor(sx3) || !IsUsableDivisor(sx4)
-            || !IsUsableDivisor(sxx * sx4) || !IsUsableDivisor(sx4 * sx3))
-            return false;
+        // The closed forms divide by Sx3, which is 0 whenever the X values lie
+        // symmetrically about 0 (-1, 0, 1 is the commonest case); the fit is
+        // still well defined then, so those systems are solved directly.
+        if (!IsUsableDivisor(sxx) || !IsUsableDivisor(sx3) || !IsUsableDivisor(sx4) || !IsUsableDivisor(sxx * sx4)
+            || !IsUsableDivisor(sx4 * sx3))
+            return SolveParabolaNormalEquations(n, sx, sy, sxx, sxy, sx3, sx4, sxxy, a, b, c);
         const double p = n * sxy - sx * sy;
         const double q = sxx * sy - sx * sxy;
         const double k = ((sxx * sxx / sx4 + sx * sx / sxx - n) / sx3 + (sx3 * n / sxx - 2 * sx) / sx4);
         if (!IsUsableDivisor(k))
-            return false;
+            return SolveParabolaNormalEquations(n, sx, sy, sxx, sxy, sx3, sx4, sxxy, a, b, c);
         a = ((p + sxxy * (sx * sx) / sx3) / (sxx * sx4) + (q - sxxy * n) / (sx4 * sx3)) / k;
         b = ((sxx * sxy / sx3 + sxxy * n / sxx - sy) / sx4 + (-sxy * n / sxx + sx * (sy / sxx - sxxy / sx4)) / sx3) / k;
         c = ((sx * sxy / sxx - sy + sxx * sxxy / sx4) / sx3 + ((-sx * sxxy + sy * sx3) / sxx - sxy) / sx4) / k;
@@ -283,6 +321,10 @@ KLPStr FitRegression(NaeherungObj& fitter, int type)
             text += L"+";
         text += Number(fitter, c, 3, 0);
     }
+    // Data that the fit reproduces with every coefficient 0 (all Y 0, or all
+    // 1 for the exponential forms) still has a formula.
+    if (text.GetLength() == 0)
+        text += L"0";
     if (type == 3 || type == 4) {
         text.Insert(0, L"e^(");
         text += L")";

@@ -50,7 +50,10 @@ private:
 
 class NaeherungObj : public ZahlFormatObj {
 public:
-    explicit NaeherungObj(const ZahlFormatObj& format) : ZahlFormatObj(format) {}
+    explicit NaeherungObj(const ZahlFormatObj& format)
+        : ZahlFormatObj(format)
+    {
+    }
     ~NaeherungObj() = default;
 
     PktRec points;

@@ -204,6 +204,10 @@ TEST_F(XmlTreeTest, WhitespaceHandling)
         { "<a>\t&amp;</a>", 1, L"\t&" },
         { "<a>x&amp;y &#65;</a>", 1, L"x&y A" },
         { "<a> <b/> y</a>", 1, L" y" }, // the first blank is followed by markup
+        // A line break is a piece of its own: it and the blanks before it are
+        // dropped, so that an indented value still reads as a number.
+        { "<a>\n  1.5\n</a>", 1, L"  1.5\n" },
+        { "<a>  \r\n  &lt;x</a>", 1, L"  <x" },
         { "<a>p<!--c-->q</a>", 2, L"p" }, // a comment ends the text node
         { "<a>p<b/>q</a>", 2, L"p" },
     };
@@ -629,7 +633,8 @@ TEST_F(XmlTreeTest, TextAndCDataSizesAreCapped)
     const Case cases[] = {
         { "<a>0123456789</a>", true, nullptr }, { "<a>0123456789x</a>", false, "text too long" },
         { "<a>&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;</a>", false, "text too long" },
-        { "<a>      \n    x</a>", false, "text too long" }, // leading blanks count
+        { "<a>      &lt;   x</a>", false, "text too long" }, // leading blanks count
+        { "<a>      \n    x</a>", true, nullptr }, // those before a line break do not
         { "<a>          <b/>          </a>", true, nullptr }, // blanks alone make no text
         { "<a><![CDATA[0123456789]]></a>", true, nullptr },
         { "<a><![CDATA[01234567890]]></a>", false, "CDATA section too long" },

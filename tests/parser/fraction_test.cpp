@@ -56,6 +56,7 @@ TEST(FractionTest, Reduce)
         {7, 13, 7, 13},
         {1, 1, 1, 1},
         {9007199254740992.0, 2, 4503599627370496.0, 1}, // 2^53 is still exact
+        {4, 1e20, 1, 2.5e19}, // a huge whole denominator is reduced with a small numerator
         {1e300, 1e290, 1e300, 1e290}, // beyond 2^53: left alone
     };
     for (const Case& c : cases) {

@@ -164,6 +164,19 @@ TEST_F(OperandTest, DeepChainsAreRefusedWithoutRunningOutOfStack)
     EXPECT_EQ(ScanTerm(format, bracketed, pos, false, true), kOperandNone);
     EXPECT_EQ(pos, 0);
 
+    // Short chains whose rewrite doubles the text per operator: a parallel
+    // writes both operands twice, a distributed power repeats its exponent.
+    for (const wchar_t* link : { L"|[a]", L"^([a]*[b])" }) {
+        std::wstring doubling = L"([a]*[b])";
+        for (int i = 0; i < 21; ++i)
+            doubling += link;
+        KLPStr grown(doubling.c_str());
+        pos = 0;
+        EXPECT_EQ(ScanTerm(format, grown, pos, false, true), kOperandNone) << std::wstring(link);
+        EXPECT_EQ(pos, 0);
+        EXPECT_LT(grown.GetLength(), 4u << 20);
+    }
+
     std::wstring shallow = L"[a]";
     for (int i = 0; i < 50; ++i)
         shallow += L"^2";

@@ -136,6 +136,9 @@ const ReadCase kReadCases[] = {
     {L"1 1/0", 1, kErrValueInvalid, 2}, // the numerator then holds the 1 of "1/0"
     {L"1 1/x", 1, kErrValueInvalid, 2},
     {L"1 1,5/2", 1.75, 0, 7, true},
+    // a fault in the number after the first one is not the first one's
+    {L"2 3e", 2, 0, 2},
+    {L"2 1234567890/3", 2, 0, 2},
 };
 
 TEST(ZahlFormatReadTest, ParseNumberTable)
@@ -165,8 +168,15 @@ TEST(ZahlFormatReadTest, ParseDecimalKeepsTheValueReadSoFar)
     EXPECT_EQ(format.ParseDecimal(L"-1e299", pos, error), -1); // exponent not applied
     EXPECT_EQ(error, kErrOverflow);
     pos = 0;
+    // Nine exponent digits are already out of range: 101 replaces the 102 of
+    // the tenth digit.
     EXPECT_EQ(format.ParseDecimal(L"3e1234567890", pos, error), 3);
+    EXPECT_EQ(error, kErrOverflow);
+    EXPECT_EQ(pos, 11u);
+    pos = 0;
+    EXPECT_EQ(format.ParseDecimal(L"1e0000000015", pos, error), 10); // the nine digits read apply
     EXPECT_EQ(error, kErrValueInvalid);
+    EXPECT_EQ(pos, 11u);
     pos = 0;
     EXPECT_EQ(format.ParseDecimal(L"1e", pos, error), 0);
     EXPECT_EQ(error, kErrValueInvalid);
@@ -256,6 +266,11 @@ const WriteCase kWriteCases[] = {
     {-0.0, 0, 0, L" 0.00000 "},
     {0.995, 0, 0, L" 0.99500 "}, // 0.99 rule: stays at e = 0
     {0.9, 0, 0, L" 900.000m"},
+    {0.99, 0, 0, L" 0.99000 "}, // 0.99 itself stays at e = 0
+    {0.989, 0, 0, L" 989.000m"},
+    {1000, 0, 0, L" 1.00000K"},
+    {999.9999996, 0, 0, L" 1000.00 "}, // "%f" rounds to 1000.000000, the cut keeps the e
+    {999999999999999.0, 0, 0, L" 1000.00T"},
     {2e-12, 0, 0, L" 2.00000p"},
     {1e-12, 0, 0, L" 1.00000p"},
     {3e-9, 0, 0, L" 3.00000n"},
@@ -271,12 +286,19 @@ const WriteCase kWriteCases[] = {
     {1, 2, 0, L" 1.00 "},
     {123.456, 2, 0, L" 123 "},
     {1.999, 2, 0, L" 1.99 "},
+    {-0.5, 2, 0, L"-500m"},
+    {47e-9, 2, 0, L" 47.0n"},
+    {1e15, 2, 0, L"1.000E+15"},
     {0, 2, 0, L" 0.00 "},
     // type 7: the given digit count
     {3.14159, 7, 4, L" 3.141 "},
     {3.14159, 7, 1, L" 3 "},
     {3.14159, 7, 0, L" 3 "},
     {314.159, 7, 2, L" 314 "},
+    {3.14159, 7, 10, L" 3.141590 "}, // more digits than "%f" writes: nothing to cut
+    {12.345, 7, 3, L" 12.3 "},
+    {1.5e-6, 7, 3, L" 1.50\u00b5"},
+    {-1e-13, 7, 3, L"-1.000E-13"},
     {0, 7, 0, L" 0 "},
     {0, 7, 2, L" 0.0 "},
     {0, 7, 4, L" 0.000 "},
@@ -285,6 +307,10 @@ const WriteCase kWriteCases[] = {
     {-2, 5, 0, L"-2 "},
     {1.0 / 3, 5, 0, L" 333.333333333333m"},
     {2500, 5, 0, L" 2.5K"},
+    {0.991234567890123, 5, 0, L" 0.99123456789012 "}, // the leading 0 counts as a digit
+    {1.23456789012345678, 5, 0, L" 1.23456789012346 "},
+    {123456789012.345, 5, 0, L" 123.456789012345G"},
+    {-0.25, 5, 0, L"-250m"},
     {0, 5, 0, L" 0.0"},
     {1e15, 5, 0, L"1E+15"},
     {1.5e-13, 5, 0, L"1.5E-13"},
@@ -293,6 +319,8 @@ const WriteCase kWriteCases[] = {
     {0.5, 1, 0, L"500E-3"},
     {1, 1, 0, L"1"},
     {-12345678, 1, 0, L"-12.35E6"},
+    {0.995, 1, 0, L"0.995"},
+    {0.99999, 1, 0, L"1"},
     {0, 1, 0, L" 0.0"},
     {1e15, 1, 0, L"1.000E+15"},
     // type 6: "%.15G" with an "E" exponent
@@ -300,11 +328,17 @@ const WriteCase kWriteCases[] = {
     {0.5, 6, 0, L"500E-3"},
     {0, 6, 0, L" 0.0"},
     {1e20, 6, 0, L"1E+20"},
+    {1e-13, 6, 0, L"1E-13"},
+    {1234567.891, 6, 0, L"1.234567891E6"},
     // type 3: trailing zeros trimmed, at most seven places
     {1, 3, 0, L"1"},
     {1234.5678, 3, 0, L"1.23457K"},
     {123456, 3, 0, L"123.456K"},
     {123.4567, 3, 0, L"123.456"},
+    {-123.4567, 3, 0, L"-123.456"}, // the sign is not a digit
+    {999.9999, 3, 0, L"999.999"}, // trimmed, not rounded
+    {0.989, 3, 0, L"989m"},
+    {2.5e20, 3, 0, L"2.500E+20"},
     {-1.5, 3, 0, L"-1.5"},
     {0.5, 3, 0, L"500m"},
     {0.1, 3, 0, L"100m"},
@@ -319,6 +353,10 @@ const WriteCase kWriteCases[] = {
     {1500, 4, 0, L"1.50K"},
     {-2, 4, 0, L"-2.00"},
     {1.23456, 4, 0, L"1.23456"},
+    {-12.5, 4, 0, L"-12.5"},
+    {1.5, 4, 0, L"1.50"},
+    {0.001, 4, 0, L"1.00m"},
+    {1e15, 4, 0, L"1.000E+15"},
     {0, 4, 0, L"0.00"},
 };
 

@@ -1,12 +1,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/textfunc.h"
 #include "parser/matherr.h"
@@ -14,7 +13,10 @@
 
 namespace {
 
-std::string Narrow(const KLPStr& s) { return ToCharString(s.GetData()).GetData(); }
+std::string Narrow(const KLPStr& s)
+{
+    return ToCharString(s.GetData()).GetData();
+}
 
 using Points = std::vector<std::pair<double, double>>;
 
@@ -38,11 +40,14 @@ Points GetPoints(const NaeherungObj& fitter)
 // A result is either a formula or empty: never the writing of a non-finite value.
 void ExpectNoNonFinite(const std::string& text)
 {
-    for (const char* bad : {"inf", "INF", "nan", "NAN"})
+    for (const char* bad : { "inf", "INF", "nan", "NAN" })
         EXPECT_EQ(text.find(bad), std::string::npos) << text;
 }
 
-NaeherungMatrix MakeMatrix(int n) { return NaeherungMatrix(n + 1, std::vector<double>(n + 1, 0.0)); }
+NaeherungMatrix MakeMatrix(int n)
+{
+    return NaeherungMatrix(n + 1, std::vector<double>(n + 1, 0.0));
+}
 
 } // namespace
 
@@ -75,7 +80,10 @@ struct ReadCase {
     Points points;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << ToCharString(c.text).GetData() << '"'; }
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << '"' << ToCharString(c.text).GetData() << '"';
+}
 
 class ReadApproxPointsTest : public ::testing::TestWithParam<ReadCase> { };
 
@@ -88,26 +96,25 @@ TEST_P(ReadApproxPointsTest, ReadsCompletePairsUpToTheFirstUnreadableNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReadApproxPointsTest,
-    ::testing::Values(ReadCase {",", ".", L"0,1 1,3 2,7", true, {{0, 1}, {1, 3}, {2, 7}}},
-        ReadCase {",", ".", L"0 1 1 3", true, {{0, 1}, {1, 3}}},
-        ReadCase {",", ".", L"  1 , 2   3 ,4 ", true, {{1, 2}, {3, 4}}},
-        ReadCase {",", ".", L"1k,2m -3,.5", true, {{1000, 0.002}, {-3, 0.5}}},
-        ReadCase {";", ",", L"1,5;2 3;4,25", true, {{1.5, 2}, {3, 4.25}}},
-        ReadCase {",", ".", L"1,2 x,4 5,6", false, {{1, 2}}},
-        ReadCase {",", ".", L"1,2 3", false, {{1, 2}}},
-        ReadCase {",", ".", L"1,2 1234567890,1 5,6", false, {{1, 2}}},
+    ::testing::Values(ReadCase { ",", ".", L"0,1 1,3 2,7", true, { { 0, 1 }, { 1, 3 }, { 2, 7 } } },
+        ReadCase { ",", ".", L"0 1 1 3", true, { { 0, 1 }, { 1, 3 } } },
+        ReadCase { ",", ".", L"  1 , 2   3 ,4 ", true, { { 1, 2 }, { 3, 4 } } },
+        ReadCase { ",", ".", L"1k,2m -3,.5", true, { { 1000, 0.002 }, { -3, 0.5 } } },
+        ReadCase { ";", ",", L"1,5;2 3;4,25", true, { { 1.5, 2 }, { 3, 4.25 } } },
+        ReadCase { ",", ".", L"1,2 x,4 5,6", false, { { 1, 2 } } },
+        ReadCase { ",", ".", L"1,2 3", false, { { 1, 2 } } },
+        ReadCase { ",", ".", L"1,2 1234567890,1 5,6", false, { { 1, 2 } } },
         // An X beyond the exponent range ends the reading even though the Y
         // after it reads well.
-        ReadCase {",", ".", L"1,2 3,4 1e999,5 6,7", true, {{1, 2}, {3, 4}}},
-        ReadCase {",", ".", L"1,2 3,4 5,1e999 6,7", true, {{1, 2}, {3, 4}}},
+        ReadCase { ",", ".", L"1,2 3,4 1e999,5 6,7", true, { { 1, 2 }, { 3, 4 } } },
+        ReadCase { ",", ".", L"1,2 3,4 5,1e999 6,7", true, { { 1, 2 }, { 3, 4 } } },
         // A format without list separator: the pairs are split by blanks only.
-        ReadCase {"", ".", L"1 2 3 4", true, {{1, 2}, {3, 4}}},
-        ReadCase {",", ".", L"", false, {}}));
+        ReadCase { "", ".", L"1 2 3 4", true, { { 1, 2 }, { 3, 4 } } }, ReadCase { ",", ".", L"", false, {} }));
 
 TEST(ReadApproxPointsNullTest, NullTextReadsNothing)
 {
-    NaeherungObj fitter {ZahlFormatObj()};
-    SetPoints(fitter, {{1, 2}, {3, 4}});
+    NaeherungObj fitter { ZahlFormatObj() };
+    SetPoints(fitter, { { 1, 2 }, { 3, 4 } });
     EXPECT_FALSE(ReadApproxPoints(fitter, nullptr));
     EXPECT_EQ(fitter.points.GetCount(), 0);
 }
@@ -120,7 +127,7 @@ protected:
         return text;
     }
 
-    NaeherungObj fitter {ZahlFormatObj()};
+    NaeherungObj fitter { ZahlFormatObj() };
 };
 
 struct TextCase {
@@ -128,7 +135,10 @@ struct TextCase {
     const char* formula;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << ToCharString(c.points).GetData() << '"'; }
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << '"' << ToCharString(c.points).GetData() << '"';
+}
 
 class InterpolationTextTest : public NaeherungTest, public ::testing::WithParamInterface<TextCase> { };
 
@@ -143,21 +153,22 @@ TEST_P(InterpolationTextTest, WritesThePolynomial)
 INSTANTIATE_TEST_SUITE_P(Points, InterpolationTextTest,
     ::testing::Values(
         // Coefficients of exactly 1 go without number and "*".
-        TextCase {L"0,1 1,3 2,7", "1+x+x^2"}, TextCase {L"0,2 1,0 2,0", "2-3*x+x^2"},
-        TextCase {L"0,-1 1,0", "-1+x"}, TextCase {L"0,0 1,-1", "-x"}, TextCase {L"0,0 1,2.5", "+2.5*x"},
+        TextCase { L"0,1 1,3 2,7", "1+x+x^2" }, TextCase { L"0,2 1,0 2,0", "2-3*x+x^2" },
+        TextCase { L"0,-1 1,0", "-1+x" }, TextCase { L"0,0 1,-1", "-x" }, TextCase { L"0,0 1,2.5", "+2.5*x" },
         // Zero coefficients are skipped; from x^2 on the numbers are written
         // with nine digits and their blanks.
-        TextCase {L"0,0 1,2 2,8", "+ 2.000000 *x^2"}, TextCase {L"0,0 1,-0.5 2,-2", "- 500.000000m*x^2"},
-        TextCase {L"0,0 1,1 2,8 3,27", "+x^3"}, TextCase {L"0,0 1,1.5 2,3 3,4.5", "+1.5*x"},
-        // Failures: every coefficient 0 leaves nothing to write; equal X
-        // values give a zero pivot, the last one included; X^2 beyond the
-        // double range.
-        TextCase {L"0,0 1,0 2,0", ""}, TextCase {L"1,1 1,2 2,3", ""}, TextCase {L"1,1 1,2", ""},
-        TextCase {L"2,1 3,5 2,7", ""}, TextCase {L"1e200,1 2e200,2 3e200,3", ""}));
+        TextCase { L"0,0 1,2 2,8", "+ 2.000000 *x^2" }, TextCase { L"0,0 1,-0.5 2,-2", "- 500.000000m*x^2" },
+        TextCase { L"0,0 1,1 2,8 3,27", "+x^3" }, TextCase { L"0,0 1,1.5 2,3 3,4.5", "+1.5*x" },
+        // Every coefficient 0 is the zero polynomial.
+        TextCase { L"0,0 1,0 2,0", "0" },
+        // Failures: equal X values give a zero pivot, the last one included;
+        // X^2 beyond the double range.
+        TextCase { L"1,1 1,2 2,3", "" }, TextCase { L"1,1 1,2", "" },
+        TextCase { L"2,1 3,5 2,7", "" }, TextCase { L"1e200,1 2e200,2 3e200,3", "" }));
 
 TEST_F(NaeherungTest, InterpolationOfOnePointIsItsValueAndOfNoneFails)
 {
-    SetPoints(fitter, {{3, 5}});
+    SetPoints(fitter, { { 3, 5 } });
     EXPECT_EQ(Narrow(FitInterpolationPolynomial(fitter)), "5");
     SetPoints(fitter, {});
     EXPECT_EQ(Narrow(FitInterpolationPolynomial(fitter)), "");
@@ -188,7 +199,7 @@ TEST_F(NaeherungTest, GaussEliminateSolvesWithoutPivoting)
 {
     // 2a + b - c = 8, -3a - b + 2c = -11, -2a + b + 2c = -3: a = 2, b = 3, c = -1.
     NaeherungMatrix m = MakeMatrix(3);
-    const double rows[3][4] = {{2, 1, -1, 8}, {-3, -1, 2, -11}, {-2, 1, 2, -3}};
+    const double rows[3][4] = { { 2, 1, -1, 8 }, { -3, -1, 2, -11 }, { -2, 1, 2, -3 } };
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c <= 3; ++c)
             m[c][r] = rows[r][c];
@@ -210,7 +221,7 @@ TEST_F(NaeherungTest, GaussEliminateFailsOnAnyZeroPivot)
 
     // The second row is twice the first: the last pivot becomes 0, with a
     // consistent (0/0) and an inconsistent (x/0) right-hand side.
-    for (double rhs : {4.0, 5.0}) {
+    for (double rhs : { 4.0, 5.0 }) {
         NaeherungMatrix last = MakeMatrix(2);
         last[0][0] = 1;
         last[1][0] = 2;
@@ -276,49 +287,57 @@ TEST_P(RegressionTextTest, WritesTheFit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Line, RegressionTextTest,
-    ::testing::Values(RegressionCase {2, L"0,1 1,3 2,5", "+2*x+1"}, RegressionCase {2, L"0,1 1,0", "-1*x+1"},
-        RegressionCase {2, L"0,-2 1,-1", "+1*x-2"}, RegressionCase {2, L"1,2 2,4", "+2*x"},
-        RegressionCase {2, L"0,5 1,5", "+5"}, RegressionCase {2, L"1,2 2,3 3,6 4,11", "+3*x-2"},
-        RegressionCase {2, L"0,0 1,1 2,3", "+1.5*x-166.666m"}));
+    ::testing::Values(RegressionCase { 2, L"0,1 1,3 2,5", "+2*x+1" }, RegressionCase { 2, L"0,1 1,0", "-1*x+1" },
+        RegressionCase { 2, L"0,-2 1,-1", "+1*x-2" }, RegressionCase { 2, L"1,2 2,4", "+2*x" },
+        RegressionCase { 2, L"0,5 1,5", "+5" }, RegressionCase { 2, L"1,2 2,3 3,6 4,11", "+3*x-2" },
+        RegressionCase { 2, L"0,0 1,1 2,3", "+1.5*x-166.666m" }));
 
 INSTANTIATE_TEST_SUITE_P(Exponential, RegressionTextTest,
-    ::testing::Values(RegressionCase {3, L"1,1 2,4 3,9", "e^(+1.09861*x-1.00272)"},
-        RegressionCase {3, L"0.5,2 1,1 2,0.5", "e^(-891.189m*x+1.03972)"},
+    ::testing::Values(RegressionCase { 3, L"1,1 2,4 3,9", "e^(+1.09861*x-1.00272)" },
+        RegressionCase { 3, L"0.5,2 1,1 2,0.5", "e^(-891.189m*x+1.03972)" },
         // Smallest Y 0 or within 1e-12 of it: shift 1e-12.
-        RegressionCase {3, L"0,0 1,1 2,4 3,9", "e^(+9.0871*x-19.6425)-1p"},
-        RegressionCase {3, L"0,0.1p 1,1", "e^(+27.5357*x-27.5357)-1p"},
+        RegressionCase { 3, L"0,0 1,1 2,4 3,9", "e^(+9.0871*x-19.6425)-1p" },
+        RegressionCase { 3, L"0,0.1p 1,1", "e^(+27.5357*x-27.5357)-1p" },
         // Negative Y: 1.01 times the magnitude of the smallest.
-        RegressionCase {3, L"0,-1 1,2 2,5", "e^(+3.1993*x-3.76923)-1.01"}));
+        RegressionCase { 3, L"0,-1 1,2 2,5", "e^(+3.1993*x-3.76923)-1.01" }));
 
 INSTANTIATE_TEST_SUITE_P(Power, RegressionTextTest,
-    ::testing::Values(RegressionCase {4, L"1,1 2,4 3,9", "e^(+2*lnx)"},
-        RegressionCase {4, L"0.5,2 1,1 2,0.5", "e^(-1*lnx)"}, RegressionCase {4, L"1,1 2,2", "e^(+1*lnx)"},
-        RegressionCase {4, L"1,3 2,6 3,11 4,18", "e^(+1.27759*lnx+1.02959)"},
-        RegressionCase {4, L"0,0 1,1 2,4 3,9", "e^(+1.02217*ln(x+1p)+591.14m)-1p"},
-        RegressionCase {4, L"-2,1 0,2 2,3", "e^(+186.465m*ln(x+2.02)+710.229m)"},
-        RegressionCase {4, L"0,-1 1,2 2,5", "e^(+216.705m*ln(x+1p)+1.37593)-1.01"}));
+    ::testing::Values(RegressionCase { 4, L"1,1 2,4 3,9", "e^(+2*lnx)" },
+        RegressionCase { 4, L"0.5,2 1,1 2,0.5", "e^(-1*lnx)" }, RegressionCase { 4, L"1,1 2,2", "e^(+1*lnx)" },
+        RegressionCase { 4, L"1,3 2,6 3,11 4,18", "e^(+1.27759*lnx+1.02959)" },
+        RegressionCase { 4, L"0,0 1,1 2,4 3,9", "e^(+1.02217*ln(x+1p)+591.14m)-1p" },
+        RegressionCase { 4, L"-2,1 0,2 2,3", "e^(+186.465m*ln(x+2.02)+710.229m)" },
+        RegressionCase { 4, L"0,-1 1,2 2,5", "e^(+216.705m*ln(x+1p)+1.37593)-1.01" }));
 
 INSTANTIATE_TEST_SUITE_P(Parabola, RegressionTextTest,
-    ::testing::Values(RegressionCase {5, L"1,2 2,3 3,6 4,11", "1*x^2-2*x+3"},
-        RegressionCase {5, L"1,3 2,6 3,11 4,18", "1*x^2+2"}, RegressionCase {5, L"1,1 2,4 4,16", "1*x^2"},
-        RegressionCase {5, L"1,-1 2,-4 4,-16", "-1*x^2"}, RegressionCase {5, L"0,0 1,1 2,3", "500m*x^2+500m*x"},
-        RegressionCase {5, L"0.5,2 1,1 2,0.5", "1*x^2-3.5*x+3.5"},
+    ::testing::Values(RegressionCase { 5, L"1,2 2,3 3,6 4,11", "1*x^2-2*x+3" },
+        RegressionCase { 5, L"1,3 2,6 3,11 4,18", "1*x^2+2" }, RegressionCase { 5, L"1,1 2,4 4,16", "1*x^2" },
+        RegressionCase { 5, L"1,-1 2,-4 4,-16", "-1*x^2" }, RegressionCase { 5, L"0,0 1,1 2,3", "500m*x^2+500m*x" },
+        RegressionCase { 5, L"0.5,2 1,1 2,0.5", "1*x^2-3.5*x+3.5" },
         // a = 0: the first written coefficient keeps its "+".
-        RegressionCase {5, L"0,-1 1,2 2,5", "+3*x-1"}));
+        RegressionCase { 5, L"0,-1 1,2 2,5", "+3*x-1" },
+        // X symmetric about 0 (Sx3 = 0) still has its fit.
+        RegressionCase { 5, L"-1,1 0,0 1,1", "1*x^2" },
+        RegressionCase { 5, L"-2,11 -1,5 0,1 1,-1 2,-1", "1*x^2-3*x+1" }));
+
+// Every coefficient 0 is a fit too, not a failure.
+INSTANTIATE_TEST_SUITE_P(ZeroCoefficients, RegressionTextTest,
+    ::testing::Values(RegressionCase { 2, L"0,0 1,0 2,0", "0" }, RegressionCase { 5, L"-1,0 0,0 1,0", "0" },
+        RegressionCase { 3, L"0,1 1,1 2,1", "e^(0)" }, RegressionCase { 4, L"1,1 2,1", "e^(0)" }));
 
 // Divisions by zero and overflow in the closed forms report failure.
 INSTANTIATE_TEST_SUITE_P(Failures, RegressionTextTest,
-    ::testing::Values(RegressionCase {2, L"1,1 1,2", ""}, // all X equal: D = 0
-        RegressionCase {3, L"2,1 2,5 2,7", ""}, RegressionCase {4, L"2,1 2,5", ""},
-        RegressionCase {5, L"-1,1 0,0 1,1", ""}, // X symmetric about 0: Sx3 = 0
-        RegressionCase {5, L"0,1 0,2", ""}, // Sxx = 0
-        RegressionCase {5, L"1,1 2,2", ""}, // two points: K = 0
-        RegressionCase {2, L"1e200,1 2e200,2", ""}, // Sxx overflows
-        RegressionCase {5, L"1e100,1 2e100,2 3e100,5", ""})); // Sx4 overflows
+    ::testing::Values(RegressionCase { 2, L"1,1 1,2", "" }, // all X equal: D = 0
+        RegressionCase { 3, L"2,1 2,5 2,7", "" }, RegressionCase { 4, L"2,1 2,5", "" },
+        RegressionCase { 5, L"0,1 0,2", "" }, // Sxx = 0
+        RegressionCase { 5, L"-1,1 1,2", "" }, // two points symmetric about 0: singular
+        RegressionCase { 5, L"1,1 2,2", "" }, // two points: K = 0
+        RegressionCase { 2, L"1e200,1 2e200,2", "" }, // Sxx overflows
+        RegressionCase { 5, L"1e100,1 2e100,2 3e100,5", "" })); // Sx4 overflows
 
 TEST_F(NaeherungTest, RegressionRefusesOtherFitTypes)
 {
-    for (int type : {-1, 0, 1, 6}) {
+    for (int type : { -1, 0, 1, 6 }) {
         Read(L"0,1 1,3 2,5");
         EXPECT_EQ(Narrow(FitRegression(fitter, type)), "") << type;
     }
@@ -334,7 +353,7 @@ TEST_F(NaeherungTest, RegressionClearsAStaleMathError)
 TEST_F(NaeherungTest, RegressionOfNonFinitePointsFails)
 {
     for (int type = 2; type <= 5; ++type) {
-        SetPoints(fitter, {{0, 1}, {1, -INFINITY}, {2, 3}});
+        SetPoints(fitter, { { 0, 1 }, { 1, -INFINITY }, { 2, 3 } });
         const std::string text = Narrow(FitRegression(fitter, type));
         EXPECT_EQ(text, "") << type;
     }
@@ -356,13 +375,13 @@ TEST_P(LogShiftTest, ShiftsAndTakesLogarithms)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, LogShiftTest,
-    ::testing::Values(ShiftCase {{2, 3}, 0.0}, ShiftCase {{2e-12, 1}, 0.0}, ShiftCase {{0, 5}, 1e-12},
-        ShiftCase {{1e-13, 5}, 1e-12}, ShiftCase {{-1e-13, 5}, 1e-12}, ShiftCase {{-2, 1}, 1.01 * 2},
-        ShiftCase {{3, -0.5}, 1.01 * 0.5}));
+    ::testing::Values(ShiftCase { { 2, 3 }, 0.0 }, ShiftCase { { 2e-12, 1 }, 0.0 }, ShiftCase { { 0, 5 }, 1e-12 },
+        ShiftCase { { 1e-13, 5 }, 1e-12 }, ShiftCase { { -1e-13, 5 }, 1e-12 }, ShiftCase { { -2, 1 }, 1.01 * 2 },
+        ShiftCase { { 3, -0.5 }, 1.01 * 0.5 }));
 
 TEST(DumpMatrixTest, PrintsRowByRowWithinTheMatrix)
 {
-    NaeherungMatrix m = {{1, 3}, {2, 4}};
+    NaeherungMatrix m = { { 1, 3 }, { 2, 4 } };
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     DumpMatrix(m, 200, out);

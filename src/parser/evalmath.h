@@ -1,0 +1,223 @@
+// The math-library calls of the evaluator, and the complex functions built on
+// them, for the evaluator's own translation units.
+//
+// Every call reports its fault through the pending math-error kind that the
+// evaluator checks after each factor and power. The checked calls of
+// matherr.h clear and test the floating-point state around the call, which
+// costs more than many of the calls themselves; a graph evaluates them
+// thousands of times. A fault always shows in the result (a domain error gives
+// a NaN, a pole or an overflow an infinity, an underflow a subnormal number or
+// 0), so a result that is finite and normal, or exactly 0, is taken as it is,
+// and only a suspect one is computed again through the checked call, which
+// then classifies the fault exactly as if it had been made in the first place.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <type_traits>
+
+#include "parser/cpx.h"
+#include "parser/matherr.h"
+
+namespace evalmath {
+
+inline constexpr double kPi = 3.141592653589793;
+inline constexpr double k2Pi = 6.283185307179586;
+inline constexpr double kInv2Pi = 0.15915494309189535;
+inline constexpr double kHalfPi = 1.5707963267948966;
+inline constexpr double kE = 2.718281828459045;
+inline constexpr double kLn10 = 2.302585092994046;
+
+// The evaluator is written once for complex and for real values; these give
+// both the same shape. No operation here yields a negative zero imaginary part
+// for real operands: the sign of a zero imaginary part decides the branch of
+// LN and SQRT of a negative number (-2 must stay on the upper side).
+inline double Re(double v)
+{
+    return v;
+}
+inline double Im(double)
+{
+    return 0.0;
+}
+inline double Re(const Cpx& v)
+{
+    return v.re;
+}
+inline double Im(const Cpx& v)
+{
+    return v.im;
+}
+inline bool IsZero(double v)
+{
+    return v == 0.0;
+}
+inline bool IsZero(const Cpx& v)
+{
+    return v.re == 0.0 && v.im == 0.0;
+}
+inline double Abs(double v)
+{
+    return std::fabs(v);
+}
+inline double Abs(const Cpx& v)
+{
+    return abs(v);
+}
+inline double Arg(double)
+{
+    return 0.0;
+}
+inline double Arg(const Cpx& v)
+{
+    return arg(v);
+}
+// 0 - v rather than -v, so that a negated zero stays +0.
+inline double Neg(double v)
+{
+    return 0.0 - v;
+}
+inline Cpx Neg(const Cpx& v)
+{
+    return Cpx(0.0 - v.re, 0.0 - v.im);
+}
+inline double Mul(double a, double b)
+{
+    return a * b;
+}
+inline Cpx Mul(const Cpx& a, const Cpx& b)
+{
+    return a.im == 0.0 && b.im == 0.0 ? Cpx(a.re * b.re, 0.0) : a * b;
+}
+// No zero check: the callers check where they must.
+inline double Div(double a, double b)
+{
+    return a / b;
+}
+inline Cpx Div(const Cpx& a, const Cpx& b)
+{
+    return a.im == 0.0 && b.im == 0.0 ? Cpx(a.re / b.re, 0.0) : a / b;
+}
+inline Cpx ToCpx(double v)
+{
+    return Cpx(v, 0.0);
+}
+inline Cpx ToCpx(const Cpx& v)
+{
+    return v;
+}
+
+template <typename T> T FromReal(double v)
+{
+    return T(v);
+}
+
+// A complex value as T: the real evaluator converts through Cpx::operator
+// double, which throws for a non-zero imaginary part (reported as 101).
+template <typename T> T FromCpx(const Cpx& v)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return static_cast<double>(v);
+    else
+        return v;
+}
+
+inline bool Plain(double r)
+{
+    return r == 0.0 || (std::fabs(r) >= DBL_MIN && std::fabs(r) <= DBL_MAX);
+}
+
+#define RV_EVALMATH_1(Name, std_fn, Checked)                                                                           \
+    inline double Name(double v)                                                                                       \
+    {                                                                                                                  \
+        const double r = std_fn(v);                                                                                    \
+        return Plain(r) ? r : Checked(v);                                                                              \
+    }
+
+RV_EVALMATH_1(Log, std::log, CheckedLog)
+RV_EVALMATH_1(Log10, std::log10, CheckedLog10)
+RV_EVALMATH_1(Sqrt, std::sqrt, CheckedSqrt)
+RV_EVALMATH_1(Exp, std::exp, CheckedExp)
+RV_EVALMATH_1(Sin, std::sin, CheckedSin)
+RV_EVALMATH_1(Cos, std::cos, CheckedCos)
+RV_EVALMATH_1(Tan, std::tan, CheckedTan)
+RV_EVALMATH_1(Asin, std::asin, CheckedAsin)
+RV_EVALMATH_1(Acos, std::acos, CheckedAcos)
+RV_EVALMATH_1(Atan, std::atan, CheckedAtan)
+RV_EVALMATH_1(Sinh, std::sinh, CheckedSinh)
+RV_EVALMATH_1(Cosh, std::cosh, CheckedCosh)
+RV_EVALMATH_1(Tanh, std::tanh, CheckedTanh)
+
+#undef RV_EVALMATH_1
+
+inline double Pow(double base, double exponent)
+{
+    // The square is the most common power by far; one rounded product is
+    // the correctly rounded square, and it costs a fraction of pow.
+    if (exponent == 2.0) {
+        const double square = base * base;
+        if (Plain(square))
+            return square;
+    }
+    const double r = std::pow(base, exponent);
+    return Plain(r) ? r : CheckedPow(base, exponent);
+}
+
+// Principal branches, the same formulas as the Cpx functions, with their
+// real-valued calls reporting faults.
+inline Cpx CLog(const Cpx& a)
+{
+    return Cpx(Log(abs(a)), arg(a));
+}
+
+inline Cpx CExp(const Cpx& a)
+{
+    const double m = Exp(a.re);
+    if (a.im == 0.0)
+        return Cpx(m, 0.0);
+    return Cpx(m * Cos(a.im), m * Sin(a.im));
+}
+
+inline Cpx CSin(const Cpx& a)
+{
+    if (a.im == 0.0)
+        return Cpx(Sin(a.re), 0.0);
+    return Cpx(Sin(a.re) * Cosh(a.im), Cos(a.re) * Sinh(a.im));
+}
+
+inline Cpx CCos(const Cpx& a)
+{
+    if (a.im == 0.0)
+        return Cpx(Cos(a.re), 0.0);
+    return Cpx(Cos(a.re) * Cosh(a.im), -Sin(a.re) * Sinh(a.im));
+}
+
+inline Cpx CSinh(const Cpx& a)
+{
+    if (a.im == 0.0)
+        return Cpx(Sinh(a.re), 0.0);
+    return Cpx(Sinh(a.re) * Cos(a.im), Cosh(a.re) * Sin(a.im));
+}
+
+inline Cpx CCosh(const Cpx& a)
+{
+    if (a.im == 0.0)
+        return Cpx(Cosh(a.re), 0.0);
+    return Cpx(Cosh(a.re) * Cos(a.im), Sinh(a.re) * Sin(a.im));
+}
+
+// The same values as the Cpx root; a real argument needs no hypot.
+inline Cpx CSqrt(const Cpx& a)
+{
+    if (a.im == 0.0)
+        return a.re >= 0.0 ? Cpx(std::sqrt(a.re), 0.0) : Cpx(0.0, std::sqrt(0.0 - a.re));
+    return sqrt(a);
+}
+
+// exp(exponent * log(base)).
+inline Cpx CPow(const Cpx& base, const Cpx& exponent)
+{
+    return CExp(exponent * CLog(base));
+}
+
+} // namespace evalmath

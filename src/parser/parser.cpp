@@ -1,0 +1,155 @@
+#include "parser/parser.h"
+
+#include <cwchar>
+
+#include "parser/matherr.h"
+#include "parser/operand.h"
+#include "parser/scan.h"
+
+namespace {
+
+// Calls f for every entry of the list, entry 0 included, and puts the
+// cursor back.
+template <typename F> void ForEachEntry(FunctionArrObj& list, F f)
+{
+    const int index = list.GetIndex();
+    if (list.MoveFirst()) {
+        do {
+            f(*list.GetCurrent());
+        } while (list.MoveNext());
+    }
+    list.SetCurrent(index);
+}
+
+} // namespace
+
+bool ParserObj::Evaluate(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*)
+{
+    return false;
+}
+
+bool ParserObj::Calculate(double, Cpx, Cpx&)
+{
+    return false;
+}
+
+double ParserObj::CalculateText(const wchar_t*, double)
+{
+    return 0.0;
+}
+
+void ParserObj::SetFunctionList(FunctionArrObj* list)
+{
+    functions = list;
+    std::vector<double>().swap(literals);
+    literalCount = 1;
+    if (list != nullptr) {
+        ForEachEntry(*list, [](CpxObj& e) {
+            e.flags &= ~(CpxObj::kValueValid | CpxObj::kAccumulatorStarted | CpxObj::kDependsOnVariables);
+        });
+    }
+}
+
+void ParserObj::ResetAccumulators()
+{
+    if (functions != nullptr)
+        ForEachEntry(*functions, [](CpxObj& e) { e.flags &= ~CpxObj::kAccumulatorStarted; });
+}
+
+bool ParserObj::HasCurrentFunction() const
+{
+    const CpxObj* entry = functions == nullptr ? nullptr : functions->GetCurrent();
+    return entry != nullptr && entry->term.GetLength() > 0;
+}
+
+bool ParserObj::CollectLabelRefs()
+{
+    CpxObj* entry = functions == nullptr ? nullptr : functions->GetCurrent();
+    if (entry == nullptr)
+        return false;
+    return CollectLabelRefs(entry->parameters.GetData(), entry->argList.get());
+}
+
+bool ParserObj::CollectLabelRefs(const wchar_t* parameterText, ArgList* list)
+{
+    if (parameterText == nullptr || list == nullptr)
+        return false;
+    const KLPStr& separator = GetSeparators().listSeparator;
+    const unsigned separatorLength = separator.GetLength();
+    const auto atSeparator = [&](int p) {
+        return separatorLength > 0 && std::wcsncmp(parameterText + p, separator.GetData(), separatorLength) == 0;
+    };
+
+    list->labels.clear();
+    int pos = 0;
+    do {
+        if (atSeparator(pos))
+            pos += static_cast<int>(separatorLength);
+        else if (parameterText[pos] != 0)
+            ++pos; // the opening bracket
+        ::SkipBlanks(parameterText, pos);
+        const int start = pos;
+        const wchar_t open = parameterText[pos];
+        if (open == L'[' || open == L'\'') {
+            const wchar_t close = open == L'[' ? L']' : L'\'';
+            if (!SkipOperand(parameterText, pos) || pos <= start || parameterText[pos - 1] != close) {
+                list->labels.clear();
+                CpxObj* entry = functions == nullptr ? nullptr : functions->GetCurrent();
+                if (entry != nullptr && entry->argList.get() == list)
+                    entry->SetArgList(nullptr);
+                return false;
+            }
+            KLPStr item;
+            item.Append(parameterText + start, static_cast<unsigned>(pos - start));
+            list->labels.push_back(item);
+            ::SkipBlanks(parameterText, pos);
+        } else {
+            ScanTo(parameterText, pos, separatorLength > 0 ? separator.GetData()[0] : L')');
+            int end = pos;
+            if (parameterText[pos] == 0 && end > start && parameterText[end - 1] == L')')
+                --end;
+            KLPStr item(L"[");
+            item.Append(parameterText + start, static_cast<unsigned>(end - start));
+            item.Append(L']');
+            list->labels.push_back(item);
+        }
+    } while (parameterText[pos] != 0 && parameterText[pos] != L')' && atSeparator(pos));
+    if (parameterText[pos] == L')')
+        return true;
+    return false;
+}
+
+int ParserObj::SkipBlanks()
+{
+    return ::SkipBlanks(text, position);
+}
+
+int ParserObj::FindLabelAt(int& pos)
+{
+    return functions == nullptr ? 0 : ::FindLabelAt(*functions, text, pos);
+}
+
+int ParserObj::FindLabel(const wchar_t* name)
+{
+    return functions == nullptr || name == nullptr ? 0 : ::FindLabel(*functions, name);
+}
+
+void ParserObj::CheckMathError()
+{
+    ThrowMathError(position, functions == nullptr ? 0 : functions->GetIndex());
+}
+
+wchar_t ParserObj::ClassifyOperand(const wchar_t* operandText, int& pos, unsigned char& row) const
+{
+    return ::ClassifyOperand(*this, operandText, pos, row);
+}
+
+bool ParserObj::SkipOperand(const wchar_t* operandText, int& pos) const
+{
+    return ::SkipOperand(*this, operandText, pos);
+}
+
+wchar_t ParserObj::ScanTerm(KLPStr& termText, int& pos, bool removeBlanks, bool expand) const
+{
+    return ::ScanTerm(*this, termText, pos, removeBlanks, expand);
+}

@@ -1,0 +1,176 @@
+// The expression parser: the parser object that every user holds, and its two
+// evaluators over complex and over real numbers.
+//
+// ParserObj carries the number format, the attached function list and the
+// token cache, and offers the scanners to its users. ParserBaseObj<T> adds the
+// evaluator: one recursive-descent pass over the current entry's formula text
+// that builds no syntax tree (every level leaves its result in `value`), with
+// the token cache rewriting names, numbers and labels into two-character atoms
+// while it reads them, so that the next evaluation of the same entry (the next
+// point of a graph) needs neither a name lookup nor a number reader.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "core/klpstr.h"
+#include "parser/cpx.h"
+#include "parser/cpxobj.h"
+#include "parser/parsertypes.h"
+#include "parser/zahlformat.h"
+
+class ParserObj : public ZahlFormatObj, public MarkerObj {
+public:
+    using ArgList = ParserArgList;
+    using FehlerRec = ParserFehlerRec;
+
+    ParserObj() = default;
+    explicit ParserObj(const ZahlFormatObj& format)
+        : ZahlFormatObj(format)
+    {
+    }
+    virtual ~ParserObj() = default;
+
+    // Evaluates the list's current entry at x. The result is the entry's
+    // propagated marker (flag 8), not success: callers test err.code, which
+    // they pass in as 0. Here, without an evaluator, nothing happens.
+    virtual bool Evaluate(
+        Cpx& result, double x, Cpx y, FehlerRec& err, double hi, char cacheMode, std::vector<bool>* evaluated);
+    // Evaluate with hi 0, the token cache on and no evaluated-flags vector;
+    // true when there was no error.
+    virtual bool Calculate(double x, Cpx y, Cpx& result);
+    // Evaluates a text that belongs to no list; 0 on any error. The parser is
+    // left without a list.
+    virtual double CalculateText(const wchar_t* text, double x);
+
+    // Attaches a list (not owned): empties the literal cache and clears flags
+    // 1, 2 and 4 of every entry. Texts that hold atoms of an earlier run must
+    // be read again from their typed form before they are attached.
+    void SetFunctionList(FunctionArrObj* list);
+    FunctionArrObj* GetFunctionList() const { return functions; }
+    // Clears flag 2 of every entry, so that S, AVG, DIFF and D start anew.
+    void ResetAccumulators();
+    // A list is attached and its current entry has a formula.
+    bool HasCurrentFunction() const;
+
+    // Splits a parameter text such as ([a];[b]) into label references
+    // ([a], 'name', or a plain name a stored as [a]). The first form works on
+    // the current entry's parameters and argument record. False when the text
+    // is malformed; an unusable item empties the labels and, when the record
+    // is the current entry's own, deletes it.
+    bool CollectLabelRefs();
+    bool CollectLabelRefs(const wchar_t* parameterText, ArgList* list);
+
+    // The scanners, on the parser's own text, position, list and format.
+    int SkipBlanks();
+    int FindLabelAt(int& pos);
+    int FindLabel(const wchar_t* name);
+    [[noreturn]] void CheckMathError();
+    wchar_t ClassifyOperand(const wchar_t* text, int& pos, unsigned char& row) const;
+    bool SkipOperand(const wchar_t* text, int& pos) const;
+    wchar_t ScanTerm(KLPStr& text, int& pos, bool removeBlanks, bool expand) const;
+
+    // The next free slot of the literal cache: 1 after SetFunctionList, 255
+    // when the 254 slots are used up.
+    int GetLiteralCount() const { return literalCount; }
+
+protected:
+    // Slots 1 to 254 hold numbers; 255 would be the marker of a full cache.
+    static constexpr unsigned char kLiteralsFull = 255;
+
+    FunctionArrObj* functions = nullptr;
+    const wchar_t* text = nullptr; // inside the current entry's term
+    std::vector<double> literals; // indexed by the index character of '#' atoms; slot 0 unused
+    unsigned char literalCount = 1;
+    int position = 0;
+};
+
+template <typename T> class ParserBaseObj : public ParserObj {
+    static_assert(std::is_same_v<T, Cpx> || std::is_same_v<T, double>);
+
+public:
+    explicit ParserBaseObj(const ZahlFormatObj& format)
+        : ParserObj(format)
+    {
+    }
+    ParserBaseObj() requires std::is_same_v<T, double>
+    = default;
+    ~ParserBaseObj() override = default;
+
+    bool Evaluate(
+        Cpx& result, double x, Cpx y, FehlerRec& err, double hi, char cacheMode, std::vector<bool>* evaluated) override;
+    bool Calculate(double x, Cpx y, Cpx& result) override;
+    double CalculateText(const wchar_t* text, double x) override;
+
+    // Marks every entry that holds a valid value (flag 1) in flags, which
+    // grows to the list's last index + 1; earlier marks are kept.
+    void MarkEvaluated(std::vector<bool>& flags);
+
+protected:
+    // The three levels; each leaves its result in value.
+    void ParseExpression();
+    void ParsePower();
+    void ParseFactor();
+
+    // S, AVG and DIFF (argStart: the position right after the name), D, a
+    // reference to another entry or a parameter, VAL.
+    void EvalIntegral(int argStart, bool average);
+    void EvalDerivative();
+    void EvalReference();
+    int FindParameter();
+    std::unique_ptr<ArgList> ParseCallArgs();
+    void EvalValueOf();
+
+    // The computation of a built-in row; its first argument is in value.
+    void ComputeRow(int row, int argStart);
+
+    double x = 0.0;
+    double hi = 0.0;
+    int bracketDepth = 0;
+    T y {};
+    T value {};
+    T accumulator {};
+    char cacheMode = 0;
+    bool inIntegral = false;
+    KLPStr scratch;
+    int recursionDepth = 0;
+    double xPrevious = 0.0;
+    double xStart = 0.0;
+
+private:
+    [[noreturn]] void Fail(int code) const;
+    int CurrentIndex() const { return functions->GetIndex(); }
+    CpxObj& CurrentEntry() { return *functions->GetCurrent(); }
+    void MarkVariable() { CurrentEntry().flags |= CpxObj::kDependsOnVariables; }
+
+    void SkipSpace()
+    {
+        if (text[position] == L' ' || text[position] == L'"')
+            ParserObj::SkipBlanks();
+    }
+    // The text at position begins with the list separator.
+    bool AtSeparator() const;
+    void StepOverSeparator();
+    // Reads the next argument of a built-in with more than one.
+    void ReadNextArgument();
+    // Steps over an argument that is not evaluated, up to stop at depth 0.
+    void SkipArgument(wchar_t stop);
+
+    // Token cache: the text from start to end becomes the atom.
+    void RewriteAtom(int start, int end, wchar_t marker, wchar_t index);
+
+    void ComputeIf();
+    void ComputeBinary(int row);
+
+    // List separator and decimal separator, fixed for one evaluation.
+    const wchar_t* separator_ = L"";
+    unsigned separatorLength_ = 0;
+    wchar_t decimalFirst_ = 0;
+    // Unbracketed nesting (power chains, function arguments without brackets)
+    // that the expression levels do not count.
+    int nestDepth_ = 0;
+};
+
+extern template class ParserBaseObj<Cpx>;
+extern template class ParserBaseObj<double>;

@@ -1,0 +1,285 @@
+// The parts of the evaluator that reach beyond one formula: S, AVG, DIFF and
+// D, which carry a running value from one evaluation to the next while x steps
+// upwards, references to other entries with user-function arguments, and VAL.
+#include <climits>
+#include <cmath>
+#include <cwchar>
+
+#include "parser/errorcodes.h"
+#include "parser/evalmath.h"
+#include "parser/functable.h"
+#include "parser/parser.h"
+#include "parser/scan.h"
+
+using namespace evalmath;
+
+namespace {
+
+// Sub-steps of one integration step double from 2 while the result is not
+// settled; 32768 is the last pass, after which the step fails.
+constexpr int kMaxSubSteps = 65535;
+
+int SaturatingInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+template <typename T> void ParserBaseObj<T>::EvalIntegral(int argStart, bool average)
+{
+    CpxObj& entry = CurrentEntry();
+    entry.flags |= CpxObj::kDependsOnVariables;
+    if (inIntegral)
+        Fail(kErrFunctionNotAllowed);
+    SkipSpace();
+    // With a separator, value holds the start value and the integrand follows;
+    // without one, the integrand was the only argument and its call is closed.
+    const bool twoArgs = AtSeparator();
+    StepOverSeparator();
+    SkipSpace();
+    inIntegral = true;
+
+    if ((entry.flags & CpxObj::kAccumulatorStarted) == 0) {
+        if (twoArgs) {
+            accumulator = value;
+            y = value;
+        } else {
+            accumulator = T {};
+            y = T {};
+            value = T {};
+        }
+        xPrevious = x;
+        xStart = x;
+        entry.flags |= CpxObj::kAccumulatorStarted;
+        if (twoArgs) {
+            SkipArgument(L')');
+            if (text[position] == L')') {
+                ++position;
+                --bracketDepth;
+            }
+        }
+    } else {
+        const int start = twoArgs ? position : argStart;
+        if (twoArgs)
+            --bracketDepth; // each evaluation of the integrand closes the call again
+        const double total = Abs(accumulator);
+        const double tolerance = total > 1e-9 ? total / 1000.0 : 1e-12;
+        int n = 2;
+        for (;;) {
+            const double h = (x - xPrevious) / n;
+            const double xEnd = x;
+            x = xPrevious;
+            y = accumulator;
+            T previous = value;
+            for (int i = 0; i < n; ++i) {
+                x = x + h;
+                previous = value;
+                position = start;
+                if (twoArgs) {
+                    ++bracketDepth;
+                    ParseExpression();
+                } else if (text[position] == L'(') {
+                    ++position;
+                    ++bracketDepth;
+                    ParseExpression();
+                } else {
+                    ParseFactor();
+                }
+                y = y + Mul(value, FromReal<T>(h));
+            }
+            x = xEnd;
+            n *= 2;
+            const double now = Abs(value);
+            const double before = Abs(previous);
+            const bool unsettled = before > 1.001 * now || now > 1.001 * before;
+            if (!(n <= kMaxSubSteps && now * h > tolerance && unsettled))
+                break;
+        }
+        if (n > kMaxSubSteps)
+            throw FehlerRec(kErrNoConvergence, position, CurrentIndex(), true, x);
+        value = y;
+        accumulator = y;
+        xPrevious = x;
+    }
+    // AVG: the start value enters the running integral unscaled.
+    if (average && x != xStart)
+        value = Div(value, FromReal<T>(x - xStart));
+}
+
+template <typename T> void ParserBaseObj<T>::EvalDerivative()
+{
+    if (inIntegral)
+        Fail(kErrFunctionNotAllowed);
+    inIntegral = true;
+    CpxObj& entry = CurrentEntry();
+    if ((entry.flags & CpxObj::kAccumulatorStarted) == 0) {
+        accumulator = value;
+        xPrevious = x;
+        entry.flags |= CpxObj::kAccumulatorStarted;
+        value = T {};
+    } else {
+        const T argument = value;
+        value = Div(argument - accumulator, FromReal<T>(x - xPrevious));
+        accumulator = argument;
+        xPrevious = x;
+    }
+}
+
+template <typename T> int ParserBaseObj<T>::FindParameter()
+{
+    const ArgList* list = CurrentEntry().argList.get();
+    if (list == nullptr || list->labels.empty() || text[position] != L'[')
+        return -1;
+    int end = position + 1;
+    while (text[end] != 0 && text[end] != L']')
+        ++end;
+    if (text[end] != L']')
+        return -1;
+    const unsigned length = static_cast<unsigned>(end + 1 - position);
+    for (std::size_t i = 0; i < list->labels.size(); ++i) {
+        const KLPStr& label = list->labels[i];
+        if (label.GetLength() == length && std::wcsncmp(label.GetData(), text + position, length) == 0) {
+            position = end + 1;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+template <typename T> std::unique_ptr<ParserObj::ArgList> ParserBaseObj<T>::ParseCallArgs()
+{
+    SkipSpace();
+    if (text[position] != L'(')
+        return nullptr;
+    auto list = std::make_unique<ArgList>();
+    const int saved = bracketDepth++;
+    ++position;
+    for (;;) {
+        ParseExpression();
+        list->args.push_back(ToCpx(value));
+        SkipSpace();
+        if (text[position] == 0 || bracketDepth <= saved || !AtSeparator())
+            break;
+        StepOverSeparator();
+    }
+    // A list that did not close is no list; the open bracket is reported.
+    if (bracketDepth != saved)
+        return nullptr;
+    return list;
+}
+
+template <typename T> void ParserBaseObj<T>::EvalReference()
+{
+    const int current = CurrentIndex();
+    const int start = position;
+    int target = 0;
+    if (text[position] == kAtomReference) {
+        if (text[position + 1] == 0)
+            Fail(kErrUnknownLabel);
+        target = static_cast<int>(text[position + 1] & 0xFF);
+        position += 2;
+    } else {
+        const int parameter = FindParameter();
+        if (parameter >= 0) {
+            // Parameters are never rewritten into atoms.
+            const ArgList& list = *CurrentEntry().argList;
+            if (static_cast<std::size_t>(parameter) >= list.args.size())
+                Fail(kErrArgumentCount);
+            value = FromCpx<T>(list.args[static_cast<std::size_t>(parameter)]);
+            return;
+        }
+        target = FindLabelAt(position);
+        if (target == 0)
+            Fail(kErrUnknownLabel);
+        // In a user function a label may name a parameter in one call and
+        // another entry when the function is evaluated on its own; an atom
+        // would fix the first meaning it met.
+        if (cacheMode != 1 && target < 256 && CurrentEntry().parameters.GetLength() == 0)
+            RewriteAtom(start, position, kAtomReference, static_cast<wchar_t>(target));
+    }
+    if (target == current) {
+        position = 0;
+        Fail(kErrTooManyRecursions);
+    }
+
+    std::unique_ptr<ArgList> args = ParseCallArgs();
+    if (!functions->SetCurrent(target)) // an atom of an entry that is gone
+        Fail(kErrUnknownLabel);
+    CpxObj& targetEntry = CurrentEntry();
+    if (args) {
+        targetEntry.flags &= ~CpxObj::kValueValid;
+        const std::size_t count = args->args.size();
+        targetEntry.SetArgList(args.release());
+        if (CollectLabelRefs() && targetEntry.argList && targetEntry.argList->labels.size() != count) {
+            functions->SetCurrent(current);
+            position = start;
+            Fail(kErrArgumentCount);
+        }
+    }
+    if (inIntegral || (targetEntry.flags & CpxObj::kValueValid) == 0) {
+        const int savedPosition = position;
+        const int savedDepth = bracketDepth;
+        position = 0;
+        bracketDepth = 0;
+        text = targetEntry.term.GetData();
+        ParseExpression();
+        if (bracketDepth != 0 || text[position] != 0)
+            Fail(kErrParenthesis);
+        bracketDepth = savedDepth;
+        position = savedPosition;
+        targetEntry.flags |= CpxObj::kValueValid;
+        targetEntry.value = ToCpx(value);
+    } else {
+        value = FromCpx<T>(targetEntry.value);
+    }
+    functions->SetCurrent(current);
+    CpxObj& self = CurrentEntry();
+    self.flags |= targetEntry.flags & (CpxObj::kDependsOnVariables | CpxObj::kPropagated);
+    text = self.term.GetData();
+}
+
+template <typename T> void ParserBaseObj<T>::EvalValueOf()
+{
+    const int current = CurrentIndex();
+    // The low 8 bits of the whole part plus 1: VAL(0) is entry 1.
+    const int whole = SaturatingInt(std::trunc(Re(value)));
+    const int target = static_cast<int>((static_cast<unsigned>(whole) + 1u) & 0xFFu);
+    if (target != current && functions->SetCurrent(target)) {
+        CpxObj& entry = CurrentEntry();
+        if (inIntegral || (entry.flags & CpxObj::kValueValid) == 0) {
+            const int savedPosition = position;
+            position = 0;
+            text = entry.term.GetData();
+            ParseExpression();
+            position = savedPosition;
+            entry.flags |= CpxObj::kValueValid;
+            entry.value = ToCpx(value);
+        } else {
+            value = FromCpx<T>(entry.value);
+        }
+        const int passed = entry.flags & (CpxObj::kDependsOnVariables | CpxObj::kPropagated);
+        functions->SetCurrent(current);
+        CurrentEntry().flags |= passed;
+    }
+    text = CurrentEntry().term.GetData();
+}
+
+template void ParserBaseObj<Cpx>::EvalIntegral(int, bool);
+template void ParserBaseObj<double>::EvalIntegral(int, bool);
+template void ParserBaseObj<Cpx>::EvalDerivative();
+template void ParserBaseObj<double>::EvalDerivative();
+template int ParserBaseObj<Cpx>::FindParameter();
+template int ParserBaseObj<double>::FindParameter();
+template std::unique_ptr<ParserObj::ArgList> ParserBaseObj<Cpx>::ParseCallArgs();
+template std::unique_ptr<ParserObj::ArgList> ParserBaseObj<double>::ParseCallArgs();
+template void ParserBaseObj<Cpx>::EvalReference();
+template void ParserBaseObj<double>::EvalReference();
+template void ParserBaseObj<Cpx>::EvalValueOf();
+template void ParserBaseObj<double>::EvalValueOf();

@@ -1,0 +1,266 @@
+#include <cmath>
+#include <complex>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "evaltest_util.h"
+#include "parser/errorcodes.h"
+#include "parser/parser.h"
+
+using namespace evaltest;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+std::complex<double> Cube(std::complex<double> z)
+{
+    return std::exp(std::log(z) / 3.0);
+}
+
+std::vector<FormulaCase> OperatorCases()
+{
+    const std::complex<double> root = Cube({ -8.0, 0.5 });
+    std::wstring nested20 = std::wstring(20, L'(') + L"1" + std::wstring(20, L')');
+    std::wstring nested21 = std::wstring(21, L'(') + L"1" + std::wstring(21, L')');
+    return {
+        // precedence, grouping and signs
+        { L"2+3*4", 0, Val(14), Val(14) },
+        { L"2^3^2", 0, Val(512), Val(512) },
+        { L"-2^2", 0, Val(-4), Val(-4) },
+        { L"3*-2^2", 0, Val(12), Val(12) },
+        { L"2^-1", 0, Val(0.5), Val(0.5) },
+        { L"-2*3+4", 0, Val(-2), Val(-2) },
+        { L" 1 - \"comment\" 2 ", 0, Val(-1), Val(-1) },
+        { L"", 0, Val(0), Val(0) },
+        // the real power of real operands, the complex power otherwise
+        { L"(-8)^(1/3)", 0, Err(kErrParameterRange), Err(kErrParameterRange) },
+        { L"(-8+0.5*J)^(1/3)", 0, Val(root.real(), root.imag()), Err(kErrOverflow) },
+        { L"0^-1", 0, Err(kErrSingularity), Err(kErrSingularity) },
+        { L"10^400", 0, Err(kErrOverflow), Err(kErrOverflow) },
+        // division and the fraction stroke
+        { L"6\\3", 0, Val(2), Val(2) },
+        { L"6/0", 0, Err(kErrDivisionByZero, 3), Err(kErrDivisionByZero, 3) },
+        { L"6\\0", 0, Err(kErrDivisionByZero, 3), Err(kErrDivisionByZero, 3) },
+        { L"1 2/3", 0, Val(5.0 / 3.0), Val(5.0 / 3.0) },
+        // parallel
+        { L"2|2", 0, Val(1), Val(1) },
+        { L"2||2", 0, Val(1), Val(1) },
+        { L"2|3|6", 0, Val(1), Val(1) },
+        { L"2|-2", 0, Err(kErrOverflow), Err(kErrOverflow) },
+        { L"0|0", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) }, // NaN is no result
+        // comparisons
+        { L"(1<2)+1", 0, Val(2), Val(2) },
+        { L"(1<2*3)", 0, Err(kErrValueInvalid, 4), Err(kErrValueInvalid, 4) },
+        { L"(1<>1)", 0, Val(0), Val(0) },
+        { L"(1+2<3+4)", 0, Val(4), Val(4) }, // ((1+2)<3)+4
+        { L"(2<=2)+(3>=4)+(5>4)+(1=1)", 0, Val(3), Val(3) },
+        { L"(J=J)", 0, Val(1), Err(kErrOverflow) },
+        { L"((1+J)<(2-J))", 0, Val(1), Err(kErrOverflow) },
+        // variables and constants
+        { L"SIN X", 0.5, Val(std::sin(0.5)), Val(std::sin(0.5)) },
+        { L"sin(x)+F+t", 0.5, Val(std::sin(0.5) + 1.0), Val(std::sin(0.5) + 1.0) },
+        { L"W", 1, Val(2 * kPi), Val(2 * kPi) },
+        { L"2*PI", 0, Val(6.283185307179586), Val(6.283185307179586) },
+        { L"E", 0, Val(2.718281828459045), Val(2.718281828459045) },
+        { L"J", 0, Val(0, 1), Err(kErrOverflow) },
+        { L"exp(1)", 0, Val(std::exp(1.0)), Val(std::exp(1.0)) },
+        // the branch of a negative real number stays the upper one
+        { L"SQRT(-4)", 0, Val(0, 2), Err(kErrParameterRange) },
+        { L"SQRT(1/-4)", 0, Val(0, 0.5), Err(kErrParameterRange) },
+        { L"SQRT(-2*-1*-2)", 0, Val(0, 2), Err(kErrParameterRange) },
+        { L"SQRT(SIN(4))", 0, Val(0, std::sqrt(-std::sin(4.0))), Err(kErrParameterRange) },
+        { L"LN(-2)", 0, Val(std::log(2.0), kPi), Err(kErrParameterRange) },
+        { L"LN(0)", 0, Err(kErrSingularity), Err(kErrSingularity) },
+        { L"EXP(1000)", 0, Err(kErrOverflow), Err(kErrOverflow) },
+        { L"1/0", 0, Err(kErrDivisionByZero), Err(kErrDivisionByZero) },
+        { L"ASIN(2)", 0, Err(kErrParameterRange), Err(kErrParameterRange) },
+        // syntax errors
+        { L"(1", 0, Err(kErrParenthesis, 2), Err(kErrParenthesis, 2) },
+        { L"1;2", 0, Expect { 1, 0, kErrParenthesis, 1 }, Expect { 1, 0, kErrParenthesis, 1 } },
+        { L"2)", 0, Expect { 2, 0, kErrParenthesis, 2 }, Expect { 2, 0, kErrParenthesis, 2 } },
+        { L"pix", 0, Err(kErrUnknownFunction, 2), Err(kErrUnknownFunction, 2) },
+        { L"2 3", 0, Err(kErrUnknownFunction, 2), Err(kErrUnknownFunction, 2) },
+        { L"FOO(1)", 0, Err(kErrUnknownFunction, 1), Err(kErrUnknownFunction, 1) }, // F, then O
+        { L"*2", 0, Err(kErrValueInvalid, 0), Err(kErrValueInvalid, 0) },
+        { L"2*", 0, Err(kErrValueInvalid, 2), Err(kErrValueInvalid, 2) },
+        { L"1e400", 0, Err(kErrOverflow), Err(kErrOverflow) },
+        { L"1234567890", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"#", 0, Err(kErrValueInvalid, 0), Err(kErrValueInvalid, 0) },
+        { L"#A", 0, Err(kErrValueInvalid, 0), Err(kErrValueInvalid, 0) },
+        { L"(1==", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"=~", 0, Err(kErrUnknownFunction, 2), Err(kErrUnknownFunction, 2) }, // no row above 64
+        { L"%", 0, Err(kErrUnknownLabel), Err(kErrUnknownLabel) },
+        { L"%Z", 0, Err(kErrUnknownLabel), Err(kErrUnknownLabel) },
+        { L"[none]*2", 0, Err(kErrUnknownLabel, 6), Err(kErrUnknownLabel, 6) },
+        { L"\"open comment", 0, Val(0), Val(0) },
+        // 21 levels may be open, the 22nd fails
+        { nested20, 0, Val(1), Val(1) },
+        { nested21, 0, Err(kErrTooManyRecursions), Err(kErrTooManyRecursions) },
+    };
+}
+
+TEST(Evaluator, OperatorsAndSyntaxInBothParsers)
+{
+    const std::vector<FormulaCase> cases = OperatorCases();
+    RunCases<ParserBaseObj<Cpx>>(cases, false);
+    RunCases<ParserBaseObj<double>>(cases, true);
+}
+
+TEST(Evaluator, DeepNestingWithoutBracketsFailsCleanly)
+{
+    std::wstring chain = L"2";
+    for (int i = 0; i < 20000; ++i)
+        chain += L"^1";
+    std::wstring functions;
+    for (int i = 0; i < 20000; ++i)
+        functions += L"SIN ";
+    functions += L"X";
+    std::wstring signs = L"1" + std::wstring(10000, L'-') + L"1";
+    const std::vector<FormulaCase> cases = {
+        { chain, 0, Err(kErrTooManyRecursions), Err(kErrTooManyRecursions) },
+        { functions, 0, Err(kErrTooManyRecursions), Err(kErrTooManyRecursions) },
+        { L"2^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^1^3", 0, Val(2), Val(2) },
+        { signs, 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+    };
+    RunCases<ParserBaseObj<Cpx>>(cases, false);
+    RunCases<ParserBaseObj<double>>(cases, true);
+}
+
+// A graph evaluates one entry at many x; the cache may change nothing.
+TEST(Evaluator, CacheOnAndOffAgreeOverManyX)
+{
+    const wchar_t* formulas[] = {
+        L"X^2-3*X+2",
+        L"IF(X>PI;1;0)",
+        L"IF(X<PI;X;-X)+(X>=E)+(X<=1)+(X<>2)+(X=3)",
+        L"(X>PI)*10+(X<PI)",
+        L"IF(X>0; SQRT(X); SQR(X))",
+        L"SIN X + COS(2*X) - 1.5k*X",
+        L"MAX(X;2)+MIN(X;-1)+CPA(X+10;5;7)",
+        L"2|X+ABS(X)",
+        L"IF(X; 1; 2)",
+        L"\"note\" X * 2 \"more\" + 1",
+        L"ODD(INT(X))+SGN(X)",
+        L"X>PI",
+    };
+    const double xs[] = { -2.5, -1, 0, 0.5, 1, 2, 3, 3.5, 4, -3 };
+    for (const wchar_t* formula : formulas) {
+        SCOPED_TRACE(Show(formula));
+        ParserBaseObj<Cpx> cached(Semicolons());
+        ParserBaseObj<Cpx> plain(Semicolons());
+        ParserBaseObj<double> realCached(Semicolons());
+        FunctionArrObj a, b, c;
+        Fill(a, { { L"[f]", formula } });
+        Fill(b, { { L"[f]", formula } });
+        Fill(c, { { L"[f]", formula } });
+        cached.SetFunctionList(&a);
+        plain.SetFunctionList(&b);
+        realCached.SetFunctionList(&c);
+        for (double x : xs) {
+            SCOPED_TRACE(x);
+            const Outcome want = Eval(plain, b, 1, x, 1);
+            const Outcome got = Eval(cached, a, 1, x, 0);
+            const Outcome gotReal = Eval(realCached, c, 1, x, 0);
+            EXPECT_EQ(got.code, want.code);
+            EXPECT_EQ(gotReal.code, want.code);
+            EXPECT_EQ(got.value, want.value);
+            EXPECT_EQ(gotReal.value, want.value);
+        }
+    }
+}
+
+// The atom written for PI right behind '>' must not turn the operator into
+// ">=": the second evaluation reads the rewritten text.
+TEST(Evaluator, ComparisonWithANameStaysTheSameOperator)
+{
+    ParserBaseObj<double> parser(Semicolons());
+    FunctionArrObj list;
+    Fill(list, { { L"[f]", L"IF(X>PI;1;0)" }, { L"[g]", L"(X<PI)" } });
+    parser.SetFunctionList(&list);
+    const double xs[] = { 0, 4, 2, 5, 3.14 };
+    const double f[] = { 0, 1, 0, 1, 0 };
+    for (int i = 0; i < 5; ++i) {
+        const Outcome got = Eval(parser, list, 1, xs[i], 0);
+        EXPECT_EQ(got.code, 0);
+        EXPECT_EQ(got.value.re, f[i]);
+        const Outcome g = Eval(parser, list, 2, xs[i], 0);
+        EXPECT_EQ(g.code, 0);
+        EXPECT_EQ(g.value.re, 1.0 - f[i]);
+    }
+}
+
+TEST(Evaluator, TokenCacheRewritesNamesAndNumbersIntoAtoms)
+{
+    ParserBaseObj<Cpx> parser(Semicolons());
+    FunctionArrObj list;
+    Fill(list, { { L"[f]", L"2*x+2.5" } });
+    parser.SetFunctionList(&list);
+    EXPECT_EQ(Eval(parser, list, 1, 3, 0).value, Cpx(8.5));
+    const KLPStr& term = list.GetCurrent()->term;
+    const wchar_t expected[] = { L'#', 1, L'*', L'=', 1, L'+', L'#', 2, 0 };
+    EXPECT_EQ(std::wstring(term.GetData()), std::wstring(expected));
+    EXPECT_EQ(parser.GetLiteralCount(), 3);
+    for (double x : { 4.0, 5.0 }) {
+        EXPECT_EQ(Eval(parser, list, 1, x, 0).value, Cpx(2 * x + 2.5));
+        EXPECT_EQ(parser.GetLiteralCount(), 3); // no number read again
+    }
+    // Attaching the list again empties the cache: the atoms are stale now.
+    parser.SetFunctionList(&list);
+    EXPECT_EQ(Eval(parser, list, 1, 1, 0).code, kErrValueInvalid);
+}
+
+TEST(Evaluator, LiteralSlotsRunOutAfter254Numbers)
+{
+    std::wstring formula = L"1";
+    for (int i = 0; i < 299; ++i)
+        formula += L"+1";
+    ParserBaseObj<Cpx> parser(Semicolons());
+    FunctionArrObj list;
+    Fill(list, { { L"[f]", formula.c_str() } });
+    parser.SetFunctionList(&list);
+    for (int i = 0; i < 3; ++i) {
+        const Outcome got = Eval(parser, list, 1, 0, 0);
+        EXPECT_EQ(got.code, 0);
+        EXPECT_EQ(got.value, Cpx(300));
+        EXPECT_EQ(parser.GetLiteralCount(), 255);
+    }
+    // 254 atoms of two characters, 46 numbers still typed, 299 operators
+    EXPECT_EQ(list.GetCurrent()->term.GetLength(), 254u * 2 + 46 + 299);
+}
+
+// Arguments that IF and S step over unevaluated may hold atoms whose index
+// characters look like '"', '(', ')' or ';' (literal slots 34, 40, 41, 59).
+TEST(Evaluator, SkippedArgumentsKeepAtomsWhole)
+{
+    std::wstring sum = L"0";
+    for (int i = 1; i <= 40; ++i)
+        sum += L"+" + std::to_wstring(i);
+    const std::wstring formula = L"IF(X>0;" + sum + L";" + sum + L"*2)+IF(X<0;(" + sum + L");" + sum + L")";
+    ParserBaseObj<Cpx> cached(Semicolons());
+    ParserBaseObj<Cpx> plain(Semicolons());
+    FunctionArrObj a, b;
+    Fill(a, { { L"[f]", formula.c_str() } });
+    Fill(b, { { L"[f]", formula.c_str() } });
+    cached.SetFunctionList(&a);
+    plain.SetFunctionList(&b);
+    for (double x : { 1.0, -1.0, 2.0, -2.0, 3.0 }) {
+        SCOPED_TRACE(x);
+        const Outcome want = Eval(plain, b, 1, x, 1);
+        const Outcome got = Eval(cached, a, 1, x, 0);
+        EXPECT_EQ(want.code, 0);
+        EXPECT_EQ(got.code, 0);
+        EXPECT_EQ(got.value, want.value);
+        EXPECT_EQ(want.value, Cpx(x > 0 ? 820.0 + 820.0 : 860.0 + 820.0)); // the *2 takes the last term only
+    }
+}
+
+TEST(Evaluator, DefaultSeparatorsReadCommas)
+{
+    ParserBaseObj<Cpx> parser((ZahlFormatObj()));
+    EXPECT_EQ(parser.CalculateText(L"MAX(1,2)+IF(0,1,3)", 0), 5.0);
+    EXPECT_EQ(parser.CalculateText(L"MAX(1;2)", 0), 0.0); // ';' is no separator here
+}
+
+} // namespace
