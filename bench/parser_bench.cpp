@@ -16,9 +16,7 @@
 
 #include "parser/parser.h"
 
-#ifdef RV_HAVE_MUPARSER
 #include <muParser.h>
-#endif
 
 namespace {
 
@@ -70,7 +68,6 @@ private:
     ParserBaseObj<T> parser_;
 };
 
-#ifdef RV_HAVE_MUPARSER
 class Mu {
 public:
     explicit Mu(const char* formula)
@@ -108,20 +105,17 @@ template <typename E> double NsPerEval(E& evaluator)
     benchmark::DoNotOptimize(sink);
     return best;
 }
-#endif
 
 template <typename T> void BM_ParserOurs(benchmark::State& state)
 {
     const Expression& e = kExpressions[state.range(0)];
     state.SetLabel(std::string(e.mu));
-#ifdef RV_HAVE_MUPARSER
     {
         Ours<T> ours(e.ours);
         Mu mu(e.mu);
         const double ratio = NsPerEval(ours) / NsPerEval(mu);
         state.counters["vs_muparser"] = ratio;
     }
-#endif
     Ours<T> ours(e.ours);
     unsigned i = 0;
     for (auto _ : state)
@@ -130,7 +124,6 @@ template <typename T> void BM_ParserOurs(benchmark::State& state)
 BENCHMARK(BM_ParserOurs<Cpx>)->Name("Parser/complex")->DenseRange(0, kExpressionCount - 1);
 BENCHMARK(BM_ParserOurs<double>)->Name("Parser/real")->DenseRange(0, kExpressionCount - 1);
 
-#ifdef RV_HAVE_MUPARSER
 void BM_ParserMu(benchmark::State& state)
 {
     const Expression& e = kExpressions[state.range(0)];
@@ -141,7 +134,6 @@ void BM_ParserMu(benchmark::State& state)
         benchmark::DoNotOptimize(mu.Eval(XAt(i++)));
 }
 BENCHMARK(BM_ParserMu)->Name("Parser/muparser")->DenseRange(0, kExpressionCount - 1);
-#endif
 
 // A graph of 10,000 points of a function that refers to other entries: [w]
 // depends on nothing and is taken from its stored value at every point after
