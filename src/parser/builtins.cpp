@@ -8,6 +8,7 @@
 #include "parser/functable.h"
 #include "parser/matherr.h"
 #include "parser/parser.h"
+#include "parser/scan.h"
 
 using namespace evalmath;
 
@@ -362,7 +363,16 @@ template <typename T> void ParserBaseObj<T>::ComputeIf()
         }
     } else {
         StepOverSeparator();
+        // Where the call ends: without a third argument the skip below would
+        // run on past the call's ')' and take whatever follows the call for
+        // the third argument, which the token cache then reads differently.
+        int callEnd = position;
+        ScanTo(text, callEnd, L')', ScanMode::Rewritten);
         SkipArgument(separatorLength_ > 0 ? separator_[0] : L')');
+        if (!AtSeparator() && text[callEnd] == L')' && position > callEnd) {
+            position = callEnd;
+            Fail(kErrValueInvalid);
+        }
         ReadNextArgument();
     }
 }

@@ -115,10 +115,13 @@ template <typename T> void ParserBaseObj<T>::ParseExpression()
         Fail(kErrTooManyRecursions);
     T sum {};
     value = T {};
-    // An empty expression (an empty formula, or one of comments only) is 0.
+    // An empty formula, or one of comments only, is 0; an empty bracket or
+    // argument at the end of a formula ("SIN(", "MAX(1;") still lacks its
+    // factor.
+    const bool wholeText = position == 0;
     for (bool first = true;; first = false) {
         SkipSpace();
-        if (first && text[position] == 0)
+        if (first && wholeText && text[position] == 0)
             break;
         bool negative = false;
         if (text[position] == L'+') {
@@ -347,7 +350,6 @@ bool ParserBaseObj<T>::Evaluate(
             err.code = kErrOverflow;
             err.position = 0;
             err.function = index;
-            result = Cpx();
             return false;
         }
         y = yValue.re;
@@ -398,6 +400,7 @@ bool ParserBaseObj<T>::Evaluate(
         err.position = position;
         err.function = functions->GetIndex();
         value = T {};
+        result = Cpx();
         failed = true;
     }
     if (holdFpe)
@@ -415,6 +418,7 @@ bool ParserBaseObj<T>::Evaluate(
         err.position = position;
         err.function = errorFunction;
         value = T {};
+        result = Cpx();
         failed = true;
     } else if (std::isnan(Re(value)) || std::isnan(Im(value))) {
         // A NaN is no result: 0|0, 0/0 through a function, CTI at x = 0.
@@ -422,13 +426,13 @@ bool ParserBaseObj<T>::Evaluate(
         err.position = position;
         err.function = errorFunction;
         value = T {};
+        result = Cpx();
         failed = true;
     }
     text = entry.term.GetData();
-    if (failed) {
-        result = Cpx();
+    // A thrown error record leaves the caller's result as it was.
+    if (failed)
         return false;
-    }
 
     result = ToCpx(value);
     if ((bracketDepth != 0 || text[position] != 0) && err.code == 0) {

@@ -30,6 +30,19 @@ int SaturatingInt(double v)
     return static_cast<int>(v);
 }
 
+// Whether the bracket that opens the first argument at argStart was closed
+// before end: then the call had one argument, and a separator at end belongs
+// to an enclosing call, as in IF(X>1; S(1); 0).
+bool CallClosedBefore(const wchar_t* text, int argStart, int end, wchar_t separator)
+{
+    int pos = argStart;
+    SkipBlanks(text, pos);
+    if (text[pos] != L'(')
+        return false;
+    ++pos;
+    return ScanTo(text, pos, separator, ScanMode::Rewritten) && pos <= end;
+}
+
 } // namespace
 
 template <typename T> void ParserBaseObj<T>::EvalIntegral(int argStart, bool average)
@@ -41,8 +54,9 @@ template <typename T> void ParserBaseObj<T>::EvalIntegral(int argStart, bool ave
     SkipSpace();
     // With a separator, value holds the start value and the integrand follows;
     // without one, the integrand was the only argument and its call is closed.
-    const bool twoArgs = AtSeparator();
-    StepOverSeparator();
+    const bool twoArgs = AtSeparator() && !CallClosedBefore(text, argStart, position, separator_[0]);
+    if (twoArgs)
+        StepOverSeparator();
     SkipSpace();
     inIntegral = true;
 

@@ -121,7 +121,12 @@ TEST(Builtins, FunctionsOfSeveralArguments)
         { L"IF(X>1; IF(X>2; 3; 2); (1))*10", 0, Val(10), Val(10) },
         { L"IF(1; \"a;b)\" 2; \"x;)\" 3)+1", 0, Val(3), Val(3) },
         { L"IF(1; 2)+3", 0, Val(5), Val(5) }, // without a third argument nothing is skipped
-        { L"IF(0; 2)", 0, Err(kErrParenthesis), Err(kErrParenthesis) },
+        // The missing third argument, reported at the call's ')' whatever follows it.
+        { L"IF(0; 2)", 0, Err(kErrValueInvalid, 7), Err(kErrValueInvalid, 7) },
+        { L"IF(0; 2)+3", 0, Err(kErrValueInvalid, 7), Err(kErrValueInvalid, 7) },
+        { L"IF(X>1; 2)ARG 5", 0, Err(kErrValueInvalid, 9), Err(kErrValueInvalid, 9) },
+        { L"IF(0; (2))", 0, Err(kErrValueInvalid, 9), Err(kErrValueInvalid, 9) },
+        { L"IF(0; 2", 0, Err(kErrValueInvalid, 7), Err(kErrValueInvalid, 7) }, // unclosed: the factor is missing
         { L"CPX(1; 2)", 0, Val(1, 2), notReal },
         { L"CPX(3; 0)", 0, Val(3), Val(3) },
         { L"CDV(1; 1)", 0, Val(0.5), Val(0.5) },

@@ -95,6 +95,10 @@ std::vector<FormulaCase> OperatorCases()
         { L"%Z", 0, Err(kErrUnknownLabel), Err(kErrUnknownLabel) },
         { L"[none]*2", 0, Err(kErrUnknownLabel, 6), Err(kErrUnknownLabel, 6) },
         { L"\"open comment", 0, Val(0), Val(0) },
+        // only a whole formula may be empty: a bracket or argument lacks its factor
+        { L"(", 0, Err(kErrValueInvalid, 1), Err(kErrValueInvalid, 1) },
+        { L"SIN( \"c\"", 0, Err(kErrValueInvalid, 8), Err(kErrValueInvalid, 8) },
+        { L"MAX(1;", 0, Err(kErrValueInvalid, 6), Err(kErrValueInvalid, 6) },
         // 21 levels may be open, the 22nd fails
         { nested20, 0, Val(1), Val(1) },
         { nested21, 0, Err(kErrTooManyRecursions), Err(kErrTooManyRecursions) },
@@ -253,6 +257,41 @@ TEST(Evaluator, SkippedArgumentsKeepAtomsWhole)
         EXPECT_EQ(got.code, 0);
         EXPECT_EQ(got.value, want.value);
         EXPECT_EQ(want.value, Cpx(x > 0 ? 820.0 + 820.0 : 860.0 + 820.0)); // the *2 takes the last term only
+    }
+}
+
+// A thrown error record leaves the caller's result alone; an exception of
+// another kind and the overflow test set it to 0.
+TEST(Evaluator, FailedEvaluationAndTheCallersResult)
+{
+    struct Case {
+        const wchar_t* formula;
+        bool real;
+        Cpx y;
+        int code;
+        Cpx result;
+    };
+    const Case cases[] = {
+        { L"1/0", false, Cpx(), kErrDivisionByZero, Cpx(7, 7) }, // thrown records
+        { L"LN(0)", true, Cpx(), kErrSingularity, Cpx(7, 7) },
+        { L"Y", true, Cpx(1, 1), kErrOverflow, Cpx(7, 7) }, // refused before anything is evaluated
+        { L"J", true, Cpx(), kErrOverflow, Cpx() }, // "Conversion not possible!"
+        { L"2|-2", false, Cpx(), kErrOverflow, Cpx() }, // the overflow test
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Show(c.formula));
+        ParserBaseObj<Cpx> complexParser(Semicolons());
+        ParserBaseObj<double> realParser(Semicolons());
+        ParserObj& parser = c.real ? static_cast<ParserObj&>(realParser) : complexParser;
+        FunctionArrObj list;
+        Fill(list, { { L"[f]", c.formula } });
+        parser.SetFunctionList(&list);
+        list.SetCurrent(1);
+        Cpx result(7, 7);
+        ParserObj::FehlerRec err;
+        EXPECT_FALSE(parser.Evaluate(result, 0, c.y, err, 0, 1, nullptr));
+        EXPECT_EQ(err.code, c.code);
+        EXPECT_EQ(result, c.result);
     }
 }
 

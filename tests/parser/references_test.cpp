@@ -70,6 +70,18 @@ TEST(Integration, IntegralOfAConstant)
     ExpectValues(SweepAll({ { { L"[f]", L"S(1)" } }, 1, { 0, 1, 2 } }), { 0, 1, 2 });
     ExpectValues(SweepAll({ { { L"[f]", L"S 1" } }, 1, { 0, 1, 2 } }), { 0, 1, 2 });
     ExpectValues(SweepAll({ { { L"[f]", L"S(5; 2)+1" } }, 1, { 1, 2, 4 } }), { 6, 8, 12 });
+    ExpectValues(SweepAll({ { { L"[f]", L"S (2; 1)" } }, 1, { 0, 1, 2 } }), { 2, 3, 4 });
+}
+
+// A closed one-argument call followed by the separator of an enclosing call
+// is no start value: the integrand is its own argument.
+TEST(Integration, OneArgumentCallInsideAnotherCall)
+{
+    ExpectValues(SweepAll({ { { L"[f]", L"IF(X>-1; S(1); 0)" } }, 1, { 0, 1, 2, 3 } }), { 0, 1, 2, 3 });
+    ExpectValues(SweepAll({ { { L"[f]", L"IF(X>-1; AVG(2); 7)*10" } }, 1, { 0, 1, 2, 3 } }), { 0, 20, 20, 20 });
+    ExpectValues(SweepAll({ { { L"[f]", L"MAX(S (1) ; 0.5)" } }, 1, { 0, 1, 2, 3 } }), { 0.5, 1, 2, 3 });
+    ExpectValues(SweepAll({ { { L"[f]", L"MAX(S((1)); 0.5)" } }, 1, { 0, 1, 2 } }), { 0.5, 1, 2 });
+    ExpectValues(SweepAll({ { { L"[f]", L"MIN(S(0; 1); 1.5)" } }, 1, { 0, 1, 2 } }), { 0, 1, 1.5 });
 }
 
 TEST(Integration, IntegralOfXRefinesTheStep)
@@ -171,7 +183,8 @@ TEST(References, LabelsAndUserFunctions)
         { { { L"[a]", L"1)" }, { L"[f]", L"[a]" } }, 0, Err(kErrParenthesis, 2) },
         { { { L"[a]", L"1" }, { L"[f]", L"[b]" } }, 0, Err(kErrUnknownLabel, 3) },
         { { { L"[a]", L"1" }, { L"[f]", L"[a" } }, 0, Val(1) }, // the name runs to the end of the text
-        { { { L"[a]", L"X" }, { L"[f]", L"([a]+1)*2+[a](" } }, 1, Expect { 5, 0, kErrParenthesis } },
+        { { { L"[a]", L"X" }, { L"[f]", L"([a]+1)*2+[a](1" } }, 1, Expect { 5, 0, kErrParenthesis } },
+        { { { L"[a]", L"X" }, { L"[f]", L"[a](" } }, 1, Err(kErrValueInvalid, 4) },
         // brackets, position and text of the referring entry come back
         { { { L"[a]", L"(X+1)*(X-1)" }, { L"[f]", L"(([a])+[a]*2)/3" } }, 2, Val(3) },
         { { { L"[g]", L"X+1" }, { L"[f]", L"VAL(0)+VAL(1)*10" } }, 2, Val(13) }, // VAL(1): the entry itself
@@ -241,6 +254,16 @@ TEST(References, ValuesThatDependOnNothingAreStored)
     list.GetCurrent()->term.Assign(L"[a]*[b]");
     parser.SetFunctionList(&list);
     EXPECT_EQ(Eval(parser, list, 3, 5, 0).value, Cpx(500));
+}
+
+// An entry that reads a variable only through VAL or a reference depends on
+// it too, so an entry that refers to that one does not take a stale value.
+TEST(References, DependenceOnTheVariablesPassesThrough)
+{
+    ExpectValues(
+        SweepAll({ { { L"[a]", L"X" }, { L"[b]", L"VAL(0)*2" }, { L"[c]", L"[b]+1" } }, 3, { 1, 2, 3 } }), { 3, 5, 7 });
+    ExpectValues(
+        SweepAll({ { { L"[a]", L"X" }, { L"[b]", L"[a]*2" }, { L"[c]", L"VAL(1)+1" } }, 3, { 1, 2, 3 } }), { 3, 5, 7 });
 }
 
 TEST(References, MarkerAndEvaluatedFlags)
