@@ -52,6 +52,14 @@ template <typename T> bool Compare(Comparison op, const T& a, const T& b)
     return false;
 }
 
+// The complex power of a base given as its two parts. Out of line on purpose:
+// inlined, the compiler would load both parts of the base as one 16-byte
+// value again (see ParsePower).
+[[gnu::noinline]] Cpx ComplexPower(double baseRe, double baseIm, const Cpx& exponent)
+{
+    return CPow(Cpx(baseRe, baseIm), exponent);
+}
+
 bool Beyond(double v)
 {
     return v > DBL_MAX || v < -DBL_MAX;
@@ -205,15 +213,19 @@ template <typename T> void ParserBaseObj<T>::ParsePower()
         const wchar_t c = text[position];
         if (c == L'^') {
             ++position;
-            const T base = value;
+            // The base is kept as two doubles, not copied as one Cpx: the
+            // factor has just stored its parts one by one, and a 16-byte load
+            // of them cannot be forwarded from those stores and stalls.
+            const double baseRe = Re(value);
+            const double baseIm = Im(value);
             ParsePower(); // the exponent: chains group from the right
             if constexpr (std::is_same_v<T, Cpx>) {
-                if (base.im != 0.0 || value.im != 0.0)
-                    value = CPow(base, value);
+                if (baseIm != 0.0 || value.im != 0.0)
+                    value = ComplexPower(baseRe, baseIm, value);
                 else
-                    value = Cpx(Pow(base.re, value.re), 0.0);
+                    value = Cpx(Pow(baseRe, value.re), 0.0);
             } else {
-                value = Pow(base, value);
+                value = Pow(baseRe, value);
             }
             if (GetMathError() > 0)
                 CheckMathError();
@@ -434,7 +446,13 @@ bool ParserBaseObj<T>::Evaluate(
     if (failed)
         return false;
 
-    result = ToCpx(value);
+    // Both stores are made from the one computed value: copying the caller's
+    // result into the entry would read back, as one 16-byte load, the two
+    // 8-byte stores just made, which the processor cannot forward and which
+    // then costs as much as evaluating a short formula.
+    const Cpx computed = ToCpx(value);
+    result = computed;
+    entry.value = computed;
     if ((bracketDepth != 0 || text[position] != 0) && err.code == 0) {
         err.code = kErrParenthesis;
         err.position = position;
@@ -443,7 +461,6 @@ bool ParserBaseObj<T>::Evaluate(
     // Positions in a rewritten text mean nothing in the typed one.
     if (cacheMode != 1)
         err.position = 0;
-    entry.value = result;
     entry.flags |= CpxObj::kValueValid;
     if (evaluated != nullptr)
         MarkEvaluated(*evaluated);
