@@ -422,24 +422,22 @@ bool ParserBaseObj<T>::Evaluate(
     functions->SetCurrent(index);
 
     // A thrown record keeps its own code: LN(0) is a singularity (109) even
-    // though the value it left behind is infinite.
-    if (failed) {
-        // nothing to test
-    } else if (Beyond(Re(value)) || Beyond(Im(value))) {
-        err.code = kErrOverflow;
-        err.position = position;
-        err.function = errorFunction;
-        value = T {};
-        result = Cpx();
-        failed = true;
-    } else if (std::isnan(Re(value)) || std::isnan(Im(value))) {
-        // A NaN is no result: 0|0, 0/0 through a function, CTI at x = 0.
-        err.code = kErrValueInvalid;
-        err.position = position;
-        err.function = errorFunction;
-        value = T {};
-        result = Cpx();
-        failed = true;
+    // though the value it left behind is infinite. A NaN is no result either:
+    // 0|0, 0/0 through a function, CTI at x = 0.
+    if (!failed) {
+        int code = 0;
+        if (Beyond(Re(value)) || Beyond(Im(value)))
+            code = kErrOverflow;
+        else if (std::isnan(Re(value)) || std::isnan(Im(value)))
+            code = kErrValueInvalid;
+        if (code != 0) {
+            err.code = code;
+            err.position = position;
+            err.function = errorFunction;
+            value = T {};
+            result = Cpx();
+            failed = true;
+        }
     }
     text = entry.term.GetData();
     // A thrown error record leaves the caller's result as it was.

@@ -50,6 +50,16 @@ KLPStr Sub(const KLPStr& s, int from)
     return Sub(s, from, Length(s));
 }
 
+// text becomes head followed by the text from pos on; pos moves to where that
+// rest now starts.
+void ReplaceHead(KLPStr& text, KLPStr& head, int& pos)
+{
+    const int restStart = Length(head);
+    head.Append(Sub(text, pos));
+    text = head;
+    pos = restStart;
+}
+
 bool BeginsWith(const wchar_t* text, const KLPStr& prefix)
 {
     return prefix.GetLength() > 0 && std::wcsncmp(text, prefix.GetData(), prefix.GetLength()) == 0;
@@ -255,10 +265,7 @@ bool ExpandPowerAt(
     }
     if (several)
         out.Append(L")");
-    const int newPos = Length(out);
-    out.Append(Sub(text, pos));
-    text = out;
-    pos = newPos;
+    ReplaceHead(text, out, pos);
     return several;
 }
 
@@ -360,10 +367,7 @@ bool ExpandParallel(KLPStr& text, int start, int op, int& pos)
     out.Append(L"+");
     out.Append(b);
     out.Append(L")");
-    const int newPos = Length(out);
-    out.Append(Sub(text, pos));
-    text = out;
-    pos = newPos;
+    ReplaceHead(text, out, pos);
     return true;
 }
 
