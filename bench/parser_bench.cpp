@@ -11,12 +11,11 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <muParser.h>
 #include <string>
 #include <vector>
 
 #include "parser/parser.h"
-
-#include <muParser.h>
 
 namespace {
 
@@ -38,16 +37,12 @@ constexpr int kExpressionCount = static_cast<int>(sizeof kExpressions / sizeof k
 constexpr double kHi = 3.3; // keeps every expression real over the x range
 
 // x walks through [0.5, 1.5) so that no value runs away.
-double XAt(unsigned i)
-{
-    return 0.5 + static_cast<double>(i % 1000) * 0.001;
-}
+double XAt(unsigned i) { return 0.5 + static_cast<double>(i % 1000) * 0.001; }
 
 // One expression in one of our parsers, ready to evaluate.
 template <typename T> class Ours {
 public:
-    explicit Ours(const wchar_t* formula)
-        : parser_(ZahlFormatObj())
+    explicit Ours(const wchar_t* formula) : parser_(ZahlFormatObj())
     {
         list_.Append();
         list_.GetCurrent()->term.Assign(formula);

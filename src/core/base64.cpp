@@ -19,15 +19,9 @@ constexpr std::array<std::int8_t, 256> MakeReverseTable()
 
 constexpr std::array<std::int8_t, 256> kReverse = MakeReverseTable();
 
-int Value(unsigned char c)
-{
-    return kReverse[c];
-}
+int Value(unsigned char c) { return kReverse[c]; }
 
-char Byte(int v)
-{
-    return static_cast<char>(static_cast<unsigned char>(v & 0xFF));
-}
+char Byte(int v) { return static_cast<char>(static_cast<unsigned char>(v & 0xFF)); }
 
 } // namespace
 

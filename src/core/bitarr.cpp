@@ -7,10 +7,7 @@
 
 namespace {
 
-std::uint8_t Mask(std::uint64_t i)
-{
-    return static_cast<std::uint8_t>(1u << (i % 8));
-}
+std::uint8_t Mask(std::uint64_t i) { return static_cast<std::uint8_t>(1u << (i % 8)); }
 
 } // namespace
 

@@ -93,10 +93,7 @@ public:
 // Starts with one empty bit array.
 class BitArrKettObj : public KettObj<BitArrObj> {
 public:
-    BitArrKettObj()
-        : KettObj<BitArrObj>(true)
-    {
-    }
+    BitArrKettObj() : KettObj<BitArrObj>(true) { }
     BitArrKettObj(const BitArrKettObj&) = default;
     BitArrKettObj& operator=(const BitArrKettObj&) = default;
 };

@@ -11,14 +11,8 @@ namespace {
 
 constexpr std::uint32_t kReplacementChar = 0xFFFD;
 
-bool IsHighSurrogate(std::uint32_t u)
-{
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLowSurrogate(std::uint32_t u)
-{
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
+bool IsHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // wchar_t is signed on Linux; anything outside the Unicode scalar values
 // (negative, surrogate, beyond U+10FFFF) has no UTF-16 form.
@@ -70,10 +64,7 @@ void ByteWriter::Put(const std::uint8_t* data, std::size_t n)
     written_ += n;
 }
 
-void ByteWriter::WriteU8(std::uint8_t v)
-{
-    Put(&v, 1);
-}
+void ByteWriter::WriteU8(std::uint8_t v) { Put(&v, 1); }
 
 void ByteWriter::WriteU16(std::uint16_t v)
 {
@@ -96,10 +87,7 @@ void ByteWriter::WriteU64(std::uint64_t v)
     Put(b, sizeof b);
 }
 
-void ByteWriter::WriteDouble(double v)
-{
-    WriteU64(std::bit_cast<std::uint64_t>(v));
-}
+void ByteWriter::WriteDouble(double v) { WriteU64(std::bit_cast<std::uint64_t>(v)); }
 
 void ByteWriter::WriteBytes(const void* data, std::size_t n)
 {
@@ -179,10 +167,7 @@ bool ByteReader::Get(std::uint8_t* out, std::size_t n)
     return false;
 }
 
-bool ByteReader::ReadU8(std::uint8_t& v)
-{
-    return Get(&v, 1);
-}
+bool ByteReader::ReadU8(std::uint8_t& v) { return Get(&v, 1); }
 
 bool ByteReader::ReadI8(std::int8_t& v)
 {

@@ -64,10 +64,7 @@ private:
 // Appends to a byte vector.
 class BufferWriter : public ByteWriter {
 public:
-    explicit BufferWriter(std::vector<std::uint8_t>& buffer)
-        : buffer_(buffer)
-    {
-    }
+    explicit BufferWriter(std::vector<std::uint8_t>& buffer) : buffer_(buffer) { }
 
 protected:
     bool WriteRaw(const std::uint8_t* data, std::size_t n) override;
@@ -78,10 +75,7 @@ private:
 
 class StreamWriter : public ByteWriter {
 public:
-    explicit StreamWriter(std::ostream& out)
-        : out_(out)
-    {
-    }
+    explicit StreamWriter(std::ostream& out) : out_(out) { }
 
 protected:
     bool WriteRaw(const std::uint8_t* data, std::size_t n) override;
@@ -134,11 +128,7 @@ private:
 // Reads a block of bytes that the caller keeps alive; never reads past it.
 class BufferReader : public ByteReader {
 public:
-    BufferReader(const void* data, std::size_t size)
-        : data_(static_cast<const std::uint8_t*>(data))
-        , size_(size)
-    {
-    }
+    BufferReader(const void* data, std::size_t size) : data_(static_cast<const std::uint8_t*>(data)), size_(size) { }
 
     std::size_t Remaining() const { return size_ - pos_; }
 
@@ -155,10 +145,7 @@ private:
 
 class StreamReader : public ByteReader {
 public:
-    explicit StreamReader(std::istream& in)
-        : in_(in)
-    {
-    }
+    explicit StreamReader(std::istream& in) : in_(in) { }
 
 protected:
     bool ReadRaw(std::uint8_t* out, std::size_t n) override;

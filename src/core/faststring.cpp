@@ -1,7 +1,6 @@
 #include "core/faststring.h"
 
-template <typename T>
-bool FastString<T>::Append(const T* s, unsigned n)
+template <typename T> bool FastString<T>::Append(const T* s, unsigned n)
 {
     if (s == nullptr)
         return false;
@@ -25,24 +24,21 @@ bool FastString<T>::Append(const T* s, unsigned n)
     return AppendOwned(s, n);
 }
 
-template <typename T>
-bool FastString<T>::AppendInt(int value)
+template <typename T> bool FastString<T>::AppendInt(int value)
 {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%i", value);
     return AppendAscii(buf);
 }
 
-template <typename T>
-bool FastString<T>::AppendUnsigned(std::uint32_t value)
+template <typename T> bool FastString<T>::AppendUnsigned(std::uint32_t value)
 {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%u", static_cast<unsigned>(value));
     return AppendAscii(buf);
 }
 
-template <typename T>
-bool FastString<T>::Delete(unsigned pos, unsigned count)
+template <typename T> bool FastString<T>::Delete(unsigned pos, unsigned count)
 {
     if (pos >= length_)
         return true;
@@ -55,8 +51,7 @@ bool FastString<T>::Delete(unsigned pos, unsigned count)
     return true;
 }
 
-template <typename T>
-bool FastString<T>::ReplaceTail(unsigned pos, const T* s)
+template <typename T> bool FastString<T>::ReplaceTail(unsigned pos, const T* s)
 {
     if (pos <= length_) {
         if (s != nullptr && s >= data_ && s <= data_ + length_) {
@@ -72,8 +67,7 @@ bool FastString<T>::ReplaceTail(unsigned pos, const T* s)
     return true;
 }
 
-template <typename T>
-void FastString<T>::Replace(const T* find, T to)
+template <typename T> void FastString<T>::Replace(const T* find, T to)
 {
     if (find == nullptr || find[0] == 0)
         return;
@@ -86,8 +80,7 @@ void FastString<T>::Replace(const T* find, T to)
     }
 }
 
-template <typename T>
-void FastString<T>::Replace(T from, const T* to)
+template <typename T> void FastString<T>::Replace(T from, const T* to)
 {
     const unsigned n = to == nullptr ? 0 : StrLen(to);
     for (unsigned pos = 0; pos < length_;) {
@@ -102,8 +95,7 @@ void FastString<T>::Replace(T from, const T* to)
     }
 }
 
-template <typename T>
-void FastString<T>::Init()
+template <typename T> void FastString<T>::Init()
 {
     data_ = static_cast<T*>(std::malloc(sizeof(T)));
     if (data_ == nullptr)
@@ -113,8 +105,7 @@ void FastString<T>::Init()
     capacity_ = 0;
 }
 
-template <typename T>
-void FastString<T>::Free()
+template <typename T> void FastString<T>::Free()
 {
     std::free(data_);
     data_ = nullptr;
@@ -122,8 +113,7 @@ void FastString<T>::Free()
     capacity_ = 0;
 }
 
-template <typename T>
-unsigned FastString<T>::BoundedLen(const T* s, unsigned n)
+template <typename T> unsigned FastString<T>::BoundedLen(const T* s, unsigned n)
 {
     unsigned i = 0;
     while (i < n && s[i] != 0)
@@ -131,8 +121,7 @@ unsigned FastString<T>::BoundedLen(const T* s, unsigned n)
     return i;
 }
 
-template <typename T>
-bool FastString<T>::AppendOwned(const T* s, unsigned n)
+template <typename T> bool FastString<T>::AppendOwned(const T* s, unsigned n)
 {
     const unsigned need = length_ + n;
     if (data_ == nullptr || capacity_ < need || std::uint64_t(need) + 200 < capacity_) {
@@ -155,8 +144,7 @@ bool FastString<T>::AppendOwned(const T* s, unsigned n)
     return true;
 }
 
-template <typename T>
-bool FastString<T>::AppendAscii(const char* s)
+template <typename T> bool FastString<T>::AppendAscii(const char* s)
 {
     T buf[16];
     unsigned i = 0;
@@ -166,8 +154,7 @@ bool FastString<T>::AppendAscii(const char* s)
     return Append(buf, i);
 }
 
-template <typename T>
-bool FastString<T>::Insert(unsigned pos, const T* s, unsigned n)
+template <typename T> bool FastString<T>::Insert(unsigned pos, const T* s, unsigned n)
 {
     FastString joined;
     joined.Append(data_, pos);

@@ -16,8 +16,7 @@
 #include <new>
 #include <type_traits>
 
-template <typename T>
-class FastString {
+template <typename T> class FastString {
 public:
     FastString() { Init(); }
     FastString(const FastString& other)
@@ -66,7 +65,7 @@ public:
     {
         if (c == 0)
             return false;
-        const T one[2] = {c, 0};
+        const T one[2] = { c, 0 };
         return Append(one, 1);
     }
 
@@ -104,7 +103,7 @@ public:
     {
         if (pos > length_)
             return false;
-        const T one[2] = {c, 0};
+        const T one[2] = { c, 0 };
         return Insert(pos, one, c == 0 ? 0 : 1);
     }
 

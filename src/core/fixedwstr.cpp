@@ -76,7 +76,4 @@ bool FontRec::Read(ByteReader& in)
     return true;
 }
 
-void AssignFromMultiByte(FixedWStr& target, const char* text)
-{
-    target.Set(ToKLPStr(text).GetData());
-}
+void AssignFromMultiByte(FixedWStr& target, const char* text) { target.Set(ToKLPStr(text).GetData()); }

@@ -58,15 +58,9 @@ unsigned FormatStrObj::GetVisibleLength() const
     return visible;
 }
 
-unsigned FormatStrObj::VisibleToRaw(unsigned n) const
-{
-    return Walk(0, n, nullptr);
-}
+unsigned FormatStrObj::VisibleToRaw(unsigned n) const { return Walk(0, n, nullptr); }
 
-unsigned FormatStrObj::VisibleToRawAfterCodes(unsigned n) const
-{
-    return SkipCodes(VisibleToRaw(n));
-}
+unsigned FormatStrObj::VisibleToRawAfterCodes(unsigned n) const { return SkipCodes(VisibleToRaw(n)); }
 
 unsigned FormatStrObj::RawSpan(unsigned start, unsigned count) const
 {
@@ -122,25 +116,13 @@ std::uint16_t FormatStrObj::GetPlainText(KLPStr& out) const
     return word;
 }
 
-bool FormatStrObj::Truncate(unsigned n)
-{
-    return KLPStr::Truncate(VisibleToRaw(n));
-}
+bool FormatStrObj::Truncate(unsigned n) { return KLPStr::Truncate(VisibleToRaw(n)); }
 
-bool FormatStrObj::TruncateKeepCodes(unsigned n)
-{
-    return KLPStr::Truncate(VisibleToRawAfterCodes(n));
-}
+bool FormatStrObj::TruncateKeepCodes(unsigned n) { return KLPStr::Truncate(VisibleToRawAfterCodes(n)); }
 
-bool FormatStrObj::Insert(unsigned n, const wchar_t* s)
-{
-    return KLPStr::Insert(VisibleToRawAfterCodes(n), s);
-}
+bool FormatStrObj::Insert(unsigned n, const wchar_t* s) { return KLPStr::Insert(VisibleToRawAfterCodes(n), s); }
 
-bool FormatStrObj::Insert(unsigned n, wchar_t c)
-{
-    return KLPStr::Insert(VisibleToRawAfterCodes(n), c);
-}
+bool FormatStrObj::Insert(unsigned n, wchar_t c) { return KLPStr::Insert(VisibleToRawAfterCodes(n), c); }
 
 bool FormatStrObj::ReplaceTail(unsigned n, const wchar_t* s)
 {
@@ -153,7 +135,4 @@ bool FormatStrObj::Delete(unsigned n, unsigned count)
     return KLPStr::Delete(r, RawSpan(r, count));
 }
 
-bool FormatStrObj::SetAt(unsigned n, wchar_t c)
-{
-    return KLPStr::SetAt(VisibleToRawAfterCodes(n), c);
-}
+bool FormatStrObj::SetAt(unsigned n, wchar_t c) { return KLPStr::SetAt(VisibleToRawAfterCodes(n), c); }

@@ -27,10 +27,7 @@ public:
     static constexpr wchar_t kHeightFollows = 0x40;
 
     FormatStrObj() = default;
-    FormatStrObj(const KLPStr& text)
-        : KLPStr(text)
-    {
-    } // NOLINT: implicit, lines are built from strings
+    FormatStrObj(const KLPStr& text) : KLPStr(text) { } // NOLINT: implicit, lines are built from strings
     FormatStrObj(const FormatStrObj&) = default;
     FormatStrObj& operator=(const FormatStrObj&) = default;
     FormatStrObj& operator=(const KLPStr& text)

@@ -11,8 +11,7 @@
 #include <list>
 #include <memory>
 
-template <typename T>
-class KettObj {
+template <typename T> class KettObj {
 public:
     explicit KettObj(bool withElement) : cursor_(elements_.end())
     {
@@ -148,10 +147,9 @@ private:
 };
 
 // A KettObj that starts empty and is cleared to empty.
-template <typename T>
-class ListObj : public KettObj<T> {
+template <typename T> class ListObj : public KettObj<T> {
 public:
-    ListObj() : KettObj<T>(false) {}
+    ListObj() : KettObj<T>(false) { }
     using KettObj<T>::Clear;
     void Clear() { KettObj<T>::Clear(false); }
 };

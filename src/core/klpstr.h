@@ -55,7 +55,7 @@ struct KLPStrLess {
 // A list of strings that starts with one empty string.
 class KLStrObj : public KettObj<KLPStr> {
 public:
-    KLStrObj() : KettObj<KLPStr>(true) {}
+    KLStrObj() : KettObj<KLPStr>(true) { }
     using KettObj<KLPStr>::SetCurrent;
     void SetCurrentText(const wchar_t* s)
     {

@@ -93,8 +93,5 @@ public:
 // Rows of the solver's factor matrix; starts with one empty row.
 class ShortArrKettObj : public KettObj<ShortArrObj> {
 public:
-    ShortArrKettObj()
-        : KettObj<ShortArrObj>(true)
-    {
-    }
+    ShortArrKettObj() : KettObj<ShortArrObj>(true) { }
 };

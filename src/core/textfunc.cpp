@@ -4,9 +4,9 @@
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
-#include <wctype.h>
 #include <ostream>
 #include <string>
+#include <wctype.h>
 
 #include "core/cp1252.h"
 #include "core/fixedwstr.h"

@@ -111,10 +111,7 @@ KLPStr FromUtf8(const char* text, std::size_t n)
     return ToWide(wide);
 }
 
-KLPStr FromUtf8(const char* text)
-{
-    return FromUtf8(text, std::strlen(text));
-}
+KLPStr FromUtf8(const char* text) { return FromUtf8(text, std::strlen(text)); }
 
 void AppendAsUtf8(std::string& out, wchar_t ch)
 {
@@ -160,21 +157,16 @@ bool HasLineBreak(const char* text, int n)
         || std::memchr(text, '\r', static_cast<std::size_t>(n)) != nullptr;
 }
 
-int SaturatedLine(XML_Size line)
-{
-    return line > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(line);
-}
+int SaturatedLine(XML_Size line) { return line > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(line); }
 
 // ---------------------------------------------------------------------------
 // Loading
 
 struct LoadState {
     LoadState(XML_Parser p, const XmlLoadLimits& l, XmlDocumentData* data)
-        : parser(p)
-        , limits(l)
-        , documentData(data)
-    {
-    }
+        : parser(p),
+          limits(l),
+          documentData(data) { }
 
     XML_Parser parser;
     const XmlLoadLimits& limits;
@@ -551,8 +543,7 @@ std::wstring EscapeAttribute(const KLPStr& value)
 
 class XmlWriter {
 public:
-    XmlWriter(std::ostream& out, const KLPStr& encoding)
-        : out_(out)
+    XmlWriter(std::ostream& out, const KLPStr& encoding) : out_(out)
     {
         utf8Text_ = CompareNoCase(encoding.GetData(), L"utf-8") == 0 || CompareNoCase(encoding.GetData(), L"utf8") == 0;
         if (!utf8Text_)
@@ -692,10 +683,10 @@ void XmlWriter::WriteNode(XmlNodeObj& node, int level)
 
 XmlNodeObj::XmlNodeObj(
     XmlNodeObj* parent, int type, const KLPStr& name, const KLPStr& content, XmlPropObj* attributes, XmlNodeObj* next)
-    : type_(type)
-    , name_(name)
-    , content_(content)
-    , attributes_(attributes)
+    : type_(type),
+      name_(name),
+      content_(content),
+      attributes_(attributes)
 {
     if (parent != nullptr)
         parent->AddChild(this);
@@ -704,9 +695,9 @@ XmlNodeObj::XmlNodeObj(
 }
 
 XmlNodeObj::XmlNodeObj(int type, const KLPStr& name, const KLPStr& content)
-    : type_(type)
-    , name_(name)
-    , content_(content)
+    : type_(type),
+      name_(name),
+      content_(content)
 {
 }
 
@@ -740,10 +731,7 @@ void XmlNodeObj::AddChild(XmlNodeObj* child)
     lastChild_ = child;
 }
 
-void XmlNodeObj::AddAttribute(const KLPStr& name, const KLPStr& value)
-{
-    AddAttribute(new XmlPropObj(name, value));
-}
+void XmlNodeObj::AddAttribute(const KLPStr& name, const KLPStr& value) { AddAttribute(new XmlPropObj(name, value)); }
 
 void XmlNodeObj::AddAttribute(XmlPropObj* attribute)
 {
@@ -801,10 +789,7 @@ bool XmlNodeObj::DeleteAttribute(const wchar_t* name)
     return false;
 }
 
-const KLPStr& XmlNodeObj::GetChildContent() const
-{
-    return children_ != nullptr ? children_->content_ : content_;
-}
+const KLPStr& XmlNodeObj::GetChildContent() const { return children_ != nullptr ? children_->content_ : content_; }
 
 std::unique_ptr<ChunkList> XmlNodeObj::TakeChildStringList()
 {
@@ -827,17 +812,11 @@ void XmlNodeObj::SetStringList(std::unique_ptr<ChunkList> chunks)
 // ---------------------------------------------------------------------------
 // XmlDocObj
 
-XmlDocObj::XmlDocObj(XmlDocumentData* documentData)
-    : version_(L"1.0")
-    , encoding_(L"utf-8")
-    , documentData_(documentData)
+XmlDocObj::XmlDocObj(XmlDocumentData* documentData) : version_(L"1.0"), encoding_(L"utf-8"), documentData_(documentData)
 {
 }
 
-XmlDocObj::~XmlDocObj()
-{
-    delete root_;
-}
+XmlDocObj::~XmlDocObj() { delete root_; }
 
 void XmlDocObj::SetRoot(XmlNodeObj* root)
 {

@@ -27,9 +27,9 @@ public:
 class XmlPropObj {
 public:
     XmlPropObj(const KLPStr& name, const KLPStr& value, XmlPropObj* next = nullptr)
-        : name_(name)
-        , value_(value)
-        , next_(next)
+        : name_(name),
+          value_(value),
+          next_(next)
     {
     }
     XmlPropObj(const XmlPropObj&) = delete;

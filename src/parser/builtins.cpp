@@ -14,10 +14,7 @@ using namespace evalmath;
 
 namespace {
 
-bool IsWhole(double v)
-{
-    return v == std::floor(v);
-}
+bool IsWhole(double v) { return v == std::floor(v); }
 
 // Polar form: absolute value and angle in radians. A zero real part gives a
 // quarter turn with the sign of the imaginary part, so that the form of -J

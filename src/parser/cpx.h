@@ -15,8 +15,8 @@ struct Cpx {
     double im = 0.0;
 
     constexpr Cpx() = default;
-    constexpr Cpx(double real) : re(real) {} // NOLINT: implicit, a real value is a complex one everywhere
-    constexpr Cpx(double real, double imag) : re(real), im(imag) {}
+    constexpr Cpx(double real) : re(real) { } // NOLINT: implicit, a real value is a complex one everywhere
+    constexpr Cpx(double real, double imag) : re(real), im(imag) { }
 
     // The real part when the imaginary part is exactly 0, otherwise throws
     // kCpxConversionError (a NaN imaginary part included). Explicit, so that

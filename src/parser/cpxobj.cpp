@@ -1,11 +1,11 @@
 #include "parser/cpxobj.h"
 
 CpxObj::CpxObj(const CpxObj& other)
-    : term(other.term)
-    , label(other.label)
-    , parameters(other.parameters)
-    , flags(other.flags)
-    , value(other.value)
+    : term(other.term),
+      label(other.label),
+      parameters(other.parameters),
+      flags(other.flags),
+      value(other.value)
 {
 }
 

@@ -40,7 +40,7 @@ public:
 // are entries 1 to n, so index 0 means "no such entry".
 class FunctionArrObj : public KettObj<CpxObj> {
 public:
-    FunctionArrObj() : KettObj<CpxObj>(true) {}
+    FunctionArrObj() : KettObj<CpxObj>(true) { }
     FunctionArrObj(const FunctionArrObj&) = default;
     FunctionArrObj& operator=(const FunctionArrObj&) = default;
     ~FunctionArrObj() override = default;

@@ -32,85 +32,28 @@ inline constexpr double kLn10 = 2.302585092994046;
 // both the same shape. No operation here yields a negative zero imaginary part
 // for real operands: the sign of a zero imaginary part decides the branch of
 // LN and SQRT of a negative number (-2 must stay on the upper side).
-inline double Re(double v)
-{
-    return v;
-}
-inline double Im(double)
-{
-    return 0.0;
-}
-inline double Re(const Cpx& v)
-{
-    return v.re;
-}
-inline double Im(const Cpx& v)
-{
-    return v.im;
-}
-inline bool IsZero(double v)
-{
-    return v == 0.0;
-}
-inline bool IsZero(const Cpx& v)
-{
-    return v.re == 0.0 && v.im == 0.0;
-}
-inline double Abs(double v)
-{
-    return std::fabs(v);
-}
-inline double Abs(const Cpx& v)
-{
-    return abs(v);
-}
-inline double Arg(double)
-{
-    return 0.0;
-}
-inline double Arg(const Cpx& v)
-{
-    return arg(v);
-}
+inline double Re(double v) { return v; }
+inline double Im(double) { return 0.0; }
+inline double Re(const Cpx& v) { return v.re; }
+inline double Im(const Cpx& v) { return v.im; }
+inline bool IsZero(double v) { return v == 0.0; }
+inline bool IsZero(const Cpx& v) { return v.re == 0.0 && v.im == 0.0; }
+inline double Abs(double v) { return std::fabs(v); }
+inline double Abs(const Cpx& v) { return abs(v); }
+inline double Arg(double) { return 0.0; }
+inline double Arg(const Cpx& v) { return arg(v); }
 // 0 - v rather than -v, so that a negated zero stays +0.
-inline double Neg(double v)
-{
-    return 0.0 - v;
-}
-inline Cpx Neg(const Cpx& v)
-{
-    return Cpx(0.0 - v.re, 0.0 - v.im);
-}
-inline double Mul(double a, double b)
-{
-    return a * b;
-}
-inline Cpx Mul(const Cpx& a, const Cpx& b)
-{
-    return a.im == 0.0 && b.im == 0.0 ? Cpx(a.re * b.re, 0.0) : a * b;
-}
+inline double Neg(double v) { return 0.0 - v; }
+inline Cpx Neg(const Cpx& v) { return Cpx(0.0 - v.re, 0.0 - v.im); }
+inline double Mul(double a, double b) { return a * b; }
+inline Cpx Mul(const Cpx& a, const Cpx& b) { return a.im == 0.0 && b.im == 0.0 ? Cpx(a.re * b.re, 0.0) : a * b; }
 // No zero check: the callers check where they must.
-inline double Div(double a, double b)
-{
-    return a / b;
-}
-inline Cpx Div(const Cpx& a, const Cpx& b)
-{
-    return a.im == 0.0 && b.im == 0.0 ? Cpx(a.re / b.re, 0.0) : a / b;
-}
-inline Cpx ToCpx(double v)
-{
-    return Cpx(v, 0.0);
-}
-inline Cpx ToCpx(const Cpx& v)
-{
-    return v;
-}
+inline double Div(double a, double b) { return a / b; }
+inline Cpx Div(const Cpx& a, const Cpx& b) { return a.im == 0.0 && b.im == 0.0 ? Cpx(a.re / b.re, 0.0) : a / b; }
+inline Cpx ToCpx(double v) { return Cpx(v, 0.0); }
+inline Cpx ToCpx(const Cpx& v) { return v; }
 
-template <typename T> T FromReal(double v)
-{
-    return T(v);
-}
+template <typename T> T FromReal(double v) { return T(v); }
 
 // A complex value as T: the real evaluator converts through Cpx::operator
 // double, which throws for a non-zero imaginary part (reported as 101).
@@ -122,10 +65,7 @@ template <typename T> T FromCpx(const Cpx& v)
         return v;
 }
 
-inline bool Plain(double r)
-{
-    return r == 0.0 || (std::fabs(r) >= DBL_MIN && std::fabs(r) <= DBL_MAX);
-}
+inline bool Plain(double r) { return r == 0.0 || (std::fabs(r) >= DBL_MIN && std::fabs(r) <= DBL_MAX); }
 
 #define RV_EVALMATH_1(Name, std_fn, Checked)                                                                           \
     inline double Name(double v)                                                                                       \
@@ -165,10 +105,7 @@ inline double Pow(double base, double exponent)
 
 // Principal branches, the same formulas as the Cpx functions, with their
 // real-valued calls reporting faults.
-inline Cpx CLog(const Cpx& a)
-{
-    return Cpx(Log(abs(a)), arg(a));
-}
+inline Cpx CLog(const Cpx& a) { return Cpx(Log(abs(a)), arg(a)); }
 
 inline Cpx CExp(const Cpx& a)
 {
@@ -215,9 +152,6 @@ inline Cpx CSqrt(const Cpx& a)
 }
 
 // exp(exponent * log(base)).
-inline Cpx CPow(const Cpx& base, const Cpx& exponent)
-{
-    return CExp(exponent * CLog(base));
-}
+inline Cpx CPow(const Cpx& base, const Cpx& exponent) { return CExp(exponent * CLog(base)); }
 
 } // namespace evalmath

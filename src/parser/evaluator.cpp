@@ -22,14 +22,8 @@ constexpr int kMaxRecursion = 21;
 // running out of stack.
 constexpr int kMaxNesting = 1000;
 
-bool IsDigit(wchar_t c)
-{
-    return c >= L'0' && c <= L'9';
-}
-bool IsAsciiLetter(wchar_t c)
-{
-    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-}
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
 enum class Comparison { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 
@@ -60,10 +54,7 @@ template <typename T> bool Compare(Comparison op, const T& a, const T& b)
     return CPow(Cpx(baseRe, baseIm), exponent);
 }
 
-bool Beyond(double v)
-{
-    return v > DBL_MAX || v < -DBL_MAX;
-}
+bool Beyond(double v) { return v > DBL_MAX || v < -DBL_MAX; }
 
 } // namespace
 

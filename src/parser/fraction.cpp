@@ -59,14 +59,14 @@ void ReduceFraction(FractionRec& f)
 
 FractionRec FractionRec::operator+(FractionRec b) const
 {
-    return Reduced(numerator * b.denominator + b.numerator * denominator, std::fabs(denominator * b.denominator),
-        isFraction);
+    return Reduced(
+        numerator * b.denominator + b.numerator * denominator, std::fabs(denominator * b.denominator), isFraction);
 }
 
 FractionRec FractionRec::operator-(FractionRec b) const
 {
-    return Reduced(numerator * b.denominator - b.numerator * denominator, std::fabs(denominator * b.denominator),
-        isFraction);
+    return Reduced(
+        numerator * b.denominator - b.numerator * denominator, std::fabs(denominator * b.denominator), isFraction);
 }
 
 FractionRec FractionRec::operator*(FractionRec b) const

@@ -151,10 +151,7 @@ constexpr NameGroup kNameGroups[kMaxFunctionNameLength + 1] = {
     { 58, 65 },
 };
 
-bool IsAsciiLetter(wchar_t c)
-{
-    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-}
+bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
 } // namespace
 

@@ -55,20 +55,11 @@ double EndCall(const char* name, double result, double x, double y)
 
 } // namespace
 
-int GetMathError()
-{
-    return g_pendingKind.load(std::memory_order_relaxed);
-}
+int GetMathError() { return g_pendingKind.load(std::memory_order_relaxed); }
 
-void SetMathError(int kind)
-{
-    g_pendingKind.store(kind, std::memory_order_relaxed);
-}
+void SetMathError(int kind) { g_pendingKind.store(kind, std::memory_order_relaxed); }
 
-void ResetMathError()
-{
-    SetMathError(kMathErrNone);
-}
+void ResetMathError() { SetMathError(kMathErrNone); }
 
 int MathErrHook(MathErrRec& rec)
 {

@@ -92,10 +92,7 @@ void RestoreFpeHandler(const FpeHandlerRec& previous);
 // Installs on construction and restores on every way out of a scope.
 class FpeHandlerGuard {
 public:
-    FpeHandlerGuard()
-        : previous_(InstallFpeHandler())
-    {
-    }
+    FpeHandlerGuard() : previous_(InstallFpeHandler()) { }
     ~FpeHandlerGuard() { RestoreFpeHandler(previous_); }
     FpeHandlerGuard(const FpeHandlerGuard&) = delete;
     FpeHandlerGuard& operator=(const FpeHandlerGuard&) = delete;

@@ -22,10 +22,7 @@ constexpr int kMaxRewrittenLength = 1 << 20;
 
 struct TooComplex { };
 
-int Length(const KLPStr& s)
-{
-    return static_cast<int>(s.GetLength());
-}
+int Length(const KLPStr& s) { return static_cast<int>(s.GetLength()); }
 
 int Clamp(int i, const KLPStr& s)
 {
@@ -45,10 +42,7 @@ KLPStr Sub(const KLPStr& s, int from, int to)
     return out;
 }
 
-KLPStr Sub(const KLPStr& s, int from)
-{
-    return Sub(s, from, Length(s));
-}
+KLPStr Sub(const KLPStr& s, int from) { return Sub(s, from, Length(s)); }
 
 // text becomes head followed by the text from pos on; pos moves to where that
 // rest now starts.
@@ -65,10 +59,7 @@ bool BeginsWith(const wchar_t* text, const KLPStr& prefix)
     return prefix.GetLength() > 0 && std::wcsncmp(text, prefix.GetData(), prefix.GetLength()) == 0;
 }
 
-bool IsDigit(wchar_t c)
-{
-    return c >= L'0' && c <= L'9';
-}
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Blanks and comments behind an operand: stepped over, or deleted so that pos
 // stays where the operand ended.

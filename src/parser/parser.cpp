@@ -23,20 +23,11 @@ template <typename F> void ForEachEntry(FunctionArrObj& list, F f)
 
 } // namespace
 
-bool ParserObj::Evaluate(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*)
-{
-    return false;
-}
+bool ParserObj::Evaluate(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*) { return false; }
 
-bool ParserObj::Calculate(double, Cpx, Cpx&)
-{
-    return false;
-}
+bool ParserObj::Calculate(double, Cpx, Cpx&) { return false; }
 
-double ParserObj::CalculateText(const wchar_t*, double)
-{
-    return 0.0;
-}
+double ParserObj::CalculateText(const wchar_t*, double) { return 0.0; }
 
 void ParserObj::SetFunctionList(FunctionArrObj* list)
 {
@@ -119,25 +110,16 @@ bool ParserObj::CollectLabelRefs(const wchar_t* parameterText, ArgList* list)
     return false;
 }
 
-int ParserObj::SkipBlanks()
-{
-    return ::SkipBlanks(text, position);
-}
+int ParserObj::SkipBlanks() { return ::SkipBlanks(text, position); }
 
-int ParserObj::FindLabelAt(int& pos)
-{
-    return functions == nullptr ? 0 : ::FindLabelAt(*functions, text, pos);
-}
+int ParserObj::FindLabelAt(int& pos) { return functions == nullptr ? 0 : ::FindLabelAt(*functions, text, pos); }
 
 int ParserObj::FindLabel(const wchar_t* name)
 {
     return functions == nullptr || name == nullptr ? 0 : ::FindLabel(*functions, name);
 }
 
-void ParserObj::CheckMathError()
-{
-    ThrowMathError(position, functions == nullptr ? 0 : functions->GetIndex());
-}
+void ParserObj::CheckMathError() { ThrowMathError(position, functions == nullptr ? 0 : functions->GetIndex()); }
 
 wchar_t ParserObj::ClassifyOperand(const wchar_t* operandText, int& pos, unsigned char& row) const
 {

@@ -26,10 +26,7 @@ public:
     using FehlerRec = ParserFehlerRec;
 
     ParserObj() = default;
-    explicit ParserObj(const ZahlFormatObj& format)
-        : ZahlFormatObj(format)
-    {
-    }
+    explicit ParserObj(const ZahlFormatObj& format) : ZahlFormatObj(format) { }
     virtual ~ParserObj() = default;
 
     // Evaluates the list's current entry at x. The result is the entry's
@@ -90,10 +87,7 @@ template <typename T> class ParserBaseObj : public ParserObj {
     static_assert(std::is_same_v<T, Cpx> || std::is_same_v<T, double>);
 
 public:
-    explicit ParserBaseObj(const ZahlFormatObj& format)
-        : ParserObj(format)
-    {
-    }
+    explicit ParserBaseObj(const ZahlFormatObj& format) : ParserObj(format) { }
     ParserBaseObj() requires std::is_same_v<T, double>
     = default;
     ~ParserBaseObj() override = default;

@@ -34,11 +34,11 @@ struct ParserFehlerRec {
 
     ParserFehlerRec() = default;
     ParserFehlerRec(int code_, int position_, int function_, bool hasX_, double x_)
-        : code(code_)
-        , position(position_)
-        , function(function_)
-        , hasX(hasX_)
-        , x(x_)
+        : code(code_),
+          position(position_),
+          function(function_),
+          hasX(hasX_),
+          x(x_)
     {
     }
 
@@ -59,7 +59,7 @@ public:
     // would end the text) appends the marker alone. Returns the append's result.
     static bool AppendMarker(KLPStr& text, wchar_t marker, wchar_t index)
     {
-        const wchar_t atom[3] = {marker, index, 0};
+        const wchar_t atom[3] = { marker, index, 0 };
         return text.Append(atom);
     }
 };

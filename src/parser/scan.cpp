@@ -48,10 +48,7 @@ bool ScanTyped(const wchar_t* text, int& pos, wchar_t stop)
     return depth != 0;
 }
 
-bool IsAtomMarker(wchar_t c)
-{
-    return c == kAtomFunction || c == kAtomLiteral || c == kAtomReference;
-}
+bool IsAtomMarker(wchar_t c) { return c == kAtomFunction || c == kAtomLiteral || c == kAtomReference; }
 
 // The token cache writes atoms only where the evaluator reads a factor, so the
 // scan tracks whether an operand may begin: there a marker starts an atom,

@@ -80,8 +80,7 @@ KLPStr& GlobalDecimalPoint()
 
 } // namespace
 
-ZahlFormatRec::ZahlFormatRec(const char* listSeparator, const char* decimalSeparator, short mode)
-    : leadingZero(mode)
+ZahlFormatRec::ZahlFormatRec(const char* listSeparator, const char* decimalSeparator, short mode) : leadingZero(mode)
 {
     AssignFromMultiByte(this->listSeparator, listSeparator);
     AssignFromMultiByte(this->decimalSeparator, decimalSeparator);
@@ -93,11 +92,11 @@ const ZahlFormatRec& ZahlFormatObj::GetDefaultFormat()
     return format;
 }
 
-ZahlFormatObj::ZahlFormatObj() : format_(GetDefaultFormat()) {}
+ZahlFormatObj::ZahlFormatObj() : format_(GetDefaultFormat()) { }
 
-ZahlFormatObj::ZahlFormatObj(const ZahlFormatRec& format) : format_(format) {}
+ZahlFormatObj::ZahlFormatObj(const ZahlFormatRec& format) : format_(format) { }
 
-ZahlFormatObj::ZahlFormatObj(const ZahlFormatObj& other) : format_(other.format_) {}
+ZahlFormatObj::ZahlFormatObj(const ZahlFormatObj& other) : format_(other.format_) { }
 
 ZahlFormatRec& ZahlFormatObj::SetFormat(const ZahlFormatRec& format)
 {
@@ -187,7 +186,8 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
             }
             const int exponent = negativeExponent ? -static_cast<int>(digits) : static_cast<int>(digits);
             const int magnitude = significant + exponent;
-            if (magnitude < -kExponentLimit || magnitude > kExponentLimit || significant > static_cast<int>(kMaxDigits)) {
+            if (magnitude < -kExponentLimit || magnitude > kExponentLimit
+                || significant > static_cast<int>(kMaxDigits)) {
                 error = kErrOverflow;
                 return value;
             }

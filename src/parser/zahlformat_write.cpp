@@ -14,8 +14,8 @@ constexpr int kMaxZeroDigits = 64;
 
 // Engineering exponents -12 to 12 and their prefix letters.
 constexpr int kMinExponent = -12;
-constexpr double kPowers[] = {1e-12, 1e-9, 1e-6, 1e-3, 1.0, 1e3, 1e6, 1e9, 1e12, 1e15};
-constexpr wchar_t kPrefixLetters[] = {L'p', L'n', 0x00B5, L'm', L' ', L'K', L'M', L'G', L'T'};
+constexpr double kPowers[] = { 1e-12, 1e-9, 1e-6, 1e-3, 1.0, 1e3, 1e6, 1e9, 1e12, 1e15 };
+constexpr wchar_t kPrefixLetters[] = { L'p', L'n', 0x00B5, L'm', L' ', L'K', L'M', L'G', L'T' };
 
 int StepIndex(int e) { return (e - kMinExponent) / 3; }
 double PowerOf10(int e) { return kPowers[StepIndex(e)]; }
@@ -24,8 +24,7 @@ wchar_t PrefixLetter(int e) { return kPrefixLetters[StepIndex(e)]; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // printf-style output, widened byte by byte (the C library writes ASCII here).
-template <typename... Args>
-std::wstring Printf(const char* format, Args... args)
+template <typename... Args> std::wstring Printf(const char* format, Args... args)
 {
     char buffer[64];
     const int n = std::snprintf(buffer, sizeof buffer, format, args...);
@@ -89,7 +88,8 @@ void TrimPlaces(std::wstring& s, bool keepTwo)
     int significant = digitsBefore + static_cast<int>(s.size() - p);
     while (!s.empty() && s.size() - 1 >= p) {
         const bool atPoint = MatchAt(s, s.size() - 1, point);
-        const bool removable = (keepTwo && significant <= 4) ? atPoint : (significant > 7 || s.back() == L'0' || atPoint);
+        const bool removable
+            = (keepTwo && significant <= 4) ? atPoint : (significant > 7 || s.back() == L'0' || atPoint);
         if (!removable)
             break;
         s.pop_back();
@@ -115,7 +115,7 @@ void SegmentToUser(std::wstring& seg, const ZahlFormatRec& f)
         }
     }
     if (SeparatorsDiffer(f)) {
-        const wchar_t placeholder[] = {kPlaceholder, 0};
+        const wchar_t placeholder[] = { kPlaceholder, 0 };
         ReplaceAll(seg, L",", placeholder);
         ReplaceAll(seg, L".", f.decimalSeparator.GetData());
         ReplaceAll(seg, placeholder, f.listSeparator.GetData());
@@ -125,7 +125,7 @@ void SegmentToUser(std::wstring& seg, const ZahlFormatRec& f)
 void SegmentFromUser(std::wstring& seg, const ZahlFormatRec& f)
 {
     if (SeparatorsDiffer(f)) {
-        const wchar_t placeholder[] = {kPlaceholder, 0};
+        const wchar_t placeholder[] = { kPlaceholder, 0 };
         ReplaceAll(seg, f.listSeparator.GetData(), placeholder);
         ReplaceAll(seg, f.decimalSeparator.GetData(), L".");
         ReplaceAll(seg, placeholder, L",");
@@ -141,8 +141,7 @@ void SegmentFromUser(std::wstring& seg, const ZahlFormatRec& f)
 }
 
 // Runs convert over the parts outside [labels] and "quoted texts".
-template <typename Convert>
-void ConvertSegments(KLPStr& text, Convert convert)
+template <typename Convert> void ConvertSegments(KLPStr& text, Convert convert)
 {
     const std::wstring in(text.GetData(), text.GetLength());
     if (in.empty() || static_cast<unsigned>(in[0]) <= 0x20)
@@ -176,7 +175,8 @@ void ZahlFormatObj::FormatNumber(KLPStr& out, double value, int type, int digits
         digits = 3;
     else if (type == kFormatFixed15)
         digits = 15;
-    const bool fixed = type == kFormatFixed6 || type == kFormatFixed3 || type == kFormatFixed15 || type == kFormatDigits;
+    const bool fixed
+        = type == kFormatFixed6 || type == kFormatFixed3 || type == kFormatFixed15 || type == kFormatDigits;
     const bool trimmed = type == kFormatTrimmed || type == kFormatTrimmed2;
     const bool exponential = type == kFormatExp4 || type == kFormatExp15;
     const bool wide = type == kFormatFixed15 || type == kFormatExp15;

@@ -27,10 +27,7 @@ bool StartsWith(const wchar_t* text, const KLPStr& prefix)
     return n > 0 && std::wcsncmp(text, prefix.GetData(), n) == 0;
 }
 
-bool IsUsableDivisor(double d)
-{
-    return d != 0.0 && std::isfinite(d);
-}
+bool IsUsableDivisor(double d) { return d != 0.0 && std::isfinite(d); }
 
 } // namespace
 

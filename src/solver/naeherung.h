@@ -50,10 +50,7 @@ private:
 
 class NaeherungObj : public ZahlFormatObj {
 public:
-    explicit NaeherungObj(const ZahlFormatObj& format)
-        : ZahlFormatObj(format)
-    {
-    }
+    explicit NaeherungObj(const ZahlFormatObj& format) : ZahlFormatObj(format) { }
     ~NaeherungObj() = default;
 
     PktRec points;

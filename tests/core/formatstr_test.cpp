@@ -5,15 +5,9 @@
 
 namespace {
 
-std::wstring Text(const KLPStr& s)
-{
-    return s.GetData();
-}
+std::wstring Text(const KLPStr& s) { return s.GetData(); }
 
-FormatStrObj Line(const std::wstring& raw)
-{
-    return FormatStrObj(KLPStr(raw.c_str()));
-}
+FormatStrObj Line(const std::wstring& raw) { return FormatStrObj(KLPStr(raw.c_str())); }
 
 // "a" plain, "b" bold.
 class BoldB : public ::testing::Test {

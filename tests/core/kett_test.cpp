@@ -1,9 +1,8 @@
-#include "core/kett.h"
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
+
+#include "core/kett.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ TEST(KettObj, WithElementStartsWithOneCurrentDefault)
     ASSERT_NE(list.GetCurrent(), nullptr);
     EXPECT_EQ(*list.GetCurrent(), 0);
 
-    ListObj<int> other = MakeList({1, 2, 3});
+    ListObj<int> other = MakeList({ 1, 2, 3 });
     other.Clear(true);
     EXPECT_EQ(other.GetLastIndex(), 0);
     EXPECT_EQ(*other.GetCurrent(), 0);
@@ -58,7 +57,7 @@ TEST(KettObj, AppendReturnsFailureFlagAndMakesLastCurrent)
     ListObj<int> list;
     EXPECT_FALSE(list.Append());
     EXPECT_EQ(list.GetIndex(), 0);
-    list = MakeList({1, 2, 3});
+    list = MakeList({ 1, 2, 3 });
     list.SetCurrent(0);
     EXPECT_FALSE(list.Append());
     EXPECT_EQ(list.GetIndex(), 3);
@@ -67,17 +66,17 @@ TEST(KettObj, AppendReturnsFailureFlagAndMakesLastCurrent)
 
 TEST(KettObj, InsertTakesTheCurrentIndex)
 {
-    ListObj<int> list = MakeList({10, 11, 12});
+    ListObj<int> list = MakeList({ 10, 11, 12 });
     ASSERT_TRUE(list.SetCurrent(1));
     EXPECT_TRUE(list.Insert());
     *list.GetCurrent() = 99;
     EXPECT_EQ(list.GetIndex(), 1);
-    EXPECT_EQ(Contents(list), (std::vector<int>{10, 99, 11, 12}));
+    EXPECT_EQ(Contents(list), (std::vector<int> { 10, 99, 11, 12 }));
 
     // Repeated inserts at one index stack in reverse order.
     list.Insert();
     *list.GetCurrent() = 98;
-    EXPECT_EQ(Contents(list), (std::vector<int>{10, 98, 99, 11, 12}));
+    EXPECT_EQ(Contents(list), (std::vector<int> { 10, 98, 99, 11, 12 }));
 
     ListObj<int> empty;
     EXPECT_TRUE(empty.Insert());
@@ -87,23 +86,23 @@ TEST(KettObj, InsertTakesTheCurrentIndex)
 
 TEST(KettObj, DeleteCurrentReturnsToFirst)
 {
-    ListObj<int> one = MakeList({5});
+    ListObj<int> one = MakeList({ 5 });
     EXPECT_FALSE(one.DeleteCurrent());
     EXPECT_EQ(one.GetLastIndex(), -1);
     EXPECT_EQ(one.GetIndex(), 0);
     EXPECT_FALSE(one.DeleteCurrent()); // an empty list stays empty
 
-    ListObj<int> three = MakeList({1, 2, 3});
+    ListObj<int> three = MakeList({ 1, 2, 3 });
     three.SetCurrent(1);
     EXPECT_TRUE(three.DeleteCurrent());
     EXPECT_EQ(three.GetIndex(), 0);
     EXPECT_EQ(*three.GetCurrent(), 1);
-    EXPECT_EQ(Contents(three), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Contents(three), (std::vector<int> { 1, 3 }));
 }
 
 TEST(KettObj, MoveNextStopsOnLast)
 {
-    ListObj<int> list = MakeList({1, 2, 3});
+    ListObj<int> list = MakeList({ 1, 2, 3 });
     EXPECT_EQ(list.GetIndex(), 2);
     EXPECT_FALSE(list.MoveNext());
     EXPECT_EQ(list.GetIndex(), 2);
@@ -118,10 +117,14 @@ TEST(KettObj, SetCurrentOutOfRangeChangesNothing)
         int current; // expected element afterwards
     };
     const Case cases[] = {
-        {5, false, 2}, {3, false, 2}, {-1, false, 2}, {0, true, 0}, {2, true, 2},
+        { 5, false, 2 },
+        { 3, false, 2 },
+        { -1, false, 2 },
+        { 0, true, 0 },
+        { 2, true, 2 },
     };
     for (const Case& c : cases) {
-        ListObj<int> list = MakeList({0, 1, 2});
+        ListObj<int> list = MakeList({ 0, 1, 2 });
         EXPECT_EQ(list.SetCurrent(c.index), c.found) << c.index;
         EXPECT_EQ(list.GetIndex(), c.current) << c.index;
         EXPECT_EQ(*list.GetCurrent(), c.current) << c.index;
@@ -132,7 +135,7 @@ TEST(KettObj, SetCurrentOutOfRangeChangesNothing)
 
 TEST(KettObj, SetCurrentWalksBothWaysFromThePresentPosition)
 {
-    ListObj<int> list = MakeList({0, 1, 2, 3, 4, 5});
+    ListObj<int> list = MakeList({ 0, 1, 2, 3, 4, 5 });
     list.SetCurrent(4);
     EXPECT_EQ(*list.GetCurrent(), 4);
     list.SetCurrent(1);
@@ -147,9 +150,9 @@ TEST(KettObj, SetCurrentGrowAppendsDefaults)
     EXPECT_TRUE(list.SetCurrentGrow(4));
     EXPECT_EQ(list.GetLastIndex(), 4);
     EXPECT_EQ(list.GetIndex(), 4);
-    EXPECT_EQ(Contents(list), (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(Contents(list), (std::vector<int> { 0, 0, 0, 0, 0 }));
 
-    ListObj<int> three = MakeList({7, 8, 9});
+    ListObj<int> three = MakeList({ 7, 8, 9 });
     EXPECT_TRUE(three.SetCurrentGrow(1));
     EXPECT_EQ(three.GetLastIndex(), 2);
     EXPECT_EQ(*three.GetCurrent(), 8);
@@ -157,13 +160,13 @@ TEST(KettObj, SetCurrentGrowAppendsDefaults)
 
 TEST(KettObj, AssignmentCopiesElementsAndCursor)
 {
-    ListObj<int> source = MakeList({1, 2, 3, 4});
+    ListObj<int> source = MakeList({ 1, 2, 3, 4 });
     source.SetCurrent(2);
-    ListObj<int> target = MakeList({9, 9, 9, 9, 9, 9});
+    ListObj<int> target = MakeList({ 9, 9, 9, 9, 9, 9 });
     target = source;
     EXPECT_EQ(target.GetIndex(), 2);
     EXPECT_EQ(*target.GetCurrent(), 3);
-    EXPECT_EQ(Contents(target), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Contents(target), (std::vector<int> { 1, 2, 3, 4 }));
 
     *source.GetCurrent() = 42;
     source.Append();
@@ -198,8 +201,8 @@ struct Tagged {
 };
 class TaggedList : public ListObj<Tagged> {
 public:
-    explicit TaggedList(int tag) : tag_(tag) {}
-    std::unique_ptr<Tagged> NewElement() const override { return std::make_unique<Tagged>(Tagged{tag_}); }
+    explicit TaggedList(int tag) : tag_(tag) { }
+    std::unique_ptr<Tagged> NewElement() const override { return std::make_unique<Tagged>(Tagged { tag_ }); }
 
 private:
     int tag_;

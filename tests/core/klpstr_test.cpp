@@ -1,13 +1,12 @@
-#include "core/klpstr.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "core/klpstr.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ TEST(KLPStr, NewAndNullAreEmptyWithOneUnitBuffer)
 {
     KLPStr a;
     KLPStr b(nullptr);
-    for (const KLPStr* s : {&a, &b}) {
+    for (const KLPStr* s : { &a, &b }) {
         EXPECT_EQ(s->GetLength(), 0u);
         EXPECT_EQ(s->GetCapacity(), 0u);
         ASSERT_NE(s->GetData(), nullptr);
@@ -99,18 +98,18 @@ TEST(KLPStr, InsertDeleteTruncate)
         std::wstring expected;
     };
     const std::vector<Case> cases = {
-        {"insert at end appends", [](KLPStr& s) { s.Insert(3, L"xy"); }, L"abcxy"},
-        {"insert past end ignored", [](KLPStr& s) { s.Insert(4, L"xy"); }, L"abc"},
-        {"insert char at front", [](KLPStr& s) { s.Insert(0, L'z'); }, L"zabc"},
-        {"insert string", [](KLPStr& s) { s.Insert(1, KLPStr(L"--")); }, L"a--bc"},
-        {"delete middle", [](KLPStr& s) { s.Delete(1, 1); }, L"ac"},
-        {"delete past end cuts", [](KLPStr& s) { s.Delete(1, 5); }, L"a"},
-        {"delete at end ignored", [](KLPStr& s) { s.Delete(3, 1); }, L"abc"},
-        {"delete huge count", [](KLPStr& s) { s.Delete(1, UINT_MAX); }, L"a"},
-        {"truncate", [](KLPStr& s) { s.Truncate(2); }, L"ab"},
-        {"truncate past end ignored", [](KLPStr& s) { s.Truncate(9); }, L"abc"},
-        {"replace tail", [](KLPStr& s) { s.ReplaceTail(1, L"XY"); }, L"aXY"},
-        {"replace tail past end ignored", [](KLPStr& s) { s.ReplaceTail(4, L"XY"); }, L"abc"},
+        { "insert at end appends", [](KLPStr& s) { s.Insert(3, L"xy"); }, L"abcxy" },
+        { "insert past end ignored", [](KLPStr& s) { s.Insert(4, L"xy"); }, L"abc" },
+        { "insert char at front", [](KLPStr& s) { s.Insert(0, L'z'); }, L"zabc" },
+        { "insert string", [](KLPStr& s) { s.Insert(1, KLPStr(L"--")); }, L"a--bc" },
+        { "delete middle", [](KLPStr& s) { s.Delete(1, 1); }, L"ac" },
+        { "delete past end cuts", [](KLPStr& s) { s.Delete(1, 5); }, L"a" },
+        { "delete at end ignored", [](KLPStr& s) { s.Delete(3, 1); }, L"abc" },
+        { "delete huge count", [](KLPStr& s) { s.Delete(1, UINT_MAX); }, L"a" },
+        { "truncate", [](KLPStr& s) { s.Truncate(2); }, L"ab" },
+        { "truncate past end ignored", [](KLPStr& s) { s.Truncate(9); }, L"abc" },
+        { "replace tail", [](KLPStr& s) { s.ReplaceTail(1, L"XY"); }, L"aXY" },
+        { "replace tail past end ignored", [](KLPStr& s) { s.ReplaceTail(4, L"XY"); }, L"abc" },
     };
     for (const Case& c : cases) {
         KLPStr s(L"abc");
@@ -166,7 +165,8 @@ TEST(KLPStr, LineCountAndLines)
         std::wstring text;
         int count;
     };
-    for (const Case& c : std::vector<Case>{{L"", 1}, {L"a\n", 2}, {L"a\r\nb", 2}, {L"a\n\rb", 3}, {L"a\rb\nc", 3}}) {
+    for (const Case& c :
+        std::vector<Case> { { L"", 1 }, { L"a\n", 2 }, { L"a\r\nb", 2 }, { L"a\n\rb", 3 }, { L"a\rb\nc", 3 } }) {
         EXPECT_EQ(KLPStr(c.text.c_str()).GetLineCount(), c.count);
     }
 
@@ -231,7 +231,7 @@ TEST(KLPStr, CopiesNeverShareBuffers)
 
 TEST(KLPStrLess, OrdersByWideCharacterCode)
 {
-    std::vector<KLPStr> v = {KLPStr(L"b"), KLPStr(L"B"), KLPStr(L"a")};
+    std::vector<KLPStr> v = { KLPStr(L"b"), KLPStr(L"B"), KLPStr(L"a") };
     std::sort(v.begin(), v.end(), KLPStrLess());
     EXPECT_EQ(Text(v[0]), L"B");
     EXPECT_EQ(Text(v[1]), L"a");

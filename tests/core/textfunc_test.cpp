@@ -1,12 +1,10 @@
-#include "core/textfunc.h"
-
 #include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 
 #include "core/cp1252.h"
 #include "core/fixedwstr.h"
+#include "core/textfunc.h"
 
 namespace {
 
@@ -45,7 +43,7 @@ TEST(TextFunc, CaseAndFindChar)
 
 TEST(TextFunc, OnlyTheFirstMicroSignBecomesU)
 {
-    const char in[] = {'5', '\xB5', 'm', '\xB5', 0};
+    const char in[] = { '5', '\xB5', 'm', '\xB5', 0 };
     KLPStr s = ToKLPStr(in);
     EXPECT_STREQ(s.GetData(), L"5um\u00b5");
 
@@ -55,7 +53,7 @@ TEST(TextFunc, OnlyTheFirstMicroSignBecomesU)
 
 TEST(TextFunc, ToMultiByteStaysInsideItsBufferAndTerminates)
 {
-    char buf[4] = {'#', '#', '#', '#'};
+    char buf[4] = { '#', '#', '#', '#' };
     EXPECT_EQ(ToMultiByte(L"abcdef", buf, sizeof buf), 3u);
     EXPECT_STREQ(buf, "abc");
     EXPECT_EQ(ToMultiByte(L"\u20ac", buf, sizeof buf), 1u);
@@ -92,7 +90,9 @@ TEST(Cp1252, MapsTheWindowsRangeAndReplacesTheRest)
 TEST(AssignFromMultiByte, ConvertsLikeToKLPStr)
 {
     KLPStr s(L"old");
-    AssignFromMultiByte(s, "\xB5" "A \x80");
+    AssignFromMultiByte(s,
+        "\xB5"
+        "A \x80");
     EXPECT_STREQ(s.GetData(), L"uA \u20ac");
 }
 

@@ -53,10 +53,7 @@ private:
     wxLog* previous_ = nullptr;
 };
 
-std::wstring W(const KLPStr& s)
-{
-    return s.GetData();
-}
+std::wstring W(const KLPStr& s) { return s.GetData(); }
 
 std::string Joined(const ChunkList& chunks)
 {
@@ -723,10 +720,7 @@ TEST(XmlDocObj, RootOwnership)
 {
     static int deleted = 0;
     struct Counted : XmlNodeObj {
-        Counted()
-            : XmlNodeObj(XmlNodeObj::kElementNode, L"c")
-        {
-        }
+        Counted() : XmlNodeObj(XmlNodeObj::kElementNode, L"c") { }
         ~Counted() override { ++deleted; }
     };
     deleted = 0;

@@ -71,7 +71,7 @@ TEST(CpxTest, ConversionToDouble)
 {
     EXPECT_EQ(static_cast<double>(Cpx(2, 0)), 2);
     EXPECT_EQ(static_cast<double>(Cpx(2, -0.0)), 2);
-    for (double im : {1e-300, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    for (double im : { 1e-300, -1.0, std::numeric_limits<double>::quiet_NaN() }) {
         try {
             (void)static_cast<double>(Cpx(2, im));
             ADD_FAILURE() << "no exception for im " << im;
@@ -177,7 +177,7 @@ TEST(MarkerObjTest, AppendMarker)
 {
     KLPStr text(L"1+");
     EXPECT_TRUE(MarkerObj::AppendMarker(text, kAtomLiteral, 0x28)); // index looks like '('
-    const wchar_t expected[] = {L'1', L'+', L'#', 0x28, 0};
+    const wchar_t expected[] = { L'1', L'+', L'#', 0x28, 0 };
     EXPECT_TRUE(text == expected);
     MarkerObj::AppendMarker(text, kAtomLiteral, 0);
     EXPECT_EQ(text.GetLength(), 5u);

@@ -15,10 +15,7 @@
 namespace evaltest {
 
 // The separators of the examples: ';' between arguments, '.' in numbers.
-inline ZahlFormatObj Semicolons()
-{
-    return ZahlFormatObj(ZahlFormatRec(";", ".", 2));
-}
+inline ZahlFormatObj Semicolons() { return ZahlFormatObj(ZahlFormatRec(";", ".", 2)); }
 
 struct Entry {
     const wchar_t* label; // with a parameter text, as in [f]([a];[b])
@@ -79,14 +76,8 @@ struct Expect {
     int position = kAnyPosition;
 };
 
-inline Expect Val(double re, double im = 0.0)
-{
-    return Expect { re, im, 0, kAnyPosition };
-}
-inline Expect Err(int code, int position = kAnyPosition)
-{
-    return Expect { 0.0, 0.0, code, position };
-}
+inline Expect Val(double re, double im = 0.0) { return Expect { re, im, 0, kAnyPosition }; }
+inline Expect Err(int code, int position = kAnyPosition) { return Expect { 0.0, 0.0, code, position }; }
 
 inline bool Near(double a, double b)
 {

@@ -14,10 +14,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-std::complex<double> Cube(std::complex<double> z)
-{
-    return std::exp(std::log(z) / 3.0);
-}
+std::complex<double> Cube(std::complex<double> z) { return std::exp(std::log(z) / 3.0); }
 
 std::vector<FormulaCase> OperatorCases()
 {

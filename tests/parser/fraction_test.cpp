@@ -46,18 +46,13 @@ TEST(FractionTest, Reduce)
         double n, d, wantN, wantD;
     };
     const Case cases[] = {
-        {4, 6, 2, 3},
-        {-4, 6, -2, 3},
-        {4, -6, 2, -3}, // signs stay where they are
-        {0, 5, 0, 1},
-        {2.5, 5, 2.5, 5}, // a non-whole numerator is never reduced
-        {6, 2.5, 6, 2.5}, // nor a non-whole denominator
-        {1000000, 1000, 1000, 1},
-        {7, 13, 7, 13},
-        {1, 1, 1, 1},
-        {9007199254740992.0, 2, 4503599627370496.0, 1}, // 2^53 is still exact
-        {4, 1e20, 1, 2.5e19}, // a huge whole denominator is reduced with a small numerator
-        {1e300, 1e290, 1e300, 1e290}, // beyond 2^53: left alone
+        { 4, 6, 2, 3 }, { -4, 6, -2, 3 }, { 4, -6, 2, -3 }, // signs stay where they are
+        { 0, 5, 0, 1 }, { 2.5, 5, 2.5, 5 }, // a non-whole numerator is never reduced
+        { 6, 2.5, 6, 2.5 }, // nor a non-whole denominator
+        { 1000000, 1000, 1000, 1 }, { 7, 13, 7, 13 }, { 1, 1, 1, 1 },
+        { 9007199254740992.0, 2, 4503599627370496.0, 1 }, // 2^53 is still exact
+        { 4, 1e20, 1, 2.5e19 }, // a huge whole denominator is reduced with a small numerator
+        { 1e300, 1e290, 1e300, 1e290 }, // beyond 2^53: left alone
     };
     for (const Case& c : cases) {
         FractionRec f = F(c.n, c.d);

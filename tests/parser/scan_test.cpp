@@ -96,10 +96,7 @@ TEST(ScanTo, TypedTextStopsAtDepthZeroOutsideQuotesAndLabels)
     }
 }
 
-std::wstring Atom(wchar_t marker, int index)
-{
-    return std::wstring(1, marker) + static_cast<wchar_t>(index);
-}
+std::wstring Atom(wchar_t marker, int index) { return std::wstring(1, marker) + static_cast<wchar_t>(index); }
 
 TEST(ScanTo, RewrittenTextStepsOverAtomsAsUnits)
 {

@@ -70,75 +70,75 @@ constexpr double kPi = 3.141592653589793;
 
 const ReadCase kReadCases[] = {
     // plain numbers, signs and blanks
-    {L"12.5", 12.5, 0, 4},
-    {L"  + +7", 7, 0, 6},
-    {L"-3.25", -3.25, 0, 5},
-    {L".5", 0.5, 0, 2},
-    {L"007.0500", 7.05, 0, 8},
-    {L"123456789", 123456789, 0, 9},
-    {L",5", 0.5, 0, 2, true},
-    {L"12,5k", 12500, 0, 5, true},
+    { L"12.5", 12.5, 0, 4 },
+    { L"  + +7", 7, 0, 6 },
+    { L"-3.25", -3.25, 0, 5 },
+    { L".5", 0.5, 0, 2 },
+    { L"007.0500", 7.05, 0, 8 },
+    { L"123456789", 123456789, 0, 9 },
+    { L",5", 0.5, 0, 2, true },
+    { L"12,5k", 12500, 0, 5, true },
     // nothing to read
-    {L"", 0, kErrValueInvalid, 0},
-    {L"-", 0, kErrValueInvalid, 1},
-    {L"abc", 0, kErrValueInvalid, 0},
-    {L".5", 0, kErrValueInvalid, 0, true},
+    { L"", 0, kErrValueInvalid, 0 },
+    { L"-", 0, kErrValueInvalid, 1 },
+    { L"abc", 0, kErrValueInvalid, 0 },
+    { L".5", 0, kErrValueInvalid, 0, true },
     // a tenth digit stays unread
-    {L"1234567890", 0, kErrValueInvalid, 9},
-    {L"0.1234567891", 0, kErrValueInvalid, 11},
+    { L"1234567890", 0, kErrValueInvalid, 9 },
+    { L"0.1234567891", 0, kErrValueInvalid, 11 },
     // unit prefixes and unit words
-    {L"12.5k", 12500, 0, 5},
-    {L"12.5 k", 12.5, 0, 6},
-    {L"12.5 k", 12500, 0, 6, false, true},
-    {L"7 kOhm", 7, 0, 6},
-    {L"7 kOhm", 7000, 0, 6, false, true},
-    {L"10 V", 10, 0, 4},
-    {L"10V", 10, 0, 3},
-    {L"2x", 2, 0, 2},
-    {L"2*x", 2, 0, 1},
-    {L"90\u00b0", kPi / 2, 0, 3},
-    {L"5%", 0.05, 0, 2},
-    {L"3\u00b5", 3e-6, 0, 2},
-    {L"3u", 3e-6, 0, 2},
-    {L"5cm", 0.05, 0, 3},
-    {L"4d", 0.4, 0, 2},
-    {L"1p", 1e-12, 0, 2},
-    {L"1n", 1e-9, 0, 2},
-    {L"2M", 2e6, 0, 2},
-    {L"2G", 2e9, 0, 2},
-    {L"2T", 2e12, 0, 2},
-    {L"2 A/m", 2, 0, 5},
-    {L"2 a/M+1", 2, 0, 5},
-    {L"2mA/m", 2e-3, 0, 5},
+    { L"12.5k", 12500, 0, 5 },
+    { L"12.5 k", 12.5, 0, 6 },
+    { L"12.5 k", 12500, 0, 6, false, true },
+    { L"7 kOhm", 7, 0, 6 },
+    { L"7 kOhm", 7000, 0, 6, false, true },
+    { L"10 V", 10, 0, 4 },
+    { L"10V", 10, 0, 3 },
+    { L"2x", 2, 0, 2 },
+    { L"2*x", 2, 0, 1 },
+    { L"90\u00b0", kPi / 2, 0, 3 },
+    { L"5%", 0.05, 0, 2 },
+    { L"3\u00b5", 3e-6, 0, 2 },
+    { L"3u", 3e-6, 0, 2 },
+    { L"5cm", 0.05, 0, 3 },
+    { L"4d", 0.4, 0, 2 },
+    { L"1p", 1e-12, 0, 2 },
+    { L"1n", 1e-9, 0, 2 },
+    { L"2M", 2e6, 0, 2 },
+    { L"2G", 2e9, 0, 2 },
+    { L"2T", 2e12, 0, 2 },
+    { L"2 A/m", 2, 0, 5 },
+    { L"2 a/M+1", 2, 0, 5 },
+    { L"2mA/m", 2e-3, 0, 5 },
     // exponents
-    {L"1e298", 1e298, 0, 5},
-    {L"1E+3", 1000, 0, 4},
-    {L"1e 3", 1000, 0, 4},
-    {L"2.5e-3", 2.5e-3, 0, 6},
-    {L"1e5k", 1e5, 0, 4}, // no prefix after an exponent; "k" is a unit word
-    {L"1.000E+15", 1e15, 0, 9}, // the C library's "%5.3E" form
-    {L"1.000E+015", 1e15, 0, 10}, // any exponent width
-    {L"0.001e-297", 1e-300, 0, 10}, // -2 significant digits - 297 = -299: allowed
-    {L"1e299", 0, kErrOverflow, 5}, // 1 + 299 > 299
-    {L"12345e295", 0, kErrOverflow, 9},
-    {L"1e", 0, kErrValueInvalid, 2},
-    {L"1e-x", 0, kErrValueInvalid, 3},
+    { L"1e298", 1e298, 0, 5 },
+    { L"1E+3", 1000, 0, 4 },
+    { L"1e 3", 1000, 0, 4 },
+    { L"2.5e-3", 2.5e-3, 0, 6 },
+    { L"1e5k", 1e5, 0, 4 }, // no prefix after an exponent; "k" is a unit word
+    { L"1.000E+15", 1e15, 0, 9 }, // the C library's "%5.3E" form
+    { L"1.000E+015", 1e15, 0, 10 }, // any exponent width
+    { L"0.001e-297", 1e-300, 0, 10 }, // -2 significant digits - 297 = -299: allowed
+    { L"1e299", 0, kErrOverflow, 5 }, // 1 + 299 > 299
+    { L"12345e295", 0, kErrOverflow, 9 },
+    { L"1e", 0, kErrValueInvalid, 2 },
+    { L"1e-x", 0, kErrValueInvalid, 3 },
     // mixed fractions
-    {L"1 1/2", 1.5, 0, 5},
-    {L"-1 2/3", -5.0 / 3, 0, 6},
-    {L"0 2/3", 2.0 / 3, 0, 5},
-    {L"-0 1/2", -0.5, 0, 6},
-    {L"1 2\\4", 1.5, 0, 5},
-    {L"1 2 / 4x", 1.5, 0, 8},
-    {L"2/3", 2, 0, 1}, // the stroke is left to the caller
-    {L"1 2", 1, 0, 2},
-    {L"1 2+3", 1, 0, 2},
-    {L"1 1/0", 1, kErrValueInvalid, 2}, // the numerator then holds the 1 of "1/0"
-    {L"1 1/x", 1, kErrValueInvalid, 2},
-    {L"1 1,5/2", 1.75, 0, 7, true},
+    { L"1 1/2", 1.5, 0, 5 },
+    { L"-1 2/3", -5.0 / 3, 0, 6 },
+    { L"0 2/3", 2.0 / 3, 0, 5 },
+    { L"-0 1/2", -0.5, 0, 6 },
+    { L"1 2\\4", 1.5, 0, 5 },
+    { L"1 2 / 4x", 1.5, 0, 8 },
+    { L"2/3", 2, 0, 1 }, // the stroke is left to the caller
+    { L"1 2", 1, 0, 2 },
+    { L"1 2+3", 1, 0, 2 },
+    { L"1 1/0", 1, kErrValueInvalid, 2 }, // the numerator then holds the 1 of "1/0"
+    { L"1 1/x", 1, kErrValueInvalid, 2 },
+    { L"1 1,5/2", 1.75, 0, 7, true },
     // a fault in the number after the first one is not the first one's
-    {L"2 3e", 2, 0, 2},
-    {L"2 1234567890/3", 2, 0, 2},
+    { L"2 3e", 2, 0, 2 },
+    { L"2 1234567890/3", 2, 0, 2 },
 };
 
 TEST(ZahlFormatReadTest, ParseNumberTable)
@@ -216,13 +216,13 @@ TEST(ZahlFormatReadTest, ParseFractionRecord)
         bool isFraction;
     };
     const Case cases[] = {
-        {L"1 2/3", true, 5, 3, true},
-        {L"-1 2/3", true, -5, 3, true},
-        {L"0 2/4", true, 2, 4, true}, // not reduced here
-        {L"2.5", true, 2.5, 1, false},
-        {L"2/3", true, 2, 1, false},
-        {L"1 1/0", false, 1, 1, true},
-        {L"x", false, 0, 1, false},
+        { L"1 2/3", true, 5, 3, true },
+        { L"-1 2/3", true, -5, 3, true },
+        { L"0 2/4", true, 2, 4, true }, // not reduced here
+        { L"2.5", true, 2.5, 1, false },
+        { L"2/3", true, 2, 1, false },
+        { L"1 1/0", false, 1, 1, true },
+        { L"x", false, 0, 1, false },
     };
     for (const Case& c : cases) {
         unsigned pos = 0;
@@ -257,107 +257,107 @@ struct WriteCase {
 
 const WriteCase kWriteCases[] = {
     // type 0: six digits, truncated, prefix letter or blank
-    {1234.5678, 0, 0, L" 1.23456K"},
-    {1.2345679, 0, 0, L" 1.23456 "}, // cut, not rounded to 1.23457
-    {0.5, 0, 0, L" 500.000m"},
-    {1, 0, 9, L" 1.00000 "}, // the digit count is fixed
-    {-2, 0, 0, L"-2.00000 "},
-    {0, 0, 0, L" 0.00000 "},
-    {-0.0, 0, 0, L" 0.00000 "},
-    {0.995, 0, 0, L" 0.99500 "}, // 0.99 rule: stays at e = 0
-    {0.9, 0, 0, L" 900.000m"},
-    {0.99, 0, 0, L" 0.99000 "}, // 0.99 itself stays at e = 0
-    {0.989, 0, 0, L" 989.000m"},
-    {1000, 0, 0, L" 1.00000K"},
-    {999.9999996, 0, 0, L" 1000.00 "}, // "%f" rounds to 1000.000000, the cut keeps the e
-    {999999999999999.0, 0, 0, L" 1000.00T"},
-    {2e-12, 0, 0, L" 2.00000p"},
-    {1e-12, 0, 0, L" 1.00000p"},
-    {3e-9, 0, 0, L" 3.00000n"},
-    {4e-6, 0, 0, L" 4.00000\u00b5"},
-    {5e6, 0, 0, L" 5.00000M"},
-    {6e9, 0, 0, L" 6.00000G"},
-    {999e12, 0, 0, L" 999.000T"},
-    {1e15, 0, 0, L"1.000E+15"}, // glibc writes "%5.3E" with a two-digit exponent
-    {-1e15, 0, 0, L"-1.000E+15"},
-    {1e-13, 0, 0, L"1.000E-13"},
-    {1e300, 0, 0, L"1.000E+300"},
+    { 1234.5678, 0, 0, L" 1.23456K" },
+    { 1.2345679, 0, 0, L" 1.23456 " }, // cut, not rounded to 1.23457
+    { 0.5, 0, 0, L" 500.000m" },
+    { 1, 0, 9, L" 1.00000 " }, // the digit count is fixed
+    { -2, 0, 0, L"-2.00000 " },
+    { 0, 0, 0, L" 0.00000 " },
+    { -0.0, 0, 0, L" 0.00000 " },
+    { 0.995, 0, 0, L" 0.99500 " }, // 0.99 rule: stays at e = 0
+    { 0.9, 0, 0, L" 900.000m" },
+    { 0.99, 0, 0, L" 0.99000 " }, // 0.99 itself stays at e = 0
+    { 0.989, 0, 0, L" 989.000m" },
+    { 1000, 0, 0, L" 1.00000K" },
+    { 999.9999996, 0, 0, L" 1000.00 " }, // "%f" rounds to 1000.000000, the cut keeps the e
+    { 999999999999999.0, 0, 0, L" 1000.00T" },
+    { 2e-12, 0, 0, L" 2.00000p" },
+    { 1e-12, 0, 0, L" 1.00000p" },
+    { 3e-9, 0, 0, L" 3.00000n" },
+    { 4e-6, 0, 0, L" 4.00000\u00b5" },
+    { 5e6, 0, 0, L" 5.00000M" },
+    { 6e9, 0, 0, L" 6.00000G" },
+    { 999e12, 0, 0, L" 999.000T" },
+    { 1e15, 0, 0, L"1.000E+15" }, // glibc writes "%5.3E" with a two-digit exponent
+    { -1e15, 0, 0, L"-1.000E+15" },
+    { 1e-13, 0, 0, L"1.000E-13" },
+    { 1e300, 0, 0, L"1.000E+300" },
     // type 2: three digits
-    {1, 2, 0, L" 1.00 "},
-    {123.456, 2, 0, L" 123 "},
-    {1.999, 2, 0, L" 1.99 "},
-    {-0.5, 2, 0, L"-500m"},
-    {47e-9, 2, 0, L" 47.0n"},
-    {1e15, 2, 0, L"1.000E+15"},
-    {0, 2, 0, L" 0.00 "},
+    { 1, 2, 0, L" 1.00 " },
+    { 123.456, 2, 0, L" 123 " },
+    { 1.999, 2, 0, L" 1.99 " },
+    { -0.5, 2, 0, L"-500m" },
+    { 47e-9, 2, 0, L" 47.0n" },
+    { 1e15, 2, 0, L"1.000E+15" },
+    { 0, 2, 0, L" 0.00 " },
     // type 7: the given digit count
-    {3.14159, 7, 4, L" 3.141 "},
-    {3.14159, 7, 1, L" 3 "},
-    {3.14159, 7, 0, L" 3 "},
-    {314.159, 7, 2, L" 314 "},
-    {3.14159, 7, 10, L" 3.141590 "}, // more digits than "%f" writes: nothing to cut
-    {12.345, 7, 3, L" 12.3 "},
-    {1.5e-6, 7, 3, L" 1.50\u00b5"},
-    {-1e-13, 7, 3, L"-1.000E-13"},
-    {0, 7, 0, L" 0 "},
-    {0, 7, 2, L" 0.0 "},
-    {0, 7, 4, L" 0.000 "},
+    { 3.14159, 7, 4, L" 3.141 " },
+    { 3.14159, 7, 1, L" 3 " },
+    { 3.14159, 7, 0, L" 3 " },
+    { 314.159, 7, 2, L" 314 " },
+    { 3.14159, 7, 10, L" 3.141590 " }, // more digits than "%f" writes: nothing to cut
+    { 12.345, 7, 3, L" 12.3 " },
+    { 1.5e-6, 7, 3, L" 1.50\u00b5" },
+    { -1e-13, 7, 3, L"-1.000E-13" },
+    { 0, 7, 0, L" 0 " },
+    { 0, 7, 2, L" 0.0 " },
+    { 0, 7, 4, L" 0.000 " },
     // type 5: "%.15G", fifteen digits
-    {1, 5, 0, L" 1 "},
-    {-2, 5, 0, L"-2 "},
-    {1.0 / 3, 5, 0, L" 333.333333333333m"},
-    {2500, 5, 0, L" 2.5K"},
-    {0.991234567890123, 5, 0, L" 0.99123456789012 "}, // the leading 0 counts as a digit
-    {1.23456789012345678, 5, 0, L" 1.23456789012346 "},
-    {123456789012.345, 5, 0, L" 123.456789012345G"},
-    {-0.25, 5, 0, L"-250m"},
-    {0, 5, 0, L" 0.0"},
-    {1e15, 5, 0, L"1E+15"},
-    {1.5e-13, 5, 0, L"1.5E-13"},
+    { 1, 5, 0, L" 1 " },
+    { -2, 5, 0, L"-2 " },
+    { 1.0 / 3, 5, 0, L" 333.333333333333m" },
+    { 2500, 5, 0, L" 2.5K" },
+    { 0.991234567890123, 5, 0, L" 0.99123456789012 " }, // the leading 0 counts as a digit
+    { 1.23456789012345678, 5, 0, L" 1.23456789012346 " },
+    { 123456789012.345, 5, 0, L" 123.456789012345G" },
+    { -0.25, 5, 0, L"-250m" },
+    { 0, 5, 0, L" 0.0" },
+    { 1e15, 5, 0, L"1E+15" },
+    { 1.5e-13, 5, 0, L"1.5E-13" },
     // type 1: "%.4G" with an "E" exponent, no blank
-    {1234.56, 1, 0, L"1.235E3"},
-    {0.5, 1, 0, L"500E-3"},
-    {1, 1, 0, L"1"},
-    {-12345678, 1, 0, L"-12.35E6"},
-    {0.995, 1, 0, L"0.995"},
-    {0.99999, 1, 0, L"1"},
-    {0, 1, 0, L" 0.0"},
-    {1e15, 1, 0, L"1.000E+15"},
+    { 1234.56, 1, 0, L"1.235E3" },
+    { 0.5, 1, 0, L"500E-3" },
+    { 1, 1, 0, L"1" },
+    { -12345678, 1, 0, L"-12.35E6" },
+    { 0.995, 1, 0, L"0.995" },
+    { 0.99999, 1, 0, L"1" },
+    { 0, 1, 0, L" 0.0" },
+    { 1e15, 1, 0, L"1.000E+15" },
     // type 6: "%.15G" with an "E" exponent
-    {1234.5678, 6, 0, L"1.2345678E3"},
-    {0.5, 6, 0, L"500E-3"},
-    {0, 6, 0, L" 0.0"},
-    {1e20, 6, 0, L"1E+20"},
-    {1e-13, 6, 0, L"1E-13"},
-    {1234567.891, 6, 0, L"1.234567891E6"},
+    { 1234.5678, 6, 0, L"1.2345678E3" },
+    { 0.5, 6, 0, L"500E-3" },
+    { 0, 6, 0, L" 0.0" },
+    { 1e20, 6, 0, L"1E+20" },
+    { 1e-13, 6, 0, L"1E-13" },
+    { 1234567.891, 6, 0, L"1.234567891E6" },
     // type 3: trailing zeros trimmed, at most seven places
-    {1, 3, 0, L"1"},
-    {1234.5678, 3, 0, L"1.23457K"},
-    {123456, 3, 0, L"123.456K"},
-    {123.4567, 3, 0, L"123.456"},
-    {-123.4567, 3, 0, L"-123.456"}, // the sign is not a digit
-    {999.9999, 3, 0, L"999.999"}, // trimmed, not rounded
-    {0.989, 3, 0, L"989m"},
-    {2.5e20, 3, 0, L"2.500E+20"},
-    {-1.5, 3, 0, L"-1.5"},
-    {0.5, 3, 0, L"500m"},
-    {0.1, 3, 0, L"100m"},
-    {2e-6, 3, 0, L"2\u00b5"},
-    {0, 3, 0, L"0"},
-    {1e-13, 3, 0, L"1.000E-13"},
+    { 1, 3, 0, L"1" },
+    { 1234.5678, 3, 0, L"1.23457K" },
+    { 123456, 3, 0, L"123.456K" },
+    { 123.4567, 3, 0, L"123.456" },
+    { -123.4567, 3, 0, L"-123.456" }, // the sign is not a digit
+    { 999.9999, 3, 0, L"999.999" }, // trimmed, not rounded
+    { 0.989, 3, 0, L"989m" },
+    { 2.5e20, 3, 0, L"2.500E+20" },
+    { -1.5, 3, 0, L"-1.5" },
+    { 0.5, 3, 0, L"500m" },
+    { 0.1, 3, 0, L"100m" },
+    { 2e-6, 3, 0, L"2\u00b5" },
+    { 0, 3, 0, L"0" },
+    { 1e-13, 3, 0, L"1.000E-13" },
     // type 4: two decimals kept after a one-digit value
-    {1, 4, 0, L"1.00"},
-    {12.5, 4, 0, L"12.5"},
-    {100, 4, 0, L"100"},
-    {10, 4, 0, L"10.0"},
-    {1500, 4, 0, L"1.50K"},
-    {-2, 4, 0, L"-2.00"},
-    {1.23456, 4, 0, L"1.23456"},
-    {-12.5, 4, 0, L"-12.5"},
-    {1.5, 4, 0, L"1.50"},
-    {0.001, 4, 0, L"1.00m"},
-    {1e15, 4, 0, L"1.000E+15"},
-    {0, 4, 0, L"0.00"},
+    { 1, 4, 0, L"1.00" },
+    { 12.5, 4, 0, L"12.5" },
+    { 100, 4, 0, L"100" },
+    { 10, 4, 0, L"10.0" },
+    { 1500, 4, 0, L"1.50K" },
+    { -2, 4, 0, L"-2.00" },
+    { 1.23456, 4, 0, L"1.23456" },
+    { -12.5, 4, 0, L"-12.5" },
+    { 1.5, 4, 0, L"1.50" },
+    { 0.001, 4, 0, L"1.00m" },
+    { 1e15, 4, 0, L"1.000E+15" },
+    { 0, 4, 0, L"0.00" },
 };
 
 TEST(ZahlFormatWriteTest, FormatNumberTable)
@@ -375,14 +375,14 @@ TEST(ZahlFormatWriteTest, FormatNumberUsesTheDecimalSeparator)
 {
     const ZahlFormatObj format(kGerman);
     const WriteCase cases[] = {
-        {1234.5678, 0, 0, L" 1,23456K"},
-        {0, 0, 0, L" 0,00000 "},
-        {0, 1, 0, L" 0,0"},
-        {0, 4, 0, L"0,00"},
-        {1, 4, 0, L"1,00"},
-        {123.456, 2, 0, L" 123 "},
-        {1e15, 0, 0, L"1,000E+15"},
-        {1234.56, 1, 0, L"1,235E3"},
+        { 1234.5678, 0, 0, L" 1,23456K" },
+        { 0, 0, 0, L" 0,00000 " },
+        { 0, 1, 0, L" 0,0" },
+        { 0, 4, 0, L"0,00" },
+        { 1, 4, 0, L"1,00" },
+        { 123.456, 2, 0, L" 123 " },
+        { 1e15, 0, 0, L"1,000E+15" },
+        { 1234.56, 1, 0, L"1,235E3" },
     };
     for (const WriteCase& c : cases) {
         KLPStr out;
@@ -404,7 +404,7 @@ TEST(ZahlFormatWriteTest, UndefinedTypesAndOddValuesStayHarmless)
     format.FormatNumber(out, 1.5, 7, -5);
     EXPECT_TRUE(out == L" 1 ");
     for (int type = 0; type <= 7; ++type) {
-        for (double v : {INFINITY, -INFINITY, NAN}) {
+        for (double v : { INFINITY, -INFINITY, NAN }) {
             format.FormatNumber(out, v, type, 100);
             EXPECT_GT(out.GetLength(), 0u);
             EXPECT_LT(out.GetLength(), 40u);
@@ -415,10 +415,10 @@ TEST(ZahlFormatWriteTest, UndefinedTypesAndOddValuesStayHarmless)
 // What the writer produces, the reader takes back, within the writer's digits.
 TEST(ZahlFormatWriteTest, TextsReadBack)
 {
-    for (const ZahlFormatRec& rec : {kDefault, kGerman}) {
+    for (const ZahlFormatRec& rec : { kDefault, kGerman }) {
         const ZahlFormatObj format(rec);
-        for (double v : {1234.5678, -0.5, 2e-12, 999e12, 1e15, -3e-13, 0.0, 42.0}) {
-            for (int type : {0, 1, 2, 3, 4, 6}) {
+        for (double v : { 1234.5678, -0.5, 2e-12, 999e12, 1e15, -3e-13, 0.0, 42.0 }) {
+            for (int type : { 0, 1, 2, 3, 4, 6 }) {
                 KLPStr out;
                 format.FormatNumber(out, v, type, 0);
                 unsigned pos = 0;
@@ -453,13 +453,8 @@ TEST(ZahlFormatWriteTest, FormatFraction)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {5, 3, L"1 2/3"},
-        {-5, 3, L"-1 2/3"},
-        {1, 2, L"0 1/2"},
-        {-1, 2, L"-0 1/2"},
-        {4, 1, L"4"},
-        {0, 1, L"0"},
-        {7, 2000, L"0 7/2K"}, // the parts are written in format type 3
+        { 5, 3, L"1 2/3" }, { -5, 3, L"-1 2/3" }, { 1, 2, L"0 1/2" }, { -1, 2, L"-0 1/2" }, { 4, 1, L"4" },
+        { 0, 1, L"0" }, { 7, 2000, L"0 7/2K" }, // the parts are written in format type 3
     };
     for (const Case& c : cases) {
         FractionRec f;
@@ -505,24 +500,24 @@ TEST(ZahlFormatConvertTest, SeparatorsOutsideLabelsAndQuotes)
 {
     CheckConversions(kGerman,
         {
-            {L"f(1.5,2)", L"f(1,5;2)"},
-            {L"[a.b]+1.5", L"[a.b]+1,5"},
-            {L"\"1.5\"", L"\"1.5\""},
-            {L"g(1.5,\"a.b,c\",[x,y],2.5)", L"g(1,5;\"a.b,c\";[x,y];2,5)"},
-            {L"1.5+[a.b", L"1,5+[a.b"}, // an open label runs to the end
-            {L"[a\"b]c.d", L"[a\"b]c,d"}, // the first closing mark ends the skip
-            {L" 1.5,2", L" 1.5,2"}, // a leading blank: not a formula
-            {L"\x0c" L"1.5,2", L"\x0c" L"1.5,2"}, // a formatted text line
-            {L"", L""},
-            {L"0.5", L"0,5"}, // mode 2 keeps the zero
+            { L"f(1.5,2)", L"f(1,5;2)" }, { L"[a.b]+1.5", L"[a.b]+1,5" }, { L"\"1.5\"", L"\"1.5\"" },
+            { L"g(1.5,\"a.b,c\",[x,y],2.5)", L"g(1,5;\"a.b,c\";[x,y];2,5)" },
+            { L"1.5+[a.b", L"1,5+[a.b" }, // an open label runs to the end
+            { L"[a\"b]c.d", L"[a\"b]c,d" }, // the first closing mark ends the skip
+            { L" 1.5,2", L" 1.5,2" }, // a leading blank: not a formula
+            { L"\x0c"
+              L"1.5,2",
+                L"\x0c"
+                L"1.5,2" }, // a formatted text line
+            { L"", L"" }, { L"0.5", L"0,5" }, // mode 2 keeps the zero
         });
 }
 
 TEST(ZahlFormatConvertTest, EqualSeparatorsChangeNothing)
 {
-    CheckConversions(ZahlFormatRec(",", ",", 2), {{L"f(1.5,2)", L"f(1.5,2)"}});
+    CheckConversions(ZahlFormatRec(",", ",", 2), { { L"f(1.5,2)", L"f(1.5,2)" } });
     // Equal separators still apply the leading-zero mode.
-    CheckConversions(ZahlFormatRec(",", ",", 0), {{L"f(0.5,2)", L"f(.5,2)", true}});
+    CheckConversions(ZahlFormatRec(",", ",", 0), { { L"f(0.5,2)", L"f(.5,2)", true } });
 }
 
 TEST(ZahlFormatConvertTest, LeadingZeroModes)
@@ -530,12 +525,12 @@ TEST(ZahlFormatConvertTest, LeadingZeroModes)
     // Mode 0 drops the zero for display.
     CheckConversions(ZahlFormatRec(",", ".", 0),
         {
-            {L"0.25", L".25", true},
-            {L"10.25", L"10.25"},
-            {L"0.25+[0.5]+00.5", L".25+[0.5]+00.5", true},
-            {L"0.x", L"0.x"},
+            { L"0.25", L".25", true },
+            { L"10.25", L"10.25" },
+            { L"0.25+[0.5]+00.5", L".25+[0.5]+00.5", true },
+            { L"0.x", L"0.x" },
         });
-    CheckConversions(ZahlFormatRec(";", ",", 0), {{L"f(0.5,0.25)", L"f(,5;,25)", true}});
+    CheckConversions(ZahlFormatRec(";", ",", 0), { { L"f(0.5,0.25)", L"f(,5;,25)", true } });
 
     // Mode 1 adds it when the formula is stored.
     const ZahlFormatObj add(ZahlFormatRec(",", ".", 1));
@@ -543,8 +538,8 @@ TEST(ZahlFormatConvertTest, LeadingZeroModes)
         const wchar_t* user;
         const wchar_t* file;
     };
-    for (const Case& c : {Case{L".25", L"0.25"}, Case{L"1.25", L"1.25"}, Case{L"[.5]+.5*.5", L"[.5]+0.5*0.5"},
-             Case{L"x.", L"x."}}) {
+    for (const Case& c : { Case { L".25", L"0.25" }, Case { L"1.25", L"1.25" }, Case { L"[.5]+.5*.5", L"[.5]+0.5*0.5" },
+             Case { L"x.", L"x." } }) {
         KLPStr text(c.user);
         add.FromUserFormat(text);
         EXPECT_EQ(Narrow(text.GetData()), Narrow(c.file));
@@ -554,7 +549,7 @@ TEST(ZahlFormatConvertTest, LeadingZeroModes)
     EXPECT_TRUE(text == L"f(0.5,0.25)");
 
     // Mode 2 changes neither way.
-    CheckConversions(ZahlFormatRec(",", ".", 2), {{L"0.25", L"0.25"}, {L".25", L".25"}});
+    CheckConversions(ZahlFormatRec(",", ".", 2), { { L"0.25", L"0.25" }, { L".25", L".25" } });
 }
 
 } // namespace

@@ -13,10 +13,7 @@
 
 namespace {
 
-std::string Narrow(const KLPStr& s)
-{
-    return ToCharString(s.GetData()).GetData();
-}
+std::string Narrow(const KLPStr& s) { return ToCharString(s.GetData()).GetData(); }
 
 using Points = std::vector<std::pair<double, double>>;
 
@@ -44,10 +41,7 @@ void ExpectNoNonFinite(const std::string& text)
         EXPECT_EQ(text.find(bad), std::string::npos) << text;
 }
 
-NaeherungMatrix MakeMatrix(int n)
-{
-    return NaeherungMatrix(n + 1, std::vector<double>(n + 1, 0.0));
-}
+NaeherungMatrix MakeMatrix(int n) { return NaeherungMatrix(n + 1, std::vector<double>(n + 1, 0.0)); }
 
 } // namespace
 
@@ -80,10 +74,7 @@ struct ReadCase {
     Points points;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os)
-{
-    *os << '"' << ToCharString(c.text).GetData() << '"';
-}
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << ToCharString(c.text).GetData() << '"'; }
 
 class ReadApproxPointsTest : public ::testing::TestWithParam<ReadCase> { };
 
@@ -135,10 +126,7 @@ struct TextCase {
     const char* formula;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os)
-{
-    *os << '"' << ToCharString(c.points).GetData() << '"';
-}
+void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << ToCharString(c.points).GetData() << '"'; }
 
 class InterpolationTextTest : public NaeherungTest, public ::testing::WithParamInterface<TextCase> { };
 
@@ -163,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Points, InterpolationTextTest,
         TextCase { L"0,0 1,0 2,0", "0" },
         // Failures: equal X values give a zero pivot, the last one included;
         // X^2 beyond the double range.
-        TextCase { L"1,1 1,2 2,3", "" }, TextCase { L"1,1 1,2", "" },
-        TextCase { L"2,1 3,5 2,7", "" }, TextCase { L"1e200,1 2e200,2 3e200,3", "" }));
+        TextCase { L"1,1 1,2 2,3", "" }, TextCase { L"1,1 1,2", "" }, TextCase { L"2,1 3,5 2,7", "" },
+        TextCase { L"1e200,1 2e200,2 3e200,3", "" }));
 
 TEST_F(NaeherungTest, InterpolationOfOnePointIsItsValueAndOfNoneFails)
 {
