@@ -1,0 +1,30 @@
+// Main of the window tests: a bare wxApp on the display (Xvfb in the test scripts). Modal dialogs
+// opened by the code under test are answered with wxTEST_DIALOG (wx/testing.h) in the test itself.
+#include <clocale>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "support.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Test discovery runs at build time, where there may be no display.
+    if (testing::GTEST_FLAG(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+    rv::test::PrepareEnvironment();
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        return 2;
+    }
+    // GTK sets the user's locale when it starts; numbers must stay with '.'.
+    std::setlocale(LC_NUMERIC, "C");
+    rv::test::InstallAssertHandler();
+    wxTheApp->CallOnInit();
+    const int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

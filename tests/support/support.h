@@ -1,0 +1,56 @@
+// What every test executable shares: a fresh configuration folder, wx asserts as test failures,
+// a capture of wx log messages, and a temporary folder that cleans up after itself.
+// The test mains (headless_main.cpp, gui_main.cpp) set these up before any test runs, so a test
+// never reads or writes the user's own configuration and always sees LC_NUMERIC "C".
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <wx/log.h>
+
+namespace rv::test {
+
+// A folder under the system's temporary folder, removed with everything in it at destruction.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Catches every wx log message while it lives; the previous log target comes back afterwards.
+class LogCapture : public wxLog {
+public:
+    LogCapture();
+    ~LogCapture() override;
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<wxString>& Messages() const { return messages_; }
+    bool Contains(const wxString& part) const;
+    void Clear() { messages_.clear(); }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
+
+private:
+    std::vector<wxString> messages_;
+    wxLog* previous_ = nullptr;
+};
+
+// The folder XDG_CONFIG_HOME points at for this test run (fresh and empty at start).
+const std::filesystem::path& ConfigHome();
+
+// Called by both mains: environment, locale, assert handler. Not for tests.
+void PrepareEnvironment();
+void InstallAssertHandler();
+
+} // namespace rv::test
