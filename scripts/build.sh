@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Configures (once) and builds one build tree. Usage: build.sh DIR [cmake options...]
+# Configures and builds one build tree. Usage: build.sh DIR [cmake options...]
+# The first call configures with the generator; later calls pass their options again, so an
+# option given after the first configure (e.g. -DRV_BUILD_BENCH=OFF) still takes effect.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
 shift
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$dir" -G Ninja "$@"
+elif (($#)); then
+  cmake -S "$root" -B "$dir" "$@" >/dev/null
 fi
 cmake --build "$dir" --parallel "$(nproc)"

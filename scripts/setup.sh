@@ -7,6 +7,7 @@ packages=(
   libwxgtk3.2-dev wx-common libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   xvfb xauth fonts-liberation2
+  clang-format clang libclang-rt-14-dev
 )
 
 missing=()

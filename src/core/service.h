@@ -11,8 +11,7 @@
 
 namespace rv {
 
-template <typename Interface>
-class Service {
+template <typename Interface> class Service {
 public:
     // Makes `instance` (or nobody, for null) the one that answers; returns the one before.
     // The caller keeps ownership of both.
@@ -31,10 +30,9 @@ private:
 
 // Installs an instance for the lifetime of a scope (a test, a dialog run) and puts the previous
 // one back afterwards.
-template <typename Interface>
-class ScopedService {
+template <typename Interface> class ScopedService {
 public:
-    explicit ScopedService(Interface* instance) : previous_(Service<Interface>::Install(instance)) {}
+    explicit ScopedService(Interface* instance) : previous_(Service<Interface>::Install(instance)) { }
     ~ScopedService() { Service<Interface>::Install(previous_); }
     ScopedService(const ScopedService&) = delete;
     ScopedService& operator=(const ScopedService&) = delete;

@@ -24,15 +24,15 @@ std::filesystem::path MakeTemporaryFolder()
 // An assert inside wx must fail the test that triggered it, not pop up a dialog or abort the run.
 void AssertToFailure(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
-    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assert in " << func.utf8_str() << ": " << cond.utf8_str() << " "
-                                          << msg.utf8_str();
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "wx assert in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
 }
 
 std::unique_ptr<TemporaryDirectory> configHome;
 
 } // namespace
 
-TemporaryDirectory::TemporaryDirectory() : path_(MakeTemporaryFolder()) {}
+TemporaryDirectory::TemporaryDirectory() : path_(MakeTemporaryFolder()) { }
 
 TemporaryDirectory::~TemporaryDirectory()
 {
