@@ -160,12 +160,16 @@ void ReadExponents(
     }
 }
 
+// The exponents of one chain, joined as a chain again: powers group from the
+// right, as the evaluator reads them (a^2^3 is a^(2^3) = a^8, not a^(2*3)).
+// Where the result stands behind another exponent ("o*" + chain), '^' binds
+// tighter than '*', so no brackets are needed around either part.
 KLPStr Join(const std::vector<KLPStr>& parts)
 {
     KLPStr out;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0)
-            out.Append(L"*");
+            out.Append(L"^");
         out.Append(parts[i]);
     }
     return out;

@@ -37,7 +37,8 @@ bool SkipOperand(const ZahlFormatObj& format, const wchar_t* text, int& pos);
 // deleted from the text. With expand, also steps over the operand's chain of
 // '^' and '|' operands and rewrites the chain: a parallel becomes
 // (A*B)\(A+B), a power of a bracketed product or quotient is distributed over
-// its factors, and a chain of powers gets one exponent (a^2^3 -> a^(2*3)).
+// its factors, and a chain of powers gets one exponent that keeps the
+// evaluator's grouping from the right (a^2^3 -> a^(2^3), (a^2)^3 -> a^(2*3)).
 // Returns the operand's kind, or kOperandPower, kOperandPowerDistributed or
 // kOperandParallel for a chain; pos ends behind what was read (or rewritten).
 // A chain nested too deeply, or whose rewrite would grow the text beyond about

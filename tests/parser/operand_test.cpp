@@ -3,6 +3,7 @@
 
 #include "parser/functable.h"
 #include "parser/operand.h"
+#include "parser/parser.h"
 #include "parser/zahlformat.h"
 
 namespace {
@@ -104,10 +105,13 @@ TEST_F(OperandTest, ScanTermRewritesParallelAndPowerChains)
             51 },
         { L"[a]||[b]-1", 0, false, true, L"([a]*[b])\\([a]+[b])-1", kOperandParallel, 19 },
         { L"([a]*[b]/[c])^2", 0, false, true, L"([a]^2*[b]^2/[c]^2)", kOperandPowerDistributed, 19 },
-        { L"[a]^2^3", 0, false, true, L"[a]^(2*3)", kOperandPower, 9 },
+        // chains group from the right, as the evaluator reads them
+        { L"[a]^2^3", 0, false, true, L"[a]^(2^3)", kOperandPower, 9 },
+        { L"[a]^2^3^[b]", 0, false, true, L"[a]^(2^(3^[b]))", kOperandPower, 15 },
         { L"([a]^2)^3", 0, false, true, L"[a]^(2*3)", kOperandPower, 9 },
         { L"([a]+[b])^2", 0, false, true, L"([a]+[b])^2", kOperandPower, 11 },
-        { L"([a]*[b])^2^3", 0, false, true, L"([a]^(2*3)*[b]^(2*3))", kOperandPowerDistributed, 21 },
+        { L"([a]*[b])^2^3", 0, false, true, L"([a]^(2^3)*[b]^(2^3))", kOperandPowerDistributed, 21 },
+        { L"([a]^2^3*[b])^4", 0, false, true, L"([a]^((2^3)*4)*[b]^4)", kOperandPowerDistributed, 21 },
         { L"([a]^2\\[b])^3", 0, false, true, L"([a]^(2*3)\\[b]^3)", kOperandPowerDistributed, 17 },
         { L"[a]^2+[b]", 0, false, true, L"[a]^2+[b]", kOperandPower, 5 },
         { L"SIN([x])^2", 0, false, true, L"SIN([x])^2", kOperandPower, 10 },
@@ -184,6 +188,21 @@ TEST_F(OperandTest, DeepChainsAreRefusedWithoutRunningOutOfStack)
     pos = 0;
     EXPECT_EQ(ScanTerm(format, chain, pos, false, true), kOperandPower);
     EXPECT_EQ(pos, static_cast<int>(chain.GetLength()));
+}
+
+// What the rewrite writes must mean to the evaluator what the chain meant.
+TEST_F(OperandTest, RewrittenPowerChainsEvaluateAsTheyWereWritten)
+{
+    ParserBaseObj<double> parser(format);
+    for (const wchar_t* typed :
+        { L"2^3^2", L"(2*3)^2^0.5", L"(2^2^3*3)^0.5", L"(2^3\\4)^2^0.5", L"2^3^2^0.5", L"(4^0.5)^3" }) {
+        SCOPED_TRACE(std::wstring(typed));
+        KLPStr text(typed);
+        int pos = 0;
+        EXPECT_NE(ScanTerm(format, text, pos, false, true), kOperandNone);
+        EXPECT_DOUBLE_EQ(parser.CalculateText(text.GetData(), 0.0), parser.CalculateText(typed, 0.0))
+            << std::wstring(text.GetData());
+    }
 }
 
 } // namespace
