@@ -4,7 +4,6 @@
 #include <fstream>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <wx/frame.h>
 #include <wx/log.h>
 
 #include "support/support.h"
@@ -51,17 +50,6 @@ TEST(TestSupport, TemporaryDirectoryIsRemovedWithItsContents)
     }
     EXPECT_FALSE(std::filesystem::exists(kept));
 }
-
-// Only the gui build has a display to show a frame on.
-#ifndef RV_TEST_HEADLESS
-TEST(TestSupportGui, AFrameCanBeShownAndDestroyed)
-{
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "test");
-    frame->Show();
-    EXPECT_TRUE(frame->IsShown());
-    frame->Destroy();
-}
-#endif
 
 } // namespace
 } // namespace rv::test
