@@ -1,0 +1,105 @@
+// The application's settings record: number format, option bits, default document folder,
+// label and comment styles and colours, defaults of new diagrams and graphs, the main frame's
+// rectangle, the diagram undo depth, the solver's debug switch and the value-table loader's
+// options, together with the two separator records that new documents and dialogs take. The
+// application object owns one, reads it at start-up, writes it back at exit, and installs it as
+// the settings service through which the lower libraries read it. The options dialog changes the
+// members directly and resets them from the defaults configuration.
+#pragma once
+
+#include <functional>
+#include <wx/string.h>
+
+#include "core/settings.h"
+#include "parser/zahlformat.h"
+
+class wxConfigBase;
+class wxUILocale;
+
+// The main frame's rectangle when it is not maximised.
+struct FrameRect {
+    int x = 0;
+    int y = 0;
+    int width = 639;
+    int height = 479;
+};
+
+class MyAppSettings : public AppSettings {
+public:
+    // Given the configuration just read, or about to be written, so that the document manager's
+    // file history loads or saves itself in the same place.
+    using HistoryHook = std::function<void(wxConfigBase&)>;
+
+    // A fresh user's settings; both separator records are the program's default one until
+    // ReadRegionalSettings.
+    MyAppSettings();
+    ~MyAppSettings() override = default;
+
+    // Every key with its default, from "Ravelo Vektis 6" or, for a reset, from
+    // "Ravelo Vektis 6 defaults". Nothing is reported: an unreadable value takes its default.
+    void ReadConfig(bool fromDefaults, const HistoryHook& loadHistory = {});
+    // Every key except the solver's debug switch, always under "Ravelo Vektis 6"; sets option
+    // bit 1 in the record and in the value written. False when the file could not be written
+    // (callers at exit ignore it).
+    bool WriteConfig(const HistoryHook& saveHistory = {});
+
+    // The user's separators from the locale, and the C library's decimal point as the number
+    // formats' run-time decimal point.
+    void ReadRegionalSettings(const wxUILocale& locale);
+    void ReadRegionalSettings();
+
+    // The regional record when the regional separators are in use, else the program's default.
+    const ZahlFormatRec& GetSeparatorsRecord() const;
+    const ZahlFormatRec& GetRegionalSeparators() const { return regional_; }
+
+    const wxString& GetFilePath() const { return filePath_; }
+    // A non-empty folder also becomes the process's working folder.
+    void SetFilePath(const wxString& path);
+
+    int ReadInt(const wchar_t* path, int defaultValue) const override;
+    void WriteInt(const wchar_t* path, int value) override;
+    SettingsSeparators GetSeparators() const override;
+    GraphFileLoadOptions GetGraphFileLoadOptions() const override { return graphLoadOptions; }
+
+    int numberFormat;
+    int winSeparators;
+    int options;
+    int labelFontStyle;
+    int commentFontStyle;
+    int labelFontColour;
+    int commentFontColour;
+    int diagColour;
+    int graphDarst;
+    int graphOpt;
+    int graphSymb;
+    int diagFlags;
+    int editFlags;
+    int graphFileWriteFormat;
+    FrameRect frame;
+    int undoCount;
+    int solverDbgOut;
+    GraphFileLoadOptions graphLoadOptions;
+
+private:
+    int* IntMember(const wchar_t* path);
+    wxString filePath_;
+    ZahlFormatRec regional_;
+};
+
+namespace rv {
+
+// The label and comment styles are the character '0' plus the bits bold 1, italic 2 and
+// underline 4. A bit counts only together with that base, as the editor's format attributes do.
+bool FontStyleHas(int style, int bit);
+// The ticked bits joined onto the base; 0 when none is ticked.
+int ComposeFontStyle(bool bold, bool italic, bool underline);
+// Stored as a one-character string whose character code is the style; empty reads as 0.
+int FontStyleFromStored(const wxString& stored);
+wxString FontStyleToStored(int style);
+
+// The separators the user's locale gives: its decimal point, ";" as list separator when that is
+// a comma and "," otherwise, and a leading zero added to numbers below 1 when the locale writes
+// one (the number formats' mode 1; mode 0 without).
+ZahlFormatRec RegionalSeparators(const wxString& decimalPoint, bool leadingZero);
+
+} // namespace rv

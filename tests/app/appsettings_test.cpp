@@ -1,0 +1,392 @@
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/uilocale.h>
+
+#include "app/appsettings.h"
+#include "app/configstore.h"
+#include "support/support.h"
+
+namespace rv {
+namespace {
+
+// Every test starts from an empty user configuration and its own system folder.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RemoveUserFiles();
+        const char* previous = std::getenv("XDG_CONFIG_DIRS");
+        hadDirs_ = previous != nullptr;
+        if (hadDirs_)
+            previousDirs_ = previous;
+        setenv("XDG_CONFIG_DIRS", system_.Path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        RemoveUserFiles();
+        if (hadDirs_)
+            setenv("XDG_CONFIG_DIRS", previousDirs_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_DIRS");
+    }
+
+    static void RemoveUserFiles()
+    {
+        std::filesystem::remove(test::ConfigHome() / "Ravelo Vektis 6");
+        std::filesystem::remove(test::ConfigHome() / "Ravelo Vektis 6 defaults");
+    }
+    static void WriteFile(const std::filesystem::path& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::filesystem::path UserFile() { return test::ConfigHome() / "Ravelo Vektis 6"; }
+    static std::filesystem::path UserDefaultsFile() { return test::ConfigHome() / "Ravelo Vektis 6 defaults"; }
+    std::filesystem::path SystemFile() const { return system_ / "Ravelo Vektis 6"; }
+
+    test::TemporaryDirectory system_;
+    bool hadDirs_ = false;
+    std::string previousDirs_;
+};
+
+TEST_F(SettingsTest, FilesLieUnderTheXdgFolders)
+{
+    EXPECT_EQ(UserConfigFile(kConfigAppName), wxString::FromUTF8(UserFile().c_str()));
+    EXPECT_EQ(
+        SystemConfigFile(kConfigDefaultsAppName), wxString::FromUTF8((system_ / "Ravelo Vektis 6 defaults").c_str()));
+}
+
+TEST_F(SettingsTest, FreshUserGetsTheDefaults)
+{
+    MyAppSettings settings;
+    settings.ReadConfig(false);
+    EXPECT_EQ(settings.numberFormat, 0);
+    EXPECT_EQ(settings.winSeparators, 1);
+    EXPECT_EQ(settings.options, 1133);
+    EXPECT_TRUE(settings.GetFilePath().empty());
+    EXPECT_EQ(settings.labelFontStyle, 0x32);
+    EXPECT_EQ(settings.commentFontStyle, 0x30);
+    EXPECT_EQ(settings.labelFontColour, 0xC00000);
+    EXPECT_EQ(settings.commentFontColour, 0x7F00);
+    EXPECT_EQ(settings.diagColour, 0xFFFFFF);
+    EXPECT_EQ(settings.graphDarst, 1);
+    EXPECT_EQ(settings.graphOpt, 1);
+    EXPECT_EQ(settings.graphSymb, 0);
+    EXPECT_EQ(settings.diagFlags, 7);
+    EXPECT_EQ(settings.editFlags, 1);
+    EXPECT_EQ(settings.graphFileWriteFormat, 0);
+    EXPECT_EQ(settings.frame.x, 0);
+    EXPECT_EQ(settings.frame.y, 0);
+    EXPECT_EQ(settings.frame.width, 639);
+    EXPECT_EQ(settings.frame.height, 479);
+    EXPECT_EQ(settings.undoCount, 20);
+    EXPECT_EQ(settings.solverDbgOut, 0);
+    const GraphFileLoadOptions& load = settings.graphLoadOptions;
+    EXPECT_EQ(load.mode, 0);
+    EXPECT_TRUE(load.tabSeparator);
+    EXPECT_TRUE(load.spaceSeparator);
+    EXPECT_TRUE(load.imaginaryDataIncluded);
+    EXPECT_FALSE(load.headerIncluded);
+    EXPECT_TRUE(load.xValuesIncluded);
+    EXPECT_EQ(load.xValuesColumn, 1);
+    // Lower-case names, maximised frames, both warnings and the catalogue.
+    for (int bit : { kOptLowerCaseNames, kOptFrameMaximised, kOptChildFramesMaximised, kOptWarnBeforeSolve,
+             kOptWarnBeforeDelete, kOptShowFunctionCatalogue })
+        EXPECT_EQ(settings.options & bit, bit) << bit;
+}
+
+TEST_F(SettingsTest, WrittenSettingsReadBack)
+{
+    MyAppSettings written;
+    written.numberFormat = 1;
+    written.winSeparators = 0;
+    written.options = 0x200;
+    written.labelFontStyle = 0x35;
+    written.commentFontStyle = 0x31;
+    written.labelFontColour = 0x123456;
+    written.diagColour = 0;
+    written.graphDarst = 2;
+    written.diagFlags = 9;
+    written.graphFileWriteFormat = 13;
+    written.frame = FrameRect { 5, 6, 700, 500 };
+    written.undoCount = 0;
+    written.solverDbgOut = 1;
+    written.graphLoadOptions.mode = 3;
+    written.graphLoadOptions.decimalSeparator = L",";
+    written.graphLoadOptions.listSeparator = L";";
+    written.graphLoadOptions.tabSeparator = false;
+    written.graphLoadOptions.headerIncluded = true;
+    written.graphLoadOptions.xValuesColumn = 4;
+    ASSERT_TRUE(written.WriteConfig());
+    EXPECT_EQ(written.options, 0x202);
+
+    MyAppSettings read;
+    read.ReadConfig(false);
+    EXPECT_EQ(read.numberFormat, 1);
+    EXPECT_EQ(read.winSeparators, 0);
+    EXPECT_EQ(read.options, 0x202);
+    EXPECT_EQ(read.labelFontStyle, 0x35);
+    EXPECT_EQ(read.commentFontStyle, 0x31);
+    EXPECT_EQ(read.labelFontColour, 0x123456);
+    EXPECT_EQ(read.diagColour, 0);
+    EXPECT_EQ(read.graphDarst, 2);
+    EXPECT_EQ(read.diagFlags, 9);
+    EXPECT_EQ(read.graphFileWriteFormat, 13);
+    EXPECT_EQ(read.frame.x, 5);
+    EXPECT_EQ(read.frame.width, 700);
+    EXPECT_EQ(read.frame.height, 500);
+    EXPECT_EQ(read.undoCount, 0);
+    EXPECT_EQ(read.solverDbgOut, 0) << "the debug switch is read, never written";
+    EXPECT_EQ(read.graphLoadOptions.mode, 3);
+    EXPECT_TRUE(read.graphLoadOptions.decimalSeparator == L",");
+    EXPECT_TRUE(read.graphLoadOptions.listSeparator == L";");
+    EXPECT_FALSE(read.graphLoadOptions.tabSeparator);
+    EXPECT_TRUE(read.graphLoadOptions.headerIncluded);
+    EXPECT_EQ(read.graphLoadOptions.xValuesColumn, 4);
+
+    const std::string file = ReadFile(UserFile());
+    EXPECT_NE(file.find("[Formats]"), std::string::npos);
+    EXPECT_NE(file.find("Numberformat=1"), std::string::npos);
+    EXPECT_NE(file.find("LabelFontStyle=5"), std::string::npos);
+    EXPECT_EQ(file.find("DbgOut"), std::string::npos);
+}
+
+TEST_F(SettingsTest, ExitWritesTheOptionsWithBitOne)
+{
+    MyAppSettings settings;
+    settings.ReadConfig(false);
+    ASSERT_TRUE(settings.WriteConfig());
+    ConfigStore config(kConfigAppName);
+    int options = 0;
+    ASSERT_TRUE(config.ReadInt("/Formats/Options", options));
+    EXPECT_EQ(options, 1135);
+}
+
+TEST_F(SettingsTest, FrameRectangleIsStoredAsLeftTopRightBottom)
+{
+    WriteFile(UserFile(), "[Window]\nXMin=10\nYMin=20\nXMax=650\nYMax=500\n");
+    MyAppSettings settings;
+    settings.ReadConfig(false);
+    EXPECT_EQ(settings.frame.x, 10);
+    EXPECT_EQ(settings.frame.y, 20);
+    EXPECT_EQ(settings.frame.width, 640);
+    EXPECT_EQ(settings.frame.height, 480);
+    ASSERT_TRUE(settings.WriteConfig());
+    const std::string file = ReadFile(UserFile());
+    EXPECT_NE(file.find("XMin=10\nYMin=20\nXMax=650\nYMax=500\n"), std::string::npos) << file;
+}
+
+TEST_F(SettingsTest, ExtremeFrameValuesSaturate)
+{
+    WriteFile(UserFile(), "[Window]\nXMin=-2147483648\nXMax=2147483647\n");
+    MyAppSettings settings;
+    settings.ReadConfig(false);
+    EXPECT_EQ(settings.frame.width, 2147483647);
+    ASSERT_TRUE(settings.WriteConfig());
+    MyAppSettings again;
+    again.ReadConfig(false);
+    EXPECT_EQ(again.frame.x, -2147483647 - 1);
+}
+
+TEST_F(SettingsTest, UnreadableValuesTakeTheirDefaults)
+{
+    WriteFile(UserFile(),
+        "[Formats]\nNumberformat=abc\nOptions=99999999999\nDiagFlags= 5 \n"
+        "[Diagram]\nUndoCount=\n");
+    MyAppSettings settings;
+    settings.ReadConfig(false);
+    EXPECT_EQ(settings.numberFormat, 0);
+    EXPECT_EQ(settings.options, 1133);
+    EXPECT_EQ(settings.diagFlags, 5);
+    EXPECT_EQ(settings.undoCount, 20);
+}
+
+TEST_F(SettingsTest, StoredValuesAreNeverExpanded)
+{
+    WriteFile(UserFile(), "[Formats]\nFilePath=\n[Graph-File-Load]\nDecSeparator=$HOME\n");
+    MyAppSettings settings;
+    settings.ReadConfig(false);
+    EXPECT_TRUE(settings.graphLoadOptions.decimalSeparator == L"$HOME");
+}
+
+TEST_F(SettingsTest, FontStylesAreOneCharacterStrings)
+{
+    struct Case {
+        const char* stored;
+        int style;
+    } cases[] = { { "7", 0x37 }, { "2", 0x32 }, { "", 0 }, { "0", 0x30 }, { "1x", 0x31 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteFile(UserFile(), std::string("[Formats]\nLabelFontStyle=") + c.stored + "\n");
+        MyAppSettings settings;
+        settings.ReadConfig(false);
+        EXPECT_EQ(settings.labelFontStyle, c.style);
+    }
+    EXPECT_EQ(FontStyleToStored(0x37), "7");
+    EXPECT_EQ(FontStyleToStored(0), "");
+    EXPECT_EQ(FontStyleFromStored(FontStyleToStored(0x33)), 0x33);
+}
+
+TEST_F(SettingsTest, FontStyleBitsAreJoinedNotAdded)
+{
+    // Bold and italic: the sum 0x31 + 0x32 = 0x63 would lose the bold bit and gain 0x40.
+    const int boldItalic = ComposeFontStyle(true, true, false);
+    EXPECT_EQ(boldItalic, 0x33);
+    EXPECT_TRUE(FontStyleHas(boldItalic, kFontStyleBold));
+    EXPECT_TRUE(FontStyleHas(boldItalic, kFontStyleItalic));
+    EXPECT_FALSE(FontStyleHas(boldItalic, kFontStyleUnderline));
+    EXPECT_EQ(ComposeFontStyle(true, true, true), 0x37);
+    EXPECT_EQ(ComposeFontStyle(false, false, true), 0x34);
+    EXPECT_EQ(ComposeFontStyle(false, false, false), 0);
+    // A bit without the '0' base is no style bit.
+    EXPECT_FALSE(FontStyleHas(0x01, kFontStyleBold));
+}
+
+TEST_F(SettingsTest, UserFileComesBeforeTheSystemFile)
+{
+    WriteFile(SystemFile(), "[Formats]\nNumberformat=1\nDiagFlags=3\n[Diagram]\nUndoCount=5\n");
+    WriteFile(UserFile(), "[Formats]\nNumberformat=0\n");
+    MyAppSettings settings;
+    settings.ReadConfig(false);
+    EXPECT_EQ(settings.numberFormat, 0);
+    EXPECT_EQ(settings.diagFlags, 3);
+    EXPECT_EQ(settings.undoCount, 5);
+
+    settings.undoCount = 7;
+    ASSERT_TRUE(settings.WriteConfig());
+    EXPECT_NE(ReadFile(SystemFile()).find("UndoCount=5"), std::string::npos) << "the system file is never written";
+    EXPECT_NE(ReadFile(UserFile()).find("UndoCount=7"), std::string::npos);
+}
+
+TEST_F(SettingsTest, ResetReadsTheDefaultsFilesOnly)
+{
+    WriteFile(UserFile(), "[Formats]\nNumberformat=1\nDiagFlags=2\n");
+    WriteFile(UserDefaultsFile(), "[Formats]\nDiagFlags=15\n");
+    MyAppSettings settings;
+    settings.ReadConfig(false);
+    EXPECT_EQ(settings.numberFormat, 1);
+    EXPECT_EQ(settings.diagFlags, 2);
+    settings.ReadConfig(true);
+    EXPECT_EQ(settings.numberFormat, 0) << "a key missing from the defaults takes the table's default";
+    EXPECT_EQ(settings.diagFlags, 15);
+    std::filesystem::remove(UserDefaultsFile());
+    settings.ReadConfig(true);
+    EXPECT_EQ(settings.diagFlags, 7);
+
+    // Writing after a reset goes to the normal file, never to the defaults.
+    ASSERT_TRUE(settings.WriteConfig());
+    EXPECT_FALSE(std::filesystem::exists(UserDefaultsFile()));
+}
+
+TEST_F(SettingsTest, FileHistoryUsesTheSameConfiguration)
+{
+    MyAppSettings settings;
+    ASSERT_TRUE(settings.WriteConfig([](wxConfigBase& config) { config.Write("/RecentFiles/file1", "/a/b.kvx"); }));
+    wxString seen;
+    settings.ReadConfig(false, [&](wxConfigBase& config) { config.Read("/RecentFiles/file1", &seen); });
+    EXPECT_EQ(seen, "/a/b.kvx");
+}
+
+TEST_F(SettingsTest, WritingKeepsEntriesOfOthers)
+{
+    WriteFile(UserFile(), "[Other]\nKey=value\n");
+    MyAppSettings settings;
+    ASSERT_TRUE(settings.WriteConfig());
+    EXPECT_NE(ReadFile(UserFile()).find("Key=value"), std::string::npos);
+}
+
+TEST_F(SettingsTest, FilePathBecomesTheWorkingFolder)
+{
+    const wxString before = wxGetCwd();
+    test::TemporaryDirectory folder;
+    WriteFile(UserFile(), "[Formats]\nFilePath=" + folder.Path().string() + "\n");
+    MyAppSettings settings;
+    settings.ReadConfig(false);
+    EXPECT_EQ(settings.GetFilePath(), wxString::FromUTF8(folder.Path().c_str()));
+    EXPECT_EQ(std::filesystem::canonical(std::filesystem::current_path()), std::filesystem::canonical(folder.Path()));
+    wxSetWorkingDirectory(before);
+}
+
+TEST(RegionalSeparators, FollowTheDecimalPoint)
+{
+    const ZahlFormatRec point = RegionalSeparators(".", true);
+    EXPECT_TRUE(point.decimalSeparator == L".");
+    EXPECT_TRUE(point.listSeparator == L",");
+    EXPECT_EQ(point.leadingZero, ZahlFormatRec::kAddLeadingZero);
+    const ZahlFormatRec comma = RegionalSeparators(",", true);
+    EXPECT_TRUE(comma.decimalSeparator == L",");
+    EXPECT_TRUE(comma.listSeparator == L";");
+    // The mode, not the character code '0' or '1' of the regional flag.
+    EXPECT_EQ(RegionalSeparators(",", false).leadingZero, ZahlFormatRec::kNoLeadingZero);
+    EXPECT_TRUE(RegionalSeparators("", true).decimalSeparator == L".");
+}
+
+TEST(RegionalSeparators, ComeFromTheLocale)
+{
+    MyAppSettings settings;
+    settings.ReadRegionalSettings(wxUILocale::FromTag("C"));
+    EXPECT_TRUE(settings.GetRegionalSeparators().decimalSeparator == L".");
+    EXPECT_TRUE(settings.GetRegionalSeparators().listSeparator == L",");
+    EXPECT_EQ(settings.GetRegionalSeparators().leadingZero, ZahlFormatRec::kAddLeadingZero);
+    EXPECT_TRUE(ZahlFormatObj::GetGlobalDecimalPoint() == L".");
+
+    const wxUILocale german = wxUILocale::FromTag("de-DE");
+    if (german.IsSupported()) {
+        settings.ReadRegionalSettings(german);
+        EXPECT_TRUE(settings.GetRegionalSeparators().decimalSeparator == L",");
+        EXPECT_TRUE(settings.GetRegionalSeparators().listSeparator == L";");
+    }
+}
+
+TEST_F(SettingsTest, LoadSeparatorsDefaultToTheActiveSeparators)
+{
+    MyAppSettings settings;
+    settings.ReadRegionalSettings(wxUILocale::FromTag("C"));
+    // A German system, simulated: the regional record with the comma.
+    const_cast<ZahlFormatRec&>(settings.GetRegionalSeparators()) = RegionalSeparators(",", true);
+    settings.ReadConfig(false);
+    EXPECT_TRUE(settings.graphLoadOptions.decimalSeparator == L",");
+    EXPECT_TRUE(settings.graphLoadOptions.listSeparator == L";");
+    EXPECT_TRUE(settings.GetSeparators().listSeparator == L";");
+
+    WriteFile(UserFile(), "[Formats]\nWinseparators=0\n");
+    settings.ReadConfig(false);
+    EXPECT_TRUE(settings.graphLoadOptions.decimalSeparator == L".");
+    EXPECT_TRUE(settings.graphLoadOptions.listSeparator == L",");
+    EXPECT_EQ(settings.GetSeparators().leadingZero, ZahlFormatRec::kLeaveAsTyped);
+}
+
+TEST_F(SettingsTest, LowerLibrariesReadThroughTheService)
+{
+    // Nothing installed: a fresh user's values.
+    EXPECT_EQ(ReadSetting(setting::kUndoCount), 20);
+    EXPECT_TRUE(IsOptionSet(kOptWarnBeforeDelete));
+    EXPECT_FALSE(IsOptionSet(kOptRealResultsOnly));
+    EXPECT_TRUE(ActiveSeparators().decimalSeparator == L".");
+    EXPECT_TRUE(CurrentGraphFileLoadOptions().listSeparator == L",");
+    WriteSetting(setting::kGraphFileWriteFormat, 5); // goes nowhere
+
+    MyAppSettings settings;
+    settings.undoCount = 3;
+    settings.options = kOptRealResultsOnly;
+    settings.winSeparators = 0;
+    settings.graphLoadOptions.xValuesColumn = 2;
+    ScopedService<AppSettings> installed(&settings);
+    EXPECT_EQ(ReadSetting(setting::kUndoCount), 3);
+    EXPECT_TRUE(IsOptionSet(kOptRealResultsOnly));
+    EXPECT_FALSE(IsOptionSet(kOptWarnBeforeDelete));
+    EXPECT_EQ(CurrentGraphFileLoadOptions().xValuesColumn, 2);
+    WriteSetting(setting::kGraphFileWriteFormat, 5);
+    EXPECT_EQ(settings.graphFileWriteFormat, 5);
+    EXPECT_EQ(ReadSetting(setting::kGraphFileWriteFormat), 5);
+    EXPECT_EQ(ReadSetting(IntSettingKey { L"/No/Such", 42 }), 42);
+}
+
+} // namespace
+} // namespace rv
