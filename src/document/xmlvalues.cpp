@@ -1,0 +1,435 @@
+#include "document/xmlvalues.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <cwchar>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "core/base64.h"
+#include "document/filenumber.h"
+#include "parser/zahlformat.h"
+
+namespace rv {
+
+namespace {
+
+constexpr wchar_t kAmpTail[] = L"amp;";
+constexpr int kControlShift = 127; // a control character c travels as c + 127
+constexpr wchar_t kFirstShifted = 128;
+constexpr wchar_t kLastShifted = 159;
+
+// Element names of the font element.
+constexpr wchar_t kFontFace[] = L"Font";
+constexpr wchar_t kFontSize[] = L"Size";
+constexpr wchar_t kFontStyle[] = L"Style";
+constexpr wchar_t kFontColor[] = L"Color";
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
+
+// The digits of a decimal text, saturated to the 64-bit range: nothing a file
+// states can wrap to a small value.
+bool ParseDecimal(const wchar_t* text, std::int64_t& value)
+{
+    value = 0;
+    if (text == nullptr)
+        return false;
+    while (*text == L' ' || *text == L'\t')
+        ++text;
+    bool negative = false;
+    if (*text == L'-' || *text == L'+')
+        negative = *text++ == L'-';
+    if (*text < L'0' || *text > L'9')
+        return false;
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 10 - 9;
+    std::int64_t magnitude = 0;
+    for (; *text >= L'0' && *text <= L'9'; ++text)
+        magnitude = magnitude > kLimit ? kLimit * 10 : magnitude * 10 + (*text - L'0');
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+XmlNodeObj* NewElement(XmlNodeObj* parent, const wchar_t* name)
+{
+    return new XmlNodeObj(parent, XmlNodeObj::kElementNode, name);
+}
+
+XmlNodeObj* WriteRawTextElement(XmlNodeObj* parent, const wchar_t* name, const KLPStr& text)
+{
+    XmlNodeObj* element = NewElement(parent, name);
+    new XmlNodeObj(element, XmlNodeObj::kTextNode, KLPStr(), text);
+    return element;
+}
+
+XmlNodeObj* WriteNumberElement(XmlNodeObj* parent, const wchar_t* name, long long value)
+{
+    KLPStr text;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%lld", value);
+    for (const char* p = buffer; *p != 0; ++p)
+        text.Append(static_cast<wchar_t>(*p));
+    return WriteRawTextElement(parent, name, text);
+}
+
+// The bytes of a double's exact text, for from_chars.
+bool ToAscii(const wchar_t* begin, const wchar_t* end, std::string& out)
+{
+    out.clear();
+    for (const wchar_t* p = begin; p < end; ++p) {
+        if (*p <= 0 || *p > 0x7F)
+            return false;
+        out.push_back(static_cast<char>(*p));
+    }
+    return true;
+}
+
+// A whole text that is a plain decimal number (blanks around it allowed),
+// read exactly. The program's own number reader reads digit runs of at most
+// nine digits, too few for a double's exact text.
+bool ParseExactDecimal(const wchar_t* text, double& value)
+{
+    const wchar_t* begin = text;
+    while (IsBlank(*begin))
+        ++begin;
+    if (*begin == L'+')
+        ++begin;
+    const wchar_t* end = begin + std::wcslen(begin);
+    while (end > begin && IsBlank(end[-1]))
+        --end;
+    const bool startsLikeNumber
+        = begin < end && ((*begin >= L'0' && *begin <= L'9') || *begin == L'-' || *begin == L'.');
+    std::string ascii;
+    if (!startsLikeNumber || !ToAscii(begin, end, ascii))
+        return false;
+    double parsed = 0.0;
+    const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), parsed);
+    if (ec != std::errc() || ptr != ascii.data() + ascii.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0; // damaged: no digit, no harm
+}
+
+// The inverse of the escaping for a text that never went through the parser:
+// "&amp;" and the character references the escaping makes.
+KLPStr ResolveWrittenText(const KLPStr& escaped)
+{
+    const wchar_t* data = escaped.GetData();
+    if (std::wcschr(data, L'&') == nullptr)
+        return escaped;
+    KLPStr out;
+    for (const wchar_t* p = data; *p != 0; ++p) {
+        if (*p == L'&' && std::wcsncmp(p + 1, kAmpTail, 4) == 0) {
+            out.Append(L'&');
+            p += 4;
+            continue;
+        }
+        if (*p == L'&' && p[1] == L'#') {
+            const wchar_t* q = p + 2;
+            int value = 0;
+            while (*q >= L'0' && *q <= L'9' && value < 0x110000)
+                value = value * 10 + (*q++ - L'0');
+            if (q > p + 2 && *q == L';' && value > 0 && value < 0x110000) {
+                out.Append(static_cast<wchar_t>(value));
+                p = q;
+                continue;
+            }
+        }
+        out.Append(*p);
+    }
+    return out;
+}
+
+} // namespace
+
+void EscapeWorksheetText(KLPStr& text)
+{
+    const wchar_t* data = text.GetData();
+    const unsigned length = text.GetLength();
+    unsigned i = 0;
+    while (i < length && data[i] != L'&' && data[i] >= 32)
+        ++i;
+    if (i == length)
+        return; // nothing to escape: the common case costs no copy
+    KLPStr out;
+    out.Append(data, i);
+    for (; i < length; ++i) {
+        const wchar_t c = data[i];
+        if (c == L'&') {
+            out.Append(L'&');
+            out.Append(kAmpTail);
+        } else if (c < 32) {
+            out.Append(L"&#");
+            out.AppendInt(c + kControlShift);
+            out.Append(L';');
+        } else {
+            out.Append(c);
+        }
+    }
+    text = out;
+}
+
+void UnescapeWorksheetText(KLPStr& text)
+{
+    const unsigned length = text.GetLength();
+    for (unsigned i = 0; i < length; ++i) {
+        const wchar_t c = text.GetData()[i];
+        if (c >= kFirstShifted && c <= kLastShifted)
+            text.SetAt(i, static_cast<wchar_t>(c - kControlShift));
+    }
+}
+
+int GetIndexSuffix(const wchar_t* name)
+{
+    if (name == nullptr)
+        return 0;
+    const std::size_t length = std::wcslen(name);
+    std::size_t start = length;
+    while (start > 0 && name[start - 1] >= L'0' && name[start - 1] <= L'9')
+        --start;
+    long long value = 0;
+    for (std::size_t i = start; i < length; ++i) {
+        value = value * 10 + (name[i] - L'0');
+        if (value > INT_MAX)
+            return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+KLPStr IndexedName(const wchar_t* name, int index)
+{
+    KLPStr result(name);
+    result.AppendInt(index);
+    return result;
+}
+
+KLPStr FormatFileDouble(double value)
+{
+    static const ZahlFormatObj format; // file form: the default separators
+    KLPStr text;
+    format.FormatNumber(text, value, ZahlFormatObj::kFormatFixed6, 0);
+    if (!std::isfinite(value) || SameBits(ParseFileDouble(text.GetData()), value))
+        return text;
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text = L"";
+    if (ec == std::errc())
+        for (const char* p = buffer; p < end; ++p)
+            text.Append(static_cast<wchar_t>(*p));
+    return text;
+}
+
+double ParseFileDouble(const wchar_t* text)
+{
+    if (text == nullptr)
+        return 0.0;
+    double value = 0.0;
+    if (ParseExactDecimal(text, value))
+        return value;
+    return ReadFileNumber(text, false);
+}
+
+std::int32_t ParseFileInt(const wchar_t* text)
+{
+    std::int64_t value = 0;
+    ParseDecimal(text, value);
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    if (value > static_cast<std::int64_t>(UINT32_MAX))
+        return INT32_MAX;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+std::uint32_t ParseFileUInt(const wchar_t* text)
+{
+    std::int64_t value = 0;
+    ParseDecimal(text, value);
+    if (value < INT32_MIN)
+        return 0;
+    if (value > static_cast<std::int64_t>(UINT32_MAX))
+        return UINT32_MAX;
+    return static_cast<std::uint32_t>(value);
+}
+
+XmlNodeObj* WriteTextElement(XmlNodeObj* parent, const wchar_t* name, const wchar_t* text)
+{
+    KLPStr escaped(text != nullptr ? text : L"");
+    EscapeWorksheetText(escaped);
+    return WriteRawTextElement(parent, name, escaped);
+}
+
+XmlNodeObj* WriteIntElement(XmlNodeObj* parent, const wchar_t* name, std::int32_t value)
+{
+    return WriteNumberElement(parent, name, value);
+}
+
+XmlNodeObj* WriteUIntElement(XmlNodeObj* parent, const wchar_t* name, std::uint32_t value)
+{
+    return WriteNumberElement(parent, name, value);
+}
+
+XmlNodeObj* WriteULongElement(XmlNodeObj* parent, const wchar_t* name, std::uint32_t value)
+{
+    return WriteNumberElement(parent, name, value);
+}
+
+XmlNodeObj* WriteShortElement(XmlNodeObj* parent, const wchar_t* name, std::uint16_t value)
+{
+    return WriteNumberElement(parent, name, value);
+}
+
+XmlNodeObj* WriteByteElement(XmlNodeObj* parent, const wchar_t* name, std::uint8_t value)
+{
+    return WriteNumberElement(parent, name, value);
+}
+
+XmlNodeObj* WriteFlagElement(XmlNodeObj* parent, const wchar_t* name, std::uint8_t value)
+{
+    return WriteNumberElement(parent, name, value);
+}
+
+XmlNodeObj* WriteDoubleElement(XmlNodeObj* parent, const wchar_t* name, double value)
+{
+    return WriteRawTextElement(parent, name, FormatFileDouble(value));
+}
+
+XmlNodeObj* WriteIndexedTextElement(XmlNodeObj* parent, const wchar_t* name, int index, const wchar_t* text)
+{
+    return WriteTextElement(parent, IndexedName(name, index).GetData(), text);
+}
+
+XmlNodeObj* WriteIndexedIntElement(XmlNodeObj* parent, const wchar_t* name, int index, std::int32_t value)
+{
+    return WriteIntElement(parent, IndexedName(name, index).GetData(), value);
+}
+
+XmlNodeObj* WriteFontElement(XmlNodeObj* parent, const wchar_t* name, const FontRec& font)
+{
+    XmlNodeObj* element = NewElement(parent, name);
+    WriteTextElement(element, kFontFace, font.Face.GetText());
+    WriteIntElement(element, kFontSize, font.Size);
+    WriteIntElement(element, kFontStyle, font.Style);
+    WriteUIntElement(element, kFontColor, static_cast<std::uint32_t>(font.Colour));
+    return element;
+}
+
+XmlNodeObj* WriteCDataElement(XmlNodeObj* parent, const wchar_t* name, std::unique_ptr<ChunkList> chunks)
+{
+    XmlNodeObj* element = NewElement(parent, name);
+    auto* cdata = new XmlNodeObj(element, XmlNodeObj::kCDataNode, KLPStr());
+    cdata->SetStringList(std::move(chunks));
+    return element;
+}
+
+XmlNodeObj* WriteBase64Element(XmlNodeObj* parent, const wchar_t* name, const void* data, std::size_t size)
+{
+    std::string text;
+    Base64Encode(static_cast<const char*>(data), static_cast<unsigned>(size), text);
+    auto chunks = std::make_unique<ChunkList>();
+    chunks->Append();
+    chunks->GetCurrent()->Append(text.data(), static_cast<unsigned>(text.size()));
+    return WriteCDataElement(parent, name, std::move(chunks));
+}
+
+KLPStr ReadTextValue(const XmlNodeObj& node)
+{
+    const XmlNodeObj* child = node.GetChildren();
+    if (child == nullptr)
+        return KLPStr();
+    // A text node that the parser made has its references resolved; one that
+    // a writer made (no name) still holds the escaped form, as when a macro
+    // step is replayed from the tree it was recorded into.
+    KLPStr text = child->GetName().GetLength() == 0 ? ResolveWrittenText(child->GetContent()) : child->GetContent();
+    UnescapeWorksheetText(text);
+    return text;
+}
+
+void ReadTextValue(const XmlNodeObj& node, FixedWStr& out) { out.Set(ReadTextValue(node).GetData()); }
+
+std::int32_t ReadIntValue(const XmlNodeObj& node) { return ParseFileInt(node.GetChildContent().GetData()); }
+
+std::uint32_t ReadUIntValue(const XmlNodeObj& node) { return ParseFileUInt(node.GetChildContent().GetData()); }
+
+double ReadDoubleValue(const XmlNodeObj& node) { return ParseFileDouble(node.GetChildContent().GetData()); }
+
+bool ReadFlagValue(const XmlNodeObj& node) { return ReadIntValue(node) != 0; }
+
+void ReadFontElement(const XmlNodeObj& node, FontRec& font)
+{
+    for (const XmlNodeObj* child = node.GetChildren(); child != nullptr; child = child->GetNext()) {
+        const KLPStr& name = child->GetName();
+        if (name == kFontFace)
+            ReadTextValue(*child, font.Face);
+        else if (name == kFontSize)
+            font.Size = ReadIntValue(*child);
+        else if (name == kFontStyle)
+            font.Style = ReadIntValue(*child);
+        else if (name == kFontColor)
+            font.Colour = static_cast<std::int32_t>(ReadUIntValue(*child));
+    }
+}
+
+std::unique_ptr<ChunkList> TakeChunks(XmlNodeObj& node) { return node.TakeChildStringList(); }
+
+std::string DecodeBase64Chunks(ChunkList& chunks)
+{
+    std::uint64_t total = 0;
+    if (chunks.MoveFirst()) {
+        do
+            total += chunks.GetCurrent()->GetLength();
+        while (chunks.MoveNext());
+    }
+    std::string out;
+    out.reserve(static_cast<std::size_t>(total / 4 * 3 + 3));
+    // A group of four split between pieces is completed from the next one.
+    std::string carry;
+    while (chunks.MoveFirst()) {
+        const CharString& piece = *chunks.GetCurrent();
+        std::string_view rest(piece.GetData(), piece.GetLength());
+        if (!carry.empty()) {
+            const std::size_t borrow = std::min<std::size_t>(4 - carry.size(), rest.size());
+            carry.append(rest.substr(0, borrow));
+            rest.remove_prefix(borrow);
+            if (carry.size() == 4) {
+                Base64Decode(reinterpret_cast<const unsigned char*>(carry.data()), 4, out);
+                carry.clear();
+            }
+        }
+        const std::size_t whole = rest.size() / 4 * 4;
+        Base64Decode(reinterpret_cast<const unsigned char*>(rest.data()), static_cast<unsigned>(whole), out);
+        carry.append(rest.substr(whole));
+        chunks.DeleteCurrent();
+    }
+    if (!carry.empty())
+        Base64Decode(reinterpret_cast<const unsigned char*>(carry.data()), static_cast<unsigned>(carry.size()), out);
+    return out;
+}
+
+std::string DecodeHexChunks(ChunkList& chunks)
+{
+    std::string text;
+    while (chunks.MoveFirst()) {
+        const CharString& piece = *chunks.GetCurrent();
+        text.append(piece.GetData(), piece.GetLength());
+        chunks.DeleteCurrent();
+    }
+    std::string out(text.size() / 2, '\0');
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>(HexDigit(text[2 * i]) * 16 + HexDigit(text[2 * i + 1]));
+    return out;
+}
+
+} // namespace rv

@@ -1,0 +1,98 @@
+// The value forms of the worksheet XML files and the element helpers that
+// write and read them.
+//
+// Values are always element text: an element with one text child. Numbers are
+// decimal; doubles are written in the program's number form when that reads
+// back to the same value and with all the digits needed otherwise; texts carry
+// the worksheet escaping, which turns every control character into a character
+// reference the XML parser accepts. Binary blocks are Base64 in one CDATA
+// section and are decoded from the pieces the parser delivered, piece by piece.
+// The diagram fragments and the macro parameters use the same helpers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/fixedwstr.h"
+#include "core/klpstr.h"
+#include "document/xmltree.h"
+
+namespace rv {
+
+// --- Texts ---
+
+// Every '&' gets "amp;" after it, every character below 32 becomes "&#",
+// the character + 127, ";". In place.
+void EscapeWorksheetText(KLPStr& text);
+// Characters 128 to 159 become the character - 127.
+void UnescapeWorksheetText(KLPStr& text);
+
+// The number formed by the digits at the end of an element name; 0 when it
+// ends in none. A number beyond the int range gives INT_MAX, never a small
+// index.
+int GetIndexSuffix(const wchar_t* name);
+
+// "name" + the decimal index.
+KLPStr IndexedName(const wchar_t* name, int index);
+
+// --- Numbers in file form ---
+
+// The number form of the files (six digits with a unit prefix) when it reads
+// back to exactly the same value; the shortest exact decimal text otherwise.
+KLPStr FormatFileDouble(double value);
+// Reads what FormatFileDouble writes, and every number form that the stored
+// number reader knows (unit prefixes, fractions, trailing text). 0 when the
+// text holds no number.
+double ParseFileDouble(const wchar_t* text);
+// Leading blanks, an optional sign, the digits up to the first other
+// character; 0 when there are none. Values beyond the 32-bit range saturate;
+// values between INT32_MAX and UINT32_MAX keep their 32-bit pattern.
+std::int32_t ParseFileInt(const wchar_t* text);
+std::uint32_t ParseFileUInt(const wchar_t* text);
+
+// --- Writing elements: each makes the element under parent with one text
+// child and returns it. ---
+
+XmlNodeObj* WriteTextElement(XmlNodeObj* parent, const wchar_t* name, const wchar_t* text);
+XmlNodeObj* WriteIntElement(XmlNodeObj* parent, const wchar_t* name, std::int32_t value);
+XmlNodeObj* WriteUIntElement(XmlNodeObj* parent, const wchar_t* name, std::uint32_t value);
+XmlNodeObj* WriteULongElement(XmlNodeObj* parent, const wchar_t* name, std::uint32_t value);
+XmlNodeObj* WriteShortElement(XmlNodeObj* parent, const wchar_t* name, std::uint16_t value);
+XmlNodeObj* WriteByteElement(XmlNodeObj* parent, const wchar_t* name, std::uint8_t value);
+XmlNodeObj* WriteFlagElement(XmlNodeObj* parent, const wchar_t* name, std::uint8_t value);
+XmlNodeObj* WriteDoubleElement(XmlNodeObj* parent, const wchar_t* name, double value);
+XmlNodeObj* WriteIndexedTextElement(XmlNodeObj* parent, const wchar_t* name, int index, const wchar_t* text);
+XmlNodeObj* WriteIndexedIntElement(XmlNodeObj* parent, const wchar_t* name, int index, std::int32_t value);
+// The font element: children Font (face), Size, Style, Color.
+XmlNodeObj* WriteFontElement(XmlNodeObj* parent, const wchar_t* name, const FontRec& font);
+// An element with one CDATA child that owns the pieces.
+XmlNodeObj* WriteCDataElement(XmlNodeObj* parent, const wchar_t* name, std::unique_ptr<ChunkList> chunks);
+// An element with the Base64 text of the bytes as its one CDATA piece.
+XmlNodeObj* WriteBase64Element(XmlNodeObj* parent, const wchar_t* name, const void* data, std::size_t size);
+
+// --- Reading values ---
+
+// The unescaped text of the element's first child; "" when it has none.
+KLPStr ReadTextValue(const XmlNodeObj& node);
+// Into a fixed buffer: at most its 99 characters are kept.
+void ReadTextValue(const XmlNodeObj& node, FixedWStr& out);
+std::int32_t ReadIntValue(const XmlNodeObj& node);
+std::uint32_t ReadUIntValue(const XmlNodeObj& node);
+double ReadDoubleValue(const XmlNodeObj& node);
+// Any nonzero number sets.
+bool ReadFlagValue(const XmlNodeObj& node);
+// The children Font, Size, Style and Color of a font element; missing ones
+// leave the font's value.
+void ReadFontElement(const XmlNodeObj& node, FontRec& font);
+
+// The CDATA pieces of the element (or of its first child), taken out of the
+// tree; null when there are none, so a second reading pass leaves data alone.
+std::unique_ptr<ChunkList> TakeChunks(XmlNodeObj& node);
+// Decodes Base64 piece by piece; each piece is freed once decoded. A group of
+// four characters may be split between pieces.
+std::string DecodeBase64Chunks(ChunkList& chunks);
+// The older form: two hexadecimal digits ('0'-'9', 'A'-'F') per byte, high
+// digit first. An odd last digit is dropped.
+std::string DecodeHexChunks(ChunkList& chunks);
+
+} // namespace rv

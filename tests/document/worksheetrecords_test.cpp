@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+#include "document/equationsobj.h"
+#include "document/worksheetrecords.h"
+
+namespace rv {
+namespace {
+
+TEST(HistoryArr, SetItemGrowsTheCountAndIgnoresIndicesBeyondTheLast)
+{
+    HistoryArr history;
+    EXPECT_EQ(history.GetCount(), 0);
+    EXPECT_EQ(history.GetItem(0), nullptr);
+
+    history.SetItem(9, L"ignored");
+    history.SetItem(-1, L"ignored");
+    EXPECT_EQ(history.GetCount(), 0);
+
+    history.SetItem(4, L"five");
+    EXPECT_EQ(history.GetCount(), 5);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(history.GetItem(i), L"");
+    EXPECT_STREQ(history.GetItem(4), L"five");
+
+    history.SetItem(1, L"two");
+    EXPECT_EQ(history.GetCount(), 5);
+    EXPECT_STREQ(history.GetItem(1), L"two");
+}
+
+TEST(HistoryArr, SetCountKeepsTextsBeyondTheCountButHidesThem)
+{
+    HistoryArr history;
+    history.SetItem(2, L"three");
+    EXPECT_EQ(history.SetCount(12), 9);
+    EXPECT_EQ(history.SetCount(-3), 0);
+    EXPECT_EQ(history.GetItem(2), nullptr);
+    history.SetCount(3);
+    EXPECT_STREQ(history.GetItem(2), L"three");
+}
+
+TEST(PictureObj, CopiesOwnTheirBytes)
+{
+    PictureObj empty;
+    empty.Type = L"Dib";
+    const PictureObj emptyCopy(empty);
+    EXPECT_FALSE(emptyCopy.HasData());
+    EXPECT_EQ(emptyCopy.Size, 0u);
+    EXPECT_TRUE(emptyCopy.Type == L"Dib");
+
+    PictureObj picture;
+    picture.SetData({ 1, 2, 3 });
+    EXPECT_EQ(picture.Size, 3u);
+    PictureObj copy(picture);
+    copy.Data[0] = 9;
+    EXPECT_EQ(picture.Data[0], 1);
+    EXPECT_EQ(copy.Size, 3u);
+    copy.ClearData();
+    EXPECT_FALSE(copy.HasData());
+    EXPECT_EQ(copy.Size, 0u);
+    EXPECT_TRUE(picture.HasData());
+}
+
+TEST(ViewOptionFlags, SetsAndClearsSingleBits)
+{
+    ViewOptionFlags flags;
+    EXPECT_EQ(flags.GetFlags(), 0);
+    flags.SetMarkLabels(true);
+    flags.SetFractionDisplay(true);
+    EXPECT_EQ(flags.GetFlags(), 0x12);
+    flags.SetBrackets(true);
+    flags.SetHideDiags(true);
+    EXPECT_EQ(flags.GetFlags(), 0x1E);
+    flags.SetFractionDisplay(false);
+    EXPECT_EQ(flags.GetFlags(), 0x1C);
+    EXPECT_FALSE(flags.IsFractionDisplay());
+    EXPECT_TRUE(flags.IsBrackets() && flags.IsHideDiags() && flags.IsMarkLabels());
+    flags.Set(0x41);
+    EXPECT_EQ(flags.GetFlags(), 0x41); // bits the word does not name are kept
+}
+
+TEST(EquationsObj, StartsWithFractionDisplayAndMarkedLabels)
+{
+    const EquationsObj equations;
+    EXPECT_EQ(equations.Options.GetFlags(), 18);
+    EXPECT_TRUE(equations.text == L"");
+    EXPECT_STREQ(equations.font.Face.GetText(), L"Arial");
+    EXPECT_EQ(equations.font.Size, 12);
+    EXPECT_EQ(equations.WinXPos + equations.WinYPos + equations.WinHeight + equations.WinWidth, 0);
+    EXPECT_EQ(equations.ScrollPosX + equations.ScrollPosY + equations.SelStart + equations.SelEnd, 0);
+}
+
+TEST(ApproximationData, ResetGivesTenPointsOfAPolynomial)
+{
+    ApproximationData data;
+    data.ErgStr = L"f";
+    data.XStr[2] = L"3";
+    data.Mode = ApproximationData::kPower;
+    data.CurGraph = true;
+    data.NumPts = 40;
+    data.Reset();
+    EXPECT_TRUE(data == ApproximationData());
+    EXPECT_EQ(data.NumPts, 10);
+    EXPECT_EQ(data.Mode, 0);
+    EXPECT_FALSE(data.CurGraph);
+    EXPECT_TRUE(data.XStr[2] == L"");
+}
+
+TEST(AuflVorlageStruct, CopiesItsParameterListEntryByEntry)
+{
+    AuflVorlageStruct source;
+    source.Name = L"t";
+    source.ParamList.Append();
+    source.ParamList.SetCurrentText(L"a=1");
+    AuflVorlageStruct copy(source);
+    copy.ParamList.SetCurrentText(L"b=2");
+    EXPECT_STREQ(source.ParamList.GetCurrent()->GetData(), L"a=1");
+    EXPECT_FALSE(copy == source);
+}
+
+// The older text format's field writer: label, "  :", value, CR LF, Windows-1252.
+class FieldWriter : public RVDataIOObj {
+public:
+    static std::string Write()
+    {
+        std::ostringstream out;
+        WriteTextField(out, "Name", L"\u00B5F");
+        WriteIntField(out, "Count", -3);
+        WriteUIntField(out, "Colour", 0xFFFFFFFFu);
+        return out.str();
+    }
+};
+
+TEST(RVDataIOObj, WritesOlderFormatFields)
+{
+    EXPECT_EQ(FieldWriter::Write(),
+        "Name  :\xB5"
+        "F\r\nCount  :-3\r\nColour  :4294967295\r\n");
+}
+
+} // namespace
+} // namespace rv
