@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <wx/filename.h>
-#include <wx/mstream.h>
+#include <wx/sstream.h>
 
 #include "app/atomicfile.h"
 
@@ -29,7 +29,8 @@ std::unique_ptr<wxFileConfig> LoadConfig(const wxString& path)
     std::string bytes;
     if (!ReadRegularFile(path, kMaxConfigBytes, bytes))
         bytes.clear();
-    wxMemoryInputStream in(bytes.data(), bytes.size());
+    // Text that is not UTF-8 reads as an empty configuration.
+    wxStringInputStream in(wxString::FromUTF8(bytes.data(), bytes.size()));
     auto config = std::make_unique<wxFileConfig>(in, wxConvUTF8);
     // A stored "$HOME" stays as written; the program never expands values.
     config->SetExpandEnvVars(false);
@@ -96,13 +97,13 @@ void ConfigStore::WriteString(const wxString& path, const wxString& value) { use
 
 bool ConfigStore::Save()
 {
-    wxMemoryOutputStream out;
+    wxString text;
+    wxStringOutputStream out(&text, wxConvUTF8);
     if (!user_->Save(out, wxConvUTF8))
         return false;
     const wxFileName file(userPath_);
     if (!wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return false;
-    std::string bytes(static_cast<std::size_t>(out.GetLength()), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return rv::WriteFileAtomically(userPath_, bytes);
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return rv::WriteFileAtomically(userPath_, std::string_view(utf8.data(), utf8.length()));
 }

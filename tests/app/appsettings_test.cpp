@@ -118,7 +118,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBack)
     written.undoCount = 0;
     written.solverDbgOut = 1;
     written.graphLoadOptions.mode = 3;
-    written.graphLoadOptions.decimalSeparator = L",";
+    written.graphLoadOptions.decimalSeparator = L"\u00e4,";
     written.graphLoadOptions.listSeparator = L";";
     written.graphLoadOptions.tabSeparator = false;
     written.graphLoadOptions.headerIncluded = true;
@@ -144,7 +144,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBack)
     EXPECT_EQ(read.undoCount, 0);
     EXPECT_EQ(read.solverDbgOut, 0) << "the debug switch is read, never written";
     EXPECT_EQ(read.graphLoadOptions.mode, 3);
-    EXPECT_TRUE(read.graphLoadOptions.decimalSeparator == L",");
+    EXPECT_TRUE(read.graphLoadOptions.decimalSeparator == L"\u00e4,");
     EXPECT_TRUE(read.graphLoadOptions.listSeparator == L";");
     EXPECT_FALSE(read.graphLoadOptions.tabSeparator);
     EXPECT_TRUE(read.graphLoadOptions.headerIncluded);
