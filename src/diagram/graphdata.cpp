@@ -1,0 +1,244 @@
+#include "diagram/graphdata.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "core/bytecodec.h"
+
+namespace rv {
+namespace {
+
+constexpr std::size_t kImageNameUnits = GraphDataObj::kNameUnits;
+
+std::wstring CutName(const wchar_t* name)
+{
+    if (name == nullptr)
+        return std::wstring();
+    std::wstring s(name);
+    if (s.size() > GraphDataObj::kMaxNameLength)
+        s.resize(GraphDataObj::kMaxNameLength);
+    return s;
+}
+
+// Writes a name field: at most 255 units of text, always a terminating zero unit.
+void WriteNameField(ByteWriter& out, const std::wstring& text)
+{
+    out.WriteUtf16(text, kImageNameUnits - 1);
+    out.WriteU16(0);
+}
+
+} // namespace
+} // namespace rv
+
+GraphDataObj::GraphDataObj() : x_(kMinEntries, 0.0), y_(kMinEntries) { }
+
+GraphDataObj::GraphDataObj(const GraphDataObj& other) { other.CopyTo(*this, true); }
+
+GraphDataObj& GraphDataObj::operator=(const GraphDataObj& other)
+{
+    if (this != &other)
+        other.CopyTo(*this, true);
+    return *this;
+}
+
+void GraphDataObj::Reserve(int n)
+{
+    const std::size_t entries = static_cast<std::size_t>(std::max(n, kMinEntries));
+    x_.resize(entries, 0.0);
+    y_.resize(entries);
+}
+
+void GraphDataObj::SetCount(int n)
+{
+    if (n < 0)
+        n = 0;
+    Reserve(n);
+    count_ = n;
+}
+
+GraphDataObj& GraphDataObj::operator++()
+{
+    Reserve(count_ + 1);
+    ++count_;
+    return *this;
+}
+
+GraphDataObj& GraphDataObj::operator--()
+{
+    if (count_ > 0)
+        --count_;
+    return *this;
+}
+
+void GraphDataObj::SetX(int i, double x)
+{
+    if (i >= 0 && i < count_)
+        x_[static_cast<std::size_t>(i)] = x;
+}
+
+void GraphDataObj::SetY(int i, const Cpx& y)
+{
+    if (i >= 0 && i < count_)
+        y_[static_cast<std::size_t>(i)] = y;
+}
+
+double GraphDataObj::GetX(int i) const
+{
+    if (i < 0 || i >= count_)
+        i = 0;
+    return static_cast<std::size_t>(i) < x_.size() ? x_[static_cast<std::size_t>(i)] : 0.0;
+}
+
+Cpx GraphDataObj::GetY(int i) const
+{
+    if (i < 0 || i >= count_)
+        i = 0;
+    return static_cast<std::size_t>(i) < y_.size() ? y_[static_cast<std::size_t>(i)] : Cpx();
+}
+
+bool GraphDataObj::operator!=(const GraphDataObj& other) const
+{
+    return count_ != other.count_ || x_ != other.x_ || y_ != other.y_;
+}
+
+void GraphDataObj::CopyTo(GraphDataObj& target, bool withPoints) const
+{
+    target.name_ = name_;
+    target.fileName_ = fileName_;
+    std::memcpy(target.tag_, tag_, kTagBytes);
+    target.SetCount(count_);
+    if (withPoints && count_ != 0) {
+        target.x_ = x_;
+        target.y_ = y_;
+    }
+    target.Flags = Flags;
+    target.Symbol = Symbol;
+    target.Style = Style;
+    target.Colour = Colour;
+    std::memcpy(target.AxisIndex, AxisIndex, sizeof AxisIndex);
+}
+
+void GraphDataObj::MoveFrom(GraphDataObj& source)
+{
+    if (this == &source)
+        return;
+    x_ = std::move(source.x_);
+    y_ = std::move(source.y_);
+    source.x_.clear();
+    source.y_.clear();
+    count_ = source.count_;
+    source.count_ = 0;
+    name_ = source.name_;
+    fileName_ = source.fileName_;
+    std::memcpy(tag_, source.tag_, kTagBytes);
+    Symbol = source.Symbol;
+    Flags = source.Flags;
+    Style = source.Style;
+    Colour = source.Colour;
+    std::memcpy(AxisIndex, source.AxisIndex, sizeof AxisIndex);
+}
+
+void GraphDataObj::SetName(const wchar_t* name) { name_ = rv::CutName(name); }
+
+void GraphDataObj::SetFileName(const wchar_t* name) { fileName_ = rv::CutName(name); }
+
+void GraphDataObj::SetTag(const char* tag, std::size_t length)
+{
+    ClearTag();
+    std::memcpy(tag_, tag, std::min(length, kTagBytes - 1));
+}
+
+void GraphDataObj::ClearTag() { std::memset(tag_, 0, kTagBytes); }
+
+std::vector<std::uint8_t>& GraphDataObj::Serialize(std::vector<std::uint8_t>& buffer, std::size_t& length) const
+{
+    const std::size_t xEntries = std::max<std::size_t>(x_.size(), kMinEntries);
+    const std::size_t yEntries = std::max<std::size_t>(y_.size(), kMinEntries);
+    const auto lx = static_cast<std::uint32_t>(8 * xEntries);
+    const auto ly = static_cast<std::uint32_t>(16 * yEntries);
+    const std::size_t start = buffer.size();
+    buffer.reserve(start + kImageHeaderBytes + lx + ly);
+    BufferWriter out(buffer);
+    out.WriteU32(0);
+    out.WriteI32(count_);
+    out.WriteU32(0);
+    out.WriteU32(lx);
+    out.WriteU32(lx);
+    out.WriteU32(0);
+    out.WriteU32(ly);
+    out.WriteU32(ly);
+    out.WriteBytes(tag_, kTagBytes);
+    rv::WriteNameField(out, name_);
+    rv::WriteNameField(out, fileName_);
+    out.WriteI16(Symbol);
+    out.WriteU16(Flags);
+    out.WriteI16(Style);
+    out.WriteU16(0);
+    out.WriteI32(Colour);
+    out.WriteBytes(AxisIndex, sizeof AxisIndex);
+    for (std::size_t i = 0; i < xEntries; ++i)
+        out.WriteDouble(i < x_.size() ? x_[i] : 0.0);
+    for (std::size_t i = 0; i < yEntries; ++i) {
+        const Cpx y = i < y_.size() ? y_[i] : Cpx();
+        out.WriteDouble(y.re);
+        out.WriteDouble(y.im);
+    }
+    length += buffer.size() - start;
+    return buffer;
+}
+
+std::size_t GraphDataObj::Deserialize(const std::uint8_t* bytes, std::size_t size)
+{
+    if (bytes == nullptr || size < kImageHeaderBytes)
+        return 0;
+    BufferReader in(bytes, size);
+    std::uint32_t words[8] = {};
+    for (std::uint32_t& w : words)
+        in.ReadU32(w);
+    // Sizes in 64 bits: the words are outside input and their sums must not wrap.
+    const auto count = static_cast<std::int64_t>(static_cast<std::int32_t>(words[1]));
+    const std::int64_t lx = static_cast<std::int64_t>(words[3]) - words[2];
+    const std::int64_t ly = static_cast<std::int64_t>(words[6]) - words[5];
+    if (count < 0 || lx < 0 || ly < 0 || count * 8 > lx || count * 16 > ly
+        || static_cast<std::int64_t>(kImageHeaderBytes) + lx + ly > static_cast<std::int64_t>(size))
+        return 0;
+
+    GraphDataObj g;
+    in.ReadBytes(g.tag_, kTagBytes);
+    g.tag_[kTagBytes - 1] = 0;
+    std::wstring name;
+    std::wstring fileName;
+    in.ReadUtf16(kNameUnits, name);
+    in.ReadUtf16(kNameUnits, fileName);
+    std::uint16_t unused = 0;
+    in.ReadI16(g.Symbol);
+    in.ReadU16(g.Flags);
+    in.ReadI16(g.Style);
+    in.ReadU16(unused);
+    in.ReadI32(g.Colour);
+    in.ReadBytes(g.AxisIndex, sizeof g.AxisIndex);
+    if (!in.Ok())
+        return 0;
+    g.name_ = rv::CutName(name.c_str());
+    g.fileName_ = rv::CutName(fileName.c_str());
+
+    const auto n = static_cast<std::size_t>(count);
+    g.count_ = static_cast<std::int32_t>(count);
+    g.x_.resize(n);
+    g.y_.resize(n);
+    const std::uint8_t* xBlock = bytes + kImageHeaderBytes;
+    const std::uint8_t* yBlock = xBlock + lx;
+    BufferReader xs(xBlock, n * 8);
+    for (double& x : g.x_)
+        xs.ReadDouble(x);
+    BufferReader ys(yBlock, n * 16);
+    for (Cpx& y : g.y_) {
+        ys.ReadDouble(y.re);
+        ys.ReadDouble(y.im);
+    }
+    if (!xs.Ok() || !ys.Ok())
+        return 0;
+    MoveFrom(g);
+    return kImageHeaderBytes + static_cast<std::size_t>(lx + ly);
+}

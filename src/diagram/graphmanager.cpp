@@ -1,0 +1,240 @@
+#include "diagram/graphmanager.h"
+
+#include <cwchar>
+
+#include "parser/parser.h"
+
+namespace rv {
+namespace {
+
+// The flags every graph keeps for itself when another graph's look is stored into all graphs.
+constexpr std::uint16_t kOwnFlags = GraphDataObj::kFlagLinked | GraphDataObj::kFlagNoPostProc;
+
+int ChooseColourIndex(const int counts[kGraphColourCount])
+{
+    int highest = -1;
+    for (int i = 0; i < kGraphColourCount; ++i)
+        if (counts[i] > 0)
+            highest = i;
+    if (highest < 0)
+        return 0;
+    int best = 0;
+    for (int i = 1; i <= highest; ++i)
+        if (counts[i] < counts[best])
+            best = i;
+    if (counts[best] != 0 && highest <= kGraphColourCount - 2)
+        return highest + 1;
+    return best;
+}
+
+} // namespace
+} // namespace rv
+
+GraphManagerObj::GraphManagerObj() : list_(std::make_unique<DatFeldObj>()) { }
+
+GraphManagerObj::GraphManagerObj(const GraphManagerObj& other)
+    : ZahlFormatObj(other),
+      working_(other.working_),
+      mode_(other.mode_),
+      list_(std::make_unique<DatFeldObj>(*other.list_))
+{
+}
+
+GraphManagerObj& GraphManagerObj::operator=(const GraphManagerObj& other)
+{
+    if (this == &other)
+        return *this;
+    ZahlFormatObj::operator=(other);
+    working_ = other.working_;
+    mode_ = other.mode_;
+    *list_ = *other.list_;
+    return *this;
+}
+
+GraphManagerObj::~GraphManagerObj() = default;
+
+void GraphManagerObj::Init(std::int32_t mode, const ZahlFormatObj& format)
+{
+    SetFormat(format.GetSeparators());
+    mode_ = mode;
+    SelectFirstGraph();
+}
+
+GraphDataObj& GraphManagerObj::GetEditGraph()
+{
+    GraphDataObj* current = list_->GetCurrent();
+    return current != nullptr ? *current : working_;
+}
+
+void GraphManagerObj::SelectFirstGraph()
+{
+    if (list_->MoveFirst())
+        list_->GetCurrent()->CopyTo(working_, true);
+}
+
+bool GraphManagerObj::SelectGraph(int n)
+{
+    if (n == -1) {
+        if (!list_->MoveNext())
+            return false;
+    } else if (n < 1 || n > GetGraphCount() || !list_->SetCurrent(n - 1)) {
+        return false;
+    }
+    list_->GetCurrent()->CopyTo(working_, true);
+    return true;
+}
+
+void GraphManagerObj::RestoreCurrentGraph(int n)
+{
+    if (n <= 0 || !HasGraphs())
+        return;
+    if (n <= GetGraphCount())
+        list_->SetCurrent(n - 1);
+    list_->GetCurrent()->CopyTo(working_, true);
+}
+
+bool GraphManagerObj::FetchCurrentGraph()
+{
+    if (const GraphDataObj* current = list_->GetCurrent())
+        current->CopyTo(working_, true);
+    return true;
+}
+
+void GraphManagerObj::StoreGraph(const GraphDataObj& graph, bool toAll, bool withPoints)
+{
+    if (!HasGraphs())
+        return;
+    const int cursor = list_->GetIndex();
+    if (toAll && list_->MoveFirst()) {
+        do {
+            GraphDataObj* g = list_->GetCurrent();
+            g->Symbol = graph.Symbol;
+            g->Style = graph.Style;
+            g->Flags = static_cast<std::uint16_t>((graph.Flags & ~rv::kOwnFlags) | (g->Flags & rv::kOwnFlags));
+        } while (list_->MoveNext());
+    }
+    list_->SetCurrent(cursor);
+    graph.CopyTo(*list_->GetCurrent(), withPoints);
+}
+
+void GraphManagerObj::AppendGraph(const GraphDataObj& graph, int keepColour)
+{
+    int counts[kGraphColourCount] = {};
+    if (list_->MoveFirst()) {
+        do {
+            for (int i = 0; i < kGraphColourCount; ++i)
+                if (list_->GetCurrent()->Colour == kGraphColours[i])
+                    ++counts[i];
+        } while (list_->MoveNext());
+    }
+    list_->Append();
+    GraphDataObj* added = list_->GetCurrent();
+    graph.CopyTo(*added, true);
+    if (keepColour != 1)
+        added->Colour = kGraphColours[rv::ChooseColourIndex(counts)];
+}
+
+GraphDataObj* GraphManagerObj::FindGraph(const wchar_t* name)
+{
+    if (name == nullptr || !HasGraphs())
+        return nullptr;
+    const int cursor = list_->GetIndex();
+    GraphDataObj* found = nullptr;
+    list_->MoveFirst();
+    do {
+        if (std::wcscmp(list_->GetCurrent()->GetName(), name) == 0)
+            found = list_->GetCurrent();
+    } while (list_->MoveNext());
+    list_->SetCurrent(cursor);
+    return found;
+}
+
+bool GraphManagerObj::DeleteCurrentGraph() { return list_->DeleteCurrent(); }
+
+void GraphManagerObj::DeleteAllGraphs() { list_->Clear(); }
+
+void GraphManagerObj::MoveGraphsFrom(GraphManagerObj& other)
+{
+    if (this == &other)
+        return;
+    if (other.list_->MoveFirst()) {
+        do {
+            list_->SetCurrentGrow(other.list_->GetIndex());
+            list_->GetCurrent()->MoveFrom(*other.list_->GetCurrent());
+        } while (other.list_->MoveNext());
+    }
+    mode_ = other.mode_;
+    ZahlFormatObj::operator=(other);
+}
+
+void GraphManagerObj::PostProcessCurrentGraph(ParserObj* parser)
+{
+    if (parser == nullptr || mode_ != kModePostProcess || (working_.Flags & GraphDataObj::kFlagNoPostProc) != 0
+        || !parser->HasCurrentFunction())
+        return;
+    for (int i = 0; i < working_.GetCount(); ++i) {
+        Cpx result;
+        if (!parser->Calculate(working_.GetX(i), working_.GetY(i), result))
+            result = Cpx();
+        working_.SetY(i, result);
+    }
+}
+
+std::vector<std::uint8_t> GraphManagerObj::SerializeAllGraphs(ParserObj* parser, std::size_t& length)
+{
+    length = 0;
+    std::vector<std::uint8_t> buffer;
+    if (!HasGraphs())
+        return buffer;
+    const int cursor = list_->GetIndex();
+    const GraphDataObj saved(working_);
+    list_->MoveFirst();
+    do {
+        list_->GetCurrent()->CopyTo(working_, true);
+        PostProcessCurrentGraph(parser);
+        working_.Serialize(buffer, length);
+    } while (list_->MoveNext());
+    list_->SetCurrent(cursor);
+    working_ = saved;
+    return buffer;
+}
+
+void GraphManagerObj::PadRight(KLPStr& text, unsigned width)
+{
+    while (text.GetLength() < width)
+        text.Append(L" ");
+}
+
+bool GraphManagerObj::SkipSeparators(
+    const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks)
+{
+    const wchar_t c = separator != nullptr ? separator[0] : 0;
+    const std::size_t sepLength = separator != nullptr ? std::wcslen(separator) : 0;
+    bool stepped = false;
+    while (text[pos] != 0) {
+        const wchar_t ch = text[pos];
+        if (c != 0 && ch == c) {
+            if (std::wcsncmp(text + pos, separator, sepLength) != 0)
+                break;
+            pos += static_cast<unsigned>(sepLength);
+        } else if ((blanks && ch == L' ') || (tabs && ch == L'\t')) {
+            ++pos;
+        } else {
+            break;
+        }
+        stepped = true;
+    }
+    return stepped;
+}
+
+void GraphManagerObj::SkipToSeparator(
+    const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks)
+{
+    const wchar_t c = separator != nullptr ? separator[0] : 0;
+    while (text[pos] != 0) {
+        const wchar_t ch = text[pos];
+        if ((blanks && ch == L' ') || (tabs && ch == L'\t') || (c != 0 && ch == c))
+            break;
+        ++pos;
+    }
+}

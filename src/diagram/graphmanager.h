@@ -1,0 +1,144 @@
+// The graphs of one diagram: the list of graphs, a working copy of the current graph that drawing
+// and editing use, the post-processor mode, and the number format of value tables. The manager
+// appends graphs with automatic colours, and reads and writes graphs in their exchange forms: graph
+// images (graphdata.h), binary graph records "RVV1.2"/"RVV1.3" of older worksheets (graphrecord.cpp)
+// and value tables (valuetable.cpp).
+//
+// Graph numbers are 1-based. Everything read from outside is bounded: a damaged record or table
+// fails with a message in GetLastError() and leaves what was read before it intact.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+#include "core/klpstr.h"
+#include "diagram/graphdata.h"
+#include "parser/zahlformat.h"
+
+class ParserObj;
+
+// The options of GraphManagerObj::ReadValueTable, in the order of its arguments.
+struct ValueTableReadOptions {
+    bool sort = false; // sort the points by rising X
+    bool add = false; // add each graph as a new graph; otherwise overwrite the current graph
+    bool link = false; // keep a single graph linked to the file
+    bool resetStyle = false; // symbol 0, flags 13, style 1
+    bool imaginary = true; // every Y column is followed by its imaginary part
+    bool header = false; // the first line names the graphs
+    const ZahlFormatObj* format = nullptr; // null: the manager's own
+    bool xIncluded = true;
+    int xColumn = 1; // 1-based
+    bool tab = true;
+    bool blank = true;
+};
+
+class GraphManagerObj : public ZahlFormatObj {
+public:
+    // Mode values: graphs pass through the post-processor term before drawing and copying, or not.
+    static constexpr std::int32_t kModePlain = 0;
+    static constexpr std::int32_t kModePostProcess = 1;
+    // Bound of a value table's points.
+    static constexpr int kMaxTablePoints = 2000000;
+    // A value table's lines longer than this are refused as damaged.
+    static constexpr std::size_t kMaxTableLine = 65536;
+
+    GraphManagerObj();
+    GraphManagerObj(const GraphManagerObj& other);
+    GraphManagerObj& operator=(const GraphManagerObj& other);
+    virtual ~GraphManagerObj();
+
+    // Takes the format's separators and mode, sets the graph mode and selects the first graph.
+    void Init(std::int32_t mode, const ZahlFormatObj& format);
+    void SetMode(std::int32_t mode) { mode_ = mode; }
+    std::int32_t GetMode() const { return mode_; }
+
+    bool HasGraphs() const { return list_->GetLastIndex() >= 0; }
+    int GetGraphCount() const { return list_->GetLastIndex() + 1; }
+    // 1-based number of the list's current graph; 0 when the list is empty.
+    int GetCurrentNumber() const { return HasGraphs() ? list_->GetIndex() + 1 : 0; }
+    int GetCurrentIndex() const { return GetCurrentNumber(); }
+    // The working graph.
+    GraphDataObj& GetCurrentGraph() { return working_; }
+    const GraphDataObj& GetCurrentGraph() const { return working_; }
+    // The list's current graph, or the working graph when the list is empty.
+    GraphDataObj& GetEditGraph();
+    // The list itself, for walks over all graphs with its cursor.
+    DatFeldObj& GetGraphList() { return *list_; }
+    const DatFeldObj& GetGraphList() const { return *list_; }
+
+    void SelectFirstGraph();
+    // -1: the next graph (false on the last); otherwise 1 <= n <= count. Copies the graph into the
+    // working graph on success; the cursor is unchanged on failure.
+    bool SelectGraph(int n);
+    void RestoreCurrentGraph(int n);
+    bool FetchCurrentGraph();
+    void CopyCurrentGraph(GraphDataObj& target) const { working_.CopyTo(target, true); }
+    void SetWorkingGraph(const GraphDataObj& source, bool withPoints) { source.CopyTo(working_, withPoints); }
+    // Into the list's current element; with toAll every graph also takes the symbol, the style and
+    // the flags except its own linked-file and never-post-process bits.
+    void StoreGraph(const GraphDataObj& graph, bool toAll, bool withPoints);
+    // As a new current last element, with an automatic colour unless keepColour is 1.
+    void AppendGraph(const GraphDataObj& graph, int keepColour);
+    // The last graph with exactly this name; the cursor stays.
+    GraphDataObj* FindGraph(const wchar_t* name);
+    // The cursor goes to the first graph; true when graphs remain.
+    bool DeleteCurrentGraph();
+    void DeleteAllGraphs();
+    // Moves the points of other's graphs into this list's graphs of the same index (appending as
+    // needed); takes other's mode and number format.
+    void MoveGraphsFrom(GraphManagerObj& other);
+
+    // Passes the working graph through the parser's current function (mode 1, graph not excluded,
+    // a non-empty term); a point whose evaluation fails becomes 0. A null parser does nothing.
+    void PostProcessCurrentGraph(ParserObj* parser);
+    // The images of all graphs, each post-processed, back to back; empty without graphs.
+    std::vector<std::uint8_t> SerializeAllGraphs(ParserObj* parser, std::size_t& length);
+
+    // Binary graph records. ReadGraphs replaces the list by the records of the stream; a bad tag
+    // ends the sequence quietly (the stream is left at that tag), a record cut short fails with a
+    // message. Linked value files are resolved against baseFolder when their names are relative.
+    bool ReadGraphs(std::istream& in, const wchar_t* baseFolder = nullptr);
+    bool WriteGraphs(std::ostream& out);
+    bool HasValidRecordTag() const;
+
+    // Value tables (valuetable.cpp). Writing: the working graph to a new file or appended to text
+    // (clipboard form); the header applies to files only.
+    bool WriteValueTable(
+        const wchar_t* fileName, KLPStr* text, bool header, bool tab, bool listSeparator, bool engineering);
+    // Reading from a file or from text; true when 2 to 2,000,000 points were read. A relative file
+    // name is resolved against baseFolder (the worksheet's folder) when one is given; only regular
+    // files are opened.
+    bool ReadValueTable(const wchar_t* fileName, const wchar_t* text, bool sort, bool add, bool link, bool resetStyle,
+        bool imaginary, bool header, const ZahlFormatObj* format, bool xIncluded, int xColumn, bool tab, bool blank,
+        const wchar_t* baseFolder = nullptr);
+    bool ReadValueTable(const wchar_t* fileName, const wchar_t* text, const ValueTableReadOptions& options,
+        const wchar_t* baseFolder = nullptr);
+
+    // Why the last ReadGraphs or value-table read or write failed; empty after a success.
+    const KLPStr& GetLastError() const { return lastError_; }
+
+    static void PadRight(KLPStr& text, unsigned width);
+    // Steps over separators, tabs and blanks as the options say; true when it stepped over any.
+    static bool SkipSeparators(const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks);
+    static void SkipToSeparator(const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks);
+
+private:
+    bool ReadGraphRecord(std::istream& in, const wchar_t* baseFolder);
+    void WriteGraphRecord(std::ostream& out, const GraphDataObj& graph) const;
+
+    GraphDataObj working_;
+    std::int32_t mode_ = kModePlain;
+    std::unique_ptr<DatFeldObj> list_;
+    KLPStr lastError_;
+};
+
+namespace rv {
+
+// A C stream on a wide path and mode; null when it cannot be opened. Paths are UTF-8 on Linux.
+std::FILE* FOpenWide(const wchar_t* path, const wchar_t* mode);
+
+} // namespace rv
