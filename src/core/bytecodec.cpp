@@ -271,10 +271,14 @@ bool ByteReader::ReadUtf16(std::size_t units, std::wstring& out)
     bool ended = false;
     std::uint8_t chunk[512];
     std::size_t left = units;
+    const std::size_t start = consumed_;
     while (left > 0) {
         const std::size_t n = std::min(left, sizeof chunk / 2);
-        if (!Get(chunk, n * 2))
+        if (!Get(chunk, n * 2)) {
+            // The pieces read before the end belong to no successful read.
+            consumed_ = start;
             return false;
+        }
         left -= n;
         for (std::size_t i = 0; i < n && !ended; ++i) {
             const std::uint32_t u = LoadLE<std::uint16_t>(chunk + 2 * i);

@@ -219,6 +219,16 @@ TEST(ByteCodec, Utf16ReaderRefusesCountsBeyondTheInput)
     EXPECT_FALSE(s.ReadUtf16(std::size_t(1) << 40, text));
     EXPECT_TRUE(text.empty());
     EXPECT_FALSE(s.Ok());
+
+    // Found by fuzz_bytecodec: a field longer than one piece of the stream
+    // reader, cut short after the first piece, counted that piece in Position().
+    std::istringstream longer(std::string(600, 'a'));
+    StreamReader t(longer);
+    std::uint8_t first = 0;
+    EXPECT_TRUE(t.ReadU8(first));
+    EXPECT_FALSE(t.ReadUtf16(400, text));
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(t.Position(), 1u);
 }
 
 TEST(ByteCodec, StreamWriterReportsARefusingStream)
