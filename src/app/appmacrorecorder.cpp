@@ -1,0 +1,90 @@
+#include "app/appmacrorecorder.h"
+
+#include <wx/defs.h>
+#include <wx/event.h>
+
+#include "app/macroobj.h"
+
+namespace rv {
+
+namespace {
+
+// The classes whose tables come first, in the order they are searched.
+const char* const kTableOrder[] = { "TRVView", "TRVGraphControl", "TRVEdit" };
+
+bool IsRecordableName(const wxString& name) { return name.StartsWith("CMD_") || name.StartsWith("wxID_"); }
+
+const MacroCommandEntry* FindIn(const MacroCommandTable& table, int id)
+{
+    for (const MacroCommandEntry& entry : table.entries) {
+        if (entry.id == id && IsRecordableName(entry.name))
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool IsOrderedTable(const wxString& className)
+{
+    for (const char* name : kTableOrder) {
+        if (className == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void InitMacroCommandTables()
+{
+    if (FindRecordableCommand(wxID_REVERT) != nullptr)
+        return;
+    BeginMacroCommandTable(wxString());
+    RegisterMacroCommand("wxID_REVERT", wxID_REVERT);
+}
+
+const MacroCommandEntry* FindRecordableCommand(int id)
+{
+    const std::vector<MacroCommandTable>& tables = MacroCommandTables();
+    for (const char* className : kTableOrder) {
+        for (const MacroCommandTable& table : tables) {
+            if (table.className == className) {
+                if (const MacroCommandEntry* entry = FindIn(table, id))
+                    return entry;
+            }
+        }
+    }
+    for (const MacroCommandTable& table : tables) {
+        if (IsOrderedTable(table.className))
+            continue;
+        if (const MacroCommandEntry* entry = FindIn(table, id))
+            return entry;
+    }
+    return nullptr;
+}
+
+} // namespace rv
+
+bool AppMacroRecorder::IsRecording() const { return MacroObj::Current().IsRecording(); }
+
+bool AppMacroRecorder::IsPlaying() const { return MacroObj::Current().IsPlaying(); }
+
+void AppMacroRecorder::RecordEvent(const wxEvent& event, int windowId)
+{
+    MacroObj& macro = MacroObj::Current();
+    // Menu items and tool-bar buttons only: update-UI requests, keys, mouse and the other kinds
+    // of command (buttons, list choices) are never steps.
+    if (!macro.AcceptsCommands() || event.GetEventType() != wxEVT_MENU)
+        return;
+    const auto* command = dynamic_cast<const wxCommandEvent*>(&event);
+    const MacroCommandEntry* entry = rv::FindRecordableCommand(event.GetId());
+    if (command == nullptr || entry == nullptr)
+        return;
+    macro.RecordFoundCommand(entry->name.wc_str(), windowId, command->GetInt() != 0);
+}
+
+void AppMacroRecorder::RecordCommand(const wxString& name, int windowId)
+{
+    MacroObj::Current().RecordCommand(name.wc_str(), windowId);
+}
+
+XmlNodeObj* AppMacroRecorder::GetCurrentStep() { return MacroObj::Current().GetCurrentStep(); }

@@ -1,0 +1,30 @@
+// The program's macro recorder as the window libraries reach it: it answers the recorder role
+// that the controls declare, deciding which handled events become steps (menu commands that stand
+// in the command tables under a recordable name) and handing everything else to the program's
+// macro (macroobj.h). It holds no state of its own, so one instance installed at start-up serves
+// every macro, sub-macros included.
+#pragma once
+
+#include "controls/macrorecorder.h"
+
+class AppMacroRecorder : public MacroRecorder {
+public:
+    bool IsRecording() const override;
+    bool IsPlaying() const override;
+    void RecordEvent(const wxEvent& event, int windowId) override;
+    void RecordCommand(const wxString& name, int windowId) override;
+    XmlNodeObj* GetCurrentStep() override;
+};
+
+namespace rv {
+
+// The command table of the whole program (stock commands that no window class registers):
+// "wxID_REVERT". Called once at start-up, after the window classes have filled their tables.
+void InitMacroCommandTables();
+
+// The recordable command of `id`: the tables of the view, the diagram window and the editor are
+// searched first, in that order, then every other table; only names beginning "CMD_" or "wxID_"
+// count. Null when there is none.
+const MacroCommandEntry* FindRecordableCommand(int id);
+
+} // namespace rv

@@ -1,0 +1,356 @@
+#include "app/macroobj.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <wx/filename.h>
+
+#include "app/atomicfile.h"
+
+namespace rv {
+
+namespace {
+
+std::unique_ptr<MacroObj>& CurrentMacro()
+{
+    static std::unique_ptr<MacroObj> macro;
+    return macro;
+}
+
+// The macro waiting while a sub-macro plays (at most one).
+std::unique_ptr<MacroObj>& CallingMacro()
+{
+    static std::unique_ptr<MacroObj> macro;
+    return macro;
+}
+
+XmlNodeObj* FirstElement(XmlNodeObj* node)
+{
+    while (node != nullptr && node->GetType() != XmlNodeObj::kElementNode)
+        node = node->GetNext();
+    return node;
+}
+
+wxString Decimal(int value) { return wxString::Format("%i", value); }
+
+void SetAttribute(XmlNodeObj& node, const wchar_t* name, int value)
+{
+    const KLPStr text(Decimal(value).wc_str());
+    for (XmlPropObj* attribute = node.GetAttributes(); attribute != nullptr; attribute = attribute->GetNext()) {
+        if (attribute->GetName() == name) {
+            attribute->SetValue(text);
+            return;
+        }
+    }
+    node.AddAttribute(name, text);
+}
+
+int PositionOf(const XmlPropObj* attributes, const wchar_t* name)
+{
+    int value = 0;
+    if (!GetMacroIntAttribute(attributes, name, value) || value < 0)
+        return 0;
+    return value > macro::kMaxPosition ? macro::kMaxPosition : value;
+}
+
+XmlNodeObj* TextChild(XmlNodeObj& step)
+{
+    XmlNodeObj* child = step.GetChildren();
+    if (child == nullptr || child->GetType() != XmlNodeObj::kTextNode)
+        return nullptr;
+    return child;
+}
+
+// The tree's writer takes an '&' that starts an entity or a character reference as already
+// escaped, and the parser turns a carriage return into a line feed. Typed text is neither, so it
+// is escaped here, once, before the macro is written.
+void EscapeTypedText(XmlNodeObj& root)
+{
+    for (XmlNodeObj* step = root.GetChildren(); step != nullptr; step = step->GetNext()) {
+        XmlNodeObj* text = step->GetName() == macro::kEditInsertStep ? TextChild(*step) : nullptr;
+        if (text == nullptr)
+            continue;
+        const KLPStr& content = text->GetContent();
+        std::wstring escaped;
+        for (const wchar_t* p = content.GetData(); *p != 0; ++p) {
+            if (*p == L'&')
+                escaped += L"&amp;";
+            else if (*p == L'\r')
+                escaped += L"&#13;";
+            else
+                escaped += *p;
+        }
+        text->SetContent(KLPStr(escaped.c_str()));
+    }
+}
+
+} // namespace
+
+const XmlPropObj* FindMacroAttribute(const XmlPropObj* attributes, const wchar_t* name)
+{
+    for (const XmlPropObj* attribute = attributes; attribute != nullptr; attribute = attribute->GetNext()) {
+        if (attribute->GetName() == name)
+            return attribute;
+    }
+    return nullptr;
+}
+
+bool GetMacroIntAttribute(const XmlPropObj* attributes, const wchar_t* name, int& value)
+{
+    const XmlPropObj* attribute = FindMacroAttribute(attributes, name);
+    if (attribute == nullptr)
+        return false;
+    const wchar_t* text = attribute->GetValue().GetData();
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long long number = std::wcstoll(text, &end, 10);
+    if (end == text || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return false;
+    while (*end == L' ' || *end == L'\t')
+        ++end;
+    if (*end != 0)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+} // namespace rv
+
+MacroObj::MacroObj() = default;
+
+MacroObj::~MacroObj() = default;
+
+MacroObj& MacroObj::Current()
+{
+    std::unique_ptr<MacroObj>& macro = rv::CurrentMacro();
+    if (macro == nullptr)
+        macro = std::make_unique<MacroObj>();
+    return *macro;
+}
+
+void MacroObj::Exit()
+{
+    rv::CallingMacro().reset();
+    rv::CurrentMacro().reset();
+}
+
+bool MacroObj::EnterSubMacro(const wxString& fileName)
+{
+    if (rv::CallingMacro() != nullptr || fileName.empty())
+        return false;
+    MacroObj& caller = Current();
+    wxFileName file(fileName);
+    if (file.IsRelative())
+        file.MakeAbsolute(caller.folder_);
+    auto sub = std::make_unique<MacroObj>();
+    if (!sub->Load(file.GetFullPath()))
+        return false;
+    rv::CallingMacro() = std::move(rv::CurrentMacro());
+    rv::CurrentMacro() = std::move(sub);
+    return true;
+}
+
+bool MacroObj::SetInDispatch(bool inDispatch)
+{
+    const bool previous = inDispatch_;
+    inDispatch_ = inDispatch;
+    return previous;
+}
+
+XmlNodeObj* MacroObj::GetCurrentStep()
+{
+    if (currentStep_ != nullptr || rv::CallingMacro() == nullptr || rv::CurrentMacro().get() != this)
+        return currentStep_;
+    // The sub-macro has ended; `ended` keeps this object alive until the caller's step is known.
+    const std::unique_ptr<MacroObj> ended = std::move(rv::CurrentMacro());
+    rv::CurrentMacro() = std::move(rv::CallingMacro());
+    MacroObj& caller = *rv::CurrentMacro();
+    caller.NextStep();
+    return caller.currentStep_;
+}
+
+void MacroObj::Clear()
+{
+    document_.SetRoot(nullptr);
+    currentStep_ = nullptr;
+    playing_ = false;
+    recording_ = false;
+    repeatCount_ = 0;
+    stepping_ = false;
+}
+
+void MacroObj::StartRecording()
+{
+    Clear();
+    auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, rv::macro::kRootName);
+    root->AddAttribute(rv::macro::kVersionAttribute, rv::macro::kVersion);
+    document_.SetRoot(root);
+    recording_ = true;
+}
+
+bool MacroObj::Load(const wxString& path)
+{
+    wxFileName file(path);
+    file.MakeAbsolute();
+    // The folder stays valid when the working folder changes while the macro plays.
+    folder_ = file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    Clear();
+    std::string bytes;
+    if (!rv::ReadRegularFile(file.GetFullPath(), rv::macro::kMaxFileBytes, bytes))
+        return false;
+    std::istringstream in(std::move(bytes));
+    if (!document_.Load(in) || document_.GetRoot() == nullptr) {
+        Clear();
+        return false;
+    }
+    const XmlNodeObj& root = *document_.GetRoot();
+    int repeat = 0;
+    if (rv::GetMacroIntAttribute(root.GetAttributes(), rv::macro::kRepeatCountAttribute, repeat))
+        repeatCount_ = repeat < 0 ? 0 : repeat > rv::macro::kMaxRepeatCount ? rv::macro::kMaxRepeatCount : repeat;
+    int stepping = 0;
+    if (rv::GetMacroIntAttribute(root.GetAttributes(), rv::macro::kSteppingAttribute, stepping))
+        stepping_ = stepping > 0;
+    currentStep_ = rv::FirstElement(root.GetChildren());
+    playing_ = currentStep_ != nullptr;
+    return playing_;
+}
+
+bool MacroObj::Save(const wxString& path)
+{
+    XmlNodeObj* root = document_.GetRoot();
+    if (root == nullptr)
+        return false;
+    rv::EscapeTypedText(*root);
+    std::ostringstream out;
+    return document_.Save(out) && rv::WriteFileAtomically(path, out.str());
+}
+
+bool MacroObj::Finish(const wxString& path)
+{
+    if (repeatCount_ > 0) {
+        --repeatCount_;
+        const XmlNodeObj* root = document_.GetRoot();
+        currentStep_ = root != nullptr ? rv::FirstElement(root->GetChildren()) : nullptr;
+        return false;
+    }
+    if (!path.empty() && !Save(path))
+        return false;
+    Clear();
+    return true;
+}
+
+void MacroObj::NextStep()
+{
+    if (currentStep_ != nullptr)
+        currentStep_ = rv::FirstElement(currentStep_->GetNext());
+}
+
+XmlNodeObj* MacroObj::AppendStep(const wchar_t* name)
+{
+    XmlNodeObj* root = document_.GetRoot();
+    if (root == nullptr)
+        return nullptr;
+    currentStep_ = new XmlNodeObj(root, XmlNodeObj::kElementNode, name);
+    return currentStep_;
+}
+
+void MacroObj::RecordFoundCommand(const wchar_t* name, int windowId, bool checked)
+{
+    if (!AcceptsCommands() || AppendStep(name) == nullptr)
+        return;
+    if (windowId != 0)
+        currentStep_->AddAttribute(rv::macro::kWindowAttribute, rv::Decimal(windowId).wc_str());
+    if (checked)
+        currentStep_->AddAttribute(rv::macro::kCheckedAttribute, L"1");
+}
+
+void MacroObj::RecordCommand(const wchar_t* name, int windowId)
+{
+    if (!recording_ || playing_ || AppendStep(name) == nullptr)
+        return;
+    currentStep_->AddAttribute(rv::macro::kWindowAttribute, rv::Decimal(windowId).wc_str());
+}
+
+void MacroObj::WriteSelection(int startx, int starty, int endx, int endy)
+{
+    if (currentStep_ == nullptr)
+        return;
+    rv::SetAttribute(*currentStep_, rv::macro::kStartXAttribute, startx);
+    rv::SetAttribute(*currentStep_, rv::macro::kStartYAttribute, starty);
+    rv::SetAttribute(*currentStep_, rv::macro::kEndXAttribute, endx);
+    rv::SetAttribute(*currentStep_, rv::macro::kEndYAttribute, endy);
+}
+
+bool MacroObj::ReadSelection(const XmlPropObj* attributes, int& startx, int& starty, int& endx, int& endy)
+{
+    startx = rv::PositionOf(attributes, rv::macro::kStartXAttribute);
+    starty = rv::PositionOf(attributes, rv::macro::kStartYAttribute);
+    endx = rv::PositionOf(attributes, rv::macro::kEndXAttribute);
+    endy = rv::PositionOf(attributes, rv::macro::kEndYAttribute);
+    return startx != 0 || starty != 0 || endx != 0 || endy != 0;
+}
+
+void MacroObj::RecordText(const wchar_t* text, int windowId, int x, int y)
+{
+    if (!recording_ || playing_ || text == nullptr)
+        return;
+    const wchar_t* p = text;
+    for (;;) {
+        const wchar_t* end = p;
+        while (*end != 0 && *end != L'\r' && *end != L'\n')
+            ++end;
+        const auto length = static_cast<int>(end - p);
+        if (length > 0) {
+            RecordCommand(rv::macro::kEditInsertStep, windowId);
+            WriteSelection(x, y, x + length, y);
+            new XmlNodeObj(currentStep_, XmlNodeObj::kTextNode, L"text", KLPStr(std::wstring(p, end).c_str()));
+        }
+        if (*end == 0)
+            break;
+        RecordCommand(rv::macro::kEditReturnStep, windowId);
+        x = 0;
+        ++y;
+        p = end + (end[0] == L'\r' && end[1] == L'\n' ? 2 : 1);
+    }
+}
+
+void MacroObj::RecordInsert(wchar_t ch, int windowId, int x, int y)
+{
+    if (!recording_ || playing_)
+        return;
+    const int startx = ch == L'\n' ? x : x - 1;
+    const int starty = ch == L'\n' ? y - 1 : y;
+    XmlNodeObj* step = currentStep_;
+    bool continues = false;
+    if (step != nullptr && step->GetName() == rv::macro::kEditInsertStep) {
+        const XmlPropObj* attributes = step->GetAttributes();
+        int window = 0;
+        int endx = 0;
+        int endy = 0;
+        const bool sameWindow
+            = rv::GetMacroIntAttribute(attributes, rv::macro::kWindowAttribute, window) && window == windowId;
+        rv::GetMacroIntAttribute(attributes, rv::macro::kEndXAttribute, endx);
+        rv::GetMacroIntAttribute(attributes, rv::macro::kEndYAttribute, endy);
+        continues = sameWindow && endy == starty && (endx == startx || ch == L'\r');
+    }
+    if (continues) {
+        rv::SetAttribute(*step, rv::macro::kEndXAttribute, x);
+        rv::SetAttribute(*step, rv::macro::kEndYAttribute, y);
+    } else {
+        RecordCommand(rv::macro::kEditInsertStep, windowId);
+        WriteSelection(startx, starty, x, y);
+        new XmlNodeObj(currentStep_, XmlNodeObj::kTextNode, L"text");
+        step = currentStep_;
+    }
+    XmlNodeObj* text = rv::TextChild(*step);
+    if (text == nullptr)
+        text = new XmlNodeObj(step, XmlNodeObj::kTextNode, L"text");
+    KLPStr content = text->GetContent();
+    const wchar_t piece[2] = { ch, 0 };
+    content.Append(piece);
+    text->SetContent(content);
+}

@@ -1,0 +1,48 @@
+#include "app/macroplayer.h"
+
+#include "app/macroobj.h"
+
+namespace rv {
+
+namespace {
+
+wxString SubMacroFileName(const XmlNodeObj& step)
+{
+    const XmlNodeObj* child = step.GetChildren();
+    if (child == nullptr)
+        return wxString();
+    const KLPStr& text = child->GetType() == XmlNodeObj::kElementNode ? child->GetChildContent() : child->GetContent();
+    return wxString(text.GetData()).Trim().Trim(false);
+}
+
+} // namespace
+
+bool PlayMacroStep(MacroStepTarget& target)
+{
+    XmlNodeObj* step = MacroObj::Current().GetCurrentStep();
+    if (step == nullptr) {
+        MacroObj::Current().Finish(); // false: a repeat starts over
+    } else {
+        if (MacroObj::Current().IsStepping())
+            target.ConfirmNextStep();
+        target.ProcessPendingEvents();
+        if (step->GetName() == macro::kSubMacroStep) {
+            const wxString name = SubMacroFileName(*step);
+            if (!MacroObj::EnterSubMacro(name)) {
+                target.ReportMacroError(name);
+                MacroObj::Current().NextStep();
+            }
+        } else {
+            target.DispatchStep(*step);
+            MacroObj::Current().NextStep();
+        }
+    }
+    // A dispatched command may have ended the macro (the end-macro command while playing).
+    if (!MacroObj::Current().IsPlaying())
+        return false;
+    target.ProcessPendingEvents();
+    target.PostNextStep();
+    return true;
+}
+
+} // namespace rv

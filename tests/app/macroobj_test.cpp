@@ -1,0 +1,365 @@
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+#include <wx/filefn.h>
+
+#include "app/macroobj.h"
+#include "app/macroplayer.h"
+#include "support/support.h"
+
+namespace rv {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+wxString Name(const std::filesystem::path& path) { return wxString::FromUTF8(path.c_str()); }
+
+std::wstring Attr(const XmlNodeObj& step, const wchar_t* name)
+{
+    const XmlPropObj* attribute = FindMacroAttribute(step.GetAttributes(), name);
+    return attribute ? attribute->GetValue().GetData() : L"(none)";
+}
+
+std::wstring Text(const XmlNodeObj& step) { return step.GetChildren() ? step.GetChildContent().GetData() : L""; }
+
+// "NAME startx,starty-endx,endy:text" for each step, to compare whole recordings at once.
+std::vector<std::wstring> Describe(const XmlDocObj& document)
+{
+    std::vector<std::wstring> out;
+    for (const XmlNodeObj* step = document.GetRoot()->GetChildren(); step; step = step->GetNext()) {
+        std::wstring line = step->GetName().GetData();
+        line += L" w" + Attr(*step, L"window");
+        if (FindMacroAttribute(step->GetAttributes(), L"startx")) {
+            line += L" " + Attr(*step, L"startx") + L"," + Attr(*step, L"starty") + L"-" + Attr(*step, L"endx") + L","
+                + Attr(*step, L"endy");
+        }
+        const std::wstring text = Text(*step);
+        if (!text.empty())
+            line += L":" + text;
+        out.push_back(line);
+    }
+    return out;
+}
+
+class MacroTest : public ::testing::Test {
+protected:
+    void SetUp() override { MacroObj::Exit(); }
+    void TearDown() override { MacroObj::Exit(); }
+    MacroObj& Macro() { return MacroObj::Current(); }
+    test::TemporaryDirectory folder_;
+};
+
+// Plays like the view: one step per posted message, until nothing is posted.
+class RecordingTarget : public MacroStepTarget {
+public:
+    void ConfirmNextStep() override { ++prompts; }
+    void ProcessPendingEvents() override { }
+    void DispatchStep(XmlNodeObj& step) override
+    {
+        dispatched.push_back(step.GetName().GetData());
+        if (onDispatch)
+            onDispatch(step);
+    }
+    void ReportMacroError(const wxString& fileName) override { errors.push_back(fileName); }
+    void PostNextStep() override { ++posted; }
+
+    // Runs the macro to its end, with a bound in case playing never ends.
+    void PlayAll()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            const int before = posted;
+            if (!PlayMacroStep(*this)) {
+                EXPECT_EQ(posted, before) << "nothing is posted after the end";
+                return;
+            }
+        }
+        ADD_FAILURE() << "the macro never ended";
+    }
+
+    int prompts = 0;
+    int posted = 0;
+    std::vector<std::wstring> dispatched;
+    std::vector<wxString> errors;
+    std::function<void(XmlNodeObj&)> onDispatch;
+};
+
+TEST_F(MacroTest, StartsEmptyAndIdle)
+{
+    EXPECT_FALSE(Macro().IsRecording());
+    EXPECT_FALSE(Macro().IsPlaying());
+    EXPECT_EQ(Macro().GetCurrentStep(), nullptr);
+    Macro().RecordCommand(L"CMD_UPDATEGRAPH", 1);
+    Macro().RecordInsert(L'a', 1, 1, 1);
+    Macro().RecordText(L"abc", 1, 0, 1);
+    Macro().RecordFoundCommand(L"CMD_MARK", 1, false);
+    EXPECT_EQ(Macro().GetDocument().GetRoot(), nullptr);
+}
+
+TEST_F(MacroTest, RecordingSavesTheMacroFile)
+{
+    Macro().StartRecording();
+    EXPECT_TRUE(Macro().IsRecording());
+    Macro().RecordFoundCommand(L"CMD_UPDATEGRAPH", 0, false);
+    Macro().RecordFoundCommand(L"CMD_SHOWLABELS", 12, true);
+    Macro().RecordCommand(L"CMD_SELECTDIAGRAM", 5);
+    Macro().GetCurrentStep()->AddAttribute(L"index", L"2");
+    // a and b typed at line 3, column 5 of the worksheet editor.
+    Macro().RecordInsert(L'a', 3, 6, 3);
+    Macro().RecordInsert(L'b', 3, 7, 3);
+    Macro().RecordCommand(L"CMD_EDITFONT", 3);
+    auto* font = new XmlNodeObj(Macro().GetCurrentStep(), XmlNodeObj::kElementNode, L"Font");
+    new XmlNodeObj(font, XmlNodeObj::kTextNode, L"text", L"Arial");
+
+    const auto path = folder_ / "macro.xml";
+    ASSERT_TRUE(Macro().Finish(Name(path)));
+    EXPECT_FALSE(Macro().IsRecording());
+    EXPECT_EQ(Macro().GetDocument().GetRoot(), nullptr);
+    EXPECT_EQ(ReadAll(path),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<Ravelo_Vektis_Macro version=\"1.0\">\n"
+        "  <CMD_UPDATEGRAPH/>\n"
+        "  <CMD_SHOWLABELS window=\"12\" checked=\"1\"/>\n"
+        "  <CMD_SELECTDIAGRAM window=\"5\" index=\"2\"/>\n"
+        "  <CMD_EDITINSERT window=\"3\" startx=\"5\" starty=\"3\" endx=\"7\" endy=\"3\">ab</CMD_EDITINSERT>\n"
+        "  <CMD_EDITFONT window=\"3\">\n"
+        "    <Font>Arial</Font>\n"
+        "  </CMD_EDITFONT>\n"
+        "</Ravelo_Vektis_Macro>\n");
+
+    ASSERT_TRUE(Macro().Load(Name(path)));
+    EXPECT_TRUE(Macro().IsPlaying());
+    EXPECT_FALSE(Macro().IsRecording());
+    EXPECT_EQ(Describe(Macro().GetDocument()),
+        (std::vector<std::wstring> { L"CMD_UPDATEGRAPH w(none)", L"CMD_SHOWLABELS w12", L"CMD_SELECTDIAGRAM w5",
+            L"CMD_EDITINSERT w3 5,3-7,3:ab", L"CMD_EDITFONT w3" }));
+    XmlNodeObj* step = Macro().GetCurrentStep();
+    EXPECT_TRUE(step->GetName() == L"CMD_UPDATEGRAPH");
+    Macro().NextStep();
+    EXPECT_EQ(Attr(*Macro().GetCurrentStep(), L"checked"), L"1");
+    EXPECT_EQ(Macro().GetMacroFolder(), Name(folder_.Path()) + "/");
+}
+
+TEST_F(MacroTest, TypedCharactersJoinWhileTheyFollowEachOther)
+{
+    Macro().StartRecording();
+    Macro().RecordInsert(L'a', 3, 6, 3);
+    Macro().RecordInsert(L'b', 3, 7, 3);
+    Macro().RecordInsert(L'c', 3, 3, 4); // the caret moved
+    Macro().RecordInsert(L'd', 4, 4, 4); // another window
+    Macro().RecordInsert(L'e', 4, 5, 4);
+    Macro().RecordInsert(L'\r', 4, 0, 4); // a carriage return continues on the same line
+    Macro().RecordInsert(L'\n', 4, 0, 5); // a line feed starts at the end of the line before, so it joins
+    Macro().RecordInsert(L'f', 4, 1, 5);
+    EXPECT_EQ(Describe(Macro().GetDocument()),
+        (std::vector<std::wstring> {
+            L"CMD_EDITINSERT w3 5,3-7,3:ab", L"CMD_EDITINSERT w3 2,4-3,4:c", L"CMD_EDITINSERT w4 3,4-1,5:de\r\nf" }));
+}
+
+TEST_F(MacroTest, InsertedTextBecomesLinesAndReturns)
+{
+    Macro().StartRecording();
+    Macro().RecordText(L"ab\r\ncd\nef\rg", 7, 2, 1);
+    Macro().RecordText(L"\r\n", 7, 0, 9);
+    EXPECT_EQ(Describe(Macro().GetDocument()),
+        (std::vector<std::wstring> { L"CMD_EDITINSERT w7 2,1-4,1:ab", L"CMD_EDITRETURN w7",
+            L"CMD_EDITINSERT w7 0,2-2,2:cd", L"CMD_EDITRETURN w7", L"CMD_EDITINSERT w7 0,3-2,3:ef",
+            L"CMD_EDITRETURN w7", L"CMD_EDITINSERT w7 0,4-1,4:g", L"CMD_EDITRETURN w7" }));
+}
+
+TEST_F(MacroTest, TypedTextSurvivesTheFile)
+{
+    Macro().StartRecording();
+    const wchar_t* typed = L"x &amp; <y> & \"z\"\r\u00b5";
+    for (const wchar_t* p = typed; *p; ++p)
+        Macro().RecordInsert(*p, 1, 1 + static_cast<int>(p - typed), 0);
+    const auto path = folder_ / "text.xml";
+    ASSERT_TRUE(Macro().Finish(Name(path)));
+    ASSERT_TRUE(Macro().Load(Name(path)));
+    EXPECT_EQ(Text(*Macro().GetCurrentStep()), typed);
+}
+
+TEST_F(MacroTest, OnlyRecordingAndNotPlayingRecords)
+{
+    Macro().StartRecording();
+    const bool before = Macro().SetInDispatch(true);
+    EXPECT_FALSE(before);
+    Macro().RecordFoundCommand(L"CMD_MARK", 1, false); // the view dispatches it itself
+    Macro().RecordCommand(L"CMD_NEWGRAPH", 0); // a handler's own step is kept
+    EXPECT_TRUE(Macro().SetInDispatch(false));
+    Macro().RecordFoundCommand(L"CMD_PEAK", 1, false);
+    EXPECT_EQ(Describe(Macro().GetDocument()), (std::vector<std::wstring> { L"CMD_NEWGRAPH w0", L"CMD_PEAK w1" }));
+
+    const auto path = folder_ / "m.xml";
+    ASSERT_TRUE(Macro().Finish(Name(path)));
+    ASSERT_TRUE(Macro().Load(Name(path)));
+    Macro().RecordCommand(L"CMD_MARK", 1);
+    Macro().RecordInsert(L'a', 1, 1, 1);
+    Macro().RecordText(L"a", 1, 1, 1);
+    EXPECT_EQ(Describe(Macro().GetDocument()).size(), 2u) << "nothing is recorded while playing";
+}
+
+TEST_F(MacroTest, EndingWithoutAFileNameDiscardsTheRecording)
+{
+    Macro().StartRecording();
+    Macro().RecordCommand(L"CMD_NEWGRAPH", 0);
+    EXPECT_TRUE(Macro().Finish());
+    EXPECT_FALSE(Macro().IsRecording());
+    EXPECT_EQ(Macro().GetDocument().GetRoot(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "macro.xml"));
+}
+
+TEST_F(MacroTest, AFailedWriteKeepsTheRecording)
+{
+    Macro().StartRecording();
+    Macro().RecordCommand(L"CMD_NEWGRAPH", 0);
+    EXPECT_FALSE(Macro().Finish(Name(folder_ / "missing" / "m.xml")));
+    EXPECT_TRUE(Macro().IsRecording());
+    EXPECT_TRUE(Macro().Finish(Name(folder_ / "m.xml")));
+    EXPECT_NE(ReadAll(folder_ / "m.xml").find("<CMD_NEWGRAPH window=\"0\"/>"), std::string::npos);
+}
+
+TEST_F(MacroTest, UnusableFilesPlayNothing)
+{
+    WriteAll(folder_ / "damaged.xml", "<Ravelo_Vektis_Macro><CMD_MARK>");
+    WriteAll(folder_ / "empty.xml", "");
+    WriteAll(folder_ / "nosteps.xml", "<Ravelo_Vektis_Macro version=\"1.0\">text only</Ravelo_Vektis_Macro>");
+    mkfifo((folder_ / "pipe.xml").c_str(), 0600);
+    test::LogCapture log;
+    for (const char* name : { "damaged.xml", "empty.xml", "nosteps.xml", "pipe.xml", "none.xml", "" }) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Macro().Load(Name(folder_ / name)));
+        EXPECT_FALSE(Macro().IsPlaying());
+        EXPECT_EQ(Macro().GetCurrentStep(), nullptr);
+    }
+}
+
+TEST_F(MacroTest, RepeatCountAndSteppingComeFromTheRoot)
+{
+    struct Case {
+        const char* attributes;
+        int plays;
+        bool stepping;
+    } cases[] = {
+        { "", 1, false },
+        { " repeatcount=\"2\"", 3, false },
+        { " repeatcount=\"0\" stepping=\"1\"", 1, true },
+        { " stepping=\"0\"", 1, false },
+        { " repeatcount=\"-4\" stepping=\"-1\"", 1, false },
+        { " repeatcount=\"99999999999\"", 1, false },
+        { " repeatcount=\"2x\"", 1, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const auto path = folder_ / "r.xml";
+        WriteAll(path,
+            std::string("<Ravelo_Vektis_Macro version=\"1.0\"") + c.attributes
+                + "><CMD_MARK/><CMD_PEAK/></Ravelo_Vektis_Macro>");
+        ASSERT_TRUE(Macro().Load(Name(path)));
+        EXPECT_EQ(Macro().IsStepping(), c.stepping);
+        RecordingTarget target;
+        target.PlayAll();
+        EXPECT_EQ(target.dispatched.size(), static_cast<std::size_t>(2 * c.plays));
+        EXPECT_EQ(target.prompts, c.stepping ? 2 * c.plays : 0);
+        EXPECT_FALSE(Macro().IsPlaying());
+    }
+}
+
+TEST_F(MacroTest, HugeRepeatCountIsBounded)
+{
+    const auto path = folder_ / "r.xml";
+    WriteAll(path, "<Ravelo_Vektis_Macro repeatcount=\"2147483647\"><CMD_MARK/></Ravelo_Vektis_Macro>");
+    ASSERT_TRUE(Macro().Load(Name(path)));
+    EXPECT_EQ(Macro().GetRepeatCount(), macro::kMaxRepeatCount);
+}
+
+TEST_F(MacroTest, EndingTheMacroWhilePlayingStopsIt)
+{
+    const auto path = folder_ / "m.xml";
+    WriteAll(path, "<Ravelo_Vektis_Macro><CMD_MARK/><ICM_ENDMACRO/><CMD_PEAK/></Ravelo_Vektis_Macro>");
+    ASSERT_TRUE(Macro().Load(Name(path)));
+    RecordingTarget target;
+    target.onDispatch = [](XmlNodeObj& step) {
+        if (step.GetName() == L"ICM_ENDMACRO")
+            MacroObj::Current().Finish();
+    };
+    target.PlayAll();
+    EXPECT_EQ(target.dispatched, (std::vector<std::wstring> { L"CMD_MARK", L"ICM_ENDMACRO" }));
+}
+
+TEST_F(MacroTest, SubMacrosPlayInPlaceOfTheirStep)
+{
+    std::filesystem::create_directory(folder_ / "sub");
+    WriteAll(folder_ / "main.xml",
+        "<Ravelo_Vektis_Macro><A/><ICM_SUBMACRO>sub/one.xml</ICM_SUBMACRO><B/>"
+        "<ICM_SUBMACRO><File>"
+            + (folder_ / "two.xml").string() + "</File></ICM_SUBMACRO><C/></Ravelo_Vektis_Macro>");
+    WriteAll(folder_ / "sub" / "one.xml", "<Ravelo_Vektis_Macro><S1/><S2/></Ravelo_Vektis_Macro>");
+    // A sub-macro of a sub-macro is refused and skipped.
+    WriteAll(folder_ / "two.xml",
+        "<Ravelo_Vektis_Macro><T1/><ICM_SUBMACRO>sub/one.xml</ICM_SUBMACRO><T2/></Ravelo_Vektis_Macro>");
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(Macro().Load(Name(folder_ / "main.xml")));
+    wxSetWorkingDirectory("/"); // relative names stay in the macro's folder
+    RecordingTarget target;
+    target.PlayAll();
+    wxSetWorkingDirectory(before);
+    EXPECT_EQ(target.dispatched, (std::vector<std::wstring> { L"A", L"S1", L"S2", L"B", L"T1", L"T2", L"C" }));
+    ASSERT_EQ(target.errors.size(), 1u);
+    EXPECT_EQ(target.errors[0], "sub/one.xml");
+}
+
+TEST_F(MacroTest, UnreadableSubMacrosAreReportedAndSkipped)
+{
+    std::filesystem::create_directory(folder_ / "folder.xml");
+    WriteAll(folder_ / "main.xml",
+        "<Ravelo_Vektis_Macro><A/><ICM_SUBMACRO>none.xml</ICM_SUBMACRO><ICM_SUBMACRO>folder.xml</ICM_SUBMACRO>"
+        "<ICM_SUBMACRO/><B/></Ravelo_Vektis_Macro>");
+    ASSERT_TRUE(Macro().Load(Name(folder_ / "main.xml")));
+    RecordingTarget target;
+    test::LogCapture log;
+    target.PlayAll();
+    EXPECT_EQ(target.dispatched, (std::vector<std::wstring> { L"A", L"B" }));
+    EXPECT_EQ(target.errors, (std::vector<wxString> { "none.xml", "folder.xml", "" }));
+}
+
+TEST(MacroAttributes, IntegersAndSelectionsAreBounded)
+{
+    XmlNodeObj step(XmlNodeObj::kElementNode, L"CMD_SETEDITSELECTION");
+    step.AddAttribute(L"startx", L"12");
+    step.AddAttribute(L"starty", L"-3");
+    step.AddAttribute(L"endx", L"99999999999");
+    step.AddAttribute(L"endy", L"2147483647");
+    step.AddAttribute(L"index", L" 7 ");
+    step.AddAttribute(L"bad", L"7a");
+    int value = 42;
+    EXPECT_FALSE(GetMacroIntAttribute(step.GetAttributes(), L"missing", value));
+    EXPECT_FALSE(GetMacroIntAttribute(step.GetAttributes(), L"bad", value));
+    EXPECT_FALSE(GetMacroIntAttribute(step.GetAttributes(), L"endx", value));
+    EXPECT_EQ(value, 42);
+    EXPECT_TRUE(GetMacroIntAttribute(step.GetAttributes(), L"index", value));
+    EXPECT_EQ(value, 7);
+    int sx = -1, sy = -1, ex = -1, ey = -1;
+    EXPECT_TRUE(MacroObj::ReadSelection(step.GetAttributes(), sx, sy, ex, ey));
+    EXPECT_EQ(sx, 12);
+    EXPECT_EQ(sy, 0);
+    EXPECT_EQ(ex, 0);
+    EXPECT_EQ(ey, macro::kMaxPosition);
+    XmlNodeObj empty(XmlNodeObj::kElementNode, L"CMD_SETEDITSELECTION");
+    EXPECT_FALSE(MacroObj::ReadSelection(empty.GetAttributes(), sx, sy, ex, ey));
+    EXPECT_EQ(sx + sy + ex + ey, 0);
+}
+
+} // namespace
+} // namespace rv
