@@ -118,6 +118,8 @@ bool GraphManagerObj::ReadGraphRecord(std::istream& in, const wchar_t* baseFolde
             GraphDataObj& linked = *list_->GetCurrent();
             rv::ReadTextField(reader, name);
             if (!read) {
+                // The graph's name tells the user; the records go on.
+                lastError_ = L"";
                 linked.SetCount(2);
                 for (int i = 0; i < 2; ++i) {
                     linked.SetX(i, 0.0);

@@ -1,7 +1,382 @@
-// Value tables: graphs as lines of numbers, in files (.grd) and clipboard text.
+// Value tables: graphs as lines of numbers (X, real part, imaginary part when not 0), in files (.grd,
+// 8-bit Windows-1252 with an optional header of the program's own) and in clipboard text.
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "core/cp1252.h"
+#include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
 
-bool GraphManagerObj::WriteValueTable(const wchar_t*, KLPStr*, bool, bool, bool, bool) { return false; }
+namespace rv {
+namespace {
+
+constexpr char kFileTitle[] = "Ravelo Vektis";
+constexpr std::size_t kFileTitleLength = 13;
+constexpr char kFileVersion[] = " V 6.07 - Graph-Datei";
+constexpr char kCreatedPrefix[] = "Erstellt am ";
+constexpr wchar_t kSeparatorKey[] = L"Trennzeichen";
+constexpr unsigned kColumnWidth = 11;
+constexpr wchar_t kColumnTitles[3][8] = { L"X-Werte", L"Y-Real", L"Y-Imag" };
+constexpr wchar_t kMicroSign = 0x00B5;
+constexpr unsigned char kMicroByte = 0xB5;
+constexpr std::size_t kGrowStep = 20000;
+constexpr short kMaxLeadingZeroMode = 2;
+
+// Format types of the writer.
+constexpr int kEngineeringFormat = ZahlFormatObj::kFormatFixed6;
+constexpr int kPlainFormat = ZahlFormatObj::kFormatExp4;
+
+// Texts of the header: the micro sign becomes 'u', as the number reader reads it.
+std::string HeaderBytes(const wchar_t* text)
+{
+    std::wstring s(text);
+    std::replace(s.begin(), s.end(), kMicroSign, L'u');
+    return cp1252::Encode(s);
+}
+
+// A line as read from a file: 0xB5 becomes 'u' first, then Windows-1252.
+void DecodeLine(const std::string& bytes, std::wstring& out)
+{
+    out.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = b == kMicroByte ? L'u' : cp1252::ToWide(b);
+    }
+}
+
+// Lines of a file or of a text, each at most GraphManagerObj::kMaxTableLine characters.
+class LineSource {
+public:
+    LineSource(std::FILE* file, const wchar_t* text) : file_(file), text_(text) { }
+
+    // False at the end; `tooLong` reports a line beyond the bound.
+    bool Next(std::wstring& line, bool& tooLong)
+    {
+        tooLong = false;
+        return file_ != nullptr ? NextFromFile(line, tooLong) : NextFromText(line, tooLong);
+    }
+
+private:
+    bool NextFromFile(std::wstring& line, bool& tooLong)
+    {
+        bytes_.clear();
+        int c = 0;
+        bool any = false;
+        while ((c = std::getc(file_)) != EOF) {
+            any = true;
+            if (c == '\n')
+                break;
+            if (bytes_.size() >= GraphManagerObj::kMaxTableLine) {
+                tooLong = true;
+                return false;
+            }
+            bytes_.push_back(static_cast<char>(c));
+        }
+        if (!any)
+            return false;
+        if (!bytes_.empty() && bytes_.back() == '\r')
+            bytes_.pop_back();
+        DecodeLine(bytes_, line);
+        return true;
+    }
+
+    // Lines end at "\r\n"; a lone "\n" (text controls on Linux) ends a line as well.
+    bool NextFromText(std::wstring& line, bool& tooLong)
+    {
+        if (text_ == nullptr)
+            return false;
+        const wchar_t* end = std::wcschr(text_, L'\n');
+        std::size_t length = end != nullptr ? static_cast<std::size_t>(end - text_) : std::wcslen(text_);
+        const wchar_t* next = end != nullptr ? end + 1 : nullptr;
+        if (length > 0 && text_[length - 1] == L'\r')
+            --length;
+        if (length > GraphManagerObj::kMaxTableLine) {
+            tooLong = true;
+            return false;
+        }
+        line.assign(text_, length);
+        text_ = next;
+        return true;
+    }
+
+    std::FILE* file_;
+    const wchar_t* text_;
+    std::string bytes_;
+};
+
+// One result graph while it is being read.
+struct Column {
+    GraphDataObj graph;
+    std::vector<Cpx> ys;
+    bool bad = false;
+};
+
+// Reads one field as a number; false when it cannot be read or no separator follows it.
+bool ReadField(const ZahlFormatObj& format, const wchar_t* line, unsigned& pos, const ValueTableReadOptions& o,
+    const wchar_t* separator, double& value)
+{
+    int error = 0;
+    const unsigned start = pos;
+    value = format.ParseDecimal(line, pos, error);
+    if (error == 0 && pos > start && line[pos - 1] == L' ')
+        --pos;
+    if (error != 0)
+        return false;
+    return line[pos] == 0 || GraphManagerObj::SkipSeparators(line, pos, separator, o.tab, o.blank);
+}
+
+void SkipField(const wchar_t* line, unsigned& pos, const ValueTableReadOptions& o, const wchar_t* separator)
+{
+    GraphManagerObj::SkipToSeparator(line, pos, separator, o.tab, o.blank);
+    GraphManagerObj::SkipSeparators(line, pos, separator, o.tab, o.blank);
+}
+
+class TableReader {
+public:
+    TableReader(const ValueTableReadOptions& o, const ZahlFormatObj& format) : o_(o), format_(format) { }
+
+    std::vector<Column> columns;
+    std::vector<double> xs;
+
+    void ReadHeaderLine(const std::wstring& line)
+    {
+        const wchar_t* text = line.c_str();
+        const wchar_t* sep = Separator();
+        unsigned pos = 0;
+        GraphManagerObj::SkipSeparators(text, pos, sep, o_.tab, o_.blank);
+        std::size_t named = 0;
+        bool imaginaryNext = false;
+        for (int n = 1; text[pos] != 0; ++n) {
+            const unsigned start = pos;
+            GraphManagerObj::SkipToSeparator(text, pos, sep, o_.tab, o_.blank);
+            const std::wstring field(text + start, pos - start);
+            GraphManagerObj::SkipSeparators(text, pos, sep, o_.tab, o_.blank);
+            if (pos == start)
+                break; // a part of a separator that is not the whole one
+            if (o_.xIncluded && n == o_.xColumn)
+                continue;
+            // The title of an imaginary column names no graph of its own.
+            if (imaginaryNext) {
+                imaginaryNext = false;
+                continue;
+            }
+            imaginaryNext = o_.imaginary;
+            ColumnAt(named++).graph.SetName(field.c_str());
+        }
+    }
+
+    // False when the line is in error; otherwise the point is stored.
+    bool ReadDataLine(const std::wstring& line)
+    {
+        const wchar_t* text = line.c_str();
+        const wchar_t* sep = Separator();
+        const std::size_t p = xs.size();
+        unsigned pos = 0;
+        GraphManagerObj::SkipSeparators(text, pos, sep, o_.tab, o_.blank);
+        double x = static_cast<double>(p + 1);
+        std::size_t yColumns = 0;
+        for (int n = 1; text[pos] != 0; ++n) {
+            const unsigned start = pos;
+            if (o_.xIncluded && n == o_.xColumn) {
+                if (!ReadField(format_, text, pos, o_, sep, x))
+                    return false;
+                continue;
+            }
+            Column& column = ColumnAt(yColumns++);
+            Cpx y;
+            if (!ReadField(format_, text, pos, o_, sep, y.re)) {
+                column.bad = true;
+                SkipField(text, pos, o_, sep);
+            }
+            if (o_.imaginary && text[pos] != 0 && !ReadField(format_, text, pos, o_, sep, y.im)) {
+                column.bad = true;
+                SkipField(text, pos, o_, sep);
+            }
+            Store(column, p, y);
+            // A field that cannot be stepped over (the start of a longer separator) ends the line.
+            if (pos == start)
+                return false;
+        }
+        if (yColumns == 0)
+            return false;
+        xs.push_back(x);
+        return true;
+    }
+
+    Column& ColumnAt(std::size_t i)
+    {
+        while (columns.size() <= i) {
+            columns.emplace_back();
+            columns.back().graph.Flags = 0;
+        }
+        return columns[i];
+    }
+
+    // Columns that got no value in any line and the bad ones are dropped; every other one gets
+    // exactly the points read, with the X values of the table.
+    void Finish()
+    {
+        std::erase_if(columns, [](const Column& c) { return c.bad || c.ys.empty(); });
+        for (Column& c : columns)
+            c.ys.resize(xs.size());
+    }
+
+    void SetFormat(const ZahlFormatRec& rec) { format_.SetFormat(rec); }
+
+private:
+    const wchar_t* Separator() const { return format_.GetSeparators().listSeparator.GetData(); }
+
+    void Store(Column& column, std::size_t p, const Cpx& y)
+    {
+        if (column.ys.size() <= p)
+            column.ys.resize(p + 1);
+        column.ys[p] = y;
+    }
+
+    const ValueTableReadOptions& o_;
+    ZahlFormatObj format_;
+};
+
+// The separators of the program's own file header: list, decimal, leading-zero mode.
+bool ReadSeparatorLine(const std::wstring& line, ZahlFormatRec& rec)
+{
+    if (line.compare(0, std::wcslen(kSeparatorKey), kSeparatorKey) != 0)
+        return false;
+    const std::size_t blank = line.find(L' ');
+    if (blank == std::wstring::npos || blank + 3 >= line.size() + 1 || blank + 2 >= line.size())
+        return false;
+    rec.listSeparator = std::wstring(1, line[blank + 1]).c_str();
+    rec.decimalSeparator = std::wstring(1, line[blank + 2]).c_str();
+    const wchar_t mode = blank + 3 < line.size() ? line[blank + 3] : L'\2';
+    rec.leadingZero = mode <= kMaxLeadingZeroMode ? static_cast<short>(mode) : kMaxLeadingZeroMode;
+    return true;
+}
+
+// Sorting by rising X keeps points with equal X in their order, as a bubble sort would, but takes
+// n log n steps on any table.
+void SortByX(std::vector<double>& xs, std::vector<Column>& columns)
+{
+    std::vector<std::size_t> order(xs.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&xs](std::size_t a, std::size_t b) { return xs[a] < xs[b]; });
+    std::vector<double> sortedX(xs.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        sortedX[i] = xs[order[i]];
+    xs.swap(sortedX);
+    for (Column& c : columns) {
+        std::vector<Cpx> sorted(c.ys.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            sorted[i] = c.ys[order[i]];
+        c.ys.swap(sorted);
+    }
+}
+
+void AppendPadded(KLPStr& text, const wchar_t* piece)
+{
+    KLPStr cell(piece);
+    GraphManagerObj::PadRight(cell, kColumnWidth);
+    text.Append(cell.GetData());
+}
+
+KLPStr FormatLineNumber(const ZahlFormatObj& format, double value, int type)
+{
+    KLPStr number;
+    format.FormatNumber(number, value, type, 0);
+    return number;
+}
+
+} // namespace
+} // namespace rv
+
+bool GraphManagerObj::WriteValueTable(
+    const wchar_t* fileName, KLPStr* text, bool header, bool tab, bool listSeparator, bool engineering)
+{
+    lastError_ = L"";
+    const KLPStr separator = listSeparator ? GetSeparators().listSeparator : KLPStr(tab ? L"\t" : L" ");
+    const int type = engineering ? rv::kEngineeringFormat : rv::kPlainFormat;
+    const GraphDataObj& g = working_;
+
+    if (fileName == nullptr || fileName[0] == 0) {
+        if (text == nullptr)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            rv::AppendPadded(*text, rv::kColumnTitles[i]);
+            text->Append(i < 2 ? separator.GetData() : L"\r\n");
+        }
+        for (int i = 0; i < g.GetCount(); ++i) {
+            const Cpx y = g.GetY(i);
+            rv::AppendPadded(*text, rv::FormatLineNumber(*this, g.GetX(i), type).GetData());
+            text->Append(separator.GetData());
+            rv::AppendPadded(*text, rv::FormatLineNumber(*this, y.re, type).GetData());
+            if (y.im != 0.0) {
+                text->Append(separator.GetData());
+                rv::AppendPadded(*text, rv::FormatLineNumber(*this, y.im, type).GetData());
+            }
+            text->Append(L"\r\n");
+        }
+        return true;
+    }
+
+    std::wstring error;
+    rv::AtomicFileWriter writer;
+    if (!writer.Open(rv::ResolvePath(fileName, nullptr), error)) {
+        lastError_ = error.c_str();
+        return false;
+    }
+    std::string out;
+    if (header) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local {};
+        localtime_r(&now, &local);
+        char created[64];
+        std::snprintf(created, sizeof created, "%02hi.%02hi.%4i  %02hi:%02hi:%02hi", static_cast<short>(local.tm_mday),
+            static_cast<short>(local.tm_mon + 1), local.tm_year + 1900, static_cast<short>(local.tm_hour),
+            static_cast<short>(local.tm_min), static_cast<short>(local.tm_sec));
+        out += rv::kFileTitle;
+        out += rv::kFileVersion;
+        out += '\n';
+        out += rv::kCreatedPrefix;
+        out += created;
+        out += '\n';
+        out += "Trennzeichen ";
+        const std::string list = rv::HeaderBytes(GetSeparators().listSeparator.GetData());
+        const std::string decimal = rv::HeaderBytes(GetSeparators().decimalSeparator.GetData());
+        out += list.empty() ? ',' : list[0];
+        out += decimal.empty() ? '.' : decimal[0];
+        out += static_cast<char>(GetSeparators().leadingZero);
+        out += '\n';
+        out += rv::HeaderBytes(g.GetName());
+        out += '\n';
+    }
+    std::FILE* file = writer.Stream();
+    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    for (int i = 0; ok && i < g.GetCount(); ++i) {
+        const Cpx y = g.GetY(i);
+        KLPStr line = rv::FormatLineNumber(*this, g.GetX(i), type);
+        line.Append(separator.GetData());
+        line.Append(rv::FormatLineNumber(*this, y.re, type).GetData());
+        if (y.im != 0.0) {
+            line.Append(separator.GetData());
+            line.Append(rv::FormatLineNumber(*this, y.im, type).GetData());
+        }
+        std::string bytes = cp1252::Encode(line.GetData());
+        bytes += '\n';
+        ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    if (!ok) {
+        lastError_ = L"Error writing the value table";
+        return false;
+    }
+    if (!writer.Commit(error)) {
+        lastError_ = error.c_str();
+        return false;
+    }
+    return true;
+}
 
 bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* text, bool sort, bool add, bool link,
     bool resetStyle, bool imaginary, bool header, const ZahlFormatObj* format, bool xIncluded, int xColumn, bool tab,
@@ -22,7 +397,118 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
     return ReadValueTable(fileName, text, o, baseFolder);
 }
 
-bool GraphManagerObj::ReadValueTable(const wchar_t*, const wchar_t*, const ValueTableReadOptions&, const wchar_t*)
+bool GraphManagerObj::ReadValueTable(
+    const wchar_t* fileName, const wchar_t* text, const ValueTableReadOptions& o, const wchar_t* baseFolder)
 {
-    return false;
+    lastError_ = L"";
+    const bool fromFile = fileName != nullptr && fileName[0] != 0;
+    std::FILE* file = nullptr;
+    if (fromFile) {
+        std::wstring error;
+        file = rv::OpenRegularFile(rv::ResolvePath(fileName, baseFolder), error);
+        if (file == nullptr) {
+            lastError_ = error.c_str();
+            return false;
+        }
+    } else if (text == nullptr) {
+        return false;
+    }
+    struct Closer {
+        std::FILE* f;
+        ~Closer()
+        {
+            if (f != nullptr)
+                std::fclose(f);
+        }
+    } closer { file };
+
+    rv::TableReader reader(o, o.format != nullptr ? *o.format : static_cast<const ZahlFormatObj&>(*this));
+    rv::Column& first = reader.ColumnAt(0);
+    const GraphDataObj* current = list_->GetCurrent();
+    const bool fromCurrent = current != nullptr && !o.resetStyle;
+    if (fromCurrent)
+        current->CopyTo(first.graph, false); // its flags stay: a re-read linked graph keeps its diagrams
+    first.ys.reserve(rv::kGrowStep);
+    reader.xs.reserve(rv::kGrowStep);
+
+    rv::LineSource lines(file, fromFile ? nullptr : text);
+    std::wstring line;
+    bool tooLong = false;
+    bool firstLine = true;
+    while (lines.Next(line, tooLong)) {
+        if (firstLine) {
+            firstLine = false;
+            if (o.header) {
+                reader.ReadHeaderLine(line);
+                continue;
+            }
+            if (fromFile && line.compare(0, rv::kFileTitleLength, L"Ravelo Vektis") == 0) {
+                std::wstring name;
+                ZahlFormatRec separators;
+                if (!lines.Next(line, tooLong) || !lines.Next(line, tooLong))
+                    break;
+                const bool ownSeparators = rv::ReadSeparatorLine(line, separators);
+                if (!lines.Next(name, tooLong))
+                    break;
+                reader.columns[0].graph.SetName(name.c_str());
+                if (ownSeparators)
+                    reader.SetFormat(separators);
+                continue;
+            }
+            if (o.add && fromFile)
+                reader.columns[0].graph.SetName(L"");
+        }
+        if (reader.ReadDataLine(line) && reader.xs.size() > static_cast<std::size_t>(kMaxTablePoints))
+            break;
+    }
+    const std::size_t points = reader.xs.size();
+    const wchar_t* problem = nullptr;
+    if (tooLong)
+        problem = L"A line of the value table is too long";
+    else if (points > static_cast<std::size_t>(kMaxTablePoints))
+        problem = L"The value table holds more than 2,000,000 points";
+    reader.Finish();
+    if (problem == nullptr && (reader.columns.empty() || points < 2))
+        problem = L"The value table holds fewer than 2 readable points";
+    if (problem != nullptr) {
+        lastError_ = problem;
+        if (fromFile) {
+            lastError_.Append(L": '");
+            lastError_.Append(fileName);
+            lastError_.Append(L"'");
+        }
+        return false;
+    }
+    if (o.sort)
+        rv::SortByX(reader.xs, reader.columns);
+
+    const int count = static_cast<int>(points);
+    const bool linked = o.link && reader.columns.size() == 1 && o.imaginary && fromFile;
+    for (rv::Column& c : reader.columns) {
+        GraphDataObj& g = c.graph;
+        g.SetCount(count);
+        std::copy(reader.xs.begin(), reader.xs.end(), g.XData());
+        std::copy(c.ys.begin(), c.ys.end(), g.YData());
+        if (o.resetStyle) {
+            g.Symbol = 0;
+            g.Flags = GraphDataObj::kDefaultFlags;
+            g.Style = GraphDataObj::kDefaultStyle;
+        }
+        if (linked) {
+            g.Flags |= GraphDataObj::kFlagLinked;
+            g.SetFileName(fileName);
+        } else {
+            g.Flags &= static_cast<std::uint16_t>(~GraphDataObj::kFlagLinked);
+            g.SetFileName(L"");
+        }
+        if (o.add) {
+            AppendGraph(g, 0);
+            FetchCurrentGraph();
+        } else if (GraphDataObj* target = list_->GetCurrent()) {
+            g.CopyTo(*target, true);
+        } else {
+            g.CopyTo(working_, true);
+        }
+    }
+    return true;
 }

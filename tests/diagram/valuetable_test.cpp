@@ -1,0 +1,292 @@
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "diagram/graphmanager.h"
+#include "support/support.h"
+
+namespace rv {
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+}
+
+GraphDataObj Sample(const wchar_t* name)
+{
+    GraphDataObj g;
+    g.SetName(name);
+    g.SetCount(4);
+    const double xs[] = { 0, 0.5, 1.25, 30000 };
+    const Cpx ys[] = { Cpx(1, 0), Cpx(-2.5, 3), Cpx(0.001, 0), Cpx(1e-6, -7) };
+    for (int i = 0; i < 4; ++i) {
+        g.SetX(i, xs[i]);
+        g.SetY(i, ys[i]);
+    }
+    return g;
+}
+
+// Reads text or a file with the options of the paste command (or those given).
+bool Paste(GraphManagerObj& m, const wchar_t* text, ValueTableReadOptions o = {})
+{
+    o.sort = true;
+    o.add = true;
+    o.resetStyle = true;
+    return m.ReadValueTable(nullptr, text, o);
+}
+
+void ExpectPoints(const GraphDataObj& g, std::initializer_list<double> xs, std::initializer_list<Cpx> ys)
+{
+    ASSERT_EQ(g.GetCount(), static_cast<int>(xs.size()));
+    int i = 0;
+    for (double x : xs)
+        EXPECT_DOUBLE_EQ(g.GetX(i++), x) << "X " << i - 1;
+    i = 0;
+    for (const Cpx& y : ys) {
+        EXPECT_DOUBLE_EQ(g.GetY(i).re, y.re) << "re " << i;
+        EXPECT_DOUBLE_EQ(g.GetY(i).im, y.im) << "im " << i;
+        ++i;
+    }
+}
+
+class ValueTableTest : public testing::Test {
+protected:
+    test::TemporaryDirectory dir;
+};
+
+TEST_F(ValueTableTest, OwnFileFormatRoundTrip)
+{
+    GraphManagerObj m;
+    m.SetFormat(ZahlFormatRec(";", ",", 1));
+    m.SetWorkingGraph(Sample(L"Strom \u00B5A"), true);
+    const std::wstring path = (dir / "graph.grd").wstring();
+    ASSERT_TRUE(m.WriteValueTable(path.c_str(), nullptr, true, false, true, false));
+
+    const std::string bytes = ReadBytes(dir / "graph.grd");
+    EXPECT_EQ(bytes.rfind("Ravelo Vektis V 6.07 - Graph-Datei\nErstellt am ", 0), 0u);
+    EXPECT_NE(bytes.find(std::string("\nTrennzeichen ;,\x01\nStrom uA\n")), std::string::npos);
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
+
+    GraphManagerObj back; // default separators: the file's own must be used
+    ASSERT_TRUE(back.ReadValueTable(path.c_str(), nullptr, ValueTableReadOptions { .add = true }))
+        << back.GetLastError().GetData();
+    ASSERT_EQ(back.GetGraphCount(), 1);
+    back.SelectFirstGraph();
+    const GraphDataObj& g = back.GetCurrentGraph();
+    EXPECT_STREQ(g.GetName(), L"Strom uA");
+    ExpectPoints(g, { 0, 0.5, 1.25, 30000 }, { Cpx(1, 0), Cpx(-2.5, 3), Cpx(0.001, 0), Cpx(1e-6, -7) });
+    EXPECT_TRUE(back.GetSeparators().listSeparator == L","); // the manager's own format is back
+}
+
+TEST_F(ValueTableTest, PointLinesOmitZeroImaginaryParts)
+{
+    GraphManagerObj m;
+    m.SetWorkingGraph(Sample(L"g"), true);
+    const std::wstring path = (dir / "plain.txt").wstring();
+    ASSERT_TRUE(m.WriteValueTable(path.c_str(), nullptr, false, true, false, false));
+    const std::string bytes = ReadBytes(dir / "plain.txt");
+    std::istringstream lines(bytes);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 1);
+    std::getline(lines, line);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2);
+}
+
+TEST_F(ValueTableTest, ClipboardTextRoundTrip)
+{
+    GraphManagerObj m;
+    m.SetWorkingGraph(Sample(L"g"), true);
+    KLPStr text;
+    ASSERT_TRUE(m.WriteValueTable(nullptr, &text, false, true, false, false));
+    const std::wstring t = text.GetData();
+    EXPECT_EQ(t.rfind(L"X-Werte    \tY-Real     \tY-Imag     \r\n", 0), 0u);
+    GraphManagerObj back;
+    ASSERT_TRUE(Paste(back, text.GetData()));
+    back.SelectFirstGraph();
+    ExpectPoints(
+        back.GetCurrentGraph(), { 0, 0.5, 1.25, 30000 }, { Cpx(1, 0), Cpx(-2.5, 3), Cpx(0.001, 0), Cpx(1e-6, -7) });
+    EXPECT_EQ(back.GetCurrentGraph().Flags, 13);
+    EXPECT_EQ(back.GetCurrentGraph().Colour, kGraphColours[0]);
+    EXPECT_FALSE(m.WriteValueTable(nullptr, nullptr, false, true, false, false));
+}
+
+TEST_F(ValueTableTest, ColumnsGraphsAndBadFields)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* text;
+        bool imaginary;
+        bool xIncluded;
+        int graphs;
+    };
+    const Case cases[] = {
+        { "three numbers, real columns", L"1 2 3\r\n2 4 6\r\n3 6 9", false, true, 2 },
+        { "three numbers, one complex column", L"1 2 3\r\n2 4 6\r\n3 6 9", true, true, 1 },
+        { "a word in column 2 drops that graph", L"1\t2\t3\r\n2\tx\t6\r\n3\t6\t9", false, true, 1 },
+        // After a blank, a word is the unit of the number before it, as everywhere numbers are read.
+        { "a word after a blank is a unit", L"1 2 3\r\n2 V 6\r\n3 6 9", false, true, 2 },
+        { "no X column", L"5\r\n6\r\n7", false, false, 1 },
+        { "one line", L"1 2", true, true, 0 },
+        { "lines in error only", L"a b\r\nc d\r\n", true, true, 0 },
+        { "empty", L"", true, true, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphManagerObj m;
+        ValueTableReadOptions o;
+        o.imaginary = c.imaginary;
+        o.xIncluded = c.xIncluded;
+        EXPECT_EQ(Paste(m, c.text, o), c.graphs > 0);
+        EXPECT_EQ(m.GetGraphCount(), c.graphs);
+    }
+    GraphManagerObj m;
+    ASSERT_TRUE(Paste(m, L"1 2 3\r\n2 4 6\r\n3 6 9", ValueTableReadOptions { .imaginary = false }));
+    m.SelectGraph(2);
+    ExpectPoints(m.GetCurrentGraph(), { 1, 2, 3 }, { 3, 6, 9 });
+    GraphManagerObj n;
+    ASSERT_TRUE(Paste(n, L"5\r\n6\r\n7", ValueTableReadOptions { .imaginary = false, .xIncluded = false }));
+    n.SelectFirstGraph();
+    ExpectPoints(n.GetCurrentGraph(), { 1, 2, 3 }, { 5, 6, 7 });
+}
+
+TEST_F(ValueTableTest, HeaderSortAndSeparators)
+{
+    GraphManagerObj m;
+    ValueTableReadOptions o;
+    o.header = true;
+    o.imaginary = false;
+    const ZahlFormatObj german(ZahlFormatRec(";", ",", 2));
+    o.format = &german;
+    ASSERT_TRUE(Paste(m, L"t;U1;U2\r\n3;1,5;7\n1;2,5;8\r\n2;3,5;9\r\n", o)) << m.GetLastError().GetData();
+    ASSERT_EQ(m.GetGraphCount(), 2);
+    m.SelectGraph(1);
+    EXPECT_STREQ(m.GetCurrentGraph().GetName(), L"U1");
+    ExpectPoints(m.GetCurrentGraph(), { 1, 2, 3 }, { 2.5, 3.5, 1.5 });
+    m.SelectGraph(2);
+    EXPECT_STREQ(m.GetCurrentGraph().GetName(), L"U2");
+    ExpectPoints(m.GetCurrentGraph(), { 1, 2, 3 }, { 8, 9, 7 });
+    EXPECT_EQ(m.GetCurrentGraph().Colour, kGraphColours[1]);
+}
+
+TEST_F(ValueTableTest, EightBitFilesAndTheMicroSign)
+{
+    WriteBytes(dir / "micro.grd", "1\t2\xB5\r\n2\t3m\r\n# \xE4 Kommentar\r\n3\t4k\r\n");
+    GraphManagerObj m;
+    const std::wstring path = (dir / "micro.grd").wstring();
+    ASSERT_TRUE(m.ReadValueTable(path.c_str(), nullptr, ValueTableReadOptions { .add = true }));
+    m.SelectFirstGraph();
+    ExpectPoints(m.GetCurrentGraph(), { 1, 2, 3 }, { 2e-6, 3e-3, 4e3 });
+    EXPECT_STREQ(m.GetCurrentGraph().GetName(), L"");
+}
+
+TEST_F(ValueTableTest, LinkedGraphKeepsItsStoredFlagsWhenReadAgain)
+{
+    WriteBytes(dir / "linked.grd", "1 2\n2 3\n");
+    GraphManagerObj m;
+    GraphDataObj stored;
+    stored.SetName(L"stored");
+    stored.Flags = 0x2000 | 0x0008 | 0x0001; // diagram 2 only, thick, linked
+    stored.Colour = 0x0000FF;
+    m.AppendGraph(stored, 1);
+    const std::wstring base = dir.Path().wstring();
+    // The worksheet reader's arguments.
+    ASSERT_TRUE(m.ReadValueTable(
+        L"linked.grd", nullptr, false, false, true, false, true, false, nullptr, true, 1, true, true, base.c_str()));
+    const GraphDataObj& g = *m.GetGraphList().GetCurrent();
+    EXPECT_EQ(g.Flags, 0x2009);
+    EXPECT_STREQ(g.GetName(), L"stored");
+    EXPECT_STREQ(g.GetFileName(), L"linked.grd");
+    EXPECT_EQ(g.GetCount(), 2);
+    EXPECT_EQ(m.GetGraphCount(), 1);
+}
+
+TEST_F(ValueTableTest, FilesThatCannotBeReadSayWhich)
+{
+    mkfifo((dir / "fifo.grd").c_str(), 0600);
+    std::filesystem::create_directory(dir / "folder.grd");
+    WriteBytes(dir / "long.grd", "1 2\n" + std::string(100000, '1') + " 2\n3 4\n");
+    WriteBytes(dir / "one.grd", "1 2\n");
+    for (const char* name : { "missing.grd", "fifo.grd", "folder.grd", "long.grd", "one.grd" }) {
+        SCOPED_TRACE(name);
+        GraphManagerObj m;
+        m.AppendGraph(Sample(L"keep"), 1);
+        const std::wstring path = (dir / name).wstring();
+        EXPECT_FALSE(m.ReadValueTable(path.c_str(), nullptr, ValueTableReadOptions {}));
+        EXPECT_NE(
+            std::wstring(m.GetLastError().GetData()).find(std::filesystem::path(name).wstring()), std::wstring::npos)
+            << m.GetLastError().GetData();
+        EXPECT_STREQ(m.GetGraphList().GetCurrent()->GetName(), L"keep");
+        EXPECT_EQ(m.GetGraphList().GetCurrent()->GetCount(), 4);
+    }
+    GraphManagerObj m;
+    EXPECT_FALSE(m.ReadValueTable(nullptr, nullptr, ValueTableReadOptions {}));
+}
+
+TEST_F(ValueTableTest, MoreThanTwoMillionPointsAreReportedNotCut)
+{
+    std::string bytes;
+    bytes.reserve(8000008);
+    for (int i = 0; i <= GraphManagerObj::kMaxTablePoints; ++i)
+        bytes += "1 2\n";
+    WriteBytes(dir / "big.grd", bytes);
+    GraphManagerObj m;
+    const std::wstring path = (dir / "big.grd").wstring();
+    EXPECT_FALSE(m.ReadValueTable(path.c_str(), nullptr, ValueTableReadOptions { .add = true }));
+    EXPECT_NE(std::wstring(m.GetLastError().GetData()).find(L"2,000,000"), std::wstring::npos);
+    EXPECT_FALSE(m.HasGraphs());
+}
+
+TEST_F(ValueTableTest, HostileTextEndsInsteadOfLooping)
+{
+    const ZahlFormatObj doubled(ZahlFormatRec(";;", ".", 2));
+    ValueTableReadOptions o;
+    o.format = &doubled;
+    o.tab = false;
+    o.blank = false;
+    GraphManagerObj m;
+    EXPECT_TRUE(Paste(m, L"1;;2;;3\r\n2;x\r\n4;;5", o)); // line 2 is in error
+    m.SelectFirstGraph();
+    ExpectPoints(m.GetCurrentGraph(), { 1, 4 }, { Cpx(2, 3), Cpx(5, 0) });
+    // A half separator after a Y value makes that column bad; the reading ends all the same.
+    GraphManagerObj n;
+    EXPECT_FALSE(Paste(n, L"1;;2\r\n3;;4;5;6;7\r\n", o));
+}
+
+TEST_F(ValueTableTest, WritingReplacesTheFileOnlyWhenComplete)
+{
+    GraphManagerObj m;
+    m.SetWorkingGraph(Sample(L"g"), true);
+    const std::filesystem::path target = dir / "kept.grd";
+    WriteBytes(target, "old contents\n");
+    const std::wstring badFolder = (dir / "no" / "such" / "x.grd").wstring();
+    EXPECT_FALSE(m.WriteValueTable(badFolder.c_str(), nullptr, true, false, false, false));
+    EXPECT_GT(m.GetLastError().GetLength(), 0u);
+    const std::wstring path = target.wstring();
+    ASSERT_TRUE(m.WriteValueTable(path.c_str(), nullptr, false, false, false, true));
+    EXPECT_NE(ReadBytes(target), "old contents\n");
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1); // no temporary file left behind
+}
+
+} // namespace
+} // namespace rv
