@@ -63,6 +63,27 @@ template <typename T> void ParserBaseObj<T>::Fail(int code) const
     throw FehlerRec(code, position, functions->GetIndex(), false, 0.0);
 }
 
+// A NaN is no value: the first operation that yields one fails, so that no
+// comparison, IF, MIN or power of 0 can turn it into a harmless-looking one.
+template <typename T> void ParserBaseObj<T>::FailOnNan(const T& v) const
+{
+    if (std::isnan(Re(v)) || std::isnan(Im(v)))
+        Fail(kErrValueInvalid);
+}
+
+// Whether the number from start to end (as the number reader consumed it, a
+// unit word and blanks included) ends in a unit word that is J alone, written
+// directly behind the digits.
+template <typename T> bool ParserBaseObj<T>::ImaginaryUnitEnds(int start, int end) const
+{
+    while (end > start && text[end - 1] == L' ')
+        --end;
+    if (end - start < 2 || (text[end - 1] != L'J' && text[end - 1] != L'j'))
+        return false;
+    const wchar_t before = text[end - 2];
+    return IsDigit(before) || (before == decimalFirst_ && before != 0);
+}
+
 template <typename T> bool ParserBaseObj<T>::AtSeparator() const
 {
     return separatorLength_ > 0 && text[position] == separator_[0]
@@ -137,6 +158,7 @@ template <typename T> void ParserBaseObj<T>::ParseExpression()
                 const T left = value;
                 ParsePower();
                 value = Mul(left, value);
+                FailOnNan(value);
             } else if (op == L'/' || op == L'\\') {
                 ++position;
                 const T left = value;
@@ -144,6 +166,7 @@ template <typename T> void ParserBaseObj<T>::ParseExpression()
                 if (IsZero(value))
                     Fail(kErrDivisionByZero);
                 value = Div(left, value);
+                FailOnNan(value);
             } else {
                 break;
             }
@@ -153,6 +176,7 @@ template <typename T> void ParserBaseObj<T>::ParseExpression()
             sum = sum - value;
         else
             sum = sum + value;
+        FailOnNan(sum);
 
         const wchar_t c = text[position];
         if (c == L'<' || c == L'=' || c == L'>') {
@@ -220,12 +244,14 @@ template <typename T> void ParserBaseObj<T>::ParsePower()
             }
             if (GetMathError() > 0)
                 CheckMathError();
+            FailOnNan(value);
         } else if (c == L'|') {
             while (text[position] == L'|')
                 ++position;
             const T left = value;
             ParsePower();
-            value = Div(Mul(left, value), left + value);
+            value = Div(Mul(left, value), left + value); // 0|0 is 0/0
+            FailOnNan(value);
         } else {
             break;
         }
@@ -271,8 +297,11 @@ template <typename T> void ParserBaseObj<T>::ParseFactor()
                 position = static_cast<int>(end);
                 Fail(error);
             }
-            value = FromReal<T>(number);
-            if (cacheMode != 1 && literalCount < kLiteralsFull) {
+            // "2J" is 2 times J. The literal array holds real numbers only, so
+            // such a number stays text and is read at every evaluation.
+            const bool imaginary = ImaginaryUnitEnds(start, static_cast<int>(end));
+            value = imaginary ? FromCpx<T>(Cpx(0.0, number)) : FromReal<T>(number);
+            if (!imaginary && cacheMode != 1 && literalCount < kLiteralsFull) {
                 const unsigned char slot = literalCount++;
                 if (literals.size() <= slot)
                     literals.resize(kLiteralsFull);
@@ -331,6 +360,7 @@ template <typename T> void ParserBaseObj<T>::ParseFactor()
     SkipSpace();
     if (GetMathError() > 0)
         CheckMathError();
+    FailOnNan(value);
     --nestDepth_;
 }
 
@@ -364,6 +394,7 @@ bool ParserBaseObj<T>::Evaluate(
     bracketDepth = 0;
     recursionDepth = 0;
     nestDepth_ = 0;
+    active_.assign(1, index);
 
     // Values that depend on the variables are computed anew.
     if (functions->MoveFirst()) {

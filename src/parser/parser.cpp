@@ -95,12 +95,14 @@ bool ParserObj::CollectLabelRefs(const wchar_t* parameterText, ArgList* list)
             list->labels.push_back(item);
             ::SkipBlanks(parameterText, pos);
         } else {
-            ScanTo(parameterText, pos, separatorLength > 0 ? separator.GetData()[0] : L')');
-            int end = pos;
-            if (parameterText[pos] == 0 && end > start && parameterText[end - 1] == L')')
-                --end;
+            // The last item ends at the list's own ')', which the scan steps
+            // behind as a bracket it did not open: pos goes back onto it, so
+            // that a list of plain names is complete as one of [names] is.
+            const bool unmatched = ScanTo(parameterText, pos, separatorLength > 0 ? separator.GetData()[0] : L')');
+            if (unmatched && pos > start && parameterText[pos - 1] == L')')
+                --pos;
             KLPStr item(L"[");
-            item.Append(parameterText + start, static_cast<unsigned>(end - start));
+            item.Append(parameterText + start, static_cast<unsigned>(pos - start));
             item.Append(L']');
             list->labels.push_back(item);
         }

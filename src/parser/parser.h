@@ -119,6 +119,10 @@ protected:
     // The computation of a built-in row; its first argument is in value.
     void ComputeRow(int row, int argStart);
 
+    // The entries whose evaluation is under way, outermost first.
+    std::vector<int> active_;
+    bool IsActive(int index) const;
+
     double x = 0.0;
     double hi = 0.0;
     int bracketDepth = 0;
@@ -134,6 +138,8 @@ protected:
 
 private:
     [[noreturn]] void Fail(int code) const;
+    void FailOnNan(const T& v) const;
+    bool ImaginaryUnitEnds(int start, int end) const;
     int CurrentIndex() const { return functions->GetIndex(); }
     CpxObj& CurrentEntry() { return *functions->GetCurrent(); }
     void MarkVariable() { CurrentEntry().flags |= CpxObj::kDependsOnVariables; }

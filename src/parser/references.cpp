@@ -1,6 +1,7 @@
 // The parts of the evaluator that reach beyond one formula: S, AVG, DIFF and
 // D, which carry a running value from one evaluation to the next while x steps
 // upwards, references to other entries with user-function arguments, and VAL.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cwchar>
@@ -30,20 +31,62 @@ int SaturatingInt(double v)
     return static_cast<int>(v);
 }
 
-// Whether the bracket that opens the first argument at argStart was closed
-// before end: then the call had one argument, and a separator at end belongs
-// to an enclosing call, as in IF(X>1; S(1); 0).
-bool CallClosedBefore(const wchar_t* text, int argStart, int end, wchar_t separator)
+// Whether the first argument, which starts at argStart, opened the call's
+// bracket and left it open up to end: only then does a separator at end start
+// a second argument. A bracket closed before end (IF(X>1; S(1); 0)), or an
+// argument without a bracket, which is one factor (IF(X>1; S 1; 0)), leaves
+// the separator to an enclosing call.
+bool CallStillOpen(const wchar_t* text, int argStart, int end, wchar_t separator)
 {
     int pos = argStart;
     SkipBlanks(text, pos);
     if (text[pos] != L'(')
         return false;
     ++pos;
-    return ScanTo(text, pos, separator, ScanMode::Rewritten) && pos <= end;
+    return !(ScanTo(text, pos, separator, ScanMode::Rewritten) && pos <= end);
 }
 
+// Marks an entry as being evaluated for the life of the scope.
+class ActiveEntry {
+public:
+    ActiveEntry(std::vector<int>& active, int index) : active_(active) { active_.push_back(index); }
+    ~ActiveEntry() { active_.pop_back(); }
+    ActiveEntry(const ActiveEntry&) = delete;
+    ActiveEntry& operator=(const ActiveEntry&) = delete;
+
+private:
+    std::vector<int>& active_;
+};
+
+// With keep, takes the entry's argument record aside and gives it back at the
+// end of the scope, in place of whatever record a nested call left there.
+class ArgListKeeper {
+public:
+    ArgListKeeper(CpxObj& entry, bool keep) : entry_(entry), keep_(keep)
+    {
+        if (keep_)
+            kept_ = std::move(entry_.argList);
+    }
+    ~ArgListKeeper()
+    {
+        if (keep_)
+            entry_.argList = std::move(kept_);
+    }
+    ArgListKeeper(const ArgListKeeper&) = delete;
+    ArgListKeeper& operator=(const ArgListKeeper&) = delete;
+
+private:
+    CpxObj& entry_;
+    bool keep_;
+    std::unique_ptr<ParserArgList> kept_;
+};
+
 } // namespace
+
+template <typename T> bool ParserBaseObj<T>::IsActive(int index) const
+{
+    return std::find(active_.begin(), active_.end(), index) != active_.end();
+}
 
 template <typename T> void ParserBaseObj<T>::EvalIntegral(int argStart, bool average)
 {
@@ -54,7 +97,7 @@ template <typename T> void ParserBaseObj<T>::EvalIntegral(int argStart, bool ave
     SkipSpace();
     // With a separator, value holds the start value and the integrand follows;
     // without one, the integrand was the only argument and its call is closed.
-    const bool twoArgs = AtSeparator() && !CallClosedBefore(text, argStart, position, separator_[0]);
+    const bool twoArgs = AtSeparator() && CallStillOpen(text, argStart, position, separator_[0]);
     if (twoArgs)
         StepOverSeparator();
     SkipSpace();
@@ -214,8 +257,11 @@ template <typename T> void ParserBaseObj<T>::EvalReference()
             Fail(kErrUnknownLabel);
         // In a user function a label may name a parameter in one call and
         // another entry when the function is evaluated on its own; an atom
-        // would fix the first meaning it met.
-        if (cacheMode != 1 && target < 256 && CurrentEntry().parameters.GetLength() == 0)
+        // would fix the first meaning it met. So may the empty label [] in
+        // any entry: called with arguments, an entry without parameters has
+        // the one parameter [].
+        const bool emptyName = text[start + 1] == L']' || text[start + 1] == 0;
+        if (cacheMode != 1 && target < 256 && CurrentEntry().parameters.GetLength() == 0 && !emptyName)
             RewriteAtom(start, position, kAtomReference, static_cast<wchar_t>(target));
     }
     if (target == current) {
@@ -227,6 +273,11 @@ template <typename T> void ParserBaseObj<T>::EvalReference()
     if (!functions->SetCurrent(target)) // an atom of an entry that is gone
         Fail(kErrUnknownLabel);
     CpxObj& targetEntry = CurrentEntry();
+    // A call of a function that is still being evaluated further up (f calls
+    // g, which calls f again) must not take the arguments away from that
+    // evaluation: they come back when this call is done.
+    ArgListKeeper outerArgs(targetEntry, args != nullptr && IsActive(target));
+    ActiveEntry active(active_, target);
     if (args) {
         targetEntry.flags &= ~CpxObj::kValueValid;
         const std::size_t count = args->args.size();
@@ -267,6 +318,7 @@ template <typename T> void ParserBaseObj<T>::EvalValueOf()
     const int target = static_cast<int>((static_cast<unsigned>(whole) + 1u) & 0xFFu);
     if (target != current && functions->SetCurrent(target)) {
         CpxObj& entry = CurrentEntry();
+        ActiveEntry active(active_, target);
         if (inIntegral || (entry.flags & CpxObj::kValueValid) == 0) {
             const int savedPosition = position;
             position = 0;
@@ -295,5 +347,7 @@ template std::unique_ptr<ParserObj::ArgList> ParserBaseObj<Cpx>::ParseCallArgs()
 template std::unique_ptr<ParserObj::ArgList> ParserBaseObj<double>::ParseCallArgs();
 template void ParserBaseObj<Cpx>::EvalReference();
 template void ParserBaseObj<double>::EvalReference();
+template bool ParserBaseObj<Cpx>::IsActive(int) const;
+template bool ParserBaseObj<double>::IsActive(int) const;
 template void ParserBaseObj<Cpx>::EvalValueOf();
 template void ParserBaseObj<double>::EvalValueOf();

@@ -20,15 +20,13 @@ void RunBoth(const std::vector<FormulaCase>& cases)
     RunCases<ParserBaseObj<double>>(cases, true);
 }
 
-// A number directly followed by J reads J as a unit word ("2J" is 2), so the
-// imaginary numbers below are written as products.
 TEST(Builtins, OneArgumentFunctions)
 {
     const Expect notReal = Err(kErrOverflow); // J in the real parser
     RunBoth({
         { L"IM(3+4*J)", 0, Val(4), notReal }, { L"RE(3+4*J)", 0, Val(3), notReal },
         { L"IM(5)+RE(5)", 0, Val(5), Val(5) }, { L"DB(1)", 0, Val(0), Val(0) }, { L"DB(0)", 0, Val(-600), Val(-600) },
-        { L"DB(-100)", 0, Val(40), Val(40) }, { L"DB(10*J)", 0, Val(20), notReal },
+        { L"DB(-100)", 0, Val(40), Val(40) }, { L"DB(10*J)", 0, Val(20), notReal }, { L"DB(10J)", 0, Val(20), notReal },
         { L"DB(0|0)", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) }, { L"LN(E^2)", 0, Val(2), Val(2) },
         { L"LN(-1)", 0, Val(0, kPi), Err(kErrParameterRange) }, { L"LOG(1000)", 0, Val(3), Val(3) },
         { L"LOG(-10)", 0, Val(1, kPi / 2.302585092994046), Err(kErrParameterRange) },
@@ -135,6 +133,7 @@ TEST(Builtins, FunctionsOfSeveralArguments)
         { L"CPA(2; 2; 1)", 0, Val(0.5), Val(0.5) },
         { L"CPA(2; 2)+CPA(6; 3)", 0, Val(3), Val(3) },
         { L"MAX(1+5*J; 3+2*J)", 0, Val(3, 5), notReal },
+        { L"MAX(1+5J; 3+2J)", 0, Val(3, 5), notReal },
         { L"MIN(1+5*J; 3+2*J)", 0, Val(1, 2), notReal },
         { L"MAX(-1; -2)+MIN(4; 5)*10", 0, Val(39), Val(39) },
         { L"MAX(1;2", 0, Expect { 2, 0, kErrParenthesis, 7 }, Expect { 2, 0, kErrParenthesis, 7 } },
@@ -151,6 +150,8 @@ TEST(Builtins, InverseFunctionsOfImaginaryArguments)
         { L"ASIN(0.5)+ACOS(0.5)+ATAN(1)", 0, Val(std::asin(0.5) + std::acos(0.5) + std::atan(1.0)),
             Val(std::asin(0.5) + std::acos(0.5) + std::atan(1.0)) },
         { L"ASIN(2*J)", 0, Val(0, asinh2), notReal },
+        { L"ASIN(2J)", 0, Val(0, asinh2), notReal },
+        { L"ATAN(0.5J)", 0, Val(0, 0.5493061443340549), notReal },
         { L"ASIN(-2*J)", 0, Val(0, -asinh2), notReal },
         { L"ACOS(2*J)", 0, Val(kHalfPi, -asinh2), notReal },
         { L"ACOS(0.5*J)", 0, Val(kHalfPi, -std::asinh(0.5)), notReal },

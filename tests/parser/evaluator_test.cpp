@@ -34,6 +34,17 @@ std::vector<FormulaCase> OperatorCases()
         // the real power of real operands, the complex power otherwise
         { L"(-8)^(1/3)", 0, Err(kErrParameterRange), Err(kErrParameterRange) },
         { L"(-8+0.5*J)^(1/3)", 0, Val(root.real(), root.imag()), Err(kErrOverflow) },
+        { L"(-8+0.5J)^(1/3)", 0, Val(root.real(), root.imag()), Err(kErrOverflow) },
+        // a number directly followed by J alone is imaginary; J after a blank,
+        // a prefix or with more letters is a unit word
+        { L"2J", 0, Val(0, 2), Err(kErrOverflow) },
+        { L"2.5j^2", 0, Val(-6.25), Err(kErrOverflow) }, // the number is one factor
+        { L"1/2J", 0, Val(0, -0.5), Err(kErrOverflow) },
+        { L"-1.5E1J + 3J", 0, Val(0, -12), Err(kErrOverflow) },
+        { L"0J+1", 0, Val(1), Val(1) },
+        { L"2 J", 0, Val(2), Val(2) },
+        { L"5kJ", 0, Val(5000), Val(5000) },
+        { L"2Joule", 0, Val(2), Val(2) },
         { L"0^-1", 0, Err(kErrSingularity), Err(kErrSingularity) },
         { L"10^400", 0, Err(kErrOverflow), Err(kErrOverflow) },
         // division and the fraction stroke
@@ -47,6 +58,17 @@ std::vector<FormulaCase> OperatorCases()
         { L"2|3|6", 0, Val(1), Val(1) },
         { L"2|-2", 0, Err(kErrOverflow), Err(kErrOverflow) },
         { L"0|0", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) }, // NaN is no result
+        // nor does a NaN pass through an operation that would hide it
+        { L"(0|0)^0", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"IF(0|0;1;2)", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"((0|0)<1)", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"MIN(1;0|0)", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"MAX(0|0;1)", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"IF((X|-X)<0;1;2)", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"(1E200*1E200*0<1)", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"(1E200*1E200-1E200*1E200<1)", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"CPA(0;0)+1", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"1/(1E200*1E200)", 0, Val(0), Val(0) }, // an infinity on the way is no NaN
         // comparisons
         { L"(1<2)+1", 0, Val(2), Val(2) },
         { L"(1<2*3)", 0, Err(kErrValueInvalid, 4), Err(kErrValueInvalid, 4) },

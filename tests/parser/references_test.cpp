@@ -82,6 +82,16 @@ TEST(Integration, OneArgumentCallInsideAnotherCall)
     ExpectValues(SweepAll({ { { L"[f]", L"MAX(S (1) ; 0.5)" } }, 1, { 0, 1, 2, 3 } }), { 0.5, 1, 2, 3 });
     ExpectValues(SweepAll({ { { L"[f]", L"MAX(S((1)); 0.5)" } }, 1, { 0, 1, 2 } }), { 0.5, 1, 2 });
     ExpectValues(SweepAll({ { { L"[f]", L"MIN(S(0; 1); 1.5)" } }, 1, { 0, 1, 2 } }), { 0, 1, 1.5 });
+    // Without a bracket the argument is one factor, and the separator after
+    // it is the enclosing call's too.
+    ExpectValues(SweepAll({ { { L"[f]", L"IF(X>-1; S 1; 0)" } }, 1, { 0, 1, 2, 3 } }), { 0, 1, 2, 3 });
+    ExpectValues(SweepAll({ { { L"[f]", L"MAX(S 1; -5)" } }, 1, { 0, 1, 2 } }), { 0, 1, 2 });
+    const std::vector<Outcome> average = SweepAll({ { { L"[f]", L"MIN(AVG X; 100)" } }, 1, { 0, 2, 4 } });
+    ASSERT_EQ(average.size(), 3u);
+    for (std::size_t i = 0; i < average.size(); ++i) {
+        EXPECT_EQ(average[i].code, 0);
+        EXPECT_NEAR(average[i].value.re, static_cast<double>(i), 0.01); // the average of X is about x/2
+    }
 }
 
 TEST(Integration, IntegralOfXRefinesTheStep)
@@ -177,6 +187,12 @@ TEST(References, LabelsAndUserFunctions)
         { { { L"[f]([a];[b])", L"[a]*[b]" }, { L"[g]", L"[f](2)" } }, 0, Err(kErrArgumentCount, 0) },
         { { { L"[f](a;b)", L"[a]-[b]" }, { L"[g]", L"[f](2)" } }, 0, Err(kErrArgumentCount) },
         { { { L"[f]([a])", L"[a]*2" }, { L"[g]", L"[f](1;2;3)" } }, 0, Err(kErrArgumentCount, 0) },
+        { { { L"[f](a)", L"[a]*2" }, { L"[g]", L"[f](1;2)" } }, 0, Err(kErrArgumentCount, 0) },
+        { { { L"[f](a)", L"[a]*2" }, { L"[g]", L"[f](4)" } }, 0, Val(8) },
+        // f calls g, which calls f again: each call keeps its own arguments
+        { { { L"[g]([m])", L"[f]([m])" }, { L"[f]([n])", L"IF([n]>0;[g]([n]-1)*[n];1)" }, { L"[h]", L"[f](3)" } }, 0,
+            Val(6) },
+        { { { L"[f](n)", L"IF([n]>0;[f]([n]-1)+[n];0)" }, { L"[h]", L"[f](2)*10" } }, 0, Err(kErrTooManyRecursions) },
         { { { L"[f]", L"[f]+1" } }, 0, Err(kErrTooManyRecursions, 0) },
         { { { L"[a]", L"[b]" }, { L"[b]", L"[a]" } }, 0, Err(kErrTooManyRecursions) },
         { { { L"[a]", L"(1" }, { L"[f]", L"[a]" } }, 0, Err(kErrParenthesis, 2) },
@@ -231,6 +247,26 @@ TEST(References, ParameterNamesAreNeverCachedAsEntries)
     EXPECT_EQ(Eval(parser, list, 3, 1, 0).value, Cpx(6));
     // The argument record stays with the function after the call.
     EXPECT_EQ(Eval(parser, list, 2, 1, 0).value, Cpx(6));
+}
+
+// An entry without parameters has the one parameter [] when it is called
+// with arguments, and so does its text; the empty label also names it. The
+// cache must not fix the second meaning, which the entry itself met first.
+TEST(References, EmptyLabelIsNeverCachedAsAnEntry)
+{
+    for (char cacheMode : { 1, 0 }) {
+        SCOPED_TRACE(static_cast<int>(cacheMode));
+        ParserBaseObj<Cpx> parser(Semicolons());
+        FunctionArrObj list;
+        Fill(list, { { L"", L"[]" }, { L"[]]", L"[](3)" } });
+        parser.SetFunctionList(&list);
+        EXPECT_EQ(Eval(parser, list, 1, 0, cacheMode).code, kErrTooManyRecursions);
+        for (int i = 0; i < 2; ++i) {
+            const Outcome got = Eval(parser, list, 2, 0, cacheMode);
+            EXPECT_EQ(got.code, 0);
+            EXPECT_EQ(got.value, Cpx(3));
+        }
+    }
 }
 
 TEST(References, ValuesThatDependOnNothingAreStored)
@@ -363,7 +399,9 @@ TEST(ParserInterface, CollectLabelRefs)
     const Case cases[] = {
         { L"([a];[b])", true, { L"[a]", L"[b]" } },
         { L"( [a] ; 'graph 1' )", true, { L"[a]", L"'graph 1'" } },
-        { L"(a;b)", false, { L"[a]", L"[b]" } },
+        { L"(a;b)", true, { L"[a]", L"[b]" } },
+        { L"( a )", true, { L"[a ]" } },
+        { L"(a;(b))", true, { L"[a]", L"[(b)]" } },
         { L"([a];[b", false, {} },
         { L"", false, { L"[]" } },
     };
