@@ -20,7 +20,9 @@ constexpr int kMaxNesting = 200;
 // this is refused the same way, instead of exhausting memory.
 constexpr int kMaxRewrittenLength = 1 << 20;
 
-struct TooComplex { };
+// Thrown where a rewrite is refused: nested too deeply, grown too long, or an
+// operator without its operand. The entry points put the whole text back.
+struct Refused { };
 
 int Length(const KLPStr& s) { return static_cast<int>(s.GetLength()); }
 
@@ -61,14 +63,14 @@ bool BeginsWith(const wchar_t* text, const KLPStr& prefix)
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-// Blanks and comments behind an operand: stepped over, or deleted so that pos
-// stays where the operand ended.
 void CheckGrowth(long long newLength, int oldLength)
 {
     if (newLength > kMaxRewrittenLength && newLength > oldLength)
-        throw TooComplex();
+        throw Refused();
 }
 
+// Blanks and comments behind an operand or an operator: stepped over, or
+// deleted so that pos stays where they began.
 void SkipBlanksAfter(KLPStr& text, int& pos, bool removeBlanks)
 {
     int p = pos;
@@ -87,7 +89,7 @@ bool ExpandPowerAt(
 wchar_t ScanTermAt(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, bool expand, int depth)
 {
     if (depth > kMaxNesting)
-        throw TooComplex();
+        throw Refused();
     const int start = pos;
     unsigned char row = kNoFunction;
     const wchar_t kind = ClassifyOperand(format, text.GetData(), pos, row);
@@ -132,7 +134,10 @@ bool ScanChainAt(const ZahlFormatObj& format, KLPStr& text, int& pos, bool remov
         }
         ++pos;
         any = true;
-        ScanTermAt(format, text, pos, removeBlanks, true, depth + 1);
+        // "[a] | [b]": the operand may stand behind blanks, but it must stand.
+        SkipBlanksAfter(text, pos, removeBlanks);
+        if (ScanTermAt(format, text, pos, removeBlanks, true, depth + 1) == kOperandNone)
+            throw Refused();
     }
 }
 
@@ -145,9 +150,11 @@ void ReadExponents(
     int lastStart = -1;
     while (p < limit && text[static_cast<unsigned>(p)] == L'^') {
         ++p;
-        lastStart = p;
         const int before = Length(text);
-        ScanTermAt(format, text, p, removeBlanks, false, 0);
+        SkipBlanksAfter(text, p, removeBlanks);
+        lastStart = p;
+        if (ScanTermAt(format, text, p, removeBlanks, false, 0) == kOperandNone)
+            throw Refused();
         limit += Length(text) - before; // blanks deleted inside the chain
         exponents.push_back(Sub(text, lastStart, p));
     }
@@ -264,6 +271,29 @@ bool ExpandPowerAt(
     return several;
 }
 
+// Keeps the text as it was before a rewrite, to put it back when the rewrite
+// is refused: the inner levels of a chain are rewritten before an outer level
+// can be refused, and an inner rewrite alone is no longer the same term
+// (a|b|c with only b|c rewritten reads as (a|(b*c))\(b+c)).
+class TextBackup {
+public:
+    TextBackup(const KLPStr& text, bool needed)
+    {
+        if (needed)
+            copy_ = text;
+        needed_ = needed;
+    }
+    void Restore(KLPStr& text) const
+    {
+        if (needed_)
+            text = copy_;
+    }
+
+private:
+    KLPStr copy_;
+    bool needed_ = false;
+};
+
 } // namespace
 
 wchar_t ClassifyOperand(const ZahlFormatObj& format, const wchar_t* text, int& pos, unsigned char& row)
@@ -317,10 +347,11 @@ bool SkipOperand(const ZahlFormatObj& format, const wchar_t* text, int& pos)
 wchar_t ScanTerm(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, bool expand)
 {
     const int start = pos;
+    const TextBackup backup(text, expand || removeBlanks);
     try {
         return ScanTermAt(format, text, pos, removeBlanks, expand, 0);
-    } catch (const TooComplex&) {
-        // What was rewritten before is equivalent to what stood there.
+    } catch (const Refused&) {
+        backup.Restore(text);
         pos = Clamp(start, text);
         return kOperandNone;
     }
@@ -328,10 +359,13 @@ wchar_t ScanTerm(const ZahlFormatObj& format, KLPStr& text, int& pos, bool remov
 
 bool ScanPowerChain(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks)
 {
+    const int start = pos;
+    const TextBackup backup(text, true);
     try {
         return ScanChainAt(format, text, pos, removeBlanks, 0);
-    } catch (const TooComplex&) {
-        pos = Clamp(pos, text);
+    } catch (const Refused&) {
+        backup.Restore(text);
+        pos = Clamp(start, text);
         return false;
     }
 }
@@ -368,10 +402,13 @@ bool ExpandParallel(KLPStr& text, int start, int op, int& pos)
 
 bool ExpandPower(const ZahlFormatObj& format, KLPStr& text, int start, int end, int& pos, bool removeBlanks)
 {
+    const int before = pos;
+    const TextBackup backup(text, true);
     try {
         return ExpandPowerAt(format, text, start, end, pos, removeBlanks, 0);
-    } catch (const TooComplex&) {
-        pos = Clamp(pos, text);
+    } catch (const Refused&) {
+        backup.Restore(text);
+        pos = Clamp(before, text);
         return false;
     }
 }

@@ -116,6 +116,15 @@ TEST_F(OperandTest, ScanTermRewritesParallelAndPowerChains)
         { L"[a]^2+[b]", 0, false, true, L"[a]^2+[b]", kOperandPower, 5 },
         { L"SIN([x])^2", 0, false, true, L"SIN([x])^2", kOperandPower, 10 },
         { L"[a] ^2", 0, true, true, L"[a]^2", kOperandPower, 5 },
+        // blanks after the operator, before its operand
+        { L"[a] | [b]", 0, false, true, L"([a] * [b])\\([a] + [b])", kOperandParallel, 23 },
+        { L"[a] | [b]", 0, true, true, L"([a]*[b])\\([a]+[b])", kOperandParallel, 19 },
+        { L"[a] ^ 2+1", 0, false, true, L"[a] ^2+1", kOperandPower, 6 },
+        { L"[a]^ \"c\" 2", 0, true, true, L"[a]^2", kOperandPower, 5 },
+        // an operator without its operand is no chain to rewrite
+        { L"[a] | ", 0, false, true, L"[a] | ", kOperandNone, 0 },
+        { L"[a]^", 0, true, true, L"[a]^", kOperandNone, 0 },
+        { L"[a] |[b]| *1", 0, true, true, L"[a] |[b]| *1", kOperandNone, 0 },
         { L"1+([a]*[b])^2-1", 2, false, true, L"1+([a]^2*[b]^2)-1", kOperandPowerDistributed, 15 },
         { L"[x]+1", 0, false, true, L"[x]+1", kOperandLabel, 3 },
         // a negated factor is not distributed: (-a*b)^2 is no -a^2*b^2
@@ -178,7 +187,7 @@ TEST_F(OperandTest, DeepChainsAreRefusedWithoutRunningOutOfStack)
         pos = 0;
         EXPECT_EQ(ScanTerm(format, grown, pos, false, true), kOperandNone) << std::wstring(link);
         EXPECT_EQ(pos, 0);
-        EXPECT_LT(grown.GetLength(), 4u << 20);
+        EXPECT_STREQ(grown.GetData(), doubling.c_str()); // the inner levels are not left rewritten
     }
 
     std::wstring shallow = L"[a]";
@@ -202,6 +211,24 @@ TEST_F(OperandTest, RewrittenPowerChainsEvaluateAsTheyWereWritten)
         EXPECT_NE(ScanTerm(format, text, pos, false, true), kOperandNone);
         EXPECT_DOUBLE_EQ(parser.CalculateText(text.GetData(), 0.0), parser.CalculateText(typed, 0.0))
             << std::wstring(text.GetData());
+    }
+}
+
+// A chain too long to rewrite keeps its meaning: 18 equal resistors of 3 in
+// parallel are 3/18, whether the rewrite was made or refused.
+TEST_F(OperandTest, RefusedParallelChainStillEvaluatesAsTyped)
+{
+    for (int count : { 6, 18, 24 }) {
+        SCOPED_TRACE(count);
+        std::wstring typed = L"3";
+        for (int i = 1; i < count; ++i)
+            typed += L"|3";
+        KLPStr text(typed.c_str());
+        int pos = 0;
+        const wchar_t kind = ScanTerm(format, text, pos, false, true);
+        EXPECT_TRUE(kind == kOperandParallel || (kind == kOperandNone && text.GetData() == typed));
+        ParserBaseObj<double> parser(format);
+        EXPECT_NEAR(parser.CalculateText(text.GetData(), 0), 3.0 / count, 1e-12);
     }
 }
 
