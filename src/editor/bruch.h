@@ -1,0 +1,93 @@
+// The lines of a formula editor: each line's source text and what the editor derives from it
+// for display (typeset layout, height, width), the list that holds them, the rule that tells
+// formula lines from text lines, the split of a formula line into name part and term, and the
+// way positions are counted across lines.
+//
+// Only the source text of a line is ever stored, copied or exchanged; everything else is laid
+// out again from it. Positions are counted in characters of the line (wchar_t is 32 bits here);
+// nothing in this file counts UTF-16 units.
+#pragma once
+
+#include <cstdint>
+
+#include "core/bitarr.h"
+#include "core/formatstr.h"
+#include "core/kett.h"
+#include "core/numarr.h"
+
+// One editor line. The per-item arrays are indexed by item number (from 1); entry 0 is not an
+// item, except that entry 1 of the two extent arrays holds the line's own extents.
+class BruchType {
+public:
+    BruchType();
+    BruchType(const BruchType&) = default;
+    BruchType& operator=(const BruchType&) = default;
+    virtual ~BruchType() = default;
+
+    // Height in half-line units; the baseline lies extentAbove[1] units below the top.
+    int GetHeight() const { return extentAbove[1] + extentBelow[1] + 2; }
+
+    ShortArrObj levels; // baseline offset of each item in half-lines, negative above
+    IntArrObj xPositions; // x of each item in pixels from the line's left edge
+    ShortArrObj extentAbove; // half-lines the content of an item reaches above its level
+    ShortArrObj extentBelow;
+    ShortArrObj groupItems; // the item that opened the innermost bracket group of each item
+    KLPStr layoutText; // name part, then the runs of the term, each after its item marker
+    FormatStrObj text; // the source text, with format codes
+    std::int32_t errorPos = 0; // raw index in text where typesetting failed; 0 for none
+    std::uint8_t layoutFailed = 1;
+    std::uint8_t isTextLine = 0;
+    std::uint8_t changed = 0;
+    std::int32_t width = 0;
+};
+
+// The lines of an editor: element 0 is a placeholder never shown or stored; the visible lines
+// are 1 to GetLastIndex(). The cursor marks the current line.
+class BruchArrObj : public ListObj<BruchType> {
+public:
+    // An editor's lines: the placeholder and one empty line.
+    static BruchArrObj MakeEmpty();
+
+    bool IsLineMarked(int i);
+    // Null when there is no line i.
+    BruchType* ClearLineMark(int i);
+    // Sets `changed` to value on every line whose bit is set in `bits`.
+    void SetMarks(bool value, const BitArrObj& bits);
+};
+
+namespace rv {
+
+// Markers in layoutText: U+0001 and two units naming the item, each in 1..128 so that a marker
+// never holds a terminating zero; U+0002 before an item marker asks for a fraction bar.
+inline constexpr wchar_t kItemMarker = 0x01;
+inline constexpr wchar_t kBarMarker = 0x02;
+inline constexpr int kItemMarkerUnits = 3;
+inline constexpr int kMaxItem = 16383;
+
+void AppendItemMarker(KLPStr& out, int item);
+// The item of the marker at p (which holds U+0001); 0 when the marker is cut short.
+int ReadItemMarker(const wchar_t* p);
+
+// A text line begins with a blank, holds a format code, or is empty.
+bool IsTextLine(const FormatStrObj& text);
+bool IsPageBreakLine(const FormatStrObj& text);
+
+// Edit modes in which formula lines have no name part.
+inline constexpr int kEditModeDialog = 1;
+inline constexpr int kEditModeEquations = 2;
+
+// Where a formula line's term begins: after the name part (up to the last '=' at bracket
+// depth 0, as the parser splits a function line, and the blanks behind it), 0 when the line
+// has no name part. bracketError receives whether the '=' search met unbalanced brackets.
+int FindTermStart(const wchar_t* text, int editMode, bool& bracketError);
+
+// The absolute offset of the start of a line: the visible characters of the lines before it
+// and 2 for each line break. Lines beyond the last count as empty.
+int LineStartOffset(BruchArrObj& lines, int line);
+// The length of the whole text in the same count.
+int TextLength(BruchArrObj& lines);
+// The line and visible column of an absolute offset; an offset inside a line break belongs to
+// the end of the line before it, one beyond the text to the end of the last line.
+void OffsetToPosition(BruchArrObj& lines, int offset, int& line, int& column);
+
+} // namespace rv

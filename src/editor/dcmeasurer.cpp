@@ -1,0 +1,64 @@
+#include "editor/dcmeasurer.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace rv {
+
+wxFont MakeWxFont(const FontRec& font)
+{
+    wxFontInfo info(std::max(1, static_cast<int>(font.Size)));
+    info.Family(wxFONTFAMILY_DEFAULT);
+    if (font.Face.GetLength() > 0)
+        info.FaceName(wxString(font.Face.GetText()));
+    info.Italic((font.Style & FontRec::kItalic) != 0);
+    info.Bold((font.Style & FontRec::kBold) != 0);
+    info.Underlined((font.Style & FontRec::kUnderline) != 0);
+    return wxFont(info);
+}
+
+} // namespace rv
+
+void DCTextMeasurer::Select(const FontRec& font)
+{
+    if (hasSelected_ && !(font != selected_))
+        return;
+    const auto key = std::make_tuple(std::wstring(font.Face.GetText()), static_cast<int>(font.Size),
+        static_cast<int>(font.Style & (FontRec::kBold | FontRec::kItalic | FontRec::kUnderline)));
+    auto found = fonts_.find(key);
+    if (found == fonts_.end())
+        found = fonts_.emplace(key, rv::MakeWxFont(font)).first;
+    dc_.SetFont(found->second);
+    selected_ = font;
+    selected_.Colour = 0;
+    hasSelected_ = true;
+}
+
+TextExtent DCTextMeasurer::Measure(const FontRec& font, const wchar_t* text, unsigned length)
+{
+    FontRec plain = font;
+    plain.Colour = 0;
+    Select(plain);
+    unsigned n = 0;
+    while (n < length && text[n] != 0)
+        ++n;
+    wxCoord width = 0, height = 0, descent = 0, leading = 0;
+    dc_.GetTextExtent(wxString(text, n), &width, &height, &descent, &leading);
+    TextExtent extent;
+    extent.width = width;
+    extent.height = height;
+    extent.descent = descent;
+    extent.leading = leading;
+    return extent;
+}
+
+FontMetrics DCTextMeasurer::Metrics(const FontRec& font)
+{
+    FontRec plain = font;
+    plain.Colour = 0;
+    Select(plain);
+    FontMetrics metrics;
+    metrics.charHeight = dc_.GetCharHeight();
+    metrics.averageWidth = dc_.GetCharWidth();
+    return metrics;
+}

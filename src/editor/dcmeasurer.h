@@ -1,0 +1,50 @@
+// The real text measurer: measuring text on a wxDC for the headless layout (core/textmeasurer.h).
+//
+// The editor installs one over its measuring device context for each relayout and paint
+// (TRVTextCalc::BeginMeasure); tests and benchmarks install one over a memory DC. Fonts are
+// made from FontRec values here and kept, since a relayout measures thousands of runs in the
+// same few fonts.
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <wx/dc.h>
+#include <wx/font.h>
+
+#include "core/service.h"
+#include "core/textmeasurer.h"
+
+namespace rv {
+
+// The wxFont of a FontRec: the default family, the face when one is named, the size in points
+// (at least 1) and the style bits.
+wxFont MakeWxFont(const FontRec& font);
+
+} // namespace rv
+
+class DCTextMeasurer : public TextMeasurer {
+public:
+    explicit DCTextMeasurer(wxDC& dc) : dc_(dc) { }
+
+    TextExtent Measure(const FontRec& font, const wchar_t* text, unsigned length) override;
+    FontMetrics Metrics(const FontRec& font) override;
+
+private:
+    void Select(const FontRec& font);
+
+    wxDC& dc_;
+    std::map<std::tuple<std::wstring, int, int>, wxFont> fonts_;
+    FontRec selected_;
+    bool hasSelected_ = false;
+};
+
+// A DCTextMeasurer installed for the lifetime of a scope.
+class ScopedDCMeasurer {
+public:
+    explicit ScopedDCMeasurer(wxDC& dc) : measurer_(dc), scope_(&measurer_) { }
+
+private:
+    DCTextMeasurer measurer_;
+    rv::ScopedService<TextMeasurer> scope_;
+};

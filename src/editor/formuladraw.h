@@ -1,0 +1,83 @@
+// Drawing a formula line: the walk over a typeset line's layout text (runs at their items'
+// positions, fraction bars, drawn brackets) and the plain form of a formula line (brackets
+// coloured by depth, the tail after a typesetting failure in the error colour).
+//
+// The walk decides what goes where and in which font and colour; a LinePainter puts it on a
+// device. The window library implements the painter on a wxDC (editor/dcpainter.h); tests
+// record the calls. So typeset drawing is computed, and checked, without a window.
+#pragma once
+
+#include "core/fixedwstr.h"
+#include "editor/bruch.h"
+#include "editor/textcalc.h"
+
+namespace rv {
+
+// Colours are 0x00BBGGRR; these stand for the roles the device decides.
+inline constexpr int kColourText = -1; // the system's window-text colour
+inline constexpr int kColourError = 0x0000FF; // red
+inline constexpr int kColourBlack = 0;
+// Colours of plain-view brackets by depth (depth 1 first, repeating after 7).
+inline constexpr int kBracketColours[7] = { 0x000000, 0x0000FF, 0x009F00, 0xFF0000, 0xBF00BF, 0xAFAF00, 0x00AFAF };
+
+// The left margin of the editor's text in pixels.
+inline constexpr int kTextLeftMargin = 10;
+
+// Colour of a plain-view bracket at depth (counted from 1; 0 and below are black).
+int BracketColour(int depth);
+
+} // namespace rv
+
+// A point of a bracket stroke.
+struct StrokePoint {
+    int x = 0;
+    int y = 0;
+};
+
+class LinePainter {
+public:
+    virtual ~LinePainter() = default;
+    // Text with its top-left corner at (x, y).
+    virtual void DrawText(const FontRec& font, int colour, int x, int y, const wchar_t* text, unsigned length) = 0;
+    // A fraction bar: a solid black line `thickness` pixels wide.
+    virtual void DrawBar(int x1, int y1, int x2, int y2, int thickness) = 0;
+    // One stroke of a drawn bracket: a curve from `from` through `via` to `to`, `width` pixels.
+    virtual void DrawStroke(StrokePoint from, StrokePoint via, StrokePoint to, int width, int colour) = 0;
+    // Fills the rectangle with the text background (only asked when FillsBackground()).
+    virtual void FillBackground(int x, int y, int width, int height) = 0;
+    // Text backgrounds are filled (a solid background on screen, not on paper).
+    virtual bool FillsBackground() const = 0;
+};
+
+// Draws the lines of one editor: it keeps what carries over from run to run within a line (the
+// current bracket group, an open label or comment, the plain view's bracket depth).
+class FormulaLineDrawer {
+public:
+    FormulaLineDrawer(LinePainter& painter, TextCalcObj& editor, int scrollX, bool markLabels);
+
+    // A typeset line with its top at `top`; returns the x reached (line coordinates).
+    int DrawFormulaLine(const BruchType& line, int top);
+    // A formula line as plain text (typeset view off, or typesetting failed); the characters
+    // from errorPos on are drawn in the error colour unless errorTail is off.
+    int DrawPlainFormulaLine(const BruchType& line, int top, bool errorTail);
+
+    // One run of a typeset line at (x, y): brackets of a group that reaches above or below
+    // its level are drawn as curves. Returns the x after the run.
+    int DrawTypesetRun(const BruchType& line, int x, int y, const wchar_t* text, unsigned length);
+    // One run of a plain formula line, brackets coloured by depth. Returns the x after it.
+    int DrawPlainFormulaRun(int x, int y, const wchar_t* text, unsigned length, int colour);
+
+private:
+    int DrawLabelledText(int x, int y, const wchar_t* text, unsigned length, int colour);
+    int DrawPiece(const FontRec& font, int colour, int x, int y, const wchar_t* text, unsigned length);
+    void DrawBracket(const BruchType& line, wchar_t bracket, int x, int y);
+    int ScreenX(int x) const { return x - scrollX_ + rv::kTextLeftMargin; }
+
+    LinePainter& painter_;
+    TextCalcObj& editor_;
+    int scrollX_;
+    bool markLabels_;
+    int currentGroup_ = -1;
+    wchar_t openUntil_ = 0; // ']' or '"' while a label or comment runs on into the next run
+    int plainDepth_ = 0;
+};

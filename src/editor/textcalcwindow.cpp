@@ -1,0 +1,113 @@
+#include "editor/textcalcwindow.h"
+
+#include <wx/caret.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(TRVTextCalc, wxWindow);
+
+TRVTextCalc::TRVTextCalc() = default;
+
+TRVTextCalc::TRVTextCalc(
+    wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style, const wxString& name)
+    : wxWindow(parent, id, position, size, style, name)
+{
+    fontInfo.faceName.Set(L"");
+    wxClientDC dc(this);
+    screenPPI = dc.GetPPI();
+    SetCaret(new wxCaret(this, 1, 1));
+    GetCaret()->Show();
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    ClearBackground();
+}
+
+TRVTextCalc::~TRVTextCalc()
+{
+    if (measureDC != nullptr)
+        EndMeasure();
+}
+
+bool TRVTextCalc::SetFont(const wxFont& font)
+{
+    const bool changed = wxWindow::SetFont(font);
+    FontRec base;
+    base.Face.Set(font.GetFaceName().wc_str());
+    base.Size = font.GetPointSize();
+    base.Style = (font.GetStyle() == wxFONTSTYLE_ITALIC ? FontRec::kItalic : 0)
+        | (font.GetWeight() >= wxFONTWEIGHT_BOLD ? FontRec::kBold : 0)
+        | (font.GetUnderlined() ? FontRec::kUnderline : 0);
+    // The metrics come from a client context of this window, as drawing will use.
+    wxClientDC dc(this);
+    ScopedDCMeasurer measurer(dc);
+    SetBaseFont(base);
+    return changed;
+}
+
+void TRVTextCalc::StepFontSize(bool larger)
+{
+    const int size = rv::StepFontSize(fontInfo.pointSize, larger);
+    if (size == fontInfo.pointSize)
+        return;
+    wxFont font = GetFont();
+    if (!font.IsOk())
+        font = wxFont(wxFontInfo(size));
+    font.SetPointSize(size);
+    if (fontInfo.faceName.GetLength() > 0)
+        font.SetFaceName(wxString(fontInfo.faceName.GetText()));
+    SetFont(font);
+}
+
+void TRVTextCalc::BeginMeasure()
+{
+    if (measureDC != nullptr)
+        EndMeasure();
+    ownDC_ = std::make_unique<wxClientDC>(this);
+    measureDC = ownDC_.get();
+    measurer_ = std::make_unique<ScopedDCMeasurer>(*measureDC);
+    SelectFormat(rv::kAttrPlain, 0, true);
+    measureDC->SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+}
+
+void TRVTextCalc::EndMeasure()
+{
+    measurer_.reset();
+    if (measureDC != nullptr)
+        measureDC->SetFont(wxNullFont);
+    ownDC_.reset();
+    measureDC = nullptr;
+    hasFonts = false;
+}
+
+void TRVTextCalc::SetPrintDC(wxDC* dc)
+{
+    printDC = dc;
+    SetMeasureByCharacter(dc != nullptr);
+}
+
+void TRVTextCalc::GetTextExtent(wxDC& dc, const wxString& text, int& width, int& height, int& descent, int& leading)
+{
+    wxCoord w = 0, h = 0, d = 0, l = 0;
+    dc.GetTextExtent(text, &w, &h, &d, &l);
+    width = w;
+    height = h;
+    descent = d;
+    leading = l;
+}
+
+int TRVTextCalc::MillimetresToPixels(int millimetres, bool horizontal) const
+{
+    const long long ppi = horizontal ? screenPPI.x : screenPPI.y;
+    return static_cast<int>(static_cast<long long>(millimetres) * 10 * ppi / 254);
+}
+
+void TRVTextCalc::HideCaret()
+{
+    if (wxCaret* caret = GetCaret())
+        caret->Hide();
+}
+
+void TRVTextCalc::ShowCaret()
+{
+    if (wxCaret* caret = GetCaret())
+        caret->Show();
+}

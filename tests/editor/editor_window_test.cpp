@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "editor/toolwindow.h"
+
+namespace rv {
+namespace {
+
+TEST(ToolWindowTest, Builds) { SUCCEED(); }
+
+} // namespace
+} // namespace rv
