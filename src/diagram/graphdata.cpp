@@ -139,6 +139,15 @@ void GraphDataObj::MoveFrom(GraphDataObj& source)
     std::memcpy(AxisIndex, source.AxisIndex, sizeof AxisIndex);
 }
 
+void GraphDataObj::AdoptPoints(std::vector<double>&& xs, std::vector<Cpx>&& ys)
+{
+    const std::size_t n = std::min(xs.size(), ys.size());
+    x_ = std::move(xs);
+    y_ = std::move(ys);
+    count_ = static_cast<std::int32_t>(n);
+    Reserve(count_);
+}
+
 void GraphDataObj::SetName(const wchar_t* name) { name_ = rv::CutName(name); }
 
 void GraphDataObj::SetFileName(const wchar_t* name) { fileName_ = rv::CutName(name); }

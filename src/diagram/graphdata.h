@@ -72,6 +72,9 @@ public:
     void CopyTo(GraphDataObj& target, bool withPoints) const;
     // Takes the source's arrays; the source is left with empty arrays and count 0.
     void MoveFrom(GraphDataObj& source);
+    // Takes the arrays as the points (count = the shorter length); arrays shorter than two entries
+    // are padded with zeros.
+    void AdoptPoints(std::vector<double>&& xs, std::vector<Cpx>&& ys);
 
     // Names are cut to kMaxNameLength characters; a null name is the empty name.
     const wchar_t* GetName() const { return name_.c_str(); }

@@ -117,7 +117,8 @@ void GraphManagerObj::StoreGraph(const GraphDataObj& graph, bool toAll, bool wit
     graph.CopyTo(*list_->GetCurrent(), withPoints);
 }
 
-void GraphManagerObj::AppendGraph(const GraphDataObj& graph, int keepColour)
+// Counts the graphs of each table colour; the cursor is left on the last graph.
+int GraphManagerObj::ChooseAutomaticColour()
 {
     int counts[kGraphColourCount] = {};
     if (list_->MoveFirst()) {
@@ -127,11 +128,27 @@ void GraphManagerObj::AppendGraph(const GraphDataObj& graph, int keepColour)
                     ++counts[i];
         } while (list_->MoveNext());
     }
+    return rv::ChooseColourIndex(counts);
+}
+
+void GraphManagerObj::AppendGraph(const GraphDataObj& graph, int keepColour)
+{
+    const int colour = ChooseAutomaticColour();
     list_->Append();
     GraphDataObj* added = list_->GetCurrent();
     graph.CopyTo(*added, true);
     if (keepColour != 1)
-        added->Colour = kGraphColours[rv::ChooseColourIndex(counts)];
+        added->Colour = kGraphColours[colour];
+}
+
+void GraphManagerObj::AppendGraph(GraphDataObj&& graph, int keepColour)
+{
+    const int colour = ChooseAutomaticColour();
+    list_->Append();
+    GraphDataObj* added = list_->GetCurrent();
+    added->MoveFrom(graph);
+    if (keepColour != 1)
+        added->Colour = kGraphColours[colour];
 }
 
 GraphDataObj* GraphManagerObj::FindGraph(const wchar_t* name)

@@ -83,6 +83,8 @@ public:
     void StoreGraph(const GraphDataObj& graph, bool toAll, bool withPoints);
     // As a new current last element, with an automatic colour unless keepColour is 1.
     void AppendGraph(const GraphDataObj& graph, int keepColour);
+    // The same, taking the graph's points instead of copying them.
+    void AppendGraph(GraphDataObj&& graph, int keepColour);
     // The last graph with exactly this name; the cursor stays.
     GraphDataObj* FindGraph(const wchar_t* name);
     // The cursor goes to the first graph; true when graphs remain.
@@ -127,6 +129,7 @@ public:
     static void SkipToSeparator(const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks);
 
 private:
+    int ChooseAutomaticColour();
     bool ReadGraphRecord(std::istream& in, const wchar_t* baseFolder);
     void WriteGraphRecord(std::ostream& out, const GraphDataObj& graph) const;
 

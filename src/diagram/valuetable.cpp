@@ -64,24 +64,43 @@ private:
     bool NextFromFile(std::wstring& line, bool& tooLong)
     {
         bytes_.clear();
-        int c = 0;
         bool any = false;
-        while ((c = std::getc(file_)) != EOF) {
-            any = true;
-            if (c == '\n')
+        for (;;) {
+            if (next_ == filled_ && !Fill())
                 break;
-            if (bytes_.size() >= GraphManagerObj::kMaxTableLine) {
+            any = true;
+            const char* begin = buffer_.data() + next_;
+            const char* stop = buffer_.data() + filled_;
+            const char* end
+                = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(stop - begin)));
+            const char* cut = end != nullptr ? end : stop;
+            if (bytes_.size() + static_cast<std::size_t>(cut - begin) > GraphManagerObj::kMaxTableLine + 1) {
                 tooLong = true;
                 return false;
             }
-            bytes_.push_back(static_cast<char>(c));
+            bytes_.append(begin, cut);
+            next_ = static_cast<std::size_t>(cut - buffer_.data()) + (end != nullptr ? 1 : 0);
+            if (end != nullptr)
+                break;
         }
         if (!any)
             return false;
         if (!bytes_.empty() && bytes_.back() == '\r')
             bytes_.pop_back();
+        if (bytes_.size() > GraphManagerObj::kMaxTableLine) {
+            tooLong = true;
+            return false;
+        }
         DecodeLine(bytes_, line);
         return true;
+    }
+
+    bool Fill()
+    {
+        buffer_.resize(kBlock);
+        filled_ = std::fread(buffer_.data(), 1, kBlock, file_);
+        next_ = 0;
+        return filled_ > 0;
     }
 
     // Lines end at "\r\n"; a lone "\n" (text controls on Linux) ends a line as well.
@@ -103,9 +122,14 @@ private:
         return true;
     }
 
+    static constexpr std::size_t kBlock = 1 << 16;
+
     std::FILE* file_;
     const wchar_t* text_;
     std::string bytes_;
+    std::string buffer_;
+    std::size_t filled_ = 0;
+    std::size_t next_ = 0;
 };
 
 // One result graph while it is being read.
@@ -482,13 +506,13 @@ bool GraphManagerObj::ReadValueTable(
     if (o.sort)
         rv::SortByX(reader.xs, reader.columns);
 
-    const int count = static_cast<int>(points);
     const bool linked = o.link && reader.columns.size() == 1 && o.imaginary && fromFile;
-    for (rv::Column& c : reader.columns) {
+    for (std::size_t k = 0; k < reader.columns.size(); ++k) {
+        rv::Column& c = reader.columns[k];
         GraphDataObj& g = c.graph;
-        g.SetCount(count);
-        std::copy(reader.xs.begin(), reader.xs.end(), g.XData());
-        std::copy(c.ys.begin(), c.ys.end(), g.YData());
+        // The last graph takes the X array itself, the others a copy.
+        std::vector<double> xs = k + 1 < reader.columns.size() ? reader.xs : std::move(reader.xs);
+        g.AdoptPoints(std::move(xs), std::move(c.ys));
         if (o.resetStyle) {
             g.Symbol = 0;
             g.Flags = GraphDataObj::kDefaultFlags;
@@ -502,12 +526,12 @@ bool GraphManagerObj::ReadValueTable(
             g.SetFileName(L"");
         }
         if (o.add) {
-            AppendGraph(g, 0);
+            AppendGraph(std::move(g), 0);
             FetchCurrentGraph();
         } else if (GraphDataObj* target = list_->GetCurrent()) {
-            g.CopyTo(*target, true);
+            target->MoveFrom(g);
         } else {
-            g.CopyTo(working_, true);
+            working_.MoveFrom(g);
         }
     }
     return true;
