@@ -90,8 +90,33 @@ public:
     // Replaces out with value written in format type 0 to 7 (see the enum);
     // digits matters for type 7 only.
     void FormatNumber(KLPStr& out, double value, int type, int digits) const;
-    // Appends f as a mixed number ("1 2/3", "-0 1/2", "4"). Returns false.
+    // Appends f as a mixed number ("1 2/3", "-0 1/2", "4"), each of its
+    // numbers written with FormatReadBack. Returns false.
     bool FormatFraction(const FractionRec& f, KLPStr& out) const;
+
+    // Every number the program writes into a formula or a file must read back
+    // to the same value; these are the one way to write such numbers.
+    //
+    // Replaces out with value in format `type` when ParseNumber of this format
+    // reads that text back as value itself, else with the fewest significant
+    // digits that read back as value, in a form the reader takes: at most nine
+    // digits before the decimal separator and nine after it, then an "E"
+    // exponent. Where the reader's rounding lets no text give value exactly,
+    // the text that comes closest. False, with the text of `type`, when no one
+    // number of the reader can hold value: not finite, or beyond its exponent
+    // range (below about 1e-300, from about 1e299 on).
+    bool FormatReadBack(KLPStr& out, double value, int type = kFormatTrimmed) const;
+    // The same for a number inside a formula: a value beyond the reader's
+    // exponent range is written as a bracketed product of two numbers that it
+    // takes, "(2E-150*1E-151)", which the formula evaluates to value. False
+    // only for a value that is not finite. textValue, when given, receives
+    // what the text evaluates to.
+    bool FormatFormulaNumber(KLPStr& out, double value, int type = kFormatTrimmed, double* textValue = nullptr) const;
+    // value rounded to `digits` significant digits (1 to 17) in the reader's
+    // form as above, for writers that need less than an exact read-back.
+    // Returns what the text reads back as; NaN when value is beyond the
+    // reader's range (out then holds the text of FormatFormulaNumber).
+    double FormatSignificant(KLPStr& out, double value, int digits) const;
 
     // Formula texts between the file form ("." and ",") and the display form
     // (this format's separators and leading-zero mode). Labels in brackets and

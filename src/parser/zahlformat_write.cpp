@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "parser/zahlformat.h"
@@ -165,7 +166,201 @@ template <typename Convert> void ConvertSegments(KLPStr& text, Convert convert)
     text.Assign(out.c_str());
 }
 
+// The most digits a double needs to read back.
+constexpr int kMaxSignificant = 17;
+// The reader takes at most nine digits in a run, and an exponent only while
+// the first significant digit stays within 10^-299 .. 10^299 (zahlformat.cpp).
+constexpr int kReaderRun = 9;
+constexpr int kReaderExponentLimit = 299;
+
+// |value| rounded to `count` significant digits: the digits without trailing
+// zeros, and the decimal exponent of the first.
+struct Digits {
+    std::string digits;
+    int exponent = 0;
+};
+
+Digits Decompose(double value, int count)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", count - 1, std::fabs(value));
+    Digits d;
+    const char* p = buffer;
+    for (; *p != 0 && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits.push_back(*p);
+    if (*p == 'e')
+        d.exponent = std::atoi(p + 1);
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
+
+// The number with intDigits digits before the separator and an exponent for
+// the rest; intDigits 0 asks for the form without an exponent. Empty when the
+// reader would not take the form.
+std::wstring Compose(bool negative, const Digits& d, int intDigits, const KLPStr& separator)
+{
+    const int count = static_cast<int>(d.digits.size());
+    std::wstring out = negative ? L"-" : L"";
+    std::string whole;
+    std::string fraction;
+    int exponent = 0;
+    if (intDigits == 0) {
+        if (d.exponent >= 0) {
+            whole = d.digits.substr(0, static_cast<std::size_t>(std::min(count, d.exponent + 1)));
+            whole.append(static_cast<std::size_t>(std::max(0, d.exponent + 1 - count)), '0');
+            if (count > d.exponent + 1)
+                fraction = d.digits.substr(static_cast<std::size_t>(d.exponent + 1));
+        } else {
+            whole = "0";
+            fraction = std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+        }
+    } else {
+        if (intDigits > count)
+            return L"";
+        whole = d.digits.substr(0, static_cast<std::size_t>(intDigits));
+        fraction = d.digits.substr(static_cast<std::size_t>(intDigits));
+        exponent = d.exponent - (intDigits - 1);
+        if (d.exponent + 1 < -kReaderExponentLimit || d.exponent + 1 > kReaderExponentLimit)
+            return L"";
+    }
+    if (static_cast<int>(whole.size()) > kReaderRun || static_cast<int>(fraction.size()) > kReaderRun)
+        return L"";
+    out.append(whole.begin(), whole.end());
+    if (!fraction.empty()) {
+        out += separator.GetLength() > 0 ? separator.GetData() : L".";
+        out.append(fraction.begin(), fraction.end());
+    }
+    if (exponent != 0) {
+        out += L'E';
+        const std::string e = std::to_string(exponent);
+        out.append(e.begin(), e.end());
+    }
+    return out;
+}
+
+// Whether the reader takes value at all: its first significant digit within
+// the exponent range.
+bool WithinReaderRange(double value)
+{
+    if (value == 0.0)
+        return true;
+    if (!std::isfinite(value))
+        return false;
+    const int e = Decompose(value, kMaxSignificant).exponent;
+    return e + 1 >= -kReaderExponentLimit && e + 1 <= kReaderExponentLimit;
+}
+
+// What the text reads back as; NaN when the reader refuses it or leaves part
+// of it unread.
+double ReadBack(const ZahlFormatObj& format, const wchar_t* text)
+{
+    unsigned pos = 0;
+    int error = 0;
+    const double v = format.ParseNumber(text, pos, error);
+    return error == 0 && text[pos] == 0 ? v : std::nan("");
+}
+
 } // namespace
+
+bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type) const
+{
+    FormatNumber(out, value, type, 0);
+    if (ReadBack(*this, out.GetData()) == value)
+        return true;
+    if (!WithinReaderRange(value))
+        return false;
+    std::wstring best;
+    double bestError = 0.0;
+    for (int count = 1; count <= kMaxSignificant; ++count) {
+        const Digits d = Decompose(value, count);
+        for (int intDigits = 0; intDigits <= kReaderRun; ++intDigits) {
+            const std::wstring text = Compose(value < 0.0, d, intDigits, format_.decimalSeparator);
+            if (text.empty())
+                continue;
+            const double back = ReadBack(*this, text.c_str());
+            if (back == value) {
+                out.Assign(text.c_str());
+                return true;
+            }
+            const double error = std::fabs(back - value);
+            if (!std::isnan(error) && (best.empty() || error < bestError)) {
+                best = text;
+                bestError = error;
+            }
+        }
+    }
+    if (!best.empty())
+        out.Assign(best.c_str());
+    return true;
+}
+
+bool ZahlFormatObj::FormatFormulaNumber(KLPStr& out, double value, int type, double* textValue) const
+{
+    if (FormatReadBack(out, value, type)) {
+        if (textValue != nullptr)
+            *textValue = ReadBack(*this, out.GetData());
+        return true;
+    }
+    if (!std::isfinite(value)) {
+        if (textValue != nullptr)
+            *textValue = std::nan("");
+        return false;
+    }
+    // value = a * 10^k with both factors inside the reader's range; a is
+    // nudged by a few units in the last place where the product's rounding
+    // misses value.
+    const int half = Decompose(value, kMaxSignificant).exponent / 2;
+    KLPStr bestText;
+    double bestValue = std::nan("");
+    for (int k : { half, half - 1, half + 1 }) {
+        const std::wstring scale = L"1E" + std::to_wstring(k);
+        const double b = ReadBack(*this, scale.c_str());
+        double a = value / b;
+        for (int step = 0; step < 8; ++step, a = std::nextafter(a, step % 2 == 0 ? -HUGE_VAL : HUGE_VAL)) {
+            KLPStr factor;
+            if (!FormatReadBack(factor, a, kFormatTrimmed))
+                continue;
+            const double product = ReadBack(*this, factor.GetData()) * b;
+            if (std::isnan(bestValue) || std::fabs(product - value) < std::fabs(bestValue - value)) {
+                bestValue = product;
+                bestText = L"(";
+                bestText += factor;
+                bestText += L"*";
+                bestText += scale.c_str();
+                bestText += L")";
+            }
+            if (product == value)
+                break;
+        }
+        if (bestValue == value)
+            break;
+    }
+    out = bestText;
+    if (textValue != nullptr)
+        *textValue = bestValue;
+    return true;
+}
+
+double ZahlFormatObj::FormatSignificant(KLPStr& out, double value, int digits) const
+{
+    if (!WithinReaderRange(value)) {
+        double textValue = std::nan("");
+        FormatFormulaNumber(out, value, kFormatTrimmed, &textValue);
+        return std::isfinite(value) ? std::nan("") : textValue;
+    }
+    const Digits d = Decompose(value, std::clamp(digits, 1, kMaxSignificant));
+    for (int intDigits = 0; intDigits <= kReaderRun; ++intDigits) {
+        const std::wstring text = Compose(value < 0.0, d, intDigits, format_.decimalSeparator);
+        if (!text.empty()) {
+            out.Assign(text.c_str());
+            return ReadBack(*this, out.GetData());
+        }
+    }
+    FormatReadBack(out, value);
+    return ReadBack(*this, out.GetData());
+}
 
 void ZahlFormatObj::FormatNumber(KLPStr& out, double value, int type, int digits) const
 {
@@ -247,15 +442,16 @@ bool ZahlFormatObj::FormatFraction(const FractionRec& f, KLPStr& out) const
     KLPStr part;
     if (whole == 0.0 && f.numerator < 0.0)
         out.Append(L"-");
-    FormatNumber(part, whole, kFormatTrimmed, 0);
+    // Fractions exist so that constants fold exactly: no part may lose digits.
+    FormatReadBack(part, whole);
     out.Append(part);
     if (rest != 0.0) {
         out.Append(L" ");
-        FormatNumber(part, std::fabs(rest), kFormatTrimmed, 0);
+        FormatReadBack(part, std::fabs(rest));
         out.Append(part);
         if (f.denominator != 1.0) {
             out.Append(L"/");
-            FormatNumber(part, f.denominator, kFormatTrimmed, 0);
+            FormatReadBack(part, f.denominator);
             out.Append(part);
         }
     }

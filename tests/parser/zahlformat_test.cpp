@@ -4,6 +4,7 @@
 
 #include "core/textfunc.h"
 #include "parser/errorcodes.h"
+#include "parser/parser.h"
 #include "parser/zahlformat.h"
 
 namespace {
@@ -453,8 +454,19 @@ TEST(ZahlFormatWriteTest, FormatFraction)
         const wchar_t* text;
     };
     const Case cases[] = {
-        { 5, 3, L"1 2/3" }, { -5, 3, L"-1 2/3" }, { 1, 2, L"0 1/2" }, { -1, 2, L"-0 1/2" }, { 4, 1, L"4" },
-        { 0, 1, L"0" }, { 7, 2000, L"0 7/2K" }, // the parts are written in format type 3
+        { 5, 3, L"1 2/3" },
+        { -5, 3, L"-1 2/3" },
+        { 1, 2, L"0 1/2" },
+        { -1, 2, L"-0 1/2" },
+        { 4, 1, L"4" },
+        { 0, 1, L"0" },
+        { 7, 2000, L"0 7/2K" }, // the parts are written in format type 3
+        // unless that loses digits of a part: then all of them
+        { 299792458, 1, L"299792458" },
+        { 15638991, 1, L"15638991" },
+        { 9, 1234567, L"0 9/1234567" },
+        { -1234567891, 1000, L"-1234567 891/1K" },
+        { 1, 12345678901, L"0 1/12.345678901E9" },
     };
     for (const Case& c : cases) {
         FractionRec f;
@@ -471,6 +483,88 @@ TEST(ZahlFormatWriteTest, FormatFraction)
         int error = 0;
         EXPECT_DOUBLE_EQ(format.ParseNumber(out.GetData(), pos, error), c.n / c.d) << Narrow(out.GetData());
         EXPECT_EQ(error, 0);
+    }
+}
+
+// Every number written into a formula must read back as itself: in format
+// type 3 where that text does, else with the digits it needs, in either
+// format.
+TEST(ZahlFormatWriteTest, FormatReadBackGivesTheSameDouble)
+{
+    const double values[] = { 2.5, 1234.5678, 1.0 / 3, 2.0 / 3, 0.1, 3.141592653589793, 299792458, 6.02214076e23,
+        -7.5e-5, 9007199254740991.0, 123456789012345678.0, 1e-299, 9.99e298, 2.2250738585072014e-308 / 1e-10, -0.0,
+        1e15 + 1, 4.35e-13 };
+    for (const ZahlFormatRec& rec : { kDefault, kGerman }) {
+        const ZahlFormatObj format(rec);
+        for (double v : values) {
+            KLPStr out;
+            EXPECT_TRUE(format.FormatReadBack(out, v)) << v;
+            unsigned pos = 0;
+            int error = 0;
+            const double back = format.ParseNumber(out.GetData(), pos, error);
+            EXPECT_EQ(error, 0) << Narrow(out.GetData());
+            EXPECT_EQ(pos, out.GetLength()) << Narrow(out.GetData());
+            EXPECT_EQ(back, v) << Narrow(out.GetData());
+        }
+    }
+    // The format's own text stays where it reads back.
+    const ZahlFormatObj format;
+    KLPStr out;
+    format.FormatReadBack(out, 1234.5);
+    EXPECT_EQ(Narrow(out.GetData()), "1.2345K");
+    format.FormatReadBack(out, 0.25);
+    EXPECT_EQ(Narrow(out.GetData()), "250m");
+    // No one number of the reader holds these.
+    for (double v : { 2e-301, 1e300, std::nan(""), HUGE_VAL })
+        EXPECT_FALSE(format.FormatReadBack(out, v)) << v;
+}
+
+// In a formula a value beyond the reader's range becomes a product that the
+// evaluator computes as the value itself.
+TEST(ZahlFormatWriteTest, FormatFormulaNumberReachesTheWholeRange)
+{
+    for (const ZahlFormatRec& rec : { kDefault, kGerman }) {
+        const ZahlFormatObj format(rec);
+        ParserBaseObj<double> parser(format);
+        for (double v : { 2e-301, -2e-301, 5e-324, 1.7976931348623157e308, -1e300, 1.0 / 3, 0.0 }) {
+            KLPStr out;
+            double textValue = 0.0;
+            EXPECT_TRUE(format.FormatFormulaNumber(out, v, ZahlFormatObj::kFormatTrimmed, &textValue));
+            EXPECT_EQ(textValue, v) << Narrow(out.GetData());
+            FunctionArrObj list;
+            list.Append();
+            list.GetCurrent()->term = out;
+            parser.SetFunctionList(&list);
+            Cpx result;
+            EXPECT_TRUE(parser.Calculate(0, Cpx(), result)) << Narrow(out.GetData());
+            EXPECT_EQ(result.re, v) << Narrow(out.GetData());
+        }
+    }
+    KLPStr out;
+    EXPECT_FALSE(ZahlFormatObj().FormatFormulaNumber(out, std::nan("")));
+}
+
+TEST(ZahlFormatWriteTest, FormatSignificantRounds)
+{
+    const ZahlFormatObj format;
+    struct Case {
+        double value;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 1.0 / 3, 3, "0.333" },
+        { 1.0 / 3, 12, "333.333333333E-3" },
+        { 123456.789, 4, "123500" },
+        { -299792458, 17, "-299792458" },
+        { 1.5e-20, 2, "1.5E-20" },
+        { 1234567890123.0, 13, "1234.567890123E9" },
+    };
+    for (const Case& c : cases) {
+        KLPStr out;
+        const double back = format.FormatSignificant(out, c.value, c.digits);
+        EXPECT_EQ(Narrow(out.GetData()), c.text);
+        EXPECT_NEAR(back, c.value, std::fabs(c.value) * std::pow(10.0, 1 - c.digits));
     }
 }
 
