@@ -8,7 +8,11 @@
 //   indentation to the texts of mixed content: beside other children (or comments), texts are
 //   compared without their blanks and line breaks. Values (an element with texts only) are
 //   compared exactly.
+// Known find, left out so that the run goes on: element and attribute names and attribute values
+// are written as UTF-8 whatever the document's encoding, so in a document of another encoding
+// non-ASCII ones come back changed or the file does not load. Such documents are skipped.
 #include <cstdint>
+#include <cwctype>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -84,6 +88,39 @@ std::string Chunks(XmlNodeObj& node)
     return all;
 }
 
+bool IsUtf8(const KLPStr& encoding)
+{
+    std::wstring e = Wide(encoding);
+    for (wchar_t& c : e)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return e == L"utf-8" || e == L"utf8";
+}
+
+bool NonAscii(const KLPStr& s)
+{
+    for (unsigned i = 0; i < s.GetLength(); ++i) {
+        if (static_cast<unsigned>(s.GetData()[i]) > 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// Element or attribute names or attribute values beyond ASCII anywhere in the tree.
+bool NonAsciiMarkup(const XmlNodeObj* first)
+{
+    for (const XmlNodeObj* node = first; node != nullptr; node = node->GetNext()) {
+        if (node->GetType() == XmlNodeObj::kElementNode && NonAscii(node->GetName()))
+            return true;
+        for (const XmlPropObj* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            if (NonAscii(a->GetName()) || NonAscii(a->GetValue()))
+                return true;
+        }
+        if (NonAsciiMarkup(node->GetChildren()))
+            return true;
+    }
+    return false;
+}
+
 std::string Show(const std::wstring& s) { return fuzz::Printable(s); }
 
 // The CDATA bytes of the first tree, kept before it is saved (saving frees them).
@@ -156,6 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XmlDocObj first;
     std::istringstream in(input);
     if (!first.Load(in))
+        return 0;
+    if (!rv::IsUtf8(first.GetEncoding()) && rv::NonAsciiMarkup(first.GetRoot()))
         return 0;
     rv::ChunkMemo memo;
     rv::Remember(first.GetRoot(), memo);

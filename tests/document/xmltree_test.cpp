@@ -511,6 +511,47 @@ TEST_F(XmlTreeTest, LoadSaveLoadGivesTheSameTree)
         << std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin();
 }
 
+// Found by fuzz/fuzz_xml (load, save, load must give the same tree). Disabled until the writer
+// is mended: each case fails today.
+TEST_F(XmlTreeTest, DISABLED_FuzzFindsLoadSaveLoad)
+{
+    struct Case {
+        const char* text;
+        const char* fault;
+    };
+    const Case cases[] = {
+        // The writer puts <b/> on a line of its own, and the line break and indentation join "p".
+        { "<a>p<b/>q</a>", "mixed content gains blanks" },
+        // Attribute values and names are written as UTF-8 under a declaration of another
+        // encoding: the value reads back as "\u00c3\u00a9", the name makes the file unreadable.
+        { "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\"/>", "attribute in Latin-1" },
+        { "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><\xE9/>", "name in Latin-1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        XmlDocObj first;
+        ASSERT_TRUE(Load(first, c.text));
+        XmlDocObj reference;
+        ASSERT_TRUE(Load(reference, c.text));
+        XmlDocObj second;
+        ASSERT_TRUE(Load(second, Save(first)));
+        EXPECT_TRUE(Dump(second.GetRoot()) == Dump(reference.GetRoot()));
+    }
+}
+
+// Found by fuzz/fuzz_xml: a document read without a version (no declaration, or blanks around
+// the '=' of "version = \"1.0\"", which the declaration reader misses) is saved with
+// version="", which is no well-formed XML declaration. Disabled until the writer is mended.
+TEST_F(XmlTreeTest, DISABLED_FuzzFindSavedDeclarationHasAVersion)
+{
+    for (const char* text : { "<a/>", "<?xml version = \"1.0\"?><a/>" }) {
+        SCOPED_TRACE(text);
+        XmlDocObj doc;
+        ASSERT_TRUE(Load(doc, text));
+        EXPECT_EQ(Save(doc).find("version=\"\""), std::string::npos);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Errors and hostile input
 

@@ -131,6 +131,20 @@ TEST(Evaluator, OperatorsAndSyntaxInBothParsers)
     RunCases<ParserBaseObj<double>>(cases, true);
 }
 
+// Found by fuzz/fuzz_evaluator (three evaluations with the token cache on must give what one
+// without it gives): a typed '#' and a slot number are read as the cache's literal atom, so with
+// the cache on they alias a number that the same pass has just rewritten ("2^#\x01" gives 2^2 = 4
+// instead of 102). Disabled until the evaluator tells typed text from rewritten text.
+TEST(Evaluator, DISABLED_FuzzFindTypedLiteralAtomsAreNoNumbers)
+{
+    const std::vector<FormulaCase> cases = {
+        { std::wstring(L"2^#") + wchar_t(1), 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { std::wstring(L"3+#") + wchar_t(1), 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+    };
+    RunCases<ParserBaseObj<Cpx>>(cases, false);
+    RunCases<ParserBaseObj<double>>(cases, true);
+}
+
 TEST(Evaluator, DeepNestingWithoutBracketsFailsCleanly)
 {
     std::wstring chain = L"2";
