@@ -1,0 +1,633 @@
+#include "document/rvxmlio.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <exception>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "diagram/diagdata.h"
+#include "diagram/fileio.h"
+#include "document/diagramxml.h"
+#include "document/xmlvalues.h"
+
+namespace rv {
+
+namespace {
+
+constexpr wchar_t kRoot[] = L"Ravelo_Vektis_Document";
+constexpr wchar_t kVersionAttribute[] = L"version";
+constexpr wchar_t kDateAttribute[] = L"date";
+constexpr wchar_t kFileVersion[] = L"6.07";
+constexpr wchar_t kCountAttribute[] = L"count";
+
+// Element names of the worksheet file.
+namespace name {
+constexpr wchar_t Functions[] = L"Functions";
+constexpr wchar_t Function[] = L"Function";
+constexpr wchar_t ResultHistory[] = L"ResultHistory";
+constexpr wchar_t KeepHistory[] = L"KeepHistory";
+constexpr wchar_t KeeptogetherHistory[] = L"KeeptogetherHistory";
+constexpr wchar_t SinglevalueHistory[] = L"SinglevalueHistory";
+constexpr wchar_t Item[] = L"Item";
+constexpr wchar_t Solve[] = L"Solve";
+constexpr wchar_t Name[] = L"Name";
+constexpr wchar_t ParamList[] = L"ParamList";
+constexpr wchar_t Param[] = L"Param";
+constexpr wchar_t ErgStr[] = L"ErgStr";
+constexpr wchar_t KeepStr[] = L"KeepStr";
+constexpr wchar_t KeeptogetherStr[] = L"KeeptogetherStr";
+constexpr wchar_t Mode[] = L"Mode";
+constexpr wchar_t Range[] = L"Range";
+constexpr wchar_t Append[] = L"Append";
+constexpr wchar_t Editor[] = L"Editor";
+constexpr wchar_t FractionDisplay[] = L"FractionDisplay";
+constexpr wchar_t Brackets[] = L"Brackets";
+constexpr wchar_t HideDiags[] = L"HideDiags";
+constexpr wchar_t MarkLabels[] = L"MarkLabels";
+constexpr wchar_t Zoom[] = L"Zoom";
+constexpr wchar_t PageLandscape[] = L"PageLandscape";
+constexpr wchar_t Font[] = L"Font";
+constexpr wchar_t ScrollLine[] = L"ScrollLine";
+constexpr wchar_t ScrollPosX[] = L"ScrollPosX";
+constexpr wchar_t ScrollPosY[] = L"ScrollPosY";
+// The vertical scroll position is read only under this name, never under the
+// one it is written with: the view then places the windows by ScrollLine.
+constexpr wchar_t ScrollPosYRead[] = L"ScrollPoxY";
+constexpr wchar_t SelStart[] = L"SelStart";
+constexpr wchar_t SelEnd[] = L"SelEnd";
+constexpr wchar_t ApproximationData[] = L"ApproximationData";
+constexpr wchar_t XStr[] = L"XStr";
+constexpr wchar_t YStr[] = L"YStr";
+constexpr wchar_t ParamStr[] = L"ParamStr";
+constexpr wchar_t CurGraph[] = L"CurGraph";
+constexpr wchar_t CurGraphOld[] = L"Options";
+constexpr wchar_t NumPts[] = L"NumPts";
+constexpr wchar_t Diagram[] = L"Diagram";
+constexpr wchar_t Picture[] = L"Picture";
+constexpr wchar_t WinXPos[] = L"WinXPos";
+constexpr wchar_t WinYPos[] = L"WinYPos";
+constexpr wchar_t WinWidth[] = L"WinWidth";
+constexpr wchar_t WinHeight[] = L"WinHeight";
+constexpr wchar_t Type[] = L"Type";
+constexpr wchar_t Size[] = L"Size";
+constexpr wchar_t DataBase64[] = L"DataBase64";
+constexpr wchar_t DataHex[] = L"Data";
+constexpr wchar_t Equations[] = L"Equations";
+constexpr wchar_t Options[] = L"Options";
+constexpr wchar_t Lines[] = L"Lines";
+constexpr wchar_t Submodules[] = L"Submodules";
+constexpr wchar_t Module[] = L"Module";
+constexpr wchar_t OpenPanels[] = L"OpenPanels";
+constexpr wchar_t Panel[] = L"Panel";
+} // namespace name
+
+const char* const kLoadFailed = wxTRANSLATE("The worksheet could not be read: %s");
+
+constexpr int kApproximationPoints = 3;
+
+bool Is(const XmlNodeObj& node, const wchar_t* text) { return node.GetName() == text; }
+
+bool StartsWith(const XmlNodeObj& node, const wchar_t* prefix)
+{
+    return std::wcsncmp(node.GetName().GetData(), prefix, std::wcslen(prefix)) == 0;
+}
+
+int Suffix(const XmlNodeObj& node) { return GetIndexSuffix(node.GetName().GetData()); }
+
+XmlNodeObj* NewElement(XmlNodeObj* parent, const wchar_t* elementName)
+{
+    return new XmlNodeObj(parent, XmlNodeObj::kElementNode, elementName);
+}
+
+// Element n - 1 of a list for a number n that counts from 1; null when n is
+// out of bounds.
+template <typename List> auto* GrowTo(List& list, int n, int limit)
+{
+    if (n < 1 || n > limit)
+        return static_cast<decltype(list.GetCurrent())>(nullptr);
+    list.SetCurrentGrow(n - 1);
+    return list.GetCurrent();
+}
+
+// --- writing ---
+
+KLPStr WorksheetLine(const CpxObj& entry)
+{
+    KLPStr line = entry.label;
+    line.Append(entry.parameters);
+    if (line.GetLength() > 0 && entry.term.GetLength() > 0)
+        line.Append(L" = ");
+    line.Append(entry.term);
+    return line;
+}
+
+void WriteFunctions(const RVDaten& data, XmlNodeObj* root)
+{
+    XmlNodeObj* functions = NewElement(root, name::Functions);
+    FunctionArrObj& list = *data.FunctionList;
+    const int last = list.GetLastIndex();
+    functions->AddAttribute(kCountAttribute, IndexedName(L"", last > 0 ? last : 0));
+    if (last < 1)
+        return;
+    const int cursor = list.GetIndex();
+    list.SetCurrent(1);
+    do
+        WriteIndexedTextElement(
+            functions, name::Function, list.GetIndex(), WorksheetLine(*list.GetCurrent()).GetData());
+    while (list.MoveNext());
+    list.SetCurrent(cursor);
+}
+
+void WriteHistory(XmlNodeObj* root, const wchar_t* elementName, const HistoryArr& history)
+{
+    XmlNodeObj* element = NewElement(root, elementName);
+    for (int i = 0; i < history.GetCount(); ++i)
+        WriteIndexedTextElement(element, name::Item, i, history.GetItem(i));
+}
+
+void WriteSolveTemplates(const RVDaten& data, XmlNodeObj* root)
+{
+    XmlNodeObj* solve = NewElement(root, name::Solve);
+    AuflVorlageObj templates = data.SolveTemplates;
+    if (!templates.MoveFirst())
+        return;
+    do {
+        const AuflVorlageStruct& t = *templates.GetCurrent();
+        const int n = templates.GetIndex();
+        XmlNodeObj* item = NewElement(solve, IndexedName(name::Item, n).GetData());
+        if (n > 0)
+            WriteTextElement(item, name::Name, t.Name.GetData());
+        KLStrListObj params = t.ParamList;
+        if (params.MoveFirst()) {
+            XmlNodeObj* list = NewElement(item, name::ParamList);
+            list->AddAttribute(kCountAttribute, IndexedName(L"", params.GetLastIndex() + 1));
+            do
+                WriteIndexedTextElement(list, name::Param, params.GetIndex() + 1, params.GetCurrent()->GetData());
+            while (params.MoveNext());
+        }
+        WriteTextElement(item, name::ErgStr, t.ErgStr.GetData());
+        WriteTextElement(item, name::KeepStr, t.KeepStr.GetData());
+        WriteTextElement(item, name::KeeptogetherStr, t.KeeptogetherStr.GetData());
+        WriteShortElement(item, name::Mode, t.Mode);
+        WriteShortElement(item, name::Range, t.Range);
+        WriteShortElement(item, name::Append, t.Append);
+    } while (templates.MoveNext());
+}
+
+void WriteEditor(const RVDaten& data, XmlNodeObj* root)
+{
+    XmlNodeObj* editor = NewElement(root, name::Editor);
+    WriteFlagElement(editor, name::FractionDisplay, data.ViewOptions.IsFractionDisplay() ? 1 : 0);
+    WriteFlagElement(editor, name::Brackets, data.ViewOptions.IsBrackets() ? 1 : 0);
+    WriteFlagElement(editor, name::HideDiags, data.ViewOptions.IsHideDiags() ? 1 : 0);
+    WriteFlagElement(editor, name::MarkLabels, data.ViewOptions.IsMarkLabels() ? 1 : 0);
+    WriteIntElement(editor, name::Zoom, data.Zoom);
+    WriteIntElement(editor, name::PageLandscape, data.PageLandscape);
+    WriteFontElement(editor, name::Font, data.EditorFont);
+    WriteUIntElement(editor, name::ScrollLine, static_cast<std::uint32_t>(data.ScrollLine));
+    WriteUIntElement(editor, name::ScrollPosX, static_cast<std::uint32_t>(data.ScrollPosX));
+    WriteUIntElement(editor, name::ScrollPosY, static_cast<std::uint32_t>(data.ScrollPosY));
+    WriteUIntElement(editor, name::SelStart, static_cast<std::uint32_t>(data.SelStart));
+    WriteUIntElement(editor, name::SelEnd, static_cast<std::uint32_t>(data.SelEnd));
+}
+
+void WriteApproximation(const ::ApproximationData& a, XmlNodeObj* root)
+{
+    XmlNodeObj* element = NewElement(root, name::ApproximationData);
+    for (int i = 0; i < kApproximationPoints; ++i) {
+        WriteIndexedTextElement(element, name::XStr, i, a.XStr[i].GetData());
+        WriteIndexedTextElement(element, name::YStr, i, a.YStr[i].GetData());
+    }
+    WriteTextElement(element, name::ErgStr, a.ErgStr.GetData());
+    WriteTextElement(element, name::ParamStr, a.ParamStr.GetData());
+    WriteFlagElement(element, name::CurGraph, a.CurGraph ? 1 : 0);
+    WriteIntElement(element, name::NumPts, a.NumPts);
+    WriteShortElement(element, name::Mode, a.Mode);
+}
+
+void WriteDiagrams(const DiagDataPtArrObj& diagrams, XmlNodeObj* root)
+{
+    DiagDataPtArrObj walk = diagrams; // pointers only
+    if (!walk.MoveFirst())
+        return;
+    do {
+        if (const DiagDataObj* d = *walk.GetCurrent())
+            WriteDiagramXml(*d, NewElement(root, IndexedName(name::Diagram, walk.GetIndex() + 1).GetData()), nullptr);
+    } while (walk.MoveNext());
+}
+
+void WritePictures(const RVDaten& data, XmlNodeObj* root)
+{
+    PictureArrObj& list = *data.Pictures;
+    const int cursor = list.GetIndex();
+    if (!list.MoveFirst())
+        return;
+    do {
+        const PictureObj& p = *list.GetCurrent();
+        if (!p.HasData())
+            continue;
+        XmlNodeObj* e = NewElement(root, IndexedName(name::Picture, list.GetIndex() + 1).GetData());
+        WriteIntElement(e, name::WinXPos, p.WinXPos);
+        WriteIntElement(e, name::WinYPos, p.WinYPos);
+        WriteIntElement(e, name::WinWidth, p.WinWidth);
+        WriteIntElement(e, name::WinHeight, p.WinHeight);
+        WriteTextElement(e, name::Type, p.Type.GetData());
+        // The size of the bytes held, whatever Size says.
+        WriteIntElement(e, name::Size, static_cast<std::int32_t>(p.Data.size()));
+        WriteBase64Element(e, name::DataBase64, p.Data.data(), p.Data.size());
+    } while (list.MoveNext());
+    list.SetCurrent(cursor);
+}
+
+void WriteEquationsWindows(const RVDaten& data, XmlNodeObj* root)
+{
+    EquationsArrObj& list = *data.EquationsWindows;
+    const int cursor = list.GetIndex();
+    if (!list.MoveFirst())
+        return;
+    do {
+        const EquationsObj& q = *list.GetCurrent();
+        XmlNodeObj* e = NewElement(root, IndexedName(name::Equations, list.GetIndex() + 1).GetData());
+        WriteIntElement(e, name::WinXPos, q.WinXPos);
+        WriteIntElement(e, name::WinYPos, q.WinYPos);
+        WriteIntElement(e, name::WinWidth, q.WinWidth);
+        WriteIntElement(e, name::WinHeight, q.WinHeight);
+        WriteFontElement(e, name::Font, q.font);
+        WriteIntElement(e, name::Options, q.Options.GetFlags());
+        WriteIntElement(e, name::ScrollPosX, q.ScrollPosX);
+        WriteIntElement(e, name::ScrollPosY, q.ScrollPosY);
+        WriteUIntElement(e, name::SelStart, static_cast<std::uint32_t>(q.SelStart));
+        WriteUIntElement(e, name::SelEnd, static_cast<std::uint32_t>(q.SelEnd));
+        WriteIntElement(e, name::Lines, q.text.GetLineCount());
+        WriteTextElement(e, name::Equations, q.text.GetData());
+    } while (list.MoveNext());
+    list.SetCurrent(cursor);
+}
+
+void WriteTail(const RVDaten& data, XmlNodeObj* root)
+{
+    KLStrListObj modules = data.Submodules;
+    if (modules.MoveFirst()) {
+        XmlNodeObj* element = NewElement(root, name::Submodules);
+        do
+            WriteIndexedTextElement(element, name::Module, modules.GetIndex() + 1, modules.GetCurrent()->GetData());
+        while (modules.MoveNext());
+    }
+    KettObj<int> panels = data.OpenPanels;
+    if (panels.MoveFirst()) {
+        XmlNodeObj* element = NewElement(root, name::OpenPanels);
+        do
+            WriteIndexedIntElement(element, name::Panel, panels.GetIndex() + 1, *panels.GetCurrent());
+        while (panels.MoveNext());
+    }
+}
+
+KLPStr DateText(const std::tm& t)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%02hi.%02hi.%4i %02hi:%02hi:%02hi", static_cast<short>(t.tm_mday),
+        static_cast<short>(t.tm_mon + 1), t.tm_year + 1900, static_cast<short>(t.tm_hour), static_cast<short>(t.tm_min),
+        static_cast<short>(t.tm_sec));
+    KLPStr text;
+    for (const char* p = buffer; *p != 0; ++p)
+        text.Append(static_cast<wchar_t>(*p));
+    return text;
+}
+
+// --- reading ---
+
+void ReadFunctions(RVDaten& data, const XmlNodeObj& element)
+{
+    FunctionArrObj& list = *data.FunctionList;
+    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
+        // The number is the list index itself: entry 0, never written back,
+        // takes an element without number.
+        const int n = Suffix(*c);
+        if (n > kMaxWorksheetFunctions)
+            continue;
+        list.SetCurrentGrow(n);
+        list.GetCurrent()->term = ReadTextValue(*c);
+    }
+}
+
+void ReadHistory(HistoryArr& history, const XmlNodeObj& element)
+{
+    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext())
+        history.SetItem(Suffix(*c), ReadTextValue(*c).GetData());
+}
+
+void ReadTemplate(AuflVorlageStruct& t, const XmlNodeObj& element)
+{
+    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (Is(*c, name::Name)) {
+            t.Name = ReadTextValue(*c);
+        } else if (Is(*c, name::ErgStr)) {
+            t.ErgStr = ReadTextValue(*c);
+        } else if (Is(*c, name::KeepStr)) {
+            t.KeepStr = ReadTextValue(*c);
+        } else if (Is(*c, name::KeeptogetherStr)) {
+            t.KeeptogetherStr = ReadTextValue(*c);
+        } else if (Is(*c, name::Mode)) {
+            t.Mode = static_cast<std::uint16_t>(ReadIntValue(*c));
+        } else if (Is(*c, name::Range)) {
+            t.Range = static_cast<std::uint16_t>(ReadIntValue(*c));
+        } else if (Is(*c, name::Append)) {
+            t.Append = static_cast<std::uint16_t>(ReadIntValue(*c));
+        } else if (Is(*c, name::ParamList)) {
+            for (const XmlNodeObj* p = c->GetChildren(); p != nullptr; p = p->GetNext())
+                if (KLPStr* entry = GrowTo(t.ParamList, Suffix(*p), kMaxTemplateParams))
+                    *entry = ReadTextValue(*p);
+        }
+    }
+}
+
+void ReadSolve(RVDaten& data, const XmlNodeObj& element)
+{
+    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
+        const int n = Suffix(*c); // from 0
+        if (n >= kMaxSolveTemplates)
+            continue;
+        data.SolveTemplates.SetCurrentGrow(n);
+        ReadTemplate(*data.SolveTemplates.GetCurrent(), *c);
+    }
+}
+
+void ReadEditor(RVDaten& data, const XmlNodeObj& element)
+{
+    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (Is(*c, name::FractionDisplay))
+            data.ViewOptions.SetFractionDisplay(ReadFlagValue(*c));
+        else if (Is(*c, name::Brackets))
+            data.ViewOptions.SetBrackets(ReadFlagValue(*c));
+        else if (Is(*c, name::HideDiags))
+            data.ViewOptions.SetHideDiags(ReadFlagValue(*c));
+        else if (Is(*c, name::MarkLabels))
+            data.ViewOptions.SetMarkLabels(ReadFlagValue(*c));
+        else if (Is(*c, name::Zoom))
+            data.Zoom = ReadIntValue(*c);
+        else if (Is(*c, name::PageLandscape))
+            data.PageLandscape = ReadIntValue(*c);
+        else if (Is(*c, name::ScrollLine))
+            data.ScrollLine = ReadIntValue(*c);
+        else if (Is(*c, name::ScrollPosX))
+            data.ScrollPosX = ReadIntValue(*c);
+        else if (Is(*c, name::ScrollPosYRead))
+            data.ScrollPosY = ReadIntValue(*c);
+        else if (Is(*c, name::SelStart))
+            data.SelStart = ReadIntValue(*c);
+        else if (Is(*c, name::SelEnd))
+            data.SelEnd = ReadIntValue(*c);
+        else if (Is(*c, name::Font))
+            ReadFontElement(*c, data.EditorFont);
+    }
+}
+
+void ReadApproximation(::ApproximationData& a, const XmlNodeObj& element)
+{
+    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (StartsWith(*c, name::XStr) || StartsWith(*c, name::YStr)) {
+            const int n = Suffix(*c);
+            if (n >= 0 && n < kApproximationPoints)
+                (c->GetName().GetData()[0] == L'X' ? a.XStr : a.YStr)[n] = ReadTextValue(*c);
+        } else if (Is(*c, name::ErgStr)) {
+            a.ErgStr = ReadTextValue(*c);
+        } else if (Is(*c, name::ParamStr)) {
+            a.ParamStr = ReadTextValue(*c);
+        } else if (Is(*c, name::CurGraph) || Is(*c, name::CurGraphOld)) {
+            a.CurGraph = ReadIntValue(*c) > 0;
+        } else if (Is(*c, name::NumPts)) {
+            a.NumPts = ReadIntValue(*c);
+        } else if (Is(*c, name::Mode)) {
+            a.Mode = static_cast<std::uint16_t>(ReadIntValue(*c));
+        }
+    }
+}
+
+template <typename List> void ReadNumberedTexts(List& list, const XmlNodeObj& element, int limit)
+{
+    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext())
+        if (auto* entry = GrowTo(list, Suffix(*c), limit))
+            *entry = ReadTextValue(*c);
+}
+
+void ReadPanels(KettObj<int>& panels, const XmlNodeObj& element)
+{
+    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext())
+        if (int* entry = GrowTo(panels, Suffix(*c), kMaxOpenPanels))
+            *entry = ReadIntValue(*c);
+}
+
+// The CDATA sections reach the data while the file is parsed.
+class WorksheetHandOff : public XmlDocumentData {
+public:
+    WorksheetHandOff(RVDaten& data, const wchar_t* baseFolder) : data_(data), baseFolder_(baseFolder) { }
+    void ReadXmlTree(const XmlDocObj& tree) override { ReadWorksheetXml(data_, tree, baseFolder_); }
+
+private:
+    RVDaten& data_;
+    const wchar_t* baseFolder_;
+};
+
+// An output stream over a C file, for the atomic file writer.
+class FileOutBuf : public std::streambuf {
+public:
+    explicit FileOutBuf(std::FILE* file) : file_(file) { }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return std::fwrite(&ch, 1, 1, file_) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
+    }
+    int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+
+private:
+    std::FILE* file_;
+};
+
+} // namespace
+
+bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams, const std::tm& time)
+{
+    XmlDocObj doc;
+    auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, kRoot);
+    doc.SetRoot(root);
+    root->AddAttribute(kVersionAttribute, kFileVersion);
+    root->AddAttribute(kDateAttribute, DateText(time));
+    WriteFunctions(data, root);
+    WriteHistory(root, name::ResultHistory, data.ResultHistory);
+    WriteHistory(root, name::KeepHistory, data.KeepHistory);
+    WriteHistory(root, name::KeeptogetherHistory, data.KeeptogetherHistory);
+    WriteHistory(root, name::SinglevalueHistory, data.SinglevalueHistory);
+    WriteSolveTemplates(data, root);
+    WriteEditor(data, root);
+    WriteApproximation(data.ApproximationData, root);
+    WriteDiagrams(diagrams, root);
+    WritePictures(data, root);
+    WriteEquationsWindows(data, root);
+    WriteTail(data, root);
+    return doc.Save(out);
+}
+
+bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return WriteWorksheetXml(data, out, diagrams, local);
+}
+
+bool SaveWorksheetXmlFile(
+    const std::string& path, const RVDaten& data, const DiagDataPtArrObj& diagrams, std::wstring& error)
+{
+    AtomicFileWriter file;
+    if (!file.Open(path, error))
+        return false;
+    FileOutBuf buffer(file.Stream());
+    std::ostream out(&buffer);
+    if (!WriteWorksheetXml(data, out, diagrams)) {
+        error = L"write error";
+        return false; // the writer's destructor removes the temporary file
+    }
+    return file.Commit(error);
+}
+
+bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder)
+{
+    try {
+        RVDaten read(data.GetSeparators());
+        WorksheetHandOff handOff(read, baseFolder);
+        XmlDocObj doc(&handOff);
+        if (!doc.Load(in))
+            return false;
+        ReadWorksheetXml(read, doc, baseFolder);
+        data.Swap(read);
+        return true;
+    } catch (const std::exception& e) {
+        wxLogError(wxGetTranslation(kLoadFailed), wxString::FromUTF8(e.what()));
+        return false;
+    }
+}
+
+void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, const wchar_t* baseFolder)
+{
+    XmlNodeObj* root = tree.GetRoot();
+    if (root == nullptr || !Is(*root, kRoot))
+        return;
+    for (XmlNodeObj* c = root->GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (Is(*c, name::Functions))
+            ReadFunctions(data, *c);
+        else if (Is(*c, name::ResultHistory))
+            ReadHistory(data.ResultHistory, *c);
+        else if (Is(*c, name::KeepHistory))
+            ReadHistory(data.KeepHistory, *c);
+        else if (Is(*c, name::KeeptogetherHistory))
+            ReadHistory(data.KeeptogetherHistory, *c);
+        else if (Is(*c, name::SinglevalueHistory))
+            ReadHistory(data.SinglevalueHistory, *c);
+        else if (Is(*c, name::Solve))
+            ReadSolve(data, *c);
+        else if (Is(*c, name::Editor))
+            ReadEditor(data, *c);
+        else if (Is(*c, name::ApproximationData))
+            ReadApproximation(data.ApproximationData, *c);
+        else if (Is(*c, name::Submodules))
+            ReadNumberedTexts(data.Submodules, *c, kMaxSubmodules);
+        else if (Is(*c, name::OpenPanels))
+            ReadPanels(data.OpenPanels, *c);
+        else if (StartsWith(*c, name::Diagram)) {
+            if (DiagDataObj* d = GrowTo(*data.Diagrams, Suffix(*c), kMaxWorksheetDiagrams))
+                ReadDiagramSettingsXml(*d, *c, baseFolder);
+        } else if (StartsWith(*c, name::Picture)) {
+            if (PictureObj* p = GrowTo(*data.Pictures, Suffix(*c), kMaxWorksheetPictures))
+                ReadPictureXml(*p, *c);
+        } else if (StartsWith(*c, name::Equations)) {
+            if (EquationsObj* q = GrowTo(*data.EquationsWindows, Suffix(*c), kMaxEquationsWindows))
+                ReadEquationsXml(*q, *c);
+        }
+    }
+}
+
+void WriteFontXml(XmlNodeObj* parent, const FontRec& font) { WriteFontElement(parent, name::Font, font); }
+
+void ReadFontXml(const XmlNodeObj& node, FontRec& font)
+{
+    for (const XmlNodeObj* c = node.GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (c->GetType() == XmlNodeObj::kElementNode) {
+            ReadFontElement(*c, font);
+            return;
+        }
+    }
+}
+
+void ReadPictureXml(PictureObj& picture, XmlNodeObj& element)
+{
+    for (XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
+        if (Is(*c, name::WinXPos)) {
+            picture.WinXPos = ReadIntValue(*c);
+        } else if (Is(*c, name::WinYPos)) {
+            picture.WinYPos = ReadIntValue(*c);
+        } else if (Is(*c, name::WinWidth)) {
+            picture.WinWidth = ReadIntValue(*c);
+        } else if (Is(*c, name::WinHeight)) {
+            picture.WinHeight = ReadIntValue(*c);
+        } else if (Is(*c, name::Type)) {
+            picture.Type = ReadTextValue(*c);
+        } else if (Is(*c, name::DataBase64)) {
+            if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c)) {
+                const std::string bytes = DecodeBase64Chunks(*chunks);
+                picture.SetData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            }
+        } else if (Is(*c, name::DataHex)) {
+            if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c)) {
+                const std::string bytes = DecodeHexChunks(*chunks);
+                picture.SetData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            }
+        }
+    }
+    // A stated Size is never trusted: the size is that of the bytes held, so
+    // nothing later reads past them.
+    picture.Size = static_cast<std::uint32_t>(picture.Data.size());
+}
+
+void ReadEquationsXml(EquationsObj& equations, const XmlNodeObj& element)
+{
+    struct IntField {
+        const wchar_t* elementName;
+        std::int32_t EquationsObj::*member;
+    };
+    static const IntField kIntFields[] = {
+        { name::WinXPos, &EquationsObj::WinXPos },
+        { name::WinYPos, &EquationsObj::WinYPos },
+        { name::WinWidth, &EquationsObj::WinWidth },
+        { name::WinHeight, &EquationsObj::WinHeight },
+        { name::ScrollPosX, &EquationsObj::ScrollPosX },
+        { name::ScrollPosY, &EquationsObj::ScrollPosY },
+        { name::SelStart, &EquationsObj::SelStart },
+        { name::SelEnd, &EquationsObj::SelEnd },
+    };
+    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
+        for (const IntField& field : kIntFields)
+            if (Is(*c, field.elementName))
+                equations.*field.member = ReadIntValue(*c);
+        if (Is(*c, name::Font))
+            ReadFontElement(*c, equations.font);
+        else if (Is(*c, name::Options))
+            equations.Options.Set(ReadIntValue(*c));
+        else if (Is(*c, name::Equations))
+            equations.text = ReadTextValue(*c);
+    }
+}
+
+} // namespace rv

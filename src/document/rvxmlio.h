@@ -1,0 +1,69 @@
+// The worksheet XML reader and writer: a whole RVDaten with the diagrams'
+// data as a `.kvx` file, root element "Ravelo_Vektis_Document".
+//
+// The writer builds the whole tree and saves it; the reader parses the file
+// with the incremental hand-off of the tree, so that picture and graph data are
+// decoded while the file is read, and then reads the tree. The texts are in
+// file form both ways ('.' decimal point, ',' list separator): the document
+// converts them. The content of each Diagram element is diagramxml.h's.
+//
+// Everything in a file is untrusted: numbered elements are bounded before any
+// list grows, data blocks set their sizes from the bytes that are there, and a
+// load that fails leaves the data it was given as it was.
+#pragma once
+
+#include <ctime>
+#include <iosfwd>
+#include <string>
+
+#include "core/fixedwstr.h"
+#include "document/rvdaten.h"
+#include "document/xmltree.h"
+
+class DiagDataPtArrObj;
+
+namespace rv {
+
+// The largest numbered elements a worksheet may hold; beyond them an element
+// is ignored like any other number out of range.
+inline constexpr int kMaxWorksheetFunctions = 100000;
+inline constexpr int kMaxSolveTemplates = 1000;
+inline constexpr int kMaxTemplateParams = 10000;
+inline constexpr int kMaxWorksheetDiagrams = 256;
+inline constexpr int kMaxWorksheetPictures = 1000;
+inline constexpr int kMaxEquationsWindows = 1000;
+inline constexpr int kMaxSubmodules = 1000;
+inline constexpr int kMaxOpenPanels = 100;
+
+// Builds the tree of data and the diagrams (in that order, the document's own
+// diagram list is not written) and saves it; false when the stream failed.
+// The data is not changed. The root's date is the local time of writing, or
+// the given time.
+bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams);
+bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams, const std::tm& time);
+
+// Writes the worksheet to a sibling temporary file and renames it over path
+// once it is complete and synced, so a failed save never leaves a half-written
+// file in place of a good one. False and a message in error on failure.
+bool SaveWorksheetXmlFile(
+    const std::string& path, const RVDaten& data, const DiagDataPtArrObj& diagrams, std::wstring& error);
+
+// Reads a worksheet file into data, over the defaults of a new worksheet.
+// False when the XML could not be parsed (the tree logs why); data is then
+// unchanged. A root of another name reads as an empty worksheet. Linked value
+// files with relative names are resolved against baseFolder.
+bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr);
+
+// Reads a whole tree, or a hand-off path to one CDATA section, into data.
+void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, const wchar_t* baseFolder = nullptr);
+
+// The font element "Font" under parent, and the font from the first child
+// element of node; for the macro parameters of the font commands.
+void WriteFontXml(XmlNodeObj* parent, const FontRec& font);
+void ReadFontXml(const XmlNodeObj& node, FontRec& font);
+
+// One Picture<n> and one Equations<n> element.
+void ReadPictureXml(PictureObj& picture, XmlNodeObj& element);
+void ReadEquationsXml(EquationsObj& equations, const XmlNodeObj& element);
+
+} // namespace rv

@@ -1,0 +1,724 @@
+#include <climits>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "diagram/diagdata.h"
+#include "document/rvdaten.h"
+#include "document/rvxmlio.h"
+#include "support/support.h"
+#include "worksheet_test_util.h"
+
+namespace rv {
+namespace {
+
+using test::ExpectSameDiagram;
+using test::W;
+
+std::tm FixedTime()
+{
+    std::tm t {};
+    t.tm_mday = 3;
+    t.tm_mon = 1; // February
+    t.tm_year = 2026 - 1900;
+    t.tm_hour = 4;
+    t.tm_min = 5;
+    t.tm_sec = 6;
+    return t;
+}
+
+std::string Save(const RVDaten& data, const DiagDataPtArrObj& diagrams = DiagDataPtArrObj())
+{
+    std::ostringstream out;
+    EXPECT_TRUE(WriteWorksheetXml(data, out, diagrams, FixedTime()));
+    return out.str();
+}
+
+bool Load(RVDaten& data, const std::string& text, const wchar_t* folder = nullptr)
+{
+    std::istringstream in(text);
+    return LoadWorksheetXml(data, in, folder);
+}
+
+std::string Document(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">" + body
+        + "</Ravelo_Vektis_Document>\n";
+}
+
+void AddFunction(RVDaten& data, const wchar_t* label, const wchar_t* parameters, const wchar_t* term)
+{
+    data.FunctionList->Append();
+    CpxObj& entry = *data.FunctionList->GetCurrent();
+    entry.label = label;
+    entry.parameters = parameters;
+    entry.term = term;
+}
+
+// Every member the file stores holds a value other than its default.
+void Populate(RVDaten& data)
+{
+    AddFunction(data, L"f", L"(x)", L"x^2 & 1");
+    AddFunction(data, L"\"comment\ttab\"", L"", L"");
+    AddFunction(data, L"", L"", L"1+2");
+    data.ResultHistory.SetItem(2, L"x");
+    data.KeepHistory.SetItem(0, L"k");
+    data.KeeptogetherHistory.SetItem(1, L"t");
+    data.SinglevalueHistory.SetItem(8, L"f(2)");
+    data.SolveTemplates.GetCurrent()->ErgStr = L"x";
+    data.SolveTemplates.GetCurrent()->ParamList.Append();
+    data.SolveTemplates.GetCurrent()->ParamList.SetCurrentText(L"a = 1");
+    data.SolveTemplates.Append();
+    AuflVorlageStruct& named = *data.SolveTemplates.GetCurrent();
+    named.Name = L"named";
+    named.KeepStr = L"y";
+    named.KeeptogetherStr = L"z";
+    named.Mode = 1;
+    named.Range = 2;
+    named.Append = 65535;
+    data.ViewOptions.Set(ViewOptionFlags::kBrackets | ViewOptionFlags::kHideDiags);
+    data.EditorFont.Face.Set(L"DejaVu Serif");
+    data.EditorFont.Size = 14;
+    data.EditorFont.Style = FontRec::kUnderline;
+    data.EditorFont.Colour = 0x00FF0000;
+    data.ScrollLine = 7;
+    data.ScrollPosX = 96;
+    data.SelStart = 12;
+    data.SelEnd = -1; // kept as its 32-bit pattern
+    ::ApproximationData& a = data.ApproximationData;
+    a.ErgStr = L"g";
+    a.ParamStr = L"1,2 3,4";
+    for (int i = 0; i < 3; ++i) {
+        a.XStr[i] = (L"x" + std::to_wstring(i)).c_str();
+        a.YStr[i] = (L"y" + std::to_wstring(i)).c_str();
+    }
+    a.Mode = ApproximationData::kSquare;
+    a.CurGraph = true;
+    a.NumPts = 55;
+    data.Zoom = 150;
+    data.PageLandscape = 1;
+    data.Pictures->Append();
+    PictureObj& picture = *data.Pictures->GetCurrent();
+    picture.Type = L"Dib";
+    picture.SetData({ 0, 1, 2, 250, 255, 60, 61 });
+    picture.WinXPos = 10;
+    picture.WinYPos = 20;
+    picture.WinWidth = 30;
+    picture.WinHeight = 40;
+    data.EquationsWindows->Append();
+    EquationsObj& equations = *data.EquationsWindows->GetCurrent();
+    equations.text = L"a = b\r\n\x0C"
+                     L"1c = d & e";
+    equations.font.Size = 20;
+    equations.WinXPos = 1;
+    equations.WinYPos = 2;
+    equations.WinWidth = 3;
+    equations.WinHeight = 4;
+    equations.Options.Set(0x1C);
+    equations.ScrollPosX = 5;
+    equations.ScrollPosY = 6;
+    equations.SelStart = 7;
+    equations.SelEnd = 8;
+    data.Submodules.Append();
+    data.Submodules.SetCurrentText(L"lib/other.kvx");
+    data.OpenPanels.Append();
+    *data.OpenPanels.GetCurrent() = 3;
+}
+
+void ExpectSameTexts(const KLStrListObj& a, const KLStrListObj& b)
+{
+    KLStrListObj x = a;
+    KLStrListObj y = b;
+    ASSERT_EQ(x.GetLastIndex(), y.GetLastIndex());
+    if (!x.MoveFirst())
+        return;
+    y.MoveFirst();
+    do {
+        EXPECT_EQ(W(*x.GetCurrent()), W(*y.GetCurrent()));
+        y.MoveNext();
+    } while (x.MoveNext());
+}
+
+// Everything but the function entries, whose line goes into the term alone,
+// and ScrollPosY, which the reader takes from another name.
+void ExpectSameWorksheet(const RVDaten& a, const RVDaten& b)
+{
+    EXPECT_EQ(a.ViewOptions.GetFlags(), b.ViewOptions.GetFlags());
+    test::ExpectSameFont(a.EditorFont, b.EditorFont);
+    AuflVorlageObj ta = a.SolveTemplates;
+    AuflVorlageObj tb = b.SolveTemplates;
+    ASSERT_EQ(ta.GetLastIndex(), tb.GetLastIndex());
+    ta.MoveFirst();
+    tb.MoveFirst();
+    do {
+        EXPECT_TRUE(*ta.GetCurrent() == *tb.GetCurrent()) << ta.GetIndex();
+        tb.MoveNext();
+    } while (ta.MoveNext());
+    EXPECT_TRUE(a.SinglevalueHistory == b.SinglevalueHistory);
+    EXPECT_TRUE(a.ResultHistory == b.ResultHistory);
+    EXPECT_TRUE(a.KeepHistory == b.KeepHistory);
+    EXPECT_TRUE(a.KeeptogetherHistory == b.KeeptogetherHistory);
+    EXPECT_EQ(a.ScrollPosX, b.ScrollPosX);
+    EXPECT_EQ(a.ScrollLine, b.ScrollLine);
+    EXPECT_EQ(a.SelStart, b.SelStart);
+    EXPECT_EQ(a.SelEnd, b.SelEnd);
+    EXPECT_TRUE(a.ApproximationData == b.ApproximationData);
+    EXPECT_EQ(a.Zoom, b.Zoom);
+    EXPECT_EQ(a.PageLandscape, b.PageLandscape);
+    ExpectSameTexts(a.Submodules, b.Submodules);
+    KettObj<int> pa = a.OpenPanels;
+    KettObj<int> pb = b.OpenPanels;
+    ASSERT_EQ(pa.GetLastIndex(), pb.GetLastIndex());
+    for (int i = 0; i <= pa.GetLastIndex(); ++i) {
+        pa.SetCurrent(i);
+        pb.SetCurrent(i);
+        EXPECT_EQ(*pa.GetCurrent(), *pb.GetCurrent());
+    }
+    PictureArrObj& pica = *a.Pictures;
+    PictureArrObj& picb = *b.Pictures;
+    ASSERT_EQ(pica.GetLastIndex(), picb.GetLastIndex());
+    for (int i = 0; i <= pica.GetLastIndex(); ++i) {
+        pica.SetCurrent(i);
+        picb.SetCurrent(i);
+        EXPECT_TRUE(*pica.GetCurrent() == *picb.GetCurrent()) << "picture " << i;
+    }
+    EquationsArrObj& qa = *a.EquationsWindows;
+    EquationsArrObj& qb = *b.EquationsWindows;
+    ASSERT_EQ(qa.GetLastIndex(), qb.GetLastIndex());
+    for (int i = 0; i <= qa.GetLastIndex(); ++i) {
+        qa.SetCurrent(i);
+        qb.SetCurrent(i);
+        EXPECT_TRUE(*qa.GetCurrent() == *qb.GetCurrent()) << "equations window " << i;
+    }
+}
+
+std::vector<std::wstring> Terms(const RVDaten& data)
+{
+    std::vector<std::wstring> terms;
+    FunctionArrObj& list = *data.FunctionList;
+    for (int i = 0; i <= list.GetLastIndex(); ++i) {
+        list.SetCurrent(i);
+        terms.push_back(W(list.GetCurrent()->term));
+    }
+    return terms;
+}
+
+const ZahlFormatRec& Separators() { return ZahlFormatObj::GetDefaultFormat(); }
+
+TEST(WorksheetData, ANewWorksheetHasItsDefaults)
+{
+    const RVDaten data(Separators());
+    EXPECT_EQ(data.FunctionList->GetLastIndex(), 0);
+    EXPECT_EQ(data.Diagrams->GetLastIndex(), -1);
+    EXPECT_EQ(data.Pictures->GetLastIndex(), -1);
+    EXPECT_EQ(data.EquationsWindows->GetLastIndex(), -1);
+    ASSERT_EQ(data.SolveTemplates.GetLastIndex(), 0);
+    EXPECT_EQ(data.SolveTemplates.GetCurrent()->Append, 25);
+    EXPECT_EQ(data.SelStart, 1);
+    EXPECT_EQ(data.SelEnd, 0);
+    EXPECT_EQ(data.Zoom, 100);
+    EXPECT_EQ(data.ApproximationData.NumPts, 10);
+    EXPECT_EQ(data.ViewOptions.GetFlags(), 0x12);
+    EXPECT_STREQ(data.EditorFont.Face.GetText(), L"Times New Roman");
+    EXPECT_EQ(data.EditorFont.Size, 12);
+    EXPECT_EQ(data.OpenPanels.GetLastIndex(), -1);
+}
+
+TEST(WorksheetData, SetDefaultsLeavesPicturesEquationsAndSubmodules)
+{
+    RVDaten data(Separators());
+    Populate(data);
+    data.Diagrams->Append();
+    data.SetDefaults();
+    EXPECT_EQ(data.Diagrams->GetLastIndex(), -1);
+    EXPECT_EQ(data.FunctionList->GetLastIndex(), 0);
+    EXPECT_EQ(data.SolveTemplates.GetLastIndex(), 0);
+    EXPECT_EQ(data.ResultHistory.GetCount(), 0);
+    EXPECT_EQ(data.Zoom, 100);
+    EXPECT_EQ(data.Pictures->GetLastIndex(), 0);
+    EXPECT_EQ(data.EquationsWindows->GetLastIndex(), 0);
+    EXPECT_EQ(data.Submodules.GetLastIndex(), 0);
+    // Step 3 only sets two bits: the others stay.
+    EXPECT_EQ(data.ViewOptions.GetFlags(), 0x1E);
+}
+
+TEST(WorksheetData, NewDiagramsTakeTheListsNumberFormat)
+{
+    const ZahlFormatRec comma(";", ",", 1);
+    RVDaten data(comma);
+    data.Diagrams->Append();
+    EXPECT_EQ(W(data.Diagrams->GetCurrent()->Graphs.GetSeparators().decimalSeparator), L",");
+    EXPECT_EQ(W(data.Diagrams->GetCurrent()->Graphs.GetSeparators().listSeparator), L";");
+}
+
+TEST(WorksheetXml, AnEmptyWorksheetWritesOnlyTheFixedElements)
+{
+    const RVDaten data(Separators());
+    const std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<Ravelo_Vektis_Document version=\"6.07\" date=\"03.02.2026 04:05:06\">\n"
+                                 "  <Functions count=\"0\"/>\n"
+                                 "  <ResultHistory/>\n"
+                                 "  <KeepHistory/>\n"
+                                 "  <KeeptogetherHistory/>\n"
+                                 "  <SinglevalueHistory/>\n"
+                                 "  <Solve>\n"
+                                 "    <Item0>\n"
+                                 "      <ErgStr></ErgStr>\n"
+                                 "      <KeepStr></KeepStr>\n"
+                                 "      <KeeptogetherStr></KeeptogetherStr>\n"
+                                 "      <Mode>0</Mode>\n"
+                                 "      <Range>0</Range>\n"
+                                 "      <Append>25</Append>\n"
+                                 "    </Item0>\n"
+                                 "  </Solve>\n"
+                                 "  <Editor>\n"
+                                 "    <FractionDisplay>1</FractionDisplay>\n"
+                                 "    <Brackets>0</Brackets>\n"
+                                 "    <HideDiags>0</HideDiags>\n"
+                                 "    <MarkLabels>1</MarkLabels>\n"
+                                 "    <Zoom>100</Zoom>\n"
+                                 "    <PageLandscape>0</PageLandscape>\n"
+                                 "    <Font>\n"
+                                 "      <Font>Times New Roman</Font>\n"
+                                 "      <Size>12</Size>\n"
+                                 "      <Style>0</Style>\n"
+                                 "      <Color>0</Color>\n"
+                                 "    </Font>\n"
+                                 "    <ScrollLine>0</ScrollLine>\n"
+                                 "    <ScrollPosX>0</ScrollPosX>\n"
+                                 "    <ScrollPosY>0</ScrollPosY>\n"
+                                 "    <SelStart>1</SelStart>\n"
+                                 "    <SelEnd>0</SelEnd>\n"
+                                 "  </Editor>\n"
+                                 "  <ApproximationData>\n"
+                                 "    <XStr0></XStr0>\n"
+                                 "    <YStr0></YStr0>\n"
+                                 "    <XStr1></XStr1>\n"
+                                 "    <YStr1></YStr1>\n"
+                                 "    <XStr2></XStr2>\n"
+                                 "    <YStr2></YStr2>\n"
+                                 "    <ErgStr></ErgStr>\n"
+                                 "    <ParamStr></ParamStr>\n"
+                                 "    <CurGraph>0</CurGraph>\n"
+                                 "    <NumPts>10</NumPts>\n"
+                                 "    <Mode>0</Mode>\n"
+                                 "  </ApproximationData>\n"
+                                 "</Ravelo_Vektis_Document>\n";
+    EXPECT_EQ(Save(data), expected);
+}
+
+TEST(WorksheetXml, FunctionLinesJoinNameAndTermAndEscapeTheirText)
+{
+    RVDaten data(Separators());
+    AddFunction(data, L"f", L"(x)", L"a&b");
+    AddFunction(data, L"note\there", L"", L"");
+    AddFunction(data, L"", L"", L"3*4");
+    const std::string file = Save(data);
+    EXPECT_NE(file.find("<Functions count=\"3\">"), std::string::npos);
+    EXPECT_NE(file.find("<Function1>f(x) = a&amp;b</Function1>"), std::string::npos);
+    EXPECT_NE(file.find("<Function2>note&#136;here</Function2>"), std::string::npos);
+    EXPECT_NE(file.find("<Function3>3*4</Function3>"), std::string::npos);
+
+    RVDaten read(Separators());
+    ASSERT_TRUE(Load(read, file));
+    EXPECT_EQ(Terms(read), (std::vector<std::wstring> { L"", L"f(x) = a&b", L"note\there", L"3*4" }));
+    EXPECT_TRUE(read.FunctionList->GetCurrent()->label == L"");
+}
+
+TEST(WorksheetXml, HistoriesWriteTheirCountAndReadIntoTheirOwnList)
+{
+    RVDaten data(Separators());
+    for (int i = 0; i < 3; ++i)
+        data.KeepHistory.SetItem(i, std::to_wstring(i).c_str());
+    const std::string file = Save(data);
+    EXPECT_NE(file.find("<KeepHistory>\n    <Item0>0</Item0>\n    <Item1>1</Item1>\n    <Item2>2</Item2>\n  "
+                        "</KeepHistory>"),
+        std::string::npos);
+
+    RVDaten read(Separators());
+    ASSERT_TRUE(Load(read,
+        Document("<KeeptogetherHistory><Item1>t</Item1><Item9>no</Item9></KeeptogetherHistory>"
+                 "<KeepHistory><Item0>k</Item0></KeepHistory>")));
+    EXPECT_EQ(read.KeeptogetherHistory.GetCount(), 2);
+    EXPECT_STREQ(read.KeeptogetherHistory.GetItem(1), L"t");
+    EXPECT_EQ(read.KeepHistory.GetCount(), 1);
+    EXPECT_STREQ(read.KeepHistory.GetItem(0), L"k");
+    EXPECT_EQ(read.ResultHistory.GetCount(), 0);
+}
+
+TEST(WorksheetXml, ScrollPosYIsWrittenButNotReadBack)
+{
+    RVDaten data(Separators());
+    data.ScrollPosY = 17;
+    data.ScrollLine = 4;
+    data.ScrollPosX = 9;
+    RVDaten read(Separators());
+    ASSERT_TRUE(Load(read, Save(data)));
+    EXPECT_EQ(read.ScrollPosY, 0);
+    EXPECT_EQ(read.ScrollLine, 4);
+    EXPECT_EQ(read.ScrollPosX, 9);
+    ASSERT_TRUE(Load(read, Document("<Editor><ScrollPoxY>21</ScrollPoxY></Editor>")));
+    EXPECT_EQ(read.ScrollPosY, 21);
+}
+
+TEST(WorksheetXml, PicturesWithoutDataAreSkippedAndGapsFilled)
+{
+    RVDaten data(Separators());
+    data.Pictures->Append(); // no data
+    data.Pictures->Append();
+    data.Pictures->GetCurrent()->SetData({ 1, 2, 3 });
+    const std::string file = Save(data);
+    EXPECT_EQ(file.find("<Picture1>"), std::string::npos);
+    EXPECT_NE(file.find("<Picture2>"), std::string::npos);
+    EXPECT_NE(file.find("<Size>3</Size>"), std::string::npos);
+    EXPECT_NE(file.find("<DataBase64>\n      <![CDATA[AQID]]>\n    </DataBase64>"), std::string::npos);
+    EXPECT_TRUE(data.Pictures->GetCurrent()->HasData()); // the writer leaves the data alone
+
+    RVDaten read(Separators());
+    ASSERT_TRUE(Load(read,
+        Document("<Picture1><Type>Dib</Type><DataBase64><![CDATA[AQID]]></DataBase64></Picture1>"
+                 "<Picture3><WinXPos>5</WinXPos><DataBase64><![CDATA[BAU=]]></DataBase64></Picture3>")));
+    ASSERT_EQ(read.Pictures->GetLastIndex(), 2);
+    read.Pictures->SetCurrent(1);
+    EXPECT_TRUE(*read.Pictures->GetCurrent() == PictureObj());
+    read.Pictures->SetCurrent(2);
+    EXPECT_EQ(read.Pictures->GetCurrent()->WinXPos, 5);
+    EXPECT_EQ(read.Pictures->GetCurrent()->Data, (std::vector<std::uint8_t> { 4, 5 }));
+}
+
+// A stated Size is reconciled with the bytes that arrived, so a later save
+// never reads past them.
+TEST(WorksheetXml, PictureSizeIsTheSizeOfTheBytesHeld)
+{
+    const char* cases[] = {
+        "<Picture1><Size>1000000000</Size><DataBase64><![CDATA[AQID]]></DataBase64></Picture1>",
+        "<Picture1><DataBase64><![CDATA[AQID]]></DataBase64><Size>-7</Size></Picture1>",
+        "<Picture1><Size>99</Size></Picture1>",
+    };
+    const std::uint32_t sizes[] = { 3, 3, 0 };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i]);
+        RVDaten read(Separators());
+        ASSERT_TRUE(Load(read, Document(cases[i])));
+        read.Pictures->MoveFirst();
+        EXPECT_EQ(read.Pictures->GetCurrent()->Size, sizes[i]);
+        EXPECT_EQ(read.Pictures->GetCurrent()->Data.size(), sizes[i]);
+    }
+}
+
+TEST(WorksheetXml, OlderHexadecimalPictureDataIsRead)
+{
+    RVDaten read(Separators());
+    ASSERT_TRUE(Load(read, Document("<Picture1><Data><![CDATA[00FF7A]]></Data></Picture1>")));
+    read.Pictures->MoveFirst();
+    EXPECT_EQ(read.Pictures->GetCurrent()->Data, (std::vector<std::uint8_t> { 0x00, 0xFF, 0x7A }));
+}
+
+// The parser splits a long CDATA section at its read blocks; the pieces decode
+// to the same bytes as one.
+TEST(WorksheetXml, LargePictureDataDecodesAcrossParserPieces)
+{
+    RVDaten data(Separators());
+    data.Pictures->Append();
+    std::vector<std::uint8_t> bytes(200000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    data.Pictures->GetCurrent()->SetData(bytes);
+    RVDaten read(Separators());
+    ASSERT_TRUE(Load(read, Save(data)));
+    ASSERT_EQ(read.Pictures->GetLastIndex(), 0);
+    read.Pictures->MoveFirst();
+    EXPECT_TRUE(read.Pictures->GetCurrent()->Data == bytes);
+}
+
+TEST(WorksheetXml, EverythingRoundTripsAndTheSecondSaveIsAFixedPoint)
+{
+    RVDaten data(Separators());
+    Populate(data);
+    DiagDataObj first = test::MakeDiagram(1);
+    DiagDataObj second = test::MakeDiagram(2);
+    DiagDataPtArrObj diagrams;
+    diagrams.Append();
+    *diagrams.GetCurrent() = &first;
+    diagrams.Append();
+    *diagrams.GetCurrent() = &second;
+    const std::string saved = Save(data, diagrams);
+
+    RVDaten read(Separators());
+    ASSERT_TRUE(Load(read, saved));
+    ExpectSameWorksheet(data, read);
+    EXPECT_EQ(Terms(read), (std::vector<std::wstring> { L"", L"f(x) = x^2 & 1", L"\"comment\ttab\"", L"1+2" }));
+    ASSERT_EQ(read.Diagrams->GetLastIndex(), 1);
+    read.Diagrams->SetCurrent(0);
+    ExpectSameDiagram(first, *read.Diagrams->GetCurrent());
+    read.Diagrams->SetCurrent(1);
+    ExpectSameDiagram(second, *read.Diagrams->GetCurrent());
+
+    // What the view would gather from the windows after that load.
+    DiagDataPtArrObj again;
+    for (int i = 0; i < 2; ++i) {
+        read.Diagrams->SetCurrent(i);
+        again.Append();
+        *again.GetCurrent() = read.Diagrams->GetCurrent();
+    }
+    const std::string resaved = Save(read, again);
+    RVDaten reread(Separators());
+    ASSERT_TRUE(Load(reread, resaved));
+    std::ostringstream third;
+    DiagDataPtArrObj thirdDiagrams;
+    for (int i = 0; i < 2; ++i) {
+        reread.Diagrams->SetCurrent(i);
+        thirdDiagrams.Append();
+        *thirdDiagrams.GetCurrent() = reread.Diagrams->GetCurrent();
+    }
+    EXPECT_EQ(Save(reread, thirdDiagrams), resaved);
+    // The only difference of the first save: ScrollPosY, which is not read.
+    EXPECT_EQ(resaved, saved);
+}
+
+// A worksheet written by hand with every element the format names.
+TEST(WorksheetXml, AHandWrittenWorksheetReadsIntoTheExpectedData)
+{
+    const std::string file = Document(R"(
+  <Functions count="2"><Function1>a = 1.5</Function1><Function2>b(x) = a*x</Function2></Functions>
+  <ResultHistory><Item0>x</Item0></ResultHistory>
+  <KeepHistory><Item0>k0</Item0><Item1>k1</Item1></KeepHistory>
+  <KeeptogetherHistory><Item2>t2</Item2></KeeptogetherHistory>
+  <SinglevalueHistory><Item0>b(2)</Item0></SinglevalueHistory>
+  <Solve>
+    <Item0><ParamList count="2"><Param1>a = 1.5</Param1><Param2>b</Param2></ParamList>
+      <ErgStr>x</ErgStr><KeepStr>y</KeepStr><KeeptogetherStr>z</KeeptogetherStr>
+      <Mode>1</Mode><Range>2</Range><Append>9</Append></Item0>
+    <Item1><Name>Second</Name><ErgStr>u</ErgStr></Item1>
+  </Solve>
+  <Editor><FractionDisplay>0</FractionDisplay><Brackets>1</Brackets><HideDiags>1</HideDiags>
+    <MarkLabels>0</MarkLabels><Zoom>75</Zoom><PageLandscape>1</PageLandscape>
+    <Font><Font>Courier</Font><Size>10</Size><Style>2</Style><Color>255</Color></Font>
+    <ScrollLine>3</ScrollLine><ScrollPosX>4</ScrollPosX><ScrollPosY>5</ScrollPosY>
+    <SelStart>6</SelStart><SelEnd>4294967295</SelEnd></Editor>
+  <ApproximationData><XStr0>1</XStr0><YStr0>2</YStr0><XStr1>3</XStr1><YStr1>4</YStr1>
+    <XStr2>5</XStr2><YStr2>6</YStr2><XStr3>ignored</XStr3><ErgStr>h</ErgStr><ParamStr>1,2</ParamStr>
+    <CurGraph>1</CurGraph><NumPts>20</NumPts><Mode>4</Mode></ApproximationData>
+  <Diagram1><Points>50</Points><Plot1><Conversion>1</Conversion><Title>Two</Title></Plot1>
+    <Graph1><Name>g</Name><XValuesBase64><![CDATA[AAAAAAAA8D8=]]></XValuesBase64>
+      <YValuesBase64><![CDATA[AAAAAAAAAEAAAAAAAAAIQA==]]></YValuesBase64></Graph1>
+    <Label1><Label>L</Label><XPos>2.5</XPos></Label1></Diagram1>
+  <Picture1><WinXPos>1</WinXPos><WinYPos>2</WinYPos><WinWidth>3</WinWidth><WinHeight>4</WinHeight>
+    <Type>XPM</Type><Size>2</Size><DataBase64><![CDATA[AQI=]]></DataBase64></Picture1>
+  <Equations1><WinXPos>5</WinXPos><WinYPos>6</WinYPos><WinWidth>7</WinWidth><WinHeight>8</WinHeight>
+    <Font><Font>Arial</Font><Size>16</Size><Style>1</Style><Color>0</Color></Font>
+    <Options>4</Options><ScrollPosX>9</ScrollPosX><ScrollPosY>10</ScrollPosY>
+    <SelStart>11</SelStart><SelEnd>12</SelEnd><Lines>2</Lines>
+    <Equations>x = 1&#140;&#137;y = 2</Equations></Equations1>
+  <Submodules><Module1>one.kvx</Module1><Module2>two.kvx</Module2></Submodules>
+  <OpenPanels><Panel1>2</Panel1><Panel2>-1</Panel2></OpenPanels>
+)");
+    RVDaten d(Separators());
+    ASSERT_TRUE(Load(d, file));
+    EXPECT_EQ(Terms(d), (std::vector<std::wstring> { L"", L"a = 1.5", L"b(x) = a*x" }));
+    EXPECT_STREQ(d.ResultHistory.GetItem(0), L"x");
+    EXPECT_EQ(d.KeepHistory.GetCount(), 2);
+    EXPECT_EQ(d.KeeptogetherHistory.GetCount(), 3);
+    EXPECT_STREQ(d.KeeptogetherHistory.GetItem(2), L"t2");
+    EXPECT_STREQ(d.SinglevalueHistory.GetItem(0), L"b(2)");
+    ASSERT_EQ(d.SolveTemplates.GetLastIndex(), 1);
+    d.SolveTemplates.SetCurrent(0);
+    const AuflVorlageStruct& t0 = *d.SolveTemplates.GetCurrent();
+    EXPECT_EQ(t0.ParamList.GetLastIndex(), 1);
+    EXPECT_TRUE(t0.ErgStr == L"x" && t0.KeepStr == L"y" && t0.KeeptogetherStr == L"z");
+    EXPECT_EQ(t0.Mode, 1);
+    EXPECT_EQ(t0.Range, 2);
+    EXPECT_EQ(t0.Append, 9);
+    d.SolveTemplates.SetCurrent(1);
+    EXPECT_TRUE(d.SolveTemplates.GetCurrent()->Name == L"Second");
+    EXPECT_EQ(d.SolveTemplates.GetCurrent()->Append, 0); // an appended template starts empty
+    EXPECT_EQ(d.ViewOptions.GetFlags(), ViewOptionFlags::kBrackets | ViewOptionFlags::kHideDiags);
+    EXPECT_EQ(d.Zoom, 75);
+    EXPECT_EQ(d.PageLandscape, 1);
+    EXPECT_STREQ(d.EditorFont.Face.GetText(), L"Courier");
+    EXPECT_EQ(d.EditorFont.Style, 2);
+    EXPECT_EQ(d.EditorFont.Colour, 255);
+    EXPECT_EQ(d.ScrollLine, 3);
+    EXPECT_EQ(d.ScrollPosX, 4);
+    EXPECT_EQ(d.ScrollPosY, 0);
+    EXPECT_EQ(d.SelStart, 6);
+    EXPECT_EQ(d.SelEnd, -1);
+    const ::ApproximationData& a = d.ApproximationData;
+    EXPECT_TRUE(a.XStr[2] == L"5" && a.YStr[2] == L"6" && a.ErgStr == L"h" && a.ParamStr == L"1,2");
+    EXPECT_TRUE(a.CurGraph);
+    EXPECT_EQ(a.NumPts, 20);
+    EXPECT_EQ(a.Mode, 4);
+    ASSERT_EQ(d.Diagrams->GetLastIndex(), 0);
+    DiagDataObj& diagram = *d.Diagrams->GetCurrent();
+    EXPECT_EQ(diagram.Points, 50);
+    EXPECT_EQ(diagram.Settings[1].Conversion, 1);
+    EXPECT_STREQ(diagram.Settings[1].Title.GetText(), L"Two");
+    EXPECT_EQ(diagram.Settings[0].Conversion, 0); // the rest keeps the defaults of a new diagram
+    EXPECT_EQ(diagram.WinWidth, 378);
+    EXPECT_EQ(diagram.FontTitle.Size, 24);
+    ASSERT_EQ(diagram.Graphs.GetGraphCount(), 1);
+    const GraphDataObj& graph = *diagram.Graphs.GetGraphList().GetCurrent();
+    EXPECT_STREQ(graph.GetName(), L"g");
+    ASSERT_EQ(graph.GetCount(), 1);
+    EXPECT_EQ(graph.GetX(0), 1.0);
+    EXPECT_EQ(graph.GetY(0).re, 2.0);
+    EXPECT_EQ(graph.GetY(0).im, 3.0);
+    ASSERT_EQ(diagram.Labels.GetLastIndex(), 0);
+    EXPECT_TRUE(diagram.Labels.GetCurrent()->Text == L"L");
+    EXPECT_EQ(diagram.Labels.GetCurrent()->XPos, 2.5);
+    d.Pictures->MoveFirst();
+    const PictureObj& p = *d.Pictures->GetCurrent();
+    EXPECT_TRUE(p.Type == L"XPM");
+    EXPECT_EQ(p.Data, (std::vector<std::uint8_t> { 1, 2 }));
+    EXPECT_EQ(p.WinXPos + p.WinYPos * 10 + p.WinWidth * 100 + p.WinHeight * 1000, 4321);
+    d.EquationsWindows->MoveFirst();
+    const EquationsObj& q = *d.EquationsWindows->GetCurrent();
+    EXPECT_EQ(W(q.text), L"x = 1\r\ny = 2");
+    EXPECT_EQ(q.font.Size, 16);
+    EXPECT_EQ(q.Options.GetFlags(), 4);
+    EXPECT_EQ(q.WinXPos + q.WinYPos + q.WinWidth + q.WinHeight, 26);
+    EXPECT_EQ(q.ScrollPosX + q.ScrollPosY + q.SelStart + q.SelEnd, 42);
+    d.Submodules.SetCurrent(1);
+    EXPECT_STREQ(d.Submodules.GetCurrent()->GetData(), L"two.kvx");
+    ASSERT_EQ(d.OpenPanels.GetLastIndex(), 1);
+    d.OpenPanels.SetCurrent(1);
+    EXPECT_EQ(*d.OpenPanels.GetCurrent(), -1);
+}
+
+TEST(WorksheetXml, OlderNamesAndUnknownElementsAreHandled)
+{
+    RVDaten d(Separators());
+    ASSERT_TRUE(Load(d,
+        Document("<Unknown><Deep/></Unknown><ApproximationData><Options>3</Options></ApproximationData>"
+                 "<Editor><Zoom>abc</Zoom></Editor>")));
+    EXPECT_TRUE(d.ApproximationData.CurGraph);
+    EXPECT_EQ(d.Zoom, 0); // a value that is not a number reads as 0
+}
+
+TEST(WorksheetXml, ARootOfAnotherNameLoadsAsAnEmptyWorksheet)
+{
+    RVDaten d(Separators());
+    ASSERT_TRUE(Load(d, "<?xml version=\"1.0\"?><Other><Functions><Function1>x</Function1></Functions></Other>"));
+    EXPECT_EQ(d.FunctionList->GetLastIndex(), 0);
+}
+
+// Numbered elements are bounded before anything grows: none of these may
+// allocate more than a few entries or wrap to a small index.
+TEST(WorksheetXml, HugeElementNumbersAreIgnored)
+{
+    const std::string file
+        = Document("<Functions><Function2147483647>x</Function2147483647>"
+                   "<Function4294967298>y</Function4294967298><Function2>ok</Function2></Functions>"
+                   "<Solve><Item2147483647><ErgStr>x</ErgStr></Item2147483647></Solve>"
+                   "<Diagram99999999999><Points>3</Points></Diagram99999999999>"
+                   "<Diagram0><Points>3</Points></Diagram0>"
+                   "<Picture2147483647><Type>x</Type></Picture2147483647>"
+                   "<Equations4294967297><Equations>x</Equations></Equations4294967297>"
+                   "<Submodules><Module0>x</Module0><Module123456789>y</Module123456789></Submodules>"
+                   "<OpenPanels><Panel2147483647>1</Panel2147483647></OpenPanels>");
+    RVDaten d(Separators());
+    ASSERT_TRUE(Load(d, file));
+    EXPECT_EQ(Terms(d), (std::vector<std::wstring> { L"", L"", L"ok" }));
+    EXPECT_EQ(d.SolveTemplates.GetLastIndex(), 0);
+    EXPECT_EQ(d.Diagrams->GetLastIndex(), -1);
+    EXPECT_EQ(d.Pictures->GetLastIndex(), -1);
+    EXPECT_EQ(d.EquationsWindows->GetLastIndex(), -1);
+    EXPECT_EQ(d.Submodules.GetLastIndex(), -1);
+    EXPECT_EQ(d.OpenPanels.GetLastIndex(), -1);
+}
+
+TEST(WorksheetXml, AFailedLoadLeavesTheDataUntouched)
+{
+    const std::string cases[] = {
+        // Truncated after a picture whose data was already handed off.
+        Document("<Picture1><DataBase64><![CDATA[AQID]]></DataBase64></Picture1>").substr(0, 150),
+        Document("<Functions><Function1>x</Function2></Functions>"),
+        "<Ravelo_Vektis_Document><Picture1><DataBase64><![CDATA[AQID]]></DataBase64></Picture1>&undefined;",
+        std::string("<Ravelo_Vektis_Document>\x01</Ravelo_Vektis_Document>"),
+        std::string(100000, '<'),
+    };
+    for (const std::string& file : cases) {
+        SCOPED_TRACE(file.substr(0, 80));
+        test::LogCapture log;
+        RVDaten d(Separators());
+        AddFunction(d, L"kept", L"", L"1");
+        d.Zoom = 120;
+        EXPECT_FALSE(Load(d, file));
+        EXPECT_FALSE(log.Messages().empty());
+        EXPECT_EQ(d.FunctionList->GetLastIndex(), 1);
+        EXPECT_EQ(d.Zoom, 120);
+        EXPECT_EQ(d.Pictures->GetLastIndex(), -1);
+    }
+}
+
+TEST(WorksheetXml, EveryPrefixOfAWorksheetLoadsOrFailsCleanly)
+{
+    RVDaten data(Separators());
+    Populate(data);
+    DiagDataObj diagram = test::MakeDiagram(0);
+    DiagDataPtArrObj diagrams;
+    diagrams.Append();
+    *diagrams.GetCurrent() = &diagram;
+    const std::string file = Save(data, diagrams);
+    test::LogCapture log;
+    for (std::size_t n = 0; n < file.size(); n += 7) {
+        RVDaten d(Separators());
+        Load(d, file.substr(0, n)); // must neither crash nor hang
+    }
+}
+
+TEST(WorksheetXml, SavingToAFileReplacesItWholeAndLeavesNoTemporaryFile)
+{
+    test::TemporaryDirectory dir;
+    const std::string path = (dir / "sheet.kvx").string();
+    {
+        std::ofstream old(path);
+        old << "old content";
+    }
+    RVDaten data(Separators());
+    Populate(data);
+    std::wstring error;
+    ASSERT_TRUE(SaveWorksheetXmlFile(path, data, DiagDataPtArrObj(), error)) << std::string(error.begin(), error.end());
+    std::ifstream in(path, std::ios::binary);
+    RVDaten read(Separators());
+    ASSERT_TRUE(LoadWorksheetXml(read, in));
+    ExpectSameWorksheet(data, read);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+
+    EXPECT_FALSE(SaveWorksheetXmlFile((dir / "missing" / "x.kvx").string(), data, DiagDataPtArrObj(), error));
+    EXPECT_FALSE(error.empty());
+}
+
+// A linked value file that cannot be read, whatever the name points at, leaves
+// a placeholder graph and never blocks the load.
+TEST(WorksheetXml, LinkedGraphsThatCannotBeReadBecomePlaceholders)
+{
+    test::TemporaryDirectory dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.grd").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.grd");
+    const char* names[] = { "missing.grd", "pipe.grd", "folder.grd", "/dev/zero" };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        test::LogCapture log;
+        RVDaten d(Separators());
+        const std::string file = Document(std::string("<Diagram1><Graph1><Name>linked</Name><FileName>") + name
+            + "</FileName><Options>8197</Options></Graph1></Diagram1>");
+        ASSERT_TRUE(Load(d, file, dir.Path().wstring().c_str()));
+        const GraphDataObj& graph = *d.Diagrams->GetCurrent()->Graphs.GetGraphList().GetCurrent();
+        EXPECT_STREQ(graph.GetName(), L"FILE NOT FOUND");
+        ASSERT_EQ(graph.GetCount(), 2);
+        EXPECT_EQ(graph.GetX(1), 0.0);
+        EXPECT_EQ(graph.Flags, 8197);
+    }
+}
+
+} // namespace
+} // namespace rv
