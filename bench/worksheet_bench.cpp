@@ -1,0 +1,142 @@
+// Loading and saving a large worksheet: 10,000 lines and 20 diagrams of 10,000 points each. Loading
+// runs side by side with the floor, expat parsing the same bytes with empty handlers; the ratio
+// ours/floor is printed in the counter "vs_bare_parse" of our row, and saving prints its ratio to
+// the same floor in "vs_bare_parse" of its row. Both sides are timed the same way outside the loop.
+//
+// Run: ./bench.sh --benchmark_filter=Worksheet
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <expat.h>
+#include <sstream>
+#include <string>
+
+#include "diagram/diagdata.h"
+#include "document/rvdaten.h"
+#include "document/rvxmlio.h"
+
+namespace {
+
+constexpr int kLines = 10000;
+constexpr int kDiagrams = 20;
+constexpr int kPoints = 10000;
+constexpr std::size_t kBlock = 65535; // the loader's read block
+
+struct Sheet {
+    Sheet() : data(ZahlFormatObj::GetDefaultFormat())
+    {
+        for (int i = 1; i <= kLines; ++i) {
+            data.FunctionList->Append();
+            CpxObj& entry = *data.FunctionList->GetCurrent();
+            entry.label = (L"f" + std::to_wstring(i)).c_str();
+            entry.parameters = L"(x)";
+            entry.term = (L"sin(x*" + std::to_wstring(i) + L")+x^2/3 & \"note\"").c_str();
+        }
+        for (int d = 0; d < kDiagrams; ++d) {
+            DiagDataObj& diagram = diagrams[d];
+            diagram.Graphs.GetGraphList().Append();
+            GraphDataObj& graph = *diagram.Graphs.GetGraphList().GetCurrent();
+            graph.SetName(L"f1");
+            graph.SetCount(kPoints);
+            for (int i = 0; i < kPoints; ++i) {
+                graph.SetX(i, i * 0.001 + d);
+                graph.SetY(i, Cpx(std::sin(i * 0.001), std::cos(i * 0.001)));
+            }
+            pointers.Append();
+            *pointers.GetCurrent() = &diagram;
+        }
+        std::ostringstream out;
+        rv::WriteWorksheetXml(data, out, pointers);
+        file = out.str();
+    }
+
+    RVDaten data;
+    DiagDataObj diagrams[kDiagrams];
+    DiagDataPtArrObj pointers;
+    std::string file;
+};
+
+const Sheet& TheSheet()
+{
+    static const Sheet sheet;
+    return sheet;
+}
+
+int LoadOurs()
+{
+    RVDaten data(ZahlFormatObj::GetDefaultFormat());
+    std::istringstream in(TheSheet().file);
+    rv::LoadWorksheetXml(data, in);
+    return data.FunctionList->GetLastIndex();
+}
+
+void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) { }
+void XMLCALL NoEnd(void*, const XML_Char*) { }
+void XMLCALL NoText(void*, const XML_Char*, int) { }
+void XMLCALL NoCData(void*) { }
+
+// expat over the same bytes in the loader's blocks, every handler empty.
+int ParseBare()
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetElementHandler(parser, NoStart, NoEnd);
+    XML_SetCharacterDataHandler(parser, NoText);
+    XML_SetCdataSectionHandler(parser, NoCData, NoCData);
+    const std::string& file = TheSheet().file;
+    int ok = 1;
+    for (std::size_t pos = 0; pos < file.size() || pos == 0; pos += kBlock) {
+        const std::size_t n = std::min(kBlock, file.size() - pos);
+        const bool final = pos + n >= file.size();
+        ok &= XML_Parse(parser, file.data() + pos, static_cast<int>(n), final ? XML_TRUE : XML_FALSE);
+        if (final)
+            break;
+    }
+    XML_ParserFree(parser);
+    return ok;
+}
+
+std::size_t SaveOurs()
+{
+    std::ostringstream out;
+    rv::WriteWorksheetXml(TheSheet().data, out, TheSheet().pointers);
+    return out.str().size();
+}
+
+template <typename F> double BestMs(F f)
+{
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(f());
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    return best;
+}
+
+void BM_WorksheetLoad(benchmark::State& state)
+{
+    state.counters["vs_bare_parse"] = BestMs(LoadOurs) / BestMs(ParseBare);
+    state.counters["MB"] = static_cast<double>(TheSheet().file.size()) / 1e6;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadOurs());
+}
+BENCHMARK(BM_WorksheetLoad)->Name("Worksheet/load/ours")->Unit(benchmark::kMillisecond);
+
+void BM_WorksheetBareParse(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseBare());
+}
+BENCHMARK(BM_WorksheetBareParse)->Name("Worksheet/load/expat_empty_handlers")->Unit(benchmark::kMillisecond);
+
+void BM_WorksheetSave(benchmark::State& state)
+{
+    state.counters["vs_bare_parse"] = BestMs(SaveOurs) / BestMs(ParseBare);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveOurs());
+}
+BENCHMARK(BM_WorksheetSave)->Name("Worksheet/save/ours")->Unit(benchmark::kMillisecond);
+
+} // namespace
