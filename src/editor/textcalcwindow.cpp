@@ -48,13 +48,13 @@ void TRVTextCalc::StepFontSize(bool larger)
     const int size = rv::StepFontSize(fontInfo.pointSize, larger);
     if (size == fontInfo.pointSize)
         return;
-    wxFont font = GetFont();
-    if (!font.IsOk())
-        font = wxFont(wxFontInfo(size));
-    font.SetPointSize(size);
-    if (fontInfo.faceName.GetLength() > 0)
-        font.SetFaceName(wxString(fontInfo.faceName.GetText()));
-    SetFont(font);
+    // A new font from the stored face, not a copy renamed: the face may be an alias (Times New
+    // Roman is Liberation Serif here) that a font object refuses to be renamed to.
+    FontRec next;
+    next.Face = fontInfo.faceName;
+    next.Size = size;
+    next.Style = fontInfo.underlined ? FontRec::kUnderline : 0;
+    SetFont(rv::MakeWxFont(next));
 }
 
 void TRVTextCalc::BeginMeasure()
