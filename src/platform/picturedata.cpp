@@ -1,0 +1,63 @@
+#include "picturedata.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <wx/dcmemory.h>
+#include <wx/dcsvg.h>
+#include <wx/filename.h>
+
+namespace rv {
+
+std::string RenderSvg(const wxSize& size, const std::function<void(wxDC&)>& draw)
+{
+    // The SVG dc writes only into a file; a private temporary one is read back and removed.
+    const wxString path = wxFileName::CreateTempFileName("rvsvg");
+    if (path.empty()) {
+        return {};
+    }
+    {
+        wxSVGFileDC dc(path, size.x, size.y);
+        if (dc.IsOk()) {
+            draw(dc);
+        }
+    }
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::remove(path.fn_str());
+    return svg;
+}
+
+wxBitmap RenderBitmap(const wxSize& size, const std::function<void(wxDC&)>& draw)
+{
+    wxBitmap bitmap(wxSize(std::max(1, size.x), std::max(1, size.y)), 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    draw(dc);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+wxDataObjectComposite* CreatePictureDataObject(
+    const wxBitmap& bitmap, const std::string& svg, const std::vector<std::uint8_t>& emf)
+{
+    auto* data = new wxDataObjectComposite;
+    if (!emf.empty()) {
+        auto* bytes = new wxCustomDataObject(wxDataFormat(kEmfMimeType));
+        bytes->SetData(emf.size(), emf.data());
+        data->Add(bytes);
+    }
+    if (!svg.empty()) {
+        auto* text = new wxCustomDataObject(wxDataFormat(kSvgMimeType));
+        text->SetData(svg.size(), svg.data());
+        data->Add(text);
+    }
+    if (bitmap.IsOk()) {
+        data->Add(new wxBitmapDataObject(bitmap), true);
+    }
+    return data;
+}
+
+} // namespace rv

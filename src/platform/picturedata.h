@@ -1,0 +1,32 @@
+// What the program puts on the clipboard as a picture. Linux clipboards carry no enhanced
+// metafiles or device-independent bitmaps as such, so a picture goes there as PNG (the bitmap
+// format of the toolkit), as SVG drawn through the toolkit's SVG device context, and, for a
+// metafile, its own bytes under the registered media type of enhanced metafiles, so that a paste
+// back into a worksheet keeps them unchanged.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+#include <wx/bitmap.h>
+#include <wx/dataobj.h>
+#include <wx/dc.h>
+
+namespace rv {
+
+inline constexpr char kEmfMimeType[] = "image/emf";
+inline constexpr char kSvgMimeType[] = "image/svg+xml";
+
+// An SVG document of `size` with what `draw` draws on it; empty when it cannot be made.
+std::string RenderSvg(const wxSize& size, const std::function<void(wxDC&)>& draw);
+
+// A bitmap of `size` on a white ground with what `draw` draws on it.
+wxBitmap RenderBitmap(const wxSize& size, const std::function<void(wxDC&)>& draw);
+
+// The clipboard offer of a picture: the bitmap, the SVG when not empty, and the metafile bytes
+// when not empty. The caller hands it to the clipboard, which owns it then.
+wxDataObjectComposite* CreatePictureDataObject(
+    const wxBitmap& bitmap, const std::string& svg, const std::vector<std::uint8_t>& emf);
+
+} // namespace rv

@@ -1,0 +1,121 @@
+// A real frame under Xvfb with a panel that writes down every notification its children queue
+// to it, and helpers that send mouse, key and focus events to a control the way the toolkit does.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <vector>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/xrc/xmlres.h>
+
+#include "controls/resizectrl.h"
+#include "controls/tabctrl.h"
+
+namespace rv::test {
+
+struct Notice {
+    wxEventType type;
+    int id;
+    wxObject* object;
+};
+
+// The parent of the controls under test: records the four notifications and delete requests.
+class RecordingPanel : public wxPanel {
+public:
+    explicit RecordingPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(600, 400))
+    {
+        for (const auto& type : { wxEVT_RESIZEABLE_CREATED, wxEVT_RESIZEABLE_MOVED, wxEVT_RESIZEABLE_DESTROYED,
+                 wxEVT_RESIZEABLE_RESIZED }) {
+            Bind(type, &RecordingPanel::Record, this);
+        }
+        Bind(wxEVT_MENU, &RecordingPanel::Record, this, wxXmlResource::GetXRCID(kIcmDelWindow));
+    }
+
+    std::vector<Notice> notices;
+
+    int Count(wxEventType type) const
+    {
+        int n = 0;
+        for (const Notice& notice : notices) {
+            n += notice.type == type;
+        }
+        return n;
+    }
+
+private:
+    void Record(wxCommandEvent& event)
+    {
+        notices.push_back({ event.GetEventType(), event.GetId(), event.GetEventObject() });
+    }
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "controls", wxPoint(0, 0), wxSize(600, 400));
+        panel = new RecordingPanel(frame);
+        frame->Show();
+        frame->Raise();
+        Settle();
+    }
+
+    void TearDown() override
+    {
+        frame->Destroy();
+        Settle();
+    }
+
+    // Lets the toolkit deliver what is under way and processes the queued events.
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->Yield(true);
+            wxTheApp->ProcessPendingEvents();
+        }
+    }
+
+    static bool Send(wxWindow* window, wxEvent& event)
+    {
+        event.SetEventObject(window);
+        return window->GetEventHandler()->ProcessEvent(event);
+    }
+
+    static void Mouse(wxWindow* window, wxEventType type, int x, int y)
+    {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(x, y));
+        Send(window, event);
+    }
+
+    // Press at (x, y), move to (x + dx, y + dy) in two steps, release there.
+    static void Drag(wxWindow* window, int x, int y, int dx, int dy)
+    {
+        Mouse(window, wxEVT_LEFT_DOWN, x, y);
+        Mouse(window, wxEVT_MOTION, x + dx / 2, y + dy / 2);
+        Mouse(window, wxEVT_MOTION, x + dx, y + dy);
+        Mouse(window, wxEVT_LEFT_UP, x + dx, y + dy);
+    }
+
+    enum Modifiers { kNone = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
+
+    // Sends a key-down; returns whether the event came back skipped.
+    static bool Key(wxWindow* window, int keyCode, int modifiers = kNone)
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = keyCode;
+        event.SetControlDown(modifiers & kCtrl);
+        event.SetShiftDown(modifiers & kShift);
+        event.SetAltDown(modifiers & kAlt);
+        Send(window, event);
+        return event.GetSkipped();
+    }
+
+    static wxRect RectOf(wxWindow* window) { return wxRect(window->GetPosition(), window->GetSize()); }
+
+    wxFrame* frame = nullptr;
+    RecordingPanel* panel = nullptr;
+};
+
+} // namespace rv::test
