@@ -722,3 +722,149 @@ TEST(WorksheetXml, LinkedGraphsThatCannotBeReadBecomePlaceholders)
 
 } // namespace
 } // namespace rv
+
+namespace rv {
+namespace {
+
+// tests/document/data/diagram.kvx, written by hand with every element of a
+// diagram and the older names of a second one.
+TEST(WorksheetXml, AHandWrittenDiagramFileReadsIntoTheExpectedRecords)
+{
+    std::ifstream in(std::string(RV_WORKSHEET_TEST_DATA) + "/diagram.kvx", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    RVDaten data(Separators());
+    ASSERT_TRUE(LoadWorksheetXml(data, in));
+    ASSERT_EQ(data.Diagrams->GetLastIndex(), 1);
+    data.Diagrams->SetCurrent(0);
+    const DiagDataObj& d = *data.Diagrams->GetCurrent();
+    EXPECT_EQ(d.Points, 500);
+    EXPECT_EQ(d.AkGraph, 2);
+    EXPECT_EQ(d.Debug, 0);
+    EXPECT_EQ(d.AutoUpdate, 0);
+    EXPECT_EQ(d.PostProc, 1);
+    EXPECT_EQ(d.Graphs.GetMode(), 1);
+    EXPECT_STREQ(d.PostProcTerm.GetText(), L"y*2");
+    EXPECT_EQ(d.AutoMode, 768);
+
+    const DiagramSettings& p0 = d.Settings[0];
+    EXPECT_EQ(p0.Mode, 3);
+    EXPECT_STREQ(p0.Title.GetText(), L"Voltage & current");
+    EXPECT_EQ(p0.Conversion, 4);
+    EXPECT_EQ(p0.NumDigits, 5);
+    EXPECT_EQ(p0.SameXAndYScale, 1);
+    EXPECT_STREQ(p0.XAxes.Slot(0).Unit.GetText(), L"f / Hz");
+    EXPECT_EQ(p0.XAxes.Slot(0).Min, 10.0);
+    EXPECT_EQ(p0.XAxes.Slot(0).Max, 1e6); // the number form with a unit prefix
+    EXPECT_EQ(p0.XAxes.Slot(0).Flags, 3);
+    EXPECT_STREQ(p0.YAxes.Slot(1).Unit.GetText(), L"I / A");
+    EXPECT_EQ(p0.YAxes.Slot(1).Max, 0.30000000000000004); // every digit of an exact text
+    EXPECT_EQ(p0.YAxes.Slot(1).Flags, 7);
+    EXPECT_EQ(p0.YAxes.Slot(4).Max, 20.0);
+    EXPECT_EQ(p0.YAxes.Slot(4).Min, 1.0); // not in the file: the default
+    EXPECT_FALSE(p0.YAxes.Slot(2).IsVisible());
+    EXPECT_EQ(d.Settings[1].Conversion, 7);
+    EXPECT_STREQ(d.Settings[1].Title.GetText(), L"Locus");
+
+    EXPECT_STREQ(d.Range.Label.GetText(), L"k");
+    EXPECT_STREQ(d.Range.Unit.GetText(), L"Ohm");
+    EXPECT_EQ(d.Range.Start, 1.0);
+    EXPECT_EQ(d.Range.End, 5.0);
+    EXPECT_EQ(d.Range.Step, 0.5);
+    EXPECT_STREQ(d.Range.GetListText(), L"1, 2, 4");
+    EXPECT_EQ(d.Range.Mode, 5);
+    EXPECT_EQ(d.CXMin, -3.25);
+    EXPECT_EQ(d.CXMax, 3.25);
+    EXPECT_EQ(d.XMode, 1);
+    EXPECT_EQ(d.XLog, 1);
+    EXPECT_STREQ(d.FontAxis.Face.GetText(), L"Liberation Sans");
+    EXPECT_EQ(d.FontAxis.Colour, 255);
+    EXPECT_EQ(d.FontAxisLabels.Style, 2);
+    EXPECT_EQ(d.FontTitle.Size, 20);
+    EXPECT_EQ(d.FontTitle.Style, 5);
+    EXPECT_EQ(d.WinXPos, 100);
+    EXPECT_EQ(d.WinYPos, -20);
+    EXPECT_EQ(d.WinWidth, 640);
+    EXPECT_EQ(d.WinHeight, 480);
+    EXPECT_EQ(d.Colour, 15790320);
+    EXPECT_EQ(d.Legend.FontLegend.Size, 8);
+    EXPECT_EQ(d.Legend.FontLegend.Style, 4);
+    EXPECT_EQ(d.Legend.LegendFrame, 0);
+    EXPECT_EQ(d.LegX, 15);
+    EXPECT_EQ(d.LegY, -25);
+
+    const DatFeldObj& graphs = d.Graphs.GetGraphList();
+    ASSERT_EQ(graphs.GetLastIndex(), 1);
+    DatFeldObj walk = graphs;
+    walk.MoveFirst();
+    const GraphDataObj& g1 = *walk.GetCurrent();
+    EXPECT_STREQ(g1.GetName(), L"y(x)");
+    ASSERT_EQ(g1.GetCount(), 2);
+    EXPECT_EQ(g1.GetX(1), 1.0);
+    EXPECT_EQ(g1.GetY(0).im, -0.5);
+    EXPECT_EQ(g1.GetY(1).re, 1.0);
+    EXPECT_EQ(g1.GetY(1).im, 2.0);
+    EXPECT_EQ(g1.AxisIndex[2], 1);
+    EXPECT_EQ(g1.AxisIndex[3], 2);
+    EXPECT_EQ(g1.Symbol, 2);
+    EXPECT_EQ(g1.Flags, 13);
+    EXPECT_EQ(g1.Style, 3);
+    EXPECT_EQ(g1.Colour, 32512);
+    walk.MoveNext();
+    const GraphDataObj& g2 = *walk.GetCurrent();
+    EXPECT_STREQ(g2.GetName(), L"measured");
+    ASSERT_EQ(g2.GetCount(), 1);
+    EXPECT_EQ(g2.GetX(0), 3.0);
+    EXPECT_EQ(g2.GetY(0).re, 1.0);
+    EXPECT_EQ(g2.AxisIndex[1], 1);
+
+    ASSERT_EQ(d.Labels.GetLastIndex(), 0);
+    const LabelObj& label = *d.Labels.GetCurrent();
+    EXPECT_EQ(W(label.Text), L"Peak\nsecond line");
+    EXPECT_EQ(label.Font.Size, 11);
+    EXPECT_EQ(label.Font.Colour, 128);
+    EXPECT_EQ(label.Flags, 118);
+    EXPECT_EQ(label.XPos, 0.5);
+    EXPECT_EQ(label.YPos, -0.25);
+    EXPECT_EQ(label.XOffs, 30);
+    EXPECT_EQ(label.YOffs, -40);
+
+    data.Diagrams->SetCurrent(1);
+    const DiagramSettings& old = data.Diagrams->GetCurrent()->Settings[0];
+    EXPECT_EQ(old.Conversion, 3);
+    EXPECT_TRUE(old.YAxes.Slot(0).IsLog());
+    EXPECT_TRUE(old.XAxes.Slot(0).IsLog());
+    EXPECT_STREQ(old.XAxes.Slot(0).Unit.GetText(), L"t");
+    EXPECT_EQ(old.XAxes.Slot(0).Max, 100.0);
+    EXPECT_STREQ(old.YAxes.Slot(0).Unit.GetText(), L"A");
+    EXPECT_EQ(old.YAxes.Slot(0).Min, 0.1);
+    // Everything else of the second diagram is a new diagram's.
+    EXPECT_EQ(data.Diagrams->GetCurrent()->Settings[1].Conversion, DiagramSettings::kConvOff);
+    EXPECT_EQ(data.Diagrams->GetCurrent()->Points, 200);
+    EXPECT_EQ(data.Diagrams->GetCurrent()->Colour, 0xFFFFFF);
+    EXPECT_EQ(data.Diagrams->GetCurrent()->FontTitle.Style, FontRec::kBold);
+}
+
+// A diagram stored with an unusable first Y axis is repaired when its window
+// takes it over; the other diagram's valid axes stay as stored.
+TEST(WorksheetXml, AStoredDiagramWithAnEmptyRangeIsRepairedByResetPlots)
+{
+    RVDaten data(Separators());
+    ASSERT_TRUE(Load(data,
+        Document("<Diagram1><Plot0><YAxis0><Unit>U</Unit><Min>2</Min><Max>2</Max></YAxis0>"
+                 "<YAxis1><Unit>I</Unit></YAxis1></Plot0>"
+                 "<Plot1><YAxis0><Unit>kept</Unit><Min>-4</Min><Max>4</Max></YAxis0></Plot1></Diagram1>")));
+    DiagDataObj& d = *data.Diagrams->GetCurrent();
+    d.ResetPlots();
+    for (unsigned slot = 0; slot < AxisArr::kSlots; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_STREQ(d.Settings[0].YAxes.Slot(slot).Unit.GetText(), L"");
+        EXPECT_EQ(d.Settings[0].YAxes.Slot(slot).Min, 1.0);
+        EXPECT_EQ(d.Settings[0].YAxes.Slot(slot).Max, 10.0);
+        EXPECT_EQ(d.Settings[0].YAxes.Slot(slot).IsVisible(), slot == 0);
+    }
+    EXPECT_STREQ(d.Settings[1].YAxes.Slot(0).Unit.GetText(), L"kept");
+    EXPECT_EQ(d.Settings[1].YAxes.Slot(0).Min, -4.0);
+}
+
+} // namespace
+} // namespace rv
