@@ -1,0 +1,138 @@
+// Typesetting speed of the formula editor with the real text measurer (pango on a memory DC).
+//
+// A worksheet of mixed formula lines (fractions, powers, brackets, functions, labels) and a few
+// text lines is laid out whole, as at loading or a zoom change; then one line is changed and laid
+// out again, as at a keystroke. A keystroke re-typesets only its own line, so its cost must not
+// grow with the worksheet: compare the two sizes of BM_EditorRetypesetOneLine.
+//
+// The real measurer needs a display: run under xvfb-run when there is none
+// (xvfb-run -a ./bench.sh --benchmark_filter=Editor). Without one the benchmarks are skipped.
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
+
+#include "editor/bruch.h"
+#include "editor/dcmeasurer.h"
+#include "editor/formulalayout.h"
+#include "parser/parser.h"
+
+namespace {
+
+constexpr int kView = rv::kViewTypeset | rv::kViewMarkLabels;
+constexpr int kWorksheetEditor = 8;
+
+// Starts the toolkit once; false when there is no display.
+bool StartToolkit()
+{
+    static const bool started = [] {
+        int argc = 1;
+        static char name[] = "rv_bench";
+        static char* argv[] = { name, nullptr };
+        wxApp::SetInstance(new wxApp());
+        return wxEntryStart(argc, argv);
+    }();
+    return started;
+}
+
+std::wstring LineText(int i)
+{
+    const std::wstring n = std::to_wstring(i % 97 + 1);
+    switch (i % 8) {
+    case 0:
+        return L"f" + n + L"(x) = (X+" + n + L")\\(X^2+1)";
+    case 1:
+        return L"SIN(X)^2+COS(X)^" + n + L"-" + n + L"\\(1+EXP(-X))";
+    case 2:
+        return L"[a_" + n + L"] = SQRT(X^2+" + n + L")*(X-1)^(1\\3)";
+    case 3:
+        return L"g" + n + L"(x) = ((X\\(Y+" + n + L"))^2+T)\\(2*X)";
+    case 4:
+        return L" a text line " + n + L" with [label] and words";
+    case 5:
+        return L"h" + n + L"(x) = X^2^3+LN(X+" + n + L")\\X \"comment\"";
+    case 6:
+        return L"[v_" + n + L"]*[w_2]+ABS(X-" + n + L")^2\\(X^2+X+1)";
+    default:
+        return L"k" + n + L"(x) = 1\\(1+1\\(1+1\\(1+X)))";
+    }
+}
+
+struct Sheet {
+    Sheet(int lines) : bitmap(16, 16), dc(bitmap), measurer(dc)
+    {
+        FontRec base;
+        base.Face.Set(L"Times New Roman");
+        base.Size = 10;
+        calc.SetBaseFont(base);
+        calc.SelectFormat(rv::kAttrPlain, 0, true);
+        sheet.Append(); // the placeholder line
+        for (int i = 0; i < lines; ++i) {
+            sheet.Append();
+            sheet->text = FormatStrObj(KLPStr(LineText(i).c_str()));
+        }
+    }
+
+    int LayoutAll()
+    {
+        int typeset = 0;
+        for (bool more = sheet.SetCurrent(1); more; more = sheet.MoveNext())
+            typeset += rv::LayoutLine(calc, *sheet.GetCurrent(), parser, kView, kWorksheetEditor) ? 1 : 0;
+        return typeset;
+    }
+
+    wxBitmap bitmap;
+    wxMemoryDC dc;
+    ScopedDCMeasurer measurer;
+    TextCalcObj calc;
+    ParserObj parser;
+    BruchArrObj sheet;
+};
+
+void BM_EditorTypesetWorksheet(benchmark::State& state)
+{
+    if (!StartToolkit()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const int lines = static_cast<int>(state.range(0));
+    Sheet sheet(lines);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sheet.LayoutAll());
+    state.counters["lines"] = lines;
+    state.counters["per_line"] = benchmark::Counter(
+        static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EditorTypesetWorksheet)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_EditorRetypesetOneLine(benchmark::State& state)
+{
+    if (!StartToolkit()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const int lines = static_cast<int>(state.range(0));
+    Sheet sheet(lines);
+    sheet.LayoutAll();
+    const int middle = lines / 2;
+    const FormatStrObj before = FormatStrObj(KLPStr(LineText(middle).c_str()));
+    FormatStrObj after = before;
+    after.Append(L"+1");
+    sheet.sheet.SetCurrent(middle);
+    bool flip = false;
+    for (auto _ : state) {
+        // The editor's cursor stands on the line being typed in.
+        sheet.sheet.SetCurrent(middle);
+        BruchType& line = *sheet.sheet.GetCurrent();
+        line.text = flip ? before : after;
+        flip = !flip;
+        benchmark::DoNotOptimize(rv::LayoutLine(sheet.calc, line, sheet.parser, kView, kWorksheetEditor));
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_EditorRetypesetOneLine)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
