@@ -1,0 +1,425 @@
+// Multiplying out brackets and factoring out common factors.
+#include "solver/solverobj.h"
+
+using namespace rv;
+
+namespace {
+
+// Multiplying out doubles a side per bracket of two terms; beyond this length
+// the side is refused (symbol and memory limits of the step) instead of
+// exhausting memory.
+constexpr unsigned kMaxSideLength = 1u << 20;
+// Each pass of MultiplyOut clears one divisor; an equation has far fewer.
+constexpr int kMaxDivisorPasses = 1000;
+// Factoring out recurses into cofactor sums, which always hold fewer terms.
+constexpr int kMaxFactorDepth = 64;
+
+} // namespace
+
+void SolverObj::ScanBracketFactor(const KLPStr& term, KLPStr& before, KLPStr& bracket, int& pos)
+{
+    before = L"";
+    bracket = L"";
+    const int length = static_cast<int>(term.GetLength());
+    int open = -1;
+    for (int i = pos; i < length; i = ElementEnd(term, i)) {
+        if (term[static_cast<unsigned>(i)] == L'(') {
+            open = i;
+            break;
+        }
+    }
+    if (open < 0)
+        return;
+    int depth = 0;
+    int close = -1;
+    for (int i = open; i < length; i = ElementEnd(term, i)) {
+        const wchar_t c = term[static_cast<unsigned>(i)];
+        if (c == L'(')
+            ++depth;
+        else if (c == L')' && --depth == 0) {
+            close = i;
+            break;
+        }
+    }
+    if (close < 0) {
+        error_ = kErrSolverParenthesis;
+        return;
+    }
+    before = SubText(term, pos, open);
+    bracket = SubText(term, open, close + 1);
+    pos = close + 1;
+}
+
+void SolverObj::ScanTermRest(const KLPStr& term, KLPStr& rest, int& pos)
+{
+    rest = SubText(term, pos);
+    pos = static_cast<int>(term.GetLength());
+}
+
+void SolverObj::MultiplyOut(KLPStr& left, KLPStr& right)
+{
+    LogDebug(L" AML");
+    bool cleared = true;
+    for (int pass = 0; cleared && error_ == 0 && pass < kMaxDivisorPasses; ++pass) {
+        cleared = false;
+        for (KLPStr* side : { &left, &right }) {
+            KLPStr work = *side;
+            int start = 0;
+            while (error_ == 0) {
+                // The first term with a bracket, from start on.
+                int pos = start;
+                int termStart = -1;
+                KLPStr term;
+                wchar_t sign = 0;
+                while (pos < static_cast<int>(work.GetLength()) && error_ == 0) {
+                    const int at = pos;
+                    if (NextTerm(work, pos, term, sign)) {
+                        termStart = at;
+                        break;
+                    }
+                }
+                if (termStart < 0 || error_ != 0)
+                    break;
+                const int termEnd = pos;
+                const wchar_t outer = sign == 0 ? L'+' : sign;
+                int p = 0;
+                KLPStr before;
+                KLPStr bracket;
+                KLPStr after;
+                ScanBracketFactor(term, before, bracket, p);
+                ScanTermRest(term, after, p);
+                if (error_ != 0)
+                    break;
+                const KLPStr content = SubText(bracket, 1, static_cast<int>(bracket.GetLength()) - 1);
+                const int beforeLength = static_cast<int>(before.GetLength());
+                const wchar_t last = beforeLength > 0 ? before[static_cast<unsigned>(beforeLength - 1)] : 0;
+                KLPStr replacement;
+                if (IsSign(last)) {
+                    // 2*-(a+b): the bracket's sign moves into the term first.
+                    replacement.Append(SignProduct(outer, last));
+                    replacement.Append(SubText(before, 0, beforeLength - 1));
+                    replacement.Append(bracket);
+                    replacement.Append(after);
+                } else if ((beforeLength > 0 || after.GetLength() > 0) && (beforeLength == 0 || last == L'*')
+                    && (after.GetLength() == 0 || after[0] == L'*' || !(after[0] == L'/' && after[1] == L'('))) {
+                    for (const SignedTerm& inner : TermsOf(content)) {
+                        const wchar_t s = inner.sign == 0 ? L'+' : inner.sign;
+                        replacement.Append(SignProduct(s == outer ? L'+' : L'-', L'+'));
+                        replacement.Append(before);
+                        replacement.Append(inner.text);
+                        replacement.Append(after);
+                    }
+                } else if (last == L'/' || after[0] == L'/') {
+                    KLPStr divisor = bracket;
+                    if (after[0] == L'/') {
+                        int q = 0;
+                        NextFactor(after, divisor, q);
+                        divisor = SubText(divisor, 1);
+                    }
+                    *side = work;
+                    if (!ClearDivisor(left, right, divisor)) {
+                        if (error_ == 0)
+                            error_ = kErrSolverSyntax; // the divisor must be in this term
+                        break;
+                    }
+                    cleared = true;
+                    work = *side;
+                    start = 0;
+                    continue;
+                } else if (beforeLength == 0 && after.GetLength() == 0) {
+                    for (const SignedTerm& inner : TermsOf(content)) {
+                        replacement.Append(SignProduct(inner.sign, outer));
+                        replacement.Append(inner.text);
+                    }
+                } else {
+                    start = termEnd;
+                    continue;
+                }
+                if (error_ != 0)
+                    break;
+                KLPStr rewritten = SubText(work, 0, termStart);
+                rewritten.Append(replacement);
+                rewritten.Append(SubText(work, termEnd));
+                if (rewritten.GetLength() > kMaxSideLength) {
+                    error_ = kErrSolverMemory;
+                    break;
+                }
+                work = rewritten;
+                start = termStart;
+            }
+            if (error_ != 0)
+                return;
+            *side = work;
+        }
+    }
+    if (error_ != 0)
+        return;
+    CombineFactors(left);
+    CombineFactors(right);
+    for (KLPStr* side : { &left, &right }) {
+        SumConstants(*side);
+        if (error_ == 0 && side->GetLength() == 0)
+            AppendNumberAtom(*side, L"0");
+    }
+    CombineLikeTerms(left);
+    CombineLikeTerms(right);
+    CancelCommonFactors(left, right);
+}
+
+void SolverObj::FactorOut(KLPStr& side)
+{
+    LogDebug(L" AUS");
+    FactorOutAt(side, 0);
+}
+
+void SolverObj::FactorOutAt(KLPStr& side, int depth)
+{
+    if (error_ != 0 || depth > kMaxFactorDepth)
+        return;
+    SolverTermList entries;
+    SortFactors(side, entries, true);
+    if (error_ != 0)
+        return;
+    const KLPStr one = OneAtom();
+    // Each round merges at least two entries into one.
+    for (std::size_t round = 0; round <= side.GetLength() && error_ == 0; ++round) {
+        KLPStr best;
+        KLPStr bestNumber;
+        std::vector<std::size_t> bestEntries;
+        std::vector<std::size_t> bestNumberEntries;
+        std::size_t bestCount = 0;
+        std::size_t bestNumberCount = 0;
+        SolverLabelSet tried;
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            for (const KLPStr& factor : FactorsOf(SubText(entries[i], 1))) {
+                if (tried.count(factor) > 0)
+                    continue;
+                const KLPStr body = FactorBody(factor);
+                if (body.GetLength() == 2 && body[0] == kAtomLabel && IsKeepTogetherLabel(GetSymbol(body[1])))
+                    continue;
+                tried.insert(factor);
+                // The constant 1 is no factor worth taking out: (a+b)*1.
+                if (body == one)
+                    continue;
+                std::vector<std::size_t> holders { i };
+                for (std::size_t k = i + 1; k < entries.size(); ++k) {
+                    for (const KLPStr& other : FactorsOf(SubText(entries[k], 1))) {
+                        if (other == factor) {
+                            holders.push_back(k);
+                            break;
+                        }
+                    }
+                }
+                const std::size_t count = holders.size() - 1;
+                const bool number = body.GetLength() == 2 && body[0] == kAtomNumber;
+                if (number && count > bestNumberCount) {
+                    bestNumberCount = count;
+                    bestNumber = factor;
+                    bestNumberEntries = holders;
+                } else if (!number && count > bestCount) {
+                    bestCount = count;
+                    best = factor;
+                    bestEntries = holders;
+                }
+            }
+        }
+        if (best.GetLength() == 0) {
+            best = bestNumber;
+            bestEntries = bestNumberEntries;
+        }
+        if (best.GetLength() == 0 || error_ != 0)
+            break;
+
+        // The cofactors, each with its entry's sign, make the sum B.
+        KLPStr common = best;
+        KLPStr sum;
+        for (std::size_t index : bestEntries) {
+            KLPStr entry = entries[index];
+            if (!RemoveFactor(entry, best)) {
+                if (error_ == 0)
+                    error_ = kErrSolverSyntax;
+                return;
+            }
+            sum.Append(entry);
+        }
+        for (std::size_t n = bestEntries.size(); n-- > 0;)
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(bestEntries[n]));
+        if (sum[0] == L'+')
+            sum = SubText(sum, 1);
+        CombineFactors(sum);
+        SumConstants(sum);
+        if (error_ != 0)
+            return;
+        if (sum[0] == L'+')
+            sum = SubText(sum, 1);
+        if (sum.GetLength() == 0)
+            continue; // the cofactors cancelled: the terms were 0 together
+
+        auto commonTerm = [&]() {
+            KLPStr term = common;
+            NormaliseTermStart(term);
+            return term;
+        };
+        auto extend = [&](const KLPStr& head, const KLPStr& addend) {
+            KLPStr expression = head;
+            if (IsSign(addend[0]))
+                expression.Append(addend);
+            else
+                AppendSigned(expression, L'+', addend);
+            FactorOutAt(expression, depth + 1);
+            if (expression[0] == L'+')
+                expression = SubText(expression, 1);
+            MakeFactor(expression);
+            common = expression;
+        };
+        if (sum.GetLength() > 3) {
+            const int again = FindSubSum(sum, entries, false);
+            if (again != 0)
+                extend(commonTerm(), Concat({ again > 0 ? L"+" : L"-", one.GetData() }));
+            FactorOutAt(sum, depth + 1);
+            if (sum[0] == L'+')
+                sum = SubText(sum, 1);
+            for (std::size_t guard = 0; guard <= entries.size() && error_ == 0; ++guard) {
+                wchar_t sign = 0;
+                KLPStr others;
+                KLPStr coefficient;
+                KLPStr single = sum;
+                if (IsSingleTerm(sum, sign) && FindBracketMultiple(single, entries, others, coefficient) != 0) {
+                    KLPStr head = commonTerm();
+                    if (others.GetLength() > 0 && !(SubText(others, IsSign(others[0]) ? 1 : 0) == one)) {
+                        head = others;
+                        head.Append(common);
+                        NormaliseTermStart(head);
+                    }
+                    extend(head, coefficient);
+                    sum = single;
+                }
+                if (FindTermWithBracket(sum, entries, coefficient) == 0)
+                    break;
+                extend(commonTerm(), coefficient);
+            }
+        }
+        CombineFactors(sum);
+        if (error_ != 0)
+            return;
+        if (sum[0] == L'+')
+            sum = SubText(sum, 1);
+        wchar_t sign = 0;
+        KLPStr entry;
+        if (IsSingleTerm(sum, sign)) {
+            entry.Append(sign == L'-' ? L"-*" : L"+*");
+            entry.Append(IsSign(sum[0]) ? SubText(sum, 1) : sum);
+        } else {
+            entry = Concat({ L"+*(", sum.GetData(), L")" });
+        }
+        entry.Append(common);
+        entries.push_back(entry);
+    }
+    if (error_ != 0)
+        return;
+    KLPStr out;
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        KLPStr entry = entries[i];
+        NormaliseTermStart(entry);
+        out.Append(entry);
+    }
+    if (error_ == 0)
+        side = out;
+}
+
+int SolverObj::FindSubSum(const KLPStr& expression, SolverTermList& terms, bool exact)
+{
+    LogDebug(L" PDV");
+    SolverTermList own;
+    SortFactors(expression, own, true);
+    if (error_ != 0 || own.size() <= 1)
+        return 0;
+    std::vector<int> marks(own.size(), 0);
+    std::vector<bool> used(terms.size(), false);
+    for (std::size_t l = 1; l < terms.size(); ++l) {
+        for (std::size_t e = 1; e < own.size(); ++e) {
+            if (marks[e] == 0 && SubText(own[e], 1) == SubText(terms[l], 1)) {
+                marks[e] = own[e][0] == terms[l][0] ? 1 : -1;
+                used[l] = true;
+                break;
+            }
+        }
+    }
+    const int result = marks[1];
+    for (std::size_t e = 1; e < own.size(); ++e)
+        if (marks[e] == 0 || marks[e] != result)
+            return 0;
+    if (exact)
+        for (std::size_t l = 1; l < terms.size(); ++l)
+            if (!used[l])
+                return 0;
+    for (std::size_t l = terms.size(); l-- > 1;)
+        if (used[l])
+            terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(l));
+    return result;
+}
+
+int SolverObj::FindTermWithBracket(const KLPStr& expression, SolverTermList& terms, KLPStr& coefficient)
+{
+    SolverTermList wanted;
+    SortFactors(expression, wanted, true);
+    for (std::size_t i = 1; i < terms.size() && error_ == 0; ++i) {
+        const std::vector<KLPStr> factors = FactorsOf(SubText(terms[i], 1));
+        for (std::size_t f = 0; f < factors.size(); ++f) {
+            const KLPStr& factor = factors[f];
+            if (factor[0] != L'*' || !IsBracketFactor(factor) || IsSign(factor[1]))
+                continue;
+            const KLPStr content = SubText(factor, 2, static_cast<int>(factor.GetLength()) - 1);
+            SolverTermList copy = wanted;
+            const int found = FindSubSum(content, copy, true);
+            if (found == 0)
+                continue;
+            const wchar_t sign = found > 0 ? terms[i][0] : SignProduct(terms[i][0], L'-');
+            KLPStr rest;
+            for (std::size_t g = 0; g < factors.size(); ++g)
+                if (g != f)
+                    rest.Append(factors[g]);
+            coefficient = KLPStr(sign == L'-' ? L"-" : L"+");
+            if (rest.GetLength() == 0)
+                rest = OneAtom();
+            coefficient.Append(rest);
+            NormaliseTermStart(coefficient);
+            terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(i));
+            return found;
+        }
+    }
+    return 0;
+}
+
+int SolverObj::FindBracketMultiple(KLPStr& expression, SolverTermList& terms, KLPStr& others, KLPStr& coefficient)
+{
+    others = L"";
+    const wchar_t sign = IsSign(expression[0]) ? expression[0] : L'+';
+    const KLPStr term = IsSign(expression[0]) ? SubText(expression, 1) : expression;
+    const std::vector<KLPStr> factors = FactorsOf(term);
+    for (std::size_t f = 0; f < factors.size() && error_ == 0; ++f) {
+        const KLPStr& factor = factors[f];
+        if (factor[0] != L'*' || !IsBracketFactor(factor) || IsSign(factor[1]))
+            continue;
+        const KLPStr content = SubText(factor, 2, static_cast<int>(factor.GetLength()) - 1);
+        int found = FindSubSum(content, terms, false);
+        if (found != 0)
+            coefficient = Concat({ found > 0 ? L"+" : L"-", OneAtom().GetData() });
+        else
+            found = FindTermWithBracket(content, terms, coefficient);
+        if (found == 0)
+            continue;
+        KLPStr rest;
+        for (std::size_t g = 0; g < factors.size(); ++g)
+            if (g != f)
+                rest.Append(factors[g]);
+        if (rest.GetLength() > 0 || sign == L'-') {
+            others = KLPStr(sign == L'-' ? L"-" : L"+");
+            others.Append(rest.GetLength() > 0 ? rest : OneAtom());
+            NormaliseTermStart(others);
+        }
+        expression = content;
+        return found;
+    }
+    return 0;
+}

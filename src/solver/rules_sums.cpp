@@ -1,0 +1,233 @@
+// Rules that tidy one encoded side term by term: signs, constants, the order of
+// factors, like terms and repeated factors.
+#include "solver/solverobj.h"
+
+using namespace rv;
+
+std::vector<SolverObj::SignedTerm> SolverObj::TermsOf(const KLPStr& side)
+{
+    std::vector<SignedTerm> terms;
+    const int length = static_cast<int>(side.GetLength());
+    int pos = 0;
+    while (pos < length && error_ == 0) {
+        SignedTerm term;
+        term.start = pos;
+        NextTerm(side, pos, term.text, term.sign);
+        term.end = pos;
+        terms.push_back(term);
+    }
+    return terms;
+}
+
+std::vector<KLPStr> SolverObj::FactorsOf(const KLPStr& term)
+{
+    std::vector<KLPStr> factors;
+    const int length = static_cast<int>(term.GetLength());
+    int pos = 0;
+    KLPStr factor;
+    while (pos < length && error_ == 0) {
+        NextFactor(term, factor, pos);
+        factors.push_back(factor);
+    }
+    return factors;
+}
+
+void SolverObj::NormaliseSigns(KLPStr& side)
+{
+    LogDebug(L" ENV");
+    if (error_ != 0)
+        return;
+    KLPStr out;
+    for (const SignedTerm& term : TermsOf(side)) {
+        wchar_t sign = term.sign;
+        KLPStr rebuilt;
+        bool first = true;
+        for (KLPStr factor : FactorsOf(term.text)) {
+            if (factor.GetLength() > 3 && IsSign(factor[1])) {
+                sign = SignProduct(sign, factor[1]);
+                factor = Concat({ SubText(factor, 0, 1).GetData(), SubText(factor, 2).GetData() });
+            }
+            rebuilt.Append(first && factor[0] == L'*' ? SubText(factor, 1) : factor);
+            first = false;
+        }
+        out.Append(sign);
+        out.Append(rebuilt);
+    }
+    if (error_ == 0)
+        side = out;
+}
+
+void SolverObj::SumConstants(KLPStr& side)
+{
+    LogDebug(L" AUF");
+    if (error_ != 0)
+        return;
+    FractionRec sum;
+    InitFraction(sum);
+    KLPStr out;
+    for (const SignedTerm& term : TermsOf(side)) {
+        FractionRec value;
+        if (ReadConstantTerm(term.text, value)) {
+            sum = term.sign == L'-' ? sum - value : sum + value;
+            continue;
+        }
+        if (error_ != 0)
+            return;
+        out.Append(SubText(side, term.start, term.end));
+    }
+    if (error_ != 0)
+        return;
+    if (sum.GetValue() != 0.0) {
+        KLPStr constant;
+        WriteConstantTerm(sum, constant);
+        if (error_ != 0)
+            return;
+        if (!IsSign(constant[0]))
+            out.Append(L"+");
+        out.Append(constant);
+    }
+    side = out;
+}
+
+void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keepOnes)
+{
+    LogDebug(L" SUF");
+    if (error_ != 0)
+        return;
+    const int first = keepOnes ? 1 : 2;
+    const std::vector<SignedTerm> sideTerms = TermsOf(side);
+    std::vector<std::vector<KLPStr>> factors;
+    for (const SignedTerm& term : sideTerms)
+        factors.push_back(FactorsOf(term.text));
+    if (terms.empty())
+        terms.emplace_back();
+    SolverTermList brackets(sideTerms.size() + 1);
+    for (std::size_t j = 1; j <= sideTerms.size(); ++j) {
+        if (terms.size() <= j) {
+            terms.resize(j + 1);
+            terms[j] = sideTerms[j - 1].sign == L'-' ? L"-" : L"+";
+        }
+        for (const KLPStr& factor : factors[j - 1])
+            if (IsBracketFactor(factor))
+                brackets[j].Append(factor);
+    }
+    // Atom factors by symbol index; a factor that still carries a sign behind
+    // its operator is ordered by the atom behind the sign.
+    for (int k = first; k <= GetLastSymbol(); ++k) {
+        for (std::size_t j = 1; j <= sideTerms.size(); ++j) {
+            for (const KLPStr& factor : factors[j - 1]) {
+                const KLPStr body = FactorBody(factor);
+                if (body[0] != L'(' && IsAtomKind(body[0]) && AtomIndex(body[1]) == k)
+                    terms[j].Append(factor);
+            }
+        }
+    }
+    for (std::size_t j = 1; j <= sideTerms.size(); ++j)
+        terms[j].Append(brackets[j]);
+}
+
+void SolverObj::CombineLikeTerms(KLPStr& side)
+{
+    LogDebug(L" SKZ");
+    NormaliseSigns(side);
+    SolverTermList terms;
+    SortFactors(side, terms, false);
+    if (error_ != 0)
+        return;
+    auto rest = [](const KLPStr& entry) { return SubText(entry, 1); };
+    // Terms that differ only in sign cancel in pairs.
+    for (std::size_t a = 1; a < terms.size();) {
+        bool cancelled = false;
+        for (std::size_t b = a + 1; b < terms.size(); ++b) {
+            if (terms[b][0] != terms[a][0] && rest(terms[b]) == rest(terms[a])) {
+                terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(b));
+                terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(a));
+                cancelled = true;
+                break;
+            }
+        }
+        if (!cancelled)
+            ++a;
+    }
+    // Equal terms are counted into one.
+    for (std::size_t a = 1; a < terms.size(); ++a) {
+        int count = 1;
+        for (std::size_t b = a + 1; b < terms.size();) {
+            if (terms[b] == terms[a]) {
+                terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(b));
+                ++count;
+            } else {
+                ++b;
+            }
+        }
+        if (count >= 2) {
+            KLPStr number;
+            number.AppendInt(count);
+            terms[a].Append(L"*");
+            if (!AppendNumberAtom(terms[a], number))
+                return;
+        }
+    }
+    KLPStr out;
+    for (std::size_t a = 1; a < terms.size(); ++a) {
+        KLPStr entry = terms[a];
+        if (entry.GetLength() > 1) {
+            NormaliseTermStart(entry);
+        } else {
+            entry.Append(OneAtom());
+        }
+        out.Append(entry);
+    }
+    if (error_ == 0)
+        side = out;
+}
+
+void SolverObj::FactorsToPowers(KLPStr& side)
+{
+    LogDebug(L" MKP");
+    if (error_ != 0)
+        return;
+    KLPStr out;
+    for (const SignedTerm& term : TermsOf(side)) {
+        out.Append(term.sign);
+        std::vector<KLPStr> factors = FactorsOf(term.text);
+        KLPStr rebuilt;
+        for (std::size_t i = 0; i < factors.size() && error_ == 0; ++i) {
+            int count = 1;
+            for (std::size_t j = i + 1; j < factors.size();) {
+                if (factors[j] == factors[i]) {
+                    factors.erase(factors.begin() + static_cast<std::ptrdiff_t>(j));
+                    ++count;
+                } else {
+                    ++j;
+                }
+            }
+            KLPStr factor = factors[i];
+            if (IsBracketFactor(factor)) {
+                // The bracket's own content is tidied the same way.
+                const int open = static_cast<int>(factor.GetLength() - FactorBody(factor).GetLength());
+                KLPStr content = SubText(factor, open + 1, static_cast<int>(factor.GetLength()) - 1);
+                FactorsToPowers(content);
+                factor = Concat({ SubText(factor, 0, open + 1).GetData(), content.GetData(), L")" });
+            }
+            if (count == 1) {
+                rebuilt.Append(factor);
+                continue;
+            }
+            KLPStr power = PowerBase(SubText(factor, 1));
+            power.Append(L"^");
+            power.AppendInt(count);
+            int index = 0;
+            if (!FindOrAddSymbol(power, index)) {
+                error_ = kErrSolverMemory;
+                return;
+            }
+            rebuilt.Append(factor[0]);
+            AppendAtom(rebuilt, kAtomPower, index);
+        }
+        NormaliseTermStart(rebuilt);
+        out.Append(rebuilt);
+    }
+    if (error_ == 0)
+        side = out;
+}

@@ -1,0 +1,13 @@
+// The texts the solve dialog shows for the solver's error codes (codes in
+// solvertools.h). They are the catalogue's keys: the dialog translates them.
+#pragma once
+
+#include "core/klpstr.h"
+
+namespace rv {
+
+// The message of a code: empty for 0, "Unknown error ! Index:" and the code for
+// 208 and every code without a text of its own.
+KLPStr SolverErrorText(int code);
+
+} // namespace rv

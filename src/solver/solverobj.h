@@ -1,0 +1,148 @@
+// One solving job of the symbolic solver: the equations, the labels to solve for
+// and to keep, the options, the result and conditions texts, and the rules that
+// rewrite encoded sides.
+//
+// The rules are members because they share the job's symbol list, logs,
+// conditions text and label sets; they live in one source file per family:
+// encoding and decoding (solvercode.cpp), sums (rules_sums.cpp), products
+// (rules_products.cpp), brackets (rules_brackets.cpp) and the shortening step
+// over the factor matrix (solverobj.cpp, factormatrix.h). Every rule does
+// nothing while the error code is set, and every rule that has a debug tag
+// writes it first.
+//
+// A SolverObj is used by one thread at a time. It keeps no static state: decoded
+// texts are returned by value.
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "core/klpstr.h"
+#include "parser/cpxobj.h"
+#include "solver/solvertools.h"
+
+// A list of terms or factor texts; entry 0 holds nothing, entries 1 to n hold one
+// item each. Term entries are a sign ('+' or '-') followed by factor texts.
+using SolverTermList = std::vector<KLPStr>;
+using SolverLabelSet = std::set<KLPStr, KLPStrLess>;
+
+class SolverObj : public SolverTools {
+public:
+    // Bits of the constructor's flags word.
+    enum : int {
+        kFlagExtractConstants = 1,
+        kFlagSingleStep = 2,
+        kFlagShortening = 4,
+        kFlagKeepStepLog = 8, // without it the step log passed in stays untouched
+    };
+
+    SolverObj(FunctionArrObj* equations, const wchar_t* solveFor, const wchar_t* keep, const wchar_t* keepTogether,
+        int flags, const ParserObj* parser, KLPStr* debugLog, KLPStr* stepLog);
+    ~SolverObj() override = default;
+
+    const wchar_t* GetResultText() const { return resultText_.GetData(); }
+    const wchar_t* GetConditionsText() const { return conditionsText_.GetData(); }
+    bool IsSolved() const { return solved_; }
+    bool CanContinue() const { return canContinue_; }
+
+    bool IsKeptLabel(const KLPStr& label) const { return keptLabels_.count(label) > 0; }
+    bool IsKeepTogetherLabel(const KLPStr& label) const { return keepTogetherLabels_.count(label) > 0; }
+    // Adds the labels of a list text (separated by the number format's list
+    // separator), each in square brackets.
+    void AddLabelsToSet(SolverLabelSet& set, const KLPStr& list);
+    SolverLabelSet& GetKeptLabels() { return keptLabels_; }
+    SolverLabelSet& GetKeepTogetherLabels() { return keepTogetherLabels_; }
+
+    // --- Encoding and decoding ---
+
+    void EncodeTerm(KLPStr& side, bool reset);
+    void EncodeEquation(KLPStr& left, KLPStr& right, bool reset);
+    KLPStr DecodeTerm(const KLPStr& encoded);
+    bool ExtractExponentConstant(KLPStr& side, int& start, int& end, int& openBrackets);
+    void ToSingleFraction(KLPStr& side, bool bracket);
+
+    // --- Rules on sums ---
+
+    void NormaliseSigns(KLPStr& side);
+    void SumConstants(KLPStr& side);
+    void SortFactors(const KLPStr& side, SolverTermList& terms, bool keepOnes);
+    void CombineLikeTerms(KLPStr& side);
+    void FactorsToPowers(KLPStr& side);
+
+    // --- Rules on products ---
+
+    void CombineFactors(KLPStr& side);
+    void MultiplyTerms(KLPStr& side, wchar_t op, const KLPStr& expression);
+    bool ClearDivisor(KLPStr& left, KLPStr& right, const KLPStr& divisor);
+    void FindDivisor(const KLPStr& side, KLPStr& factor);
+    SolverTermList CommonFactors(const KLPStr& left, const KLPStr& right);
+    void CancelCommonFactors(KLPStr& left, KLPStr& right);
+
+    // --- Multiplying out and factoring out ---
+
+    void MultiplyOut(KLPStr& left, KLPStr& right);
+    void FactorOut(KLPStr& side);
+    int FindSubSum(const KLPStr& expression, SolverTermList& terms, bool exact);
+    int FindTermWithBracket(const KLPStr& expression, SolverTermList& terms, KLPStr& coefficient);
+    int FindBracketMultiple(KLPStr& expression, SolverTermList& terms, KLPStr& others, KLPStr& coefficient);
+    void ScanBracketFactor(const KLPStr& term, KLPStr& before, KLPStr& bracket, int& pos);
+    void ScanTermRest(const KLPStr& term, KLPStr& rest, int& pos);
+
+    // --- Shortening ---
+
+    void EliminateCommonFactor(KLPStr& left, KLPStr& right);
+
+protected:
+    struct SignedTerm {
+        wchar_t sign = 0; // 0 when the term had none
+        KLPStr text;
+        int start = 0; // where the term (with its sign) begins in the side
+        int end = 0;
+    };
+    // The terms of a side and the factor texts of a term, read with the scanners.
+    std::vector<SignedTerm> TermsOf(const KLPStr& side);
+    std::vector<KLPStr> FactorsOf(const KLPStr& term);
+    // The factor text without its operator (and the sign behind it).
+    static KLPStr FactorBody(const KLPStr& factor);
+    // A factor text whose body is a bracket.
+    static bool IsBracketFactor(const KLPStr& factor);
+    // The decoded text of an encoded operand, bracketed unless it is a single
+    // number, label or function call, so that "^" behind it keeps its meaning.
+    KLPStr PowerBase(const KLPStr& encoded);
+    // Encodes an infix text without reset, brings it to one fraction and
+    // decodes it; false when that failed or nested too deeply.
+    bool Normalise(KLPStr& text, bool bracket);
+    void AppendCondition(const wchar_t* kind, const KLPStr& encodedFactor);
+    // Joins two power factors of one term (same base or same exponent) into
+    // first; false when they have neither in common.
+    bool JoinPowers(KLPStr& first, const KLPStr& second);
+    void FactorOutAt(KLPStr& side, int depth);
+
+    KLPStr searched_;
+    KLPStr keepList_;
+    KLPStr keepTogetherList_;
+    SolverLabelSet keptLabels_;
+    SolverLabelSet keepTogetherLabels_;
+    int extractedConstants_ = 0;
+    FunctionArrObj* equations_ = nullptr;
+    int currentEquation_ = 0;
+    bool extractConstants_ = false;
+    bool singleStep_ = false;
+    bool solved_ = false;
+    bool finished_ = false;
+    bool canContinue_ = true;
+    bool shortening_ = false;
+    KLPStr resultText_;
+    KLPStr conditionsText_;
+    // Rules call each other through nested encodings (a power's exponent, a
+    // joined exponent); this bounds how deep.
+    int nesting_ = 0;
+    static constexpr int kMaxRuleNesting = 16;
+};
+
+namespace rv {
+
+// Sorts the lines of a text (each keeps its line end) and drops duplicates.
+void SortLogLines(KLPStr& text);
+
+} // namespace rv

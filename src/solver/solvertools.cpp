@@ -1,0 +1,488 @@
+#include "solver/solvertools.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace rv {
+
+KLPStr SubText(const KLPStr& s, int from, int to)
+{
+    const int length = static_cast<int>(s.GetLength());
+    from = from < 0 ? 0 : (from > length ? length : from);
+    to = to < 0 ? 0 : (to > length ? length : to);
+    KLPStr out;
+    if (to > from)
+        out.Append(s.GetData() + from, static_cast<unsigned>(to - from));
+    return out;
+}
+
+KLPStr Concat(std::initializer_list<const wchar_t*> parts)
+{
+    KLPStr out;
+    for (const wchar_t* part : parts)
+        out.Append(part);
+    return out;
+}
+
+namespace {
+
+// The reader takes at most nine digits in a run, so a lossless text spreads the
+// digits over an integer part, a fraction and an exponent.
+constexpr int kMaxDigitRun = 9;
+
+// Mantissa digits and decimal exponent of |value| with the given number of
+// significant digits: value = 0.d1d2d3... * 10^(exponent + 1).
+void Digits(double value, int significant, std::string& digits, int& exponent)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, std::fabs(value));
+    const std::string s(buffer);
+    const std::size_t e = s.find('e');
+    digits.clear();
+    for (std::size_t i = 0; i < e; ++i)
+        if (s[i] >= '0' && s[i] <= '9')
+            digits.push_back(s[i]);
+    exponent = std::atoi(s.c_str() + e + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+}
+
+} // namespace
+
+} // namespace rv
+
+using namespace rv;
+
+SolverTools::SolverTools(const ParserObj* parser, KLPStr* debugLog, KLPStr* stepLog)
+    : debugLog_(debugLog),
+      stepLog_(stepLog),
+      parser_(parser != nullptr ? static_cast<const ZahlFormatObj&>(*parser) : ZahlFormatObj())
+{
+    symbols_.emplace_back();
+}
+
+void SolverTools::LogStep(const wchar_t* text)
+{
+    if (stepLog_ == nullptr)
+        return;
+    stepLog_->Append(text);
+    stepLog_->Append(L"\r\n");
+}
+
+void SolverTools::LogDebug(const wchar_t* tag)
+{
+    if (debugLog_ == nullptr)
+        return;
+    debugLog_->Append(tag);
+    debugLog_->Append(L" ");
+    const std::time_t now = std::time(nullptr);
+    const long long elapsed = lastTag_ == 0 ? 0 : static_cast<long long>(now - lastTag_);
+    debugLog_->AppendInt(static_cast<int>(elapsed));
+    lastTag_ = now;
+}
+
+void SolverTools::ResetSymbols()
+{
+    symbols_.clear();
+    symbols_.emplace_back();
+    symbols_.emplace_back(L"1");
+}
+
+bool SolverTools::FindOrAddSymbol(const KLPStr& text, int& index)
+{
+    index = 0;
+    if (text.GetLength() == 0)
+        return false;
+    for (std::size_t i = 1; i < symbols_.size(); ++i) {
+        if (symbols_[i] == text) {
+            index = static_cast<int>(i);
+            return true;
+        }
+    }
+    if (GetLastSymbol() >= kMaxSymbolIndex)
+        return false;
+    symbols_.push_back(text);
+    index = GetLastSymbol();
+    return true;
+}
+
+bool SolverTools::IsSymbol(const wchar_t* text) const
+{
+    for (std::size_t i = 1; i < symbols_.size(); ++i)
+        if (symbols_[i] == text)
+            return true;
+    return false;
+}
+
+const KLPStr& SolverTools::GetSymbol(int index) const
+{
+    if (index <= 0 || index >= static_cast<int>(symbols_.size()))
+        return symbols_[0];
+    return symbols_[static_cast<std::size_t>(index)];
+}
+
+void SolverTools::AppendAtom(KLPStr& target, wchar_t kind, int index)
+{
+    AppendMarker(target, kind, static_cast<wchar_t>(index));
+}
+
+bool SolverTools::AppendNumberAtom(KLPStr& target, const KLPStr& text)
+{
+    int index = 0;
+    if (!FindOrAddSymbol(text, index)) {
+        if (error_ == 0)
+            error_ = kErrSolverMemory;
+        return false;
+    }
+    AppendAtom(target, kAtomNumber, index);
+    return true;
+}
+
+KLPStr SolverTools::OneAtom()
+{
+    KLPStr one;
+    AppendAtom(one, kAtomNumber, 1);
+    return one;
+}
+
+bool SolverTools::IsOneAtom(const KLPStr& text, int pos)
+{
+    return text[static_cast<unsigned>(pos)] == kAtomNumber && text[static_cast<unsigned>(pos + 1)] == 1;
+}
+
+bool SolverTools::NextTerm(const KLPStr& side, int& pos, KLPStr& term, wchar_t& sign)
+{
+    term = L"";
+    sign = 0;
+    const int length = static_cast<int>(side.GetLength());
+    if (pos < 0)
+        pos = 0;
+    if (pos >= length || error_ != 0)
+        return false;
+    if (IsSign(side[static_cast<unsigned>(pos)]))
+        sign = side[static_cast<unsigned>(pos++)];
+    const int start = pos;
+    int depth = 0;
+    bool bracket = false;
+    while (pos < length) {
+        const wchar_t c = side[static_cast<unsigned>(pos)];
+        if (depth == 0 && IsSign(c))
+            break;
+        if (c == L'(' || c == L')') {
+            depth += c == L'(' ? 1 : -1;
+            bracket = true;
+        }
+        if (IsMulDiv(c) && IsSign(side[static_cast<unsigned>(pos + 1)]))
+            pos += 2; // the sign belongs to the factor
+        else
+            pos = ElementEnd(side, pos);
+    }
+    term = SubText(side, start, pos);
+    if (depth != 0)
+        error_ = kErrSolverParenthesis;
+    return bracket;
+}
+
+void SolverTools::NextFactor(const KLPStr& term, KLPStr& factor, int& pos)
+{
+    factor = L"";
+    const int length = static_cast<int>(term.GetLength());
+    if (pos < 0)
+        pos = 0;
+    if (pos >= length || error_ != 0)
+        return;
+    const int start = pos;
+    if (IsMulDiv(term[static_cast<unsigned>(pos)]))
+        ++pos;
+    else
+        factor = L"*";
+    // One sign after the operator (or at the very start) belongs to the factor;
+    // stepping over it also makes sure every call moves on.
+    if (IsSign(term[static_cast<unsigned>(pos)]))
+        ++pos;
+    int depth = 0;
+    while (pos < length) {
+        const wchar_t c = term[static_cast<unsigned>(pos)];
+        if (depth == 0 && (IsSign(c) || IsMulDiv(c)))
+            break;
+        if (c == L'(')
+            ++depth;
+        else if (c == L')')
+            --depth;
+        pos = ElementEnd(term, pos);
+    }
+    factor.Append(SubText(term, start, pos));
+    if (pos >= length && depth != 0)
+        error_ = kErrSolverParenthesis;
+}
+
+void SolverTools::NormaliseTermStart(KLPStr& term)
+{
+    if (error_ != 0)
+        return;
+    const int signLength = IsSign(term[0]) ? 1 : 0;
+    KLPStr rest = SubText(term, signLength);
+    if (rest.GetLength() == 0)
+        return;
+    if (rest[0] == L'/') {
+        int pos = 0;
+        int cut = -1;
+        KLPStr factor;
+        while (pos < static_cast<int>(rest.GetLength()) && error_ == 0) {
+            NextFactor(rest, factor, pos);
+            if (rest[static_cast<unsigned>(pos)] == L'*') {
+                cut = pos;
+                break;
+            }
+        }
+        if (cut >= 0) {
+            KLPStr moved = SubText(rest, cut);
+            moved.Append(SubText(rest, 0, cut));
+            rest = moved;
+        } else {
+            KLPStr withOne = OneAtom();
+            withOne.Append(rest);
+            rest = withOne;
+        }
+    }
+    if (rest[0] == L'*')
+        rest = SubText(rest, 1);
+    KLPStr out;
+    if (signLength == 1 && IsSign(rest[0])) {
+        out.Append(SignProduct(term[0], rest[0]));
+        out.Append(SubText(rest, 1));
+    } else {
+        out = SubText(term, 0, signLength);
+        out.Append(rest);
+    }
+    term = out;
+}
+
+wchar_t SolverTools::SignProduct(wchar_t a, wchar_t b) { return (a == L'-') != (b == L'-') ? L'-' : L'+'; }
+
+void SolverTools::AppendSigned(KLPStr& target, wchar_t sign, const KLPStr& text)
+{
+    if (IsSign(text[0])) {
+        target.Append(SignProduct(sign, text[0]));
+        target.Append(SubText(text, 1));
+    } else {
+        target.Append(sign);
+        target.Append(text);
+    }
+}
+
+bool SolverTools::IsSingleTerm(const KLPStr& expression, wchar_t& sign)
+{
+    int pos = 0;
+    KLPStr term;
+    NextTerm(expression, pos, term, sign);
+    return pos >= static_cast<int>(expression.GetLength());
+}
+
+void SolverTools::MakeFactor(KLPStr& expression)
+{
+    if (expression[0] == L'+')
+        expression = SubText(expression, 1);
+    wchar_t sign = 0;
+    KLPStr out;
+    if (IsSingleTerm(expression, sign) && sign != L'-') {
+        out = L"*";
+        out.Append(expression);
+    } else {
+        out = L"*(";
+        out.Append(expression);
+        out.Append(L")");
+    }
+    expression = out;
+}
+
+void SolverTools::BracketIfCompound(KLPStr& expression)
+{
+    if (expression.GetLength() > 2 || expression[0] == L'-') {
+        KLPStr out(L"(");
+        out.Append(expression);
+        out.Append(L")");
+        expression = out;
+    }
+}
+
+bool SolverTools::RemoveFactor(KLPStr& term, const KLPStr& factor)
+{
+    if (error_ != 0)
+        return false;
+    const int signLength = IsSign(term[0]) ? 1 : 0;
+    const KLPStr body = SubText(term, signLength);
+    KLPStr rest;
+    KLPStr current;
+    bool found = false;
+    int pos = 0;
+    while (pos < static_cast<int>(body.GetLength()) && error_ == 0) {
+        NextFactor(body, current, pos);
+        if (!found && current == factor)
+            found = true;
+        else
+            rest.Append(current);
+    }
+    if (!found)
+        return false;
+    KLPStr out = SubText(term, 0, signLength);
+    if (rest.GetLength() == 0) {
+        out.Append(OneAtom());
+        term = out;
+        return true;
+    }
+    out.Append(rest);
+    NormaliseTermStart(out);
+    term = out;
+    return true;
+}
+
+bool SolverTools::ReadConstantTerm(const KLPStr& term, FractionRec& value)
+{
+    const int signLength = IsSign(term[0]) ? 1 : 0;
+    const int length = static_cast<int>(term.GetLength()) - signLength;
+    const unsigned s = static_cast<unsigned>(signLength);
+    if (length != 2 && length != 5)
+        return false;
+    if (term[s] != kAtomNumber)
+        return false;
+    if (length == 5 && (term[s + 2] != L'/' || term[s + 3] != kAtomNumber))
+        return false;
+    FractionRec result;
+    if (!ReadWholeFraction(GetSymbol(term[s + 1]), result))
+        return false;
+    if (length == 5) {
+        FractionRec divisor;
+        if (!ReadWholeFraction(GetSymbol(term[s + 4]), divisor))
+            return false;
+        if (divisor.numerator == 0.0) {
+            // A division by zero is reported, never folded into a value.
+            if (error_ == 0)
+                error_ = kErrSolverDivisionByZero;
+            return false;
+        }
+        // Dividing by the divisor's fraction keeps 1/(1 2/3) exact as 3/5.
+        result = result / divisor;
+    }
+    if (term[0] == L'-')
+        result.numerator = -result.numerator;
+    value = result;
+    return true;
+}
+
+void SolverTools::WriteConstantTerm(const FractionRec& value, KLPStr& target)
+{
+    if (error_ != 0)
+        return;
+    const bool withDenominator = FractionHasDenominator(value);
+    KLPStr text;
+    if (!FormatConstant(withDenominator ? value.numerator : value.GetValue(), text))
+        return;
+    if (text[0] == L'-') {
+        target.Append(L"-");
+        text = SubText(text, 1);
+    }
+    if (!AppendNumberAtom(target, text))
+        return;
+    if (withDenominator) {
+        if (!FormatConstant(value.denominator, text))
+            return;
+        target.Append(L"/");
+        AppendNumberAtom(target, text);
+    }
+}
+
+void SolverTools::FactorListToTerm(KLPStr& target, const KLPStr& factorList)
+{
+    const int length = static_cast<int>(factorList.GetLength());
+    int pos = 0;
+    KLPStr factor;
+    while (pos < length && error_ == 0) {
+        const wchar_t sign = factorList[static_cast<unsigned>(pos++)];
+        if (!IsSign(sign))
+            continue; // not a group: skipped rather than misread
+        target.Append(sign);
+        // Factor texts (operator, kind, index, or a bracket) up to the sign of
+        // the next group.
+        bool first = true;
+        while (pos < length && IsMulDiv(factorList[static_cast<unsigned>(pos)]) && error_ == 0) {
+            NextFactor(factorList, factor, pos);
+            if (first && factor[0] == L'*') {
+                target.Append(SubText(factor, 1));
+            } else {
+                if (first)
+                    target.Append(OneAtom());
+                target.Append(factor);
+            }
+            first = false;
+        }
+    }
+}
+
+bool SolverTools::ReadWholeNumber(const KLPStr& text, double& value) const
+{
+    unsigned pos = 0;
+    int error = 0;
+    value = parser_.ParseNumber(text.GetData(), pos, error);
+    return error == 0 && pos == text.GetLength() && std::isfinite(value);
+}
+
+bool SolverTools::ReadWholeFraction(const KLPStr& text, FractionRec& value) const
+{
+    unsigned pos = 0;
+    int error = 0;
+    if (text.GetLength() == 0 || !parser_.ParseFraction(text.GetData(), pos, error, value) || error != 0)
+        return false;
+    return std::isfinite(value.numerator) && std::isfinite(value.denominator) && value.denominator != 0.0;
+}
+
+bool SolverTools::FormatConstant(double value, KLPStr& out)
+{
+    out = L"";
+    if (!std::isfinite(value)) {
+        if (error_ == 0)
+            error_ = kErrSolverConstantOverflow;
+        return false;
+    }
+    if (value == 0.0)
+        value = 0.0; // no "-0"
+    parser_.FormatNumber(out, value, ZahlFormatObj::kFormatTrimmed, 0);
+    double back = 0.0;
+    if (ReadWholeNumber(out, back) && back == value)
+        return true;
+
+    // The short text loses digits: spread the digits needed over an integer
+    // part and a fraction of at most nine digits each, with an exponent.
+    const KLPStr& separator = parser_.GetSeparators().decimalSeparator;
+    KLPStr closest;
+    for (int significant = 15; significant <= 17; ++significant) {
+        std::string digits;
+        int exponent = 0;
+        Digits(value, significant, digits, exponent);
+        const int count = static_cast<int>(digits.size());
+        for (int whole = std::min(count, kMaxDigitRun); whole >= 1; --whole) {
+            if (count - whole > kMaxDigitRun)
+                break;
+            KLPStr text(value < 0.0 ? L"-" : L"");
+            for (int i = 0; i < count; ++i) {
+                if (i == whole)
+                    text.Append(separator.GetLength() > 0 ? separator : KLPStr(L"."));
+                text.Append(static_cast<wchar_t>(digits[static_cast<std::size_t>(i)]));
+            }
+            const int shift = exponent - (whole - 1);
+            if (shift != 0) {
+                text.Append(L"E");
+                text.AppendInt(shift);
+            }
+            if (closest.GetLength() == 0)
+                closest = text;
+            if (ReadWholeNumber(text, back) && back == value) {
+                out = text;
+                return true;
+            }
+        }
+    }
+    out = closest;
+    return true;
+}

@@ -1,0 +1,164 @@
+// The ground of the symbolic solver: encoded term strings, their symbol list and
+// the scanners that every rule reads and rewrites them with.
+//
+// The solver builds no expression trees. An equation side is a wide string in
+// which every operand (number, label, function call, power) is a two-unit atom:
+// a kind character and an index character pointing into the symbol list, which
+// holds the operand's infix text. Between atoms stand only '+', '-', '*', '/',
+// '(' and ')'. The index character can be any value from 1 to 255, so it can
+// look like an operator, a bracket or a blank: every scan steps over an atom as
+// one unit (ElementEnd), never character by character.
+//
+// SolverTools owns the symbol list, its own copy of the number format (a worker
+// thread never shares the document's), the error code and the two optional logs.
+// Each scanner does nothing while the error code is set.
+#pragma once
+
+#include <ctime>
+#include <vector>
+
+#include "core/klpstr.h"
+#include "parser/fraction.h"
+#include "parser/parser.h"
+#include "parser/parsertypes.h"
+
+// Atom kinds of encoded sides.
+inline constexpr wchar_t kAtomNumber = L'#';
+inline constexpr wchar_t kAtomLabel = L'%';
+inline constexpr wchar_t kAtomCall = L'=';
+inline constexpr wchar_t kAtomPower = L'^';
+
+// The solver's error codes (texts in solvererrors.h).
+enum SolverErrorCode : int {
+    kErrSolverNone = 0,
+    kErrSolverMemory = 200, // a symbol or list entry cannot be added
+    kErrSolverSyntax = 201,
+    kErrSolverParenthesis = 202,
+    kErrSolverLineTooLong = 203, // never set by the solver
+    kErrSolverConstantOverflow = 204,
+    kErrSolverNoSquare = 205,
+    kErrSolverNotSolved = 206,
+    kErrSolverDivisionByZero = 207,
+    kErrSolverUnused = 208, // never set
+    kErrSolverInFunctionEditor = 209, // set by the worksheet view
+};
+
+namespace rv {
+
+// The index character holds indices 1 to 255; entry 0 is never written, since a
+// zero unit would end the text.
+inline constexpr int kMaxSymbolIndex = 255;
+
+inline bool IsAtomKind(wchar_t c) { return c == kAtomNumber || c == kAtomLabel || c == kAtomCall || c == kAtomPower; }
+
+// Only the low 8 bits of an index character count.
+inline int AtomIndex(wchar_t c) { return static_cast<int>(static_cast<unsigned>(c) & 0xFFu); }
+
+// The position behind the element at pos: an atom is two units, anything else
+// one. Never beyond the end of the text.
+inline int ElementEnd(const KLPStr& text, int pos)
+{
+    const int length = static_cast<int>(text.GetLength());
+    if (pos >= length)
+        return length;
+    if (IsAtomKind(text[static_cast<unsigned>(pos)]) && pos + 1 < length)
+        return pos + 2;
+    return pos + 1;
+}
+
+inline bool IsSign(wchar_t c) { return c == L'+' || c == L'-'; }
+inline bool IsMulDiv(wchar_t c) { return c == L'*' || c == L'/'; }
+
+// The characters from..to of s (clamped).
+KLPStr SubText(const KLPStr& s, int from, int to);
+inline KLPStr SubText(const KLPStr& s, int from) { return SubText(s, from, static_cast<int>(s.GetLength())); }
+
+// Concatenation, for building texts in one expression.
+KLPStr Concat(std::initializer_list<const wchar_t*> parts);
+
+} // namespace rv
+
+class SolverTools : public MarkerObj {
+public:
+    // The parser lends its number format, which is copied: the solver never
+    // reads the caller's parser again, so the document may change its own
+    // while a worker runs.
+    SolverTools(const ParserObj* parser, KLPStr* debugLog, KLPStr* stepLog);
+    SolverTools(const SolverTools&) = delete;
+    SolverTools& operator=(const SolverTools&) = delete;
+
+    // One line of the step log, with its "\r\n".
+    virtual void LogStep(const wchar_t* text);
+    // A debug tag and the whole seconds since the previous one.
+    virtual void LogDebug(const wchar_t* tag);
+    virtual ~SolverTools() = default;
+
+    int& GetErrorCode() { return error_; }
+    int GetErrorCode() const { return error_; }
+    // Forgets the time of the previous debug tag, so the next one logs 0.
+    void ResetDebugTime() { lastTag_ = 0; }
+
+    // --- Symbol list ---
+
+    // Empties the list to its reserved entry 0 and adds "1" as index 1.
+    void ResetSymbols();
+    // Index of the entry equal to text; appends it when missing. False (and
+    // index 0) when the list is full or the text is empty.
+    bool FindOrAddSymbol(const KLPStr& text, int& index);
+    bool IsSymbol(const wchar_t* text) const;
+    // The text of an index; empty for an index out of range.
+    const KLPStr& GetSymbol(int index) const;
+    const KLPStr& GetSymbol(wchar_t indexCharacter) const { return GetSymbol(rv::AtomIndex(indexCharacter)); }
+    // The highest index in use.
+    int GetLastSymbol() const { return static_cast<int>(symbols_.size()) - 1; }
+    // The list as a whole, for saving and restoring around nested encodings.
+    const std::vector<KLPStr>& GetSymbols() const { return symbols_; }
+    void SetSymbols(const std::vector<KLPStr>& symbols) { symbols_ = symbols; }
+
+    // Appends kind + index character.
+    static void AppendAtom(KLPStr& target, wchar_t kind, int index);
+    // Appends the number atom of a symbol text; sets 200 when the list is full.
+    bool AppendNumberAtom(KLPStr& target, const KLPStr& text);
+    // The atom of the constant 1.
+    static KLPStr OneAtom();
+    // True for the atom (two units) of the constant 1.
+    static bool IsOneAtom(const KLPStr& text, int pos = 0);
+
+    // --- Scanners ---
+
+    // Reads the next term of a side; true when it holds a bracket.
+    bool NextTerm(const KLPStr& side, int& pos, KLPStr& term, wchar_t& sign);
+    // Reads the next factor text (operator, optional sign, factor).
+    void NextFactor(const KLPStr& term, KLPStr& factor, int& pos);
+    void NormaliseTermStart(KLPStr& term);
+    static wchar_t SignProduct(wchar_t a, wchar_t b);
+    static void AppendSigned(KLPStr& target, wchar_t sign, const KLPStr& text);
+    bool IsSingleTerm(const KLPStr& expression, wchar_t& sign);
+    void MakeFactor(KLPStr& expression);
+    static void BracketIfCompound(KLPStr& expression);
+    bool RemoveFactor(KLPStr& term, const KLPStr& factor);
+    bool ReadConstantTerm(const KLPStr& term, FractionRec& value);
+    void WriteConstantTerm(const FractionRec& value, KLPStr& target);
+    void FactorListToTerm(KLPStr& target, const KLPStr& factorList);
+
+    // --- Numbers ---
+
+    // Writes a computed constant: the short text of format type 3 when it
+    // reads back to the same value, else the digits needed. False (and 204)
+    // for a value that is no finite number.
+    bool FormatConstant(double value, KLPStr& out);
+    // Reads a number symbol's text completely; false when it is no number or
+    // something follows it.
+    bool ReadWholeNumber(const KLPStr& text, double& value) const;
+    bool ReadWholeFraction(const KLPStr& text, FractionRec& value) const;
+
+    const ParserObj& GetParser() const { return parser_; }
+
+protected:
+    KLPStr* debugLog_ = nullptr;
+    KLPStr* stepLog_ = nullptr;
+    std::time_t lastTag_ = 0;
+    int error_ = 0;
+    std::vector<KLPStr> symbols_;
+    ParserObj parser_;
+};
