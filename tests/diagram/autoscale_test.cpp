@@ -1,0 +1,186 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "diagram/autoscale.h"
+#include "diagram/graphmanager.h"
+#include "parser/parser.h"
+
+namespace rv {
+namespace {
+
+AxisRec Axis(double lo, double hi, bool log = false)
+{
+    AxisRec a;
+    a.Min = lo;
+    a.Max = hi;
+    a.SetLog(log);
+    a.SetVisible(true);
+    return a;
+}
+
+TEST(ZoomAxisRange, Cases)
+{
+    struct Case {
+        double lo, hi;
+        bool log;
+        double factor;
+        bool changed;
+        double newLo, newHi;
+    };
+    const Case cases[] = {
+        { 0, 10, false, kZoomOutFactor, true, -2, 12 },
+        { 0, 10, false, kZoomInFactor, true, 10.0 / 7, 60.0 / 7 },
+        { 1, 1000, true, kZoomOutFactor, true, 0.5, 2000 },
+        { 1, 1000, true, kZoomInFactor, true, 2, 500 },
+        { 1, 3, true, kZoomInFactor, false, 1, 3 }, // 2..1.5 is no range
+        { 0, 1e100, false, kZoomOutFactor, false, 0, 1e100 },
+        { -1e100, 0, false, kZoomOutFactor, false, -1e100, 0 },
+        { 1e-101, 1, true, kZoomOutFactor, false, 1e-101, 1 },
+        { 5, 5, false, kAutoscaleMargin, false, 5, 5 }, // 4.98..5.02 is too narrow for 3 digits
+        { 5, 5, false, kZoomOutFactor, true, 4.8, 5.2 },
+        { 0, 0, false, kZoomOutFactor, true, -0.2, 0.2 },
+    };
+    const DiagramSettings settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " log " << c.log << " factor " << c.factor);
+        AxisRec a = Axis(c.lo, c.hi, c.log);
+        EXPECT_EQ(ZoomAxisRange(settings, a, c.factor), c.changed);
+        EXPECT_NEAR(a.Min, c.newLo, 1e-12 * std::fabs(c.newLo) + 1e-12);
+        EXPECT_NEAR(a.Max, c.newHi, 1e-12 * std::fabs(c.newHi) + 1e-12);
+    }
+}
+
+class AutoscaleTest : public testing::Test {
+protected:
+    AutoscaleTest()
+    {
+        settings.SetDisplay(0, 0, 0, L"", 3);
+        settings.ResetAxes();
+    }
+
+    // A graph of the given points; Y values are real unless a second list is given.
+    void AddGraph(std::initializer_list<double> xs, std::initializer_list<Cpx> ys, int ySlot = 0,
+        std::uint16_t flags = GraphDataObj::kDefaultFlags)
+    {
+        GraphDataObj g;
+        g.SetCount(static_cast<int>(xs.size()));
+        int i = 0;
+        for (double x : xs)
+            g.SetX(i++, x);
+        i = 0;
+        for (const Cpx& y : ys)
+            g.SetY(i++, y);
+        g.AxisIndex[2] = static_cast<std::uint8_t>(ySlot);
+        g.Flags = flags;
+        manager.AppendGraph(g, 0);
+    }
+
+    DiagramSettings settings;
+    GraphManagerObj manager;
+};
+
+TEST_F(AutoscaleTest, FitsYWithTwoPercentMargin)
+{
+    AddGraph({ 1, 2, 3 }, { -1, 3, 0.5 });
+    EXPECT_TRUE(AutoscaleAxes(settings, kAutoscaleY, nullptr, manager));
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Min, -1.08);
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Max, 3.08);
+    EXPECT_EQ(settings.XAxes.Slot(0).Min, 1);
+    EXPECT_EQ(settings.XAxes.Slot(0).Max, 10);
+}
+
+TEST_F(AutoscaleTest, PointsOutsideTheXRangeCountOnlyWhenXIsFitted)
+{
+    AddGraph({ 2, 5, 50 }, { 1, 2, 100 });
+    EXPECT_TRUE(AutoscaleAxes(settings, kAutoscaleY, nullptr, manager));
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Min, 0.98);
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Max, 2.02);
+
+    EXPECT_TRUE(AutoscaleAxes(settings, kAutoscaleX | kAutoscaleY, nullptr, manager));
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Min, -0.98);
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Max, 101.98);
+    EXPECT_EQ(settings.XAxes.Slot(0).Min, 2); // X is not widened
+    EXPECT_EQ(settings.XAxes.Slot(0).Max, 50);
+}
+
+TEST_F(AutoscaleTest, EachGraphWidensOnlyItsOwnYAxis)
+{
+    settings.YAxes.Slot(2) = Axis(-7, 7);
+    settings.YAxes.Slot(3) = Axis(100, 200);
+    AddGraph({ 1, 2 }, { 10, 20 }, 2);
+    AddGraph({ 1, 2 }, { 0, 1 }, 0, GraphDataObj::kFlagDiagram2); // not shown in diagram 1
+    EXPECT_TRUE(AutoscaleAxes(settings, kAutoscaleY, nullptr, manager));
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(2).Min, 9.8);
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(2).Max, 20.2);
+    EXPECT_EQ(settings.YAxes.Slot(0).Min, 1);
+    EXPECT_EQ(settings.YAxes.Slot(0).Max, 10);
+    EXPECT_EQ(settings.YAxes.Slot(3).Min, 100);
+}
+
+TEST_F(AutoscaleTest, ConstantGraphs)
+{
+    AddGraph({ 1, 2 }, { 0, 0 });
+    EXPECT_TRUE(AutoscaleAxes(settings, kAutoscaleY, nullptr, manager));
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Min, -0.02);
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Max, 0.02);
+
+    GraphManagerObj fives;
+    GraphDataObj g;
+    g.SetCount(2);
+    g.SetX(0, 1);
+    g.SetX(1, 2);
+    g.SetY(0, 5);
+    g.SetY(1, 5);
+    fives.AppendGraph(g, 0);
+    EXPECT_FALSE(AutoscaleAxes(settings, kAutoscaleY, nullptr, fives));
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Min, -0.02); // the old range stays
+}
+
+TEST_F(AutoscaleTest, LocusFitsRealAndImaginaryPartsAndMakesXLinear)
+{
+    settings.Conversion = DiagramSettings::kConvLocus;
+    settings.XAxes.Slot(0).SetLog(true);
+    AddGraph({ 1, 2, 3 }, { Cpx(-4, 1), Cpx(6, 2), Cpx(0, -3) });
+    EXPECT_TRUE(AutoscaleAxes(settings, kAutoscaleX | kAutoscaleY, nullptr, manager));
+    EXPECT_FALSE(settings.XAxes.Slot(0).IsLog());
+    EXPECT_EQ(settings.XAxes.Slot(0).Min, -4);
+    EXPECT_EQ(settings.XAxes.Slot(0).Max, 6);
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Min, -3.1);
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Max, 2.1);
+}
+
+TEST_F(AutoscaleTest, RangesAreRoundedAndNonFiniteValuesLeftOut)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    AddGraph({ 1, 2, 3, 4 }, { 0.123456789, inf, 9.87654321, std::numeric_limits<double>::quiet_NaN() });
+    EXPECT_TRUE(AutoscaleAxes(settings, kAutoscaleY, nullptr, manager));
+    const double lo = 0.123456789 - 0.02 * (9.87654321 - 0.123456789);
+    EXPECT_NEAR(settings.YAxes.Slot(0).Min, lo, 1e-5);
+    EXPECT_NE(settings.YAxes.Slot(0).Min, lo); // written with six digits and read back
+    EXPECT_TRUE(std::isfinite(settings.YAxes.Slot(0).Max));
+
+    // Rounding that would close a narrow range is not applied.
+    settings.NumDigits = 9;
+    settings.XAxes.Slot(0) = Axis(1000000.1, 1000000.4);
+    GraphManagerObj none;
+    EXPECT_TRUE(AutoscaleAxes(settings, kAutoscaleY, nullptr, none));
+    EXPECT_TRUE(settings.IsValidAxisRange(settings.XAxes.Slot(0)));
+}
+
+TEST_F(AutoscaleTest, PostProcessorTermShapesTheRange)
+{
+    FunctionArrObj functions;
+    functions.Append();
+    functions.GetCurrent()->term.Assign(L"Y*10");
+    ParserBaseObj<Cpx> parser { ZahlFormatObj() };
+    parser.SetFunctionList(&functions);
+    manager.SetMode(GraphManagerObj::kModePostProcess);
+    AddGraph({ 1, 2 }, { 0, 1 });
+    EXPECT_TRUE(AutoscaleAxes(settings, kAutoscaleY, &parser, manager));
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Min, -0.2);
+    EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Max, 10.2);
+}
+
+} // namespace
+} // namespace rv
