@@ -240,6 +240,35 @@ std::wstring Compose(bool negative, const Digits& d, int intDigits, const KLPStr
     return out;
 }
 
+// The engineering exponent of |value| as format types 0 to 4 choose it
+// (0.995 keeps 0, 0.5 gets -3), for 1e-12 <= |value| < 1e15.
+int EngineeringExponent(double a)
+{
+    int e = 0;
+    if (a < 1.0) {
+        while (PowerOf10(e) * 0.99 > a)
+            e -= 3;
+    } else {
+        while (a >= PowerOf10(e + 3))
+            e += 3;
+    }
+    return e;
+}
+
+// value with `count` significant digits in the style of format type 3: the
+// scaled value and its prefix letter. Empty where that style cannot hold it.
+std::wstring EngineeringText(double value, int count, const KLPStr& separator)
+{
+    const double a = std::fabs(value);
+    if (!(a >= 1e-12 && a < 1e15))
+        return L"";
+    const int e = EngineeringExponent(a);
+    std::wstring text = Compose(value < 0.0, Decompose(value / PowerOf10(e), count), 0, separator);
+    if (!text.empty() && e != 0)
+        text += PrefixLetter(e);
+    return text;
+}
+
 // Whether the reader takes value at all: its first significant digit within
 // the exponent range.
 bool WithinReaderRange(double value)
@@ -275,8 +304,12 @@ bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type) const
     double bestError = 0.0;
     for (int count = 1; count <= kMaxSignificant; ++count) {
         const Digits d = Decompose(value, count);
-        for (int intDigits = 0; intDigits <= kReaderRun; ++intDigits) {
-            const std::wstring text = Compose(value < 0.0, d, intDigits, format_.decimalSeparator);
+        // Plain digits first (whole numbers stay whole), then the style of
+        // format type 3, then an exponent.
+        for (int form = 0; form <= kReaderRun + 1; ++form) {
+            const std::wstring text = form == 1
+                ? EngineeringText(value, count, format_.decimalSeparator)
+                : Compose(value < 0.0, d, form == 0 ? 0 : form - 1, format_.decimalSeparator);
             if (text.empty())
                 continue;
             const double back = ReadBack(*this, text.c_str());
@@ -350,9 +383,11 @@ double ZahlFormatObj::FormatSignificant(KLPStr& out, double value, int digits) c
         FormatFormulaNumber(out, value, kFormatTrimmed, &textValue);
         return std::isfinite(value) ? std::nan("") : textValue;
     }
-    const Digits d = Decompose(value, std::clamp(digits, 1, kMaxSignificant));
-    for (int intDigits = 0; intDigits <= kReaderRun; ++intDigits) {
-        const std::wstring text = Compose(value < 0.0, d, intDigits, format_.decimalSeparator);
+    const int count = std::clamp(digits, 1, kMaxSignificant);
+    const Digits d = Decompose(value, count);
+    for (int intDigits = -1; intDigits <= kReaderRun; ++intDigits) {
+        const std::wstring text = intDigits < 0 ? EngineeringText(value, count, format_.decimalSeparator)
+                                                : Compose(value < 0.0, d, intDigits, format_.decimalSeparator);
         if (!text.empty()) {
             out.Assign(text.c_str());
             return ReadBack(*this, out.GetData());

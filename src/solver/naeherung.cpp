@@ -14,11 +14,62 @@
 
 namespace {
 
-KLPStr Number(const ZahlFormatObj& format, double value, int type, int digits)
+// A coefficient is written with the format type and digit count of its place
+// in the formula (level 0) as long as the formula then reproduces the fitted
+// function at the data points; the levels after it write more significant
+// digits, the last one the value itself (FormatFormulaNumber).
+constexpr int kDigitLevels[] = { 0, 8, 10, 12, 14, 16, 0 };
+constexpr int kLevelCount = static_cast<int>(sizeof kDigitLevels / sizeof kDigitLevels[0]);
+// How closely the written formula must follow the fitted one, relative to the
+// range of the Y values.
+constexpr double kReproduction = 1e-9;
+// Rounding of the evaluation itself, relative to the size of the terms: a
+// few units in the last place of the largest term.
+constexpr double kEvaluationNoise = 4e-16;
+
+// The text of value at a level, and what the text evaluates to. A text that
+// the reader refuses (a value below its exponent range, "2.000E-301") is
+// never written: such a value gets the exact form at every level.
+KLPStr Number(const ZahlFormatObj& format, double value, int type, int digits, int level, double& written)
 {
     KLPStr text;
-    format.FormatNumber(text, value, type, digits);
+    const bool last = level == kLevelCount - 1;
+    if (level == 0) {
+        format.FormatNumber(text, value, type, digits);
+        unsigned pos = 0;
+        int error = 0;
+        written = format.ParseNumber(text.GetData(), pos, error);
+        if (error != 0 || text[pos] != 0)
+            written = std::nan("");
+    } else if (!last) {
+        written = format.FormatSignificant(text, value, kDigitLevels[level]);
+    }
+    if (last || std::isnan(written))
+        format.FormatFormulaNumber(text, value, ZahlFormatObj::kFormatTrimmed, &written);
     return text;
+}
+
+// The range of the values, or their largest magnitude when they are all
+// equal; never 0.
+double Spread(const double* values, int count)
+{
+    double low = HUGE_VAL;
+    double high = -HUGE_VAL;
+    double magnitude = 0.0;
+    for (int i = 0; i < count; ++i) {
+        low = std::min(low, values[i]);
+        high = std::max(high, values[i]);
+        magnitude = std::max(magnitude, std::fabs(values[i]));
+    }
+    const double range = high - low;
+    if (range > 0.0 && std::isfinite(range))
+        return range;
+    return magnitude > 0.0 && std::isfinite(magnitude) ? magnitude : 1.0;
+}
+
+bool Agrees(double written, double fitted, double termSize, double spread)
+{
+    return std::fabs(written - fitted) <= kReproduction * spread + kEvaluationNoise * termSize;
 }
 
 bool StartsWith(const wchar_t* text, const KLPStr& prefix)
@@ -122,6 +173,77 @@ bool GaussEliminate(NaeherungObj& /*fitter*/, NaeherungMatrix& a, int n)
     return true;
 }
 
+namespace {
+
+// c0 + c1 x + ... in the shape the formula has, with the coefficients that
+// were written; terms of a zero coefficient are left out as in the text.
+double EvaluatePolynomial(const std::vector<double>& c, double x, double& termSize)
+{
+    double sum = 0.0;
+    termSize = 0.0;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        if (c[k] == 0.0)
+            continue;
+        const double term = k == 0 ? c[k] : c[k] * (k == 1 ? x : std::pow(x, static_cast<double>(k)));
+        sum += term;
+        termSize += std::fabs(term);
+    }
+    return sum;
+}
+
+bool PolynomialAgrees(
+    const double* x, int n, const std::vector<double>& fitted, const std::vector<double>& written, double spread)
+{
+    for (int p = 0; p < n; ++p) {
+        double size = 0.0;
+        double ignored = 0.0;
+        const double want = EvaluatePolynomial(fitted, x[p], size);
+        if (!Agrees(EvaluatePolynomial(written, x[p], ignored), want, size, spread))
+            return false;
+    }
+    return true;
+}
+
+// Every coefficient that is exactly 0 is left out; c0 and c1 are written in
+// format type 3, the others in type 7 with 9 digits (at level 0), and a
+// coefficient of magnitude 1 gets no number.
+KLPStr WritePolynomial(
+    const ZahlFormatObj& format, const std::vector<double>& c, int level, std::vector<double>& written)
+{
+    KLPStr text;
+    const int n = static_cast<int>(c.size());
+    written.assign(c.size(), 0.0);
+    if (n > 0 && c[0] != 0.0)
+        text += Number(format, c[0], 3, 0, level, written[0]);
+    for (int k = 1; k < n; ++k) {
+        const double ck = c[static_cast<std::size_t>(k)];
+        double& wk = written[static_cast<std::size_t>(k)];
+        if (ck == 0.0)
+            continue;
+        text += ck > 0.0 ? L"+" : L"-";
+        if (std::fabs(ck) != 1.0) {
+            text += k == 1 ? Number(format, std::fabs(ck), 3, 0, level, wk)
+                           : Number(format, std::fabs(ck), 7, 9, level, wk);
+            text += L"*";
+        } else {
+            wk = 1.0;
+        }
+        if (ck < 0.0)
+            wk = -wk;
+        text += L"x";
+        if (k >= 2) {
+            text += L"^";
+            text.AppendInt(k);
+        }
+    }
+    // Points that all lie on Y = 0 are fitted by the zero polynomial.
+    if (text.GetLength() == 0)
+        text += L"0";
+    return text;
+}
+
+} // namespace
+
 KLPStr FitInterpolationPolynomial(NaeherungObj& fitter)
 {
     KLPStr text;
@@ -143,26 +265,16 @@ KLPStr FitInterpolationPolynomial(NaeherungObj& fitter)
     if (!GaussEliminate(fitter, a, n))
         return text;
 
-    if (const double c0 = a[0][n]; c0 != 0.0)
-        text += Number(fitter, c0, 3, 0);
-    for (int k = 1; k < n; ++k) {
-        const double ck = a[k][n];
-        if (ck == 0.0)
-            continue;
-        text += ck > 0.0 ? L"+" : L"-";
-        if (std::fabs(ck) != 1.0) {
-            text += k == 1 ? Number(fitter, std::fabs(ck), 3, 0) : Number(fitter, std::fabs(ck), 7, 9);
-            text += L"*";
-        }
-        text += L"x";
-        if (k >= 2) {
-            text += L"^";
-            text.AppendInt(k);
-        }
+    std::vector<double> coefficients(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k)
+        coefficients[static_cast<std::size_t>(k)] = a[k][n];
+    const double spread = Spread(y, n);
+    for (int level = 0; level < kLevelCount; ++level) {
+        std::vector<double> written;
+        text = WritePolynomial(fitter, coefficients, level, written);
+        if (level == kLevelCount - 1 || PolynomialAgrees(x, n, coefficients, written, spread))
+            break;
     }
-    // Points that all lie on Y = 0 are fitted by the zero polynomial.
-    if (text.GetLength() == 0)
-        text += L"0";
     return text;
 }
 
@@ -214,6 +326,74 @@ bool SolveParabolaNormalEquations(double n, double sx, double sy, double sxx, do
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
 }
 
+// The least-squares fit solved again with X centred on its mean and scaled
+// by a power of two near its spread, and expanded back into a x^2 + b x + c.
+// Away from X = 0 the sums of powers of X are huge and nearly dependent, and
+// the closed forms over them cancel most of their digits; over the centred
+// values the same equations are well conditioned.
+bool CentredFit(const double* x, const double* y, int count, bool parabola, double& a, double& b, double& c)
+{
+    if (count < 1)
+        return false;
+    double mean = 0.0;
+    for (int i = 0; i < count; ++i)
+        mean += x[i];
+    mean /= count;
+    double spread = 0.0;
+    for (int i = 0; i < count; ++i)
+        spread = std::max(spread, std::fabs(x[i] - mean));
+    if (!(spread > 0.0) || !std::isfinite(spread) || !std::isfinite(mean))
+        return false;
+    int exponent = 0;
+    std::frexp(spread, &exponent);
+    const double scale = std::ldexp(1.0, exponent); // a power of two: dividing by it is exact
+    const double n = count;
+    double su = 0.0, sy = 0.0, suu = 0.0, suy = 0.0, su3 = 0.0, su4 = 0.0, suuy = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double u = (x[i] - mean) / scale;
+        const double uu = u * u;
+        su += u;
+        sy += y[i];
+        suu += uu;
+        suy += u * y[i];
+        su3 += uu * u;
+        su4 += uu * uu;
+        suuy += uu * y[i];
+    }
+    const double mu = mean / scale;
+    if (!parabola) {
+        const double d = n * suu - su * su;
+        if (!IsUsableDivisor(d))
+            return false;
+        const double slope = (n * suy - su * sy) / d;
+        const double intercept = (suu * sy - su * suy) / d;
+        a = 0.0;
+        b = slope / scale;
+        c = intercept - slope * mu;
+    } else {
+        double pa = 0.0, pb = 0.0, pc = 0.0;
+        if (!SolveParabolaNormalEquations(n, su, sy, suu, suy, su3, su4, suuy, pa, pb, pc))
+            return false;
+        a = pa / (scale * scale);
+        b = (pb - 2.0 * pa * mu) / scale;
+        c = (pa * mu - pb) * mu + pc;
+    }
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
+
+// Whether a x^2 + b x + c follows the reference fit at every data point.
+bool SameFit(const double* x, const double* y, int count, double a, double b, double c, double ra, double rb, double rc)
+{
+    const double spread = Spread(y, count);
+    for (int i = 0; i < count; ++i) {
+        const double xi = x[i];
+        const double size = std::fabs(ra) * xi * xi + std::fabs(rb * xi) + std::fabs(rc);
+        if (!Agrees(a * xi * xi + b * xi + c, ra * xi * xi + rb * xi + rc, size, spread))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool RegressionSums(NaeherungObj& fitter, double& a, double& b, double& c, bool parabola)
@@ -238,85 +418,129 @@ bool RegressionSums(NaeherungObj& fitter, double& a, double& b, double& c, bool 
         }
     }
     a = b = c = 0.0;
-    if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(sxx) || !std::isfinite(sxy) || !std::isfinite(sx3)
-        || !std::isfinite(sx4) || !std::isfinite(sxxy))
-        return false;
+    bool closedForm = std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sxx) && std::isfinite(sxy)
+        && std::isfinite(sx3) && std::isfinite(sx4) && std::isfinite(sxxy);
 
-    if (!parabola) {
+    if (closedForm && !parabola) {
         const double d = n * sxx - sx * sx;
-        if (!IsUsableDivisor(d))
-            return false;
-        b = (n * sxy - sx * sy) / d;
-        c = (sxx * sy - sx * sxy) / d;
-    } else {
+        closedForm = IsUsableDivisor(d);
+        if (closedForm) {
+            b = (n * sxy - sx * sy) / d;
+            c = (sxx * sy - sx * sxy) / d;
+        }
+    } else if (closedForm) {
         // The closed forms divide by Sx3, which is 0 whenever the X values lie
         // symmetrically about 0 (-1, 0, 1 is the commonest case); the fit is
-        // still well defined then, so those systems are solved directly.
-        if (!IsUsableDivisor(sxx) || !IsUsableDivisor(sx3) || !IsUsableDivisor(sx4) || !IsUsableDivisor(sxx * sx4)
-            || !IsUsableDivisor(sx4 * sx3))
-            return SolveParabolaNormalEquations(n, sx, sy, sxx, sxy, sx3, sx4, sxxy, a, b, c);
-        const double p = n * sxy - sx * sy;
-        const double q = sxx * sy - sx * sxy;
-        const double k = ((sxx * sxx / sx4 + sx * sx / sxx - n) / sx3 + (sx3 * n / sxx - 2 * sx) / sx4);
-        if (!IsUsableDivisor(k))
-            return SolveParabolaNormalEquations(n, sx, sy, sxx, sxy, sx3, sx4, sxxy, a, b, c);
-        a = ((p + sxxy * (sx * sx) / sx3) / (sxx * sx4) + (q - sxxy * n) / (sx4 * sx3)) / k;
-        b = ((sxx * sxy / sx3 + sxxy * n / sxx - sy) / sx4 + (-sxy * n / sxx + sx * (sy / sxx - sxxy / sx4)) / sx3) / k;
-        c = ((sx * sxy / sxx - sy + sxx * sxxy / sx4) / sx3 + ((-sx * sxxy + sy * sx3) / sxx - sxy) / sx4) / k;
-    }
-    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
-}
-
-KLPStr FitRegression(NaeherungObj& fitter, int type)
-{
-    KLPStr text;
-    if (type < 2 || type > 5)
-        return text;
-
-    double xShift = 0.0;
-    double yShift = 0.0;
-    ResetMathError();
-    {
-        FpeHandlerGuard fpe;
-        const int count = fitter.points.GetCount();
-        if (type == 3) {
-            yShift = LogShift(fitter, fitter.points.GetY(), count);
-        } else if (type == 4) {
-            yShift = LogShift(fitter, fitter.points.GetY(), count);
-            xShift = LogShift(fitter, fitter.points.GetX(), count);
+        // still well defined then and comes from the centred solve below.
+        closedForm = IsUsableDivisor(sxx) && IsUsableDivisor(sx3) && IsUsableDivisor(sx4) && IsUsableDivisor(sxx * sx4)
+            && IsUsableDivisor(sx4 * sx3);
+        const double k
+            = closedForm ? ((sxx * sxx / sx4 + sx * sx / sxx - n) / sx3 + (sx3 * n / sxx - 2 * sx) / sx4) : 0.0;
+        closedForm = closedForm && IsUsableDivisor(k);
+        if (closedForm) {
+            const double p = n * sxy - sx * sy;
+            const double q = sxx * sy - sx * sxy;
+            a = ((p + sxxy * (sx * sx) / sx3) / (sxx * sx4) + (q - sxxy * n) / (sx4 * sx3)) / k;
+            b = ((sxx * sxy / sx3 + sxxy * n / sxx - sy) / sx4 + (-sxy * n / sxx + sx * (sy / sxx - sxxy / sx4)) / sx3)
+                / k;
+            c = ((sx * sxy / sxx - sy + sxx * sxxy / sx4) / sx3 + ((-sx * sxxy + sy * sx3) / sxx - sxy) / sx4) / k;
         }
     }
-    if (GetMathError() != 0)
-        return text;
+    closedForm = closedForm && std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
 
-    double a = 0.0, b = 0.0, c = 0.0;
-    if (!RegressionSums(fitter, a, b, c, type == 5) || !std::isfinite(xShift) || !std::isfinite(yShift))
-        return text;
+    // The closed forms stand where they are accurate, that is where they give
+    // the same function on the data as the centred solve; the centred solve
+    // cannot lose their digits and decides.
+    double ra = 0.0, rb = 0.0, rc = 0.0;
+    if (!CentredFit(x, y, count, parabola, ra, rb, rc))
+        return closedForm;
+    if (!closedForm || !SameFit(x, y, count, a, b, c, ra, rb, rc)) {
+        a = ra;
+        b = rb;
+        c = rc;
+    }
+    return true;
+}
 
-    if (a != 0.0) {
-        text += Number(fitter, a, 3, 0);
+namespace {
+
+// The coefficients of a regression formula and its shifts.
+struct RegressionTerms {
+    double a = 0.0, b = 0.0, c = 0.0, xShift = 0.0, yShift = 0.0;
+};
+
+// The fitted function at a data point, in the shape the formula has. X and Y
+// are the points as the regression saw them: logarithms for the exponential
+// and power fits.
+double EvaluateRegression(int type, const RegressionTerms& t, double px, double& termSize)
+{
+    switch (type) {
+    case 3: {
+        const double v = std::exp(t.b * px + t.c);
+        termSize = v + std::fabs(t.yShift);
+        return v - t.yShift;
+    }
+    case 4: {
+        const double v = std::exp(t.b * std::log(px + t.xShift) + t.c);
+        termSize = v + std::fabs(t.yShift);
+        return v - t.yShift;
+    }
+    default:
+        termSize = std::fabs(t.a) * px * px + std::fabs(t.b * px) + std::fabs(t.c);
+        return t.a * px * px + t.b * px + t.c;
+    }
+}
+
+bool RegressionAgrees(
+    const NaeherungObj& fitter, int type, const RegressionTerms& fitted, const RegressionTerms& written)
+{
+    const int count = fitter.points.GetCount();
+    const double* x = fitter.points.GetX();
+    const double* y = fitter.points.GetY();
+    // Back from the logarithms to the points as given.
+    std::vector<double> original(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        original[static_cast<std::size_t>(i)] = type == 3 || type == 4 ? std::exp(y[i]) - fitted.yShift : y[i];
+    const double spread = Spread(original.data(), count);
+    for (int i = 0; i < count; ++i) {
+        const double px = type == 4 ? std::exp(x[i]) - fitted.xShift : x[i];
+        double size = 0.0;
+        double ignored = 0.0;
+        const double want = EvaluateRegression(type, fitted, px, size);
+        if (!Agrees(EvaluateRegression(type, written, px, ignored), want, size, spread))
+            return false;
+    }
+    return true;
+}
+
+KLPStr WriteRegression(const ZahlFormatObj& format, int type, const RegressionTerms& t, int level, RegressionTerms& w)
+{
+    KLPStr text;
+    w = RegressionTerms();
+    if (t.a != 0.0) {
+        text += Number(format, t.a, 3, 0, level, w.a);
         text += L"*x^2";
     }
-    if (b != 0.0) {
-        if (b > 0.0)
+    if (t.b != 0.0) {
+        if (t.b > 0.0)
             text += L"+";
-        text += Number(fitter, b, 3, 0);
+        text += Number(format, t.b, 3, 0, level, w.b);
         text += L"*";
         if (type == 4)
             text += L"ln";
-        if (xShift != 0.0)
+        if (t.xShift != 0.0)
             text += L"(";
         text += L"x";
-        if (xShift != 0.0) {
+        if (t.xShift != 0.0) {
             text += L"+";
-            text += Number(fitter, xShift, 3, 0);
+            text += Number(format, t.xShift, 3, 0, level, w.xShift);
             text += L")";
         }
     }
-    if (c != 0.0) {
-        if (c > 0.0)
+    if (t.c != 0.0) {
+        if (t.c > 0.0)
             text += L"+";
-        text += Number(fitter, c, 3, 0);
+        text += Number(format, t.c, 3, 0, level, w.c);
     }
     // Data that the fit reproduces with every coefficient 0 (all Y 0, or all
     // 1 for the exponential forms) still has a formula.
@@ -326,9 +550,45 @@ KLPStr FitRegression(NaeherungObj& fitter, int type)
         text.Insert(0, L"e^(");
         text += L")";
     }
-    if (yShift != 0.0) {
+    if (t.yShift != 0.0) {
         text += L"-";
-        text += Number(fitter, yShift, 3, 0);
+        text += Number(format, t.yShift, 3, 0, level, w.yShift);
+    }
+    return text;
+}
+
+} // namespace
+
+KLPStr FitRegression(NaeherungObj& fitter, int type)
+{
+    KLPStr text;
+    if (type < 2 || type > 5)
+        return text;
+
+    RegressionTerms terms;
+    ResetMathError();
+    {
+        FpeHandlerGuard fpe;
+        const int count = fitter.points.GetCount();
+        if (type == 3) {
+            terms.yShift = LogShift(fitter, fitter.points.GetY(), count);
+        } else if (type == 4) {
+            terms.yShift = LogShift(fitter, fitter.points.GetY(), count);
+            terms.xShift = LogShift(fitter, fitter.points.GetX(), count);
+        }
+    }
+    if (GetMathError() != 0)
+        return text;
+
+    if (!RegressionSums(fitter, terms.a, terms.b, terms.c, type == 5) || !std::isfinite(terms.xShift)
+        || !std::isfinite(terms.yShift))
+        return text;
+
+    for (int level = 0; level < kLevelCount; ++level) {
+        RegressionTerms written;
+        text = WriteRegression(fitter, type, terms, level, written);
+        if (level == kLevelCount - 1 || RegressionAgrees(fitter, type, terms, written))
+            break;
     }
     return text;
 }

@@ -43,9 +43,7 @@ void PrintTo(const RoundTripCase& c, std::ostream* os)
 
 class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> { };
 
-// Every case is an exact fit: the curve passes through its points. The
-// numbers are written with about six significant digits, which bounds the
-// agreement.
+// Every case is an exact fit: the curve passes through its points.
 TEST_P(RoundTripTest, FittedTextReproducesThePoints)
 {
     const RoundTripCase& c = GetParam();
@@ -74,13 +72,14 @@ INSTANTIATE_TEST_SUITE_P(ExactFits, RoundTripTest,
         RoundTripCase { 2, L"0,1 1,0", "-1*x+1" }, RoundTripCase { 5, L"1,2 2,3 3,6 4,11", "1*x^2-2*x+3" },
         RoundTripCase { 5, L"1,1 2,4 3,9", "1*x^2+3.427E-13*x-6.855E-13" },
         RoundTripCase { 5, L"0.5,2 1,1 2,0.5", "1*x^2-3.5*x+3.5" },
-        RoundTripCase { 3, L"1,2 2,4 3,8", "e^(+693.147m*x-1.184E-15)" },
+        RoundTripCase { 3, L"1,2 2,4 3,8", "e^(+693.1471806m*x-1.184237893E-15)" },
         RoundTripCase { 4, L"1,1 2,4 3,9", "e^(+2*lnx)" }, RoundTripCase { 4, L"0.5,2 1,1 2,0.5", "e^(-1*lnx)" },
         RoundTripCase { 5, L"-2,11 -1,5 0,1 1,-1 2,-1", "1*x^2-3*x+1" }, RoundTripCase { 2, L"0,0 1,0", "0" },
         RoundTripCase { 3, L"0,1 1,1 2,1", "e^(0)" }));
 
 // Shifted fits are not exact, so their texts are checked against the curve
-// they spell out: the shifts in brackets and after the bracket, with prefixes.
+// they spell out, to its six digits: the shifts in brackets and after the
+// bracket, with prefixes.
 TEST(RoundTripShiftTest, ShiftedTextsEvaluateToTheirCurve)
 {
     struct Case {
@@ -101,9 +100,144 @@ TEST(RoundTripShiftTest, ShiftedTextsEvaluateToTheirCurve)
             int code = -1;
             const double value = EvaluateAt(formula, x, code);
             EXPECT_EQ(code, 0) << ToCharString(formula.GetData()).GetData() << " x = " << x;
-            EXPECT_NEAR(value, c.curve(x), 1e-12 * std::max(1.0, std::fabs(value)))
+            EXPECT_NEAR(value, c.curve(x), 1e-5 * std::max(1.0, std::fabs(value)))
                 << ToCharString(formula.GetData()).GetData() << " x = " << x;
         }
+    }
+}
+
+// Data far from X = 0: the sums of the closed forms cancel most of their
+// digits there, and six digits of a coefficient are not enough for the
+// formula to follow the data. Each formula must follow the least-squares fit
+// (computed here in long double, centred) to 1e-8 of the Y range.
+TEST(RoundTripFarFromZero, FittedTextsFollowTheFit)
+{
+    struct Case {
+        int type;
+        double x0;
+        int count;
+        double (*curve)(double); // of u = x - x0
+    };
+    const Case cases[] = {
+        { 5, 1990, 30, [](double u) { return 0.5 * (u - 10) * (u - 10) + 3 * (u - 10) + 7; } },
+        { 5, 1000, 12, [](double u) { return 2e-3 * u * u - u + 4 + (static_cast<int>(u) % 3) * 0.25; } },
+        { 5, 1e4, 10, [](double u) { return u * u - 2 * u + 1; } },
+        { 5, 1e5, 10, [](double u) { return -3 * u * u + u; } },
+        { 5, 1e6, 10, [](double u) { return 0.25 * u * u + 5 + (static_cast<int>(u) % 2) * 0.5; } },
+        { 2, 1e6, 10, [](double u) { return 3 * u + 2 + (static_cast<int>(u) % 3) * 0.1; } },
+        { 2, -2.5e7, 8, [](double u) { return -u / 7 + 1e3; } },
+        { 3, 1e6, 10, [](double u) { return 2 * std::exp(0.1 * u); } },
+        { 4, 1e6, 10, [](double u) { return 5 * std::pow(1e6 + u, 1.5); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.x0);
+        std::wstring points;
+        std::vector<double> xs;
+        std::vector<double> ys;
+        NaeherungObj fitter { ZahlFormatObj() };
+        ASSERT_TRUE(fitter.points.SetCount(c.count));
+        for (int i = 0; i < c.count; ++i) {
+            xs.push_back(c.x0 + i);
+            ys.push_back(c.curve(i));
+            fitter.points.GetX()[i] = xs.back();
+            fitter.points.GetY()[i] = ys.back();
+        }
+        const KLPStr formula = FitRegression(fitter, c.type);
+        ASSERT_GT(formula.GetLength(), 0u);
+        SCOPED_TRACE(ToCharString(formula.GetData()).GetData());
+
+        // The reference: least squares in long double over centred values of
+        // the (transformed) data.
+        const bool logY = c.type == 3 || c.type == 4;
+        const bool logX = c.type == 4;
+        const int terms = c.type == 5 ? 3 : 2;
+        long double mean = 0;
+        for (double x : xs)
+            mean += logX ? std::log(static_cast<long double>(x)) : x;
+        mean /= c.count;
+        long double m[3][4] = {};
+        for (int i = 0; i < c.count; ++i) {
+            const long double u = (logX ? std::log(static_cast<long double>(xs[i])) : xs[i]) - mean;
+            const long double v = logY ? std::log(static_cast<long double>(ys[i])) : ys[i];
+            const long double basis[3] = { 1, u, u * u };
+            for (int r = 0; r < terms; ++r) {
+                for (int k = 0; k < terms; ++k)
+                    m[r][k] += basis[r] * basis[k];
+                m[r][3] += basis[r] * v;
+            }
+        }
+        for (int p = 0; p < terms; ++p)
+            for (int r = p + 1; r < terms; ++r) {
+                const long double f = m[r][p] / m[p][p];
+                for (int k = p; k < 4; ++k)
+                    m[r][k] -= f * m[p][k];
+            }
+        long double coefficient[3] = {};
+        for (int p = terms - 1; p >= 0; --p) {
+            long double sum = m[p][3];
+            for (int k = p + 1; k < terms; ++k)
+                sum -= m[p][k] * coefficient[k];
+            coefficient[p] = sum / m[p][p];
+        }
+        const double range = *std::max_element(ys.begin(), ys.end()) - *std::min_element(ys.begin(), ys.end());
+        for (int i = 0; i < c.count; ++i) {
+            const long double u = (logX ? std::log(static_cast<long double>(xs[i])) : xs[i]) - mean;
+            long double fitted = coefficient[0] + coefficient[1] * u + coefficient[2] * u * u;
+            if (logY)
+                fitted = std::exp(fitted);
+            // The formula's own terms are rounded when it is evaluated: a
+            // x^2 + b x + c at x = 1e6 adds terms of about 1e11.
+            const long double x = xs[i];
+            const long double a = coefficient[2];
+            const long double b = coefficient[1] - 2 * a * mean;
+            const long double terms = logY ? 0 : std::fabs(a * x * x) + std::fabs(b * x) + std::fabs(fitted) * 2;
+            int code = -1;
+            const double value = EvaluateAt(formula, xs[i], code);
+            EXPECT_EQ(code, 0);
+            EXPECT_NEAR(value, static_cast<double>(fitted), 1e-8 * range + 2e-15 * static_cast<double>(terms))
+                << "x = " << xs[i];
+        }
+    }
+}
+
+// The interpolation polynomial through irregular points passes through them
+// as the text writes it, not only as it was computed.
+TEST(RoundTripFarFromZero, InterpolationTextHitsItsPoints)
+{
+    NaeherungObj fitter { ZahlFormatObj() };
+    const int n = 12;
+    ASSERT_TRUE(fitter.points.SetCount(n));
+    std::vector<double> ys;
+    for (int i = 0; i < n; ++i) {
+        fitter.points.GetX()[i] = i * 0.5;
+        ys.push_back(std::sin(1.7 * i) * 10 + i);
+        fitter.points.GetY()[i] = ys.back();
+    }
+    const KLPStr formula = FitInterpolationPolynomial(fitter);
+    ASSERT_GT(formula.GetLength(), 0u);
+    for (int i = 0; i < n; ++i) {
+        int code = -1;
+        EXPECT_NEAR(EvaluateAt(formula, i * 0.5, code), ys[static_cast<std::size_t>(i)], 1e-7)
+            << ToCharString(formula.GetData()).GetData();
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// A coefficient below the reader's range is still written so that the formula
+// reads: as a product of two numbers it takes.
+TEST(RoundTripFarFromZero, TinyCoefficientsReadBack)
+{
+    NaeherungObj fitter { ZahlFormatObj() };
+    ASSERT_TRUE(ReadApproxPoints(fitter, L"0,2e-150 1,4e-150"));
+    fitter.points.GetY()[0] = 2e-301;
+    fitter.points.GetY()[1] = 4e-301;
+    const KLPStr formula = FitRegression(fitter, 2);
+    SCOPED_TRACE(ToCharString(formula.GetData()).GetData());
+    for (double x : { 0.0, 1.0, 3.0 }) {
+        int code = -1;
+        const double value = EvaluateAt(formula, x, code);
+        EXPECT_EQ(code, 0);
+        EXPECT_NEAR(value, 2e-301 * x + 2e-301, 1e-12 * 8e-301);
     }
 }
 

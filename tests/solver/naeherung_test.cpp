@@ -278,24 +278,24 @@ INSTANTIATE_TEST_SUITE_P(Line, RegressionTextTest,
     ::testing::Values(RegressionCase { 2, L"0,1 1,3 2,5", "+2*x+1" }, RegressionCase { 2, L"0,1 1,0", "-1*x+1" },
         RegressionCase { 2, L"0,-2 1,-1", "+1*x-2" }, RegressionCase { 2, L"1,2 2,4", "+2*x" },
         RegressionCase { 2, L"0,5 1,5", "+5" }, RegressionCase { 2, L"1,2 2,3 3,6 4,11", "+3*x-2" },
-        RegressionCase { 2, L"0,0 1,1 2,3", "+1.5*x-166.666m" }));
+        RegressionCase { 2, L"0,0 1,1 2,3", "+1.5*x-166.6666667m" }));
 
 INSTANTIATE_TEST_SUITE_P(Exponential, RegressionTextTest,
-    ::testing::Values(RegressionCase { 3, L"1,1 2,4 3,9", "e^(+1.09861*x-1.00272)" },
-        RegressionCase { 3, L"0.5,2 1,1 2,0.5", "e^(-891.189m*x+1.03972)" },
+    ::testing::Values(RegressionCase { 3, L"1,1 2,4 3,9", "e^(+1.098612289*x-1.002718265)" },
+        RegressionCase { 3, L"0.5,2 1,1 2,0.5", "e^(-891.1892321m*x+1.039720771)" },
         // Smallest Y 0 or within 1e-12 of it: shift 1e-12.
-        RegressionCase { 3, L"0,0 1,1 2,4 3,9", "e^(+9.0871*x-19.6425)-1p" },
+        RegressionCase { 3, L"0,0 1,1 2,4 3,9", "e^(+908.710314409E-2*x-196.425302605E-1)-1p" },
         RegressionCase { 3, L"0,0.1p 1,1", "e^(+27.5357*x-27.5357)-1p" },
         // Negative Y: 1.01 times the magnitude of the smallest.
-        RegressionCase { 3, L"0,-1 1,2 2,5", "e^(+3.1993*x-3.76923)-1.01" }));
+        RegressionCase { 3, L"0,-1 1,2 2,5", "e^(+319.929746727E-2*x-376.923258683E-2)-1.01" }));
 
 INSTANTIATE_TEST_SUITE_P(Power, RegressionTextTest,
     ::testing::Values(RegressionCase { 4, L"1,1 2,4 3,9", "e^(+2*lnx)" },
         RegressionCase { 4, L"0.5,2 1,1 2,0.5", "e^(-1*lnx)" }, RegressionCase { 4, L"1,1 2,2", "e^(+1*lnx)" },
-        RegressionCase { 4, L"1,3 2,6 3,11 4,18", "e^(+1.27759*lnx+1.02959)" },
-        RegressionCase { 4, L"0,0 1,1 2,4 3,9", "e^(+1.02217*ln(x+1p)+591.14m)-1p" },
-        RegressionCase { 4, L"-2,1 0,2 2,3", "e^(+186.465m*ln(x+2.02)+710.229m)" },
-        RegressionCase { 4, L"0,-1 1,2 2,5", "e^(+216.705m*ln(x+1p)+1.37593)-1.01" }));
+        RegressionCase { 4, L"1,3 2,6 3,11 4,18", "e^(+1.27759468*lnx+1.029593531)" },
+        RegressionCase { 4, L"0,0 1,1 2,4 3,9", "e^(+1.022167945*ln(x+1p)+591.1407024m)-1p" },
+        RegressionCase { 4, L"-2,1 0,2 2,3", "e^(+186.4658415m*ln(x+2.02)+710.2293037m)" },
+        RegressionCase { 4, L"0,-1 1,2 2,5", "e^(+216.7059132m*ln(x+1p)+1.375930404)-1.01" }));
 
 INSTANTIATE_TEST_SUITE_P(Parabola, RegressionTextTest,
     ::testing::Values(RegressionCase { 5, L"1,2 2,3 3,6 4,11", "1*x^2-2*x+3" },
@@ -313,15 +313,19 @@ INSTANTIATE_TEST_SUITE_P(ZeroCoefficients, RegressionTextTest,
     ::testing::Values(RegressionCase { 2, L"0,0 1,0 2,0", "0" }, RegressionCase { 5, L"-1,0 0,0 1,0", "0" },
         RegressionCase { 3, L"0,1 1,1 2,1", "e^(0)" }, RegressionCase { 4, L"1,1 2,1", "e^(0)" }));
 
-// Divisions by zero and overflow in the closed forms report failure.
+// Divisions by zero in the closed forms report failure.
 INSTANTIATE_TEST_SUITE_P(Failures, RegressionTextTest,
     ::testing::Values(RegressionCase { 2, L"1,1 1,2", "" }, // all X equal: D = 0
         RegressionCase { 3, L"2,1 2,5 2,7", "" }, RegressionCase { 4, L"2,1 2,5", "" },
         RegressionCase { 5, L"0,1 0,2", "" }, // Sxx = 0
         RegressionCase { 5, L"-1,1 1,2", "" }, // two points symmetric about 0: singular
-        RegressionCase { 5, L"1,1 2,2", "" }, // two points: K = 0
-        RegressionCase { 2, L"1e200,1 2e200,2", "" }, // Sxx overflows
-        RegressionCase { 5, L"1e100,1 2e100,2 3e100,5", "" })); // Sx4 overflows
+        RegressionCase { 5, L"1,1 2,2", "" })); // two points: K = 0
+
+// Where the sums of the closed forms overflow, the centred solve still finds
+// the fit.
+INSTANTIATE_TEST_SUITE_P(HugeX, RegressionTextTest,
+    ::testing::Values(RegressionCase { 2, L"1e200,1 2e200,2", "+1.000E-200*x" },
+        RegressionCase { 5, L"1e100,1 2e100,2 3e100,5", "1.000E-200*x^2-2.000E-100*x+2" }));
 
 TEST_F(NaeherungTest, RegressionRefusesOtherFitTypes)
 {
@@ -335,7 +339,7 @@ TEST_F(NaeherungTest, RegressionClearsAStaleMathError)
 {
     Read(L"1,1 2,4 3,9");
     SetMathError(kMathErrDomain);
-    EXPECT_EQ(Narrow(FitRegression(fitter, 3)), "e^(+1.09861*x-1.00272)");
+    EXPECT_EQ(Narrow(FitRegression(fitter, 3)), "e^(+1.098612289*x-1.002718265)");
 }
 
 TEST_F(NaeherungTest, RegressionOfNonFinitePointsFails)
