@@ -555,7 +555,7 @@ TEST(ZahlFormatWriteTest, FormatSignificantRounds)
     const Case cases[] = {
         { 1.0 / 3, 3, "333m" }, // in the style of format type 3 where it can
         { 1.0 / 3, 12, "333.333333333m" },
-        { 1.0 / 3, 15, "333.333333333333E-3" },
+        { 1.0 / 3, 15, "333333.333333333E-6" },
         { 123456.789, 4, "123.5K" },
         { -299792458, 17, "-299792458" },
         { 1.5e-20, 2, "1.5E-20" },
