@@ -8,9 +8,9 @@
 //   indentation to the texts of mixed content: beside other children (or comments), texts are
 //   compared without their blanks and line breaks. Values (an element with texts only) are
 //   compared exactly.
-// Known find, left out so that the run goes on: element and attribute names and attribute values
-// are written as UTF-8 whatever the document's encoding, so in a document of another encoding
-// non-ASCII ones come back changed or the file does not load. Such documents are skipped.
+// Known find, left out so that the run goes on: element and attribute names, attribute values and
+// CDATA content are written as UTF-8 whatever the document's encoding, so in a document of another
+// encoding non-ASCII ones come back changed or the file does not load. Such documents are skipped.
 #include <cstdint>
 #include <cwctype>
 #include <memory>
@@ -105,12 +105,16 @@ bool NonAscii(const KLPStr& s)
     return false;
 }
 
-// Element or attribute names or attribute values beyond ASCII anywhere in the tree.
-bool NonAsciiMarkup(const XmlNodeObj* first)
+// Element or attribute names, attribute values or CDATA beyond ASCII anywhere in the tree.
+bool NonAsciiMarkup(XmlNodeObj* first)
 {
-    for (const XmlNodeObj* node = first; node != nullptr; node = node->GetNext()) {
+    for (XmlNodeObj* node = first; node != nullptr; node = node->GetNext()) {
         if (node->GetType() == XmlNodeObj::kElementNode && NonAscii(node->GetName()))
             return true;
+        for (const char c : Chunks(*node)) {
+            if (static_cast<unsigned char>(c) > 0x7F)
+                return true;
+        }
         for (const XmlPropObj* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
             if (NonAscii(a->GetName()) || NonAscii(a->GetValue()))
                 return true;

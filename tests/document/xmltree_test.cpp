@@ -522,10 +522,12 @@ TEST_F(XmlTreeTest, DISABLED_FuzzFindsLoadSaveLoad)
     const Case cases[] = {
         // The writer puts <b/> on a line of its own, and the line break and indentation join "p".
         { "<a>p<b/>q</a>", "mixed content gains blanks" },
-        // Attribute values and names are written as UTF-8 under a declaration of another
+        // Attribute values, names and CDATA are written as UTF-8 under a declaration of another
         // encoding: the value reads back as "\u00c3\u00a9", the name makes the file unreadable.
         { "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\"/>", "attribute in Latin-1" },
         { "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><\xE9/>", "name in Latin-1" },
+        // CDATA pieces are UTF-8 and are written as they are: the bytes C3 A9 come back as C3 83 C2 A9.
+        { "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><![CDATA[\xE9]]></a>", "CDATA in Latin-1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -534,8 +536,15 @@ TEST_F(XmlTreeTest, DISABLED_FuzzFindsLoadSaveLoad)
         XmlDocObj reference;
         ASSERT_TRUE(Load(reference, c.text));
         XmlDocObj second;
-        ASSERT_TRUE(Load(second, Save(first)));
-        EXPECT_TRUE(Dump(second.GetRoot()) == Dump(reference.GetRoot()));
+        if (!Load(second, Save(first))) {
+            ADD_FAILURE() << "the saved document does not load";
+            continue;
+        }
+        const std::wstring expected = Dump(reference.GetRoot());
+        const std::wstring actual = Dump(second.GetRoot());
+        EXPECT_TRUE(actual == expected)
+            << "differs from position "
+            << std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin();
     }
 }
 
