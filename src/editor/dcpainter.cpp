@@ -1,7 +1,10 @@
 #include "editor/dcpainter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <wx/settings.h>
 
+#include "core/saturate.h"
 #include "editor/dcmeasurer.h"
 
 wxColour DCLinePainter::Colour(int colour) const
@@ -34,6 +37,33 @@ void DCLinePainter::DrawStroke(StrokePoint from, StrokePoint via, StrokePoint to
     wxPoint points[3] = { wxPoint(from.x, from.y), wxPoint(via.x, via.y), wxPoint(to.x, to.y) };
     dc_.DrawSpline(3, points);
     dc_.SetPen(previous);
+}
+
+void DCLinePainter::DrawBracketArc(wchar_t bracket, int x, int top, int width, int stroke, int height, int colour)
+{
+    // Printer contexts scale logical units: the arc is placed in device units by hand, so that
+    // its pen is one logical pixel wide and the box of ')' is that of '(' moved left by a width.
+    double sx = 1.0, sy = 1.0;
+    dc_.GetUserScale(&sx, &sy);
+    const wxPen previousPen = dc_.GetPen();
+    const wxBrush previousBrush = dc_.GetBrush();
+    dc_.SetUserScale(1.0, 1.0);
+    dc_.SetPen(wxPen(Colour(colour), std::max(1, rv::SaturateToInt(sx)), wxPENSTYLE_SOLID));
+    dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+    double boxX = x * sx + stroke * sx + 1;
+    if (bracket != L'(')
+        boxX -= width * sx;
+    const int bx = rv::SaturateToInt(std::round(boxX));
+    const int by = rv::SaturateToInt(std::round(top * sy));
+    const int bw = rv::SaturateToInt(std::round(2 * (width * sx - 1) - stroke * sx));
+    const int bh = rv::SaturateToInt(std::round(height * sy));
+    if (bracket == L'(')
+        dc_.DrawEllipticArc(bx, by, bw, bh, 90.0, 270.0);
+    else
+        dc_.DrawEllipticArc(bx, by, bw, bh, -90.0, 90.0);
+    dc_.SetUserScale(sx, sy);
+    dc_.SetPen(previousPen);
+    dc_.SetBrush(previousBrush);
 }
 
 void DCLinePainter::FillBackground(int x, int y, int width, int height)

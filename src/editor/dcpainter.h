@@ -13,6 +13,7 @@ public:
     void DrawText(const FontRec& font, int colour, int x, int y, const wchar_t* text, unsigned length) override;
     void DrawBar(int x1, int y1, int x2, int y2, int thickness) override;
     void DrawStroke(StrokePoint from, StrokePoint via, StrokePoint to, int width, int colour) override;
+    void DrawBracketArc(wchar_t bracket, int x, int top, int width, int stroke, int height, int colour) override;
     void FillBackground(int x, int y, int width, int height) override;
     bool FillsBackground() const override;
 

@@ -83,7 +83,7 @@ void FormulaLineDrawer::DrawBracket(const BruchType& line, wchar_t bracket, int 
     int above = line.extentAbove[group] * h;
     int below = SaturateToInt(static_cast<double>(editor_.GetFontInfo().charHeight) * static_cast<double>(zoom))
         + line.extentBelow[group] * h;
-    if (painter_.FillsBackground())
+    if (painter_.FillsBackground() && !editor_.IsPrinting())
         painter_.FillBackground(std::max(ScreenX(x), 0), y - above, w, above + below);
     const int m = std::max(1, editor_.GetLineHeight() / 18);
     above -= m;
@@ -92,6 +92,10 @@ void FormulaLineDrawer::DrawBracket(const BruchType& line, wchar_t bracket, int 
     const int top = y - above;
     const int bottom = y + below;
     const int left = ScreenX(x);
+    if (editor_.IsPrinting()) {
+        painter_.DrawBracketArc(bracket, left, top, w, m, above + below, kColourText);
+        return;
+    }
     int u = 0;
     int v = 0;
     if (bracket == L'(') {

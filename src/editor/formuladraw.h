@@ -43,6 +43,10 @@ public:
     virtual void DrawBar(int x1, int y1, int x2, int y2, int thickness) = 0;
     // One stroke of a drawn bracket: a curve from `from` through `via` to `to`, `width` pixels.
     virtual void DrawStroke(StrokePoint from, StrokePoint via, StrokePoint to, int width, int colour) = 0;
+    // A bracket on paper: half of an ellipse, facing the content, for the bracket box at x
+    // (`width` wide, a stroke of `stroke`) from `top`, `height` high, in logical units; the
+    // painter places it in device units with a pen one logical pixel wide.
+    virtual void DrawBracketArc(wchar_t bracket, int x, int top, int width, int stroke, int height, int colour) = 0;
     // Fills the rectangle with the text background (only asked when FillsBackground()).
     virtual void FillBackground(int x, int y, int width, int height) = 0;
     // Text backgrounds are filled (a solid background on screen, not on paper).

@@ -131,6 +131,22 @@ TEST_F(RealMeasureTest, PlainAndFailedLinesDraw)
     EXPECT_EQ(x, calc.MeasureText(L"(X*/(Y))", 8, false).width);
 }
 
+TEST_F(RealMeasureTest, PrintedBracketsAreArcsAndKeepTheScale)
+{
+    BruchType line;
+    line.text = FormatStrObj(KLPStr(L"(X\\Y)^2"));
+    ASSERT_TRUE(LayoutLine(calc, line, parser, kViewTypeset, 8));
+    dc.SetUserScale(2.0, 2.0);
+    calc.SetPrinting(true);
+    DCLinePainter painter(dc);
+    FormulaLineDrawer(painter, calc, 0, false).DrawFormulaLine(line, 10);
+    calc.SetPrinting(false);
+    double sx = 0, sy = 0;
+    dc.GetUserScale(&sx, &sy);
+    EXPECT_EQ(sx, 2.0);
+    EXPECT_EQ(sy, 2.0);
+}
+
 class WindowTest : public testing::Test {
 protected:
     WindowTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("editor"), wxDefaultPosition, wxSize(500, 300))) { }

@@ -33,6 +33,11 @@ public:
         strokes.push_back({ from.x, from.y, to.x, to.y, width });
         vias.push_back(via);
     }
+    void DrawBracketArc(wchar_t bracket, int x, int top, int width, int stroke, int height, int) override
+    {
+        arcs.push_back({ x, top, width, height, stroke });
+        arcBrackets += bracket;
+    }
     void FillBackground(int x, int y, int width, int height) override { fills.push_back({ x, y, width, height, 0 }); }
     bool FillsBackground() const override { return solid; }
 
@@ -50,6 +55,8 @@ public:
     std::vector<Line> strokes;
     std::vector<StrokePoint> vias;
     std::vector<Line> fills;
+    std::vector<Line> arcs;
+    std::wstring arcBrackets;
 };
 
 class DrawTest : public testing::Test {
@@ -139,6 +146,19 @@ TEST_F(DrawTest, BracketsAroundRaisedContentAreDrawnAsCurves)
     FormulaLineDrawer(paper, calc, 0, true).DrawFormulaLine(line, 0);
     EXPECT_TRUE(paper.fills.empty());
     EXPECT_EQ(paper.strokes.size(), 6u);
+    // A printing editor draws arcs over the same box and fills nothing.
+    RecordingPainter printer;
+    calc.SetPrinting(true);
+    FormulaLineDrawer(printer, calc, 0, true).DrawFormulaLine(line, 0);
+    calc.SetPrinting(false);
+    EXPECT_TRUE(printer.strokes.empty());
+    EXPECT_TRUE(printer.fills.empty());
+    EXPECT_EQ(printer.arcBrackets, L"()");
+    ASSERT_EQ(printer.arcs.size(), 2u);
+    EXPECT_EQ(printer.arcs[0].y1, 1); // top
+    EXPECT_EQ(printer.arcs[0].y2, 23); // from 1 to 24
+    EXPECT_EQ(printer.arcs[0].x2, 5); // the bracket box's width
+    EXPECT_EQ(printer.arcs[1].x1, printer.arcs[0].x1 + 10); // ')' after the fraction
 }
 
 TEST_F(DrawTest, FlatBracketsStayText)
