@@ -268,7 +268,7 @@ int wxBitmapControl::GetData(void* buffer, int size)
 void wxBitmapControl::CopyToClipboard()
 {
     if (bitmap_ && bitmap_->IsOk()) {
-        rv::OfferToClipboard(new wxBitmapDataObject(*bitmap_));
+        rv::OfferToClipboard(rv::CreatePictureDataObject(*bitmap_, std::string(), {}));
     }
 }
 

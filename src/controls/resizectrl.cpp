@@ -29,6 +29,10 @@ bool UsableZoom(float zoom) { return zoom > 0 && std::isfinite(zoom); }
 int Scaled(double value, float zoom) { return SaturateToInt(value * zoom); }
 int Unscaled(int value, float zoom) { return SaturateToInt(value / static_cast<double>(zoom)); }
 
+// Truncates a size computed from a single-precision ratio; the ratio's rounding error (1.6f is a
+// little above 1.6) must not cost the control a pixel.
+int TruncateRatioSize(double value) { return SaturateToInt(value + std::abs(value) * 1e-6); }
+
 // The cursor shown over each handle and over the body.
 constexpr wxStockCursor kHandleCursors[] = { wxCURSOR_SIZENS, wxCURSOR_SIZENS, wxCURSOR_SIZEWE, wxCURSOR_SIZEWE,
     wxCURSOR_SIZENWSE, wxCURSOR_SIZENESW, wxCURSOR_SIZENESW, wxCURSOR_SIZENWSE, wxCURSOR_SIZING };
@@ -396,12 +400,12 @@ wxRect wxResizeableControl::CalcTrackRect(int x, int y, int handle, float aspect
         const int right = r.GetRight();
         const int bottom = r.GetBottom();
         if (static_cast<double>(aspectRatio) * r.height > r.width) {
-            r.width = rv::SaturateToInt(static_cast<double>(aspectRatio) * r.height);
+            r.width = rv::TruncateRatioSize(static_cast<double>(aspectRatio) * r.height);
             if (handle == 4 || handle == 5) {
                 r.x = right - r.width + 1;
             }
         } else {
-            r.height = rv::SaturateToInt(r.width / static_cast<double>(aspectRatio));
+            r.height = rv::TruncateRatioSize(r.width / static_cast<double>(aspectRatio));
             if (handle == 4 || handle == 6) {
                 r.y = bottom - r.height + 1;
             }

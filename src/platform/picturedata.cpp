@@ -6,6 +6,8 @@
 #include <wx/dcmemory.h>
 #include <wx/dcsvg.h>
 #include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
 
 namespace rv {
 
@@ -43,6 +45,11 @@ wxBitmap RenderBitmap(const wxSize& size, const std::function<void(wxDC&)>& draw
 wxDataObjectComposite* CreatePictureDataObject(
     const wxBitmap& bitmap, const std::string& svg, const std::vector<std::uint8_t>& emf)
 {
+    // GTK hands bitmaps to other programs as PNG; the program registers its image handlers at
+    // start-up, but a missing PNG handler must not turn a copy into an assertion.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
+        wxImage::AddHandler(new wxPNGHandler);
+    }
     auto* data = new wxDataObjectComposite;
     if (!emf.empty()) {
         auto* bytes = new wxCustomDataObject(wxDataFormat(kEmfMimeType));

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "controls/parentctrl.h"
+#include "fixture.h"
+
+namespace rv {
+namespace {
+
+using test::ControlsTest;
+
+class ParentControlTest : public ControlsTest { };
+
+TEST_F(ParentControlTest, TheInnerWindowIsLaidOutWhenTheQueuedSizeEventArrives)
+{
+    auto* control = new wxResizeableParentControl(panel, 3, wxPoint(50, 50), wxSize(200, 100));
+    auto* inner = new wxWindow(control, wxID_ANY, wxPoint(0, 0), wxSize(5, 5));
+    Settle();
+    control->SetChild(inner);
+    EXPECT_EQ(control->GetChild(), inner);
+    EXPECT_EQ(inner->GetSize(), wxSize(5, 5)); // not during the call
+    Settle();
+    EXPECT_EQ(RectOf(inner), wxRect(10, 10, 180, 80));
+    control->SetSize(300, 150);
+    Settle();
+    EXPECT_EQ(RectOf(inner), wxRect(10, 10, 280, 130));
+}
+
+TEST_F(ParentControlTest, AnInnerWindowFromElsewhereBecomesARealChild)
+{
+    auto* control = new wxResizeableParentControl(panel, 3, wxPoint(50, 50), wxSize(200, 100));
+    auto* stray = new wxWindow(panel, 77, wxPoint(0, 0), wxSize(5, 5));
+    control->SetChild(stray);
+    EXPECT_EQ(stray->GetParent(), control);
+    control->Destroy(); // takes the inner window with it
+    Settle();
+    EXPECT_EQ(panel->FindWindow(77), nullptr);
+}
+
+TEST_F(ParentControlTest, WithoutInnerWindowItStillNotifiesItsResize)
+{
+    auto* control = new wxResizeableParentControl(panel, 3, wxPoint(50, 50), wxSize(200, 100));
+    Settle();
+    panel->notices.clear();
+    control->SetSize(220, 120);
+    Settle();
+    EXPECT_GE(panel->Count(wxEVT_RESIZEABLE_RESIZED), 1);
+    EXPECT_EQ(control->GetZoomRect().GetLogicalSize(), wxSize(220, 120));
+}
+
+TEST_F(ParentControlTest, TheChildTextControlShowsAndHidesTheFramesHandles)
+{
+    auto* control = new wxResizeableParentControl(panel, 3, wxPoint(50, 50), wxSize(200, 100));
+    auto* text = new wxResizeableChildTextCtrl(control, wxID_ANY, "x", wxPoint(10, 10), wxSize(180, 80));
+    control->SetChild(text);
+    Settle();
+    wxFocusEvent set(wxEVT_SET_FOCUS);
+    Send(text, set);
+    EXPECT_TRUE(control->IsSelected());
+    wxFocusEvent kill(wxEVT_KILL_FOCUS);
+    Send(text, kill);
+    EXPECT_FALSE(control->IsSelected());
+}
+
+class CanvasTest : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        canvas = new wxResizeableControlCanvas(panel, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+        Settle();
+    }
+    wxResizeableControlCanvas* canvas = nullptr;
+};
+
+// Writes down the sibling notices one control receives.
+class ListeningControl : public wxResizeableControl {
+public:
+    ListeningControl(wxWindow* parent, int id, const wxPoint& pos)
+        : wxResizeableControl(parent, id, pos, wxSize(50, 40))
+    {
+        for (const auto& type : { wxEVT_RESIZEABLE_SIBLING_CREATED, wxEVT_RESIZEABLE_SIBLING_MOVED,
+                 wxEVT_RESIZEABLE_SIBLING_RESIZED, wxEVT_RESIZEABLE_SIBLING_DESTROYED }) {
+            Bind(type, [this](wxCommandEvent& e) { heard.push_back({ e.GetEventType(), e.GetId(), nullptr }); });
+        }
+    }
+    std::vector<test::Notice> heard;
+};
+
+TEST_F(CanvasTest, NotificationsArePassedOnToEveryControlAsSiblingNotices)
+{
+    auto* a = new ListeningControl(canvas, 1, wxPoint(10, 10));
+    Settle();
+    auto* b = new ListeningControl(canvas, 2, wxPoint(100, 10));
+    Settle();
+    a->heard.clear();
+    b->heard.clear();
+    b->Move(120, 20);
+    Settle();
+    ASSERT_FALSE(a->heard.empty());
+    EXPECT_EQ(a->heard.back().type, wxEVT_RESIZEABLE_SIBLING_MOVED);
+    EXPECT_EQ(a->heard.back().id, 2);
+    // The notifications carry no event object, so the sender hears its own notice too.
+    ASSERT_FALSE(b->heard.empty());
+    EXPECT_EQ(b->heard.back().id, 2);
+    a->heard.clear();
+    b->Destroy();
+    Settle();
+    ASSERT_FALSE(a->heard.empty());
+    EXPECT_EQ(a->heard.back().type, wxEVT_RESIZEABLE_SIBLING_DESTROYED);
+}
+
+TEST_F(CanvasTest, TheScrollAreaCoversTheControlsOnceIdle)
+{
+    canvas->UpdateScrollArea();
+    EXPECT_EQ(canvas->GetVirtualSize(), canvas->GetClientSize()); // empty: nothing beyond the window
+    new ListeningControl(canvas, 1, wxPoint(10, 10));
+    new ListeningControl(canvas, 2, wxPoint(500, 600));
+    new wxWindow(canvas, 9, wxPoint(900, 900), wxSize(10, 10)); // not a resizeable control
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(canvas->IsScrollAreaDirty());
+    Settle();
+    wxIdleEvent idle;
+    canvas->ProcessWindowEvent(idle);
+    EXPECT_FALSE(canvas->IsScrollAreaDirty());
+    int units = 0;
+    canvas->GetScrollPixelsPerUnit(&units, nullptr);
+    EXPECT_EQ(units, 1);
+    int w = 0, h = 0;
+    canvas->GetVirtualSize(&w, &h);
+    EXPECT_EQ(w, 549); // right edge 500 + 50 - 1
+    EXPECT_EQ(h, 639);
+}
+
+} // namespace
+} // namespace rv
