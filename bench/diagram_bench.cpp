@@ -1,4 +1,4 @@
-// Reading a value table of 1,000,000 points, side by side with the physical floor: the same file
+// The diagram data. Reading a value table of 1,000,000 points, side by side with the physical floor: the same file
 // read into two vectors by a bare loop of std::from_chars. The ratio ours/floor is printed in the
 // counter "vs_floor" of our row, both sides timed the same way outside the benchmark loop.
 //
@@ -14,7 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "diagram/funktioncalc.h"
 #include "diagram/graphmanager.h"
+#include "parser/parser.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ int ReadFloor()
 template <typename F> double BestMs(F f)
 {
     double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 7; ++run) {
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(f());
         const auto end = std::chrono::steady_clock::now();
@@ -121,5 +123,112 @@ void BM_ValueTableFloor(benchmark::State& state)
         benchmark::DoNotOptimize(ReadFloor());
 }
 BENCHMARK(BM_ValueTableFloor)->Name("ValueTable/read1M/from_chars")->Unit(benchmark::kMillisecond);
+
+// The graph calculator on a 10,000-point graph of a function that refers to other entries, side by
+// side with a bare loop of parser evaluations at the same X values and in the same cache mode. The
+// ratio calculator/bare is the counter "vs_bare" of the calculator's row. Argument: the diagram's
+// Debug value (1, the default, evaluates with the token cache off; 0 with it on).
+class GraphJob {
+public:
+    explicit GraphJob(int debug, int points = 10000)
+    {
+        const wchar_t* entries[][2] = {
+            { L"[w]", L"2*PI*50*SQRT(2)" },
+            { L"[g]", L"EXP(-X/2)" },
+            { L"[f]", L"[g]*SIN([w]*X/1000)+0.5*[w]+HI" },
+        };
+        for (const auto& e : entries) {
+            list_.Append();
+            list_.GetCurrent()->label.Assign(e[0]);
+            list_.GetCurrent()->term.Assign(e[1]);
+        }
+        parser_.SetFunctionList(&list_);
+        list_.SetCurrent(3);
+        diagram_.XMode = 1;
+        diagram_.CXMin = 0;
+        diagram_.CXMax = 100;
+        diagram_.Points = points;
+        diagram_.Debug = debug;
+    }
+
+    DiagDataObj& Diagram() { return diagram_; }
+
+    // Every graph of the job, each stored as a new graph; the number of points computed.
+    int Calculate()
+    {
+        diagram_.Graphs.DeleteAllGraphs();
+        ParserFehlerRec error;
+        FunktionCalcJob job(&error);
+        job.Diagram = &diagram_;
+        job.Formula = L"f";
+        TRVFunktionCalc calc(&parser_, &job);
+        int index = calc.GetParamIndex();
+        int points = 0;
+        while (!calc.IsDone()) {
+            calc.Step();
+            if (calc.GetParamIndex() != index) {
+                points += calc.GetPointCount();
+                calc.AppendAsNewGraph(L"f");
+                index = calc.GetParamIndex();
+            }
+        }
+        points += calc.GetPointCount();
+        calc.AppendAsNewGraph(L"f");
+        return points;
+    }
+
+    double Bare()
+    {
+        parser_.ResetAccumulators();
+        const int n = diagram_.Points;
+        const double step = (diagram_.CXMax - diagram_.CXMin) / (n - 1);
+        const char cacheMode = diagram_.Debug == 1 ? 1 : 0;
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i) {
+            Cpx result;
+            ParserFehlerRec err;
+            parser_.Evaluate(result, diagram_.CXMin + step * i, Cpx(), err, 0.0, cacheMode, nullptr);
+            sum += result.re;
+        }
+        return sum;
+    }
+
+private:
+    FunctionArrObj list_;
+    ParserBaseObj<double> parser_;
+    DiagDataObj diagram_;
+};
+
+void BM_CalculatorGraph(benchmark::State& state)
+{
+    GraphJob job(static_cast<int>(state.range(0)));
+    state.counters["vs_bare"] = BestMs([&] { return job.Calculate(); }) / BestMs([&] { return job.Bare(); });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(job.Calculate());
+}
+BENCHMARK(BM_CalculatorGraph)->Name("Calculator/graph10k/ours")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_CalculatorBare(benchmark::State& state)
+{
+    GraphJob job(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(job.Bare());
+}
+BENCHMARK(BM_CalculatorBare)->Name("Calculator/graph10k/bare")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A family of 100 curves of 1,000 points, one per parameter value.
+void BM_CalculatorFamily(benchmark::State& state)
+{
+    GraphJob job(1, 1000);
+    CalcRangeRec& range = job.Diagram().Range;
+    range.Mode = CalcRangeRec::kModeSweep;
+    range.Start = 1;
+    range.End = 100;
+    range.Step = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(job.Calculate());
+    state.counters["graphs"] = job.Diagram().Graphs.GetGraphCount();
+}
+BENCHMARK(BM_CalculatorFamily)->Name("Calculator/family100x1000")->Unit(benchmark::kMillisecond);
 
 } // namespace
