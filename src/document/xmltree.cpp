@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
+#include "core/cp1252.h"
 #include "core/textfunc.h"
 
 // expat declares its billion-laughs settings only for a library built with DTD
@@ -33,6 +35,10 @@ const char* const kParseErrorFormat = wxTRANSLATE("XML parsing error: '%s' at li
 const char* const kNestingTooDeep = wxTRANSLATE("elements nested too deeply");
 const char* const kTextTooLong = wxTRANSLATE("text too long");
 const char* const kCDataTooLong = wxTRANSLATE("CDATA section too long");
+const char* const kUnknownEncoding = wxTRANSLATE("XML saving error: unknown encoding '%s'");
+const char* const kNameNotEncodable = wxTRANSLATE("XML saving error: the name '%s' cannot be written in '%s'");
+const char* const kCDataNotEncodable
+    = wxTRANSLATE("XML saving error: a CDATA section holds characters that '%s' cannot hold");
 
 constexpr std::size_t kReadBlock = 65535;
 
@@ -133,12 +139,6 @@ void AppendAsUtf8(std::string& out, wchar_t ch)
         out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
-}
-
-void AppendAsUtf8(std::string& out, const wchar_t* text, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        AppendAsUtf8(out, text[i]);
 }
 
 bool IsBlankOnly(const char* text, int n)
@@ -491,6 +491,8 @@ std::wstring EscapeText(const KLPStr& content)
             out += L"&lt;";
         } else if (c == L'>') {
             out += L"&gt;";
+        } else if (c == L'\r') {
+            out += L"&#13;"; // a raw CR would come back as a line feed
         } else if (c == L'&') {
             const bool escaped
                 = (length - i > 4 && std::wcsncmp(text + i + 1, L"amp;", 4) == 0) || IsValidCharRef(text, length, i);
@@ -541,59 +543,282 @@ std::wstring EscapeAttribute(const KLPStr& value)
     return out;
 }
 
+// How the characters of a saved document become bytes: the one encoding the
+// declaration names, for the markup as for the content.
+class XmlEncoder {
+public:
+    virtual ~XmlEncoder() = default;
+    // Appends the bytes of the scalar value c; false when the encoding has
+    // none for it.
+    virtual bool Append(std::string& out, std::uint32_t c) = 0;
+    // The bytes that open the file.
+    virtual std::string_view Start() const { return {}; }
+    // Every character has bytes.
+    virtual bool HoldsAll() const { return false; }
+    // ASCII characters are their own bytes, so markup is copied as it is.
+    bool AsciiTransparent() const { return asciiTransparent_; }
+
+protected:
+    bool asciiTransparent_ = true;
+};
+
+class Utf8Encoder : public XmlEncoder {
+public:
+    bool Append(std::string& out, std::uint32_t c) override
+    {
+        AppendAsUtf8(out, static_cast<wchar_t>(c));
+        return true;
+    }
+    bool HoldsAll() const override { return true; }
+};
+
+class Utf16Encoder : public XmlEncoder {
+public:
+    Utf16Encoder(bool bigEndian, bool byteOrderMark) : bigEndian_(bigEndian), byteOrderMark_(byteOrderMark)
+    {
+        asciiTransparent_ = false;
+    }
+    bool Append(std::string& out, std::uint32_t c) override
+    {
+        if (c >= 0x10000) {
+            PutUnit(out, 0xD800 + ((c - 0x10000) >> 10));
+            PutUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            PutUnit(out, c);
+        }
+        return true;
+    }
+    std::string_view Start() const override
+    {
+        if (!byteOrderMark_)
+            return {};
+        return bigEndian_ ? std::string_view("\xFE\xFF", 2) : std::string_view("\xFF\xFE", 2);
+    }
+    bool HoldsAll() const override { return true; }
+
+private:
+    void PutUnit(std::string& out, std::uint32_t unit) const
+    {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out.push_back(bigEndian_ ? high : low);
+        out.push_back(bigEndian_ ? low : high);
+    }
+
+    bool bigEndian_;
+    bool byteOrderMark_;
+};
+
+// One byte per character up to a limit: US-ASCII and ISO-8859-1.
+class ByteEncoder : public XmlEncoder {
+public:
+    explicit ByteEncoder(std::uint32_t limit) : limit_(limit) { }
+    bool Append(std::string& out, std::uint32_t c) override
+    {
+        if (c > limit_)
+            return false;
+        out.push_back(static_cast<char>(c));
+        return true;
+    }
+
+private:
+    std::uint32_t limit_;
+};
+
+class Cp1252Encoder : public XmlEncoder {
+public:
+    bool Append(std::string& out, std::uint32_t c) override
+    {
+        if (c > 0xFFFF)
+            return false;
+        const char byte = cp1252::FromWide(static_cast<wchar_t>(c));
+        if (byte == cp1252::kReplacement && c != static_cast<unsigned char>(cp1252::kReplacement))
+            return false;
+        out.push_back(byte);
+        return true;
+    }
+};
+
+// Any other encoding through the framework's converter of that name, one
+// character at a time (remembered, as the same few characters recur).
+class ConverterEncoder : public XmlEncoder {
+public:
+    explicit ConverterEncoder(const KLPStr& name) : converter_(wxString(name.GetData())) { }
+    bool Ok()
+    {
+        if (!converter_.IsOk())
+            return false;
+        std::string bytes;
+        for (std::uint32_t c = 0x09; c < 0x7F; ++c) {
+            bytes.clear();
+            if ((c >= 0x20 || c == 0x09 || c == 0x0A || c == 0x0D)
+                && (!Append(bytes, c) || bytes.size() != 1 || bytes[0] != static_cast<char>(c)))
+                asciiTransparent_ = false;
+        }
+        bytes.clear();
+        return Append(bytes, '<');
+    }
+    bool Append(std::string& out, std::uint32_t c) override
+    {
+        auto known = bytes_.find(c);
+        if (known == bytes_.end()) {
+            const wchar_t in[2] = { static_cast<wchar_t>(c), 0 };
+            char buffer[16];
+            const std::size_t n = converter_.FromWChar(buffer, sizeof buffer, in, 1);
+            std::string bytes;
+            if (n != wxCONV_FAILED && n > 0 && n <= sizeof buffer)
+                bytes.assign(buffer, n);
+            known = bytes_.emplace(c, bytes).first;
+        }
+        if (known->second.empty())
+            return false;
+        out += known->second;
+        return true;
+    }
+
+private:
+    wxCSConv converter_;
+    std::unordered_map<std::uint32_t, std::string> bytes_;
+};
+
+// The encoder of a declared encoding name; null when none is known.
+std::unique_ptr<XmlEncoder> MakeEncoder(const KLPStr& name)
+{
+    const auto is = [&](std::initializer_list<const wchar_t*> names) {
+        for (const wchar_t* n : names)
+            if (CompareNoCase(name.GetData(), n) == 0)
+                return true;
+        return false;
+    };
+    if (name.GetLength() == 0 || is({ L"utf-8", L"utf8" }))
+        return std::make_unique<Utf8Encoder>();
+    if (is({ L"utf-16", L"utf16", L"ucs-2" }))
+        return std::make_unique<Utf16Encoder>(false, true);
+    if (is({ L"utf-16le" }))
+        return std::make_unique<Utf16Encoder>(false, false);
+    if (is({ L"utf-16be" }))
+        return std::make_unique<Utf16Encoder>(true, false);
+    if (is({ L"us-ascii", L"ascii" }))
+        return std::make_unique<ByteEncoder>(0x7F);
+    if (is({ L"iso-8859-1", L"iso8859-1", L"iso_8859-1", L"latin1", L"latin-1" }))
+        return std::make_unique<ByteEncoder>(0xFF);
+    if (is({ L"windows-1252", L"cp1252" }))
+        return std::make_unique<Cp1252Encoder>();
+    auto converter = std::make_unique<ConverterEncoder>(name);
+    if (!converter->Ok())
+        return nullptr;
+    return converter;
+}
+
+// Where a character stands decides what happens when the encoding lacks it:
+// in text and attribute values it becomes a character reference; a name or a
+// CDATA section has no such escape, and the save fails.
+enum class Place { Content, Name, CData };
+
 class XmlWriter {
 public:
-    XmlWriter(std::ostream& out, const KLPStr& encoding) : out_(out)
+    XmlWriter(std::ostream& out, XmlEncoder& encoder, const KLPStr& encodingName)
+        : out_(out),
+          encoder_(encoder),
+          encodingName_(encodingName)
     {
-        utf8Text_ = CompareNoCase(encoding.GetData(), L"utf-8") == 0 || CompareNoCase(encoding.GetData(), L"utf8") == 0;
-        if (!utf8Text_)
-            converter_ = std::make_unique<wxCSConv>(wxString(encoding.GetData()));
     }
 
-    void Put(std::string_view bytes)
+    // Whether every name and CDATA section of the tree can be written, before
+    // anything is: CDATA is freed as it is written, and a save that failed
+    // half way must not have lost it. Logs the first that cannot.
+    bool CanWrite(const XmlNodeObj& node)
     {
-        buffer_.append(bytes);
-        if (buffer_.size() >= kReadBlock)
-            Flush();
-    }
-
-    void PutUtf8(const wchar_t* text, std::size_t n)
-    {
-        AppendAsUtf8(buffer_, text, n);
-        if (buffer_.size() >= kReadBlock)
-            Flush();
-    }
-    void PutUtf8(const KLPStr& text) { PutUtf8(text.GetData(), text.GetLength()); }
-    void PutUtf8(const std::wstring& text) { PutUtf8(text.data(), text.size()); }
-
-    void PutText(const std::wstring& text)
-    {
-        if (utf8Text_) {
-            PutUtf8(text);
-            return;
-        }
-        const std::size_t n
-            = converter_->IsOk() ? converter_->FromWChar(nullptr, 0, text.data(), text.size()) : wxCONV_FAILED;
-        if (n != wxCONV_FAILED) {
-            std::string bytes(n, '\0');
-            converter_->FromWChar(bytes.data(), n, text.data(), text.size());
-            Put(bytes);
-            return;
-        }
-        // A character that the encoding lacks is written as a reference, so
-        // that nothing is lost.
-        for (wchar_t c : text) {
-            char bytes[16];
-            const std::size_t m
-                = converter_->IsOk() ? converter_->FromWChar(bytes, sizeof bytes, &c, 1) : wxCONV_FAILED;
-            if (m != wxCONV_FAILED && m > 0) {
-                Put(std::string_view(bytes, m));
-            } else {
-                char ref[24];
-                std::snprintf(ref, sizeof ref, "&#%lu;", static_cast<unsigned long>(static_cast<std::uint32_t>(c)));
-                Put(ref);
+        if (encoder_.HoldsAll())
+            return true;
+        std::string scratch;
+        const auto holds = [&](const KLPStr& text) {
+            for (unsigned i = 0; i < text.GetLength(); ++i) {
+                scratch.clear();
+                if (!encoder_.Append(scratch, ScalarOf(text[i])))
+                    return false;
+            }
+            return true;
+        };
+        if (node.GetType() == XmlNodeObj::kElementNode) {
+            if (!holds(node.GetName()))
+                return FailName(node.GetName());
+            for (const XmlPropObj* a = node.GetAttributes(); a != nullptr; a = a->GetNext())
+                if (!holds(a->GetName()))
+                    return FailName(a->GetName());
+        } else if (node.GetType() == XmlNodeObj::kCDataNode) {
+            std::unique_ptr<ChunkList> chunks = const_cast<XmlNodeObj&>(node).TakeStringList();
+            bool ok = true;
+            if (chunks != nullptr && chunks->MoveFirst()) {
+                std::wstring wide;
+                do {
+                    const CharString* piece = chunks->GetCurrent();
+                    wide.clear();
+                    AppendUtf8(wide, piece->GetData(), piece->GetLength());
+                    for (wchar_t c : wide) {
+                        scratch.clear();
+                        ok = ok && encoder_.Append(scratch, ScalarOf(c));
+                    }
+                } while (ok && chunks->MoveNext());
+            }
+            const_cast<XmlNodeObj&>(node).SetStringList(std::move(chunks));
+            if (!ok) {
+                wxLogError(wxGetTranslation(kCDataNotEncodable), wxString(encodingName_.GetData()));
+                return false;
             }
         }
+        for (const XmlNodeObj* child = node.GetChildren(); child != nullptr; child = child->GetNext())
+            if (!CanWrite(*child))
+                return false;
+        return true;
+    }
+
+    void Start() { buffer_.append(encoder_.Start()); }
+
+    // Markup: ASCII only.
+    void Put(std::string_view ascii)
+    {
+        if (encoder_.AsciiTransparent()) {
+            buffer_.append(ascii);
+        } else {
+            for (char c : ascii)
+                encoder_.Append(buffer_, static_cast<unsigned char>(c));
+        }
+        FlushWhenFull();
+    }
+
+    void PutChars(const wchar_t* text, std::size_t n, Place place)
+    {
+        const bool ascii = encoder_.AsciiTransparent();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t c = ScalarOf(text[i]);
+            if (c < 0x80 && ascii) {
+                buffer_.push_back(static_cast<char>(c));
+            } else if (!encoder_.Append(buffer_, c)) {
+                if (place != Place::Content) {
+                    failed_ = true; // CanWrite has logged it
+                    return;
+                }
+                char reference[24];
+                std::snprintf(reference, sizeof reference, "&#%lu;", static_cast<unsigned long>(c));
+                Put(reference);
+            }
+        }
+        FlushWhenFull();
+    }
+    void PutChars(const KLPStr& text, Place place) { PutChars(text.GetData(), text.GetLength(), place); }
+    void PutChars(const std::wstring& text, Place place) { PutChars(text.data(), text.size(), place); }
+
+    void PutCData(const CharString& piece)
+    {
+        if (encoder_.HoldsAll() && encoder_.AsciiTransparent()) { // UTF-8: the pieces as they are
+            buffer_.append(piece.GetData(), piece.GetLength());
+            FlushWhenFull();
+            return;
+        }
+        std::wstring wide;
+        AppendUtf8(wide, piece.GetData(), piece.GetLength());
+        PutChars(wide, Place::CData);
     }
 
     void Indent(int level)
@@ -608,20 +833,43 @@ public:
         buffer_.clear();
     }
 
+    bool Failed() const { return failed_; }
+
     void WriteNode(XmlNodeObj& node, int level);
 
 private:
+    // wchar_t is signed on Linux; what is no Unicode scalar value is written
+    // as U+FFFD.
+    static std::uint32_t ScalarOf(wchar_t ch)
+    {
+        const auto c = static_cast<std::uint32_t>(ch);
+        return c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? kReplacementChar : c;
+    }
+
+    bool FailName(const KLPStr& name)
+    {
+        wxLogError(wxGetTranslation(kNameNotEncodable), wxString(name.GetData()), wxString(encodingName_.GetData()));
+        return false;
+    }
+
+    void FlushWhenFull()
+    {
+        if (buffer_.size() >= kReadBlock)
+            Flush();
+    }
+
     std::ostream& out_;
+    XmlEncoder& encoder_;
+    const KLPStr& encodingName_;
     std::string buffer_;
-    bool utf8Text_ = true;
-    std::unique_ptr<wxCSConv> converter_;
+    bool failed_ = false;
 };
 
 void XmlWriter::WriteNode(XmlNodeObj& node, int level)
 {
     switch (node.GetType()) {
     case XmlNodeObj::kTextNode:
-        PutText(EscapeText(node.GetContent()));
+        PutChars(EscapeText(node.GetContent()), Place::Content);
         break;
     case XmlNodeObj::kCDataNode: {
         Put("<![CDATA[");
@@ -630,8 +878,7 @@ void XmlWriter::WriteNode(XmlNodeObj& node, int level)
         std::unique_ptr<ChunkList> chunks = node.TakeStringList();
         if (chunks != nullptr && chunks->MoveFirst()) {
             do {
-                const CharString* piece = chunks->GetCurrent();
-                Put(std::string_view(piece->GetData(), piece->GetLength()));
+                PutCData(*chunks->GetCurrent());
             } while (chunks->MoveNext());
         }
         Put("]]>");
@@ -639,13 +886,13 @@ void XmlWriter::WriteNode(XmlNodeObj& node, int level)
     }
     case XmlNodeObj::kElementNode: {
         Put("<");
-        PutUtf8(node.GetName());
+        PutChars(node.GetName(), Place::Name);
         for (const XmlPropObj* attribute = node.GetAttributes(); attribute != nullptr;
              attribute = attribute->GetNext()) {
             Put(" ");
-            PutUtf8(attribute->GetName());
+            PutChars(attribute->GetName(), Place::Name);
             Put("=\"");
-            PutUtf8(EscapeAttribute(attribute->GetValue()));
+            PutChars(EscapeAttribute(attribute->GetValue()), Place::Content);
             Put("\"");
         }
         if (node.GetChildren() == nullptr) {
@@ -653,21 +900,24 @@ void XmlWriter::WriteNode(XmlNodeObj& node, int level)
             break;
         }
         Put(">");
-        const XmlNodeObj* last = nullptr;
+        // Line breaks and indentation between the children would join the
+        // text of mixed content: an element with text is written as it is.
+        bool mixed = false;
+        for (const XmlNodeObj* child = node.GetChildren(); child != nullptr; child = child->GetNext())
+            mixed = mixed || child->GetType() == XmlNodeObj::kTextNode;
         for (XmlNodeObj* child = node.GetChildren(); child != nullptr; child = child->GetNext()) {
-            if (child->GetType() != XmlNodeObj::kTextNode) {
+            if (!mixed) {
                 Put("\n");
                 Indent(level + 1);
             }
             WriteNode(*child, level + 1);
-            last = child;
         }
-        if (last->GetType() != XmlNodeObj::kTextNode) {
+        if (!mixed) {
             Put("\n");
             Indent(level);
         }
         Put("</");
-        PutUtf8(node.GetName());
+        PutChars(node.GetName(), Place::Name);
         Put(">");
         break;
     }
@@ -875,15 +1125,24 @@ bool XmlDocObj::Save(std::ostream& out)
 {
     if (root_ == nullptr)
         return false;
-    XmlWriter writer(out, encoding_);
+    std::unique_ptr<XmlEncoder> encoder = MakeEncoder(encoding_);
+    if (encoder == nullptr) {
+        wxLogError(wxGetTranslation(kUnknownEncoding), wxString(encoding_.GetData()));
+        return false;
+    }
+    XmlWriter writer(out, *encoder, encoding_);
+    if (!writer.CanWrite(*root_))
+        return false;
+    writer.Start();
     writer.Put("<?xml version=\"");
-    writer.PutUtf8(version_);
+    // A document read without a declaration has no version of its own.
+    writer.PutChars(version_.GetLength() > 0 ? version_ : KLPStr(L"1.0"), Place::Name);
     writer.Put("\" encoding=\"");
-    writer.PutUtf8(encoding_);
+    writer.PutChars(encoding_, Place::Name);
     writer.Put("\"?>\n");
     writer.WriteNode(*root_, 0);
     writer.Put("\n");
     writer.Flush();
     out.flush();
-    return !out.fail();
+    return !writer.Failed() && !out.fail();
 }

@@ -419,6 +419,9 @@ TEST_F(XmlTreeTest, TextEscaping)
         { L"&#;&#x41;&am", "&amp;#;&amp;#x41;&amp;am", L"&#;&#x41;&am" },
         { L"&#99999999999;", "&amp;#99999999999;", L"&#99999999999;" },
         { L"\u00e9\u20ac\U0001F600", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", L"\u00e9\u20ac\U0001F600" },
+        // A raw CR would read back as a line feed.
+        { L"x\r", "x&#13;", L"x\r" },
+        { L"a\r\nb", "a&#13;\nb", L"a\r\nb" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
@@ -476,6 +479,100 @@ TEST_F(XmlTreeTest, TextInAnotherEncodingLosesNothing)
     EXPECT_EQ(W(back.GetRoot()->GetChildContent()), L"\u00e9\u20ac");
 }
 
+// A saved file is in its declared encoding throughout: names, attribute
+// values, text and CDATA. What the encoding lacks becomes a character
+// reference where XML has one.
+TEST_F(XmlTreeTest, EveryPartIsSavedInTheDeclaredEncoding)
+{
+    struct Case {
+        const wchar_t* encoding;
+        const char* expected; // empty: only the round trip is checked
+    };
+    const Case cases[] = {
+        { L"ISO-8859-1",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<\xE9l "
+            "\xE9=\"\xE9&#8364;\"><![CDATA[\xE9]]>\xE9&#8364;</\xE9l>\n" },
+        { L"windows-1252",
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<\xE9l "
+            "\xE9=\"\xE9\x80\"><![CDATA[\xE9]]>\xE9\x80</\xE9l>\n" },
+        { L"UTF-16", "" },
+        { L"utf-16le", "" },
+        { L"UTF-16BE", "" },
+        { L"ISO-8859-15", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.encoding).ToStdString());
+        XmlDocObj doc;
+        doc.SetEncoding(c.encoding);
+        auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, L"\u00e9l");
+        root->AddAttribute(L"\u00e9", L"\u00e9\u20ac");
+        auto* cdata = new XmlNodeObj(root, XmlNodeObj::kCDataNode, L"CDATA");
+        auto chunks = std::make_unique<ChunkList>();
+        chunks->Append();
+        chunks->GetCurrent()->Append("\xC3\xA9", 2);
+        cdata->SetStringList(std::move(chunks));
+        new XmlNodeObj(root, XmlNodeObj::kTextNode, L"", L"\u00e9\u20ac");
+        doc.SetRoot(root);
+        const std::string saved = Save(doc);
+        if (c.expected[0] != 0) {
+            EXPECT_EQ(saved, c.expected);
+        }
+        XmlDocObj back;
+        ASSERT_TRUE(Load(back, saved)) << saved;
+        EXPECT_EQ(W(back.GetEncoding()), c.encoding);
+        const std::string cdataBytes = "\xC3\xA9"; // as Dump widens them
+        EXPECT_EQ(Dump(back.GetRoot()),
+            L"(1 \u00e9l [] \u00e9=\u00e9\u20ac(4 CDATA [] {" + std::wstring(cdataBytes.begin(), cdataBytes.end())
+                + L"})(3 text [\u00e9\u20ac]))");
+    }
+}
+
+TEST_F(XmlTreeTest, AsciiDocumentGetsReferencesForEverythingElse)
+{
+    XmlDocObj doc;
+    ASSERT_TRUE(Load(doc, "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a v=\"&#233;\">&#233;</a>"));
+    EXPECT_EQ(Save(doc), "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a v=\"&#233;\">&#233;</a>\n");
+}
+
+// A name or a CDATA section that the encoding cannot hold has no escape: the
+// save fails with a message, before anything is written or freed.
+TEST_F(XmlTreeTest, UnwritableNameOrCDataFailsTheSave)
+{
+    XmlDocObj doc;
+    doc.SetEncoding(L"ISO-8859-1");
+    auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, L"a");
+    new XmlNodeObj(root, XmlNodeObj::kElementNode, L"\u20ac");
+    doc.SetRoot(root);
+    std::ostringstream out;
+    EXPECT_FALSE(doc.Save(out));
+    EXPECT_EQ(out.str(), "");
+    ASSERT_EQ(log_.messages.size(), 1u);
+    EXPECT_NE(log_.messages[0].find("cannot be written"), std::string::npos);
+
+    auto* cdata = new XmlNodeObj(XmlNodeObj::kCDataNode, L"CDATA");
+    auto chunks = std::make_unique<ChunkList>();
+    chunks->Append();
+    chunks->GetCurrent()->Append("\xE2\x82\xAC", 3);
+    cdata->SetStringList(std::move(chunks));
+    auto* second = new XmlNodeObj(XmlNodeObj::kElementNode, L"b");
+    second->AddChild(cdata);
+    doc.SetRoot(second);
+    log_.messages.clear();
+    std::ostringstream out2;
+    EXPECT_FALSE(doc.Save(out2));
+    EXPECT_EQ(out2.str(), "");
+    EXPECT_EQ(log_.messages.size(), 1u);
+    std::unique_ptr<ChunkList> kept = cdata->TakeStringList(); // still there
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(Joined(*kept), "\xE2\x82\xAC");
+
+    XmlDocObj unknown;
+    unknown.SetEncoding(L"no-such-charset");
+    unknown.SetRoot(new XmlNodeObj(XmlNodeObj::kElementNode, L"a"));
+    std::ostringstream out3;
+    EXPECT_FALSE(unknown.Save(out3));
+}
+
 TEST_F(XmlTreeTest, LoadSaveLoadGivesTheSameTree)
 {
     std::string big;
@@ -511,9 +608,8 @@ TEST_F(XmlTreeTest, LoadSaveLoadGivesTheSameTree)
         << std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin();
 }
 
-// Found by fuzz/fuzz_xml (load, save, load must give the same tree). Disabled until the writer
-// is mended: each case fails today.
-TEST_F(XmlTreeTest, DISABLED_FuzzFindsLoadSaveLoad)
+// Found by fuzz/fuzz_xml (load, save, load must give the same tree).
+TEST_F(XmlTreeTest, FuzzFindsLoadSaveLoad)
 {
     struct Case {
         const char* text;
@@ -550,8 +646,8 @@ TEST_F(XmlTreeTest, DISABLED_FuzzFindsLoadSaveLoad)
 
 // Found by fuzz/fuzz_xml: a document read without a version (no declaration, or blanks around
 // the '=' of "version = \"1.0\"", which the declaration reader misses) is saved with
-// version="", which is no well-formed XML declaration. Disabled until the writer is mended.
-TEST_F(XmlTreeTest, DISABLED_FuzzFindSavedDeclarationHasAVersion)
+// version="", which is no well-formed XML declaration: it is saved with version "1.0".
+TEST_F(XmlTreeTest, FuzzFindSavedDeclarationHasAVersion)
 {
     for (const char* text : { "<a/>", "<?xml version = \"1.0\"?><a/>" }) {
         SCOPED_TRACE(text);
