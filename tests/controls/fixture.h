@@ -6,7 +6,6 @@
 #include <vector>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/panel.h>
 #include <wx/xrc/xmlres.h>
 
 #include "controls/resizectrl.h"
@@ -21,9 +20,11 @@ struct Notice {
 };
 
 // The parent of the controls under test: records the four notifications and delete requests.
-class RecordingPanel : public wxPanel {
+// A plain window like the worksheet's editor, which keeps the focus it is given (a panel would
+// pass it on to its first child).
+class RecordingPanel : public wxWindow {
 public:
-    explicit RecordingPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(600, 400))
+    explicit RecordingPanel(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(600, 400))
     {
         for (const auto& type : { wxEVT_RESIZEABLE_CREATED, wxEVT_RESIZEABLE_MOVED, wxEVT_RESIZEABLE_DESTROYED,
                  wxEVT_RESIZEABLE_RESIZED }) {

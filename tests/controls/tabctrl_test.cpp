@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <wx/textctrl.h>
+
+#include "controls/tabctrl.h"
+#include "core/service.h"
+#include "fixture.h"
+
+namespace rv {
+namespace {
+
+using test::ControlsTest;
+
+// A recorder that writes down what it is offered.
+class FakeRecorder : public MacroRecorder {
+public:
+    struct Offer {
+        wxEventType type;
+        int eventId;
+        int windowId;
+    };
+    bool IsRecording() const override { return true; }
+    bool IsPlaying() const override { return false; }
+    void RecordEvent(const wxEvent& event, int windowId) override
+    {
+        offers.push_back({ event.GetEventType(), event.GetId(), windowId });
+    }
+    void RecordCommand(const wxString& name, int windowId) override { commands.push_back({ name, windowId }); }
+    XmlNodeObj* GetCurrentStep() override { return nullptr; }
+
+    int Count(wxEventType type, int eventId) const
+    {
+        int n = 0;
+        for (const Offer& o : offers) {
+            n += o.type == type && o.eventId == eventId;
+        }
+        return n;
+    }
+
+    std::vector<Offer> offers;
+    std::vector<std::pair<wxString, int>> commands;
+};
+
+class TabControlTest : public ControlsTest {
+protected:
+    TRVTabControl* Tab(int id, int x)
+    {
+        auto* control = new TRVTabControl(panel, id, wxPoint(x, 20), wxSize(60, 60));
+        Settle();
+        return control;
+    }
+
+    // Gives `window` the focus and waits until the toolkit reports it.
+    static bool Focus(wxWindow* window)
+    {
+        window->SetFocus();
+        for (int i = 0; i < 50 && wxWindow::FindFocus() != window; ++i) {
+            Settle();
+        }
+        return wxWindow::FindFocus() == window;
+    }
+
+    static wxWindow* FocusAfterSettling()
+    {
+        Settle();
+        return wxWindow::FindFocus();
+    }
+};
+
+TEST_F(TabControlTest, TabMovesTheFocusToTheNextShownChildAndFinallyToTheParent)
+{
+    TRVTabControl* a = Tab(1, 10);
+    TRVTabControl* hidden = Tab(2, 100);
+    TRVTabControl* c = Tab(3, 200);
+    hidden->Hide();
+    ASSERT_TRUE(Focus(a));
+    EXPECT_FALSE(Key(a, WXK_TAB));
+    EXPECT_EQ(FocusAfterSettling(), c); // the hidden one is passed over
+    Key(c, WXK_TAB, kShift);
+    EXPECT_EQ(FocusAfterSettling(), panel); // after the last: the parent takes the keyboard back
+}
+
+TEST_F(TabControlTest, TabBeforeOnlyHiddenChildrenGoesToTheParent)
+{
+    TRVTabControl* a = Tab(1, 10);
+    Tab(2, 100)->Hide();
+    ASSERT_TRUE(Focus(a));
+    Key(a, WXK_TAB);
+    EXPECT_EQ(FocusAfterSettling(), panel);
+}
+
+TEST_F(TabControlTest, TabIntoAnEquationsFrameFocusesItsInnerWindow)
+{
+    TRVTabControl* a = Tab(1, 10);
+    auto* frameControl = new TRVTabParentControl(panel, 2, wxPoint(100, 20), wxSize(120, 80));
+    auto* inner = new wxTextCtrl(frameControl, wxID_ANY, "", wxPoint(10, 10), wxSize(100, 60));
+    frameControl->SetChild(inner);
+    Settle();
+    ASSERT_TRUE(Focus(a));
+    Key(a, WXK_TAB);
+    EXPECT_EQ(FocusAfterSettling(), inner);
+}
+
+TEST_F(TabControlTest, TabWhileTheFocusIsElsewhereDoesNothing)
+{
+    TRVTabControl* a = Tab(1, 10);
+    Tab(2, 100);
+    auto* other = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(10, 300), wxSize(100, 30));
+    ASSERT_TRUE(Focus(other));
+    EXPECT_FALSE(Key(a, WXK_TAB));
+    EXPECT_EQ(FocusAfterSettling(), other);
+}
+
+TEST_F(TabControlTest, DeleteAsksTheParentAndDeletesNothing)
+{
+    auto* picture = new TRVBitmapControl;
+    picture->Create(panel, 9, wxBitmap(20, 20, 24), wxPoint(10, 10), wxSize(20, 20));
+    Settle();
+    panel->notices.clear();
+    EXPECT_FALSE(Key(picture, WXK_DELETE));
+    EXPECT_TRUE(panel->notices.empty()); // queued, not sent
+    Settle();
+    ASSERT_EQ(panel->notices.size(), 1u);
+    EXPECT_EQ(panel->notices[0].type, wxEVT_MENU);
+    EXPECT_EQ(panel->notices[0].id, wxXmlResource::GetXRCID(kIcmDelWindow));
+    EXPECT_EQ(panel->notices[0].object, picture);
+    EXPECT_EQ(panel->FindWindow(9), picture);
+}
+
+TEST_F(TabControlTest, AltKeysAndOtherKeysArePassedOn)
+{
+    TRVTabControl* a = Tab(1, 10);
+    Tab(2, 100);
+    ASSERT_TRUE(Focus(a));
+    panel->notices.clear();
+    EXPECT_TRUE(Key(a, WXK_TAB, kAlt));
+    EXPECT_TRUE(Key(a, WXK_DELETE, kAlt));
+    EXPECT_TRUE(Key(a, 'X'));
+    Settle();
+    EXPECT_TRUE(panel->notices.empty());
+    EXPECT_EQ(wxWindow::FindFocus(), a);
+    // Ctrl+arrow passes through the key routine to the base control's moves.
+    Key(a, WXK_RIGHT, kCtrl);
+    Settle();
+    EXPECT_EQ(a->GetPosition(), wxPoint(11, 20));
+}
+
+TEST_F(TabControlTest, HandledEventsAreOfferedToTheRecorderOnce)
+{
+    FakeRecorder recorder;
+    ScopedService<MacroRecorder> installed(&recorder);
+    auto* picture = new TRVMetafileControl;
+    picture->Create(panel, 12, EnhMetaFileObj(), wxPoint(10, 10), wxSize(40, 40));
+    Settle();
+    recorder.offers.clear();
+
+    wxCommandEvent copy(wxEVT_MENU, wxID_COPY);
+    Send(picture, copy);
+    EXPECT_EQ(recorder.Count(wxEVT_MENU, wxID_COPY), 1);
+    ASSERT_FALSE(recorder.offers.empty());
+    EXPECT_EQ(recorder.offers.back().windowId, 12);
+
+    wxCommandEvent unknown(wxEVT_MENU, 31000);
+    Send(picture, unknown);
+    EXPECT_EQ(recorder.Count(wxEVT_MENU, 31000), 0);
+
+    // Cut destroys the control inside the handler; the offer still carries its id.
+    wxCommandEvent cut(wxEVT_MENU, wxID_CUT);
+    Send(picture, cut);
+    EXPECT_EQ(recorder.Count(wxEVT_MENU, wxID_CUT), 1);
+    EXPECT_EQ(recorder.offers.back().windowId, 12);
+    EXPECT_EQ(panel->FindWindow(12), nullptr);
+}
+
+TEST_F(TabControlTest, WithoutARecorderNothingIsOffered)
+{
+    TRVTabControl* a = Tab(1, 10);
+    wxCommandEvent cut(wxEVT_MENU, wxID_CUT);
+    EXPECT_TRUE(Send(a, cut)); // handled, and no recorder to tell
+    EXPECT_EQ(panel->FindWindow(1), nullptr);
+}
+
+TEST(ControlClasses, RegisteredWithTheirNamesBasesAndFactories)
+{
+    struct Case {
+        const char* name;
+        const char* base;
+    };
+    const Case cases[] = {
+        { "wxResizeableControl", "wxWindow" },
+        { "wxResizeableParentControl", "wxResizeableControl" },
+        { "wxResizeableControlCanvas", "wxScrolledWindow" },
+        { "wxPictureControl", "wxResizeableControl" },
+        { "wxMetafileControl", "wxPictureControl" },
+        { "wxBitmapControl", "wxPictureControl" },
+        { "TRVTabControl", "wxResizeableControl" },
+        { "TRVTabParentControl", "wxResizeableParentControl" },
+        { "TRVBitmapControl", "wxBitmapControl" },
+        { "TRVMetafileControl", "wxMetafileControl" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxClassInfo* info = wxClassInfo::FindClass(c.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_STREQ(info->GetBaseClassName1(), wxString(c.base).wc_str());
+        wxObject* made = info->CreateObject();
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->IsKindOf(info));
+        delete made;
+    }
+}
+
+} // namespace
+} // namespace rv
