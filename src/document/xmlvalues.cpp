@@ -87,7 +87,7 @@ bool ToAscii(const wchar_t* begin, const wchar_t* end, std::string& out)
 }
 
 // A whole text that is a plain decimal number (blanks around it allowed),
-// read exactly. The program's own number reader reads digit runs of at most
+// an infinity or a NaN, read exactly. The program's own number reader reads digit runs of at most
 // nine digits, too few for a double's exact text.
 bool ParseExactDecimal(const wchar_t* text, double& value)
 {
@@ -99,14 +99,17 @@ bool ParseExactDecimal(const wchar_t* text, double& value)
     const wchar_t* end = begin + std::wcslen(begin);
     while (end > begin && IsBlank(end[-1]))
         --end;
-    const bool startsLikeNumber
-        = begin < end && ((*begin >= L'0' && *begin <= L'9') || *begin == L'-' || *begin == L'.');
+    // Digits, or the infinity and NaN that the number form writes for them.
+    const wchar_t first = begin < end && *begin == L'-' ? begin[1] : *begin;
+    const bool startsLikeNumber = begin < end
+        && ((first >= L'0' && first <= L'9') || first == L'.' || first == L'I' || first == L'i' || first == L'N'
+            || first == L'n');
     std::string ascii;
     if (!startsLikeNumber || !ToAscii(begin, end, ascii))
         return false;
     double parsed = 0.0;
     const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), parsed);
-    if (ec != std::errc() || ptr != ascii.data() + ascii.size() || !std::isfinite(parsed))
+    if (ec != std::errc() || ptr != ascii.data() + ascii.size())
         return false;
     value = parsed;
     return true;
@@ -221,7 +224,7 @@ KLPStr FormatFileDouble(double value)
     static const ZahlFormatObj format; // file form: the default separators
     KLPStr text;
     format.FormatNumber(text, value, ZahlFormatObj::kFormatFixed6, 0);
-    if (!std::isfinite(value) || SameBits(ParseFileDouble(text.GetData()), value))
+    if (SameBits(ParseFileDouble(text.GetData()), value))
         return text;
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -39,6 +39,7 @@ KLPStr IndexedName(const wchar_t* name, int index);
 
 // The number form of the files (six digits with a unit prefix) when it reads
 // back to exactly the same value; the shortest exact decimal text otherwise.
+// Infinities and NaN read back as such (a NaN without its payload).
 KLPStr FormatFileDouble(double value);
 // Reads what FormatFileDouble writes, and every number form that the stored
 // number reader knows (unit prefixes, fractions, trailing text). 0 when the

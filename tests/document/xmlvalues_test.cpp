@@ -136,6 +136,9 @@ TEST(FileNumbers, DoublesReadBackBitForBit)
         SCOPED_TRACE(testing::PrintToString(W(text)));
         EXPECT_TRUE(SameBits(ParseFileDouble(text.GetData()), value));
     }
+    for (double value : { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() })
+        EXPECT_EQ(ParseFileDouble(FormatFileDouble(value).GetData()), value);
+    EXPECT_TRUE(std::isnan(ParseFileDouble(FormatFileDouble(std::nan("")).GetData())));
     // Where the six-digit form is exact it is kept.
     EXPECT_EQ(W(FormatFileDouble(10.0)), L" 10.0000 ");
     EXPECT_EQ(W(FormatFileDouble(0.0)), L" 0.00000 ");
