@@ -1,5 +1,6 @@
 // The computation behind every built-in row: variables, constants and
 // functions, with the arguments each refuses.
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -13,6 +14,15 @@
 using namespace evalmath;
 
 namespace {
+
+// A built-in refusing its argument. Thrown by the functions of the table
+// below, which know nothing of positions; ComputeRow turns it into the error
+// record.
+struct Refusal {
+    int code;
+};
+
+[[noreturn]] void Refuse(int code) { throw Refusal { code }; }
 
 bool IsWhole(double v) { return v == std::floor(v); }
 
@@ -42,13 +52,155 @@ Cpx Cartesian(double r, double angle)
     return Cpx(r * Cos(angle), r * Sin(angle));
 }
 
+// The inverse functions take a real argument (0 included) on the real branch
+// and a purely imaginary one jy on a formula of its own; any other argument
+// is refused. True for jy.
+template <typename T> bool OnImaginaryBranch(const T& a)
+{
+    if (Im(a) == 0.0)
+        return false;
+    if (Re(a) != 0.0)
+        Refuse(kErrValueInvalid);
+    return true;
+}
+
+double Factorial(double n)
+{
+    if (!(n >= 0.0) || !IsWhole(n) || n > static_cast<double>(INT_MAX))
+        Refuse(kErrValueInvalid);
+    const int last = static_cast<int>(n);
+    double product = 1.0;
+    // From 171 on the product is infinite; multiplying on would only spend up
+    // to two billion steps on it.
+    for (int i = 1; i <= last && GetMathError() == 0 && !std::isinf(product); ++i)
+        product *= i;
+    return product;
+}
+
+// A real argument, for the functions that refuse an imaginary part.
+template <typename T> double RealArgument(const T& a)
+{
+    if (Im(a) != 0.0)
+        Refuse(kErrValueInvalid);
+    return Re(a);
+}
+
+template <typename T> using PureFunction = T (*)(const T&);
+
+// The rows whose value depends on their argument alone, each written once
+// for both number types through the overloads of evalmath.h. The rows with
+// effects beyond their value (variables, memory, further arguments, other
+// entries) are ComputeRow's own.
+template <typename T> constexpr std::array<PureFunction<T>, kFunctionRowCount> MakePureFunctions()
+{
+    std::array<PureFunction<T>, kFunctionRowCount> f {};
+    f[kFnJ] = [](const T&) { return FromCpx<T>(Cpx(0.0, 1.0)); };
+    f[kFnE] = [](const T&) { return FromReal<T>(kE); };
+    f[kFnPI] = [](const T&) { return FromReal<T>(kPi); };
+    f[kFnIM] = [](const T& a) { return FromReal<T>(Im(a)); };
+    f[kFnRE] = [](const T& a) { return FromReal<T>(Re(a)); };
+    f[kFnDB] = [](const T& a) {
+        const double m = Abs(a);
+        return FromReal<T>(m > 1e-30 || std::isnan(m) ? 20.0 * Log10(m) : -600.0);
+    };
+    f[kFnLN] = [](const T& a) -> T { return Log(a); };
+    f[kFnLOG] = [](const T& a) -> T { return Log10(a); };
+    f[kFnSIN] = [](const T& a) -> T { return Sin(a); };
+    f[kFnCOS] = [](const T& a) -> T { return Cos(a); };
+    f[kFnTAN] = [](const T& a) -> T { return Tan(a); };
+    f[kFnEXP] = f[kFnCEX] = [](const T& a) -> T { return Exp(a); };
+    f[kFnSQT] = f[kFnSQRT] = [](const T& a) -> T { return Sqrt(a); };
+    f[kFnSQR] = [](const T& a) -> T { return Sqr(a); };
+    f[kFnABS] = f[kFnCAB] = [](const T& a) { return FromReal<T>(Abs(a)); };
+    f[kFnFAC] = [](const T& a) { return FromReal<T>(Factorial(RealArgument(a))); };
+    f[kFnSGN] = [](const T& a) {
+        const double re = RealArgument(a);
+        return FromReal<T>(re == 0.0 ? 0.0 : std::fabs(re) / re);
+    };
+    f[kFnODD] = [](const T& a) {
+        const double re = RealArgument(a);
+        if (!IsWhole(re))
+            Refuse(kErrValueInvalid);
+        const double half = re / 2.0;
+        return FromReal<T>(half == std::floor(half) ? 1.0 : -1.0);
+    };
+    // Cut toward zero, negative whole numbers included (INT(-2) is -2).
+    f[kFnINT] = [](const T& a) -> T { return Trunc(a); };
+    f[kFnCAN] = f[kFnANG] = [](const T& a) { return FromReal<T>(Arg(a) * 180.0 / kPi); };
+    f[kFnRAD] = [](const T& a) { return FromReal<T>(Re(a) * kPi / 180.0); };
+    f[kFnDEG] = [](const T& a) { return FromReal<T>(Re(a) * 180.0 / kPi); };
+    f[kFnARG] = [](const T& a) { return FromReal<T>(Arg(a)); };
+    f[kFnSINH] = [](const T& a) -> T { return Sinh(a); };
+    f[kFnCOSH] = [](const T& a) -> T { return Cosh(a); };
+    f[kFnTANH] = [](const T& a) -> T { return Tanh(a); };
+    f[kFnPOLRAD] = [](const T& a) { return FromCpx<T>(Polar(Re(a), Im(a))); };
+    f[kFnPOLDEG] = [](const T& a) {
+        Cpx polar = Polar(Re(a), Im(a));
+        polar.im = polar.im * 180.0 / kPi;
+        return FromCpx<T>(polar);
+    };
+    // A real number is its own cartesian form.
+    f[kFnKRTDEG] = [](const T& a) { return Im(a) == 0.0 ? a : FromCpx<T>(Cartesian(Re(a), Im(a) * kPi / 180.0)); };
+    f[kFnKRTRAD] = [](const T& a) { return Im(a) == 0.0 ? a : FromCpx<T>(Cartesian(Re(a), Im(a))); };
+    // asin(jy) = j asinh(y)
+    f[kFnASIN] = [](const T& a) {
+        return OnImaginaryBranch(a) ? FromCpx<T>(Cpx(0.0, std::asinh(Im(a)))) : FromReal<T>(Asin(Re(a)));
+    };
+    // acos(jy) = pi/2 - j asinh(y)
+    f[kFnACOS] = [](const T& a) {
+        return OnImaginaryBranch(a) ? FromCpx<T>(Cpx(kHalfPi, 0.0 - std::asinh(Im(a)))) : FromReal<T>(Acos(Re(a)));
+    };
+    // atan(jy) = j atanh(y), |y| < 1
+    f[kFnATAN] = [](const T& a) {
+        if (!OnImaginaryBranch(a))
+            return FromReal<T>(Atan(Re(a)));
+        if (!(Im(a) > -1.0 && Im(a) < 1.0))
+            Refuse(kErrValueInvalid);
+        return FromCpx<T>(Cpx(0.0, std::atanh(Im(a))));
+    };
+    // arsinh(jy) = j asin(y), |y| <= 1
+    f[kFnARSINH] = [](const T& a) {
+        if (!OnImaginaryBranch(a))
+            return FromReal<T>(std::asinh(Re(a)));
+        if (!(Im(a) >= -1.0 && Im(a) <= 1.0))
+            Refuse(kErrValueInvalid);
+        return FromCpx<T>(Cpx(0.0, std::asin(Im(a))));
+    };
+    // arcosh(jy) = asinh(|y|) + j sign(y) pi/2
+    f[kFnARCOSH] = [](const T& a) {
+        if (OnImaginaryBranch(a))
+            return FromCpx<T>(Cpx(std::asinh(std::fabs(Im(a))), Im(a) < 0.0 ? -kHalfPi : kHalfPi));
+        if (!(Re(a) >= 1.0))
+            Refuse(kErrValueInvalid);
+        return FromReal<T>(std::acosh(Re(a)));
+    };
+    // artanh(jy) = j atan(y)
+    f[kFnARTANH] = [](const T& a) {
+        if (OnImaginaryBranch(a))
+            return FromCpx<T>(Cpx(0.0, Atan(Im(a))));
+        if (!(Re(a) > -1.0 && Re(a) < 1.0))
+            Refuse(kErrValueInvalid);
+        return FromReal<T>(std::atanh(Re(a)));
+    };
+    return f;
+}
+
+template <typename T> constexpr std::array<PureFunction<T>, kFunctionRowCount> kPureFunctions = MakePureFunctions<T>();
+
 } // namespace
 
 template <typename T> void ParserBaseObj<T>::ComputeRow(int row, int argStart)
 {
-    constexpr bool kReal = std::is_same_v<T, double>;
-
-    // Rows without an argument, with memory, and with further arguments.
+    if (row >= 0 && row < kFunctionRowCount) {
+        if (const PureFunction<T> pure = kPureFunctions<T>[static_cast<std::size_t>(row)]; pure != nullptr) {
+            try {
+                value = pure(value);
+            } catch (const Refusal& refusal) {
+                Fail(refusal.code);
+            }
+            return;
+        }
+    }
     switch (row) {
     case kFnX:
     case kFnF:
@@ -60,18 +212,9 @@ template <typename T> void ParserBaseObj<T>::ComputeRow(int row, int argStart)
         value = FromReal<T>(x * 2.0 * kPi);
         MarkVariable();
         return;
-    case kFnJ:
-        value = FromCpx<T>(Cpx(0.0, 1.0));
-        return;
     case kFnY:
         value = y;
         MarkVariable();
-        return;
-    case kFnE:
-        value = FromReal<T>(kE);
-        return;
-    case kFnPI:
-        value = FromReal<T>(kPi);
         return;
     case kFnHI:
         value = FromReal<T>(hi);
@@ -102,244 +245,43 @@ template <typename T> void ParserBaseObj<T>::ComputeRow(int row, int argStart)
     case kFnXLF:
         ComputeBinary(row);
         return;
-    default:
-        break;
-    }
-
-    // Functions of one argument a = re + im j.
-    const double re = Re(value);
-    const double im = Im(value);
-    switch (row) {
-    case kFnIM:
-        value = FromReal<T>(im);
-        return;
-    case kFnRE:
-        value = FromReal<T>(re);
-        return;
-    case kFnDB: {
-        const double m = Abs(value);
-        value = FromReal<T>(m > 1e-30 || std::isnan(m) ? 20.0 * Log10(m) : -600.0);
-        return;
-    }
-    case kFnLN:
-        if constexpr (kReal)
-            value = Log(re);
-        else
-            value = CLog(value);
-        return;
-    case kFnLOG:
-        if constexpr (kReal)
-            value = Log10(re);
-        else
-            value = Cpx(Log10(Abs(value)), Arg(value) / kLn10);
-        return;
     case kFnXC:
-        MarkVariable();
-        if (im != 0.0)
-            Fail(kErrValueInvalid);
-        if (re == 0.0 || x == 0.0)
-            Fail(kErrDivisionByZero);
-        value = FromCpx<T>(Cpx(0.0, -kInv2Pi / re / x));
-        return;
     case kFnXL:
-        MarkVariable();
-        if (im != 0.0)
-            Fail(kErrValueInvalid);
-        value = FromCpx<T>(Cpx(0.0, re * k2Pi * x));
-        return;
     case kFnCXC:
-        MarkVariable();
-        if (im != 0.0)
-            Fail(kErrValueInvalid);
-        if (re == 0.0 || x == 0.0)
-            Fail(kErrDivisionByZero);
-        value = FromCpx<T>(Cpx(0.0, (-kInv2Pi / x) / re));
-        return;
     case kFnCXL:
-        MarkVariable();
-        if (im != 0.0)
-            Fail(kErrValueInvalid);
-        value = FromCpx<T>(Cpx(0.0, re * (x * k2Pi)));
-        return;
-    case kFnSIN:
-        if constexpr (kReal)
-            value = Sin(re);
-        else
-            value = CSin(value);
-        return;
-    case kFnCOS:
-        if constexpr (kReal)
-            value = Cos(re);
-        else
-            value = CCos(value);
-        return;
-    case kFnTAN:
-        if constexpr (kReal)
-            value = Tan(re);
-        else
-            value = im == 0.0 ? Cpx(Tan(re), 0.0) : Div(CSin(value), CCos(value));
-        return;
-    case kFnEXP:
-    case kFnCEX:
-        if constexpr (kReal)
-            value = Exp(re);
-        else
-            value = CExp(value);
-        return;
-    case kFnSQT:
-    case kFnSQRT:
-        if constexpr (kReal)
-            value = Sqrt(re);
-        else
-            value = CSqrt(value);
-        return;
-    case kFnSQR:
-        if constexpr (kReal)
-            value = re * re;
-        else
-            value = im == 0.0 ? Cpx(re * re, 0.0) : Cpx(re * re - im * im, 2.0 * re * im);
-        return;
-    case kFnABS:
-    case kFnCAB:
-        value = FromReal<T>(Abs(value));
-        return;
-    case kFnFAC: {
-        if (im != 0.0 || !(re >= 0.0) || !IsWhole(re) || re > static_cast<double>(INT_MAX))
-            Fail(kErrValueInvalid);
-        const int n = static_cast<int>(re);
-        double product = 1.0;
-        // From 171 on the product is infinite; multiplying on would only
-        // spend up to two billion steps on it.
-        for (int i = 1; i <= n && GetMathError() == 0 && !std::isinf(product); ++i)
-            product *= i;
-        value = FromReal<T>(product);
-        return;
-    }
-    case kFnSGN:
-        if (im != 0.0)
-            Fail(kErrValueInvalid);
-        value = FromReal<T>(re == 0.0 ? 0.0 : std::fabs(re) / re);
-        return;
-    case kFnODD: {
-        if (im != 0.0 || !IsWhole(re))
-            Fail(kErrValueInvalid);
-        const double half = re / 2.0;
-        value = FromReal<T>(half == std::floor(half) ? 1.0 : -1.0);
-        return;
-    }
-    case kFnINT:
-        // Cut toward zero, negative whole numbers included (INT(-2) is -2).
-        if constexpr (kReal)
-            value = std::trunc(re);
-        else
-            value = Cpx(std::trunc(re) + 0.0, std::trunc(im) + 0.0);
+        ComputeImpedance(row);
         return;
     case kFnCTI:
         MarkVariable();
         value = FromReal<T>(0.0 - Arg(value) / x / 2.0 / kPi);
         return;
-    case kFnCAN:
-    case kFnANG:
-        value = FromReal<T>(Arg(value) * 180.0 / kPi);
-        return;
-    case kFnRAD:
-        value = FromReal<T>(re * kPi / 180.0);
-        return;
-    case kFnDEG:
-        value = FromReal<T>(re * 180.0 / kPi);
-        return;
-    case kFnARG:
-        value = FromReal<T>(Arg(value));
-        return;
-    case kFnSINH:
-        if constexpr (kReal)
-            value = Sinh(re);
-        else
-            value = CSinh(value);
-        return;
-    case kFnCOSH:
-        if constexpr (kReal)
-            value = Cosh(re);
-        else
-            value = CCosh(value);
-        return;
-    case kFnTANH:
-        if constexpr (kReal)
-            value = Tanh(re);
-        else
-            value = im == 0.0 ? Cpx(Tanh(re), 0.0) : Div(CSinh(value), CCosh(value));
-        return;
-    case kFnPOLDEG:
-    case kFnPOLRAD: {
-        Cpx polar = Polar(re, im);
-        if (row == kFnPOLDEG)
-            polar.im = polar.im * 180.0 / kPi;
-        value = FromCpx<T>(polar);
-        return;
-    }
-    case kFnKRTDEG:
-        if constexpr (!kReal)
-            value = Cartesian(re, im * kPi / 180.0);
-        return;
-    case kFnKRTRAD:
-        if constexpr (!kReal)
-            value = Cartesian(re, im);
-        return;
-    default:
-        break;
-    }
-
-    // The inverse functions: a real argument (0 included) takes the real
-    // branch, a purely imaginary one jy its own formula, any other is refused.
-    const bool real = kReal || im == 0.0;
-    const bool imaginary = !real && re == 0.0;
-    if (!real && !imaginary)
-        Fail(kErrValueInvalid);
-    switch (row) {
-    case kFnASIN: // asin(jy) = j asinh(y)
-        value = real ? FromReal<T>(Asin(re)) : FromCpx<T>(Cpx(0.0, std::asinh(im)));
-        return;
-    case kFnACOS: // acos(jy) = pi/2 - j asinh(y)
-        value = real ? FromReal<T>(Acos(re)) : FromCpx<T>(Cpx(kHalfPi, 0.0 - std::asinh(im)));
-        return;
-    case kFnATAN: // atan(jy) = j atanh(y), |y| < 1
-        if (real) {
-            value = FromReal<T>(Atan(re));
-        } else {
-            if (!(im > -1.0 && im < 1.0))
-                Fail(kErrValueInvalid);
-            value = FromCpx<T>(Cpx(0.0, std::atanh(im)));
-        }
-        return;
-    case kFnARSINH: // arsinh(jy) = j asin(y), |y| <= 1
-        if (real) {
-            value = FromReal<T>(std::asinh(re));
-        } else {
-            if (!(im >= -1.0 && im <= 1.0))
-                Fail(kErrValueInvalid);
-            value = FromCpx<T>(Cpx(0.0, std::asin(im)));
-        }
-        return;
-    case kFnARCOSH: // arcosh(jy) = asinh(|y|) + j sign(y) pi/2
-        if (real) {
-            if (!(re >= 1.0))
-                Fail(kErrValueInvalid);
-            value = FromReal<T>(std::acosh(re));
-        } else {
-            value = FromCpx<T>(Cpx(std::asinh(std::fabs(im)), im < 0.0 ? -kHalfPi : kHalfPi));
-        }
-        return;
-    case kFnARTANH: // artanh(jy) = j atan(y)
-        if (real) {
-            if (!(re > -1.0 && re < 1.0))
-                Fail(kErrValueInvalid);
-            value = FromReal<T>(std::atanh(re));
-        } else {
-            value = FromCpx<T>(Cpx(0.0, Atan(im)));
-        }
-        return;
     default:
         Fail(kErrUnknownFunction);
+    }
+}
+
+// XC, XL, CXC and CXL at the frequency x.
+template <typename T> void ParserBaseObj<T>::ComputeImpedance(int row)
+{
+    MarkVariable();
+    if (Im(value) != 0.0)
+        Fail(kErrValueInvalid);
+    const double re = Re(value);
+    if ((row == kFnXC || row == kFnCXC) && (re == 0.0 || x == 0.0))
+        Fail(kErrDivisionByZero);
+    switch (row) {
+    case kFnXC:
+        value = FromCpx<T>(Cpx(0.0, -kInv2Pi / re / x));
+        return;
+    case kFnXL:
+        value = FromCpx<T>(Cpx(0.0, re * k2Pi * x));
+        return;
+    case kFnCXC:
+        value = FromCpx<T>(Cpx(0.0, (-kInv2Pi / x) / re));
+        return;
+    default:
+        value = FromCpx<T>(Cpx(0.0, re * (x * k2Pi)));
+        return;
     }
 }
 
@@ -433,6 +375,8 @@ template <typename T> void ParserBaseObj<T>::ComputeBinary(int row)
 
 template void ParserBaseObj<Cpx>::ComputeRow(int, int);
 template void ParserBaseObj<double>::ComputeRow(int, int);
+template void ParserBaseObj<Cpx>::ComputeImpedance(int);
+template void ParserBaseObj<double>::ComputeImpedance(int);
 template void ParserBaseObj<Cpx>::ComputeIf();
 template void ParserBaseObj<double>::ComputeIf();
 template void ParserBaseObj<Cpx>::ComputeBinary(int);

@@ -103,11 +103,15 @@ inline double Pow(double base, double exponent)
     return Plain(r) ? r : CheckedPow(base, exponent);
 }
 
-// Principal branches, the same formulas as the Cpx functions, with their
-// real-valued calls reporting faults.
-inline Cpx CLog(const Cpx& a) { return Cpx(Log(abs(a)), arg(a)); }
+// The complex overloads: principal branches, the same formulas as the
+// functions of cpx.h, with their real-valued calls reporting faults. A
+// complex value with a zero imaginary part takes the real call alone, so
+// that a real argument gives exactly what the real parser gives.
+inline Cpx Log(const Cpx& a) { return Cpx(Log(abs(a)), arg(a)); }
 
-inline Cpx CExp(const Cpx& a)
+inline Cpx Log10(const Cpx& a) { return Cpx(Log10(abs(a)), arg(a) / kLn10); }
+
+inline Cpx Exp(const Cpx& a)
 {
     const double m = Exp(a.re);
     if (a.im == 0.0)
@@ -115,43 +119,57 @@ inline Cpx CExp(const Cpx& a)
     return Cpx(m * Cos(a.im), m * Sin(a.im));
 }
 
-inline Cpx CSin(const Cpx& a)
+inline Cpx Sin(const Cpx& a)
 {
     if (a.im == 0.0)
         return Cpx(Sin(a.re), 0.0);
     return Cpx(Sin(a.re) * Cosh(a.im), Cos(a.re) * Sinh(a.im));
 }
 
-inline Cpx CCos(const Cpx& a)
+inline Cpx Cos(const Cpx& a)
 {
     if (a.im == 0.0)
         return Cpx(Cos(a.re), 0.0);
     return Cpx(Cos(a.re) * Cosh(a.im), -Sin(a.re) * Sinh(a.im));
 }
 
-inline Cpx CSinh(const Cpx& a)
+inline Cpx Tan(const Cpx& a) { return a.im == 0.0 ? Cpx(Tan(a.re), 0.0) : Div(Sin(a), Cos(a)); }
+
+inline Cpx Sinh(const Cpx& a)
 {
     if (a.im == 0.0)
         return Cpx(Sinh(a.re), 0.0);
     return Cpx(Sinh(a.re) * Cos(a.im), Cosh(a.re) * Sin(a.im));
 }
 
-inline Cpx CCosh(const Cpx& a)
+inline Cpx Cosh(const Cpx& a)
 {
     if (a.im == 0.0)
         return Cpx(Cosh(a.re), 0.0);
     return Cpx(Cosh(a.re) * Cos(a.im), Sinh(a.re) * Sin(a.im));
 }
 
+inline Cpx Tanh(const Cpx& a) { return a.im == 0.0 ? Cpx(Tanh(a.re), 0.0) : Div(Sinh(a), Cosh(a)); }
+
 // The same values as the Cpx root; a real argument needs no hypot.
-inline Cpx CSqrt(const Cpx& a)
+inline Cpx Sqrt(const Cpx& a)
 {
     if (a.im == 0.0)
         return a.re >= 0.0 ? Cpx(std::sqrt(a.re), 0.0) : Cpx(0.0, std::sqrt(0.0 - a.re));
     return sqrt(a);
 }
 
+inline double Sqr(double v) { return v * v; }
+inline Cpx Sqr(const Cpx& a)
+{
+    return a.im == 0.0 ? Cpx(a.re * a.re, 0.0) : Cpx(a.re * a.re - a.im * a.im, 2.0 * a.re * a.im);
+}
+
+// Each part cut toward zero; + 0.0 keeps a cut -0.5 at +0.
+inline double Trunc(double v) { return std::trunc(v); }
+inline Cpx Trunc(const Cpx& a) { return Cpx(std::trunc(a.re) + 0.0, std::trunc(a.im) + 0.0); }
+
 // exp(exponent * log(base)).
-inline Cpx CPow(const Cpx& base, const Cpx& exponent) { return CExp(exponent * CLog(base)); }
+inline Cpx Pow(const Cpx& base, const Cpx& exponent) { return Exp(exponent * Log(base)); }
 
 } // namespace evalmath

@@ -51,7 +51,7 @@ template <typename T> bool Compare(Comparison op, const T& a, const T& b)
 // value again (see ParsePower).
 [[gnu::noinline]] Cpx ComplexPower(double baseRe, double baseIm, const Cpx& exponent)
 {
-    return CPow(Cpx(baseRe, baseIm), exponent);
+    return Pow(Cpx(baseRe, baseIm), exponent);
 }
 
 bool Beyond(double v) { return v > DBL_MAX || v < -DBL_MAX; }
@@ -368,27 +368,87 @@ template <typename T>
 bool ParserBaseObj<T>::Evaluate(
     Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
 {
-    if (functions == nullptr || functions->GetCurrent() == nullptr) {
+    if (!BeginEvaluation(result, xValue, yValue, hiValue, mode, err))
+        return false;
+    const int index = functions->GetIndex();
+    bool parsed = false;
+    {
+        // Traps stay masked throughout the program, and then holding and
+        // restoring the floating-point environment changes nothing but costs
+        // more than evaluating a short formula.
+        const FpeHandlerGuard fpe(FpeHandlerGuard::kWhenTrapsUnmasked);
+        parsed = ParseGuarded(err, result);
+    }
+    // An error inside a referenced entry leaves the cursor there.
+    const int errorFunction = functions->GetIndex();
+    functions->SetCurrent(index);
+    CpxObj& entry = CurrentEntry();
+    text = entry.term.GetData();
+    // A thrown error record leaves the caller's result as it was.
+    if (!parsed)
+        return false;
+    // An infinite value is an overflow and a NaN no value at all; a thrown
+    // record kept its own code (LN(0) is a singularity, 109, though the value
+    // it left is infinite).
+    const bool beyond = Beyond(Re(value)) || Beyond(Im(value));
+    if (beyond || std::isnan(Re(value)) || std::isnan(Im(value))) {
+        err = FehlerRec(beyond ? kErrOverflow : kErrValueInvalid, position, errorFunction, err.hasX, err.x);
+        value = T {};
+        result = Cpx();
+        return false;
+    }
+    return StoreResult(entry, result, err, evaluated);
+}
+
+// Steps 9 to 14: the value goes to the caller and into the entry, text left
+// over or brackets left open are reported, the evaluated entries are marked.
+template <typename T>
+bool ParserBaseObj<T>::StoreResult(CpxObj& entry, Cpx& result, FehlerRec& err, std::vector<bool>* evaluated)
+{
+    // Both stores are made from the one computed value: copying the caller's
+    // result into the entry would read back, as one 16-byte load, the two
+    // 8-byte stores just made, which the processor cannot forward and which
+    // then costs as much as evaluating a short formula.
+    const Cpx computed = ToCpx(value);
+    result = computed;
+    entry.value = computed;
+    if ((bracketDepth != 0 || text[position] != 0) && err.code == 0) {
+        err.code = kErrParenthesis;
+        err.position = position;
+        err.function = functions->GetIndex();
+    }
+    // Positions in a rewritten text mean nothing in the typed one.
+    if (cacheMode != 1)
+        err.position = 0;
+    entry.flags |= CpxObj::kValueValid;
+    if (evaluated != nullptr)
+        MarkEvaluated(*evaluated);
+    return (entry.flags & CpxObj::kPropagated) != 0;
+}
+
+// Steps 1 to 3 of an evaluation: variables, cache mode, the state of the
+// levels, stale values; false (with 101) when there is nothing to evaluate.
+template <typename T>
+bool ParserBaseObj<T>::BeginEvaluation(
+    Cpx& result, double xValue, const Cpx& yValue, double hiValue, char mode, FehlerRec& err)
+{
+    const bool listed = functions != nullptr && functions->GetCurrent() != nullptr;
+    // The real parser refuses a complex Y before anything is evaluated.
+    if (!listed || (std::is_same_v<T, double> && yValue.im != 0.0)) {
         err.code = kErrOverflow;
         err.position = 0;
-        err.function = 0;
-        result = Cpx();
+        err.function = listed ? functions->GetIndex() : 0;
+        if (!listed)
+            result = Cpx();
         return false;
     }
     const int index = functions->GetIndex();
     x = xValue;
     hi = hiValue;
-    if constexpr (std::is_same_v<T, double>) {
-        if (yValue.im != 0.0) {
-            err.code = kErrOverflow;
-            err.position = 0;
-            err.function = index;
-            return false;
-        }
+    if constexpr (std::is_same_v<T, double>)
         y = yValue.re;
-    } else {
+    else
         y = yValue;
-    }
     cacheMode = mode;
     ResetMathError();
     bracketDepth = 0;
@@ -406,85 +466,33 @@ bool ParserBaseObj<T>::Evaluate(
     }
     functions->SetCurrent(index);
 
-    CpxObj& entry = CurrentEntry();
-    text = entry.term.GetData();
+    text = CurrentEntry().term.GetData();
     position = 0;
     inIntegral = false;
     const ZahlFormatRec& format = GetSeparators();
     separator_ = format.listSeparator.GetData();
     separatorLength_ = format.listSeparator.GetLength();
     decimalFirst_ = format.decimalSeparator.GetData()[0];
+    return true;
+}
 
-    // Traps stay masked throughout the program, and then holding and
-    // restoring the floating-point environment changes nothing but costs more
-    // than evaluating a short formula: the handler is installed only when
-    // some code has unmasked a trap.
-    const bool holdFpe = fegetexcept() != 0;
-    FpeHandlerRec previousFpe;
-    if (holdFpe)
-        previousFpe = InstallFpeHandler();
-    bool failed = false;
+// The expression with every error caught: a thrown record into err, anything
+// else (the real parser's "Conversion not possible!") as 101. False on error.
+template <typename T> bool ParserBaseObj<T>::ParseGuarded(FehlerRec& err, Cpx& result)
+{
     try {
         ParseExpression();
+        return true;
     } catch (const FehlerRec& e) {
         err = e;
-        failed = true;
     } catch (...) {
         err.code = kErrOverflow;
         err.position = position;
         err.function = functions->GetIndex();
         value = T {};
         result = Cpx();
-        failed = true;
     }
-    if (holdFpe)
-        RestoreFpeHandler(previousFpe);
-    // An error inside a referenced entry leaves the cursor there.
-    const int errorFunction = functions->GetIndex();
-    functions->SetCurrent(index);
-
-    // A thrown record keeps its own code: LN(0) is a singularity (109) even
-    // though the value it left behind is infinite. A NaN is no result either:
-    // 0|0, 0/0 through a function, CTI at x = 0.
-    if (!failed) {
-        int code = 0;
-        if (Beyond(Re(value)) || Beyond(Im(value)))
-            code = kErrOverflow;
-        else if (std::isnan(Re(value)) || std::isnan(Im(value)))
-            code = kErrValueInvalid;
-        if (code != 0) {
-            err.code = code;
-            err.position = position;
-            err.function = errorFunction;
-            value = T {};
-            result = Cpx();
-            failed = true;
-        }
-    }
-    text = entry.term.GetData();
-    // A thrown error record leaves the caller's result as it was.
-    if (failed)
-        return false;
-
-    // Both stores are made from the one computed value: copying the caller's
-    // result into the entry would read back, as one 16-byte load, the two
-    // 8-byte stores just made, which the processor cannot forward and which
-    // then costs as much as evaluating a short formula.
-    const Cpx computed = ToCpx(value);
-    result = computed;
-    entry.value = computed;
-    if ((bracketDepth != 0 || text[position] != 0) && err.code == 0) {
-        err.code = kErrParenthesis;
-        err.position = position;
-        err.function = index;
-    }
-    // Positions in a rewritten text mean nothing in the typed one.
-    if (cacheMode != 1)
-        err.position = 0;
-    entry.flags |= CpxObj::kValueValid;
-    if (evaluated != nullptr)
-        MarkEvaluated(*evaluated);
-    return (entry.flags & CpxObj::kPropagated) != 0;
+    return false;
 }
 
 template <typename T> bool ParserBaseObj<T>::Calculate(double xValue, Cpx yValue, Cpx& result)

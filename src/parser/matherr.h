@@ -89,10 +89,17 @@ struct FpeHandlerRec {
 FpeHandlerRec InstallFpeHandler();
 void RestoreFpeHandler(const FpeHandlerRec& previous);
 
-// Installs on construction and restores on every way out of a scope.
+// Installs on construction and restores on every way out of a scope. With
+// kWhenTrapsUnmasked it does both only when some code has unmasked a trap:
+// with every trap masked, as the program keeps them, there is nothing to hold.
 class FpeHandlerGuard {
 public:
-    FpeHandlerGuard() : previous_(InstallFpeHandler()) { }
+    enum Mode { kAlways, kWhenTrapsUnmasked };
+
+    explicit FpeHandlerGuard(Mode mode = kAlways)
+        : previous_(mode == kAlways || fegetexcept() != 0 ? InstallFpeHandler() : FpeHandlerRec())
+    {
+    }
     ~FpeHandlerGuard() { RestoreFpeHandler(previous_); }
     FpeHandlerGuard(const FpeHandlerGuard&) = delete;
     FpeHandlerGuard& operator=(const FpeHandlerGuard&) = delete;

@@ -138,6 +138,10 @@ protected:
 
 private:
     [[noreturn]] void Fail(int code) const;
+    // The parts of Evaluate.
+    bool BeginEvaluation(Cpx& result, double xValue, const Cpx& yValue, double hiValue, char mode, FehlerRec& err);
+    bool ParseGuarded(FehlerRec& err, Cpx& result);
+    bool StoreResult(CpxObj& entry, Cpx& result, FehlerRec& err, std::vector<bool>* evaluated);
     void FailOnNan(const T& v) const;
     bool ImaginaryUnitEnds(int start, int end) const;
     int CurrentIndex() const { return functions->GetIndex(); }
@@ -161,6 +165,7 @@ private:
     void RewriteAtom(int start, int end, wchar_t marker, wchar_t index);
 
     void ComputeIf();
+    void ComputeImpedance(int row);
     void ComputeBinary(int row);
 
     // List separator and decimal separator, fixed for one evaluation.
