@@ -85,7 +85,7 @@ void FormulaLineDrawer::DrawBracket(const BruchType& line, wchar_t bracket, int 
         + line.extentBelow[group] * h;
     if (painter_.FillsBackground() && !editor_.IsPrinting())
         painter_.FillBackground(std::max(ScreenX(x), 0), y - above, w, above + below);
-    const int m = std::max(1, editor_.GetLineHeight() / 18);
+    const int m = std::max(1, editor_.GetLineHeight() / kBracketStrokeDivisor);
     above -= m;
     below -= SaturateToInt(
         static_cast<double>(m) + static_cast<double>(zoom) * editor_.GetFontInfo().externalLeading + 1.0);
@@ -147,7 +147,7 @@ int FormulaLineDrawer::DrawFormulaLine(const BruchType& line, int top)
 {
     const int h = editor_.GetHalfLine();
     const int above = line.extentAbove[1];
-    const int t = std::max(1, editor_.GetLineHeight() / 12);
+    const int t = std::max(1, editor_.GetLineHeight() / kBarThicknessDivisor);
     const KLPStr& lt = line.layoutText;
     const wchar_t* p = lt.GetData();
     const unsigned length = lt.GetLength();

@@ -22,6 +22,10 @@ inline constexpr int kBracketColours[7] = { 0x000000, 0x0000FF, 0x009F00, 0xFF00
 
 // The left margin of the editor's text in pixels.
 inline constexpr int kTextLeftMargin = 10;
+// A fraction bar is a twelfth of a line high, a drawn bracket's stroke an eighteenth; both at
+// least one pixel.
+inline constexpr int kBarThicknessDivisor = 12;
+inline constexpr int kBracketStrokeDivisor = 18;
 
 // Colour of a plain-view bracket at depth (counted from 1; 0 and below are black).
 int BracketColour(int depth);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "editor/formulalayout.h"
 #include "fakemeasurer.h"
@@ -352,6 +353,48 @@ TEST_F(LayoutTest, HostileLinesFailCleanly)
             EXPECT_TRUE(line.layoutText == L"");
         }
     }
+}
+
+// Random terms over the characters that matter to the typesetter: a layout either fails with
+// nothing left in layoutText, or numbers its items 1 to n, each marker once; laying the line
+// out again gives the same; the line is at least one line high.
+TEST_F(LayoutTest, RandomTermsKeepTheItemInvariants)
+{
+    const std::wstring alphabet = L"XY2.()^\\*+-[]_a\" ;'";
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    int typesetCount = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::wstring text;
+        const unsigned length = 1 + next() % 24;
+        for (unsigned i = 0; i < length; ++i)
+            text += alphabet[next() % alphabet.size()];
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const BruchType line = Lay(text);
+        EXPECT_GE(line.GetHeight(), 2);
+        const BruchType again = Lay(text);
+        EXPECT_EQ(Dump(line), Dump(again));
+        if (line.layoutFailed) {
+            EXPECT_TRUE(line.layoutText == L"");
+            EXPECT_LE(line.errorPos, static_cast<int>(text.size()));
+            continue;
+        }
+        ++typesetCount;
+        std::vector<int> seen;
+        for (unsigned i = 0; i < line.layoutText.GetLength(); ++i) {
+            if (line.layoutText[i] == kItemMarker) {
+                seen.push_back(ReadItemMarker(line.layoutText.GetData() + i));
+                i += 2;
+            }
+        }
+        std::sort(seen.begin(), seen.end());
+        for (std::size_t k = 0; k < seen.size(); ++k)
+            ASSERT_EQ(seen[k], static_cast<int>(k) + 1);
+    }
+    EXPECT_GT(typesetCount, 100); // the alphabet makes enough valid terms to mean something
 }
 
 } // namespace
