@@ -6,6 +6,7 @@
 #include <vector>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "controls/resizectrl.h"
@@ -75,6 +76,17 @@ protected:
             wxTheApp->Yield(true);
             wxTheApp->ProcessPendingEvents();
         }
+    }
+
+    // Settles until `done` holds; GTK delivers size changes when it gets round to them, later
+    // under load. False when it never holds.
+    template <typename Predicate> static bool WaitUntil(Predicate done)
+    {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            Settle();
+            wxMilliSleep(5);
+        }
+        return done();
     }
 
     static bool Send(wxWindow* window, wxEvent& event)

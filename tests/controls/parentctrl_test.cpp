@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "controls/parentctrl.h"
@@ -18,11 +19,9 @@ TEST_F(ParentControlTest, TheInnerWindowIsLaidOutWhenTheQueuedSizeEventArrives)
     control->SetChild(inner);
     EXPECT_EQ(control->GetChild(), inner);
     EXPECT_EQ(inner->GetSize(), wxSize(5, 5)); // not during the call
-    Settle();
-    EXPECT_EQ(RectOf(inner), wxRect(10, 10, 180, 80));
+    EXPECT_TRUE(WaitUntil([&] { return RectOf(inner) == wxRect(10, 10, 180, 80); }));
     control->SetSize(300, 150);
-    Settle();
-    EXPECT_EQ(RectOf(inner), wxRect(10, 10, 280, 130));
+    EXPECT_TRUE(WaitUntil([&] { return RectOf(inner) == wxRect(10, 10, 280, 130); }));
 }
 
 TEST_F(ParentControlTest, AnInnerWindowFromElsewhereBecomesARealChild)
@@ -42,8 +41,7 @@ TEST_F(ParentControlTest, WithoutInnerWindowItStillNotifiesItsResize)
     Settle();
     panel->notices.clear();
     control->SetSize(220, 120);
-    Settle();
-    EXPECT_GE(panel->Count(wxEVT_RESIZEABLE_RESIZED), 1);
+    EXPECT_TRUE(WaitUntil([&] { return panel->Count(wxEVT_RESIZEABLE_RESIZED) >= 1; }));
     EXPECT_EQ(control->GetZoomRect().GetLogicalSize(), wxSize(220, 120));
 }
 
@@ -92,21 +90,17 @@ TEST_F(CanvasTest, NotificationsArePassedOnToEveryControlAsSiblingNotices)
     Settle();
     auto* b = new ListeningControl(canvas, 2, wxPoint(100, 10));
     Settle();
-    a->heard.clear();
-    b->heard.clear();
+    auto heardFrom = [](const ListeningControl* c, wxEventType type, int id) {
+        return std::any_of(
+            c->heard.begin(), c->heard.end(), [&](const test::Notice& n) { return n.type == type && n.id == id; });
+    };
+    EXPECT_TRUE(WaitUntil([&] { return heardFrom(a, wxEVT_RESIZEABLE_SIBLING_CREATED, 2); }));
     b->Move(120, 20);
-    Settle();
-    ASSERT_FALSE(a->heard.empty());
-    EXPECT_EQ(a->heard.back().type, wxEVT_RESIZEABLE_SIBLING_MOVED);
-    EXPECT_EQ(a->heard.back().id, 2);
+    EXPECT_TRUE(WaitUntil([&] { return heardFrom(a, wxEVT_RESIZEABLE_SIBLING_MOVED, 2); }));
     // The notifications carry no event object, so the sender hears its own notice too.
-    ASSERT_FALSE(b->heard.empty());
-    EXPECT_EQ(b->heard.back().id, 2);
-    a->heard.clear();
+    EXPECT_TRUE(WaitUntil([&] { return heardFrom(b, wxEVT_RESIZEABLE_SIBLING_MOVED, 2); }));
     b->Destroy();
-    Settle();
-    ASSERT_FALSE(a->heard.empty());
-    EXPECT_EQ(a->heard.back().type, wxEVT_RESIZEABLE_SIBLING_DESTROYED);
+    EXPECT_TRUE(WaitUntil([&] { return heardFrom(a, wxEVT_RESIZEABLE_SIBLING_DESTROYED, 2); }));
 }
 
 TEST_F(CanvasTest, TheScrollAreaCoversTheControlsOnceIdle)
