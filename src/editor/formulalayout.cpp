@@ -147,6 +147,21 @@ struct FormulaLayout::Scan {
         else if (text[from] == L'"' && text[pos] == 0 && std::wcschr(text + from + 1, L'"') == nullptr)
             commentStart = from; // the parser's skipper reports an unclosed comment at 0 as none
     }
+    // The rest of the text can no longer change what this scan found: the right operand is
+    // known, the token after it was seen, and no enclosing bracket began before the left
+    // operand (so no shallower operator can take over). The next scan starts after the right
+    // operand anyway; stopping here keeps a long term linear instead of quadratic.
+    bool Settled() const
+    {
+        if (!opFound || rightEnd < 0 || pos <= rightEnd + 1)
+            return false;
+        for (int d = 0; d < opDepth && static_cast<std::size_t>(d) < bracketStart.size(); ++d) {
+            const int start = bracketStart[static_cast<std::size_t>(d)];
+            if (start >= 0 && start < leftStart)
+                return false;
+        }
+        return true;
+    }
     // After an operand at the operator's depth its right operand ends, unless a power follows
     // (a power chain is one operand: a^b^c is a^(b^c), and a\b^2 has the denominator b^2).
     void NoteRightEnd(const wchar_t* text)
@@ -453,6 +468,8 @@ bool FormulaLayout::ScanOperand(const wchar_t* text, int length, Scan& s, int of
         }
         s.firstToken = false;
         s.SkipBlanksAt(text);
+        if (s.Settled())
+            break;
     }
     return true;
 }
@@ -668,12 +685,13 @@ void FormulaLayout::LayoutOperator(Part& part, const Scan& s, const KLPStr& text
             numerator();
             if (!failed_) {
                 // Items were made denominator first; the text reads numerator, bar, denominator.
-                const KLPStr& lt = line.layoutText;
-                KLPStr reordered = Sub(lt, 0, static_cast<int>(denText));
-                reordered.Append(Sub(lt, static_cast<int>(numText), static_cast<int>(lt.GetLength())));
-                reordered.Append(Sub(lt, static_cast<int>(barText), static_cast<int>(numText)));
-                reordered.Append(Sub(lt, static_cast<int>(denText), static_cast<int>(barText)));
-                line.layoutText = reordered;
+                // Only this fraction's own tail is rebuilt.
+                KLPStr& lt = line.layoutText;
+                KLPStr tail = Sub(lt, static_cast<int>(numText), static_cast<int>(lt.GetLength()));
+                tail.Append(Sub(lt, static_cast<int>(barText), static_cast<int>(numText)));
+                tail.Append(Sub(lt, static_cast<int>(denText), static_cast<int>(barText)));
+                lt.Truncate(denText);
+                lt.Append(tail);
             }
         }
     }

@@ -343,8 +343,21 @@ TEST_F(LayoutTest, HostileLinesFailCleanly)
     std::wstring fractions = L"X";
     for (int i = 0; i < 500; ++i)
         fractions += L"\\X";
-    const std::wstring texts[] = { deep, chain, bases, fractions, std::wstring(L"X\x02Y"), std::wstring(L"\x01\x01"),
-        L"X+\"", L"\"", L"[", L"'", L"^", L"\\", L"X;\\Y", L"(^2)", L"X^(", L"1 2/0", L"1e999999" };
+    std::wstring longSum;
+    for (int i = 0; i < 200000; ++i)
+        longSum += L"X+";
+    longSum += L"X";
+    std::wstring denominators = L"X";
+    for (int i = 0; i < 40; ++i)
+        denominators += L"\\(1+1\\(1+X))";
+    for (int i = 0; i < 5000; ++i)
+        denominators += L"+1\\(1+1\\(1+X))";
+    std::wstring bracketed = L"X";
+    for (int i = 0; i < 5000; ++i)
+        bracketed += L"+(1\\2)^(X\\3)";
+    const std::wstring texts[] = { deep, chain, bases, fractions, longSum, denominators, bracketed,
+        std::wstring(L"X\x02Y"), std::wstring(L"\x01\x01"), L"X+\"", L"\"", L"[", L"'", L"^", L"\\", L"X;\\Y", L"(^2)",
+        L"X^(", L"1 2/0", L"1e999999" };
     for (const std::wstring& text : texts) {
         SCOPED_TRACE(text.size());
         const BruchType line = Lay(text);
