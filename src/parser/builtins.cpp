@@ -307,7 +307,7 @@ template <typename T> void ParserBaseObj<T>::ComputeIf()
         // the third argument, which the token cache then reads differently.
         int callEnd = position;
         ScanTo(text, callEnd, L')', ScanMode::Rewritten);
-        SkipArgument(separatorLength_ > 0 ? separator_[0] : L')');
+        SkipArgument(SeparatorStop());
         if (!AtSeparator() && text[callEnd] == L')' && position > callEnd) {
             position = callEnd;
             Fail(kErrValueInvalid);

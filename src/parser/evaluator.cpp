@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "core/charclass.h"
 #include "parser/errorcodes.h"
 #include "parser/evalmath.h"
 #include "parser/functable.h"
@@ -21,9 +22,6 @@ constexpr int kMaxRecursion = 21;
 // expression level; a text that nests them this deep gets 111 instead of
 // running out of stack.
 constexpr int kMaxNesting = 1000;
-
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
 enum class Comparison { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 
@@ -81,19 +79,15 @@ template <typename T> bool ParserBaseObj<T>::ImaginaryUnitEnds(int start, int en
     if (end - start < 2 || (text[end - 1] != L'J' && text[end - 1] != L'j'))
         return false;
     const wchar_t before = text[end - 2];
-    return IsDigit(before) || (before == decimalFirst_ && before != 0);
+    return rv::IsDigit(before) || (before == decimalFirst_ && before != 0);
 }
 
-template <typename T> bool ParserBaseObj<T>::AtSeparator() const
-{
-    return separatorLength_ > 0 && text[position] == separator_[0]
-        && (separatorLength_ == 1 || std::wcsncmp(text + position, separator_, separatorLength_) == 0);
-}
+template <typename T> bool ParserBaseObj<T>::AtSeparator() const { return AtListSeparator(text + position); }
 
 template <typename T> void ParserBaseObj<T>::StepOverSeparator()
 {
     if (AtSeparator())
-        position += static_cast<int>(separatorLength_);
+        position += static_cast<int>(GetSeparators().listSeparator.GetLength());
 }
 
 template <typename T> void ParserBaseObj<T>::ReadNextArgument()
@@ -282,14 +276,14 @@ template <typename T> void ParserBaseObj<T>::ParseFactor()
         if (row == 0) // a lone '=' at the end of the text
             Fail(kErrValueInvalid);
         position += 2;
-    } else if (IsAsciiLetter(c)) {
+    } else if (rv::IsAsciiLetter(c)) {
         row = LookupFunction(position, text);
         if (row != kNoFunction && cacheMode != 1)
             RewriteAtom(start, position, kAtomFunction, static_cast<wchar_t>(row));
     }
 
     if (row < 0) {
-        if (IsDigit(c) || c == L'-' || (c == decimalFirst_ && c != 0)) {
+        if (rv::IsDigit(c) || c == L'-' || (c == decimalFirst_ && c != 0)) {
             unsigned end = static_cast<unsigned>(position);
             int error = 0;
             const double number = ParseNumber(text, end, error);
@@ -470,8 +464,6 @@ bool ParserBaseObj<T>::BeginEvaluation(
     position = 0;
     inIntegral = false;
     const ZahlFormatRec& format = GetSeparators();
-    separator_ = format.listSeparator.GetData();
-    separatorLength_ = format.listSeparator.GetLength();
     decimalFirst_ = format.decimalSeparator.GetData()[0];
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "core/charclass.h"
 #include "core/textfunc.h"
 
 // The texts are shown and written exactly as they stand here, typos included:
@@ -151,8 +152,6 @@ constexpr NameGroup kNameGroups[kMaxFunctionNameLength + 1] = {
     { 58, 65 },
 };
 
-bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
 } // namespace
 
 int FunctionArgCount(int row)
@@ -186,7 +185,7 @@ unsigned char LookupFunction(int& pos, const wchar_t* text)
                 break;
             }
         }
-        if (length == kMaxFunctionNameLength || !IsAsciiLetter(start[length]))
+        if (length == kMaxFunctionNameLength || !rv::IsAsciiLetter(start[length]))
             break;
     }
     if (found != kNoFunction)

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "core/charclass.h"
 #include "parser/functable.h"
 #include "parser/scan.h"
 #include "parser/zahlformat.h"
@@ -55,13 +56,6 @@ void ReplaceHead(KLPStr& text, KLPStr& head, int& pos)
     text = head;
     pos = restStart;
 }
-
-bool BeginsWith(const wchar_t* text, const KLPStr& prefix)
-{
-    return prefix.GetLength() > 0 && std::wcsncmp(text, prefix.GetData(), prefix.GetLength()) == 0;
-}
-
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 void CheckGrowth(long long newLength, int oldLength)
 {
@@ -302,7 +296,7 @@ wchar_t ClassifyOperand(const ZahlFormatObj& format, const wchar_t* text, int& p
     if (text[pos] == L'+' || text[pos] == L'-')
         ++pos;
     const wchar_t c = text[pos];
-    if (IsDigit(c) || BeginsWith(text + pos, format.GetSeparators().decimalSeparator)) {
+    if (rv::IsDigit(c) || format.AtDecimalSeparator(text + pos)) {
         unsigned p = static_cast<unsigned>(pos);
         int error = 0;
         format.ParseNumber(text, p, error);

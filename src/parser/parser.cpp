@@ -67,9 +67,7 @@ bool ParserObj::CollectLabelRefs(const wchar_t* parameterText, ArgList* list)
         return false;
     const KLPStr& separator = GetSeparators().listSeparator;
     const unsigned separatorLength = separator.GetLength();
-    const auto atSeparator = [&](int p) {
-        return separatorLength > 0 && std::wcsncmp(parameterText + p, separator.GetData(), separatorLength) == 0;
-    };
+    const auto atSeparator = [&](int p) { return AtListSeparator(parameterText + p); };
 
     list->labels.clear();
     int pos = 0;

@@ -155,6 +155,13 @@ private:
     }
     // The text at position begins with the list separator.
     bool AtSeparator() const;
+    // Where a scan over an argument stops: the first character of the list
+    // separator, ')' without one.
+    wchar_t SeparatorStop() const
+    {
+        const KLPStr& separator = GetSeparators().listSeparator;
+        return separator.GetLength() > 0 ? separator.GetData()[0] : L')';
+    }
     void StepOverSeparator();
     // Reads the next argument of a built-in with more than one.
     void ReadNextArgument();
@@ -168,9 +175,7 @@ private:
     void ComputeImpedance(int row);
     void ComputeBinary(int row);
 
-    // List separator and decimal separator, fixed for one evaluation.
-    const wchar_t* separator_ = L"";
-    unsigned separatorLength_ = 0;
+    // The first character of the decimal separator, fixed for one evaluation.
     wchar_t decimalFirst_ = 0;
     // Unbracketed nesting (power chains, function arguments without brackets)
     // that the expression levels do not count.

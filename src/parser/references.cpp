@@ -97,7 +97,7 @@ template <typename T> void ParserBaseObj<T>::EvalIntegral(int argStart, bool ave
     SkipSpace();
     // With a separator, value holds the start value and the integrand follows;
     // without one, the integrand was the only argument and its call is closed.
-    const bool twoArgs = AtSeparator() && CallStillOpen(text, argStart, position, separator_[0]);
+    const bool twoArgs = AtSeparator() && CallStillOpen(text, argStart, position, SeparatorStop());
     if (twoArgs)
         StepOverSeparator();
     SkipSpace();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/charclass.h"
 #include "core/textfunc.h"
 #include "parser/errorcodes.h"
 
@@ -12,17 +13,7 @@ constexpr wchar_t kDegreeSign = 0x00B0;
 constexpr unsigned kMaxDigits = 9;
 constexpr int kExponentLimit = 299;
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 bool IsStroke(wchar_t c) { return c == L'/' || c == L'\\'; }
-
-// An empty separator never matches, so that a format without separators
-// cannot step over characters it does not see.
-bool StartsWith(const wchar_t* text, const KLPStr& prefix)
-{
-    const unsigned n = prefix.GetLength();
-    return n > 0 && std::wcsncmp(text, prefix.GetData(), n) == 0;
-}
 
 unsigned LeadingZeros(const wchar_t* digits, unsigned count)
 {
@@ -66,7 +57,9 @@ double PrefixFactor(wchar_t c)
     }
 }
 
-void SkipBlanks(const wchar_t* text, unsigned& pos)
+// Blanks only: a quoted comment is no part of a number (the scanner's
+// SkipBlanks steps over those too).
+void SkipSpaces(const wchar_t* text, unsigned& pos)
 {
     while (text[pos] == L' ')
         ++pos;
@@ -116,12 +109,12 @@ unsigned ZahlFormatObj::ReadDigits(const wchar_t* text, unsigned& pos, int& erro
 {
     unsigned value = 0;
     unsigned taken = 0;
-    while (taken < kMaxDigits && IsDigit(text[pos])) {
+    while (taken < kMaxDigits && rv::IsDigit(text[pos])) {
         value = 10 * value + static_cast<unsigned>(text[pos] - L'0');
         ++pos;
         ++taken;
     }
-    if (taken == kMaxDigits && IsDigit(text[pos]))
+    if (taken == kMaxDigits && rv::IsDigit(text[pos]))
         error = kErrValueInvalid;
     return value;
 }
@@ -144,13 +137,13 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
     const unsigned intStart = pos;
     double value = ReadDigits(text, pos, error);
     const unsigned intDigits = pos - intStart;
-    if (intDigits == 0 && !StartsWith(text + pos, format_.decimalSeparator)) {
+    if (intDigits == 0 && !AtDecimalSeparator(text + pos)) {
         error = kErrValueInvalid;
         return 0.0;
     }
     int significant = static_cast<int>(intDigits - LeadingZeros(text + intStart, intDigits));
 
-    if (text[pos] != 0 && StartsWith(text + pos, format_.decimalSeparator)) {
+    if (text[pos] != 0 && AtDecimalSeparator(text + pos)) {
         ++pos; // the separator counts as one character
         const unsigned fracStart = pos;
         const unsigned fraction = ReadDigits(text, pos, error);
@@ -206,7 +199,7 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
     if (CompareNoCaseN(text + pos, L"A/m", 3) == 0) {
         pos += 3;
     } else {
-        while (IsLetter(text[pos]) || text[pos] == L' ')
+        while (rv::IsAsciiLetter(text[pos]) || text[pos] == L' ')
             ++pos;
     }
     return value;
@@ -220,9 +213,9 @@ bool ZahlFormatObj::ParseFraction(const wchar_t* text, unsigned& pos, int& error
         return false;
 
     const unsigned afterFirst = pos;
-    SkipBlanks(text, pos);
+    SkipSpaces(text, pos);
     result.isFraction = !IsStroke(text[pos]);
-    if (!IsDigit(text[pos]) && !StartsWith(text + pos, format_.decimalSeparator)) {
+    if (!rv::IsDigit(text[pos]) && !AtDecimalSeparator(text + pos)) {
         result.numerator = whole;
         result.isFraction = false;
         pos = afterFirst;
@@ -230,7 +223,7 @@ bool ZahlFormatObj::ParseFraction(const wchar_t* text, unsigned& pos, int& error
     }
 
     const double top = ParseDecimal(text, pos, error);
-    SkipBlanks(text, pos);
+    SkipSpaces(text, pos);
     if (error != 0 || !IsStroke(text[pos])) {
         // The first number stands alone and was read well: a fault in the
         // number after it belongs to whoever reads that one next.
@@ -242,7 +235,7 @@ bool ZahlFormatObj::ParseFraction(const wchar_t* text, unsigned& pos, int& error
     }
 
     ++pos; // the stroke
-    SkipBlanks(text, pos);
+    SkipSpaces(text, pos);
     const double bottom = ParseDecimal(text, pos, error);
     if (error != 0 || bottom == 0.0) {
         error = kErrValueInvalid;

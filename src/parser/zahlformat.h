@@ -3,6 +3,8 @@
 // fields, documents, value tables, solver constants, axis labels).
 #pragma once
 
+#include <cwchar>
+
 #include "core/klpstr.h"
 #include "parser/fraction.h"
 
@@ -52,6 +54,12 @@ public:
     ZahlFormatObj(const ZahlFormatObj& other);
     ZahlFormatObj& operator=(const ZahlFormatObj&) = default;
     ~ZahlFormatObj() = default;
+
+    // Whether the text at p begins with the whole list separator, or the
+    // whole decimal separator. An empty separator never matches, so that a
+    // format without separators cannot step over characters it does not see.
+    bool AtListSeparator(const wchar_t* p) const { return BeginsWith(p, format_.listSeparator); }
+    bool AtDecimalSeparator(const wchar_t* p) const { return BeginsWith(p, format_.decimalSeparator); }
 
     // Separators and mode; the blank-before-suffix flag is untouched.
     ZahlFormatRec& SetFormat(const ZahlFormatRec& format);
@@ -126,6 +134,12 @@ public:
     void FromUserFormat(KLPStr& text) const;
 
 private:
+    static bool BeginsWith(const wchar_t* p, const KLPStr& separator)
+    {
+        const unsigned n = separator.GetLength();
+        return n > 0 && p[0] == separator.GetData()[0] && (n == 1 || std::wcsncmp(p, separator.GetData(), n) == 0);
+    }
+
     ZahlFormatRec format_;
     bool blankBeforeSuffix_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/charclass.h"
 #include "parser/zahlformat.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr wchar_t kPrefixLetters[] = { L'p', L'n', 0x00B5, L'm', L' ', L'K', L'M
 int StepIndex(int e) { return (e - kMinExponent) / 3; }
 double PowerOf10(int e) { return kPowers[StepIndex(e)]; }
 wchar_t PrefixLetter(int e) { return kPrefixLetters[StepIndex(e)]; }
-
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // printf-style output, widened byte by byte (the C library writes ASCII here).
 template <typename... Args> std::wstring Printf(const char* format, Args... args)
@@ -60,7 +59,7 @@ void CutToDigits(std::wstring& s, int limit)
     bool passed = false;
     std::size_t i = 0;
     while (i < s.size()) {
-        if (IsDigit(s[i]))
+        if (rv::IsDigit(s[i]))
             ++count;
         if (MatchAt(s, i, point))
             passed = true;
@@ -81,8 +80,8 @@ void TrimPlaces(std::wstring& s, bool keepTwo)
     const KLPStr& point = ZahlFormatObj::GetGlobalDecimalPoint();
     std::size_t p = 0;
     int digitsBefore = 0;
-    while (p < s.size() && (IsDigit(s[p]) || s[p] == L'-' || s[p] == L'+' || s[p] == L' ')) {
-        if (IsDigit(s[p]))
+    while (p < s.size() && (rv::IsDigit(s[p]) || s[p] == L'-' || s[p] == L'+' || s[p] == L' ')) {
+        if (rv::IsDigit(s[p]))
             ++digitsBefore;
         ++p;
     }
@@ -111,7 +110,7 @@ void SegmentToUser(std::wstring& seg, const ZahlFormatRec& f)
 {
     if (f.leadingZero == ZahlFormatRec::kNoLeadingZero) {
         for (std::size_t i = 0; i + 2 < seg.size(); ++i) {
-            if (seg[i] == L'0' && seg[i + 1] == L'.' && IsDigit(seg[i + 2]) && (i == 0 || !IsDigit(seg[i - 1])))
+            if (seg[i] == L'0' && seg[i + 1] == L'.' && rv::IsDigit(seg[i + 2]) && (i == 0 || !rv::IsDigit(seg[i - 1])))
                 seg.erase(i, 1);
         }
     }
@@ -133,7 +132,7 @@ void SegmentFromUser(std::wstring& seg, const ZahlFormatRec& f)
     }
     if (f.leadingZero == ZahlFormatRec::kAddLeadingZero) {
         for (std::size_t i = 0; i + 1 < seg.size(); ++i) {
-            if (seg[i] == L'.' && IsDigit(seg[i + 1]) && (i == 0 || !IsDigit(seg[i - 1]))) {
+            if (seg[i] == L'.' && rv::IsDigit(seg[i + 1]) && (i == 0 || !rv::IsDigit(seg[i - 1]))) {
                 seg.insert(i, 1, L'0');
                 ++i;
             }

@@ -72,12 +72,6 @@ bool Agrees(double written, double fitted, double termSize, double spread)
     return std::fabs(written - fitted) <= kReproduction * spread + kEvaluationNoise * termSize;
 }
 
-bool StartsWith(const wchar_t* text, const KLPStr& prefix)
-{
-    const unsigned n = prefix.GetLength();
-    return n > 0 && std::wcsncmp(text, prefix.GetData(), n) == 0;
-}
-
 bool IsUsableDivisor(double d) { return d != 0.0 && std::isfinite(d); }
 
 } // namespace
@@ -110,7 +104,6 @@ bool ReadApproxPoints(NaeherungObj& fitter, const wchar_t* text)
     const std::size_t length = std::wcslen(text);
     if (length >= UINT_MAX)
         return false;
-    const KLPStr& listSeparator = fitter.GetSeparators().listSeparator;
 
     unsigned pos = 0;
     while (pos < length) {
@@ -123,7 +116,7 @@ bool ReadApproxPoints(NaeherungObj& fitter, const wchar_t* text)
         // forgotten when the Y that follows reads well.
         if (error != 0)
             break;
-        while (pos < length && (text[pos] == L' ' || StartsWith(text + pos, listSeparator)))
+        while (pos < length && (text[pos] == L' ' || fitter.AtListSeparator(text + pos)))
             ++pos;
         points.GetY()[i] = fitter.ParseNumber(text, pos, error);
         if (error != 0)
