@@ -34,6 +34,8 @@ public:
     wxDC* GetMeasureDC() const { return measureDC; }
     wxDC* GetPrintDC() const { return printDC; }
 
+    // The device's measurement; the window's own overloads stay visible beside it.
+    using wxWindow::GetTextExtent;
     static void GetTextExtent(wxDC& dc, const wxString& text, int& width, int& height, int& descent, int& leading);
 
     // Millimetres to pixels at the screen resolution: mm x 10 x resolution / 254.

@@ -326,6 +326,24 @@ TEST_F(LayoutTest, RelayoutAfterZoomEqualsFreshLayout)
     }
 }
 
+// The same after changes of the view options: only the options in force count.
+TEST_F(LayoutTest, RelayoutAfterViewChangesEqualsFreshLayout)
+{
+    const int views[] = { kViewTypeset, kViewAllBrackets, kViewTypeset | kViewMarkLabels | kViewAllBrackets, 0,
+        kViewTypeset | kViewMarkLabels };
+    for (const wchar_t* text : { L"(X+[b_2])\\(T*2)^(1\\2)", L"f(x) = \"c\" X", L" [a_1] text" }) {
+        SCOPED_TRACE(std::wstring(text).size());
+        BruchType settled;
+        settled.text = FormatStrObj(KLPStr(text));
+        for (int view : views)
+            LayoutLine(calc, settled, parser, view, 8);
+        const BruchType fresh = Lay(text, views[4]);
+        EXPECT_EQ(Dump(settled), Dump(fresh));
+        EXPECT_EQ(settled.width, fresh.width);
+        EXPECT_EQ(settled.GetHeight(), fresh.GetHeight());
+    }
+}
+
 // Hostile lines: deep brackets, long chains, control characters. None may crash or hang, and
 // none changes the text.
 TEST_F(LayoutTest, HostileLinesFailCleanly)
