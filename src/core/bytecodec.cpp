@@ -7,22 +7,14 @@
 #include <limits>
 #include <ostream>
 
+#include "core/utf8.h"
+
 namespace {
 
-constexpr std::uint32_t kReplacementChar = 0xFFFD;
+constexpr std::uint32_t kReplacementChar = rv::kReplacementCharacter;
 
 bool IsHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-// wchar_t is signed on Linux; anything outside the Unicode scalar values
-// (negative, surrogate, beyond U+10FFFF) has no UTF-16 form.
-std::uint32_t ScalarValue(wchar_t c)
-{
-    const auto v = static_cast<std::int64_t>(c);
-    if (v < 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-        return kReplacementChar;
-    return static_cast<std::uint32_t>(v);
-}
 
 template <typename U> void StoreLE(std::uint8_t* out, U v)
 {
@@ -47,7 +39,7 @@ std::size_t Utf16Length(std::wstring_view text)
 {
     std::size_t units = 0;
     for (wchar_t c : text)
-        units += ScalarValue(c) > 0xFFFF ? 2 : 1;
+        units += rv::ScalarValueOf(c) > 0xFFFF ? 2 : 1;
     return units;
 }
 
@@ -112,7 +104,7 @@ bool ByteWriter::WriteUtf16(std::wstring_view text, std::size_t units)
     std::size_t used = 0;
     bool whole = true;
     for (wchar_t c : text) {
-        const std::uint32_t v = ScalarValue(c);
+        const std::uint32_t v = rv::ScalarValueOf(c);
         const std::size_t need = v > 0xFFFF ? 2 : 1;
         if (units - used < need) {
             whole = false;

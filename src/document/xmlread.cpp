@@ -1,0 +1,419 @@
+// Loading the XML tree: expat's callbacks build the nodes, within the bounds
+// of XmlLoadLimits and expat's amplification limits, and hand each CDATA
+// section to the worksheet reader as soon as it ends.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "core/utf8.h"
+#include "document/xmltree.h"
+
+// expat declares its billion-laughs settings only for a library built with DTD
+// support; Debian's is (its CMake package registers the "dtd" component).
+#ifndef XML_DTD
+#define XML_DTD
+#endif
+#include <expat.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/strconv.h>
+#include <wx/string.h>
+
+namespace {
+
+// Message texts, translated when shown.
+const char* const kParseErrorFormat = wxTRANSLATE("XML parsing error: '%s' at line %d");
+const char* const kNestingTooDeep = wxTRANSLATE("elements nested too deeply");
+const char* const kTextTooLong = wxTRANSLATE("text too long");
+const char* const kCDataTooLong = wxTRANSLATE("CDATA section too long");
+
+constexpr std::size_t kReadBlock = 65535;
+
+// What one CDATA piece costs besides its bytes (list node, string object and
+// its slack). Counting it bounds a section that the parser delivers in
+// countless tiny pieces (it splits at every line break) as well.
+constexpr std::size_t kPieceOverhead = 256;
+
+// expat's own defaults, set explicitly so that the protection does not depend
+// on how the library was configured.
+constexpr float kMaxAmplification = 100.0f;
+constexpr unsigned long long kAmplificationThreshold = 8ull << 20;
+
+KLPStr ToWide(const std::wstring& text)
+{
+    KLPStr result;
+    result.Append(text.data(), static_cast<unsigned>(text.size()));
+    return result;
+}
+
+KLPStr FromUtf8(const char* text, std::size_t n)
+{
+    std::wstring wide;
+    wide.reserve(n);
+    rv::DecodeUtf8(wide, text, n);
+    return ToWide(wide);
+}
+
+KLPStr FromUtf8(const char* text) { return FromUtf8(text, std::strlen(text)); }
+
+bool IsBlankOnly(const char* text, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+bool HasLineBreak(const char* text, int n)
+{
+    return std::memchr(text, '\n', static_cast<std::size_t>(n)) != nullptr
+        || std::memchr(text, '\r', static_cast<std::size_t>(n)) != nullptr;
+}
+
+int SaturatedLine(XML_Size line) { return line > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(line); }
+
+struct LoadState {
+    LoadState(XML_Parser p, const XmlLoadLimits& l, XmlDocumentData* data)
+        : parser(p),
+          limits(l),
+          documentData(data) { }
+
+    XML_Parser parser;
+    const XmlLoadLimits& limits;
+    XmlDocumentData* documentData;
+
+    std::unique_ptr<XmlNodeObj> root;
+    XmlNodeObj* current = nullptr;
+    int depth = 0;
+
+    // The open text node gathers its pieces here and receives them when it
+    // ends: appending piece by piece to the node would copy the text again
+    // for every entity reference and line in it.
+    XmlNodeObj* lastText = nullptr;
+    std::wstring text;
+    std::size_t textBytes = 0;
+    // Blank pieces that came before any text node was open. They belong to
+    // the text when one follows (blanks before an entity reference arrive as
+    // a piece of their own), and are dropped when markup or a line break
+    // follows.
+    std::string blanks;
+    std::size_t blankBytes = 0;
+
+    std::unique_ptr<ChunkList> cdata;
+    std::size_t cdataCost = 0;
+
+    KLPStr encoding = L"utf-8";
+    KLPStr version;
+
+    bool stopped = false;
+    const char* failure = nullptr; // our own reason, untranslated
+    XML_Size failureLine = 0;
+    std::exception_ptr exception;
+
+    void Stop()
+    {
+        stopped = true;
+        XML_StopParser(parser, XML_FALSE);
+    }
+
+    void Fail(const char* reason)
+    {
+        failure = reason;
+        failureLine = XML_GetCurrentLineNumber(parser);
+        Stop();
+    }
+
+    void ForgetText()
+    {
+        if (lastText != nullptr) {
+            lastText->SetContent(ToWide(text));
+            lastText = nullptr;
+        }
+        text.clear();
+        if (text.capacity() > (std::size_t(1) << 20))
+            text.shrink_to_fit();
+        textBytes = 0;
+        blanks.clear();
+        blankBytes = 0;
+    }
+};
+
+// expat is C: nothing may unwind through it. An exception (from the document
+// data, or the memory running out) stops the parse and is thrown again once
+// the parser is gone.
+template <typename Body> void Guarded(void* userData, Body&& body)
+{
+    auto& state = *static_cast<LoadState*>(userData);
+    if (state.stopped)
+        return;
+    try {
+        body(state);
+    } catch (...) {
+        state.exception = std::current_exception();
+        state.Stop();
+    }
+}
+
+void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char** attributes)
+{
+    Guarded(userData, [&](LoadState& state) {
+        state.ForgetText();
+        if (state.depth >= state.limits.maxDepth) {
+            state.Fail(kNestingTooDeep);
+            return;
+        }
+        // The chain is built here with its own tail: appending one by one
+        // would walk it for every attribute.
+        std::unique_ptr<XmlNodeObj> node = std::make_unique<XmlNodeObj>(XmlNodeObj::kElementNode, FromUtf8(name));
+        XmlPropObj* tail = nullptr;
+        for (int i = 0; attributes[i] != nullptr && attributes[i + 1] != nullptr; i += 2) {
+            auto* attribute = new XmlPropObj(FromUtf8(attributes[i]), FromUtf8(attributes[i + 1]));
+            if (tail == nullptr)
+                node->AddAttribute(attribute);
+            else
+                tail->SetNext(attribute);
+            tail = attribute;
+        }
+        if (state.root == nullptr) {
+            state.root = std::move(node);
+            state.current = state.root.get();
+        } else if (state.current != nullptr) {
+            state.current->AddChild(node.get());
+            state.current = node.release();
+        } else {
+            return; // a second root element; expat reports it
+        }
+        ++state.depth;
+    });
+}
+
+void XMLCALL OnEndElement(void* userData, const XML_Char*)
+{
+    Guarded(userData, [&](LoadState& state) {
+        state.ForgetText();
+        if (state.current != nullptr) {
+            state.current = state.current->GetParent();
+            --state.depth;
+        }
+    });
+}
+
+void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
+{
+    Guarded(userData, [&](LoadState& state) {
+        const auto n = static_cast<std::size_t>(len);
+        if (state.cdata != nullptr) {
+            const std::size_t cost = n + kPieceOverhead;
+            if (cost > state.limits.maxCDataBytes - std::min(state.cdataCost, state.limits.maxCDataBytes)) {
+                state.Fail(kCDataTooLong);
+                return;
+            }
+            state.cdata->Append();
+            state.cdata->GetCurrent()->Append(s, static_cast<unsigned>(n));
+            state.cdataCost += cost;
+            return;
+        }
+        const std::size_t maxText = state.limits.maxTextBytes;
+        if (state.lastText != nullptr) {
+            if (n > maxText - state.textBytes) {
+                state.Fail(kTextTooLong);
+                return;
+            }
+            rv::DecodeUtf8(state.text, s, n);
+            state.textBytes += n;
+            return;
+        }
+        if (IsBlankOnly(s, len)) {
+            // A line break arrives as a piece of its own and is dropped, with
+            // the blanks before it: only blanks directly in front of the text
+            // belong to it.
+            if (HasLineBreak(s, len)) {
+                state.blanks.clear();
+                state.blankBytes = 0;
+                return;
+            }
+            // Counted always, kept only while they could still fit a text.
+            state.blankBytes += n;
+            if (state.blankBytes <= maxText)
+                state.blanks.append(s, n);
+            return;
+        }
+        if (state.blankBytes > maxText || n > maxText - state.blankBytes) {
+            state.Fail(kTextTooLong);
+            return;
+        }
+        if (state.current == nullptr)
+            return; // text outside the root element is not reported here
+        state.lastText = new XmlNodeObj(state.current, XmlNodeObj::kTextNode, L"text");
+        state.text.clear();
+        rv::DecodeUtf8(state.text, state.blanks.data(), state.blanks.size());
+        rv::DecodeUtf8(state.text, s, n);
+        state.textBytes = state.blankBytes + n;
+        state.blanks.clear();
+        state.blankBytes = 0;
+    });
+}
+
+void XMLCALL OnStartCData(void* userData)
+{
+    Guarded(userData, [&](LoadState& state) {
+        state.ForgetText();
+        state.cdata = std::make_unique<ChunkList>();
+        state.cdataCost = 0;
+    });
+}
+
+void XMLCALL OnEndCData(void* userData)
+{
+    Guarded(userData, [&](LoadState& state) {
+        auto node = std::make_unique<XmlNodeObj>(XmlNodeObj::kCDataNode, L"CDATA");
+        node->SetStringList(std::move(state.cdata));
+        state.cdataCost = 0;
+        state.ForgetText();
+        if (state.documentData == nullptr) {
+            if (state.current != nullptr)
+                state.current->AddChild(node.release());
+            return;
+        }
+        // The reader sees the section with the path of elements above it,
+        // copied without their attributes and other children.
+        std::unique_ptr<XmlNodeObj> path = std::move(node);
+        for (XmlNodeObj* element = state.current; element != nullptr; element = element->GetParent()) {
+            auto copy = std::make_unique<XmlNodeObj>(element->GetType(), element->GetName(), element->GetContent());
+            copy->AddChild(path.release());
+            path = std::move(copy);
+        }
+        XmlDocObj handOff(nullptr);
+        handOff.SetRoot(path.release());
+        state.documentData->ReadXmlTree(handOff);
+    });
+}
+
+void XMLCALL OnComment(void* userData, const XML_Char* data)
+{
+    Guarded(userData, [&](LoadState& state) {
+        state.ForgetText();
+        if (state.current != nullptr)
+            new XmlNodeObj(state.current, XmlNodeObj::kCommentNode, L"comment", FromUtf8(data));
+    });
+}
+
+// The value after `key` between the quote that follows it and the next one
+// of the same kind.
+bool FindDeclarationValue(std::string_view declaration, std::string_view key, KLPStr& value)
+{
+    std::size_t pos = declaration.find(key);
+    if (pos == std::string_view::npos)
+        return false;
+    pos += key.size();
+    if (pos >= declaration.size())
+        return false;
+    const char quote = declaration[pos];
+    if (quote != '"' && quote != '\'')
+        return false;
+    const std::size_t end = declaration.find(quote, pos + 1);
+    if (end == std::string_view::npos)
+        return false;
+    value = FromUtf8(declaration.data() + pos + 1, end - pos - 1);
+    return true;
+}
+
+void XMLCALL OnDefault(void* userData, const XML_Char* s, int len)
+{
+    Guarded(userData, [&](LoadState& state) {
+        if (len <= 6 || std::memcmp(s, "<?xml ", 6) != 0)
+            return;
+        const std::string_view declaration(s, static_cast<std::size_t>(len));
+        FindDeclarationValue(declaration, "encoding=", state.encoding);
+        FindDeclarationValue(declaration, "version=", state.version);
+    });
+}
+
+// An encoding that expat does not know is read byte by byte through the
+// framework's converter of that name.
+int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
+{
+    try {
+        wxCSConv converter(wxString::FromUTF8(name));
+        if (!converter.IsOk())
+            return XML_STATUS_ERROR;
+        info->map[0] = 0;
+        for (int byte = 1; byte < 256; ++byte) {
+            const char in[1] = { static_cast<char>(byte) };
+            wchar_t out[4] = {};
+            const std::size_t n = converter.ToWChar(out, 4, in, 1);
+            info->map[byte] = n == 1 ? static_cast<int>(out[0]) : -1;
+        }
+        info->data = nullptr;
+        info->convert = nullptr;
+        info->release = nullptr;
+        return XML_STATUS_OK;
+    } catch (...) {
+        return XML_STATUS_ERROR;
+    }
+}
+
+struct ParserFree {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+using ParserPtr = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
+
+void LogParseError(const wxString& reason, XML_Size line)
+{
+    wxLogError(wxGetTranslation(kParseErrorFormat), reason, SaturatedLine(line));
+}
+
+} // namespace
+
+bool XmlDocObj::Load(std::istream& in)
+{
+    std::unique_ptr<char[]> buffer(new char[kReadBlock]);
+    ParserPtr parser(XML_ParserCreate(nullptr));
+    if (parser == nullptr) {
+        LogParseError(wxString::FromUTF8(XML_ErrorString(XML_ERROR_NO_MEMORY)), 0);
+        return false;
+    }
+    XML_Parser p = parser.get();
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(p, kMaxAmplification);
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(p, kAmplificationThreshold);
+
+    LoadState state(p, limits_, documentData_);
+    XML_SetUserData(p, &state);
+    XML_SetElementHandler(p, OnStartElement, OnEndElement);
+    XML_SetCharacterDataHandler(p, OnCharacterData);
+    XML_SetCdataSectionHandler(p, OnStartCData, OnEndCData);
+    XML_SetCommentHandler(p, OnComment);
+    XML_SetDefaultHandler(p, OnDefault);
+    XML_SetUnknownEncodingHandler(p, OnUnknownEncoding, nullptr);
+
+    for (;;) {
+        in.read(buffer.get(), static_cast<std::streamsize>(kReadBlock));
+        const std::streamsize got = in.gcount();
+        const bool final = got < static_cast<std::streamsize>(kReadBlock);
+        if (XML_Parse(p, buffer.get(), static_cast<int>(got), final ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+            if (state.exception)
+                std::rethrow_exception(state.exception);
+            if (state.failure != nullptr)
+                LogParseError(wxGetTranslation(state.failure), state.failureLine);
+            else
+                LogParseError(wxString::FromUTF8(XML_ErrorString(XML_GetErrorCode(p))), XML_GetCurrentLineNumber(p));
+            return false;
+        }
+        if (final)
+            break;
+    }
+
+    state.ForgetText();
+    version_ = state.version;
+    encoding_ = state.encoding;
+    SetRoot(state.root.release());
+    return true;
+}
