@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <expat.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -9,25 +10,23 @@
 #include <wx/log.h>
 
 #include "document/xmltree.h"
+#include "support/support.h"
 
 namespace {
 
-// Collects what the tree sends to the framework's error log.
-class LogCapture : public wxLog {
-public:
-    std::vector<std::string> messages;
-
-protected:
-    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        messages.push_back(msg.ToStdString(wxConvUTF8));
-    }
-};
-
 class XmlTreeTest : public ::testing::Test {
 protected:
-    void SetUp() override { previous_ = wxLog::SetActiveTarget(&log_); }
-    void TearDown() override { wxLog::SetActiveTarget(previous_); }
+    void SetUp() override { log_ = std::make_unique<rv::test::LogCapture>(); }
+    void TearDown() override { log_.reset(); }
+
+    // What the tree sent to the framework's error log.
+    std::vector<std::string> Logged() const
+    {
+        std::vector<std::string> messages;
+        for (const wxString& m : log_->Messages())
+            messages.push_back(m.ToStdString(wxConvUTF8));
+        return messages;
+    }
 
     bool Load(XmlDocObj& doc, const std::string& text)
     {
@@ -47,10 +46,7 @@ protected:
         return "XML parsing error: '" + std::string(XML_ErrorString(code)) + "' at line " + std::to_string(line);
     }
 
-    LogCapture log_;
-
-private:
-    wxLog* previous_ = nullptr;
+    std::unique_ptr<rv::test::LogCapture> log_;
 };
 
 std::wstring W(const KLPStr& s) { return s.GetData(); }
@@ -119,7 +115,7 @@ TEST_F(XmlTreeTest, LoadsEveryNodeKind)
         "  <Empty/>\n"
         "</Root>\n"
         "<!-- dropped: after the root -->\n"));
-    EXPECT_TRUE(log_.messages.empty());
+    EXPECT_TRUE(Logged().empty());
     EXPECT_EQ(W(doc.GetVersion()), L"1.0");
     EXPECT_EQ(W(doc.GetEncoding()), L"utf-8");
 
@@ -182,8 +178,8 @@ TEST_F(XmlTreeTest, EncodingUnknownToExpatGoesThroughTheFrameworkConverter)
 
     XmlDocObj bogus;
     EXPECT_FALSE(Load(bogus, "<?xml version=\"1.0\" encoding=\"no-such-charset\"?><a/>"));
-    ASSERT_EQ(log_.messages.size(), 1u);
-    EXPECT_EQ(log_.messages[0], Expected(XML_ERROR_UNKNOWN_ENCODING, 1));
+    ASSERT_EQ(Logged().size(), 1u);
+    EXPECT_EQ(Logged()[0], Expected(XML_ERROR_UNKNOWN_ENCODING, 1));
 }
 
 TEST_F(XmlTreeTest, WhitespaceHandling)
@@ -343,7 +339,7 @@ TEST_F(XmlTreeTest, ReaderExceptionReachesTheCallerAndLeavesTheTree)
     XmlDocObj doc(&reader);
     EXPECT_THROW(Load(doc, kWorksheet), std::runtime_error);
     EXPECT_FALSE(doc.IsOk());
-    EXPECT_TRUE(log_.messages.empty());
+    EXPECT_TRUE(Logged().empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -546,8 +542,8 @@ TEST_F(XmlTreeTest, UnwritableNameOrCDataFailsTheSave)
     std::ostringstream out;
     EXPECT_FALSE(doc.Save(out));
     EXPECT_EQ(out.str(), "");
-    ASSERT_EQ(log_.messages.size(), 1u);
-    EXPECT_NE(log_.messages[0].find("cannot be written"), std::string::npos);
+    ASSERT_EQ(Logged().size(), 1u);
+    EXPECT_NE(Logged()[0].find("cannot be written"), std::string::npos);
 
     auto* cdata = new XmlNodeObj(XmlNodeObj::kCDataNode, L"CDATA");
     auto chunks = std::make_unique<ChunkList>();
@@ -557,11 +553,11 @@ TEST_F(XmlTreeTest, UnwritableNameOrCDataFailsTheSave)
     auto* second = new XmlNodeObj(XmlNodeObj::kElementNode, L"b");
     second->AddChild(cdata);
     doc.SetRoot(second);
-    log_.messages.clear();
+    log_->Clear();
     std::ostringstream out2;
     EXPECT_FALSE(doc.Save(out2));
     EXPECT_EQ(out2.str(), "");
-    EXPECT_EQ(log_.messages.size(), 1u);
+    EXPECT_EQ(Logged().size(), 1u);
     std::unique_ptr<ChunkList> kept = cdata->TakeStringList(); // still there
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(Joined(*kept), "\xE2\x82\xAC");
@@ -680,12 +676,12 @@ TEST_F(XmlTreeTest, MalformedInputFailsWithExpatsMessageAndLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        log_.messages.clear();
+        log_->Clear();
         XmlDocObj doc;
         EXPECT_FALSE(Load(doc, c.text));
         EXPECT_FALSE(doc.IsOk());
-        ASSERT_EQ(log_.messages.size(), 1u);
-        EXPECT_EQ(log_.messages[0], Expected(c.code, c.line));
+        ASSERT_EQ(Logged().size(), 1u);
+        EXPECT_EQ(Logged()[0], Expected(c.code, c.line));
     }
 }
 
@@ -724,8 +720,8 @@ TEST_F(XmlTreeTest, EntityExpansionAttackFailsCleanly)
 {
     XmlDocObj inAttribute;
     EXPECT_FALSE(Load(inAttribute, Laughs("<r a=\"&l9;\"/>")));
-    ASSERT_EQ(log_.messages.size(), 1u);
-    EXPECT_EQ(log_.messages[0], Expected(XML_ERROR_AMPLIFICATION_LIMIT_BREACH, 14));
+    ASSERT_EQ(Logged().size(), 1u);
+    EXPECT_EQ(Logged()[0], Expected(XML_ERROR_AMPLIFICATION_LIMIT_BREACH, 14));
     EXPECT_FALSE(inAttribute.IsOk());
 
     // In text the references are not expanded at all.
@@ -749,8 +745,8 @@ TEST_F(XmlTreeTest, NestingDepthIsCapped)
     XmlDocObj doc;
     EXPECT_FALSE(Load(doc, deep));
     EXPECT_FALSE(doc.IsOk());
-    ASSERT_EQ(log_.messages.size(), 1u);
-    EXPECT_EQ(log_.messages[0], "XML parsing error: 'elements nested too deeply' at line 1");
+    ASSERT_EQ(Logged().size(), 1u);
+    EXPECT_EQ(Logged()[0], "XML parsing error: 'elements nested too deeply' at line 1");
 
     XmlLoadLimits limits;
     limits.maxDepth = 3;
@@ -760,7 +756,7 @@ TEST_F(XmlTreeTest, NestingDepthIsCapped)
     XmlDocObj beyond;
     beyond.SetLoadLimits(limits);
     EXPECT_FALSE(Load(beyond, "<a>\n<b>\n<c>\n<d/></c></b></a>"));
-    EXPECT_EQ(log_.messages.back(), "XML parsing error: 'elements nested too deeply' at line 4");
+    EXPECT_EQ(Logged().back(), "XML parsing error: 'elements nested too deeply' at line 4");
 }
 
 TEST_F(XmlTreeTest, TextAndCDataSizesAreCapped)
@@ -785,13 +781,13 @@ TEST_F(XmlTreeTest, TextAndCDataSizesAreCapped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        log_.messages.clear();
+        log_->Clear();
         XmlDocObj doc;
         doc.SetLoadLimits(limits);
         EXPECT_EQ(Load(doc, c.text), c.ok);
         if (!c.ok) {
-            ASSERT_EQ(log_.messages.size(), 1u);
-            EXPECT_EQ(log_.messages[0],
+            ASSERT_EQ(Logged().size(), 1u);
+            EXPECT_EQ(Logged()[0],
                 "XML parsing error: '" + std::string(c.reason) + "' at line "
                     + (std::string(c.text).find('\n') != std::string::npos ? "2" : "1"));
         }

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "evaltest_util.h"
 #include "parser/errorcodes.h"
 #include "parser/parser.h"
+#include "support/evaltest.h"
 
-using namespace evaltest;
+using namespace rv::test;
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "evaltest_util.h"
 #include "parser/errorcodes.h"
 #include "parser/parser.h"
+#include "support/evaltest.h"
 
-using namespace evaltest;
+using namespace rv::test;
 
 namespace {
 

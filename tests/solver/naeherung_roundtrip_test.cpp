@@ -10,24 +10,13 @@
 #include "core/textfunc.h"
 #include "parser/parser.h"
 #include "solver/naeherung.h"
+#include "support/evaltest.h"
 
 namespace {
 
-// The formula evaluated at x as the worksheet would: a fresh list with the
-// text in entry 1, so the token cache of one point cannot leak into the next.
 double EvaluateAt(const KLPStr& formula, double x, int& code)
 {
-    FunctionArrObj list;
-    list.Append();
-    list.GetCurrent()->term = formula;
-    ParserBaseObj<double> parser { ZahlFormatObj() };
-    parser.SetFunctionList(&list);
-    list.SetCurrent(1);
-    Cpx result;
-    ParserObj::FehlerRec err;
-    parser.Evaluate(result, x, Cpx(), err, 0, 0, nullptr);
-    code = err.code;
-    return result.re;
+    return rv::test::EvaluateText(formula.GetData(), x, code);
 }
 
 struct RoundTripCase {

@@ -1,5 +1,8 @@
-// Shared helpers of the evaluator tests: function lists built from label and
-// formula texts, one evaluation, and the comparison of its outcome.
+// The helpers of the tests that evaluate formulas (parser, solver, diagrams):
+// function lists built from label and formula texts, one evaluation, the
+// comparison of its outcome, and a formula evaluated on its own. Header only,
+// for every test executable that links the parser (target
+// rv_test_support_parser).
 #pragma once
 
 #include <cmath>
@@ -12,7 +15,7 @@
 #include "parser/parser.h"
 #include "parser/scan.h"
 
-namespace evaltest {
+namespace rv::test {
 
 // The separators of the examples: ';' between arguments, '.' in numbers.
 inline ZahlFormatObj Semicolons() { return ZahlFormatObj(ZahlFormatRec(";", ".", 2)); }
@@ -63,6 +66,24 @@ inline Outcome Eval(
     out.hasX = err.hasX;
     out.x = err.x;
     return out;
+}
+
+// A formula evaluated at x as the worksheet would, by the real parser: a fresh
+// list with the text in entry 1, so that the token cache of one point cannot
+// leak into the next. code receives the error code.
+inline double EvaluateText(const wchar_t* formula, double x, int& code, const ZahlFormatObj& format = ZahlFormatObj())
+{
+    FunctionArrObj list;
+    list.Append();
+    list.GetCurrent()->term.Assign(formula);
+    ParserBaseObj<double> parser(format);
+    parser.SetFunctionList(&list);
+    list.SetCurrent(1);
+    Cpx result;
+    ParserObj::FehlerRec err;
+    parser.Evaluate(result, x, Cpx(), err, 0, 0, nullptr);
+    code = err.code;
+    return result.re;
 }
 
 inline constexpr int kAnyPosition = -1;
@@ -144,4 +165,4 @@ template <typename P> void RunCases(const std::vector<FormulaCase>& cases, bool 
     }
 }
 
-} // namespace evaltest
+} // namespace rv::test
