@@ -37,8 +37,12 @@ fi
 [ "$target" = all ] || targets=("$target")
 
 "$root/scripts/setup.sh" || exit 1
+# -O1 with line tables only, as fuzzing builds usually are: quick to build, still readable traces.
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" -DRV_FUZZ=ON)
 if [ ! -f "$dir/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_FUZZ=ON >/dev/null || exit 1
+  CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja "${options[@]}" >/dev/null || exit 1
+else
+  cmake -S "$root" -B "$dir" "${options[@]}" >/dev/null || exit 1
 fi
 cmake --build "$dir" --target rv_fuzz_targets --parallel "$(nproc)" || exit 1
 
