@@ -7,8 +7,6 @@
 #include <memory>
 #include <ostream>
 #include <streambuf>
-#include <wx/intl.h>
-#include <wx/log.h>
 
 #include "diagram/diagdata.h"
 #include "diagram/fileio.h"
@@ -85,8 +83,6 @@ constexpr wchar_t Module[] = L"Module";
 constexpr wchar_t OpenPanels[] = L"OpenPanels";
 constexpr wchar_t Panel[] = L"Panel";
 } // namespace name
-
-const char* const kLoadFailed = wxTRANSLATE("The worksheet could not be read: %s");
 
 constexpr int kApproximationPoints = 3;
 
@@ -514,8 +510,9 @@ bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder
         ReadWorksheetXml(read, doc, baseFolder);
         data.Swap(read);
         return true;
-    } catch (const std::exception& e) {
-        wxLogError(wxGetTranslation(kLoadFailed), wxString::FromUTF8(e.what()));
+    } catch (const std::exception&) {
+        // Memory ran out on the way: the load fails like a damaged file, and
+        // the document reports it.
         return false;
     }
 }

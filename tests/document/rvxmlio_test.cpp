@@ -866,5 +866,21 @@ TEST(WorksheetXml, AStoredDiagramWithAnEmptyRangeIsRepairedByResetPlots)
     EXPECT_EQ(d.Settings[1].YAxes.Slot(0).Min, -4.0);
 }
 
+TEST(WorksheetXml, FontMacroParametersRoundTrip)
+{
+    FontRec font;
+    font.Face.Set(L"Liberation Mono");
+    font.Size = 13;
+    font.Style = FontRec::kBold | FontRec::kUnderline;
+    font.Colour = 0x00010203;
+    XmlNodeObj step(XmlNodeObj::kElementNode, L"Step");
+    WriteFontXml(&step, font);
+    ASSERT_NE(step.GetChildren(), nullptr);
+    EXPECT_EQ(W(step.GetChildren()->GetName()), L"Font");
+    FontRec read;
+    ReadFontXml(step, read);
+    EXPECT_FALSE(read != font);
+}
+
 } // namespace
 } // namespace rv
