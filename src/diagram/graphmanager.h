@@ -43,6 +43,10 @@ public:
     static constexpr std::int32_t kModePostProcess = 1;
     // Bound of a value table's points.
     static constexpr int kMaxTablePoints = 2000000;
+    // Bound of the values of all graphs of one table together (points times graphs), so that a
+    // table of very many columns cannot exhaust the memory.
+    static constexpr std::size_t kMaxTableValues = 10000000;
+    static constexpr std::size_t kMaxTableGraphs = 1000;
     // A value table's lines longer than this are refused as damaged.
     static constexpr std::size_t kMaxTableLine = 65536;
 

@@ -271,7 +271,7 @@ bool ReadSeparatorLine(const std::wstring& line, ZahlFormatRec& rec)
     if (line.compare(0, std::wcslen(kSeparatorKey), kSeparatorKey) != 0)
         return false;
     const std::size_t blank = line.find(L' ');
-    if (blank == std::wstring::npos || blank + 3 >= line.size() + 1 || blank + 2 >= line.size())
+    if (blank == std::wstring::npos || blank + 2 >= line.size())
         return false;
     rec.listSeparator = std::wstring(1, line[blank + 1]).c_str();
     rec.decimalSeparator = std::wstring(1, line[blank + 2]).c_str();
@@ -482,7 +482,11 @@ bool GraphManagerObj::ReadValueTable(
             if (o.add && fromFile)
                 reader.columns[0].graph.SetName(L"");
         }
-        if (reader.ReadDataLine(line) && reader.xs.size() > static_cast<std::size_t>(kMaxTablePoints))
+        if (reader.ReadDataLine(line)
+            && (reader.xs.size() > static_cast<std::size_t>(kMaxTablePoints)
+                || reader.xs.size() * reader.columns.size() > kMaxTableValues))
+            break;
+        if (reader.columns.size() > kMaxTableGraphs)
             break;
     }
     const std::size_t points = reader.xs.size();
@@ -491,6 +495,10 @@ bool GraphManagerObj::ReadValueTable(
         problem = L"A line of the value table is too long";
     else if (points > static_cast<std::size_t>(kMaxTablePoints))
         problem = L"The value table holds more than 2,000,000 points";
+    else if (reader.columns.size() > kMaxTableGraphs)
+        problem = L"The value table holds more than 1,000 graphs";
+    else if (points * reader.columns.size() > kMaxTableValues)
+        problem = L"The value table holds too many values";
     reader.Finish();
     if (problem == nullptr && (reader.columns.empty() || points < 2))
         problem = L"The value table holds fewer than 2 readable points";

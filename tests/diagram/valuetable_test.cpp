@@ -252,6 +252,22 @@ TEST_F(ValueTableTest, MoreThanTwoMillionPointsAreReportedNotCut)
     EXPECT_FALSE(m.HasGraphs());
 }
 
+TEST_F(ValueTableTest, VeryManyColumnsAreRefused)
+{
+    std::string line = "1";
+    for (int i = 0; i < 30000; ++i)
+        line += " 2";
+    std::string bytes;
+    for (int i = 0; i < 3; ++i)
+        bytes += line + "\n";
+    WriteBytes(dir / "wide.grd", bytes);
+    GraphManagerObj m;
+    const std::wstring path = (dir / "wide.grd").wstring();
+    EXPECT_FALSE(m.ReadValueTable(path.c_str(), nullptr, ValueTableReadOptions { .add = true, .imaginary = false }));
+    EXPECT_NE(std::wstring(m.GetLastError().GetData()).find(L"more than 1,000 graphs"), std::wstring::npos);
+    EXPECT_FALSE(m.HasGraphs());
+}
+
 TEST_F(ValueTableTest, HostileTextEndsInsteadOfLooping)
 {
     const ZahlFormatObj doubled(ZahlFormatRec(";;", ".", 2));
