@@ -116,7 +116,7 @@ void wxResizeableControlCanvas::UpdateScrollArea()
     GetViewStart(&x0, &y0);
     int right = 0, bottom = 0;
     for (wxWindow* child : GetChildren()) {
-        if (!wxDynamicCast(child, wxResizeableControl)) {
+        if (!dynamic_cast<wxResizeableControl*>(child)) {
             continue;
         }
         wxRect r(child->GetPosition(), child->GetSize());

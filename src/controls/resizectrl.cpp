@@ -256,7 +256,7 @@ bool wxResizeableControl::Destroy()
 
 wxResizeableControlCanvas* wxResizeableControl::GetCanvas()
 {
-    return wxDynamicCast(GetParent(), wxResizeableControlCanvas);
+    return dynamic_cast<wxResizeableControlCanvas*>(GetParent());
 }
 
 void wxResizeableControl::DoSetSize(int x, int y, int width, int height, int sizeFlags)

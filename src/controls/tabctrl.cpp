@@ -24,7 +24,7 @@ void MoveFocusOn(wxWindow* parent)
         if (!next->IsShown()) {
             continue;
         }
-        auto* frame = wxDynamicCast(next, TRVTabParentControl);
+        auto* frame = dynamic_cast<TRVTabParentControl*>(next);
         if (frame && frame->GetChild()) {
             frame->GetChild()->SetFocus();
         } else {
