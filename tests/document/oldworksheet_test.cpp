@@ -293,6 +293,7 @@ TEST_F(OldWorksheetTest, DiagramRows)
         "Legend_Fontcolor  :255",
         "Legend_frame  :0",
         "Axis_Font  :Axis",
+        "Axis_Fontsize  :10",
         "Axis_Fontstyle  :2",
         "Axis_Fontcolor  :3",
         "Title_Font  :Title",
@@ -356,6 +357,7 @@ TEST_F(OldWorksheetTest, DiagramRows)
     EXPECT_EQ(d.Legend.FontLegend.Colour, 255);
     EXPECT_EQ(d.Legend.LegendFrame, 0);
     EXPECT_EQ(std::wstring(d.FontAxis.Face.GetText()), L"Axis");
+    EXPECT_EQ(d.FontAxis.Size, 10);
     EXPECT_EQ(d.FontAxis.Style, 2);
     EXPECT_EQ(d.FontAxis.Colour, 3);
     EXPECT_EQ(std::wstring(d.FontTitle.Face.GetText()), L"Title");
@@ -521,10 +523,16 @@ TEST_F(OldWorksheetTest, GraphRecordsFollowTheirLine)
     graphs.AppendGraph(graph, 0);
     std::ostringstream records(std::ios::binary);
     ASSERT_TRUE(graphs.WriteGraphs(records));
-    ASSERT_TRUE(Read(V6({ "[Diagramm #]  :0", "Graph-Daten  :" }) + records.str() + "Zoom  :70\r\n"));
+    ASSERT_TRUE(Read(V6({ "[Diagramm #]  :0", "Graph-Daten  :" }) + records.str() + "Zoom  :70\r\nAk_Graph  :1\r\n"));
     DiagDataObj& d = Diagram(0);
     ASSERT_EQ(d.Graphs.GetGraphCount(), 1);
     EXPECT_EQ(data_.Zoom, 70) << "key lines continue after the records";
+    EXPECT_EQ(d.AkGraph, 1);
+
+    // No record at all: the graph list is emptied and the key lines go on.
+    ASSERT_TRUE(Read(V6({ "[Diagramm #]  :0", "Graph-Daten  :", "Zoom  :80" })));
+    EXPECT_EQ(Diagram(0).Graphs.GetGraphCount(), 0);
+    EXPECT_EQ(data_.Zoom, 80);
 }
 
 TEST_F(OldWorksheetTest, EightBitTextIsWindows1252)
