@@ -7,30 +7,41 @@
 #include "core/base64.h"
 #include "fuzz_util.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace rv {
+namespace {
+
+void Check(const std::uint8_t* data, std::size_t size)
 {
     std::string decoded = "prefix";
     Base64Decode(data, static_cast<unsigned>(size), decoded);
     if (decoded.compare(0, 6, "prefix") != 0 || decoded.size() > 6 + size / 4 * 3 + 2)
-        rv::fuzz::Fail("decoding did not append a plausible amount");
+        fuzz::Fail("decoding did not append a plausible amount");
     const std::string bytes = decoded.substr(6);
 
     std::string encoded = "x";
     Base64Encode(bytes.data(), static_cast<unsigned>(bytes.size()), encoded);
     encoded.erase(0, 1);
     if (encoded.size() % 4 != 0 || encoded.size() != (bytes.size() + 2) / 3 * 4)
-        rv::fuzz::Fail("the encoding has the wrong length");
+        fuzz::Fail("the encoding has the wrong length");
     for (std::size_t i = 0; i < encoded.size(); ++i) {
         const char c = encoded[i];
         const bool alphabet
             = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
         if (!alphabet && !(c == '=' && i + 2 >= encoded.size()))
-            rv::fuzz::Fail("the encoding holds a character outside the alphabet", encoded);
+            fuzz::Fail("the encoding holds a character outside the alphabet", encoded);
     }
 
     std::string again;
     Base64Decode(reinterpret_cast<const unsigned char*>(encoded.data()), static_cast<unsigned>(encoded.size()), again);
     if (again != bytes)
-        rv::fuzz::Fail("decode, encode, decode changed the bytes", encoded);
+        fuzz::Fail("decode, encode, decode changed the bytes", encoded);
+}
+
+} // namespace
+} // namespace rv
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    rv::Check(data, size);
     return 0;
 }
