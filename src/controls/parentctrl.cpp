@@ -1,6 +1,9 @@
 #include "parentctrl.h"
 
 #include <algorithm>
+#include <wx/listimpl.cpp>
+
+WX_DEFINE_LIST(wxResizeableControlList);
 
 // ---------------------------------------------------------------------------------------------
 // wxResizeableParentControl

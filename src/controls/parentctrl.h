@@ -7,10 +7,15 @@
 // all of them.
 #pragma once
 
+#include <wx/list.h>
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 
 #include "resizectrl.h"
+
+// A list of resizeable controls in the toolkit's list style (node type
+// wxwxResizeableControlListNode); deleting a node's data deletes the control.
+WX_DECLARE_LIST(wxResizeableControl, wxResizeableControlList);
 
 class wxResizeableParentControl : public wxResizeableControl {
 public:

@@ -59,6 +59,16 @@ TEST_F(ParentControlTest, TheChildTextControlShowsAndHidesTheFramesHandles)
     EXPECT_FALSE(control->IsSelected());
 }
 
+TEST_F(ParentControlTest, ControlsListInTheToolkitsListStyle)
+{
+    auto* control = new wxResizeableControl(panel, 3, wxPoint(50, 50), wxSize(20, 20));
+    wxResizeableControlList list;
+    list.Append(control);
+    wxwxResizeableControlListNode* node = list.GetFirst();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetData(), control);
+}
+
 class CanvasTest : public ControlsTest {
 protected:
     void SetUp() override

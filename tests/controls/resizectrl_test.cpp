@@ -166,6 +166,18 @@ TEST_F(ResizeableControlTest, AMoveThatKeepsXIsStillRecordedForTheNextZoom)
     EXPECT_EQ(control->GetPosition(), wxPoint(30, 30));
 }
 
+// -1 in SetSize keeps the current value; the zoom record must keep it too, not store -1.
+TEST_F(ResizeableControlTest, PartialSetSizeKeepsTheOtherValuesInTheZoomRecord)
+{
+    wxResizeableControl* control = Make(wxPoint(100, 100), wxSize(200, 100));
+    control->SetSize(wxDefaultCoord, 50, wxDefaultCoord, wxDefaultCoord);
+    EXPECT_EQ(control->GetZoomRect().GetLogicalPosition(), wxPoint(100, 50));
+    control->SetSize(wxDefaultCoord, wxDefaultCoord, wxDefaultCoord, 70);
+    EXPECT_EQ(control->GetZoomRect().GetLogicalSize(), wxSize(200, 70));
+    Settle();
+    EXPECT_EQ(RectOf(control), wxRect(100, 50, 200, 70));
+}
+
 TEST_F(ResizeableControlTest, ZoomMovesAndScalesTheWindow)
 {
     wxResizeableControl* control = Make(wxPoint(40, 60), wxSize(200, 100));
