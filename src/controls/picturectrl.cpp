@@ -13,6 +13,12 @@ namespace {
 
 float RatioOf(wxSize size) { return size.y != 0 ? static_cast<float>(size.x) / size.y : 0.0f; }
 
+// A picture's own size comes from its header, which may be forged; a window is never made larger
+// than the display system can take.
+constexpr int kMaxWindowSide = 16384;
+
+int FittingSide(int side) { return std::clamp(side, 1, kMaxWindowSide); }
+
 // Puts `data` on the clipboard when the clipboard opens; otherwise nothing.
 void OfferToClipboard(wxDataObject* data)
 {
@@ -67,7 +73,8 @@ void wxPictureControl::OnOriginalSize(wxCommandEvent&)
 {
     const wxSize original = GetOriginalSize();
     const wxSize current = GetClientSize();
-    SetClientSize(original.x == -1 ? current.x : original.x, original.y == -1 ? current.y : original.y);
+    SetClientSize(original.x == -1 ? current.x : rv::FittingSide(original.x),
+        original.y == -1 ? current.y : rv::FittingSide(original.y));
 }
 
 void wxPictureControl::OnRightDown(wxMouseEvent& event)
@@ -124,7 +131,8 @@ void wxMetafileControl::Create(wxWindow* parent, wxWindowID id, EnhMetaFileObj m
     metafile_ = std::move(metafile);
     wxResizeableControl::Create(parent, id, pos, size, style, name);
     if (metafile_.IsOk()) {
-        SetSize(wxDefaultCoord, wxDefaultCoord, metafile_.GetWidth(), metafile_.GetHeight(), wxSIZE_USE_EXISTING);
+        SetSize(wxDefaultCoord, wxDefaultCoord, rv::FittingSide(metafile_.GetWidth()),
+            rv::FittingSide(metafile_.GetHeight()), wxSIZE_USE_EXISTING);
     }
 }
 

@@ -107,6 +107,18 @@ TEST_F(PictureControlTest, AMetafileTakenWholeSizesTheControl)
     EXPECT_EQ(control->GetMetafile()->GetBits(), bits);
 }
 
+TEST_F(PictureControlTest, AForgedHugePictureSizeStillGivesAWindowOfSaneSize)
+{
+    std::vector<std::uint8_t> bits = HalfRedMetafile();
+    test::EmfBuilder::Patch(bits, 32, 0x7FFFFFFF); // frame right edge
+    auto* control
+        = new wxMetafileControl(panel, 5, EnhMetaFileObj(bits.data(), bits.size()), wxPoint(30, 20), wxSize(10, 10));
+    Settle();
+    EXPECT_GT(control->GetSize().x, 80);
+    EXPECT_LE(control->GetSize().x, 16384);
+    EXPECT_EQ(control->GetSize().y, 40);
+}
+
 TEST_F(PictureControlTest, DamagedPictureBytesGiveAnEmptyPictureAndAWarning)
 {
     std::vector<std::uint8_t> dib = test::MakePaletteDib(4, 4, 8, { 0xFFFFFF }, std::vector<std::uint8_t>(16));
