@@ -6,6 +6,7 @@
 
 #include "core/cp1252.h"
 
+namespace rv {
 namespace {
 
 void WriteField(std::ostream& out, const char* label, const std::string& value)
@@ -13,21 +14,24 @@ void WriteField(std::ostream& out, const char* label, const std::string& value)
     out << label << "  :" << value << "\r\n";
 }
 
+std::string ToWindows1252(const wchar_t* text) { return cp1252::Encode(text != nullptr ? text : L""); }
+
 } // namespace
+} // namespace rv
 
 void RVDataIOObj::WriteTextField(std::ostream& out, const char* label, const wchar_t* value)
 {
-    WriteField(out, label, cp1252::Encode(value != nullptr ? value : L""));
+    rv::WriteField(out, label, rv::ToWindows1252(value));
 }
 
 void RVDataIOObj::WriteIntField(std::ostream& out, const char* label, std::int32_t value)
 {
-    WriteField(out, label, std::to_string(value));
+    rv::WriteField(out, label, std::to_string(value));
 }
 
 void RVDataIOObj::WriteUIntField(std::ostream& out, const char* label, std::uint32_t value)
 {
-    WriteField(out, label, std::to_string(value));
+    rv::WriteField(out, label, std::to_string(value));
 }
 
 int HistoryArr::SetCount(int n)
