@@ -103,7 +103,8 @@ void ZoomRect::ApplyZoom(wxWindow* window, float zoom, int originX, int originY,
         rv::Scaled(logicalHeight_, zoom));
     zoom_ = zoom;
     if (window) {
-        window->SetSize(pixel_, wxSIZE_AUTO);
+        // A control scrolled to exactly -1 must go there, not stay where it was.
+        window->SetSize(pixel_, wxSIZE_AUTO | wxSIZE_ALLOW_MINUS_ONE);
     }
 }
 
@@ -527,7 +528,7 @@ void wxResizeableControl::OnLeftUp(wxMouseEvent& event)
             const wxPoint pos = event.GetPosition();
             const wxRect r = CalcTrackRect(pos.x, pos.y, handle_, GetAspectRatio());
             const wxPoint topLeft = GetParent() ? GetParent()->ScreenToClient(r.GetTopLeft()) : r.GetTopLeft();
-            SetSize(topLeft.x, topLeft.y, r.width, r.height, wxSIZE_AUTO);
+            SetSize(topLeft.x, topLeft.y, r.width, r.height, wxSIZE_AUTO | wxSIZE_ALLOW_MINUS_ONE);
             Refresh(true);
         }
     }
@@ -573,9 +574,9 @@ void wxResizeableControl::OnKeyDown(wxKeyEvent& event)
     const wxPoint pos = GetPosition();
     if (event.ShiftDown()) {
         const wxSize size = GetSize();
-        SetSize(pos.x, pos.y, size.x + dx, size.y + dy, wxSIZE_AUTO);
+        SetSize(pos.x, pos.y, size.x + dx, size.y + dy, wxSIZE_AUTO | wxSIZE_ALLOW_MINUS_ONE);
     } else {
-        Move(pos.x + dx, pos.y + dy);
+        Move(pos.x + dx, pos.y + dy, wxSIZE_USE_EXISTING | wxSIZE_ALLOW_MINUS_ONE);
     }
 }
 

@@ -189,6 +189,14 @@ TEST_F(ResizeableControlTest, ZoomMovesAndScalesTheWindow)
     Settle();
     EXPECT_EQ(RectOf(control), wxRect(60, 90, 300, 150));
     EXPECT_EQ(control->GetZoomRect().GetLogicalSize(), wxSize(100, 50));
+    // Scrolled so that the control starts one pixel left of the parent: it goes to -1.
+    control->GetZoomRect().ApplyZoom(control, 1.0f, 0, 0, 21, 0);
+    Settle();
+    EXPECT_EQ(RectOf(control), wxRect(-1, 30, 100, 50));
+    Key(control, WXK_LEFT, kCtrl);
+    EXPECT_EQ(control->GetPosition(), wxPoint(-2, 30));
+    Key(control, WXK_RIGHT, kCtrl);
+    EXPECT_EQ(control->GetPosition(), wxPoint(-1, 30));
 }
 
 TEST_F(ResizeableControlTest, FirstClickSelectsAndAShortDragChangesNothing)
