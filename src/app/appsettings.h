@@ -44,7 +44,8 @@ public:
     bool WriteConfig(const HistoryHook& saveHistory = {});
 
     // The user's separators from the locale, and the C library's decimal point as the number
-    // formats' run-time decimal point.
+    // formats' run-time decimal point. Without an argument: the current user-interface locale,
+    // which is the user's once start-up has called wxUILocale::UseDefault.
     void ReadRegionalSettings(const wxUILocale& locale);
     void ReadRegionalSettings();
 
