@@ -307,7 +307,7 @@ void ReadFunctions(RVDaten& data, const XmlNodeObj& element)
         if (n > kMaxWorksheetFunctions)
             continue;
         list.SetCurrentGrow(n);
-        list.GetCurrent()->term = ReadTextValue(*c);
+        ReadTextValue(*c, list.GetCurrent()->term);
     }
 }
 

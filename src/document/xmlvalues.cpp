@@ -360,6 +360,17 @@ KLPStr ReadTextValue(const XmlNodeObj& node)
     return text;
 }
 
+void ReadTextValue(const XmlNodeObj& node, KLPStr& out)
+{
+    const XmlNodeObj* child = node.GetChildren();
+    if (child == nullptr || child->GetName().GetLength() == 0) {
+        out = ReadTextValue(node);
+        return;
+    }
+    out = child->GetContent();
+    UnescapeWorksheetText(out);
+}
+
 void ReadTextValue(const XmlNodeObj& node, FixedWStr& out) { out.Set(ReadTextValue(node).GetData()); }
 
 std::int32_t ReadIntValue(const XmlNodeObj& node) { return ParseFileInt(node.GetChildContent().GetData()); }

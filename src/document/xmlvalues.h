@@ -75,6 +75,8 @@ XmlNodeObj* WriteBase64Element(XmlNodeObj* parent, const wchar_t* name, const vo
 
 // The unescaped text of the element's first child; "" when it has none.
 KLPStr ReadTextValue(const XmlNodeObj& node);
+// The same into an existing string, without a copy on the way.
+void ReadTextValue(const XmlNodeObj& node, KLPStr& out);
 // Into a fixed buffer: at most its 99 characters are kept.
 void ReadTextValue(const XmlNodeObj& node, FixedWStr& out);
 std::int32_t ReadIntValue(const XmlNodeObj& node);
