@@ -1,6 +1,12 @@
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 #include <wx/filefn.h>
 #include <wx/uilocale.h>
 
@@ -342,6 +348,56 @@ TEST(RegionalSeparators, ComeFromTheLocale)
         EXPECT_TRUE(settings.GetRegionalSeparators().decimalSeparator == L",");
         EXPECT_TRUE(settings.GetRegionalSeparators().listSeparator == L";");
     }
+}
+
+// A locale with the decimal comma, built for the test: the machine may have no locale but C.
+// Null when the locale tools or sources are missing.
+std::unique_ptr<wxUILocale> MakeCommaLocale(const test::TemporaryDirectory& folder)
+{
+    const std::filesystem::path source = folder / "comma";
+    std::ofstream(source) << "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
+                             "LC_COLLATE\ncopy \"POSIX\"\nEND LC_COLLATE\n"
+                             "LC_MONETARY\ncopy \"POSIX\"\nEND LC_MONETARY\n"
+                             "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n"
+                             "LC_TIME\ncopy \"POSIX\"\nEND LC_TIME\n"
+                             "LC_MESSAGES\ncopy \"POSIX\"\nEND LC_MESSAGES\n";
+    const std::string input = source.string();
+    const std::string output = (folder / "de_DE").string();
+    std::vector<char*> argv { const_cast<char*>("localedef"), const_cast<char*>("-c"), const_cast<char*>("-i"),
+        const_cast<char*>(input.c_str()), const_cast<char*>("-f"), const_cast<char*>("ANSI_X3.4-1968"),
+        const_cast<char*>(output.c_str()), nullptr };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "localedef", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return nullptr;
+    int status = 0;
+    waitpid(pid, &status, 0); // warnings about the categories left out give a non-zero status
+    if (!std::filesystem::exists(output))
+        return nullptr;
+    setenv("LOCPATH", folder.Path().c_str(), 1);
+    auto locale = std::make_unique<wxUILocale>(wxUILocale::FromTag("de-DE"));
+    unsetenv("LOCPATH");
+    return locale->IsSupported() ? std::move(locale) : nullptr;
+}
+
+TEST(RegionalSeparators, ComeFromACommaLocale)
+{
+    test::TemporaryDirectory folder;
+    const std::unique_ptr<wxUILocale> comma = MakeCommaLocale(folder);
+    if (comma == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    MyAppSettings settings;
+    settings.ReadRegionalSettings(*comma);
+    EXPECT_TRUE(settings.GetRegionalSeparators().decimalSeparator == L",");
+    EXPECT_TRUE(settings.GetRegionalSeparators().listSeparator == L";");
+    EXPECT_EQ(settings.GetRegionalSeparators().leadingZero, ZahlFormatRec::kAddLeadingZero);
+    EXPECT_TRUE(ZahlFormatObj::GetGlobalDecimalPoint() == L".") << "the C library's decimal point stays '.'";
+    EXPECT_TRUE(settings.GetSeparators().decimalSeparator == L",");
 }
 
 TEST_F(SettingsTest, LoadSeparatorsDefaultToTheActiveSeparators)
