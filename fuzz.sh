@@ -3,7 +3,8 @@
 # seeds each from the string literals of its tests, and runs one target or all of them.
 #   ./fuzz.sh [TARGET|all] [SECONDS]      e.g. ./fuzz.sh xml 300
 # TARGET is a name from fuzz/CMakeLists.txt without "fuzz_" (evaluator, number, xml, bytecodec,
-# base64, rewrite, approx, worksheet); all (the default) runs every target at once, each for SECONDS (60).
+# base64, rewrite, approx, worksheet, graphdata); all (the default) runs every target at once, each
+# for SECONDS (60).
 # Found inputs stay in build/fuzz/corpus/TARGET, crashes land in build/fuzz/crashes. Exits non-zero
 # when a target crashed, failed a property or hung.
 # FUZZ_RSS_LIMIT_MB caps each target's memory (default 2048).
@@ -14,7 +15,7 @@ seconds=${2:-60}
 dir=$root/build/fuzz
 rss=${FUZZ_RSS_LIMIT_MB:-2048}
 
-targets=(evaluator number xml bytecodec base64 rewrite approx worksheet)
+targets=(evaluator number xml bytecodec base64 rewrite approx worksheet graphdata)
 
 # The tests whose texts seed each target.
 seed_files() {
@@ -27,6 +28,7 @@ seed_files() {
   rewrite) echo tests/parser/operand_test.cpp tests/parser/scan_test.cpp ;;
   approx) echo tests/solver/naeherung_test.cpp tests/solver/naeherung_roundtrip_test.cpp ;;
   worksheet) echo tests/document/rvxmlio_test.cpp tests/document/diagramxml_test.cpp ;;
+  graphdata) echo tests/diagram/graphrecord_test.cpp tests/diagram/valuetable_test.cpp ;;
   esac
 }
 

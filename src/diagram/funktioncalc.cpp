@@ -166,8 +166,11 @@ bool TRVFunktionCalc::Step()
     const bool more = !HasError() && pointsComputed_ < pointCount_;
     if (IsDone())
         return false;
-    if (pointsComputed_ == 0 && !warmedUp_)
+    if (pointsComputed_ == 0 && !warmedUp_) {
         WarmUp();
+        if (HasError())
+            return false;
+    }
     if (coefficientPhase_) {
         if (CalcCoefficient() && more)
             return true;

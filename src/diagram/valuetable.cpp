@@ -1,6 +1,7 @@
 // Value tables: graphs as lines of numbers (X, real part, imaginary part when not 0), in files (.grd,
 // 8-bit Windows-1252 with an optional header of the program's own) and in clipboard text.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <numeric>
@@ -286,7 +287,9 @@ void SortByX(std::vector<double>& xs, std::vector<Column>& columns)
 {
     std::vector<std::size_t> order(xs.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&xs](std::size_t a, std::size_t b) { return xs[a] < xs[b]; });
+    // NaN sorts last, so that the order stays strict whatever the values.
+    std::stable_sort(order.begin(), order.end(),
+        [&xs](std::size_t a, std::size_t b) { return !std::isnan(xs[a]) && (std::isnan(xs[b]) || xs[a] < xs[b]); });
     std::vector<double> sortedX(xs.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         sortedX[i] = xs[order[i]];

@@ -352,6 +352,20 @@ TEST_F(CalcTest, EvaluationErrorKeepsThePointsAndReportsItsX)
     EXPECT_DOUBLE_EQ(g.GetY(4).re, -1.0);
 }
 
+TEST_F(CalcTest, ErrorAtTheFirstPointEndsTheJobAtOnce)
+{
+    Functions({ { L"[f]", L"1/X" } });
+    XRange(0, 10, false, 11);
+    FunktionCalcJob job = Job();
+    TRVFunktionCalc calc(&parser, &job);
+    EXPECT_FALSE(calc.Step());
+    EXPECT_TRUE(calc.IsDone());
+    EXPECT_NE(error.code, 0);
+    EXPECT_TRUE(error.hasX);
+    EXPECT_EQ(error.x, 0.0);
+    EXPECT_EQ(calc.GetPointCount(), 0);
+}
+
 TEST_F(CalcTest, StoreInCurrentGraphKeepsItsLook)
 {
     Functions({ { L"[f]", L"X" } });
