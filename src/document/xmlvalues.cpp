@@ -30,6 +30,21 @@ constexpr wchar_t kFontColor[] = L"Color";
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
+// Characters that XML cannot carry as they are.
+constexpr wchar_t kNonCharFFFE = 0xFFFE;
+constexpr wchar_t kNonCharFFFF = 0xFFFF;
+constexpr wchar_t kReplacementChar = 0xFFFD;
+
+bool NeedsEscape(wchar_t c) { return c == L'&' || c < 32 || c == kNonCharFFFE || c == kNonCharFFFF; }
+
+bool IsBlankOnly(const wchar_t* text, unsigned length)
+{
+    for (unsigned i = 0; i < length; ++i)
+        if (text[i] != L' ')
+            return false;
+    return length > 0;
+}
+
 // The digits of a decimal text, saturated to the 64-bit range: nothing a file
 // states can wrap to a small value.
 bool ParseDecimal(const wchar_t* text, std::int64_t& value)
@@ -163,11 +178,21 @@ void EscapeWorksheetText(KLPStr& text)
     const wchar_t* data = text.GetData();
     const unsigned length = text.GetLength();
     unsigned i = 0;
-    while (i < length && data[i] != L'&' && data[i] >= 32)
+    while (i < length && !NeedsEscape(data[i]))
         ++i;
-    if (i == length)
+    if (i == length && !IsBlankOnly(data, length))
         return; // nothing to escape: the common case costs no copy
     KLPStr out;
+    // A text of blanks alone would vanish between the elements: its first
+    // blank travels as the shifted blank, which reads back as one.
+    if (IsBlankOnly(data, length)) {
+        out.Append(L"&#");
+        out.AppendInt(L' ' + kControlShift);
+        out.Append(L';');
+        out.Append(data + 1, length - 1);
+        text = out;
+        return;
+    }
     out.Append(data, i);
     for (; i < length; ++i) {
         const wchar_t c = data[i];
@@ -178,6 +203,8 @@ void EscapeWorksheetText(KLPStr& text)
             out.Append(L"&#");
             out.AppendInt(c + kControlShift);
             out.Append(L';');
+        } else if (c == kNonCharFFFE || c == kNonCharFFFF) {
+            out.Append(kReplacementChar); // XML has no form for them at all
         } else {
             out.Append(c);
         }

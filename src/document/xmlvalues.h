@@ -22,7 +22,9 @@ namespace rv {
 // --- Texts ---
 
 // Every '&' gets "amp;" after it, every character below 32 becomes "&#",
-// the character + 127, ";". In place.
+// the character + 127, ";". A text of blanks alone has its first blank
+// written so (as 159), since the parser drops blank-only text; U+FFFE and
+// U+FFFF, which no XML file can hold, become U+FFFD. In place.
 void EscapeWorksheetText(KLPStr& text);
 // Characters 128 to 159 become the character - 127.
 void UnescapeWorksheetText(KLPStr& text);

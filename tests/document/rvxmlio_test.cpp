@@ -866,6 +866,19 @@ TEST(WorksheetXml, AStoredDiagramWithAnEmptyRangeIsRepairedByResetPlots)
     EXPECT_EQ(d.Settings[1].YAxes.Slot(0).Min, -4.0);
 }
 
+// Texts that XML cannot carry as they are still give a file that loads.
+TEST(WorksheetXml, TextsOfBlanksAndNoncharactersKeepTheFileReadable)
+{
+    RVDaten data(Separators());
+    AddFunction(data, L"", L"", L"   ");
+    AddFunction(data, L"", L"", L"a\uFFFFb\uFFFE");
+    data.ResultHistory.SetItem(0, L" ");
+    RVDaten read(Separators());
+    ASSERT_TRUE(Load(read, Save(data)));
+    EXPECT_EQ(Terms(read), (std::vector<std::wstring> { L"", L"   ", L"a\uFFFDb\uFFFD" }));
+    EXPECT_STREQ(read.ResultHistory.GetItem(0), L" ");
+}
+
 TEST(WorksheetXml, FontMacroParametersRoundTrip)
 {
     FontRec font;

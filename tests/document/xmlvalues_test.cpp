@@ -22,14 +22,13 @@ TEST(WorksheetEscaping, AmpersandsAndControlCharactersBecomeReferences)
         const wchar_t* escaped;
     };
     const Case cases[] = {
-        { L"a&b", L"a&amp;b" },
-        { L"a\tb", L"a&#136;b" },
-        { L"\r\n", L"&#140;&#137;" },
+        { L"a&b", L"a&amp;b" }, { L"a\tb", L"a&#136;b" }, { L"\r\n", L"&#140;&#137;" },
         { L"\x0C"
           L"0",
             L"&#139;0" }, // a format code
-        { L"plain", L"plain" },
-        { L"&amp;", L"&amp;amp;" },
+        { L"plain", L"plain" }, { L"&amp;", L"&amp;amp;" },
+        { L"   ", L"&#159;  " }, // blanks alone would vanish between the elements
+        { L"a\uFFFFb", L"a\uFFFDb" }, // no XML file can hold U+FFFF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
@@ -59,6 +58,9 @@ TEST(WorksheetEscaping, TextsRoundTripThroughTheTree)
         L"<tag> \"q\" 'a'",
         L"\u00B5\u20AC\U0001D400",
         L"  blanks  ",
+        L" ",
+        L"   ",
+        L"\t",
     };
     XmlDocObj doc;
     auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, L"Root");
