@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include <wx/filename.h>
 
 #include "app/atomicfile.h"
@@ -67,26 +69,39 @@ XmlNodeObj* TextChild(XmlNodeObj& step)
 
 // The tree's writer takes an '&' that starts an entity or a character reference as already
 // escaped, and the parser turns a carriage return into a line feed. Typed text is neither, so it
-// is escaped here, once, before the macro is written.
-void EscapeTypedText(XmlNodeObj& root)
-{
-    for (XmlNodeObj* step = root.GetChildren(); step != nullptr; step = step->GetNext()) {
-        XmlNodeObj* text = step->GetName() == macro::kEditInsertStep ? TextChild(*step) : nullptr;
-        if (text == nullptr)
-            continue;
-        const KLPStr& content = text->GetContent();
-        std::wstring escaped;
-        for (const wchar_t* p = content.GetData(); *p != 0; ++p) {
-            if (*p == L'&')
-                escaped += L"&amp;";
-            else if (*p == L'\r')
-                escaped += L"&#13;";
-            else
-                escaped += *p;
+// is escaped while the macro is written, and given back as typed afterwards.
+class TypedTextEscape {
+public:
+    explicit TypedTextEscape(XmlNodeObj& root)
+    {
+        for (XmlNodeObj* step = root.GetChildren(); step != nullptr; step = step->GetNext()) {
+            XmlNodeObj* text = step->GetName() == macro::kEditInsertStep ? TextChild(*step) : nullptr;
+            if (text == nullptr)
+                continue;
+            typed_.emplace_back(text, text->GetContent());
+            std::wstring escaped;
+            for (const wchar_t* p = text->GetContent().GetData(); *p != 0; ++p) {
+                if (*p == L'&')
+                    escaped += L"&amp;";
+                else if (*p == L'\r')
+                    escaped += L"&#13;";
+                else
+                    escaped += *p;
+            }
+            text->SetContent(KLPStr(escaped.c_str()));
         }
-        text->SetContent(KLPStr(escaped.c_str()));
     }
-}
+    ~TypedTextEscape()
+    {
+        for (auto& [node, text] : typed_)
+            node->SetContent(text);
+    }
+    TypedTextEscape(const TypedTextEscape&) = delete;
+    TypedTextEscape& operator=(const TypedTextEscape&) = delete;
+
+private:
+    std::vector<std::pair<XmlNodeObj*, KLPStr>> typed_;
+};
 
 } // namespace
 
@@ -163,6 +178,7 @@ bool MacroObj::SetInDispatch(bool inDispatch)
 
 XmlNodeObj* MacroObj::GetCurrentStep()
 {
+    written_.reset(); // the caller may change the step
     if (currentStep_ != nullptr || rv::CallingMacro() == nullptr || rv::CurrentMacro().get() != this)
         return currentStep_;
     // The sub-macro has ended; `ended` keeps this object alive until the caller's step is known.
@@ -176,6 +192,7 @@ XmlNodeObj* MacroObj::GetCurrentStep()
 void MacroObj::Clear()
 {
     document_.SetRoot(nullptr);
+    written_.reset();
     currentStep_ = nullptr;
     playing_ = false;
     recording_ = false;
@@ -224,9 +241,16 @@ bool MacroObj::Save(const wxString& path)
     XmlNodeObj* root = document_.GetRoot();
     if (root == nullptr)
         return false;
-    rv::EscapeTypedText(*root);
-    std::ostringstream out;
-    return document_.Save(out) && rv::WriteFileAtomically(path, out.str());
+    // The tree gives up its CDATA sections as it writes them, so the text is made once and kept
+    // for another attempt until a further step changes the macro.
+    if (!written_) {
+        const rv::TypedTextEscape escape(*root);
+        std::ostringstream out;
+        if (!document_.Save(out))
+            return false;
+        written_ = out.str();
+    }
+    return rv::WriteFileAtomically(path, *written_);
 }
 
 bool MacroObj::Finish(const wxString& path)
@@ -255,6 +279,7 @@ XmlNodeObj* MacroObj::AppendStep(const wchar_t* name)
     if (root == nullptr)
         return nullptr;
     currentStep_ = new XmlNodeObj(root, XmlNodeObj::kElementNode, name);
+    written_.reset();
     return currentStep_;
 }
 
@@ -279,6 +304,7 @@ void MacroObj::WriteSelection(int startx, int starty, int endx, int endy)
 {
     if (currentStep_ == nullptr)
         return;
+    written_.reset();
     rv::SetAttribute(*currentStep_, rv::macro::kStartXAttribute, startx);
     rv::SetAttribute(*currentStep_, rv::macro::kStartYAttribute, starty);
     rv::SetAttribute(*currentStep_, rv::macro::kEndXAttribute, endx);
@@ -337,6 +363,7 @@ void MacroObj::RecordInsert(wchar_t ch, int windowId, int x, int y)
         rv::GetMacroIntAttribute(attributes, rv::macro::kEndYAttribute, endy);
         continues = sameWindow && endy == starty && (endx == startx || ch == L'\r');
     }
+    written_.reset();
     if (continues) {
         rv::SetAttribute(*step, rv::macro::kEndXAttribute, x);
         rv::SetAttribute(*step, rv::macro::kEndYAttribute, y);

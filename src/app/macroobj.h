@@ -8,6 +8,8 @@
 // calling macro waits aside and becomes current again when the sub-macro has no step left.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <wx/string.h>
 
 #include "document/xmltree.h"
@@ -112,6 +114,7 @@ private:
     bool playing_ = false;
     bool recording_ = false;
     int repeatCount_ = 0;
+    std::optional<std::string> written_; // the file's text after a write that failed
 };
 
 namespace rv {

@@ -224,10 +224,15 @@ TEST_F(MacroTest, AFailedWriteKeepsTheRecording)
 {
     Macro().StartRecording();
     Macro().RecordCommand(L"CMD_NEWGRAPH", 0);
+    Macro().RecordInsert(L'&', 1, 1, 0);
     EXPECT_FALSE(Macro().Finish(Name(folder_ / "missing" / "m.xml")));
     EXPECT_TRUE(Macro().IsRecording());
+    EXPECT_FALSE(Macro().Finish(Name(folder_ / "missing" / "m.xml")));
+    Macro().RecordInsert(L'x', 1, 2, 0); // recording goes on after a failed write
     EXPECT_TRUE(Macro().Finish(Name(folder_ / "m.xml")));
-    EXPECT_NE(ReadAll(folder_ / "m.xml").find("<CMD_NEWGRAPH window=\"0\"/>"), std::string::npos);
+    const std::string file = ReadAll(folder_ / "m.xml");
+    EXPECT_NE(file.find("<CMD_NEWGRAPH window=\"0\"/>"), std::string::npos);
+    EXPECT_NE(file.find(">&amp;x</CMD_EDITINSERT>"), std::string::npos) << file;
 }
 
 TEST_F(MacroTest, UnusableFilesPlayNothing)
