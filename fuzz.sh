@@ -3,7 +3,7 @@
 # seeds each from the string literals of its tests, and runs one target or all of them.
 #   ./fuzz.sh [TARGET|all] [SECONDS]      e.g. ./fuzz.sh xml 300
 # TARGET is a name from fuzz/CMakeLists.txt without "fuzz_" (evaluator, number, xml, bytecodec,
-# base64, rewrite, approx, worksheet, graphdata); all (the default) runs every target at once, each
+# base64, rewrite, approx, worksheet, graphdata, pictures); all (the default) runs every target at once, each
 # for SECONDS (60).
 # Found inputs stay in build/fuzz/corpus/TARGET, crashes land in build/fuzz/crashes. Exits non-zero
 # when a target crashed, failed a property or hung.
@@ -15,7 +15,7 @@ seconds=${2:-60}
 dir=$root/build/fuzz
 rss=${FUZZ_RSS_LIMIT_MB:-2048}
 
-targets=(evaluator number xml bytecodec base64 rewrite approx worksheet graphdata)
+targets=(evaluator number xml bytecodec base64 rewrite approx worksheet graphdata pictures)
 
 # The tests whose texts seed each target.
 seed_files() {
@@ -29,6 +29,7 @@ seed_files() {
   approx) echo tests/solver/naeherung_test.cpp tests/solver/naeherung_roundtrip_test.cpp ;;
   worksheet) echo tests/document/rvxmlio_test.cpp tests/document/diagramxml_test.cpp ;;
   graphdata) echo tests/diagram/graphrecord_test.cpp tests/diagram/valuetable_test.cpp ;;
+  pictures) echo tests/platform/dib_test.cpp tests/platform/emf_test.cpp ;;
   esac
 }
 

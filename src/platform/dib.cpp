@@ -228,7 +228,7 @@ void DecodePixels(const DibLayout& layout, const std::uint8_t* bits, wxImage& im
     }
     // Plain 32-bit bitmaps usually leave the fourth byte 0 ("reserved"); only when some pixel uses
     // it is it an alpha channel, or every such picture would come out fully transparent.
-    if (anyAlpha || (layout.bitfields && alphaChannel)) {
+    if (anyAlpha) {
         image.SetAlpha();
         std::copy(alpha.begin(), alpha.end(), image.GetAlpha());
     }

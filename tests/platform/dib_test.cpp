@@ -117,6 +117,36 @@ TEST(Dib, ThirtyTwoBitUsesTheFourthByteAsAlphaOnlyWhenSomePixelSetsIt)
     EXPECT_EQ(WritePackedDib(image, format), translucent);
 }
 
+// With masks as with plain 32 bits: an alpha channel that is 0 everywhere means "no alpha", so
+// that the picture reads back the same after it was written without masks.
+TEST(Dib, BitFieldAlphaThatIsZeroEverywhereIsNoAlpha)
+{
+    std::vector<std::uint8_t> bytes;
+    BufferWriter out(bytes);
+    out.WriteU32(56);
+    out.WriteI32(1);
+    out.WriteI32(1);
+    out.WriteU16(1);
+    out.WriteU16(32);
+    out.WriteU32(3);
+    out.WriteU32(4);
+    out.WriteZeros(16);
+    for (std::uint32_t mask : { 0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFF000000u }) {
+        out.WriteU32(mask);
+    }
+    out.WriteU32(0x00123456);
+    wxImage image;
+    DibFormat format;
+    ASSERT_TRUE(ReadPackedDib(bytes.data(), bytes.size(), image, &format, nullptr));
+    EXPECT_FALSE(image.HasAlpha());
+    EXPECT_EQ(Pixel(image, 0, 0), 0x123456u);
+    const std::vector<std::uint8_t> written = WritePackedDib(image, format);
+    wxImage again;
+    ASSERT_TRUE(ReadPackedDib(written.data(), written.size(), again, nullptr, nullptr));
+    EXPECT_FALSE(again.HasAlpha());
+    EXPECT_EQ(Pixel(again, 0, 0), 0x123456u);
+}
+
 TEST(Dib, TopDownRowsAndSixteenBitMasks)
 {
     std::vector<std::uint8_t> bytes;
