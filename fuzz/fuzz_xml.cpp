@@ -3,7 +3,8 @@
 // same order, and the same encoding. What the writer changes by design is left out:
 // - comments are not written, so texts that only a comment kept apart are compared joined;
 // - a text that holds '&' is written unescaped when it looks escaped already (so that "&amp;"
-//   typed as text reads back as "&"): its content is not compared;
+//   typed as text reads back as "&", and "&#32;" as a blank that makes no text at all): beside
+//   such a text, only the other children are compared;
 // - the writer puts each child that is no text on a line of its own, which adds a line break and
 //   indentation to the texts of mixed content: beside other children (or comments), texts are
 //   compared without their blanks and line breaks. Values (an element with texts only) are
@@ -11,6 +12,7 @@
 // Known find, left out so that the run goes on: element and attribute names, attribute values and
 // CDATA content are written as UTF-8 whatever the document's encoding, so in a document of another
 // encoding non-ASCII ones come back changed or the file does not load. Such documents are skipped.
+#include <algorithm>
 #include <cstdint>
 #include <cwctype>
 #include <memory>
@@ -152,8 +154,15 @@ const std::string& Remembered(const ChunkMemo& memo, XmlNodeObj* node)
 std::string Compare(XmlNodeObj* a, XmlNodeObj* b, const ChunkMemo& memo, const std::string& path)
 {
     const bool mixed = HasOtherThanText(a);
-    const std::vector<Item> x = Items(a, mixed);
-    const std::vector<Item> y = Items(b, mixed);
+    std::vector<Item> x = Items(a, mixed);
+    std::vector<Item> y = Items(b, mixed);
+    const auto isText = [](const Item& i) { return std::holds_alternative<std::wstring>(i); };
+    const bool escaped = std::any_of(x.begin(), x.end(),
+        [&](const Item& i) { return isText(i) && std::get<0>(i).find(L'&') != std::wstring::npos; });
+    if (escaped) {
+        std::erase_if(x, isText);
+        std::erase_if(y, isText);
+    }
     if (x.size() != y.size())
         return path + ": " + std::to_string(x.size()) + " children became " + std::to_string(y.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -163,7 +172,7 @@ std::string Compare(XmlNodeObj* a, XmlNodeObj* b, const ChunkMemo& memo, const s
         if (x[i].index() == 0) {
             const std::wstring& s = std::get<0>(x[i]);
             const std::wstring& t = std::get<0>(y[i]);
-            if (s != t && s.find(L'&') == std::wstring::npos)
+            if (s != t)
                 return here + ": text [" + Show(s) + "] became [" + Show(t) + "]";
             continue;
         }
