@@ -93,6 +93,23 @@ TEST_F(ValueTableTest, OwnFileFormatRoundTrip)
     EXPECT_TRUE(back.GetSeparators().listSeparator == L","); // the manager's own format is back
 }
 
+TEST_F(ValueTableTest, EngineeringNumbersWriteTheMicroSignAsOneByte)
+{
+    GraphManagerObj m;
+    m.SetWorkingGraph(Sample(L"g"), true);
+    const std::wstring path = (dir / "eng.grd").wstring();
+    ASSERT_TRUE(m.WriteValueTable(path.c_str(), nullptr, true, true, false, true));
+    const std::string bytes = ReadBytes(dir / "eng.grd");
+    EXPECT_NE(bytes.find('\xB5'), std::string::npos); // the micro prefix of 1e-6 in Windows-1252
+    EXPECT_EQ(bytes.find("\xC2\xB5"), std::string::npos);
+    GraphManagerObj back;
+    ASSERT_TRUE(back.ReadValueTable(path.c_str(), nullptr, ValueTableReadOptions { .add = true }));
+    back.SelectFirstGraph();
+    EXPECT_NEAR(back.GetCurrentGraph().GetY(3).re, 1e-6, 1e-12);
+    EXPECT_NEAR(back.GetCurrentGraph().GetY(2).re, 0.001, 1e-9);
+    EXPECT_NEAR(back.GetCurrentGraph().GetX(3), 30000, 1e-6);
+}
+
 TEST_F(ValueTableTest, PointLinesOmitZeroImaginaryParts)
 {
     GraphManagerObj m;
