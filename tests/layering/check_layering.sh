@@ -17,6 +17,9 @@ base_headers=" defs.h string.h log.h intl.h translation.h uilocale.h thread.h co
   zipstrm.h archive.h base64.h numformat.h xlocale.h wxchar.h snglinst.h tracker.h weakref.h
   sharedptr.h scopeguard.h convauto.h fontenc.h encconv.h mimetype.h apptrait.h evtloop.h "
 
+# One line with a blank on either side of every name, so that each name can be matched whole.
+base_headers=" $(echo $base_headers) "
+
 declare -A owner     # file (relative to src) -> library
 declare -A headless  # library -> True/False
 declare -A uses      # "lib dep" -> 1
