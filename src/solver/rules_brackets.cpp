@@ -1,4 +1,6 @@
 // Multiplying out brackets and factoring out common factors.
+#include <algorithm>
+
 #include "solver/solverobj.h"
 
 using namespace rv;
@@ -8,7 +10,7 @@ namespace {
 // Multiplying out doubles a side per bracket of two terms; beyond this length
 // the side is refused (symbol and memory limits of the step) instead of
 // exhausting memory.
-constexpr unsigned kMaxSideLength = 1u << 20;
+constexpr unsigned kMaxSideLength = 1u << 18;
 // Each pass of MultiplyOut clears one divisor; an equation has far fewer.
 constexpr int kMaxDivisorPasses = 1000;
 // Factoring out recurses into cofactor sums, which always hold fewer terms.
@@ -56,6 +58,109 @@ void SolverObj::ScanTermRest(const KLPStr& term, KLPStr& rest, int& pos)
     pos = static_cast<int>(term.GetLength());
 }
 
+bool SolverObj::MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool& cleared)
+{
+    // The terms still to look at, the next one last; every rewrite puts its
+    // new terms back on top, so nested brackets are reached before the
+    // following terms, and finished terms are appended to the result once.
+    std::vector<KLPStr> pending;
+    std::size_t pendingLength = 0;
+    for (const SignedTerm& term : TermsOf(side)) {
+        pending.push_back(Concat({ term.sign == L'-' ? L"-" : L"+", term.text.GetData() }));
+        pendingLength += pending.back().GetLength();
+    }
+    std::reverse(pending.begin(), pending.end());
+    KLPStr done;
+    auto push = [&](const KLPStr& text) {
+        pending.push_back(text);
+        pendingLength += text.GetLength();
+    };
+    while (!pending.empty() && error_ == 0) {
+        if (done.GetLength() + pendingLength > kMaxSideLength) {
+            error_ = kErrSolverMemory;
+            return true;
+        }
+        const KLPStr signedTerm = pending.back();
+        pending.pop_back();
+        pendingLength -= signedTerm.GetLength();
+        int pos = 0;
+        KLPStr term;
+        wchar_t sign = 0;
+        if (!NextTerm(signedTerm, pos, term, sign)) {
+            done.Append(signedTerm);
+            continue;
+        }
+        const wchar_t outer = sign == 0 ? L'+' : sign;
+        int p = 0;
+        KLPStr before;
+        KLPStr bracket;
+        KLPStr after;
+        ScanBracketFactor(term, before, bracket, p);
+        ScanTermRest(term, after, p);
+        if (error_ != 0)
+            return true;
+        const KLPStr content = SubText(bracket, 1, static_cast<int>(bracket.GetLength()) - 1);
+        const int beforeLength = static_cast<int>(before.GetLength());
+        const wchar_t last = beforeLength > 0 ? before[static_cast<unsigned>(beforeLength - 1)] : 0;
+        std::vector<KLPStr> rewritten;
+        if (IsSign(last)) {
+            // 2*-(a+b): the bracket's sign moves into the term first.
+            KLPStr moved;
+            moved.Append(SignProduct(outer, last));
+            moved.Append(SubText(before, 0, beforeLength - 1));
+            moved.Append(bracket);
+            moved.Append(after);
+            rewritten.push_back(moved);
+        } else if ((beforeLength > 0 || after.GetLength() > 0) && (beforeLength == 0 || last == L'*')
+            && (after.GetLength() == 0 || after[0] == L'*' || !(after[0] == L'/' && after[1] == L'('))) {
+            for (const SignedTerm& inner : TermsOf(content)) {
+                const wchar_t s = inner.sign == 0 ? L'+' : inner.sign;
+                KLPStr product;
+                product.Append(s == outer ? L'+' : L'-');
+                product.Append(before);
+                product.Append(inner.text);
+                product.Append(after);
+                rewritten.push_back(product);
+            }
+        } else if (last == L'/' || after[0] == L'/') {
+            KLPStr divisor = bracket;
+            if (after[0] == L'/') {
+                int q = 0;
+                NextFactor(after, divisor, q);
+                divisor = SubText(divisor, 1);
+            }
+            // The working copy stands for its side while both sides are
+            // multiplied by the divisor.
+            side = done;
+            side.Append(signedTerm);
+            for (std::size_t k = pending.size(); k-- > 0;)
+                side.Append(pending[k]);
+            if (!ClearDivisor(left, right, divisor)) {
+                if (error_ == 0)
+                    error_ = kErrSolverSyntax; // the divisor must be in this term
+                return true;
+            }
+            cleared = true;
+            return false;
+        } else if (beforeLength == 0 && after.GetLength() == 0) {
+            for (const SignedTerm& inner : TermsOf(content)) {
+                KLPStr plain;
+                plain.Append(SignProduct(inner.sign, outer));
+                plain.Append(inner.text);
+                rewritten.push_back(plain);
+            }
+        } else {
+            done.Append(signedTerm);
+            continue;
+        }
+        for (std::size_t k = rewritten.size(); k-- > 0;)
+            push(rewritten[k]);
+    }
+    if (error_ == 0)
+        side = done;
+    return true;
+}
+
 void SolverObj::MultiplyOut(KLPStr& left, KLPStr& right)
 {
     LogDebug(L" AML");
@@ -63,93 +168,8 @@ void SolverObj::MultiplyOut(KLPStr& left, KLPStr& right)
     for (int pass = 0; cleared && error_ == 0 && pass < kMaxDivisorPasses; ++pass) {
         cleared = false;
         for (KLPStr* side : { &left, &right }) {
-            KLPStr work = *side;
-            int start = 0;
-            while (error_ == 0) {
-                // The first term with a bracket, from start on.
-                int pos = start;
-                int termStart = -1;
-                KLPStr term;
-                wchar_t sign = 0;
-                while (pos < static_cast<int>(work.GetLength()) && error_ == 0) {
-                    const int at = pos;
-                    if (NextTerm(work, pos, term, sign)) {
-                        termStart = at;
-                        break;
-                    }
-                }
-                if (termStart < 0 || error_ != 0)
-                    break;
-                const int termEnd = pos;
-                const wchar_t outer = sign == 0 ? L'+' : sign;
-                int p = 0;
-                KLPStr before;
-                KLPStr bracket;
-                KLPStr after;
-                ScanBracketFactor(term, before, bracket, p);
-                ScanTermRest(term, after, p);
-                if (error_ != 0)
-                    break;
-                const KLPStr content = SubText(bracket, 1, static_cast<int>(bracket.GetLength()) - 1);
-                const int beforeLength = static_cast<int>(before.GetLength());
-                const wchar_t last = beforeLength > 0 ? before[static_cast<unsigned>(beforeLength - 1)] : 0;
-                KLPStr replacement;
-                if (IsSign(last)) {
-                    // 2*-(a+b): the bracket's sign moves into the term first.
-                    replacement.Append(SignProduct(outer, last));
-                    replacement.Append(SubText(before, 0, beforeLength - 1));
-                    replacement.Append(bracket);
-                    replacement.Append(after);
-                } else if ((beforeLength > 0 || after.GetLength() > 0) && (beforeLength == 0 || last == L'*')
-                    && (after.GetLength() == 0 || after[0] == L'*' || !(after[0] == L'/' && after[1] == L'('))) {
-                    for (const SignedTerm& inner : TermsOf(content)) {
-                        const wchar_t s = inner.sign == 0 ? L'+' : inner.sign;
-                        replacement.Append(SignProduct(s == outer ? L'+' : L'-', L'+'));
-                        replacement.Append(before);
-                        replacement.Append(inner.text);
-                        replacement.Append(after);
-                    }
-                } else if (last == L'/' || after[0] == L'/') {
-                    KLPStr divisor = bracket;
-                    if (after[0] == L'/') {
-                        int q = 0;
-                        NextFactor(after, divisor, q);
-                        divisor = SubText(divisor, 1);
-                    }
-                    *side = work;
-                    if (!ClearDivisor(left, right, divisor)) {
-                        if (error_ == 0)
-                            error_ = kErrSolverSyntax; // the divisor must be in this term
-                        break;
-                    }
-                    cleared = true;
-                    work = *side;
-                    start = 0;
-                    continue;
-                } else if (beforeLength == 0 && after.GetLength() == 0) {
-                    for (const SignedTerm& inner : TermsOf(content)) {
-                        replacement.Append(SignProduct(inner.sign, outer));
-                        replacement.Append(inner.text);
-                    }
-                } else {
-                    start = termEnd;
-                    continue;
-                }
-                if (error_ != 0)
-                    break;
-                KLPStr rewritten = SubText(work, 0, termStart);
-                rewritten.Append(replacement);
-                rewritten.Append(SubText(work, termEnd));
-                if (rewritten.GetLength() > kMaxSideLength) {
-                    error_ = kErrSolverMemory;
-                    break;
-                }
-                work = rewritten;
-                start = termStart;
-            }
-            if (error_ != 0)
-                return;
-            *side = work;
+            if (!MultiplyOutSide(*side, left, right, cleared))
+                break; // a divisor was cleared: both sides change, next pass
         }
     }
     if (error_ != 0)
@@ -304,6 +324,8 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
             return;
         if (sum[0] == L'+')
             sum = SubText(sum, 1);
+        if (sum.GetLength() == 0)
+            continue; // the cofactors cancelled while being factored
         wchar_t sign = 0;
         KLPStr entry;
         if (IsSingleTerm(sum, sign)) {

@@ -117,6 +117,9 @@ protected:
     // first; false when they have neither in common.
     bool JoinPowers(KLPStr& first, const KLPStr& second);
     void FactorOutAt(KLPStr& side, int depth);
+    // Multiplies out the brackets of one side of left = right; false when it
+    // cleared a divisor (both sides changed and the rule makes another pass).
+    bool MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool& cleared);
 
     KLPStr searched_;
     KLPStr keepList_;
