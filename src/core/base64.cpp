@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace rv {
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -70,3 +72,5 @@ void Base64Decode(const unsigned char* text, unsigned n, std::string& out)
         out.push_back(Byte((v2 * 64) | v3));
     }
 }
+
+} // namespace rv

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace rv {
+
 // No line breaks; the text added is always a multiple of 4 characters long.
 void Base64Encode(const char* data, unsigned n, std::string& out);
 
@@ -13,3 +15,5 @@ void Base64Encode(const char* data, unsigned n, std::string& out);
 // decodes like padded text; a final group of a single character carries no
 // whole byte and adds nothing.
 void Base64Decode(const unsigned char* text, unsigned n, std::string& out);
+
+} // namespace rv

@@ -18,9 +18,13 @@
 #include <string_view>
 #include <vector>
 
+namespace rv {
+
 // The number of UTF-16 units WriteUtf16 needs for the whole text: characters
 // beyond U+FFFF take two, everything else one.
 std::size_t Utf16Length(std::wstring_view text);
+
+} // namespace rv
 
 class ByteWriter {
 public:

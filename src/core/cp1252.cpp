@@ -1,6 +1,6 @@
 #include "core/cp1252.h"
 
-namespace cp1252 {
+namespace rv::cp1252 {
 namespace {
 
 // 0x80 to 0x9F; the rest of the code page equals Latin-1.
@@ -48,4 +48,4 @@ std::string Encode(std::wstring_view text)
     return out;
 }
 
-} // namespace cp1252
+} // namespace rv::cp1252

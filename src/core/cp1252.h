@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace cp1252 {
+namespace rv::cp1252 {
 
 // The byte that stands for a character that has none in the code page.
 inline constexpr char kReplacement = '?';
@@ -21,4 +21,7 @@ char FromWide(wchar_t c);
 std::wstring Decode(std::string_view bytes);
 std::string Encode(std::wstring_view text);
 
-} // namespace cp1252
+} // namespace rv::cp1252
+
+// Code outside namespace rv names the codec as before.
+namespace cp1252 = rv::cp1252;

@@ -76,4 +76,8 @@ bool FontRec::Read(ByteReader& in)
     return true;
 }
 
+namespace rv {
+
 void AssignFromMultiByte(FixedWStr& target, const char* text) { target.Set(ToKLPStr(text).GetData()); }
+
+} // namespace rv

@@ -16,9 +16,11 @@ const wchar_t* SkipLineEnd(const wchar_t* p)
 
 } // namespace
 
-int KLPStr::GetLineCount() const { return CountLines(GetData()); }
+int KLPStr::GetLineCount() const { return rv::CountLines(GetData()); }
 
-bool KLPStr::GetLine(KLPStr& out, int n) const { return GetTextLine(GetData(), out, n); }
+bool KLPStr::GetLine(KLPStr& out, int n) const { return rv::GetTextLine(GetData(), out, n); }
+
+namespace rv {
 
 bool GetTextLine(const wchar_t* text, KLPStr& out, int n)
 {
@@ -43,3 +45,5 @@ bool GetTextLine(const wchar_t* text, KLPStr& out, int n)
 }
 
 void AssignFromMultiByte(KLPStr& target, const char* text) { target.Assign(ToKLPStr(text)); }
+
+} // namespace rv

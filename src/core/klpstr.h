@@ -39,6 +39,8 @@ public:
     ~CharString() override = default;
 };
 
+namespace rv {
+
 // Copies line n of text into out (emptied first); false when there is no such
 // line. A line that would start at the terminator after a final line end is
 // not found.
@@ -47,6 +49,8 @@ bool GetTextLine(const wchar_t* text, KLPStr& out, int n);
 // 8-bit text from files is Windows-1252.
 void AssignFromMultiByte(KLPStr& target, const char* text);
 void AssignFromMultiByte(FixedWStr& target, const char* text);
+
+} // namespace rv
 
 struct KLPStrLess {
     bool operator()(const KLPStr& a, const KLPStr& b) const { return std::wcscmp(a.GetData(), b.GetData()) < 0; }

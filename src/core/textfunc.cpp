@@ -11,6 +11,8 @@
 #include "core/cp1252.h"
 #include "core/fixedwstr.h"
 
+namespace rv {
+
 namespace {
 
 constexpr unsigned char kMicroByte = 0xB5;
@@ -131,8 +133,10 @@ CharString ToCharString(const wchar_t* text)
     return out;
 }
 
+} // namespace rv
+
 std::ostream& operator<<(std::ostream& os, const KLPStr& s) { return os << s.GetData(); }
 
 std::ostream& operator<<(std::ostream& os, const FixedWStr& s) { return os << s.GetText(); }
 
-std::ostream& operator<<(std::ostream& os, const wchar_t* s) { return os << EncodeWithMicro(s); }
+std::ostream& operator<<(std::ostream& os, const wchar_t* s) { return os << rv::EncodeWithMicro(s); }

@@ -9,6 +9,8 @@
 
 class FixedWStr;
 
+namespace rv {
+
 // 1 plus the number of line breaks (CR, LF, or CR LF counted once).
 int CountLines(const wchar_t* text);
 
@@ -32,6 +34,8 @@ KLPStr ToKLPStr(const char* text);
 // before the terminator.
 std::size_t ToMultiByte(const wchar_t* text, char* buffer, std::size_t bufferSize);
 CharString ToCharString(const wchar_t* text);
+
+} // namespace rv
 
 std::ostream& operator<<(std::ostream& os, const KLPStr& s);
 std::ostream& operator<<(std::ostream& os, const FixedWStr& s);

@@ -3,6 +3,8 @@
 #include "parser/errorcodes.h"
 #include "parser/zahlformat.h"
 
+namespace rv {
+
 double ReadFileNumber(const wchar_t* text, bool blankBeforeSuffix)
 {
     if (text == nullptr)
@@ -15,3 +17,5 @@ double ReadFileNumber(const wchar_t* text, bool blankBeforeSuffix)
     // Where no number stands the reader gives 0 already.
     return error == kErrOverflow ? 0.0 : value;
 }
+
+} // namespace rv

@@ -261,7 +261,7 @@ std::unique_ptr<XmlEncoder> MakeEncoder(const KLPStr& name)
 {
     const auto is = [&](std::initializer_list<const wchar_t*> names) {
         for (const wchar_t* n : names)
-            if (CompareNoCase(name.GetData(), n) == 0)
+            if (rv::CompareNoCase(name.GetData(), n) == 0)
                 return true;
         return false;
     };

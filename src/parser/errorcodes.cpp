@@ -1,5 +1,7 @@
 #include "parser/errorcodes.h"
 
+namespace rv {
+
 namespace {
 
 struct ErrorText {
@@ -38,3 +40,5 @@ const wchar_t* ParserErrorMessage(int code)
             return e.message;
     return kUnknownError;
 }
+
+} // namespace rv

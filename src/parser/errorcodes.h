@@ -22,6 +22,10 @@ enum ParserErrorCode : int {
     kErrNotReal = 117, // not raised by the parser
 };
 
+namespace rv {
+
 // The message for a code; "Unknown error !" for 110 and for every code
 // without a message of its own. Never null.
 const wchar_t* ParserErrorMessage(int code);
+
+} // namespace rv

@@ -19,7 +19,7 @@
 #include "parser/cpx.h"
 #include "parser/matherr.h"
 
-namespace evalmath {
+namespace rv::evalmath {
 
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double k2Pi = 6.283185307179586;
@@ -172,4 +172,4 @@ inline Cpx Trunc(const Cpx& a) { return Cpx(std::trunc(a.re) + 0.0, std::trunc(a
 // exp(exponent * log(base)).
 inline Cpx Pow(const Cpx& base, const Cpx& exponent) { return Exp(exponent * Log(base)); }
 
-} // namespace evalmath
+} // namespace rv::evalmath

@@ -12,7 +12,8 @@
 #include "parser/parser.h"
 #include "parser/scan.h"
 
-using namespace evalmath;
+using namespace rv;
+using namespace rv::evalmath;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace rv {
+
 namespace {
 
 // Above this, consecutive doubles are more than 1 apart: the value held is no
@@ -57,31 +59,37 @@ void ReduceFraction(FractionRec& f)
         f.denominator = 1.0;
 }
 
+} // namespace rv
+
 FractionRec FractionRec::operator+(FractionRec b) const
 {
-    return Reduced(
+    return rv::Reduced(
         numerator * b.denominator + b.numerator * denominator, std::fabs(denominator * b.denominator), isFraction);
 }
 
 FractionRec FractionRec::operator-(FractionRec b) const
 {
-    return Reduced(
+    return rv::Reduced(
         numerator * b.denominator - b.numerator * denominator, std::fabs(denominator * b.denominator), isFraction);
 }
 
 FractionRec FractionRec::operator*(FractionRec b) const
 {
-    return Reduced(numerator * b.numerator, denominator * std::fabs(b.denominator), isFraction);
+    return rv::Reduced(numerator * b.numerator, denominator * std::fabs(b.denominator), isFraction);
 }
 
 FractionRec FractionRec::operator/(FractionRec b) const
 {
     const double n = numerator * b.denominator;
-    return Reduced(b.numerator < 0.0 ? -n : n, denominator * std::fabs(b.numerator), isFraction);
+    return rv::Reduced(b.numerator < 0.0 ? -n : n, denominator * std::fabs(b.numerator), isFraction);
 }
+
+namespace rv {
 
 bool MulDivFraction(const FractionRec& a, const FractionRec& b, FractionRec& result, wchar_t op)
 {
     result = op == L'*' ? a * b : a / b;
     return result.denominator != 0.0;
 }
+
+} // namespace rv

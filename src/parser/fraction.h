@@ -31,6 +31,8 @@ struct FractionRec {
     FractionRec operator/(FractionRec b) const;
 };
 
+namespace rv {
+
 // 0/1, not a fraction.
 void InitFraction(FractionRec& f);
 
@@ -48,3 +50,5 @@ void ReduceFraction(FractionRec& f);
 // result is undefined (a division by zero or an operand with a zero
 // denominator); result then carries the denominator 0.
 bool MulDivFraction(const FractionRec& a, const FractionRec& b, FractionRec& result, wchar_t op);
+
+} // namespace rv

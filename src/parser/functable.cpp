@@ -154,6 +154,8 @@ constexpr NameGroup kNameGroups[kMaxFunctionNameLength + 1] = {
 
 } // namespace
 
+namespace rv {
+
 int FunctionArgCount(int row)
 {
     if (row < 0 || row >= kFunctionRowCount)
@@ -192,3 +194,5 @@ unsigned char LookupFunction(int& pos, const wchar_t* text)
         pos += foundLength;
     return static_cast<unsigned char>(found);
 }
+
+} // namespace rv

@@ -118,6 +118,8 @@ enum FunctionRowId : unsigned char {
     kFnGreater,
 };
 
+namespace rv {
+
 // Number of arguments and category of a row; 0 for a row outside the table.
 int FunctionArgCount(int row);
 int FunctionCategoryOf(int row);
@@ -127,3 +129,5 @@ int FunctionCategoryOf(int row);
 // compared without case, and the longest name that fits wins; a longer name is
 // only tried while letters follow, so "pix" finds PI and "sqr2" finds SQR.
 unsigned char LookupFunction(int& pos, const wchar_t* text);
+
+} // namespace rv

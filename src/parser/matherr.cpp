@@ -7,6 +7,8 @@
 
 #include "parser/errorcodes.h"
 
+namespace rv {
+
 namespace {
 
 // Process-wide like the hook it replaces; atomic only so that a stray reader
@@ -209,3 +211,5 @@ void RestoreFpeHandler(const FpeHandlerRec& previous)
     if (previous.saved)
         std::fesetenv(&previous.env);
 }
+
+} // namespace rv

@@ -24,10 +24,14 @@ enum MathErrorKind : int {
     kMathErrPartialLoss = 6, // partial loss of significance
 };
 
+namespace rv {
+
 // The pending kind: 0 when none.
 int GetMathError();
 void SetMathError(int kind);
 void ResetMathError();
+
+} // namespace rv
 
 // What the hook receives about a failed call.
 struct MathErrRec {
@@ -37,6 +41,8 @@ struct MathErrRec {
     double arg2 = 0.0;
     double retval = 0.0; // the result the library proposes; the hook may change it
 };
+
+namespace rv {
 
 // The math-error hook. An underflow sets rec.retval to 0 and records nothing;
 // every other kind becomes the pending kind. Returns non-zero (handled).
@@ -76,6 +82,8 @@ int MathErrorCode(int kind);
 // Only called with a pending kind.
 [[noreturn]] void ThrowMathError(int position, int function);
 
+} // namespace rv
+
 // The saved state of the floating-point "signal handler". Installing puts the
 // floating-point unit into non-stop mode (every fault masked, flags cleared)
 // and returns the state before; restoring puts that state back. No SIGFPE
@@ -86,8 +94,12 @@ struct FpeHandlerRec {
     bool saved = false;
 };
 
+namespace rv {
+
 FpeHandlerRec InstallFpeHandler();
 void RestoreFpeHandler(const FpeHandlerRec& previous);
+
+} // namespace rv
 
 // Installs on construction and restores on every way out of a scope. With
 // kWhenTrapsUnmasked it does both only when some code has unmasked a trap:
@@ -97,10 +109,10 @@ public:
     enum Mode { kAlways, kWhenTrapsUnmasked };
 
     explicit FpeHandlerGuard(Mode mode = kAlways)
-        : previous_(mode == kAlways || fegetexcept() != 0 ? InstallFpeHandler() : FpeHandlerRec())
+        : previous_(mode == kAlways || fegetexcept() != 0 ? rv::InstallFpeHandler() : FpeHandlerRec())
     {
     }
-    ~FpeHandlerGuard() { RestoreFpeHandler(previous_); }
+    ~FpeHandlerGuard() { rv::RestoreFpeHandler(previous_); }
     FpeHandlerGuard(const FpeHandlerGuard&) = delete;
     FpeHandlerGuard& operator=(const FpeHandlerGuard&) = delete;
 

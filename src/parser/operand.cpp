@@ -8,6 +8,8 @@
 #include "parser/scan.h"
 #include "parser/zahlformat.h"
 
+namespace rv {
+
 namespace {
 
 // Chains and bracketed bases are rewritten recursively, one level per '^' or
@@ -406,3 +408,5 @@ bool ExpandPower(const ZahlFormatObj& format, KLPStr& text, int start, int end, 
         return false;
     }
 }
+
+} // namespace rv

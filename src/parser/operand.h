@@ -23,6 +23,8 @@ inline constexpr wchar_t kOperandPower = L'^'; // a power chain left as it was
 inline constexpr wchar_t kOperandPowerDistributed = L'P'; // (a*b)^n became (a^n*b^n)
 inline constexpr wchar_t kOperandParallel = L'L'; // A|B became (A*B)\(A+B)
 
+namespace rv {
+
 // Reads one operand at pos (after one '+' or '-') and returns its kind; row
 // receives the function table row of a name, else 255. pos ends behind the
 // operand. Returns kOperandNone when there is none; pos is then unspecified
@@ -59,3 +61,5 @@ bool ExpandParallel(KLPStr& text, int start, int op, int& pos);
 // that is a bracketed product or quotient is distributed over its factors.
 // pos ends behind the rewritten text. True when the power was distributed.
 bool ExpandPower(const ZahlFormatObj& format, KLPStr& text, int start, int end, int& pos, bool removeBlanks);
+
+} // namespace rv

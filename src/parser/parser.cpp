@@ -76,7 +76,7 @@ bool ParserObj::CollectLabelRefs(const wchar_t* parameterText, ArgList* list)
             pos += static_cast<int>(separatorLength);
         else if (parameterText[pos] != 0)
             ++pos; // the opening bracket
-        ::SkipBlanks(parameterText, pos);
+        rv::SkipBlanks(parameterText, pos);
         const int start = pos;
         const wchar_t open = parameterText[pos];
         if (open == L'[' || open == L'\'') {
@@ -91,12 +91,12 @@ bool ParserObj::CollectLabelRefs(const wchar_t* parameterText, ArgList* list)
             KLPStr item;
             item.Append(parameterText + start, static_cast<unsigned>(pos - start));
             list->labels.push_back(item);
-            ::SkipBlanks(parameterText, pos);
+            rv::SkipBlanks(parameterText, pos);
         } else {
             // The last item ends at the list's own ')', which the scan steps
             // behind as a bracket it did not open: pos goes back onto it, so
             // that a list of plain names is complete as one of [names] is.
-            const bool unmatched = ScanTo(parameterText, pos, separatorLength > 0 ? separator.GetData()[0] : L')');
+            const bool unmatched = rv::ScanTo(parameterText, pos, separatorLength > 0 ? separator.GetData()[0] : L')');
             if (unmatched && pos > start && parameterText[pos - 1] == L')')
                 --pos;
             KLPStr item(L"[");
@@ -110,28 +110,28 @@ bool ParserObj::CollectLabelRefs(const wchar_t* parameterText, ArgList* list)
     return false;
 }
 
-int ParserObj::SkipBlanks() { return ::SkipBlanks(text, position); }
+int ParserObj::SkipBlanks() { return rv::SkipBlanks(text, position); }
 
-int ParserObj::FindLabelAt(int& pos) { return functions == nullptr ? 0 : ::FindLabelAt(*functions, text, pos); }
+int ParserObj::FindLabelAt(int& pos) { return functions == nullptr ? 0 : rv::FindLabelAt(*functions, text, pos); }
 
 int ParserObj::FindLabel(const wchar_t* name)
 {
-    return functions == nullptr || name == nullptr ? 0 : ::FindLabel(*functions, name);
+    return functions == nullptr || name == nullptr ? 0 : rv::FindLabel(*functions, name);
 }
 
-void ParserObj::CheckMathError() { ThrowMathError(position, functions == nullptr ? 0 : functions->GetIndex()); }
+void ParserObj::CheckMathError() { rv::ThrowMathError(position, functions == nullptr ? 0 : functions->GetIndex()); }
 
 wchar_t ParserObj::ClassifyOperand(const wchar_t* operandText, int& pos, unsigned char& row) const
 {
-    return ::ClassifyOperand(*this, operandText, pos, row);
+    return rv::ClassifyOperand(*this, operandText, pos, row);
 }
 
 bool ParserObj::SkipOperand(const wchar_t* operandText, int& pos) const
 {
-    return ::SkipOperand(*this, operandText, pos);
+    return rv::SkipOperand(*this, operandText, pos);
 }
 
 wchar_t ParserObj::ScanTerm(KLPStr& termText, int& pos, bool removeBlanks, bool expand) const
 {
-    return ::ScanTerm(*this, termText, pos, removeBlanks, expand);
+    return rv::ScanTerm(*this, termText, pos, removeBlanks, expand);
 }

@@ -4,6 +4,8 @@
 
 #include "parser/functable.h"
 
+namespace rv {
+
 int SkipBlanks(const wchar_t* text, int& pos)
 {
     int unclosed = 0;
@@ -267,3 +269,5 @@ int FindLabel(FunctionArrObj& list, const wchar_t* name)
     int pos = 0;
     return FindLabelAt(list, name, pos);
 }
+
+} // namespace rv

@@ -13,6 +13,8 @@
 
 #include "parser/cpxobj.h"
 
+namespace rv {
+
 // Steps over blanks (' ' only) and quoted comments "...". Returns the index of
 // an opening quote that has no closing one (pos then rests on the end of the
 // text), else 0.
@@ -22,10 +24,14 @@ int SkipBlanks(const wchar_t* text, int& pos);
 // label [..] with its ']'. Never passes the end of the text.
 void SkipElement(const wchar_t* text, int& pos);
 
+} // namespace rv
+
 enum class ScanMode {
     Typed, // the text as typed: every character counts by itself
     Rewritten, // may hold atoms: each is stepped over as one unit
 };
+
+namespace rv {
 
 // Moves pos to the next stop character at bracket depth 0, stepping over quoted
 // texts and labels whole. Returns true on a bracket error: a ')' that closes
@@ -60,3 +66,5 @@ int FindLabelAt(FunctionArrObj& list, const wchar_t* text, int& pos);
 
 // The entry of a name given with or without its square brackets; 0 when none.
 int FindLabel(FunctionArrObj& list, const wchar_t* name);
+
+} // namespace rv

@@ -6,6 +6,8 @@
 #include "core/textfunc.h"
 #include "parser/errorcodes.h"
 
+using namespace rv;
+
 namespace {
 
 constexpr wchar_t kMicroSign = 0x00B5;

@@ -7,6 +7,8 @@
 #include "core/charclass.h"
 #include "parser/zahlformat.h"
 
+using namespace rv;
+
 namespace {
 
 constexpr wchar_t kPlaceholder = 0x0001;

@@ -94,6 +94,8 @@ void PktRec::Grow(int n)
     capacity_ = n + 9;
 }
 
+namespace rv {
+
 bool ReadApproxPoints(NaeherungObj& fitter, const wchar_t* text)
 {
     PktRec& points = fitter.points;
@@ -596,3 +598,5 @@ void DumpMatrix(const NaeherungMatrix& matrix, unsigned char size, std::FILE* ou
         std::fprintf(out, "\n");
     }
 }
+
+} // namespace rv

@@ -64,6 +64,8 @@ using NaeherungMatrix = std::vector<std::vector<double>>;
 // more points than this are refused rather than exhausting memory and time.
 inline constexpr int kMaxInterpolationPoints = 1000;
 
+namespace rv {
+
 // Reads pairs "x y" or "x<list separator>y", the pairs separated by blanks.
 // Reading stops at the first number that cannot be read; the complete pairs
 // before it are kept. True when more than one point was read.
@@ -96,3 +98,5 @@ double LogShift(NaeherungObj& fitter, double* values, int count);
 
 // Debug output: the size x size part of the matrix, row by row.
 void DumpMatrix(const NaeherungMatrix& matrix, unsigned char size, std::FILE* out = stdout);
+
+} // namespace rv

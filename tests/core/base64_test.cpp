@@ -4,6 +4,8 @@
 
 #include "core/base64.h"
 
+namespace rv {
+
 namespace {
 
 std::string Encode(const std::string& bytes, std::string out = {})
@@ -92,3 +94,5 @@ TEST(Base64, RoundTripOfEveryByteValue)
 }
 
 } // namespace
+
+} // namespace rv

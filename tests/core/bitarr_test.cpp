@@ -6,6 +6,8 @@
 #include "core/bitarr.h"
 #include "core/klpstr.h"
 
+namespace rv {
+
 namespace {
 
 BitArrObj Bits(std::initializer_list<std::uint32_t> set)
@@ -293,3 +295,5 @@ TEST(PrimZahlObj, SievesPrimes)
 }
 
 } // namespace
+
+} // namespace rv

@@ -9,6 +9,8 @@
 
 #include "core/bytecodec.h"
 
+namespace rv {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -242,3 +244,5 @@ TEST(ByteCodec, StreamWriterReportsARefusingStream)
 }
 
 } // namespace
+
+} // namespace rv

@@ -7,6 +7,8 @@
 #include "core/fixedwstr.h"
 #include "core/klpstr.h"
 
+namespace rv {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -195,3 +197,5 @@ TEST(FixedWStr, StoredFormKeepsItsTerminatorAndFitsPairsIntoNinetyNineUnits)
 }
 
 } // namespace
+
+} // namespace rv

@@ -3,6 +3,8 @@
 
 #include "core/formatstr.h"
 
+namespace rv {
+
 namespace {
 
 std::wstring Text(const KLPStr& s) { return s.GetData(); }
@@ -197,3 +199,5 @@ TEST(FormatStrObj, RawOperationsStayReachable)
 }
 
 } // namespace
+
+} // namespace rv

@@ -4,6 +4,8 @@
 
 #include "core/kett.h"
 
+namespace rv {
+
 namespace {
 
 // Builds a list holding the given values, the last one current.
@@ -221,3 +223,5 @@ TEST(KettObj, OverriddenFactoryFeedsAppendInsertAndGrow)
 }
 
 } // namespace
+
+} // namespace rv

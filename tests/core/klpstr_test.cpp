@@ -8,6 +8,8 @@
 
 #include "core/klpstr.h"
 
+namespace rv {
+
 namespace {
 
 std::wstring Text(const KLPStr& s) { return s.GetData(); }
@@ -281,3 +283,5 @@ TEST(StringLists, StartStatesAndCurrentText)
 }
 
 } // namespace
+
+} // namespace rv

@@ -4,6 +4,8 @@
 
 #include "core/numarr.h"
 
+namespace rv {
+
 namespace {
 
 ShortArrObj Shorts(std::initializer_list<short> values)
@@ -98,3 +100,5 @@ TEST(ShortArrKettObj, StartsWithOneEmptyRow)
 }
 
 } // namespace
+
+} // namespace rv

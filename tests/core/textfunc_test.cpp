@@ -6,6 +6,8 @@
 #include "core/fixedwstr.h"
 #include "core/textfunc.h"
 
+namespace rv {
+
 namespace {
 
 TEST(TextFunc, CountLines)
@@ -97,3 +99,5 @@ TEST(AssignFromMultiByte, ConvertsLikeToKLPStr)
 }
 
 } // namespace
+
+} // namespace rv

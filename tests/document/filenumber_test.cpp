@@ -3,6 +3,8 @@
 
 #include "document/filenumber.h"
 
+namespace rv {
+
 namespace {
 
 TEST(ReadFileNumber, ReadsTheLeadingNumberOnly)
@@ -37,3 +39,5 @@ TEST(ReadFileNumber, ReadsTheLeadingNumberOnly)
 }
 
 } // namespace
+
+} // namespace rv

@@ -12,6 +12,8 @@
 #include "document/xmltree.h"
 #include "support/support.h"
 
+namespace rv {
+
 namespace {
 
 class XmlTreeTest : public ::testing::Test {
@@ -885,3 +887,5 @@ TEST(XmlDocObj, RootOwnership)
 }
 
 } // namespace
+
+} // namespace rv

@@ -7,6 +7,8 @@
 #include "parser/parser.h"
 #include "support/evaltest.h"
 
+namespace rv {
+
 using namespace rv::test;
 
 namespace {
@@ -247,3 +249,5 @@ TEST(Builtins, VariablesMarkTheEntry)
 }
 
 } // namespace
+
+} // namespace rv

@@ -7,6 +7,8 @@
 #include "parser/cpxobj.h"
 #include "parser/parsertypes.h"
 
+namespace rv {
+
 namespace {
 
 void ExpectCpx(const Cpx& got, double re, double im)
@@ -188,3 +190,5 @@ TEST(MarkerObjTest, AppendMarker)
 }
 
 } // namespace
+
+} // namespace rv

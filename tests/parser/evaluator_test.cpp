@@ -8,6 +8,8 @@
 #include "parser/parser.h"
 #include "support/evaltest.h"
 
+namespace rv {
+
 using namespace rv::test;
 
 namespace {
@@ -336,3 +338,5 @@ TEST(Evaluator, DefaultSeparatorsReadCommas)
 }
 
 } // namespace
+
+} // namespace rv

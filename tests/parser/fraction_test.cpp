@@ -3,6 +3,8 @@
 
 #include "parser/fraction.h"
 
+namespace rv {
+
 namespace {
 
 FractionRec F(double n, double d, bool isFraction = false)
@@ -112,3 +114,5 @@ TEST(FractionTest, DivisionByZeroIsReported)
 }
 
 } // namespace
+
+} // namespace rv

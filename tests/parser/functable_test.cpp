@@ -5,6 +5,8 @@
 #include "parser/errorcodes.h"
 #include "parser/functable.h"
 
+namespace rv {
+
 namespace {
 
 TEST(FunctionTable, NamesOfEachLengthLieTogether)
@@ -146,3 +148,5 @@ TEST(ErrorMessages, EveryCodeHasItsTextAndOthersAreUnknown)
 }
 
 } // namespace
+
+} // namespace rv

@@ -5,6 +5,8 @@
 #include "parser/errorcodes.h"
 #include "parser/matherr.h"
 
+namespace rv {
+
 namespace {
 
 class MathErrorTest : public ::testing::Test {
@@ -154,3 +156,5 @@ TEST(FpeHandler, InstallMasksTrapsThatWereEnabled)
 #endif
 
 } // namespace
+
+} // namespace rv

@@ -6,6 +6,8 @@
 #include "parser/parser.h"
 #include "parser/zahlformat.h"
 
+namespace rv {
+
 namespace {
 
 class OperandTest : public ::testing::Test {
@@ -233,3 +235,5 @@ TEST_F(OperandTest, RefusedParallelChainStillEvaluatesAsTyped)
 }
 
 } // namespace
+
+} // namespace rv

@@ -6,6 +6,8 @@
 #include "parser/parser.h"
 #include "support/evaltest.h"
 
+namespace rv {
+
 using namespace rv::test;
 
 namespace {
@@ -418,3 +420,5 @@ TEST(ParserInterface, CollectLabelRefs)
 }
 
 } // namespace
+
+} // namespace rv

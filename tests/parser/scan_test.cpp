@@ -4,6 +4,8 @@
 #include "parser/functable.h"
 #include "parser/scan.h"
 
+namespace rv {
+
 namespace {
 
 std::wstring Show(const std::wstring& text)
@@ -260,3 +262,5 @@ TEST_F(LabelLookup, NamesWithOrWithoutBrackets)
 }
 
 } // namespace
+
+} // namespace rv

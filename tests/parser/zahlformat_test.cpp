@@ -7,6 +7,8 @@
 #include "parser/parser.h"
 #include "parser/zahlformat.h"
 
+namespace rv {
+
 namespace {
 
 std::string Narrow(const wchar_t* s) { return ToCharString(s).GetData(); }
@@ -648,3 +650,5 @@ TEST(ZahlFormatConvertTest, LeadingZeroModes)
 }
 
 } // namespace
+
+} // namespace rv

@@ -12,6 +12,8 @@
 #include "solver/naeherung.h"
 #include "support/evaltest.h"
 
+namespace rv {
+
 namespace {
 
 double EvaluateAt(const KLPStr& formula, double x, int& code)
@@ -231,3 +233,5 @@ TEST(RoundTripFarFromZero, TinyCoefficientsReadBack)
 }
 
 } // namespace
+
+} // namespace rv

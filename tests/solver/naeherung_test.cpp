@@ -11,6 +11,8 @@
 #include "parser/matherr.h"
 #include "solver/naeherung.h"
 
+namespace rv {
+
 namespace {
 
 std::string Narrow(const KLPStr& s) { return ToCharString(s.GetData()).GetData(); }
@@ -383,3 +385,5 @@ TEST(DumpMatrixTest, PrintsRowByRowWithinTheMatrix)
     std::fclose(out);
     EXPECT_EQ(std::string(buffer, n), "1.000000 2.000000 \n3.000000 4.000000 \n");
 }
+
+} // namespace rv
