@@ -1,0 +1,11 @@
+// The program's entry point: it hands the process arguments to the toolkit, which runs the
+// application object's start-up, event loop and shut-down.
+#include <wx/init.h>
+
+#include "app/myapp.h"
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new MyApp);
+    return wxEntry(argc, argv);
+}

@@ -1,0 +1,398 @@
+#include "app/mainframe.h"
+
+#include <algorithm>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/myapp.h"
+#include "app/shelldialogs.h"
+
+namespace rv {
+
+namespace {
+
+const wxString kZoomChoices[] = { "200%", "150%", "120%", "100%", "75%", "50%", "25%" };
+constexpr const char* kDefaultZoomText = "100%";
+
+// The menus of the resource, walked to learn every command the menus and tool bars offer.
+constexpr const char* kMenuNames[] = { "menuFile", "menuHelp", "menuEdit", "menuView", "menuCalc", "menuDiagram",
+    "menuLabel", "menuInsert", "menuExtras" };
+
+// Commands the framework or the frame itself carries out, so their update requests are left
+// alone even when nobody answers them.
+constexpr int kFrameworkCommands[] = { wxID_NEW, wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_CLOSE, wxID_CLOSE_ALL,
+    wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP, wxID_EXIT, wxID_HELP_CONTENTS };
+
+struct WindowCommand {
+    int id;
+    const char* label;
+};
+
+const WindowCommand kWindowCommands[] = {
+    { kIdWindowCascade, wxTRANSLATE("&Cascade") },
+    { kIdWindowTileHorizontal, wxTRANSLATE("Tile &Horizontally") },
+    { kIdWindowTileVertical, wxTRANSLATE("Tile &Vertically") },
+    { 0, nullptr },
+    { kIdWindowArrangeIcons, wxTRANSLATE("&Arrange Icons") },
+    { kIdWindowNext, wxTRANSLATE("&Next") },
+};
+
+void CollectMenuCommands(const wxMenu& menu, std::vector<int>& ids)
+{
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            ids.push_back(item->GetId());
+            CollectMenuCommands(*item->GetSubMenu(), ids);
+        } else if (!item->IsSeparator()) {
+            ids.push_back(item->GetId());
+        }
+    }
+}
+
+void CollectToolCommands(const wxToolBar* bar, std::vector<int>& ids)
+{
+    if (bar == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+        if (tool->IsButton()) {
+            ids.push_back(tool->GetId());
+        }
+    }
+}
+
+} // namespace
+
+int ParseZoomText(const wxString& text)
+{
+    wxString number = text;
+    if (!number.empty() && !wxIsdigit(number.Last())) {
+        number.RemoveLast();
+    }
+    long zoom = 0;
+    if (number.empty() || !number.ToLong(&zoom) || zoom < kMinZoom || zoom > kMaxZoom) {
+        return 0;
+    }
+    return static_cast<int>(zoom);
+}
+
+} // namespace rv
+
+RVZoomBox::RVZoomBox(wxWindow* parent, wxWindowID id)
+    : wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, WXSIZEOF(rv::kZoomChoices),
+        rv::kZoomChoices, 0, wxDefaultValidator, "comboBox")
+{
+    Bind(wxEVT_KEY_DOWN, &RVZoomBox::OnKeyDown, this);
+    Bind(wxEVT_CHAR, &RVZoomBox::OnChar, this);
+}
+
+void RVZoomBox::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_RETURN) {
+        event.Skip();
+        return;
+    }
+    auto* enter = new wxCommandEvent(wxEVT_TEXT_ENTER, GetId());
+    enter->SetEventObject(this);
+    GetParent()->GetEventHandler()->QueueEvent(enter);
+}
+
+void RVZoomBox::OnChar(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_RETURN) {
+        event.Skip();
+    }
+}
+
+MyFrame::MyFrame(wxDocManager* manager, wxFrame* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+    const wxSize& size, long style)
+    : wxDocMDIParentFrame(manager, parent, id, title, pos, size, style, "frame")
+{
+    aui_.SetManagedWindow(this);
+    aui_.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("client").CenterPane());
+    LoadToolBars();
+    MyApp& app = wxGetApp();
+    const wxString helpFile = app.GetProgramDir() + "/rv.hhp";
+    // Without the book the controller would complain at every start of a test build.
+    if (wxFileExists(helpFile)) {
+        app.GetHelpController().Initialize(helpFile);
+    }
+    SetDropTarget(new RVFileDropTarget);
+
+    std::vector<int> ids;
+    for (const char* name : rv::kMenuNames) {
+        std::unique_ptr<wxMenu> menu(wxXmlResource::Get()->LoadMenu(name));
+        if (menu != nullptr) {
+            rv::CollectMenuCommands(*menu, ids);
+        }
+    }
+    rv::CollectToolCommands(app.GetMainToolBar(), ids);
+    rv::CollectToolCommands(app.GetDiagramToolBar(), ids);
+    for (int framework : rv::kFrameworkCommands) {
+        ids.erase(std::remove(ids.begin(), ids.end(), framework), ids.end());
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    commands_ = std::move(ids);
+
+    const int zoomId = XRCID("ID_ZOOM");
+    Bind(wxEVT_SIZE, [](wxSizeEvent& event) { event.Skip(); });
+    Bind(wxEVT_COMBOBOX, &MyFrame::OnZoom, this, zoomId);
+    Bind(wxEVT_TEXT_ENTER, &MyFrame::OnZoom, this, zoomId);
+    Bind(wxEVT_MENU, &MyFrame::OnAbout, this, wxID_ABOUT);
+    Bind(wxEVT_MENU, &MyFrame::OnOptions, this, XRCID("CMD_OPTIONEN"));
+    Bind(wxEVT_CLOSE_WINDOW, &MyFrame::OnClose, this);
+    Bind(wxEVT_MENU, &MyFrame::OnHelpContents, this, wxID_HELP_CONTENTS);
+    for (const rv::WindowCommand& command : rv::kWindowCommands) {
+        if (command.id != 0) {
+            Bind(wxEVT_MENU, &MyFrame::OnWindowCommand, this, command.id);
+        }
+    }
+    Bind(wxEVT_UPDATE_UI, &MyFrame::OnUpdateCommand, this);
+}
+
+MyFrame::~MyFrame() { aui_.UnInit(); }
+
+void MyFrame::LoadToolBars()
+{
+    MyApp& app = wxGetApp();
+    wxToolBar* main = wxXmlResource::Get()->LoadToolBar(this, "rvToolBar");
+    wxToolBar* diagram = wxXmlResource::Get()->LoadToolBar(this, "diagToolBar");
+    app.SetToolBars(main, diagram);
+    if (main != nullptr) {
+        auto* zoomBox = new RVZoomBox(main, XRCID("ID_ZOOM"));
+        main->InsertControl(rv::kZoomBoxToolPosition, zoomBox);
+        app.SetZoomBox(zoomBox);
+        main->Realize();
+        aui_.AddPane(main,
+            wxAuiPaneInfo()
+                .Name("tb1")
+                .Caption("Toolbar1")
+                .ToolbarPane()
+                .Top()
+                .Row(1)
+                .LeftDockable(false)
+                .RightDockable(false));
+    }
+    if (diagram != nullptr) {
+        diagram->Realize();
+        aui_.AddPane(diagram,
+            wxAuiPaneInfo()
+                .Name("tb2")
+                .Caption("Toolbar2")
+                .ToolbarPane()
+                .Top()
+                .Row(2)
+                .LeftDockable(false)
+                .RightDockable(false));
+    }
+    aui_.Update();
+}
+
+void MyFrame::SetWindowMenu(wxMenu* /*menu*/)
+{
+    auto* menu = new wxMenu;
+    for (const rv::WindowCommand& command : rv::kWindowCommands) {
+        if (command.id == 0) {
+            menu->AppendSeparator();
+        } else {
+            menu->Append(command.id, wxGetTranslation(command.label), wxEmptyString);
+        }
+    }
+    wxDocMDIParentFrame::SetWindowMenu(menu);
+}
+
+void MyFrame::OnWindowCommand(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case rv::kIdWindowCascade:
+        Cascade();
+        break;
+    case rv::kIdWindowTileHorizontal:
+        Tile(wxHORIZONTAL);
+        break;
+    case rv::kIdWindowTileVertical:
+        Tile(wxVERTICAL);
+        break;
+    case rv::kIdWindowArrangeIcons:
+        ArrangeIcons();
+        break;
+    case rv::kIdWindowNext:
+        ActivateNext();
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+void MyFrame::OnZoom(wxCommandEvent& /*event*/)
+{
+    MyApp& app = wxGetApp();
+    RVZoomBox* box = app.GetZoomBox();
+    if (box == nullptr) {
+        return;
+    }
+    const wxString text = box->GetSelection() != wxNOT_FOUND ? box->GetStringSelection() : box->GetValue();
+    int zoom = rv::ParseZoomText(text);
+    if (zoom == 0) {
+        zoom = rv::kDefaultZoom;
+        box->SetValue(rv::kDefaultZoomText);
+        wxBell();
+    }
+    app.SetZoom(zoom);
+    GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, XRCID("ICM_ZOOM")));
+}
+
+void MyFrame::OnAbout(wxCommandEvent& /*event*/)
+{
+    if (ShellDialogs* dialogs = rv::ShellDialogsService::Get()) {
+        dialogs->ShowAbout(this, rv::kHelpAbout);
+    }
+}
+
+void MyFrame::OnOptions(wxCommandEvent& /*event*/)
+{
+    wxDocManager* manager = GetDocumentManager();
+    if (!manager->GetDocumentsVector().empty()) {
+        const int answer = wxMessageBox(
+            _("Options dialog can only be opened when all documents are closed !\nClose Documents now ?"),
+            rv::kProductName, wxYES_NO | wxICON_INFORMATION, this);
+        if (answer != wxYES || !manager->CloseDocuments(false)) {
+            return;
+        }
+    }
+    SetFocus();
+    if (ShellDialogs* dialogs = rv::ShellDialogsService::Get()) {
+        dialogs->ShowOptions(this, rv::kHelpOptions);
+    }
+}
+
+void MyFrame::OnHelpContents(wxCommandEvent& /*event*/) { wxGetApp().GetHelpController().DisplayContents(); }
+
+void MyFrame::OnClose(wxCloseEvent& event)
+{
+    MyApp& app = wxGetApp();
+    const bool maximised = IsMaximized();
+    app.SetOption(rv::kOptFrameMaximised, maximised);
+    if (!maximised) {
+        const wxRect rect = GetRect();
+        app.Settings().frame = FrameRect { rect.x, rect.y, rect.width, rect.height };
+    }
+    if (const wxMDIChildFrame* child = GetActiveChild()) {
+        app.SetOption(rv::kOptChildFramesMaximised, child->IsMaximized());
+    }
+    event.Skip();
+}
+
+void MyFrame::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    const int id = event.GetId();
+    if (id == wxID_ABOUT || id == XRCID("CMD_OPTIONEN")) {
+        event.Enable(rv::ShellDialogsService::Get() != nullptr);
+        return;
+    }
+    // A command of the menus that nothing before the frame answered has no handler yet.
+    if (std::binary_search(commands_.begin(), commands_.end(), id)) {
+        event.Enable(false);
+        return;
+    }
+    event.Skip();
+}
+
+RVMDIChildFrame::RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParentFrame* parent, wxWindowID id,
+    const wxString& title, const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+    : wxDocMDIChildFrame(document, view, parent, id, title, pos, size, style, name)
+{
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    Bind(wxEVT_SIZE, &RVMDIChildFrame::OnSize, this);
+    Bind(wxEVT_IDLE, &RVMDIChildFrame::OnIdle, this);
+}
+
+RVMDIChildFrame::~RVMDIChildFrame()
+{
+    wxMenuBar* bar = GetMenuBar();
+    RVDocManager* manager = wxGetApp().GetDocManager();
+    if (bar != nullptr && manager != nullptr && bar->GetMenuCount() > 0) {
+        manager->FileHistoryRemoveMenu(bar->GetMenu(0));
+    }
+}
+
+void RVMDIChildFrame::SetEditor(wxWindow* editor, wxWindow* plainView)
+{
+    editor_ = editor;
+    plainView_ = plainView;
+    LayoutPanels(nullptr);
+}
+
+bool RVMDIChildFrame::IsPanel(const wxWindow* child, const wxWindow* shownPanel) const
+{
+    // The editor is a scrolled panel itself; only the side panels count.
+    return child != editor_ && child != plainView_ && dynamic_cast<const wxPanel*>(child) != nullptr
+        && (child->IsShown() || child == shownPanel);
+}
+
+void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
+{
+    if (shownPanel != nullptr) {
+        shownPanel_ = shownPanel;
+    }
+    int width = 0;
+    for (const wxWindow* child : GetChildren()) {
+        if (IsPanel(child, shownPanel)) {
+            width = std::max(width, child->GetSize().x);
+        }
+    }
+    const int stripHeight = plainView_ != nullptr ? plainView_->GetSize().y : 0;
+    int y = stripHeight;
+    for (wxWindow* child : GetChildren()) {
+        if (IsPanel(child, shownPanel)) {
+            const int height = child->GetSize().y;
+            child->SetSize(0, y, width, height);
+            child->Show();
+            child->Refresh();
+            y += height;
+        }
+    }
+    const wxSize client = GetClientSize();
+    if (plainView_ != nullptr) {
+        plainView_->SetSize(plainView_->GetPosition().x, 0, client.x, stripHeight);
+    }
+    if (editor_ != nullptr) {
+        editor_->SetSize(width, stripHeight, client.x - width, client.y - stripHeight);
+    }
+}
+
+void RVMDIChildFrame::OnSize(wxSizeEvent& event)
+{
+    wxGetApp().SetOption(rv::kOptChildFramesMaximised, IsMaximized());
+    if (plainView_ != nullptr && editor_ != nullptr) {
+        LayoutPanels(nullptr);
+    } else {
+        event.Skip();
+    }
+}
+
+void RVMDIChildFrame::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    const std::size_t count = GetChildren().size();
+    if (count != childCount_) {
+        childCount_ = count;
+        LayoutPanels(nullptr);
+    }
+}
+
+bool RVFileDropTarget::OnDropFiles(wxCoord /*x*/, wxCoord /*y*/, const wxArrayString& files)
+{
+    for (const wxString& file : files) {
+        wxGetApp().OpenDocumentFile(file);
+    }
+    return true;
+}

@@ -1,0 +1,109 @@
+// The program's windows: the main frame (a multiple-document parent frame with two docked tool
+// bars and the zoom box), the child frame of each worksheet (the worksheet editor under a one-line
+// plain-view strip, with the side panels in a column at its left), the zoom combo box, and the
+// drop target for files dropped onto the main frame.
+#pragma once
+
+#include <vector>
+#include <wx/aui/framemanager.h>
+#include <wx/combobox.h>
+#include <wx/dnd.h>
+#include <wx/docmdi.h>
+#include <wx/docview.h>
+
+namespace rv {
+
+// The commands of the Window menu: the platform's multiple-document window commands.
+inline constexpr int kIdWindowTileHorizontal = 4001;
+inline constexpr int kIdWindowCascade = 4002;
+inline constexpr int kIdWindowArrangeIcons = 4003;
+inline constexpr int kIdWindowNext = 4004;
+inline constexpr int kIdWindowTileVertical = 4005;
+
+// Help topics of the dialogs the main frame opens.
+inline constexpr int kHelpOptions = 3012;
+inline constexpr int kHelpAbout = 3016;
+
+// Position of the zoom box in the main tool bar: after "Enter label", before "Play macro".
+inline constexpr int kZoomBoxToolPosition = 23;
+inline constexpr int kMinZoom = 10;
+inline constexpr int kMaxZoom = 1000;
+
+// The zoom in percent that a text of the zoom box asks for ("150%", "75"); 0 when the text is
+// empty, not a whole number, or outside kMinZoom to kMaxZoom.
+int ParseZoomText(const wxString& text);
+
+} // namespace rv
+
+// The document manager of the worksheets.
+class RVDocManager : public wxDocManager {
+public:
+    RVDocManager() : wxDocManager(0, true) { }
+};
+
+class RVZoomBox : public wxComboBox {
+public:
+    RVZoomBox(wxWindow* parent, wxWindowID id);
+
+private:
+    void OnKeyDown(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+};
+
+class MyFrame : public wxDocMDIParentFrame {
+public:
+    MyFrame(wxDocManager* manager, wxFrame* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+        const wxSize& size, long style);
+    ~MyFrame() override;
+
+    // Builds the Window menu; the argument is not used. The platform's tabbed child windows have
+    // no cascade or tiling of their own, so those commands fall back to what the frame offers.
+    void SetWindowMenu(wxMenu* menu) override;
+    void SetFocusFromKbd() override { }
+
+    wxAuiManager& GetAuiManager() { return aui_; }
+
+private:
+    void LoadToolBars();
+    void OnZoom(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnOptions(wxCommandEvent& event);
+    void OnHelpContents(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnWindowCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+
+    wxAuiManager aui_;
+    std::vector<int> commands_; // every command of the menus and tool bars, sorted
+};
+
+class RVMDIChildFrame : public wxDocMDIChildFrame {
+public:
+    RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParentFrame* parent, wxWindowID id, const wxString& title,
+        const wxPoint& pos, const wxSize& size, long style, const wxString& name);
+    ~RVMDIChildFrame() override;
+
+    // The worksheet editor and the plain-view strip above it, both children of this frame.
+    void SetEditor(wxWindow* editor, wxWindow* plainView);
+    wxWindow* GetEditor() const { return editor_; }
+    wxWindow* GetPlainView() const { return plainView_; }
+    // Places the strip across the top, the panels (shown ones, and shownPanel, which is about to
+    // be shown) in a column at the left below it, and the editor in the rest.
+    void LayoutPanels(wxWindow* shownPanel);
+    void SetFocusFromKbd() override { }
+
+private:
+    void OnSize(wxSizeEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    bool IsPanel(const wxWindow* child, const wxWindow* shownPanel) const;
+
+    wxWindow* plainView_ = nullptr;
+    wxWindow* editor_ = nullptr;
+    wxWindow* shownPanel_ = nullptr;
+    std::size_t childCount_ = 0;
+};
+
+class RVFileDropTarget : public wxFileDropTarget {
+public:
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override;
+};

@@ -1,0 +1,358 @@
+#include "app/myapp.h"
+
+#include <clocale>
+#include <wx/dcmemory.h>
+#include <wx/dir.h>
+#include <wx/docmdi.h>
+#include <wx/filename.h>
+#include <wx/imaggif.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/splash.h>
+#include <wx/stdpaths.h>
+#include <wx/toolbar.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/mainframe.h"
+#include "app/resources.h"
+#include "app/trvview.h"
+#include "document/trvdocument.h"
+#include "res/app_icon_rv.xpm"
+#include "res/doc_icon_rv.xpm"
+#include "res/splash.xpm"
+
+MyApp& wxGetApp() { return *static_cast<MyApp*>(wxApp::GetInstance()); }
+
+namespace rv {
+
+namespace {
+
+constexpr const char* kSplashNotice = "Ravelo Vektis 6 is starting...";
+const wxPoint kSplashNoticePos(10, 160);
+
+// Positions in "menuEdit" of the items a context menu takes: Cut to Paste, then Select all.
+constexpr int kFirstEditItem = 3;
+constexpr int kLastEditItemWithoutSelectAll = 6;
+constexpr int kSelectAllItem = 7;
+
+wxMenu* LoadMenu(const char* name) { return wxXmlResource::Get()->LoadMenu(name); }
+
+} // namespace
+
+RegistrationSwitch FindRegistrationSwitch(const wxArrayString& args)
+{
+    if (args.size() < 2) {
+        return RegistrationSwitch::None;
+    }
+    const wxString& last = args.back();
+    if (last == "/reg") {
+        return RegistrationSwitch::Register;
+    }
+    if (last == "/regd") {
+        return RegistrationSwitch::RegisterDebug;
+    }
+    if (last == "/unreg") {
+        return RegistrationSwitch::Unregister;
+    }
+    return RegistrationSwitch::None;
+}
+
+wxString CommandLineDocument(const wxArrayString& args)
+{
+    if (args.size() < 2 || args[1] == "/t") {
+        return wxString();
+    }
+    wxString path = args[1];
+    if (!path.Contains(".")) {
+        path += ".kvx";
+    }
+    return path;
+}
+
+} // namespace rv
+
+MyApp::MyApp() = default;
+
+MyApp::~MyApp() = default;
+
+bool MyApp::OnInit()
+{
+    // GTK sets the user's locale when it starts; numbers are written and read with '.'.
+    std::setlocale(LC_NUMERIC, "C");
+    const wxArrayString args = argv.GetArguments();
+    if (rv::FindRegistrationSwitch(args) != rv::RegistrationSwitch::None) {
+        // The file type is registered by the desktop layer; the process ends without a window.
+        return true;
+    }
+    ShowSplash();
+    RegisterClipboardFormats();
+    if (wxImage::FindHandler(wxBITMAP_TYPE_GIF) == nullptr) {
+        wxImage::AddHandler(new wxGIFHandler);
+    }
+    if (wxImage::FindHandler(wxBITMAP_TYPE_XPM) == nullptr) {
+        wxImage::AddHandler(new wxXPMHandler);
+    }
+    wxXmlResource::Get()->InitAllHandlers();
+    SetProgramDir(wxStandardPaths::Get().GetExecutablePath());
+    InitXmlResource();
+    SetLanguage();
+    ReadRegionalSettings();
+    previousSettings_ = rv::SettingsService::Install(&settings_);
+    previousRecorder_ = rv::MacroRecorderService::Install(&recorder_);
+    servicesInstalled_ = true;
+    rv::InitMacroCommandTables();
+    CreateDocManager();
+    ReadConfig(false);
+    CreateMainFrame();
+    OpenFirstDocument(args);
+    HideSplash();
+    return true;
+}
+
+int MyApp::OnRun()
+{
+    // Without a tool bar no frame was made (a registration switch): nothing to run.
+    return mainToolBar_ != nullptr ? wxApp::OnRun() : 0;
+}
+
+int MyApp::OnExit()
+{
+    if (docManager_ != nullptr) {
+        WriteConfig();
+        delete docManager_;
+        docManager_ = nullptr;
+    }
+    locale_.reset();
+    if (servicesInstalled_) {
+        rv::SettingsService::Install(previousSettings_);
+        rv::MacroRecorderService::Install(previousRecorder_);
+        servicesInstalled_ = false;
+    }
+    return wxApp::OnExit();
+}
+
+void MyApp::ReadConfig(bool fromDefaults)
+{
+    settings_.ReadConfig(fromDefaults, [this](wxConfigBase& config) {
+        if (docManager_ != nullptr) {
+            docManager_->FileHistoryLoad(config);
+        }
+    });
+}
+
+void MyApp::WriteConfig()
+{
+    settings_.WriteConfig([this](wxConfigBase& config) {
+        if (docManager_ != nullptr) {
+            docManager_->FileHistorySave(config);
+        }
+    });
+}
+
+void MyApp::SetOption(int bit, bool on)
+{
+    if (on) {
+        settings_.options |= bit;
+    } else {
+        settings_.options &= ~bit;
+    }
+}
+
+void MyApp::SetToolBars(wxToolBar* main, wxToolBar* diagram)
+{
+    mainToolBar_ = main;
+    diagToolBar_ = diagram;
+}
+
+bool MyApp::IsZoomInToolChecked() const
+{
+    return diagToolBar_ != nullptr && diagToolBar_->GetToolState(XRCID("CMD_ZOOMIN"));
+}
+
+void MyApp::ShowSplash()
+{
+    splashBitmap_ = std::make_unique<wxBitmap>(splash_xpm);
+    {
+        wxMemoryDC dc(*splashBitmap_);
+        dc.SetFont(*wxNORMAL_FONT);
+        dc.SetTextForeground(*wxWHITE);
+        dc.DrawText(rv::kSplashNotice, rv::kSplashNoticePos);
+    }
+    splash_ = new wxSplashScreen(*splashBitmap_, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_NO_TIMEOUT, 0, nullptr, wxID_ANY,
+        wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER | wxSTAY_ON_TOP);
+}
+
+void MyApp::HideSplash()
+{
+    if (splash_ != nullptr) {
+        splash_->Destroy();
+        splash_ = nullptr;
+    }
+    splashBitmap_.reset();
+}
+
+void MyApp::RegisterClipboardFormats()
+{
+    diagramFormat_.SetId(rv::kDiagramFormatName);
+    graphFormat_.SetId(rv::kGraphFormatName);
+    textDataFormat_.SetId(rv::kTextDataFormatName);
+}
+
+void MyApp::SetProgramDir(const wxString& programPath)
+{
+    programDir_ = wxFileName(programPath).GetPath(wxPATH_GET_VOLUME);
+}
+
+void MyApp::SetLanguage()
+{
+    const wxString german = programDir_ + "/de";
+    if (wxDir::Exists(german)) {
+        const wxString cwd = wxGetCwd();
+        wxSetWorkingDirectory(programDir_);
+        const int language = wxLocale::GetSystemLanguage();
+        locale_ = std::make_unique<wxLocale>(wxLANGUAGE_DEFAULT);
+        wxLocale::AddCatalogLookupPathPrefix(programDir_);
+        locale_->AddCatalog("de");
+        locale_->AddCatalog("rvde");
+        wxSetWorkingDirectory(cwd);
+        programDir_ += language == wxLANGUAGE_GERMAN ? "/de" : "/en";
+    } else {
+        // The plain "C" locale would make the toolkit read file names and typed text as ASCII;
+        // its UTF-8 variant keeps them, and numbers are "C" either way.
+        const char* cLocale = std::setlocale(LC_ALL, "C.UTF-8") != nullptr ? "C.UTF-8" : "C";
+        locale_ = std::make_unique<wxLocale>("English", "en_EN", cLocale);
+    }
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+void MyApp::CreateDocManager()
+{
+    docManager_ = new RVDocManager;
+    new wxDocTemplate(docManager_, _("Ravelo Vektis File"), "*.kvx", "", "kvx", "", "", CLASSINFO(TRVDocument),
+        CLASSINFO(TRVView), wxTEMPLATE_VISIBLE);
+}
+
+void MyApp::CreateMainFrame()
+{
+    const FrameRect& rect = settings_.frame;
+    auto* frame = new MyFrame(docManager_, nullptr, wxID_ANY, rv::kProductName, wxPoint(rect.x, rect.y),
+        wxSize(rect.width, rect.height), wxDEFAULT_FRAME_STYLE | wxHSCROLL | wxVSCROLL);
+    frame->SetMenuBar(CreateMainMenuBar());
+    statusBar_ = frame->CreateStatusBar(3, wxSTB_DEFAULT_STYLE, 0, "status_line");
+    frame->SetIcon(wxIcon(app_icon_rv_xpm));
+    zoom_ = rv::kDefaultZoom;
+    if (mainToolBar_ != nullptr) {
+        zoomBox_ = dynamic_cast<RVZoomBox*>(mainToolBar_->FindControl(XRCID("ID_ZOOM")));
+    }
+    frame->SetWindowMenu(nullptr);
+    if (IsOption(rv::kOptFrameMaximised)) {
+        frame->Maximize();
+    }
+    SetTopWindow(frame);
+    frame->Show();
+}
+
+void MyApp::OpenFirstDocument(const wxArrayString& args)
+{
+    const wxString path = rv::CommandLineDocument(args);
+    if (!path.empty()) {
+        OpenDocumentFile(path);
+    } else {
+        docManager_->CreateDocument(wxString(), wxDOC_NEW);
+    }
+}
+
+bool MyApp::OpenDocumentFile(const wxString& path)
+{
+    if (docManager_ == nullptr || docManager_->FindTemplateForPath(path) == nullptr) {
+        return false;
+    }
+    // A name from outside may be a folder, a pipe or a device; only a regular file is read.
+    if (!rv::IsRegularFile(path)) {
+        wxMessageBox(_("Error opening file ") + path, rv::kProductName, wxOK | wxICON_EXCLAMATION, GetTopWindow());
+        return false;
+    }
+    return docManager_->CreateDocument(path, wxDOC_SILENT) != nullptr;
+}
+
+wxMDIChildFrame* MyApp::CreateChildFrame(wxDocument* document, wxView* view)
+{
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(GetTopWindow());
+    auto* frame = new RVMDIChildFrame(document, view, parent, wxID_ANY, document->GetUserReadableName(),
+        wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame");
+    frame->SetIcon(wxIcon(doc_icon_rv_xpm));
+    frame->SetMenuBar(CreateDocMenuBar());
+    if (IsOption(rv::kOptChildFramesMaximised)) {
+        frame->Maximize();
+    }
+    frame->Show();
+    return frame;
+}
+
+wxMenu* MyApp::CreateFileMenu()
+{
+    wxMenu* menu = rv::LoadMenu("menuFile");
+    if (menu != nullptr && docManager_ != nullptr) {
+        docManager_->FileHistoryUseMenu(menu);
+        docManager_->FileHistoryAddFilesToMenu(menu);
+    }
+    return menu;
+}
+
+wxMenu* MyApp::CreateHelpMenu() { return rv::LoadMenu("menuHelp"); }
+
+wxMenuBar* MyApp::CreateMainMenuBar()
+{
+    auto* bar = new wxMenuBar;
+    bar->Append(CreateFileMenu(), _("&File"));
+    bar->Append(rv::LoadMenu("menuExtras"), _("E&xtras"));
+    bar->Append(CreateHelpMenu(), _("&Help"));
+    return bar;
+}
+
+wxMenuBar* MyApp::CreateDocMenuBar()
+{
+    auto* bar = new wxMenuBar;
+    bar->Append(CreateFileMenu(), _("&File"));
+    bar->Append(rv::LoadMenu("menuEdit"), _("&Edit"));
+    bar->Append(rv::LoadMenu("menuView"), _("&View"));
+    bar->Append(rv::LoadMenu("menuInsert"), _("&Insert"));
+    bar->Append(CreateCalcMenu(false), _("&Calculate"));
+    bar->Append(CreateDiagramMenu(false), _("Dia&gram"));
+    bar->Append(rv::LoadMenu("menuExtras"), _("E&xtras"));
+    bar->Append(CreateHelpMenu(), _("&Help"));
+    return bar;
+}
+
+wxMenu* MyApp::CreateCalcMenu(bool withEditItems)
+{
+    wxMenu* menu = rv::LoadMenu("menuCalc");
+    if (withEditItems && menu != nullptr) {
+        InsertEditItems(menu, true);
+    }
+    return menu;
+}
+
+wxMenu* MyApp::CreateDiagramMenu(bool withEditItems)
+{
+    wxMenu* menu = rv::LoadMenu("menuDiagram");
+    if (withEditItems && menu != nullptr) {
+        InsertEditItems(menu, false);
+    }
+    return menu;
+}
+
+void MyApp::InsertEditItems(wxMenu* menu, bool withSelectAll)
+{
+    std::unique_ptr<wxMenu> edit(rv::LoadMenu("menuEdit"));
+    if (edit == nullptr) {
+        return;
+    }
+    menu->PrependSeparator();
+    const int last = withSelectAll ? rv::kSelectAllItem : rv::kLastEditItemWithoutSelectAll;
+    for (int pos = last; pos >= rv::kFirstEditItem; --pos) {
+        const wxMenuItem* item = edit->FindItemByPosition(pos);
+        menu->Prepend(item->GetId(), item->GetItemLabel(), item->GetHelp());
+    }
+}

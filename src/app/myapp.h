@@ -1,0 +1,143 @@
+// The application object: start-up and shut-down, the settings record every part of the program
+// reads, the private clipboard formats, the document manager, the tool bars and zoom box of the
+// main frame, the help controller, and the menus that frames and context menus are built from.
+// Everything reaches it through wxGetApp().
+//
+// Start-up (OnInit) handles the registration switches, shows the splash screen, registers the
+// clipboard formats and the embedded resources, picks the language, reads the regional
+// separators and the settings, builds the main frame and opens the worksheet named on the
+// command line or a new one. Each start is its own process: a second start with a file name opens
+// it in a new main window, as there is no single-instance hand-over.
+#pragma once
+
+#include <memory>
+#include <wx/app.h>
+#include <wx/dataobj.h>
+#include <wx/html/helpctrl.h>
+
+#include "app/appmacrorecorder.h"
+#include "app/appsettings.h"
+
+class RVDocManager;
+class RVZoomBox;
+class wxDocument;
+class wxLocale;
+class wxMDIChildFrame;
+class wxMenu;
+class wxMenuBar;
+class wxSplashScreen;
+class wxStatusBar;
+class wxToolBar;
+class wxView;
+
+namespace rv {
+
+// The switches that end the process after (un)registering the file type; looked for in the last
+// argument only.
+enum class RegistrationSwitch { None, Register, RegisterDebug, Unregister };
+RegistrationSwitch FindRegistrationSwitch(const wxArrayString& args);
+
+// The worksheet named by the first argument after the program path: ".kvx" is appended when the
+// name holds no '.'. Empty when there is none or it is "/t" (a new worksheet).
+wxString CommandLineDocument(const wxArrayString& args);
+
+// The private clipboard formats, by the names other programs and versions know them by.
+inline constexpr const char* kGraphFormatName = "RaveloVektis Graph 1.1";
+inline constexpr const char* kDiagramFormatName = "RaveloVektis Diagramm 1.2";
+inline constexpr const char* kTextDataFormatName = "RaveloVektis Text Data 1.0";
+
+inline constexpr const char* kProductName = "Ravelo Vektis";
+inline constexpr int kDefaultZoom = 100;
+
+} // namespace rv
+
+class MyApp : public wxApp {
+public:
+    MyApp();
+    ~MyApp() override;
+
+    bool OnInit() override;
+    int OnRun() override;
+    int OnExit() override;
+
+    // Settings (the record the options dialog edits directly).
+    MyAppSettings& Settings() { return settings_; }
+    const MyAppSettings& Settings() const { return settings_; }
+    void ReadConfig(bool fromDefaults);
+    void WriteConfig();
+    void ReadRegionalSettings() { settings_.ReadRegionalSettings(); }
+    const ZahlFormatRec& GetSeparators() const { return settings_.GetSeparatorsRecord(); }
+    int GetOptions() const { return settings_.options; }
+    bool IsOption(int bit) const { return (settings_.options & bit) != 0; }
+    void SetOption(int bit, bool on);
+    const wxString& GetFilePath() const { return settings_.GetFilePath(); }
+    void SetFilePath(const wxString& path) { settings_.SetFilePath(path); }
+
+    const wxDataFormat& GetGraphFormat() const { return graphFormat_; }
+    const wxDataFormat& GetDiagramFormat() const { return diagramFormat_; }
+    const wxDataFormat& GetTextDataFormat() const { return textDataFormat_; }
+
+    RVDocManager* GetDocManager() const { return docManager_; }
+    wxStatusBar* GetStatusBar() const { return statusBar_; }
+    wxToolBar* GetMainToolBar() const { return mainToolBar_; }
+    wxToolBar* GetDiagramToolBar() const { return diagToolBar_; }
+    void SetToolBars(wxToolBar* main, wxToolBar* diagram);
+    RVZoomBox* GetZoomBox() const { return zoomBox_; }
+    void SetZoomBox(RVZoomBox* box) { zoomBox_ = box; }
+    int GetZoom() const { return zoom_; }
+    void SetZoom(int zoom) { zoom_ = zoom; }
+    // The program's folder, with the language subfolder when there is one.
+    wxString GetProgramDir() const { return programDir_; }
+    wxHtmlHelpController& GetHelpController() { return help_; }
+    bool IsZoomInToolChecked() const;
+
+    // Frames and menus.
+    wxMDIChildFrame* CreateChildFrame(wxDocument* document, wxView* view);
+    wxMenuBar* CreateMainMenuBar();
+    wxMenuBar* CreateDocMenuBar();
+    wxMenu* CreateFileMenu();
+    wxMenu* CreateHelpMenu();
+    wxMenu* CreateCalcMenu(bool withEditItems);
+    wxMenu* CreateDiagramMenu(bool withEditItems);
+    void InsertEditItems(wxMenu* menu, bool withSelectAll);
+
+    // Opens a worksheet named from outside (command line, dropped file): only a regular file,
+    // and only when the template takes its name. A file that is missing or not a regular file is
+    // reported in a message box. False when no document was opened.
+    bool OpenDocumentFile(const wxString& path);
+
+    // The start-up steps after the settings, in the order OnInit runs them; separate so that
+    // tests can build the program's windows on their own application object.
+    void CreateDocManager();
+    void CreateMainFrame();
+    void OpenFirstDocument(const wxArrayString& args);
+
+private:
+    void ShowSplash();
+    void HideSplash();
+    void RegisterClipboardFormats();
+    void SetProgramDir(const wxString& programPath);
+    void SetLanguage();
+
+    MyAppSettings settings_;
+    wxSplashScreen* splash_ = nullptr;
+    std::unique_ptr<wxBitmap> splashBitmap_;
+    wxDataFormat graphFormat_;
+    wxDataFormat diagramFormat_;
+    wxDataFormat textDataFormat_;
+    std::unique_ptr<wxLocale> locale_;
+    RVDocManager* docManager_ = nullptr;
+    wxStatusBar* statusBar_ = nullptr;
+    wxToolBar* mainToolBar_ = nullptr;
+    wxToolBar* diagToolBar_ = nullptr;
+    RVZoomBox* zoomBox_ = nullptr;
+    int zoom_ = rv::kDefaultZoom;
+    wxString programDir_;
+    wxHtmlHelpController help_;
+    AppMacroRecorder recorder_;
+    AppSettings* previousSettings_ = nullptr;
+    MacroRecorder* previousRecorder_ = nullptr;
+    bool servicesInstalled_ = false;
+};
+
+wxDECLARE_APP(MyApp);

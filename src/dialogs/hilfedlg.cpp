@@ -1,0 +1,211 @@
+#include "dialogs/hilfedlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/colordlg.h>
+#include <wx/combobox.h>
+#include <wx/fontdlg.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/myapp.h"
+#include "core/fixedwstr.h"
+#include "document/worksheetrecords.h"
+#include "parser/zahlformat.h"
+
+namespace rv {
+
+namespace {
+
+// Index of the newest entry once a history is full.
+constexpr int kLastHistoryItem = HistoryArr::kMaxItems - 1;
+
+wxColour FromRecordColour(unsigned colour)
+{
+    return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+unsigned ToRecordColour(const wxColour& colour)
+{
+    return unsigned(colour.Red()) | unsigned(colour.Green()) << 8 | unsigned(colour.Blue()) << 16;
+}
+
+ZahlFormatObj ActiveFormat() { return ZahlFormatObj(wxGetApp().GetSeparators()); }
+
+} // namespace
+
+wxString RadioName(const char* prefix, int value) { return wxString(prefix) + wxUniChar('0' + value); }
+
+} // namespace rv
+
+TRVHilfeDlg::TRVHilfeDlg()
+{
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent& event) { OnHelp(event); }, wxID_HELP);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) { OnIdle(event); });
+}
+
+void TRVHilfeDlg::BindOkCancel()
+{
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent& event) { OnOK(event); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); }, wxID_CANCEL);
+}
+
+bool TRVHilfeDlg::InitDialog(wxWindow* parent, const wxString& layout, int helpId, const wxString& title, bool centre)
+{
+    if (!wxXmlResource::Get()->LoadDialog(this, parent, layout)) {
+        return false;
+    }
+    defaultButton = GetTmpDefaultItem() != nullptr ? GetTmpDefaultItem() : GetDefaultItem();
+    SetId(helpId);
+    SetTitle(title);
+    if (centre) {
+        Centre(wxBOTH);
+    }
+    return true;
+}
+
+void TRVHilfeDlg::OnHelp(wxCommandEvent& /*event*/) { wxGetApp().GetHelpController().Display(GetId()); }
+
+void TRVHilfeDlg::OnCancel(wxCommandEvent& /*event*/) { EndModal(wxID_CANCEL); }
+
+void TRVHilfeDlg::OnOK(wxCommandEvent& /*event*/) { EndModal(wxID_OK); }
+
+void TRVHilfeDlg::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    const wxWindow* focus = FindFocus();
+    auto* button = dynamic_cast<wxButton*>(defaultButton);
+    if (focus == nullptr || !IsShown() || dynamic_cast<const wxButton*>(focus) != nullptr || button == nullptr) {
+        return;
+    }
+    const wxWindow* current = GetTmpDefaultItem() != nullptr ? GetTmpDefaultItem() : GetDefaultItem();
+    if (current != button) {
+        button->SetDefault();
+    }
+}
+
+wxWindow* TRVHilfeDlg::FindByName(const char* name) const { return FindWindow(wxXmlResource::GetXRCID(name)); }
+
+wxButton* TRVHilfeDlg::FindButton(const char* name) const { return dynamic_cast<wxButton*>(FindByName(name)); }
+wxChoice* TRVHilfeDlg::FindChoice(const char* name) const { return dynamic_cast<wxChoice*>(FindByName(name)); }
+wxListBox* TRVHilfeDlg::FindListBox(const char* name) const { return dynamic_cast<wxListBox*>(FindByName(name)); }
+
+wxRadioButton* TRVHilfeDlg::FindRadioButton(const char* name) const
+{
+    return dynamic_cast<wxRadioButton*>(FindByName(name));
+}
+
+wxSpinCtrl* TRVHilfeDlg::FindSpinCtrl(const char* name) const { return dynamic_cast<wxSpinCtrl*>(FindByName(name)); }
+
+wxStaticText* TRVHilfeDlg::FindStaticText(const char* name) const
+{
+    return dynamic_cast<wxStaticText*>(FindByName(name));
+}
+
+wxTextCtrl* TRVHilfeDlg::FindTextCtrl(const char* name) const { return dynamic_cast<wxTextCtrl*>(FindByName(name)); }
+wxCheckBox* TRVHilfeDlg::FindCheckBox(const char* name) const { return dynamic_cast<wxCheckBox*>(FindByName(name)); }
+wxComboBox* TRVHilfeDlg::FindComboBox(const char* name) const { return dynamic_cast<wxComboBox*>(FindByName(name)); }
+
+void TRVHilfeDlg::SetRadioValue(const char* prefix, int value)
+{
+    if (wxRadioButton* radio = FindRadioButton(rv::RadioName(prefix, value).utf8_str())) {
+        radio->SetValue(true);
+    }
+}
+
+int TRVHilfeDlg::GetRadioValue(const char* prefix, int count) const
+{
+    for (int value = 0; value < count; ++value) {
+        const wxRadioButton* radio = FindRadioButton(rv::RadioName(prefix, value).utf8_str());
+        if (radio != nullptr && radio->GetValue()) {
+            return value;
+        }
+    }
+    return -1;
+}
+
+void ChooseColour(wxWindow* parent, unsigned* colour, const wchar_t* title)
+{
+    wxColourData data;
+    data.SetChooseFull(false);
+    data.SetColour(rv::FromRecordColour(*colour));
+    wxColourDialog dialog(parent, &data);
+    dialog.SetTitle(title);
+    if (dialog.ShowModal() == wxID_OK) {
+        *colour = rv::ToRecordColour(dialog.GetColourData().GetColour());
+    }
+}
+
+void ChooseFont(wxWindow* parent, FontRec* font, const wchar_t* title)
+{
+    wxFontInfo info(font->Size);
+    info.Family(wxFONTFAMILY_DEFAULT).FaceName(font->Face.GetText());
+    info.Italic((font->Style & FontRec::kItalic) != 0);
+    info.Bold((font->Style & FontRec::kBold) != 0);
+    info.Underlined((font->Style & FontRec::kUnderline) != 0);
+    wxFontData data;
+    data.SetInitialFont(wxFont(info));
+    data.SetColour(rv::FromRecordColour(unsigned(font->Colour)));
+    wxFontDialog dialog(parent, data);
+    dialog.SetTitle(title);
+    if (dialog.ShowModal() != wxID_OK) {
+        return;
+    }
+    const wxFontData& chosen = dialog.GetFontData();
+    const wxFont result = chosen.GetChosenFont();
+    font->Size = result.GetPointSize();
+    font->Face.Set(result.GetFaceName().wc_str());
+    font->Style = (result.GetWeight() >= wxFONTWEIGHT_BOLD ? FontRec::kBold : 0)
+        | (result.GetStyle() == wxFONTSTYLE_ITALIC ? FontRec::kItalic : 0)
+        | (result.GetUnderlined() ? FontRec::kUnderline : 0);
+    font->Colour = std::int32_t(rv::ToRecordColour(chosen.GetColour()));
+}
+
+void StoreComboHistory(wxComboBox* box, HistoryArr* history)
+{
+    const ZahlFormatObj format = rv::ActiveFormat();
+    KLPStr text(box->GetValue().wc_str());
+    format.FromUserFormat(text);
+    const int count = static_cast<int>(box->GetCount());
+    bool found = false;
+    for (int i = 0; i < count; ++i) {
+        KLPStr entry(box->GetString(i).wc_str());
+        format.FromUserFormat(entry);
+        found = found || entry == text;
+        history->SetItem(i, entry.GetData());
+    }
+    if (found || text.GetLength() == 0) {
+        return;
+    }
+    if (count > rv::kLastHistoryItem) {
+        for (int i = 0; i < rv::kLastHistoryItem; ++i) {
+            const KLPStr next(history->GetItem(i + 1));
+            history->SetItem(i, next.GetData());
+        }
+        history->SetItem(rv::kLastHistoryItem, text.GetData());
+    } else {
+        history->SetItem(count, text.GetData());
+    }
+}
+
+void FillComboHistory(wxComboBox* box, HistoryArr* history)
+{
+    const ZahlFormatObj format = rv::ActiveFormat();
+    box->Clear();
+    for (int i = 0; i < history->GetCount(); ++i) {
+        KLPStr item(history->GetItem(i));
+        format.ToUserFormat(item);
+        const wxString shown(item.GetData());
+        if (box->FindString(shown, false) == wxNOT_FOUND) {
+            box->Append(shown);
+        }
+    }
+}
