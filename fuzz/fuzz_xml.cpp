@@ -4,14 +4,9 @@
 // - comments are not written, so texts that only a comment kept apart are compared joined;
 // - a text that holds '&' is written unescaped when it looks escaped already (so that "&amp;"
 //   typed as text reads back as "&", and "&#32;" as a blank that makes no text at all): beside
-//   such a text, only the other children are compared;
-// - the writer puts each child that is no text on a line of its own, which adds a line break and
-//   indentation to the texts of mixed content: beside other children (or comments), texts are
-//   compared without their blanks and line breaks. Values (an element with texts only) are
-//   compared exactly.
-// Known find, left out so that the run goes on: element and attribute names, attribute values and
-// CDATA content are written as UTF-8 whatever the document's encoding, so in a document of another
-// encoding non-ASCII ones come back changed or the file does not load. Such documents are skipped.
+//   such a text, only the other children are compared.
+// A document whose encoding lacks a character of a name may fail to save (with a message, before
+// anything is written); a document in UTF-8 must always save.
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
@@ -34,7 +29,7 @@ std::wstring Wide(const KLPStr& s) { return std::wstring(s.GetData(), s.GetLengt
 // other nodes.
 using Item = std::variant<std::wstring, XmlNodeObj*>;
 
-std::vector<Item> Items(XmlNodeObj* first, bool mixed)
+std::vector<Item> Items(XmlNodeObj* first)
 {
     std::vector<Item> items;
     for (XmlNodeObj* node = first; node != nullptr; node = node->GetNext()) {
@@ -44,9 +39,7 @@ std::vector<Item> Items(XmlNodeObj* first, bool mixed)
             items.emplace_back(node);
             continue;
         }
-        std::wstring text = Wide(node->GetContent());
-        if (mixed)
-            std::erase_if(text, [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; });
+        const std::wstring text = Wide(node->GetContent());
         if (!items.empty() && std::holds_alternative<std::wstring>(items.back()))
             std::get<std::wstring>(items.back()) += text;
         else
@@ -55,15 +48,6 @@ std::vector<Item> Items(XmlNodeObj* first, bool mixed)
     std::erase_if(
         items, [](const Item& i) { return std::holds_alternative<std::wstring>(i) && std::get<0>(i).empty(); });
     return items;
-}
-
-bool HasOtherThanText(XmlNodeObj* first)
-{
-    for (XmlNodeObj* node = first; node != nullptr; node = node->GetNext()) {
-        if (node->GetType() != XmlNodeObj::kTextNode)
-            return true;
-    }
-    return false;
 }
 
 std::wstring Attributes(const XmlNodeObj& node)
@@ -98,35 +82,6 @@ bool IsUtf8(const KLPStr& encoding)
     return e == L"utf-8" || e == L"utf8";
 }
 
-bool NonAscii(const KLPStr& s)
-{
-    for (unsigned i = 0; i < s.GetLength(); ++i) {
-        if (static_cast<unsigned>(s.GetData()[i]) > 0x7F)
-            return true;
-    }
-    return false;
-}
-
-// Element or attribute names, attribute values or CDATA beyond ASCII anywhere in the tree.
-bool NonAsciiMarkup(XmlNodeObj* first)
-{
-    for (XmlNodeObj* node = first; node != nullptr; node = node->GetNext()) {
-        if (node->GetType() == XmlNodeObj::kElementNode && NonAscii(node->GetName()))
-            return true;
-        for (const char c : Chunks(*node)) {
-            if (static_cast<unsigned char>(c) > 0x7F)
-                return true;
-        }
-        for (const XmlPropObj* a = node->GetAttributes(); a != nullptr; a = a->GetNext()) {
-            if (NonAscii(a->GetName()) || NonAscii(a->GetValue()))
-                return true;
-        }
-        if (NonAsciiMarkup(node->GetChildren()))
-            return true;
-    }
-    return false;
-}
-
 std::string Show(const std::wstring& s) { return fuzz::Printable(s); }
 
 // The CDATA bytes of the first tree, kept before it is saved (saving frees them).
@@ -153,9 +108,8 @@ const std::string& Remembered(const ChunkMemo& memo, XmlNodeObj* node)
 // Empty when the children of a (first tree) and b (second tree) agree, else the first difference.
 std::string Compare(XmlNodeObj* a, XmlNodeObj* b, const ChunkMemo& memo, const std::string& path)
 {
-    const bool mixed = HasOtherThanText(a);
-    std::vector<Item> x = Items(a, mixed);
-    std::vector<Item> y = Items(b, mixed);
+    std::vector<Item> x = Items(a);
+    std::vector<Item> y = Items(b);
     const auto isText = [](const Item& i) { return std::holds_alternative<std::wstring>(i); };
     const bool escaped = std::any_of(x.begin(), x.end(),
         [&](const Item& i) { return isText(i) && std::get<0>(i).find(L'&') != std::wstring::npos; });
@@ -207,13 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(input);
     if (!first.Load(in))
         return 0;
-    if (!rv::IsUtf8(first.GetEncoding()) && rv::NonAsciiMarkup(first.GetRoot()))
-        return 0;
     rv::ChunkMemo memo;
     rv::Remember(first.GetRoot(), memo);
     std::ostringstream saved;
-    if (!first.Save(saved))
-        rv::fuzz::Fail("a loaded document does not save");
+    if (!first.Save(saved)) {
+        if (rv::IsUtf8(first.GetEncoding()))
+            rv::fuzz::Fail("a loaded UTF-8 document does not save");
+        return 0;
+    }
     XmlDocObj second;
     std::istringstream again(saved.str());
     if (!second.Load(again))
