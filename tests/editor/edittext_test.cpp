@@ -1,0 +1,472 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "editor/edittext.h"
+
+namespace rv {
+namespace {
+
+std::wstring Text(EditTextObj& model) { return model.GetText().GetData(); }
+
+void Select(EditTextObj& model, TextPos a, TextPos b)
+{
+    model.selection.start = a;
+    model.selection.end = b;
+}
+
+void Caret(EditTextObj& model, int column, int line) { Select(model, { column, line }, { column, line }); }
+
+// What the keyboard does for one key, through the model's own operations: typing over a
+// selection deletes it with an undo item first; overwrite mode takes the character under the
+// caret along.
+void Type(EditTextObj& model, wchar_t c, bool overwrite = false)
+{
+    KLPStr taken;
+    if (!model.selection.IsEmpty())
+        model.TakeSelection(taken, true, true);
+    const TextPos p = model.selection.end;
+    wchar_t overwritten = 0;
+    if (overwrite && c != L'\r' && p.column < model.LineLength(p.line)) {
+        Select(model, p, { p.column + 1, p.line });
+        model.TakeSelection(taken, true, false);
+        overwritten = taken[0];
+    }
+    const wchar_t text[3] = { c, c == L'\r' ? L'\n' : L'\0', 0 };
+    const TextPos q = model.InsertText(text, false);
+    model.undoList.AddTyping(p, q, overwritten);
+}
+
+void Type(EditTextObj& model, const wchar_t* text)
+{
+    for (const wchar_t* c = text; *c != 0; ++c)
+        Type(model, *c);
+}
+
+void Backspace(EditTextObj& model)
+{
+    const TextPos q = model.selection.end;
+    const TextPos p
+        = q.column > 0 ? TextPos { q.column - 1, q.line } : TextPos { model.LineLength(q.line - 1), q.line - 1 };
+    Select(model, p, q);
+    KLPStr taken;
+    model.TakeSelection(taken, true, false);
+    model.undoList.AddDeleted(p, q, taken);
+}
+
+void Delete(EditTextObj& model)
+{
+    const TextPos p = model.selection.end;
+    const TextPos next
+        = p.column < model.LineLength(p.line) ? TextPos { p.column + 1, p.line } : TextPos { 0, p.line + 1 };
+    Select(model, p, next);
+    KLPStr taken;
+    model.TakeSelection(taken, true, false);
+    model.undoList.AddDeleted(p, p, taken);
+}
+
+int UndoCount(EditTextObj& model)
+{
+    int n = 0;
+    while (model.UndoRedo(false))
+        ++n;
+    return n;
+}
+
+TEST(EditTextTest, NewModelHoldsOneEmptyLine)
+{
+    EditTextObj model;
+    EXPECT_EQ(model.GetLastLine(), 1);
+    EXPECT_EQ(Text(model), L"");
+    EXPECT_EQ(model.selection.start, (TextPos { 0, 1 }));
+    EXPECT_FALSE(model.undoList.CanUndo());
+    EXPECT_FALSE(model.undoList.CanRedo());
+}
+
+TEST(EditTextTest, TakeAndInsertKeepCodesAndLineBreaks)
+{
+    EditTextObj model;
+    model.SetText(L" a\f1bc\r\nxyz\r\n \f2uv");
+    Select(model, { 2, 1 }, { 2, 3 });
+    KLPStr taken;
+    ASSERT_TRUE(model.TakeSelection(taken, false, false));
+    EXPECT_EQ(std::wstring(taken.GetData()), L"\f1bc\r\nxyz\r\n \f2u");
+    ASSERT_TRUE(model.TakeSelection(taken, true, true));
+    EXPECT_EQ(Text(model), L" av");
+    EXPECT_EQ(model.selection.end, (TextPos { 2, 1 }));
+    EXPECT_TRUE(model.UndoRedo(false));
+    EXPECT_EQ(Text(model), L" a\f1bc\r\nxyz\r\n \f2uv");
+    EXPECT_EQ(model.selection.start, (TextPos { 2, 1 }));
+    EXPECT_EQ(model.selection.end, (TextPos { 2, 3 }));
+
+    // One line: the codes inside go with the text; those at the start column stay.
+    Select(model, { 1, 1 }, { 3, 1 });
+    ASSERT_TRUE(model.TakeSelection(taken, true, true));
+    EXPECT_EQ(std::wstring(taken.GetData()), L"a\f1b");
+    model.UndoRedo(false);
+    EXPECT_EQ(Text(model), L" a\f1bc\r\nxyz\r\n \f2uv");
+
+    Caret(model, 1, 2);
+    EXPECT_FALSE(model.TakeSelection(taken, true, true));
+    EXPECT_EQ(model.InsertText(L"12\r\n34\r\n5", true), (TextPos { 1, 4 }));
+    EXPECT_EQ(Text(model), L" a\f1bc\r\nx12\r\n34\r\n5yz\r\n \f2uv");
+    model.UndoRedo(false);
+    EXPECT_EQ(Text(model), L" a\f1bc\r\nxyz\r\n \f2uv");
+}
+
+// The merging cases of the undo list, each from a fresh text.
+TEST(EditTextTest, UndoMergesTypingAndDeletions)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* text;
+        void (*edit)(EditTextObj&);
+        int items; // undo items the edit leaves
+        const wchar_t* afterOneUndo;
+    };
+    const Case cases[] = {
+        { "typing", L"", [](EditTextObj& m) { Type(m, L"abc"); }, 1, L"" },
+        { "typing with a line break", L"", [](EditTextObj& m) { Type(m, L"ab\rc"); }, 1, L"" },
+        { "backspaces", L"abcd",
+            [](EditTextObj& m) {
+                Caret(m, 4, 1);
+                Backspace(m);
+                Backspace(m);
+                Backspace(m);
+            },
+            1, L"abcd" },
+        { "backspace over a line break", L"ab\r\ncd",
+            [](EditTextObj& m) {
+                Caret(m, 1, 2);
+                Backspace(m);
+                Backspace(m);
+                Backspace(m);
+            },
+            1, L"ab\r\ncd" },
+        { "deletes", L"abcd",
+            [](EditTextObj& m) {
+                Caret(m, 0, 1);
+                Delete(m);
+                Delete(m);
+                Delete(m);
+            },
+            1, L"abcd" },
+        { "typing over a selection", L"xyz",
+            [](EditTextObj& m) {
+                Select(m, { 0, 1 }, { 3, 1 });
+                Type(m, L'q');
+            },
+            1, L"xyz" },
+        { "typing after a deletion at the same place", L"abc",
+            [](EditTextObj& m) {
+                Caret(m, 1, 1);
+                Delete(m);
+                Type(m, L"xy");
+            },
+            1, L"abc" },
+        { "typing, then a delete before it", L"",
+            [](EditTextObj& m) {
+                Type(m, L"abc");
+                Caret(m, 0, 1);
+                Delete(m);
+            },
+            2, L"abc" },
+        { "overwriting", L"abc",
+            [](EditTextObj& m) {
+                Caret(m, 0, 1);
+                Type(m, L'x', true);
+                Type(m, L'y', true);
+            },
+            1, L"abc" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTextObj model;
+        model.SetText(c.text);
+        c.edit(model);
+        const std::wstring edited = Text(model);
+        EXPECT_EQ(model.undoList.GetLastIndex(), c.items);
+        ASSERT_TRUE(model.UndoRedo(false));
+        EXPECT_EQ(Text(model), c.afterOneUndo);
+        while (model.UndoRedo(false)) { }
+        EXPECT_EQ(Text(model), c.text);
+        while (model.UndoRedo(true)) { }
+        EXPECT_EQ(Text(model), edited);
+    }
+}
+
+TEST(EditTextTest, UndoSelectsWhatItPutBackAndRedoSelectsItAgain)
+{
+    EditTextObj model;
+    Type(model, L"abc");
+    model.UndoRedo(false);
+    EXPECT_EQ(Text(model), L"");
+    EXPECT_TRUE(model.selection.IsEmpty());
+    EXPECT_EQ(model.selection.end, (TextPos { 0, 1 }));
+    EXPECT_TRUE(model.undoList.CanRedo());
+    EXPECT_FALSE(model.undoList.CanUndo());
+    model.UndoRedo(true);
+    EXPECT_EQ(Text(model), L"abc");
+    EXPECT_EQ(model.selection.start, (TextPos { 0, 1 }));
+    EXPECT_EQ(model.selection.end, (TextPos { 3, 1 }));
+
+    EditTextObj replaced;
+    replaced.SetText(L"xyz");
+    Select(replaced, { 0, 1 }, { 3, 1 });
+    Type(replaced, L'q');
+    replaced.UndoRedo(false);
+    EXPECT_EQ(Text(replaced), L"xyz");
+    EXPECT_EQ(replaced.selection.start, (TextPos { 0, 1 }));
+    EXPECT_EQ(replaced.selection.end, (TextPos { 3, 1 }));
+}
+
+TEST(EditTextTest, UndoAndRedoStopAtTheEndsOfTheList)
+{
+    EditTextObj model;
+    EXPECT_FALSE(model.UndoRedo(false));
+    EXPECT_FALSE(model.UndoRedo(true));
+    // A long history, one item per line: every step applies once and the ends hold.
+    for (int i = 0; i < 300; ++i) {
+        Caret(model, 0, model.GetLastLine());
+        model.InsertText(L"x\r\n", true);
+    }
+    EXPECT_EQ(model.undoList.GetLastIndex(), 300);
+    EXPECT_EQ(UndoCount(model), 300);
+    EXPECT_EQ(Text(model), L"");
+    EXPECT_FALSE(model.UndoRedo(false));
+    int redone = 0;
+    while (model.UndoRedo(true))
+        ++redone;
+    EXPECT_EQ(redone, 300);
+    EXPECT_EQ(model.GetLastLine(), 301);
+    model.Clear();
+    EXPECT_FALSE(model.undoList.CanUndo());
+    EXPECT_EQ(model.undoList.GetLastIndex(), 0);
+}
+
+// Merging used to extend the item at the cursor after an undo while the undone items stayed;
+// a later redo then applied them at shifted positions and garbled the text.
+TEST(EditTextTest, TypingAfterAnUndoDropsTheRedoItems)
+{
+    EditTextObj model;
+    model.SetText(L"0123456789");
+    Caret(model, 0, 1);
+    Type(model, L"ab"); // item 1: ab at the start
+    Caret(model, 8, 1);
+    Type(model, L"XY"); // item 2: XY further on
+    ASSERT_EQ(Text(model), L"ab012345XY6789");
+    model.UndoRedo(false);
+    ASSERT_EQ(Text(model), L"ab0123456789");
+    // Continues item 1 (its end is where the caret is put).
+    Caret(model, 2, 1);
+    Type(model, L'c');
+    EXPECT_EQ(Text(model), L"abc0123456789");
+    EXPECT_FALSE(model.undoList.CanRedo());
+    EXPECT_FALSE(model.UndoRedo(true));
+    EXPECT_EQ(Text(model), L"abc0123456789");
+    model.UndoRedo(false);
+    EXPECT_EQ(Text(model), L"0123456789");
+
+    // The same after a redo, with deletions.
+    EditTextObj second;
+    second.SetText(L"abcdef");
+    Caret(second, 6, 1);
+    Backspace(second); // item 1
+    Caret(second, 0, 1);
+    Delete(second); // item 2
+    second.UndoRedo(false);
+    second.UndoRedo(false);
+    second.UndoRedo(true);
+    ASSERT_EQ(Text(second), L"abcde");
+    Caret(second, 5, 1);
+    Backspace(second); // merges into item 1
+    EXPECT_FALSE(second.undoList.CanRedo());
+    EXPECT_EQ(Text(second), L"abcd");
+    second.UndoRedo(false);
+    EXPECT_EQ(Text(second), L"abcdef");
+}
+
+TEST(EditTextTest, CharacterFormatsOnBlankLines)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* text;
+        TextPos from, to;
+        int attribute, height;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        { "bold inside a line", L" abcdefg", { 2, 1 }, { 5, 1 }, '1', 0, L" a\f1bcd\f0efg" },
+        { "bold to the line end", L" abc", { 1, 1 }, { 4, 1 }, '1', 0, L" \f1abc" },
+        { "a line without a leading blank loses its codes", L"a\f1bc", { 0, 1 }, { 2, 1 }, '1', 0, L"abc" },
+        { "restores the format in effect at the end", L" \f2abcd", { 2, 1 }, { 3, 1 }, '1', 0, L" \f2a\f1b\f2cd" },
+        { "a height over several lines", L" ab\r\n cd\r\n ef", { 1, 1 }, { 2, 3 }, 0x40, 20,
+            L" \fp\x14"
+            L"ab\r\n\fp\x14 cd\r\n\fp\x14 e\f0f" },
+        { "several lines, a middle line without a blank", L" ab\r\nc\f1d\r\n ef", { 0, 1 }, { 3, 3 }, '2', 0,
+            L"\f2 ab\r\ncd\r\n\f2 ef" },
+        { "a start beyond the text writes nothing", L" ab\r\n cd", { 3, 1 }, { 1, 2 }, '1', 0, L" ab\r\n\f1 \f0cd" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTextObj model;
+        model.SetText(c.text);
+        Select(model, c.from, c.to);
+        model.ApplyCharFormat(c.attribute, c.height);
+        EXPECT_EQ(Text(model), c.expected);
+        EXPECT_FALSE(model.undoList.CanUndo()) << "formats are not recorded";
+    }
+}
+
+TEST(EditTextTest, RepeatedFormatsOnTheSameSelectionCombineOrToggle)
+{
+    EditTextObj model;
+    model.SetText(L" abcdefg");
+    Select(model, { 2, 1 }, { 5, 1 });
+    model.ApplyCharFormat('1', 0);
+    model.ApplyCharFormat('2', 0);
+    EXPECT_EQ(Text(model), L" a\f3bcd\f0efg");
+    EXPECT_EQ(model.lastFormatAttr, '3');
+    model.ApplyCharFormat('1', 0);
+    EXPECT_EQ(model.lastFormatAttr, '2');
+    EXPECT_EQ(Text(model), L" a\f2bcd\f0efg");
+    model.ApplyCharFormat('2', 0);
+    EXPECT_EQ(model.lastFormatAttr, '0');
+    // A different selection takes the attribute as it comes.
+    Select(model, { 1, 1 }, { 2, 1 });
+    model.ApplyCharFormat('4', 0);
+    EXPECT_EQ(model.lastFormatAttr, '4');
+    // An empty selection writes nothing.
+    const std::wstring before = Text(model);
+    Caret(model, 3, 1);
+    model.ApplyCharFormat('1', 0);
+    EXPECT_EQ(Text(model), before);
+}
+
+TEST(EditTextTest, BoldThenUndoKeepsTheBoldAndUndoesTheTyping)
+{
+    EditTextObj model;
+    model.SetText(L" ab");
+    Caret(model, 3, 1);
+    Type(model, L"cd");
+    Select(model, { 1, 1 }, { 5, 1 });
+    model.ApplyCharFormat('1', 0);
+    ASSERT_EQ(Text(model), L" \f1abcd");
+    model.UndoRedo(false);
+    EXPECT_EQ(Text(model), L" \f1ab");
+}
+
+TEST(EditTextTest, PageBreakInsertedAndUndone)
+{
+    EditTextObj model;
+    model.SetText(L"a\r\nb\r\nc\r\nd");
+    Caret(model, 1, 3);
+    model.InsertPageBreak();
+    EXPECT_EQ(Text(model), L"a\r\nb\r\n\fP\r\nc\r\nd");
+    EXPECT_EQ(model.selection.end, (TextPos { 0, 4 }));
+    EXPECT_TRUE(model.selection.IsEmpty());
+    const UndoItem& item = model.undoList.GetCurrent();
+    EXPECT_EQ(item.start, (TextPos { 0, 3 }));
+    EXPECT_EQ(item.end, (TextPos { 0, 4 }));
+    model.UndoRedo(false);
+    EXPECT_EQ(Text(model), L"a\r\nb\r\nc\r\nd");
+    model.UndoRedo(true);
+    EXPECT_EQ(Text(model), L"a\r\nb\r\n\fP\r\nc\r\nd");
+}
+
+// Deleting or replacing a page-break line used to be undone with only the line break back.
+TEST(EditTextTest, DeletedPageBreakLinesComeBackWithTheirPageBreak)
+{
+    const std::wstring original = L"ab\r\n\fP\r\ncd";
+    struct Case {
+        const char* name;
+        TextPos from, to;
+        const wchar_t* typed; // nullptr: delete
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        { "the line and its break", { 0, 2 }, { 0, 3 }, nullptr, L"ab\r\ncd" },
+        { "the break before it", { 2, 1 }, { 0, 2 }, nullptr, L"ab\r\ncd" },
+        { "both breaks", { 2, 1 }, { 0, 3 }, nullptr, L"abcd" },
+        { "across it", { 1, 1 }, { 1, 3 }, nullptr, L"ad" },
+        { "replaced by typing", { 0, 2 }, { 0, 3 }, L"x", L"ab\r\nxcd" },
+        { "replaced from the line before", { 2, 1 }, { 0, 2 }, L"x", L"abx\r\ncd" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTextObj model;
+        model.SetText(original.c_str());
+        Select(model, c.from, c.to);
+        if (c.typed != nullptr) {
+            Type(model, c.typed);
+        } else {
+            KLPStr taken;
+            model.TakeSelection(taken, true, true);
+        }
+        EXPECT_EQ(Text(model), c.expected);
+        for (int i = 1; i <= model.GetLastLine(); ++i) {
+            const FormatStrObj& line = model.Line(i)->text;
+            for (unsigned j = 1; j < line.GetLength(); ++j)
+                EXPECT_FALSE(line[j - 1] == FormatStrObj::kCodeStart && line[j] == FormatStrObj::kPageBreak && j > 1)
+                    << "a page break inside line " << i;
+        }
+        while (model.UndoRedo(false)) { }
+        EXPECT_EQ(Text(model), original);
+        while (model.UndoRedo(true)) { }
+        EXPECT_EQ(Text(model), c.expected);
+    }
+}
+
+TEST(EditTextTest, UndoAllThenRedoAllGivesTheSameTextAndFormats)
+{
+    EditTextObj model;
+    model.SetText(L" title\r\nf(x) = X^2");
+    Caret(model, 6, 1);
+    Type(model, L" one\rtwo");
+    Select(model, { 1, 1 }, { 5, 1 });
+    model.ApplyCharFormat('1', 0);
+    Caret(model, 0, 2);
+    model.InsertPageBreak();
+    Select(model, { 2, 1 }, { 1, 2 });
+    Type(model, L'Z');
+    Caret(model, 3, 1);
+    Backspace(model);
+    Backspace(model);
+    Select(model, { 0, 2 }, { 2, 3 });
+    model.InsertText(L" pasted\r\n\f2 it", true);
+    const std::wstring edited = Text(model);
+    const int items = UndoCount(model);
+    EXPECT_GE(items, 5);
+    // The bold code was not recorded, so it stays; the typed text is gone.
+    const std::wstring undone = Text(model);
+    EXPECT_EQ(undone, L" \f1titl\f0e\r\nf(x) = X^2");
+    int redone = 0;
+    while (model.UndoRedo(true))
+        ++redone;
+    EXPECT_EQ(redone, items);
+    EXPECT_EQ(Text(model), edited);
+    EXPECT_EQ(UndoCount(model), items);
+    EXPECT_EQ(Text(model), undone);
+}
+
+TEST(EditTextTest, ChangesNameTheTouchedLines)
+{
+    EditTextObj model;
+    model.SetText(L"a\r\nb\r\nc\r\nd\r\ne");
+    model.TakeChanges();
+    Caret(model, 1, 3);
+    model.InsertText(L"x", true);
+    EditTextObj::Changes changes = model.TakeChanges();
+    EXPECT_EQ(changes.first, 3);
+    EXPECT_EQ(changes.last, 3);
+    EXPECT_FALSE(changes.linesMoved);
+    model.InsertText(L"\r\n", true);
+    changes = model.TakeChanges();
+    EXPECT_EQ(changes.first, 3);
+    EXPECT_EQ(changes.last, 4);
+    EXPECT_TRUE(changes.linesMoved);
+    EXPECT_EQ(model.TakeChanges().first, 0);
+}
+
+} // namespace
+} // namespace rv
