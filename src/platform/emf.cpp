@@ -341,8 +341,6 @@ EmfPlayer::EmfPlayer(const EnhMetaFileObj& emf, wxDC& dc, const wxRect& rect)
     const double kx = width > 0 ? rect.width / width : 1;
     const double ky = height > 0 ? rect.height / height : 1;
     deviceToOut_ = { kx, 0, 0, ky, rect.x - left * kx, rect.y - top * ky };
-    // The stock font and pen a device context starts with.
-    state_.font.height = 0;
 }
 
 void EmfPlayer::Run()

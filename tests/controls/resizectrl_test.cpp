@@ -218,17 +218,38 @@ TEST_F(ResizeableControlTest, FirstClickSelectsAndAShortDragChangesNothing)
 TEST_F(ResizeableControlTest, ElevenPixelsShowTheRubberBandAndMove)
 {
     wxResizeableControl* control = Make();
+    const std::size_t children = panel->GetChildren().size();
     Mouse(control, wxEVT_LEFT_DOWN, 50, 50);
     Mouse(control, wxEVT_MOTION, 61, 50);
     ASSERT_TRUE(control->IsRubberBandShown());
+    // The band is four frame windows in the parent while the drag lasts.
+    EXPECT_EQ(panel->GetChildren().size(), children + 4);
     const wxPoint origin = control->ClientToScreen(wxPoint(0, 0));
     EXPECT_EQ(control->GetTrackRect(), wxRect(origin.x + 11, origin.y, 200, 100));
     Mouse(control, wxEVT_LEFT_UP, 61, 50);
     Settle();
     EXPECT_FALSE(control->IsRubberBandShown());
+    EXPECT_EQ(panel->GetChildren().size(), children);
     EXPECT_EQ(RectOf(control), wxRect(111, 100, 200, 100));
     EXPECT_EQ(control->GetZoomRect().GetLogicalPosition(), wxPoint(111, 100));
     EXPECT_EQ(control->GetActiveHandle(), wxResizeableControl::kBody);
+}
+
+TEST_F(ResizeableControlTest, LosingTheMouseEndsTheDragWithoutChange)
+{
+    wxResizeableControl* control = Make();
+    const std::size_t children = panel->GetChildren().size();
+    Mouse(control, wxEVT_LEFT_DOWN, 50, 50);
+    Mouse(control, wxEVT_MOTION, 80, 50);
+    ASSERT_TRUE(control->IsRubberBandShown());
+    wxMouseCaptureLostEvent lost;
+    Send(control, lost);
+    EXPECT_FALSE(control->IsDragging());
+    EXPECT_FALSE(control->IsRubberBandShown());
+    EXPECT_EQ(panel->GetChildren().size(), children);
+    Mouse(control, wxEVT_LEFT_UP, 80, 50);
+    Settle();
+    EXPECT_EQ(RectOf(control), wxRect(100, 100, 200, 100));
 }
 
 TEST_F(ResizeableControlTest, HandlesOfASelectedControlResize)
