@@ -1,0 +1,63 @@
+// Main of the tests of the application shell and the dialogs: the program's own application object,
+// started by its own OnInit on a fresh configuration folder, so the tests see the program's main
+// frame, its first worksheet, its resources and its settings. CTest runs every test in a process
+// of its own, so a test may shut the application down (apptest.h) and read what it wrote.
+#include <clocale>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+#include "app/myapp.h"
+#include "apptest.h"
+#include "support/support.h"
+
+namespace rv::test {
+
+bool ShutDownApplication()
+{
+    MyApp& app = wxGetApp();
+    if (app.GetDocManager() == nullptr) {
+        return false;
+    }
+    if (wxWindow* top = app.GetTopWindow()) {
+        top->Close(true);
+    }
+    app.ProcessIdle();
+    app.OnExit();
+    return true;
+}
+
+// What the program finds at start: a main frame that was not maximised at its last exit, at the
+// rectangle kStartFrame (the virtual display has no window manager that could restore a
+// maximised frame for the tests that size it).
+void SeedConfiguration()
+{
+    std::ofstream(ConfigHome() / "Ravelo Vektis 6")
+        << "[Formats]\nOptions=" << kStartOptions << "\n[Window]\nXMin=10\nYMin=20\nXMax=650\nYMax=500\n";
+}
+
+} // namespace rv::test
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Test discovery runs at build time, where there may be no display.
+    if (testing::GTEST_FLAG(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+    rv::test::PrepareEnvironment();
+    rv::test::SeedConfiguration();
+    wxApp::SetInstance(new MyApp);
+    if (!wxEntryStart(argc, argv)) {
+        return 2;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    rv::test::InstallAssertHandler();
+    if (!wxTheApp->CallOnInit()) {
+        return 3;
+    }
+    const int result = RUN_ALL_TESTS();
+    rv::test::ShutDownApplication(); // unless a test did
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,28 @@
+// Helpers of the tests that run on the program's own application object (app_main.cpp).
+#pragma once
+
+#include <wx/app.h>
+#include <wx/gdicmn.h>
+#include <wx/window.h>
+
+namespace rv::test {
+
+// The settings the application starts with: a fresh user's options without "main frame
+// maximised", and the main frame at (10, 20) sized 640 by 480.
+inline constexpr int kStartOptions = 1133 & ~0x004;
+inline const wxRect kStartFrame(10, 20, 640, 480);
+
+// Closes the main frame (and with it the worksheets) and runs the application's OnExit, as the
+// end of the event loop does. False when the application was shut down already.
+bool ShutDownApplication();
+
+// Lets queued events and idle handlers run.
+inline void Settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+} // namespace rv::test
