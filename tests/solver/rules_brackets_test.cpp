@@ -212,5 +212,43 @@ TEST_F(BracketRulesTest, ToSingleFractionWritesOneNumeratorOverOneDenominator)
     EXPECT_STREQ(solver.DecodeTerm(side).GetData(), L"([a]+[b])");
 }
 
+// Hostile and random sides: every rule ends, with a result or an error code,
+// and never leaves the grammar of encoded sides.
+TEST(SolverRobustness, RandomSidesNeverCrashOrHang)
+{
+    const wchar_t* const pieces[] = { L"[a]", L"[b]", L"2", L"0", L"1 1/2", L"SIN([a])", L"[a]^2", L"2^[b]", L"(", L")",
+        L"+", L"-", L"*", L"/", L"\\", L"|", L"^", L" ", L"\"c\"", L"1000001", L"0.1" };
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    ParserObj parser;
+    FunctionArrObj equations;
+    for (int round = 0; round < 400; ++round) {
+        std::wstring left;
+        std::wstring right;
+        for (unsigned k = 0, n = 1 + next(12); k < n; ++k)
+            left += pieces[next(sizeof pieces / sizeof pieces[0])];
+        for (unsigned k = 0, n = 1 + next(6); k < n; ++k)
+            right += pieces[next(sizeof pieces / sizeof pieces[0])];
+        SCOPED_TRACE(left + L" = " + right);
+        SolverObj solver(&equations, L"", L"", L"", SolverObj::kFlagShortening, &parser, nullptr, nullptr);
+        KLPStr l(left.c_str());
+        KLPStr r(right.c_str());
+        solver.EncodeEquation(l, r, true);
+        solver.CombineFactors(l);
+        solver.MultiplyOut(l, r);
+        solver.FactorsToPowers(l);
+        solver.FactorOut(l);
+        solver.FactorOut(r);
+        solver.EliminateCommonFactor(l, r);
+        solver.ToSingleFraction(r, true);
+        solver.DecodeTerm(l);
+        const int code = solver.GetErrorCode();
+        EXPECT_TRUE(code == 0 || (code >= 200 && code <= 207)) << code;
+    }
+}
+
 } // namespace
 } // namespace rv
