@@ -2,10 +2,10 @@
 // D, which carry a running value from one evaluation to the next while x steps
 // upwards, references to other entries with user-function arguments, and VAL.
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cwchar>
 
+#include "core/saturate.h"
 #include "parser/errorcodes.h"
 #include "parser/evalmath.h"
 #include "parser/functable.h"
@@ -20,17 +20,6 @@ namespace {
 // Sub-steps of one integration step double from 2 while the result is not
 // settled; 32768 is the last pass, after which the step fails.
 constexpr int kMaxSubSteps = 65535;
-
-int SaturatingInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
-}
 
 // Whether the first argument, which starts at argStart, opened the call's
 // bracket and left it open up to end: only then does a separator at end start
@@ -315,7 +304,7 @@ template <typename T> void ParserBaseObj<T>::EvalValueOf()
 {
     const int current = CurrentIndex();
     // The low 8 bits of the whole part plus 1: VAL(0) is entry 1.
-    const int whole = SaturatingInt(std::trunc(Re(value)));
+    const int whole = SaturateToInt(std::trunc(Re(value)));
     const int target = static_cast<int>((static_cast<unsigned>(whole) + 1u) & 0xFFu);
     if (target != current && functions->SetCurrent(target)) {
         CpxObj& entry = CurrentEntry();
