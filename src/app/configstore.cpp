@@ -6,7 +6,7 @@
 #include <wx/filename.h>
 #include <wx/sstream.h>
 
-#include "app/atomicfile.h"
+#include "core/fileio.h"
 
 namespace rv {
 
@@ -27,7 +27,7 @@ wxString EnvironmentFolder(const char* name)
 std::unique_ptr<wxFileConfig> LoadConfig(const wxString& path)
 {
     std::string bytes;
-    if (!ReadRegularFile(path, kMaxConfigBytes, bytes))
+    if (!ReadRegularFile(std::string(path.utf8_str()), kMaxConfigBytes, bytes))
         bytes.clear();
     // Text that is not UTF-8 reads as an empty configuration.
     wxStringInputStream in(wxString::FromUTF8(bytes.data(), bytes.size()));
@@ -105,5 +105,5 @@ bool ConfigStore::Save()
     if (!wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return false;
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    return rv::WriteFileAtomically(userPath_, std::string_view(utf8.data(), utf8.length()));
+    return rv::WriteFileAtomically(std::string(userPath_.utf8_str()), std::string_view(utf8.data(), utf8.length()));
 }

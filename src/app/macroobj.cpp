@@ -11,7 +11,7 @@
 #include <vector>
 #include <wx/filename.h>
 
-#include "app/atomicfile.h"
+#include "core/fileio.h"
 
 namespace rv {
 
@@ -217,7 +217,7 @@ bool MacroObj::Load(const wxString& path)
     folder_ = file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
     Clear();
     std::string bytes;
-    if (!rv::ReadRegularFile(file.GetFullPath(), rv::macro::kMaxFileBytes, bytes))
+    if (!rv::ReadRegularFile(std::string(file.GetFullPath().utf8_str()), rv::macro::kMaxFileBytes, bytes))
         return false;
     std::istringstream in(std::move(bytes));
     if (!document_.Load(in) || document_.GetRoot() == nullptr) {
@@ -250,7 +250,7 @@ bool MacroObj::Save(const wxString& path)
             return false;
         written_ = out.str();
     }
-    return rv::WriteFileAtomically(path, *written_);
+    return rv::WriteFileAtomically(std::string(path.utf8_str()), *written_);
 }
 
 bool MacroObj::Finish(const wxString& path)

@@ -7,6 +7,7 @@
 
 #include "core/bytecodec.h"
 #include "core/cp1252.h"
+#include "core/fileio.h"
 #include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
 

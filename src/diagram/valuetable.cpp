@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/cp1252.h"
+#include "core/fileio.h"
 #include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
 

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <filesystem>
-#include <fstream>
 #include <new>
+#include <sstream>
+#include <utility>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "core/fileio.h"
 #include "diagram/diagdata.h"
 #include "document/oldworksheetreader.h"
 
@@ -388,16 +389,13 @@ bool ReadFunctionFile(RVDaten& data, const wchar_t* fileName, const wchar_t* bas
     list.Clear(true);
     if (fileName == nullptr || *fileName == 0)
         return false;
-    const std::filesystem::path path(ResolveInFolder(fileName, baseFolder).utf8_string());
-    std::error_code error;
     // Only a regular file: a pipe or a device named in a worksheet must not block or flood the
     // reader.
-    if (!std::filesystem::is_regular_file(path, error)
-        || std::filesystem::file_size(path, error) > kMaxFunctionFileBytes)
+    std::string bytes;
+    if (!ReadRegularFile(ResolveInFolder(fileName, baseFolder).utf8_string(),
+            static_cast<std::size_t>(kMaxFunctionFileBytes), bytes))
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    std::istringstream in(std::move(bytes));
     LineReader lines(in);
     std::string line;
     bool more = lines.Next(line);

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <streambuf>
 
+#include "core/fileio.h"
 #include "diagram/diagdata.h"
-#include "diagram/fileio.h"
 #include "document/diagramxml.h"
 #include "document/xmlvalues.h"
 

@@ -1,0 +1,53 @@
+// Reading and writing whole files safely, for every part of the program that touches the disk.
+//
+// A file name found inside a worksheet, a record or a macro is outside input: only a regular file is
+// opened for reading, since a FIFO or a device would block or never end. A file is replaced by writing
+// a temporary file beside it, flushing it to the disk and renaming it over the target, so that a crash
+// or a full disk leaves either the old file or the new one, never half of one. The toolkit's own
+// temporary-file commit removes the target before renaming and is not used for that reason. Paths are
+// UTF-8, as the file system sees them.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace rv {
+
+// Opens a regular file for reading ("rb"); null and a message in `error` otherwise.
+std::FILE* OpenRegularFile(const std::string& path, std::wstring& error);
+
+// Reads a whole regular file of at most `maxBytes`; false for anything else (missing, a folder or
+// device, too large, unreadable), `bytes` then unchanged.
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes);
+
+// A file written to a temporary sibling and renamed over the target by Commit. A new file gets the
+// permissions the process's umask allows; a replaced file keeps its own.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False and a message when the target is no regular file or the temporary file cannot be created.
+    bool Open(const std::string& path, std::wstring& error);
+    std::FILE* Stream() const { return file_; }
+    // Flushes, syncs and renames; false and a message when any of that fails (the target is then
+    // untouched). Without Commit the temporary file is removed.
+    bool Commit(std::wstring& error);
+
+private:
+    void Discard();
+
+    std::string path_;
+    std::string tempPath_;
+    std::FILE* file_ = nullptr;
+};
+
+// Writes `bytes` to `path` through an AtomicFileWriter; false (the target untouched, no temporary
+// file left) when any step fails.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+} // namespace rv
