@@ -96,20 +96,6 @@ constexpr std::size_t kXBytes = 8;
 constexpr std::size_t kYBytes = 16;
 constexpr std::uint8_t kDisplayModeLog = 3; // older files: absolute value on a logarithmic axis
 
-bool Is(const XmlNodeObj& node, const wchar_t* text) { return node.GetName() == text; }
-
-bool StartsWith(const XmlNodeObj& node, const wchar_t* prefix)
-{
-    return std::wcsncmp(node.GetName().GetData(), prefix, std::wcslen(prefix)) == 0;
-}
-
-int Suffix(const XmlNodeObj& node) { return GetIndexSuffix(node.GetName().GetData()); }
-
-XmlNodeObj* NewElement(XmlNodeObj* parent, const wchar_t* elementName)
-{
-    return new XmlNodeObj(parent, XmlNodeObj::kElementNode, elementName);
-}
-
 // An element made without parent is kept only when it got children.
 void AttachIfFilled(XmlNodeObj* parent, std::unique_ptr<XmlNodeObj> element)
 {
@@ -136,7 +122,7 @@ void WriteAxisXml(const AxisRec& axis, const wchar_t* base, unsigned slot, XmlNo
 
 void WritePlotXml(const DiagramSettings& s, int index, XmlNodeObj* parent, const DiagramSettings* ref)
 {
-    XmlNodeObj* plot = NewElement(parent, IndexedName(name::Plot, index).GetData());
+    XmlNodeObj* plot = AddElement(parent, IndexedName(name::Plot, index).GetData());
     WriteChangedInt(name::Mode, s.Mode, plot, ref != nullptr ? &ref->Mode : nullptr);
     WriteChangedText(name::Title, s.Title.GetText(), plot, ref != nullptr ? ref->Title.GetText() : nullptr);
     WriteChangedByte(name::Conversion, s.Conversion, plot, ref != nullptr ? &ref->Conversion : nullptr);
@@ -150,7 +136,7 @@ void WritePlotXml(const DiagramSettings& s, int index, XmlNodeObj* parent, const
 
 void WriteRangeXml(const CalcRangeRec& r, XmlNodeObj* parent, const CalcRangeRec* ref)
 {
-    XmlNodeObj* hi = NewElement(parent, name::Hi);
+    XmlNodeObj* hi = AddElement(parent, name::Hi);
     WriteChangedText(name::Label, r.Label.GetText(), hi, ref != nullptr ? ref->Label.GetText() : nullptr);
     WriteChangedText(name::Unit, r.Unit.GetText(), hi, ref != nullptr ? ref->Unit.GetText() : nullptr);
     WriteChangedDouble(name::Start, r.Start, hi, ref != nullptr ? &ref->Start : nullptr);
@@ -197,13 +183,13 @@ void WritePointData(const GraphDataObj& g, XmlNodeObj* element)
 void ReadAxisXml(AxisRec& axis, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (Is(*c, name::Unit))
+        if (HasName(*c, name::Unit))
             ReadTextValue(*c, axis.Unit);
-        else if (Is(*c, name::Min))
+        else if (HasName(*c, name::Min))
             axis.Min = ReadDoubleValue(*c);
-        else if (Is(*c, name::Max))
+        else if (HasName(*c, name::Max))
             axis.Max = ReadDoubleValue(*c);
-        else if (Is(*c, name::Options))
+        else if (HasName(*c, name::Options))
             axis.Flags = ReadIntValue(*c);
     }
 }
@@ -211,37 +197,37 @@ void ReadAxisXml(AxisRec& axis, const XmlNodeObj& element)
 void ReadPlotXml(DiagramSettings& s, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (Is(*c, name::Conversion)) {
+        if (HasName(*c, name::Conversion)) {
             s.Conversion = static_cast<std::uint8_t>(ReadIntValue(*c));
-        } else if (Is(*c, name::Mode)) {
+        } else if (HasName(*c, name::Mode)) {
             s.Mode = ReadIntValue(*c);
-        } else if (Is(*c, name::NumDigits)) {
+        } else if (HasName(*c, name::NumDigits)) {
             s.NumDigits = ReadIntValue(*c);
-        } else if (Is(*c, name::Title)) {
+        } else if (HasName(*c, name::Title)) {
             ReadTextValue(*c, s.Title);
-        } else if (Is(*c, name::SameXAndYScale)) {
+        } else if (HasName(*c, name::SameXAndYScale)) {
             s.SameXAndYScale = ReadFlagValue(*c) ? 1 : 0;
-        } else if (StartsWith(*c, name::XAxis) || StartsWith(*c, name::YAxis)) {
+        } else if (NameStartsWith(*c, name::XAxis) || NameStartsWith(*c, name::YAxis)) {
             AxisArr& axes = c->GetName().GetData()[0] == L'X' ? s.XAxes : s.YAxes;
             // A slot beyond the last leaves the cursor where it was.
-            axes.SetCurrent(static_cast<unsigned>(Suffix(*c)));
+            axes.SetCurrent(static_cast<unsigned>(NameSuffix(*c)));
             ReadAxisXml(*axes.GetCurrent(), *c);
-        } else if (Is(*c, name::DisplayMode)) {
+        } else if (HasName(*c, name::DisplayMode)) {
             s.Conversion = static_cast<std::uint8_t>(ReadIntValue(*c));
             s.YAxes.MoveFirst();
             s.YAxes->SetLog(s.Conversion == kDisplayModeLog);
-        } else if (Is(*c, name::XMode)) {
+        } else if (HasName(*c, name::XMode)) {
             s.XAxes.MoveFirst();
             s.XAxes->SetLog(ReadIntValue(*c) != 0);
-        } else if (Is(*c, name::XUnit) || Is(*c, name::YUnit)) {
+        } else if (HasName(*c, name::XUnit) || HasName(*c, name::YUnit)) {
             AxisArr& axes = c->GetName().GetData()[0] == L'X' ? s.XAxes : s.YAxes;
             axes.MoveFirst();
             ReadTextValue(*c, axes->Unit);
-        } else if (Is(*c, name::XMin) || Is(*c, name::YMin)) {
+        } else if (HasName(*c, name::XMin) || HasName(*c, name::YMin)) {
             AxisArr& axes = c->GetName().GetData()[0] == L'X' ? s.XAxes : s.YAxes;
             axes.MoveFirst();
             axes->Min = ReadDoubleValue(*c);
-        } else if (Is(*c, name::XMax) || Is(*c, name::YMax)) {
+        } else if (HasName(*c, name::XMax) || HasName(*c, name::YMax)) {
             AxisArr& axes = c->GetName().GetData()[0] == L'X' ? s.XAxes : s.YAxes;
             axes.MoveFirst();
             axes->Max = ReadDoubleValue(*c);
@@ -252,19 +238,19 @@ void ReadPlotXml(DiagramSettings& s, const XmlNodeObj& element)
 void ReadRangeXml(CalcRangeRec& r, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (Is(*c, name::Label))
+        if (HasName(*c, name::Label))
             ReadTextValue(*c, r.Label);
-        else if (Is(*c, name::Unit))
+        else if (HasName(*c, name::Unit))
             ReadTextValue(*c, r.Unit);
-        else if (Is(*c, name::Start))
+        else if (HasName(*c, name::Start))
             r.Start = ReadDoubleValue(*c);
-        else if (Is(*c, name::End))
+        else if (HasName(*c, name::End))
             r.End = ReadDoubleValue(*c);
-        else if (Is(*c, name::Step))
+        else if (HasName(*c, name::Step))
             r.Step = ReadDoubleValue(*c);
-        else if (Is(*c, name::ParList))
+        else if (HasName(*c, name::ParList))
             r.SetListText(ReadTextValue(*c).GetData());
-        else if (Is(*c, name::Mode))
+        else if (HasName(*c, name::Mode))
             r.Mode = ReadIntValue(*c);
     }
 }
@@ -272,19 +258,19 @@ void ReadRangeXml(CalcRangeRec& r, const XmlNodeObj& element)
 void ReadLabelXml(LabelObj& label, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (Is(*c, name::Label))
+        if (HasName(*c, name::Label))
             label.Text = ReadTextValue(*c);
-        else if (Is(*c, name::Font))
+        else if (HasName(*c, name::Font))
             ReadFontElement(*c, label.Font);
-        else if (Is(*c, name::Flags))
+        else if (HasName(*c, name::Flags))
             label.Flags = ReadIntValue(*c);
-        else if (Is(*c, name::XPos))
+        else if (HasName(*c, name::XPos))
             label.XPos = ReadDoubleValue(*c);
-        else if (Is(*c, name::YPos))
+        else if (HasName(*c, name::YPos))
             label.YPos = ReadDoubleValue(*c);
-        else if (Is(*c, name::XOffs))
+        else if (HasName(*c, name::XOffs))
             label.XOffs = ReadIntValue(*c);
-        else if (Is(*c, name::YOffs))
+        else if (HasName(*c, name::YOffs))
             label.YOffs = ReadIntValue(*c);
     }
 }
@@ -313,11 +299,8 @@ void StoreYValues(GraphDataObj& g, const std::string& bytes)
 
 void ReadLabelsElement(LabelArrObj& labels, const XmlNodeObj& element)
 {
-    const int n = Suffix(element);
-    if (n < 1 || n > kMaxDiagramLabels)
-        return;
-    labels.SetCurrentGrow(n - 1);
-    ReadLabelXml(*labels.GetCurrent(), element);
+    if (LabelObj* label = GrowToNumber(labels, NameSuffix(element), kMaxDiagramLabels))
+        ReadLabelXml(*label, element);
 }
 
 } // namespace
@@ -492,11 +475,7 @@ void WriteDiagramXml(const DiagDataObj& d, XmlNodeObj* parent, const DiagDataObj
 
 void ReadDiagramSettingsXml(DiagDataObj& d, XmlNodeObj& element, const wchar_t* baseFolder)
 {
-    struct IntField {
-        const wchar_t* elementName;
-        std::int32_t DiagDataObj::*member;
-    };
-    static const IntField kIntFields[] = {
+    static const IntElementField<DiagDataObj> kIntFields[] = {
         { name::Points, &DiagDataObj::Points },
         { name::AkGraph, &DiagDataObj::AkGraph },
         { name::Debug, &DiagDataObj::Debug },
@@ -510,44 +489,36 @@ void ReadDiagramSettingsXml(DiagDataObj& d, XmlNodeObj& element, const wchar_t* 
         { name::WinHeight, &DiagDataObj::WinHeight },
     };
     for (XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        bool done = false;
-        for (const IntField& field : kIntFields) {
-            if (Is(*c, field.elementName)) {
-                d.*field.member = ReadIntValue(*c);
-                done = true;
-                break;
-            }
-        }
-        if (done)
+        if (ReadIntElementField(*c, d, kIntFields))
             continue;
-        if (Is(*c, name::PostProc))
+        if (HasName(*c, name::PostProc))
             d.SetMode(ReadIntValue(*c)); // the graphs follow the diagram's mode
-        else if (Is(*c, name::LegendFrame))
+        else if (HasName(*c, name::LegendFrame))
             d.Legend.LegendFrame = ReadIntValue(*c);
-        else if (Is(*c, name::PostProcTerm))
+        else if (HasName(*c, name::PostProcTerm))
             ReadTextValue(*c, d.PostProcTerm);
-        else if (Is(*c, name::Hi))
+        else if (HasName(*c, name::Hi))
             ReadRangeXml(d.Range, *c);
-        else if (Is(*c, name::CXMin))
+        else if (HasName(*c, name::CXMin))
             d.CXMin = ReadDoubleValue(*c);
-        else if (Is(*c, name::CXMax))
+        else if (HasName(*c, name::CXMax))
             d.CXMax = ReadDoubleValue(*c);
-        else if (Is(*c, name::FontLegend))
+        else if (HasName(*c, name::FontLegend))
             ReadFontElement(*c, d.Legend.FontLegend);
-        else if (Is(*c, name::FontAxis))
+        else if (HasName(*c, name::FontAxis))
             ReadFontElement(*c, d.FontAxis);
-        else if (Is(*c, name::FontAxisLabels))
+        else if (HasName(*c, name::FontAxisLabels))
             ReadFontElement(*c, d.FontAxisLabels);
-        else if (Is(*c, name::FontTitle))
+        else if (HasName(*c, name::FontTitle))
             ReadFontElement(*c, d.FontTitle);
-        else if (Is(*c, name::Colour))
+        else if (HasName(*c, name::Colour))
             d.Colour = static_cast<std::int32_t>(ReadUIntValue(*c));
-        else if (StartsWith(*c, name::Graph))
-            ReadGraphElementXml(d.Graphs, *c, Suffix(*c), baseFolder);
-        else if (StartsWith(*c, name::Label))
+        else if (NameStartsWith(*c, name::Graph))
+            ReadGraphElementXml(d.Graphs, *c, NameSuffix(*c), baseFolder);
+        else if (NameStartsWith(*c, name::Label))
             ReadLabelsElement(d.Labels, *c);
-        else if (StartsWith(*c, name::Plot)) {
-            const int n = Suffix(*c);
+        else if (NameStartsWith(*c, name::Plot)) {
+            const int n = NameSuffix(*c);
             if (n == 0 || n == 1)
                 ReadPlotXml(d.Settings[n], *c);
         }
@@ -558,30 +529,29 @@ void ReadDiagramSettingsXml(DiagDataObj& d, XmlNodeObj& element, const wchar_t* 
 void ReadLegendXml(DiagDataObj& d, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (Is(*c, name::FontLegend))
+        if (HasName(*c, name::FontLegend))
             ReadFontElement(*c, d.Legend.FontLegend);
-        else if (Is(*c, name::LegendFrame))
+        else if (HasName(*c, name::LegendFrame))
             d.Legend.LegendFrame = ReadIntValue(*c);
-        else if (Is(*c, name::LegX))
+        else if (HasName(*c, name::LegX))
             d.LegX = ReadIntValue(*c);
-        else if (Is(*c, name::LegY))
+        else if (HasName(*c, name::LegY))
             d.LegY = ReadIntValue(*c);
     }
 }
 
 bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, const wchar_t* baseFolder)
 {
-    if (n < 1 || n > kMaxDiagramGraphs)
+    GraphDataObj* added = GrowToNumber(m.GetGraphList(), n, kMaxDiagramGraphs);
+    if (added == nullptr)
         return false;
-    DatFeldObj& list = m.GetGraphList();
-    list.SetCurrentGrow(n - 1);
-    ReadGraphXml(*list.GetCurrent(), element);
-    const std::wstring file = list.GetCurrent()->GetFileName();
+    ReadGraphXml(*added, element);
+    const std::wstring file = added->GetFileName();
     if (file.empty())
         return true;
     const bool read = m.ReadValueTable(
         file.c_str(), nullptr, false, false, true, false, true, false, nullptr, true, 1, true, true, baseFolder);
-    GraphDataObj& graph = *list.GetCurrent();
+    GraphDataObj& graph = *m.GetGraphList().GetCurrent();
     if (!read) {
         graph.SetCount(2);
         for (int i = 0; i < 2; ++i) {
@@ -596,41 +566,41 @@ bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, const w
 bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element)
 {
     for (XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (Is(*c, name::FileName)) {
+        if (HasName(*c, name::FileName)) {
             g.SetFileName(ReadTextValue(*c).GetData());
-        } else if (Is(*c, name::Points)) {
+        } else if (HasName(*c, name::Points)) {
             // A stated count only ever shortens the points that are there: the
             // data blocks, read before or after, set the count from their bytes.
             const std::uint32_t points = ReadUIntValue(*c);
             if (points < static_cast<std::uint32_t>(g.GetCount()))
                 g.SetCount(static_cast<int>(points));
-        } else if (StartsWith(*c, name::YAxisIndex) || StartsWith(*c, name::XAxisIndex)) {
-            const int n = Suffix(*c);
+        } else if (NameStartsWith(*c, name::YAxisIndex) || NameStartsWith(*c, name::XAxisIndex)) {
+            const int n = NameSuffix(*c);
             if (n == 0 || n == 1)
                 g.AxisIndex[(c->GetName().GetData()[0] == L'Y' ? 2 : 0) + n]
                     = static_cast<std::uint8_t>(ReadUIntValue(*c));
-        } else if (Is(*c, name::Name)) {
+        } else if (HasName(*c, name::Name)) {
             if (g.GetFileName()[0] == 0 || g.GetName()[0] == 0)
                 g.SetName(ReadTextValue(*c).GetData());
-        } else if (Is(*c, name::XValuesBase64)) {
+        } else if (HasName(*c, name::XValuesBase64)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
                 StoreXValues(g, DecodeBase64Chunks(*chunks));
-        } else if (Is(*c, name::YValuesBase64)) {
+        } else if (HasName(*c, name::YValuesBase64)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
                 StoreYValues(g, DecodeBase64Chunks(*chunks));
-        } else if (Is(*c, name::XValues)) {
+        } else if (HasName(*c, name::XValues)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
                 StoreXValues(g, DecodeHexChunks(*chunks));
-        } else if (Is(*c, name::YValues)) {
+        } else if (HasName(*c, name::YValues)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
                 StoreYValues(g, DecodeHexChunks(*chunks));
-        } else if (Is(*c, name::Symbol)) {
+        } else if (HasName(*c, name::Symbol)) {
             g.Symbol = static_cast<std::int16_t>(ReadIntValue(*c));
-        } else if (Is(*c, name::Options)) {
+        } else if (HasName(*c, name::Options)) {
             g.Flags = static_cast<std::uint16_t>(ReadIntValue(*c));
-        } else if (Is(*c, name::Style)) {
+        } else if (HasName(*c, name::Style)) {
             g.Style = static_cast<std::int16_t>(ReadIntValue(*c));
-        } else if (Is(*c, name::Color)) {
+        } else if (HasName(*c, name::Color)) {
             g.Colour = static_cast<std::int32_t>(ReadUIntValue(*c));
         }
     }

@@ -86,30 +86,6 @@ constexpr wchar_t Panel[] = L"Panel";
 
 constexpr int kApproximationPoints = 3;
 
-bool Is(const XmlNodeObj& node, const wchar_t* text) { return node.GetName() == text; }
-
-bool StartsWith(const XmlNodeObj& node, const wchar_t* prefix)
-{
-    return std::wcsncmp(node.GetName().GetData(), prefix, std::wcslen(prefix)) == 0;
-}
-
-int Suffix(const XmlNodeObj& node) { return GetIndexSuffix(node.GetName().GetData()); }
-
-XmlNodeObj* NewElement(XmlNodeObj* parent, const wchar_t* elementName)
-{
-    return new XmlNodeObj(parent, XmlNodeObj::kElementNode, elementName);
-}
-
-// Element n - 1 of a list for a number n that counts from 1; null when n is
-// out of bounds.
-template <typename List> auto* GrowTo(List& list, int n, int limit)
-{
-    if (n < 1 || n > limit)
-        return static_cast<decltype(list.GetCurrent())>(nullptr);
-    list.SetCurrentGrow(n - 1);
-    return list.GetCurrent();
-}
-
 // --- writing ---
 
 KLPStr WorksheetLine(const CpxObj& entry)
@@ -124,7 +100,7 @@ KLPStr WorksheetLine(const CpxObj& entry)
 
 void WriteFunctions(const RVDaten& data, XmlNodeObj* root)
 {
-    XmlNodeObj* functions = NewElement(root, name::Functions);
+    XmlNodeObj* functions = AddElement(root, name::Functions);
     FunctionArrObj& list = *data.FunctionList;
     const int last = list.GetLastIndex();
     functions->AddAttribute(kCountAttribute, IndexedName(L"", last > 0 ? last : 0));
@@ -141,26 +117,26 @@ void WriteFunctions(const RVDaten& data, XmlNodeObj* root)
 
 void WriteHistory(XmlNodeObj* root, const wchar_t* elementName, const HistoryArr& history)
 {
-    XmlNodeObj* element = NewElement(root, elementName);
+    XmlNodeObj* element = AddElement(root, elementName);
     for (int i = 0; i < history.GetCount(); ++i)
         WriteIndexedTextElement(element, name::Item, i, history.GetItem(i));
 }
 
 void WriteSolveTemplates(const RVDaten& data, XmlNodeObj* root)
 {
-    XmlNodeObj* solve = NewElement(root, name::Solve);
+    XmlNodeObj* solve = AddElement(root, name::Solve);
     AuflVorlageObj templates = data.SolveTemplates;
     if (!templates.MoveFirst())
         return;
     do {
         const AuflVorlageStruct& t = *templates.GetCurrent();
         const int n = templates.GetIndex();
-        XmlNodeObj* item = NewElement(solve, IndexedName(name::Item, n).GetData());
+        XmlNodeObj* item = AddElement(solve, IndexedName(name::Item, n).GetData());
         if (n > 0)
             WriteTextElement(item, name::Name, t.Name.GetData());
         KLStrListObj params = t.ParamList;
         if (params.MoveFirst()) {
-            XmlNodeObj* list = NewElement(item, name::ParamList);
+            XmlNodeObj* list = AddElement(item, name::ParamList);
             list->AddAttribute(kCountAttribute, IndexedName(L"", params.GetLastIndex() + 1));
             do
                 WriteIndexedTextElement(list, name::Param, params.GetIndex() + 1, params.GetCurrent()->GetData());
@@ -177,7 +153,7 @@ void WriteSolveTemplates(const RVDaten& data, XmlNodeObj* root)
 
 void WriteEditor(const RVDaten& data, XmlNodeObj* root)
 {
-    XmlNodeObj* editor = NewElement(root, name::Editor);
+    XmlNodeObj* editor = AddElement(root, name::Editor);
     WriteFlagElement(editor, name::FractionDisplay, data.ViewOptions.IsFractionDisplay() ? 1 : 0);
     WriteFlagElement(editor, name::Brackets, data.ViewOptions.IsBrackets() ? 1 : 0);
     WriteFlagElement(editor, name::HideDiags, data.ViewOptions.IsHideDiags() ? 1 : 0);
@@ -194,7 +170,7 @@ void WriteEditor(const RVDaten& data, XmlNodeObj* root)
 
 void WriteApproximation(const ::ApproximationData& a, XmlNodeObj* root)
 {
-    XmlNodeObj* element = NewElement(root, name::ApproximationData);
+    XmlNodeObj* element = AddElement(root, name::ApproximationData);
     for (int i = 0; i < kApproximationPoints; ++i) {
         WriteIndexedTextElement(element, name::XStr, i, a.XStr[i].GetData());
         WriteIndexedTextElement(element, name::YStr, i, a.YStr[i].GetData());
@@ -213,7 +189,7 @@ void WriteDiagrams(const DiagDataPtArrObj& diagrams, XmlNodeObj* root)
         return;
     do {
         if (const DiagDataObj* d = *walk.GetCurrent())
-            WriteDiagramXml(*d, NewElement(root, IndexedName(name::Diagram, walk.GetIndex() + 1).GetData()), nullptr);
+            WriteDiagramXml(*d, AddElement(root, IndexedName(name::Diagram, walk.GetIndex() + 1).GetData()), nullptr);
     } while (walk.MoveNext());
 }
 
@@ -227,7 +203,7 @@ void WritePictures(const RVDaten& data, XmlNodeObj* root)
         const PictureObj& p = *list.GetCurrent();
         if (!p.HasData())
             continue;
-        XmlNodeObj* e = NewElement(root, IndexedName(name::Picture, list.GetIndex() + 1).GetData());
+        XmlNodeObj* e = AddElement(root, IndexedName(name::Picture, list.GetIndex() + 1).GetData());
         WriteIntElement(e, name::WinXPos, p.WinXPos);
         WriteIntElement(e, name::WinYPos, p.WinYPos);
         WriteIntElement(e, name::WinWidth, p.WinWidth);
@@ -248,7 +224,7 @@ void WriteEquationsWindows(const RVDaten& data, XmlNodeObj* root)
         return;
     do {
         const EquationsObj& q = *list.GetCurrent();
-        XmlNodeObj* e = NewElement(root, IndexedName(name::Equations, list.GetIndex() + 1).GetData());
+        XmlNodeObj* e = AddElement(root, IndexedName(name::Equations, list.GetIndex() + 1).GetData());
         WriteIntElement(e, name::WinXPos, q.WinXPos);
         WriteIntElement(e, name::WinYPos, q.WinYPos);
         WriteIntElement(e, name::WinWidth, q.WinWidth);
@@ -269,14 +245,14 @@ void WriteTail(const RVDaten& data, XmlNodeObj* root)
 {
     KLStrListObj modules = data.Submodules;
     if (modules.MoveFirst()) {
-        XmlNodeObj* element = NewElement(root, name::Submodules);
+        XmlNodeObj* element = AddElement(root, name::Submodules);
         do
             WriteIndexedTextElement(element, name::Module, modules.GetIndex() + 1, modules.GetCurrent()->GetData());
         while (modules.MoveNext());
     }
     KettObj<int> panels = data.OpenPanels;
     if (panels.MoveFirst()) {
-        XmlNodeObj* element = NewElement(root, name::OpenPanels);
+        XmlNodeObj* element = AddElement(root, name::OpenPanels);
         do
             WriteIndexedIntElement(element, name::Panel, panels.GetIndex() + 1, *panels.GetCurrent());
         while (panels.MoveNext());
@@ -303,7 +279,7 @@ void ReadFunctions(RVDaten& data, const XmlNodeObj& element)
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
         // The number is the list index itself: entry 0, never written back,
         // takes an element without number.
-        const int n = Suffix(*c);
+        const int n = NameSuffix(*c);
         if (n > kMaxWorksheetFunctions)
             continue;
         list.SetCurrentGrow(n);
@@ -314,29 +290,29 @@ void ReadFunctions(RVDaten& data, const XmlNodeObj& element)
 void ReadHistory(HistoryArr& history, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext())
-        history.SetItem(Suffix(*c), ReadTextValue(*c).GetData());
+        history.SetItem(NameSuffix(*c), ReadTextValue(*c).GetData());
 }
 
 void ReadTemplate(AuflVorlageStruct& t, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (Is(*c, name::Name)) {
+        if (HasName(*c, name::Name)) {
             t.Name = ReadTextValue(*c);
-        } else if (Is(*c, name::ErgStr)) {
+        } else if (HasName(*c, name::ErgStr)) {
             t.ErgStr = ReadTextValue(*c);
-        } else if (Is(*c, name::KeepStr)) {
+        } else if (HasName(*c, name::KeepStr)) {
             t.KeepStr = ReadTextValue(*c);
-        } else if (Is(*c, name::KeeptogetherStr)) {
+        } else if (HasName(*c, name::KeeptogetherStr)) {
             t.KeeptogetherStr = ReadTextValue(*c);
-        } else if (Is(*c, name::Mode)) {
+        } else if (HasName(*c, name::Mode)) {
             t.Mode = static_cast<std::uint16_t>(ReadIntValue(*c));
-        } else if (Is(*c, name::Range)) {
+        } else if (HasName(*c, name::Range)) {
             t.Range = static_cast<std::uint16_t>(ReadIntValue(*c));
-        } else if (Is(*c, name::Append)) {
+        } else if (HasName(*c, name::Append)) {
             t.Append = static_cast<std::uint16_t>(ReadIntValue(*c));
-        } else if (Is(*c, name::ParamList)) {
+        } else if (HasName(*c, name::ParamList)) {
             for (const XmlNodeObj* p = c->GetChildren(); p != nullptr; p = p->GetNext())
-                if (KLPStr* entry = GrowTo(t.ParamList, Suffix(*p), kMaxTemplateParams))
+                if (KLPStr* entry = GrowToNumber(t.ParamList, NameSuffix(*p), kMaxTemplateParams))
                     *entry = ReadTextValue(*p);
         }
     }
@@ -345,7 +321,7 @@ void ReadTemplate(AuflVorlageStruct& t, const XmlNodeObj& element)
 void ReadSolve(RVDaten& data, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        const int n = Suffix(*c); // from 0
+        const int n = NameSuffix(*c); // from 0
         if (n >= kMaxSolveTemplates)
             continue;
         data.SolveTemplates.SetCurrentGrow(n);
@@ -356,29 +332,29 @@ void ReadSolve(RVDaten& data, const XmlNodeObj& element)
 void ReadEditor(RVDaten& data, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (Is(*c, name::FractionDisplay))
+        if (HasName(*c, name::FractionDisplay))
             data.ViewOptions.SetFractionDisplay(ReadFlagValue(*c));
-        else if (Is(*c, name::Brackets))
+        else if (HasName(*c, name::Brackets))
             data.ViewOptions.SetBrackets(ReadFlagValue(*c));
-        else if (Is(*c, name::HideDiags))
+        else if (HasName(*c, name::HideDiags))
             data.ViewOptions.SetHideDiags(ReadFlagValue(*c));
-        else if (Is(*c, name::MarkLabels))
+        else if (HasName(*c, name::MarkLabels))
             data.ViewOptions.SetMarkLabels(ReadFlagValue(*c));
-        else if (Is(*c, name::Zoom))
+        else if (HasName(*c, name::Zoom))
             data.Zoom = ReadIntValue(*c);
-        else if (Is(*c, name::PageLandscape))
+        else if (HasName(*c, name::PageLandscape))
             data.PageLandscape = ReadIntValue(*c);
-        else if (Is(*c, name::ScrollLine))
+        else if (HasName(*c, name::ScrollLine))
             data.ScrollLine = ReadIntValue(*c);
-        else if (Is(*c, name::ScrollPosX))
+        else if (HasName(*c, name::ScrollPosX))
             data.ScrollPosX = ReadIntValue(*c);
-        else if (Is(*c, name::ScrollPosYRead))
+        else if (HasName(*c, name::ScrollPosYRead))
             data.ScrollPosY = ReadIntValue(*c);
-        else if (Is(*c, name::SelStart))
+        else if (HasName(*c, name::SelStart))
             data.SelStart = ReadIntValue(*c);
-        else if (Is(*c, name::SelEnd))
+        else if (HasName(*c, name::SelEnd))
             data.SelEnd = ReadIntValue(*c);
-        else if (Is(*c, name::Font))
+        else if (HasName(*c, name::Font))
             ReadFontElement(*c, data.EditorFont);
     }
 }
@@ -386,19 +362,19 @@ void ReadEditor(RVDaten& data, const XmlNodeObj& element)
 void ReadApproximation(::ApproximationData& a, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (StartsWith(*c, name::XStr) || StartsWith(*c, name::YStr)) {
-            const int n = Suffix(*c);
+        if (NameStartsWith(*c, name::XStr) || NameStartsWith(*c, name::YStr)) {
+            const int n = NameSuffix(*c);
             if (n >= 0 && n < kApproximationPoints)
                 (c->GetName().GetData()[0] == L'X' ? a.XStr : a.YStr)[n] = ReadTextValue(*c);
-        } else if (Is(*c, name::ErgStr)) {
+        } else if (HasName(*c, name::ErgStr)) {
             a.ErgStr = ReadTextValue(*c);
-        } else if (Is(*c, name::ParamStr)) {
+        } else if (HasName(*c, name::ParamStr)) {
             a.ParamStr = ReadTextValue(*c);
-        } else if (Is(*c, name::CurGraph) || Is(*c, name::CurGraphOld)) {
+        } else if (HasName(*c, name::CurGraph) || HasName(*c, name::CurGraphOld)) {
             a.CurGraph = ReadIntValue(*c) > 0;
-        } else if (Is(*c, name::NumPts)) {
+        } else if (HasName(*c, name::NumPts)) {
             a.NumPts = ReadIntValue(*c);
-        } else if (Is(*c, name::Mode)) {
+        } else if (HasName(*c, name::Mode)) {
             a.Mode = static_cast<std::uint16_t>(ReadIntValue(*c));
         }
     }
@@ -407,14 +383,14 @@ void ReadApproximation(::ApproximationData& a, const XmlNodeObj& element)
 template <typename List> void ReadNumberedTexts(List& list, const XmlNodeObj& element, int limit)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext())
-        if (auto* entry = GrowTo(list, Suffix(*c), limit))
+        if (auto* entry = GrowToNumber(list, NameSuffix(*c), limit))
             *entry = ReadTextValue(*c);
 }
 
 void ReadPanels(KettObj<int>& panels, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext())
-        if (int* entry = GrowTo(panels, Suffix(*c), kMaxOpenPanels))
+        if (int* entry = GrowToNumber(panels, NameSuffix(*c), kMaxOpenPanels))
             *entry = ReadIntValue(*c);
 }
 
@@ -520,37 +496,37 @@ bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder
 void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, const wchar_t* baseFolder)
 {
     XmlNodeObj* root = tree.GetRoot();
-    if (root == nullptr || !Is(*root, kRoot))
+    if (root == nullptr || !HasName(*root, kRoot))
         return;
     for (XmlNodeObj* c = root->GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (Is(*c, name::Functions))
+        if (HasName(*c, name::Functions))
             ReadFunctions(data, *c);
-        else if (Is(*c, name::ResultHistory))
+        else if (HasName(*c, name::ResultHistory))
             ReadHistory(data.ResultHistory, *c);
-        else if (Is(*c, name::KeepHistory))
+        else if (HasName(*c, name::KeepHistory))
             ReadHistory(data.KeepHistory, *c);
-        else if (Is(*c, name::KeeptogetherHistory))
+        else if (HasName(*c, name::KeeptogetherHistory))
             ReadHistory(data.KeeptogetherHistory, *c);
-        else if (Is(*c, name::SinglevalueHistory))
+        else if (HasName(*c, name::SinglevalueHistory))
             ReadHistory(data.SinglevalueHistory, *c);
-        else if (Is(*c, name::Solve))
+        else if (HasName(*c, name::Solve))
             ReadSolve(data, *c);
-        else if (Is(*c, name::Editor))
+        else if (HasName(*c, name::Editor))
             ReadEditor(data, *c);
-        else if (Is(*c, name::ApproximationData))
+        else if (HasName(*c, name::ApproximationData))
             ReadApproximation(data.ApproximationData, *c);
-        else if (Is(*c, name::Submodules))
+        else if (HasName(*c, name::Submodules))
             ReadNumberedTexts(data.Submodules, *c, kMaxSubmodules);
-        else if (Is(*c, name::OpenPanels))
+        else if (HasName(*c, name::OpenPanels))
             ReadPanels(data.OpenPanels, *c);
-        else if (StartsWith(*c, name::Diagram)) {
-            if (DiagDataObj* d = GrowTo(*data.Diagrams, Suffix(*c), kMaxWorksheetDiagrams))
+        else if (NameStartsWith(*c, name::Diagram)) {
+            if (DiagDataObj* d = GrowToNumber(*data.Diagrams, NameSuffix(*c), kMaxWorksheetDiagrams))
                 ReadDiagramSettingsXml(*d, *c, baseFolder);
-        } else if (StartsWith(*c, name::Picture)) {
-            if (PictureObj* p = GrowTo(*data.Pictures, Suffix(*c), kMaxWorksheetPictures))
+        } else if (NameStartsWith(*c, name::Picture)) {
+            if (PictureObj* p = GrowToNumber(*data.Pictures, NameSuffix(*c), kMaxWorksheetPictures))
                 ReadPictureXml(*p, *c);
-        } else if (StartsWith(*c, name::Equations)) {
-            if (EquationsObj* q = GrowTo(*data.EquationsWindows, Suffix(*c), kMaxEquationsWindows))
+        } else if (NameStartsWith(*c, name::Equations)) {
+            if (EquationsObj* q = GrowToNumber(*data.EquationsWindows, NameSuffix(*c), kMaxEquationsWindows))
                 ReadEquationsXml(*q, *c);
         }
     }
@@ -571,22 +547,22 @@ void ReadFontXml(const XmlNodeObj& node, FontRec& font)
 void ReadPictureXml(PictureObj& picture, XmlNodeObj& element)
 {
     for (XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (Is(*c, name::WinXPos)) {
+        if (HasName(*c, name::WinXPos)) {
             picture.WinXPos = ReadIntValue(*c);
-        } else if (Is(*c, name::WinYPos)) {
+        } else if (HasName(*c, name::WinYPos)) {
             picture.WinYPos = ReadIntValue(*c);
-        } else if (Is(*c, name::WinWidth)) {
+        } else if (HasName(*c, name::WinWidth)) {
             picture.WinWidth = ReadIntValue(*c);
-        } else if (Is(*c, name::WinHeight)) {
+        } else if (HasName(*c, name::WinHeight)) {
             picture.WinHeight = ReadIntValue(*c);
-        } else if (Is(*c, name::Type)) {
+        } else if (HasName(*c, name::Type)) {
             picture.Type = ReadTextValue(*c);
-        } else if (Is(*c, name::DataBase64)) {
+        } else if (HasName(*c, name::DataBase64)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c)) {
                 const std::string bytes = DecodeBase64Chunks(*chunks);
                 picture.SetData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
             }
-        } else if (Is(*c, name::DataHex)) {
+        } else if (HasName(*c, name::DataHex)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c)) {
                 const std::string bytes = DecodeHexChunks(*chunks);
                 picture.SetData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -600,11 +576,7 @@ void ReadPictureXml(PictureObj& picture, XmlNodeObj& element)
 
 void ReadEquationsXml(EquationsObj& equations, const XmlNodeObj& element)
 {
-    struct IntField {
-        const wchar_t* elementName;
-        std::int32_t EquationsObj::*member;
-    };
-    static const IntField kIntFields[] = {
+    static const IntElementField<EquationsObj> kIntFields[] = {
         { name::WinXPos, &EquationsObj::WinXPos },
         { name::WinYPos, &EquationsObj::WinYPos },
         { name::WinWidth, &EquationsObj::WinWidth },
@@ -615,14 +587,13 @@ void ReadEquationsXml(EquationsObj& equations, const XmlNodeObj& element)
         { name::SelEnd, &EquationsObj::SelEnd },
     };
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        for (const IntField& field : kIntFields)
-            if (Is(*c, field.elementName))
-                equations.*field.member = ReadIntValue(*c);
-        if (Is(*c, name::Font))
+        if (ReadIntElementField(*c, equations, kIntFields))
+            continue;
+        if (HasName(*c, name::Font))
             ReadFontElement(*c, equations.font);
-        else if (Is(*c, name::Options))
+        else if (HasName(*c, name::Options))
             equations.Options.Set(ReadIntValue(*c));
-        else if (Is(*c, name::Equations))
+        else if (HasName(*c, name::Equations))
             equations.text = ReadTextValue(*c);
     }
 }

@@ -67,14 +67,9 @@ bool ParseDecimal(const wchar_t* text, std::int64_t& value)
     return true;
 }
 
-XmlNodeObj* NewElement(XmlNodeObj* parent, const wchar_t* name)
-{
-    return new XmlNodeObj(parent, XmlNodeObj::kElementNode, name);
-}
-
 XmlNodeObj* WriteRawTextElement(XmlNodeObj* parent, const wchar_t* name, const KLPStr& text)
 {
-    XmlNodeObj* element = NewElement(parent, name);
+    XmlNodeObj* element = AddElement(parent, name);
     new XmlNodeObj(element, XmlNodeObj::kTextNode, KLPStr(), text);
     return element;
 }
@@ -172,6 +167,20 @@ KLPStr ResolveWrittenText(const KLPStr& escaped)
 }
 
 } // namespace
+
+XmlNodeObj* AddElement(XmlNodeObj* parent, const wchar_t* name)
+{
+    return new XmlNodeObj(parent, XmlNodeObj::kElementNode, name);
+}
+
+bool HasName(const XmlNodeObj& node, const wchar_t* name) { return node.GetName() == name; }
+
+bool NameStartsWith(const XmlNodeObj& node, const wchar_t* prefix)
+{
+    return std::wcsncmp(node.GetName().GetData(), prefix, std::wcslen(prefix)) == 0;
+}
+
+int NameSuffix(const XmlNodeObj& node) { return GetIndexSuffix(node.GetName().GetData()); }
 
 void EscapeWorksheetText(KLPStr& text)
 {
@@ -348,7 +357,7 @@ XmlNodeObj* WriteIndexedIntElement(XmlNodeObj* parent, const wchar_t* name, int 
 
 XmlNodeObj* WriteFontElement(XmlNodeObj* parent, const wchar_t* name, const FontRec& font)
 {
-    XmlNodeObj* element = NewElement(parent, name);
+    XmlNodeObj* element = AddElement(parent, name);
     WriteTextElement(element, kFontFace, font.Face.GetText());
     WriteIntElement(element, kFontSize, font.Size);
     WriteIntElement(element, kFontStyle, font.Style);
@@ -358,7 +367,7 @@ XmlNodeObj* WriteFontElement(XmlNodeObj* parent, const wchar_t* name, const Font
 
 XmlNodeObj* WriteCDataElement(XmlNodeObj* parent, const wchar_t* name, std::unique_ptr<ChunkList> chunks)
 {
-    XmlNodeObj* element = NewElement(parent, name);
+    XmlNodeObj* element = AddElement(parent, name);
     auto* cdata = new XmlNodeObj(element, XmlNodeObj::kCDataNode, KLPStr());
     cdata->SetStringList(std::move(chunks));
     return element;

@@ -7,9 +7,11 @@
 // the worksheet escaping, which turns every control character into a character
 // reference the XML parser accepts. Binary blocks are Base64 in one CDATA
 // section and are decoded from the pieces the parser delivered, piece by piece.
-// The diagram fragments and the macro parameters use the same helpers.
+// The diagram fragments and the macro parameters use the same helpers, and the
+// readers find their elements by name through the element helpers below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +38,26 @@ int GetIndexSuffix(const wchar_t* name);
 
 // "name" + the decimal index.
 KLPStr IndexedName(const wchar_t* name, int index);
+
+// --- Elements by name ---
+
+// A new element without children under parent.
+XmlNodeObj* AddElement(XmlNodeObj* parent, const wchar_t* name);
+bool HasName(const XmlNodeObj& node, const wchar_t* name);
+bool NameStartsWith(const XmlNodeObj& node, const wchar_t* prefix);
+// GetIndexSuffix of the element's name.
+int NameSuffix(const XmlNodeObj& node);
+
+// Entry n - 1 of a list for an element number n that counts from 1; null when
+// n is out of bounds, so that a damaged file cannot make a list grow without
+// end.
+template <typename List> auto* GrowToNumber(List& list, int n, int limit)
+{
+    if (n < 1 || n > limit)
+        return static_cast<decltype(list.GetCurrent())>(nullptr);
+    list.SetCurrentGrow(n - 1);
+    return list.GetCurrent();
+}
 
 // --- Numbers in file form ---
 
@@ -75,6 +97,13 @@ XmlNodeObj* WriteBase64Element(XmlNodeObj* parent, const wchar_t* name, const vo
 
 // --- Reading values ---
 
+// A number element read into a member of a record: a table of these stands for
+// a chain of name comparisons.
+template <typename Record> struct IntElementField {
+    const wchar_t* name;
+    std::int32_t Record::*member;
+};
+
 // The unescaped text of the element's first child; "" when it has none.
 KLPStr ReadTextValue(const XmlNodeObj& node);
 // The same into an existing string, without a copy on the way.
@@ -89,6 +118,20 @@ bool ReadFlagValue(const XmlNodeObj& node);
 // The children Font, Size, Style and Color of a font element; missing ones
 // leave the font's value.
 void ReadFontElement(const XmlNodeObj& node, FontRec& font);
+
+// Reads the element into the member of the field with its name; false when no
+// field has that name.
+template <typename Record, std::size_t N>
+bool ReadIntElementField(const XmlNodeObj& node, Record& record, const IntElementField<Record> (&fields)[N])
+{
+    for (const IntElementField<Record>& field : fields) {
+        if (HasName(node, field.name)) {
+            record.*field.member = ReadIntValue(node);
+            return true;
+        }
+    }
+    return false;
+}
 
 // The CDATA pieces of the element (or of its first child), taken out of the
 // tree; null when there are none, so a second reading pass leaves data alone.

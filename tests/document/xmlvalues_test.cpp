@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/kett.h"
 #include "document/xmltree.h"
 #include "document/xmlvalues.h"
 
@@ -227,6 +228,47 @@ TEST(FontElement, WritesFaceSizeStyleColourAndReadsThemBack)
     ReadFontElement(partial, kept);
     EXPECT_EQ(kept.Size, 30);
     EXPECT_STREQ(kept.Face.GetText(), L"Times & Co");
+}
+
+TEST(ElementsByName, NumberedElementsGrowListsOnlyWithinBounds)
+{
+    XmlNodeObj parent(XmlNodeObj::kElementNode, L"P");
+    const XmlNodeObj* graph = AddElement(&parent, L"Graph12");
+    EXPECT_EQ(parent.GetChildren(), graph);
+    EXPECT_TRUE(HasName(*graph, L"Graph12"));
+    EXPECT_FALSE(HasName(*graph, L"Graph"));
+    EXPECT_TRUE(NameStartsWith(*graph, L"Graph"));
+    EXPECT_FALSE(NameStartsWith(*graph, L"Graph2"));
+    EXPECT_EQ(NameSuffix(*graph), 12);
+
+    KettObj<int> list { false };
+    for (const int n : { 0, -1, 5, INT_MAX }) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(GrowToNumber(list, n, 4), nullptr);
+        EXPECT_EQ(list.GetLastIndex(), -1) << "nothing grows for a number out of bounds";
+    }
+    int* third = GrowToNumber(list, 3, 4);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(list.GetLastIndex(), 2);
+    EXPECT_EQ(list.GetIndex(), 2);
+}
+
+struct Window {
+    std::int32_t x = 7;
+    std::int32_t y = 7;
+};
+
+TEST(ElementsByName, IntFieldTablesReadTheNamedMemberOnly)
+{
+    static const IntElementField<Window> kFields[] = { { L"X", &Window::x }, { L"Y", &Window::y } };
+    XmlNodeObj parent(XmlNodeObj::kElementNode, L"P");
+    Window w;
+    EXPECT_TRUE(ReadIntElementField(*WriteIntElement(&parent, L"Y", -3), w, kFields));
+    EXPECT_EQ(w.x, 7);
+    EXPECT_EQ(w.y, -3);
+    EXPECT_FALSE(ReadIntElementField(*WriteIntElement(&parent, L"Z", 1), w, kFields));
+    EXPECT_EQ(w.x, 7);
+    EXPECT_EQ(w.y, -3);
 }
 
 } // namespace
