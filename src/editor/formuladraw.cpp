@@ -115,11 +115,12 @@ void FormulaLineDrawer::DrawBracket(const BruchType& line, wchar_t bracket, int 
     painter_.DrawStroke({ v, bottom }, { u + a, bottom - c }, { u, bottom - 2 * c }, m, kColourText);
 }
 
-int FormulaLineDrawer::DrawTypesetRun(const BruchType& line, int x, int y, const wchar_t* text, unsigned length)
+int FormulaLineDrawer::DrawTypesetRun(
+    const BruchType& line, int x, int y, const wchar_t* text, unsigned length, int colour)
 {
     const auto group = static_cast<unsigned>(std::max(currentGroup_, 0));
     if (line.extentAbove[group] < 1 && line.extentBelow[group] < 1)
-        return DrawLabelledText(x, y, text, length, kColourText);
+        return DrawLabelledText(x, y, text, length, colour);
     unsigned start = 0;
     wchar_t open = openUntil_;
     for (unsigned i = 0; i < length; ++i) {
@@ -135,12 +136,12 @@ int FormulaLineDrawer::DrawTypesetRun(const BruchType& line, int x, int y, const
         }
         if (c != L'(' && c != L')')
             continue;
-        x = DrawLabelledText(x, y, text + start, i - start, kColourText);
+        x = DrawLabelledText(x, y, text + start, i - start, colour);
         DrawBracket(line, c, x, y);
         x += editor_.GetBracketWidth();
         start = i + 1;
     }
-    return DrawLabelledText(x, y, text + start, length - start, kColourText);
+    return DrawLabelledText(x, y, text + start, length - start, colour);
 }
 
 int FormulaLineDrawer::DrawFormulaLine(const BruchType& line, int top)

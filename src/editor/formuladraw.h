@@ -71,7 +71,23 @@ public:
 
     // One run of a typeset line at (x, y): brackets of a group that reaches above or below
     // its level are drawn as curves. Returns the x after the run.
-    int DrawTypesetRun(const BruchType& line, int x, int y, const wchar_t* text, unsigned length);
+    int DrawTypesetRun(
+        const BruchType& line, int x, int y, const wchar_t* text, unsigned length, int colour = rv::kColourText);
+    // One run of a text line (labels and comments in their fonts when marking labels).
+    int DrawTextRun(int x, int y, const wchar_t* text, unsigned length, int colour)
+    {
+        return DrawLabelledText(x, y, text, length, colour);
+    }
+
+    // For a walker of its own (the editor's, which cuts runs at the selection): a new line
+    // begins, and the bracket group of the run that follows.
+    void BeginLine()
+    {
+        openUntil_ = 0;
+        plainDepth_ = 0;
+        currentGroup_ = -1;
+    }
+    void SetCurrentGroup(int group) { currentGroup_ = group; }
     // One run of a plain formula line, brackets coloured by depth. Returns the x after it.
     int DrawPlainFormulaRun(int x, int y, const wchar_t* text, unsigned length, int colour);
 

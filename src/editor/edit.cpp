@@ -1,0 +1,590 @@
+#include "editor/edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <wx/caret.h>
+#include <wx/dcbuffer.h>
+#include <wx/settings.h>
+#include <wx/xrc/xmlres.h>
+
+#include "controls/resizectrl.h"
+#include "core/saturate.h"
+#include "editor/formulalayout.h"
+#include "editor/toolwindow.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(TRVEdit, TRVTextCalc);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
+    EVT_PAINT(TRVEdit::OnPaint)
+    EVT_SIZE(TRVEdit::OnSize)
+    EVT_SET_FOCUS(TRVEdit::OnSetFocus)
+    EVT_KILL_FOCUS(TRVEdit::OnKillFocus)
+    EVT_MENU(wxID_UNDO, TRVEdit::OnUndo)
+    EVT_MENU(wxID_REDO, TRVEdit::OnRedo)
+    EVT_UPDATE_UI(wxID_UNDO, TRVEdit::OnUpdateUndo)
+    EVT_UPDATE_UI(wxID_REDO, TRVEdit::OnUpdateRedo)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    using namespace rv;
+
+TRVEdit::TRVEdit() = default;
+
+TRVEdit::TRVEdit(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
+    const wxString& name, const ZahlFormatObj& format, int mode)
+    : TRVTextCalc(parent, id, position, size, style, name),
+      parser(format)
+{
+    Init(format, mode);
+}
+
+void TRVEdit::Init(const ZahlFormatObj&, int mode)
+{
+    editMode = mode;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The right-pointing arrow of the left margin is the toolkit's own.
+    marginCursor = wxCursor(wxCURSOR_POINT_RIGHT);
+    textCursor = wxCursor(wxCURSOR_IBEAM);
+    model.Clear();
+    SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_ROMAN).FaceName(wxT("Times New Roman"))));
+    SetScrollbar(wxVERTICAL, 0, 0, 2 * halfLine);
+    SetScrollbar(wxHORIZONTAL, 0, 0, GetClientSize().x);
+    model.lastFormatAttr = kAttrPlain;
+    pageSetup = EditPageSetup();
+    toolWindow = nullptr;
+}
+
+TRVEdit::~TRVEdit()
+{
+    if (toolWindow != nullptr)
+        toolWindow->Destroy();
+}
+
+std::vector<wxResizeableControl*> TRVEdit::ResizeableChildren()
+{
+    std::vector<wxResizeableControl*> children;
+    for (wxWindow* child : GetChildren())
+        if (auto* control = dynamic_cast<wxResizeableControl*>(child))
+            children.push_back(control);
+    return children;
+}
+
+int TRVEdit::LineHeight(int i)
+{
+    BruchType* line = model.Line(i);
+    return (line == nullptr ? 2 : line->GetHeight()) * halfLine;
+}
+
+bool TRVEdit::SetFont(const wxFont& font)
+{
+    const bool changed = TRVTextCalc::SetFont(font);
+    const int oldScrollX = scrollX;
+    SetZoom(zoom);
+    if (!constructing)
+        MoveChildrenByScroll(oldScrollX);
+    constructing = 0;
+    if (HasFocus())
+        if (wxCaret* caret = GetCaret()) {
+            caret->SetSize(insertMode ? 2 : marginWidth, CaretHeight(halfLine));
+            caret->Move(caretX, caretY);
+        }
+    return changed;
+}
+
+void TRVEdit::SetZoom(float newZoom)
+{
+    const float oldRatio = zoomRatio;
+    const int oldScrollX = scrollX;
+    const int oldScrollY = scrollY;
+    ApplyZoom(newZoom);
+    if (oldRatio > 0)
+        scrollX = SaturateToInt(std::round(static_cast<double>(scrollX) * zoomRatio / oldRatio));
+    linesPerPage = std::max(1, GetClientSize().y / (2 * halfLine));
+    LayoutLines(1, model.GetLastLine(), false);
+    if (zoomRatio != oldRatio) {
+        scrollY = GetLineY(topLine, halfLine);
+        RescaleChildren(oldScrollX, oldScrollY, oldRatio);
+    }
+    // Modes 1 and 2 (the edit dialog and the equations window) lay out without a name part and
+    // must survive the font set at construction; only an unknown mode becomes the worksheet's.
+    if (editMode != kEditModeKept && editMode != kEditModeDialog && editMode != kEditModeEquations)
+        editMode = kEditModeWorksheet;
+    if (!constructing)
+        ScrollCaretIntoView();
+    UpdateScrollbars(true, 0, true);
+    Refresh();
+}
+
+void TRVEdit::SetViewOption(bool on, int bit, bool notify)
+{
+    if (((viewOptions & bit) != 0) == on)
+        return;
+    if (on)
+        viewOptions |= bit;
+    else
+        viewOptions &= ~bit;
+    if (bit == kViewHideChildren) {
+        for (wxResizeableControl* child : ResizeableChildren())
+            child->Show(!on);
+    } else {
+        const int oldScrollX = scrollX;
+        LayoutLines(1, model.GetLastLine(), false);
+        MoveChildrenByScroll(oldScrollX);
+        ScrollCaretIntoView();
+        UpdateScrollbars(true, 0, true);
+        Refresh();
+    }
+    if (notify)
+        SetModified();
+}
+
+void TRVEdit::LayoutLines(int first, int last, bool markChanged)
+{
+    const int lastLine = model.GetLastLine();
+    first = std::max(first, 1);
+    last = std::min(last, lastLine);
+    if (first > last)
+        return;
+    const bool own = !IsMeasuring();
+    if (own)
+        BeginMeasure();
+    if (first == 1 && last == lastLine)
+        maxLineWidth = 0;
+    for (int i = first; i <= last; ++i) {
+        BruchType* line = model.Line(i);
+        SelectFormat(kAttrPlain, 0, false);
+        LayoutLine(*this, *line, parser, viewOptions, editMode);
+        if (markChanged)
+            line->changed = 1;
+        maxLineWidth = std::max(maxLineWidth, static_cast<int>(line->width));
+    }
+    if (own)
+        EndMeasure();
+}
+
+int TRVEdit::GetLineY(int line, int unit)
+{
+    BruchArrObj& lines = model.lines;
+    const int keep = lines.GetIndex();
+    const int last = lines.GetLastIndex();
+    int y = 0;
+    for (int i = 1; i < line && i <= last; ++i) {
+        lines.SetCurrent(i);
+        y += lines->GetHeight() * unit;
+    }
+    if (line > last + 1)
+        y += 2 * unit * (line - last - 1);
+    lines.SetCurrent(keep);
+    return y;
+}
+
+void TRVEdit::ScrollWindowBy(int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    TRVTextCalc::HideCaret();
+    caretX += dx;
+    caretY += dy;
+    // The picture is painted again from the lines; the children move by hand, so that their
+    // zoom records follow.
+    for (wxResizeableControl* child : ResizeableChildren()) {
+        const wxPoint at = child->GetPosition();
+        child->Move(at.x + dx, at.y + dy, wxSIZE_ALLOW_MINUS_ONE);
+    }
+    Refresh();
+    if (wxCaret* caret = GetCaret())
+        caret->Move(caretX, caretY);
+    TRVTextCalc::ShowCaret();
+}
+
+void TRVEdit::ScrollToLine(int line, bool beyondEnd)
+{
+    if (vScrollLines < model.GetLastLine())
+        UpdateScrollRange(halfLine, 1.0f);
+    if (line < 1)
+        topLine = 1;
+    else if (line > vScrollLines && !beyondEnd)
+        topLine = vScrollLines;
+    else
+        topLine = line;
+    const int y = GetLineY(topLine, halfLine);
+    if (y != scrollY) {
+        const int dy = scrollY - y;
+        scrollY = y;
+        ScrollWindowBy(0, dy);
+    }
+}
+
+void TRVEdit::UpdateScrollRange(int unit, float ratio)
+{
+    int bottom = 0;
+    int right = 0;
+    if ((viewOptions & kViewHideChildren) == 0) {
+        const int dx = scrollX - kTextLeftMargin;
+        const int dy = GetLineY(topLine, unit);
+        for (wxResizeableControl* child : ResizeableChildren()) {
+            const wxRect r = child->GetRect();
+            bottom = std::max(bottom, r.GetBottom() + 1 + dy);
+            right = std::max(right, r.GetRight() + 1 + dx);
+        }
+    }
+    const int last = model.GetLastLine();
+    vScrollLines = last;
+    const double childBottom = bottom / static_cast<double>(ratio);
+    double height = GetLineY(last + 1, unit);
+    while (height < childBottom) {
+        height += 2 * unit;
+        ++vScrollLines;
+    }
+    hScrollRange = std::max(maxLineWidth + marginWidth, SaturateToInt(right / static_cast<double>(ratio)));
+}
+
+void TRVEdit::SetScrollbar(int orientation, int position, int thumb, int range, bool refresh)
+{
+    if (settingBars_) {
+        Refresh();
+        return;
+    }
+    // A window made without scroll bars (the equations window's editor) has none to set.
+    if (!HasFlag(orientation == wxVERTICAL ? wxVSCROLL : wxHSCROLL))
+        return;
+    settingBars_ = true;
+    range = std::max(range, 0);
+    position = std::clamp(position, 0, range);
+    thumb = std::clamp(thumb, 0, range - position);
+    TRVTextCalc::SetScrollbar(orientation, position, thumb, range, refresh);
+    settingBars_ = false;
+}
+
+void TRVEdit::UpdateScrollbars(bool updateRange, int first, bool setBars)
+{
+    if (updateRange)
+        UpdateScrollRange(halfLine, 1.0f);
+    if (!setBars)
+        return;
+    if (first == 0)
+        first = topLine;
+    SetScrollbar(wxVERTICAL, first - 1, LastVisibleLine(first) - first + 1, vScrollLines);
+    SetScrollbar(wxHORIZONTAL, scrollX, GetClientSize().x - kTextLeftMargin, hScrollRange);
+}
+
+void TRVEdit::UpdateView(bool erase)
+{
+    UpdateScrollbars(true, 0, true);
+    Refresh(erase);
+}
+
+int TRVEdit::LastVisibleLine(int first)
+{
+    const int limit = 2 * linesPerPage;
+    const int last = model.GetLastLine();
+    int sum = 0;
+    int line = first - 1;
+    for (int i = first;; ++i) {
+        int h = 2;
+        if (i <= last) {
+            model.lines.SetCurrent(i);
+            h = model.lines->GetHeight();
+        }
+        if (sum + h > limit)
+            break;
+        sum += h;
+        line = i;
+    }
+    return std::max(line, first);
+}
+
+int TRVEdit::LinesForPageUp(int line)
+{
+    const int limit = 2 * linesPerPage;
+    int sum = 0;
+    int count = 0;
+    for (int i = line - 1; i >= 1; --i) {
+        model.lines.SetCurrent(i);
+        const int h = model.lines->GetHeight();
+        if (sum + h > limit)
+            break;
+        sum += h;
+        ++count;
+    }
+    return count;
+}
+
+int TRVEdit::VisibleLinesFrom(int line) { return LastVisibleLine(topLine) - line + 1; }
+
+void TRVEdit::MoveChildrenByScroll(int oldScrollX)
+{
+    const int oldScrollY = scrollY;
+    scrollY = GetLineY(topLine, halfLine);
+    const int dx = oldScrollX - scrollX;
+    const int dy = oldScrollY - scrollY;
+    if (dx == 0 && dy == 0)
+        return;
+    for (wxResizeableControl* child : ResizeableChildren()) {
+        const wxPoint at = child->GetPosition();
+        child->Move(at.x + dx, at.y + dy, wxSIZE_ALLOW_MINUS_ONE);
+    }
+}
+
+void TRVEdit::RescaleChildren(int oldScrollX, int oldScrollY, float oldRatio)
+{
+    if (!(oldRatio > 0) || !(zoomRatio > 0))
+        return;
+    const int oldX = SaturateToInt(std::round((oldScrollX - kTextLeftMargin) / static_cast<double>(oldRatio)));
+    const int oldY = SaturateToInt(std::round(oldScrollY / static_cast<double>(oldRatio)));
+    const int newX = SaturateToInt(std::round((scrollX - kTextLeftMargin) / static_cast<double>(zoomRatio)));
+    const int newY = SaturateToInt(std::round(scrollY / static_cast<double>(zoomRatio)));
+    for (wxResizeableControl* child : ResizeableChildren()) {
+        ZoomRect& record = child->GetZoomRect();
+        record.ApplyZoom(child, zoomRatio, oldX, oldY, newX, newY);
+        // The record's logical position is relative to the window, as a move stores it: after the
+        // origin changed it must be so again, or the next zoom adds the shift a second time.
+        const wxPoint at = record.GetLogicalPosition();
+        record.SetLogical(record.GetLogicalSize(), wxPoint(at.x + oldX - newX, at.y + oldY - newY));
+    }
+}
+
+void TRVEdit::ScrollCaretIntoView()
+{
+    const TextPos end = model.Clamp(model.selection.end);
+    const int lastVisible = LastVisibleLine(topLine);
+    if (end.line < topLine) {
+        ScrollToLine(end.line, true);
+    } else if (end.line > lastVisible) {
+        int need = 0;
+        for (int i = lastVisible + 1; i <= end.line; ++i)
+            need += LineHeight(i);
+        int dropped = 0;
+        int top = topLine;
+        while (dropped < need && top < end.line) {
+            dropped += LineHeight(top);
+            ++top;
+        }
+        ScrollToLine(top, true);
+    }
+    // The caret's line walked without drawing gives its width and the caret x.
+    const int lineTop = GetLineY(end.line, halfLine) - scrollY;
+    if (!model.Line(end.line))
+        return;
+    const int w = WalkLine(lineTop);
+    const int clientWidth = GetClientSize().x;
+    int shift = 0;
+    if (w < clientWidth - marginWidth - kTextLeftMargin) {
+        shift = scrollX;
+    } else if (caretX <= 8) {
+        shift = 9 - caretX;
+    } else if (caretX + marginWidth + 1 > clientWidth) {
+        shift = clientWidth - caretX - marginWidth - 1;
+    } else if (w + marginWidth - clientWidth + kTextLeftMargin < scrollX) {
+        shift = scrollX + clientWidth - w - marginWidth - kTextLeftMargin;
+    }
+    if (shift != 0) {
+        scrollX -= shift;
+        ScrollWindowBy(shift, 0);
+    }
+}
+
+bool TRVEdit::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
+{
+    if (!model.TakeSelection(text, remove, recordUndo))
+        return false;
+    if (remove)
+        ApplyModelChanges(false);
+    return true;
+}
+
+TextPos TRVEdit::InsertText(const wchar_t* text, bool scroll, bool undo, bool)
+{
+    const TextPos q = model.InsertText(text, undo);
+    ApplyModelChanges(scroll);
+    return q;
+}
+
+void TRVEdit::Clear()
+{
+    model.Clear();
+    model.TakeChanges();
+    topLine = 1;
+    scrollX = 0;
+    scrollY = 0;
+    LayoutLines(1, model.GetLastLine(), false);
+    UpdateView(true);
+}
+
+void TRVEdit::RefreshLines(int first, int last, bool toBottom)
+{
+    const int top = GetLineY(first, halfLine) - scrollY;
+    const wxSize client = GetClientSize();
+    int height = client.y - top;
+    if (!toBottom)
+        height = std::min(height, GetLineY(last + 1, halfLine) - GetLineY(first, halfLine));
+    if (top + height <= 0 || top >= client.y)
+        return;
+    RefreshRect(wxRect(0, std::max(top, 0), client.x, height + std::min(top, 0)));
+}
+
+void TRVEdit::ApplyModelChanges(bool scroll)
+{
+    const EditTextObj::Changes changes = model.TakeChanges();
+    if (changes.first != 0) {
+        int oldHeights = 0;
+        for (int i = changes.first; i <= changes.last; ++i)
+            oldHeights += model.Line(i)->GetHeight();
+        const int oldWidest = maxLineWidth;
+        LayoutLines(changes.first, changes.last, true);
+        int newHeights = 0;
+        for (int i = changes.first; i <= changes.last; ++i)
+            newHeights += model.Line(i)->GetHeight();
+        const bool moved = changes.linesMoved || newHeights != oldHeights;
+        const int oldScrollX = scrollX;
+        if (moved)
+            MoveChildrenByScroll(oldScrollX);
+        if (moved || maxLineWidth != oldWidest)
+            UpdateScrollbars(true, 0, true);
+        RefreshLines(changes.first, changes.last, moved);
+        SetModified();
+    }
+    RefreshCaretBox();
+    if (scroll)
+        ScrollCaretIntoView();
+    RefreshCaretBox();
+}
+
+void TRVEdit::SetModified()
+{
+    modified = 1;
+    if (wxWindow* parent = GetParent()) {
+        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmSetModified));
+        event.SetEventObject(this);
+        parent->GetEventHandler()->ProcessEvent(event);
+    }
+}
+
+void TRVEdit::ApplyCharFormat(int attribute, int height)
+{
+    if (model.selection.IsEmpty())
+        return;
+    model.ApplyCharFormat(attribute, height);
+    const EditTextObj::Changes changes = model.TakeChanges();
+    const int first = changes.first;
+    const int last = changes.last;
+    const int above = model.Line(first)->extentAbove[1];
+    const int below = model.Line(first)->extentBelow[1];
+    LayoutLines(first, last, true);
+    if (first == last && model.Line(first)->extentAbove[1] == above && model.Line(first)->extentBelow[1] == below)
+        RepaintCurrentLine();
+    else
+        UpdateView(true);
+    SetModified();
+}
+
+void TRVEdit::InsertPageBreak()
+{
+    const int oldScrollX = scrollX;
+    model.InsertPageBreak();
+    const EditTextObj::Changes changes = model.TakeChanges();
+    LayoutLines(changes.first, changes.last, true);
+    SetModified();
+    MoveChildrenByScroll(oldScrollX);
+    if (IsShown())
+        ScrollCaretIntoView();
+    UpdateView(true);
+}
+
+void TRVEdit::UndoRedo(bool redo)
+{
+    RefreshCaretBox();
+    if (!model.UndoRedo(redo))
+        return;
+    ApplyModelChanges(true);
+    Refresh(true);
+}
+
+bool TRVEdit::GetCurrentLineRect(wxRect& rect)
+{
+    const int line = model.Clamp(model.selection.end).line;
+    if (line < topLine)
+        return false;
+    const wxSize client = GetClientSize();
+    int top = 0;
+    for (int i = topLine; i < line && top < client.y; ++i)
+        top += LineHeight(i);
+    if (top >= client.y)
+        return false;
+    const int height = std::min(LineHeight(line), client.y - top);
+    if (height <= 0)
+        return false;
+    rect = wxRect(0, top, client.x, height);
+    return true;
+}
+
+void TRVEdit::RepaintCurrentLine()
+{
+    wxRect rect;
+    if (GetCurrentLineRect(rect))
+        RefreshRect(rect);
+}
+
+void TRVEdit::SetPageSetup(const EditPageSetup& setup)
+{
+    if (setup == pageSetup)
+        return;
+    pageSetup = setup;
+    SetModified();
+    UpdateView(true);
+}
+
+bool TRVEdit::IsCaretBoxShown() const { return !HasFocus() && model.selection.IsEmpty(); }
+
+wxRect TRVEdit::GetCaretBoxRect() const { return wxRect(caretX, caretY, 2, CaretHeight(halfLine)); }
+
+void TRVEdit::RefreshCaretBox()
+{
+    if (!HasFocus())
+        RefreshRect(GetCaretBoxRect().Inflate(1));
+}
+
+void TRVEdit::SetCaretPos(int x, int y)
+{
+    if (x == caretX && y == caretY)
+        return;
+    caretX = x;
+    caretY = y;
+    if (HasFocus()) {
+        if (wxCaret* caret = GetCaret())
+            caret->Move(x, y);
+    }
+}
+
+void TRVEdit::OnUndo(wxCommandEvent&) { UndoRedo(false); }
+
+void TRVEdit::OnRedo(wxCommandEvent&) { UndoRedo(true); }
+
+void TRVEdit::OnUpdateUndo(wxUpdateUIEvent& event) { event.Enable(HasFocus() && model.undoList.CanUndo()); }
+
+void TRVEdit::OnUpdateRedo(wxUpdateUIEvent& event) { event.Enable(HasFocus() && model.undoList.CanRedo()); }
+
+void TRVEdit::OnSize(wxSizeEvent& event)
+{
+    linesPerPage = std::max(1, GetClientSize().y / (2 * halfLine));
+    UpdateScrollbars(true, 0, true);
+    Refresh();
+    event.Skip();
+}
+
+void TRVEdit::OnSetFocus(wxFocusEvent& event)
+{
+    RefreshRect(GetCaretBoxRect().Inflate(1));
+    if (wxCaret* caret = GetCaret()) {
+        caret->SetSize(insertMode ? 2 : marginWidth, CaretHeight(halfLine));
+        caret->Move(caretX, caretY);
+    }
+    event.Skip();
+}
+
+void TRVEdit::OnKillFocus(wxFocusEvent& event)
+{
+    RefreshRect(GetCaretBoxRect().Inflate(1));
+    event.Skip();
+}

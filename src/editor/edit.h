@@ -1,0 +1,218 @@
+// The formula editor window TRVEdit: the worksheet's text window, and with other edit modes the
+// editor inside an equations window and inside the edit dialog.
+//
+// The window is a thin view over the headless text model (editor/edittext.h): it lays out the
+// lines that a change touched, keeps the scroll position, the zoom and the view options, places
+// the resizeable child windows that live between the lines, maps points to text positions and
+// paints. Everything that used to be drawn "twice to erase" (the caret box, the selection) is
+// state that the paint handler draws over a back-buffered picture; a change refreshes the part
+// of the window it touched.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include <wx/cursor.h>
+#include <wx/dc.h>
+#include <wx/event.h>
+
+#include "editor/edittext.h"
+#include "editor/formuladraw.h"
+#include "editor/formulalayout.h"
+#include "editor/textcalcwindow.h"
+#include "parser/parser.h"
+
+class ToolWindow;
+class wxResizeableControl;
+
+namespace rv {
+
+// The request by which an editor tells its parent that its text changed.
+inline constexpr char kIcmSetModified[] = "ICM_SETMODIFIED";
+
+// Edit modes (see also editor/bruch.h): the worksheet editor, and the mode the zoom setter keeps.
+inline constexpr int kEditModeWorksheet = 8;
+inline constexpr int kEditModeKept = 4;
+
+// Bit 16 of the view options: scroll live while the scroll thumb is dragged.
+inline constexpr int kViewLiveScroll = 16;
+inline constexpr int kDefaultViewOptions = kViewTypeset | kViewMarkLabels;
+
+// Page margins in millimetres of a new editor.
+inline constexpr int kDefaultPageMargin = 15;
+// Mouse x left of this (less the horizontal scroll) lies in the left margin.
+inline constexpr int kHitMarginX = 9;
+// A mouse x that lands at the end of any line.
+inline constexpr int kFarRight = 32000;
+// The caret box of an editor without focus: grey, 2 pixels wide.
+inline constexpr int kCaretBoxGrey = 127;
+inline constexpr unsigned char kPageBreakGrey = 192;
+
+// The height of the caret for a half-line unit.
+inline int CaretHeight(int halfLine) { return halfLine * 10 / 6; }
+
+} // namespace rv
+
+struct EditPageSetup {
+    int pageWidth = 0; // millimetres; 0 = none
+    int pageHeight = 0;
+    wxPoint marginTopLeft { rv::kDefaultPageMargin, rv::kDefaultPageMargin };
+    wxPoint marginBottomRight { rv::kDefaultPageMargin, rv::kDefaultPageMargin };
+    bool landscape = false;
+    bool colourPrinting = false;
+
+    friend bool operator==(const EditPageSetup&, const EditPageSetup&) = default;
+};
+
+class TRVEdit : public TRVTextCalc {
+public:
+    // For creation by class name.
+    TRVEdit();
+    TRVEdit(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
+        const wxString& name, const ZahlFormatObj& format, int editMode);
+    ~TRVEdit() override;
+
+    // The window font becomes the base font; the zoom is applied again and all lines laid out.
+    bool SetFont(const wxFont& font) override;
+    void SetZoom(float zoom);
+    // Sets or clears a view-option bit; bit 2 shows or hides the child windows, the others lay
+    // the lines out again. With notify the parent hears of the change.
+    void SetViewOption(bool on, int bit, bool notify);
+    int GetViewOptions() const { return viewOptions; }
+    int GetEditMode() const { return editMode; }
+
+    // Lays out lines first..last (within the text), marking them changed when asked.
+    void LayoutLines(int first, int last, bool markChanged);
+    // The height of the lines before `line` in `unit` per half-line; 2 units for each line
+    // number beyond the last.
+    int GetLineY(int line, int unit);
+    void ScrollToLine(int line, bool beyondEnd);
+    void ScrollWindowBy(int dx, int dy);
+    void UpdateScrollRange(int unit, float ratio);
+    void UpdateScrollbars(bool updateRange, int first, bool setBars);
+    void UpdateView(bool erase);
+    int LastVisibleLine(int first);
+    int LinesForPageUp(int line);
+    int VisibleLinesFrom(int line);
+    void ScrollCaretIntoView();
+    void MoveChildrenByScroll(int oldScrollX);
+    void RescaleChildren(int oldScrollX, int oldScrollY, float oldRatio);
+    void SetScrollbar(int orientation, int position, int thumb, int range, bool refresh = true) override;
+
+    // The text position under mousePoint into line and column; true when the point lies in the
+    // left margin.
+    bool HitTest(bool extend, int& line, int& column, bool toStart);
+    bool TakeSelection(KLPStr& text, bool remove, bool recordUndo);
+    // Inserts text at the selection (replacing it), lays out what changed, tells the parent.
+    TextPos InsertText(const wchar_t* text, bool scroll, bool undo, bool record);
+    void Clear();
+    void ApplyCharFormat(int attribute, int height);
+    void InsertPageBreak();
+    void UndoRedo(bool redo);
+
+    bool GetCurrentLineRect(wxRect& rect);
+    void RepaintCurrentLine();
+    EditPageSetup GetPageSetup() const { return pageSetup; }
+    void SetPageSetup(const EditPageSetup& setup);
+
+    // Drawing: the lines meeting rect into dc.
+    void Paint(wxDC& dc, const wxRect& rect, bool direct);
+    // Draws the current line at top (window pixels) and advances top by its height.
+    int DrawLine(int& top);
+    void SetCaretPos(int x, int y);
+    void SetTextColours(bool selected, bool error);
+
+    // The model and the state other Parts and tests read.
+    EditTextObj& GetModel() { return model; }
+    EditSelection& GetSelection() { return model.selection; }
+    EditUndoList& GetUndoList() { return model.undoList; }
+    BruchArrObj& GetLines() { return model.lines; }
+    const ParserObj& GetParser() const { return parser; }
+    int GetTopLine() const { return topLine; }
+    int GetScrollX() const { return scrollX; }
+    int GetScrollY() const { return scrollY; }
+    int GetLinesPerPage() const { return linesPerPage; }
+    int GetMaxLineWidth() const { return maxLineWidth; }
+    int GetVScrollLines() const { return vScrollLines; }
+    int GetHScrollRange() const { return hScrollRange; }
+    bool IsModified() const { return modified != 0; }
+    void SetModifiedFlag(bool on) { modified = on ? 1 : 0; }
+    bool IsInsertMode() const { return insertMode != 0; }
+    void SetMousePoint(const wxPoint& point) { mousePoint = point; }
+    // The caret box is drawn (no focus, an empty selection).
+    bool IsCaretBoxShown() const;
+    wxRect GetCaretBoxRect() const;
+    // The pixel height of line i.
+    int LineHeight(int i);
+
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnUpdateUndo(wxUpdateUIEvent& event);
+    void OnUpdateRedo(wxUpdateUIEvent& event);
+
+protected:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+
+    std::uint8_t insertMode = 1;
+    int viewOptions = rv::kDefaultViewOptions;
+    int editMode = rv::kEditModeWorksheet;
+    std::uint8_t paintAll = 1;
+    std::uint8_t modified = 0;
+    std::uint8_t hitTest = 0;
+    std::uint8_t constructing = 1;
+    int currentGroup = -1;
+    EditTextObj model;
+    int topLine = 1;
+    int linesPerPage = 1;
+    int scrollX = 0;
+    int scrollY = 0;
+    int maxLineWidth = 0;
+    ParserObj parser;
+    wxPoint mousePoint;
+    wxCursor marginCursor;
+    wxCursor textCursor;
+    int hScrollRange = 0;
+    int vScrollLines = 1;
+    EditPageSetup pageSetup;
+    ToolWindow* toolWindow = nullptr;
+
+private:
+    enum class RunKind { Text, Typeset, Plain };
+
+    void Init(const ZahlFormatObj& format, int mode);
+    // Lays out what the model changed, repaints it and tells the parent.
+    void ApplyModelChanges(bool scroll);
+    void SetModified();
+    void RefreshLines(int first, int last, bool toBottom);
+    void RefreshCaretBox();
+    // Walks a line without drawing to find the caret (measureOnly) or the hit; returns the width.
+    int WalkLine(int top);
+    int WalkText(int x, int y, const wchar_t* text, unsigned length, RunKind kind);
+    int WalkSegment(int x, int y, const wchar_t* text, unsigned length, RunKind kind);
+    int DrawPiece(int x, int y, const wchar_t* text, unsigned length, RunKind kind, bool selected, bool error);
+    int MeasureWidth(const wchar_t* text, unsigned length);
+    bool MarkLabelsFor(const BruchType& line) const;
+    void DrawPageBreakMark(int top);
+    int ScreenX(int x) const { return x - scrollX + rv::kTextLeftMargin; }
+    bool InSelection(int column) const;
+    std::vector<wxResizeableControl*> ResizeableChildren();
+
+    // The walk of the current line.
+    LinePainter* painter_ = nullptr;
+    FormulaLineDrawer* drawer_ = nullptr;
+    wxDC* paintDC_ = nullptr;
+    const BruchType* walkLine_ = nullptr;
+    int walkLineNo_ = 0;
+    int walkColumn_ = 0;
+    int errorColumn_ = -1;
+    bool hitFound_ = false;
+    bool caretPlaced_ = false;
+    TextPos ordered_[2];
+    bool settingBars_ = false;
+
+    wxDECLARE_DYNAMIC_CLASS(TRVEdit);
+    wxDECLARE_EVENT_TABLE();
+};

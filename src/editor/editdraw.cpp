@@ -1,0 +1,411 @@
+// TRVEdit's drawing: the paint routine, the walk over a line that draws it, finds the caret or
+// finds the text position under the mouse, and the colours of selected and erroneous text.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <wx/dcbuffer.h>
+#include <wx/intl.h>
+#include <wx/settings.h>
+
+#include "core/saturate.h"
+#include "editor/dcmeasurer.h"
+#include "editor/dcpainter.h"
+#include "editor/edit.h"
+#include "editor/formulalayout.h"
+
+using namespace rv;
+
+namespace {
+
+int ColourValue(const wxColour& colour)
+{
+    return static_cast<int>(colour.Red()) | (static_cast<int>(colour.Green()) << 8)
+        | (static_cast<int>(colour.Blue()) << 16);
+}
+
+} // namespace
+
+bool TRVEdit::MarkLabelsFor(const BruchType& line) const
+{
+    return !line.layoutFailed && (viewOptions & kViewTypeset) != 0 && (viewOptions & kViewMarkLabels) != 0;
+}
+
+bool TRVEdit::InSelection(int column) const
+{
+    const TextPos p { column, walkLineNo_ };
+    return !(p < ordered_[0]) && p < ordered_[1];
+}
+
+int TRVEdit::MeasureWidth(const wchar_t* text, unsigned length)
+{
+    if (length == 0)
+        return 0;
+    return MeasureText(text, length, walkLine_ != nullptr && MarkLabelsFor(*walkLine_)).width;
+}
+
+void TRVEdit::SetTextColours(bool selected, bool error)
+{
+    if (paintDC_ == nullptr)
+        return;
+    paintDC_->SetTextBackground(wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW));
+    if (error)
+        paintDC_->SetTextForeground(*wxRED);
+    else
+        paintDC_->SetTextForeground(
+            wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT));
+}
+
+int TRVEdit::DrawPiece(int x, int y, const wchar_t* text, unsigned length, RunKind kind, bool selected, bool error)
+{
+    if (drawer_ == nullptr || length == 0)
+        return x + MeasureWidth(text, length);
+    SetTextColours(selected, error);
+    int colour = kColourText;
+    if (error)
+        colour = kColourError;
+    else if (selected)
+        colour = ColourValue(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+    switch (kind) {
+    case RunKind::Typeset:
+        return drawer_->DrawTypesetRun(*walkLine_, x, y, text, length, colour);
+    case RunKind::Plain:
+        return drawer_->DrawPlainFormulaRun(x, y, text, length, colour);
+    case RunKind::Text:
+        break;
+    }
+    return drawer_->DrawTextRun(x, y, text, length, colour);
+}
+
+int TRVEdit::WalkSegment(int x, int y, const wchar_t* text, unsigned length, RunKind kind)
+{
+    const int c0 = walkColumn_;
+    const int c1 = c0 + static_cast<int>(length);
+    if (hitTest) {
+        const int width = MeasureWidth(text, length);
+        if (!hitFound_) {
+            int column = -1;
+            int at = x;
+            if (mousePoint.x < ScreenX(x) && mousePoint.y <= y + 2 * halfLine) {
+                column = c0;
+            } else if (mousePoint.x <= ScreenX(x + width)) {
+                // The fewest characters (at least one) whose drawn end reaches the mouse.
+                unsigned lo = 1;
+                unsigned hi = length;
+                while (lo < hi) {
+                    const unsigned mid = (lo + hi) / 2;
+                    if (ScreenX(x + MeasureWidth(text, mid)) >= mousePoint.x)
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                column = c0 + static_cast<int>(lo);
+                at = x + MeasureWidth(text, lo);
+            }
+            if (column >= 0) {
+                hitFound_ = true;
+                model.selection.end = TextPos { column, walkLineNo_ };
+                SetCaretPos(ScreenX(at) - 1, y);
+            }
+        }
+        walkColumn_ = c1;
+        return x + width;
+    }
+    // Pieces between the selection points and the start of the error tail inside the segment.
+    int bounds[3];
+    int count = 0;
+    for (const TextPos& p : ordered_)
+        if (p.line == walkLineNo_ && p.column > c0 && p.column < c1)
+            bounds[count++] = p.column;
+    if (errorColumn_ > c0 && errorColumn_ < c1)
+        bounds[count++] = errorColumn_;
+    for (int k = 1; k < count; ++k)
+        for (int j = k; j > 0 && bounds[j] < bounds[j - 1]; --j)
+            std::swap(bounds[j], bounds[j - 1]);
+    int a = c0;
+    for (int k = 0; k <= count; ++k) {
+        const int b = k < count ? bounds[k] : c1;
+        if (b <= a)
+            continue;
+        if (model.selection.end == TextPos { a, walkLineNo_ }) {
+            SetCaretPos(ScreenX(x) - 1, y);
+            caretPlaced_ = true;
+        }
+        const bool error = errorColumn_ >= 0 && a >= errorColumn_;
+        x = DrawPiece(x, y, text + (a - c0), static_cast<unsigned>(b - a), kind, InSelection(a), error);
+        a = b;
+    }
+    walkColumn_ = c1;
+    return x;
+}
+
+int TRVEdit::WalkText(int x, int y, const wchar_t* text, unsigned length, RunKind kind)
+{
+    unsigned pos = 0;
+    if (kind == RunKind::Text && length >= 2 && text[0] == FormatStrObj::kCodeStart
+        && text[1] == FormatStrObj::kPageBreak)
+        pos = 2;
+    if (pos >= length) {
+        if (!hitTest) {
+            if (model.selection.end == TextPos { walkColumn_, walkLineNo_ }) {
+                SetCaretPos(ScreenX(x) - 1, y);
+                caretPlaced_ = true;
+            }
+            x = DrawPiece(x, y, L" ", 1, kind, InSelection(walkColumn_), false);
+        }
+        return x;
+    }
+    while (pos < length) {
+        if (text[pos] == FormatStrObj::kCodeStart) {
+            const wchar_t attribute = pos + 1 < length ? text[pos + 1] : 0;
+            const bool height = attribute != FormatStrObj::kPageBreak && (attribute & kAttrHeightFollows) != 0;
+            if (attribute != 0 && attribute != FormatStrObj::kPageBreak)
+                SelectFormat(attribute, height && pos + 2 < length ? text[pos + 2] & 0xFF : 0, false);
+            pos += std::min(length - pos, height ? 3u : 2u);
+            continue;
+        }
+        unsigned end = pos;
+        while (end < length && text[end] != FormatStrObj::kCodeStart)
+            ++end;
+        x = WalkSegment(x, y, text + pos, end - pos, kind);
+        pos = end;
+    }
+    return x;
+}
+
+void TRVEdit::DrawPageBreakMark(int top)
+{
+    if (paintDC_ == nullptr || printing)
+        return;
+    const wxColour grey(kPageBreakGrey, kPageBreakGrey, kPageBreakGrey);
+    const wxPen previous = paintDC_->GetPen();
+    paintDC_->SetPen(wxPen(grey, 1, wxPENSTYLE_DOT));
+    const int y = top + halfLine - 1;
+    paintDC_->DrawLine(kTextLeftMargin - scrollX, y, GetClientSize().x, y);
+    paintDC_->SetPen(previous);
+    paintDC_->SetFont(MakeWxFont(GetFormulaFont()));
+    paintDC_->SetTextForeground(grey);
+    const int mode = paintDC_->GetBackgroundMode();
+    paintDC_->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    paintDC_->DrawText(_("Page break"), kTextLeftMargin - scrollX + SaturateToInt(100.0 * zoomRatio), top);
+    paintDC_->SetBackgroundMode(mode);
+}
+
+int TRVEdit::DrawLine(int& top)
+{
+    BruchType* line = model.lines.GetCurrent();
+    walkLine_ = line;
+    walkLineNo_ = model.lines.GetIndex();
+    walkColumn_ = 0;
+    hitFound_ = false;
+    caretPlaced_ = false;
+    std::optional<FormulaLineDrawer> drawer;
+    if (painter_ != nullptr) {
+        drawer.emplace(*painter_, *this, scrollX, MarkLabelsFor(*line));
+        drawer_ = &*drawer;
+    }
+    const bool asText = line->isTextLine || line->layoutFailed || (viewOptions & kViewTypeset) == 0;
+    const int h = halfLine;
+    const int above = line->extentAbove[1];
+    errorColumn_ = -1;
+    if (!line->isTextLine && line->layoutFailed && line->errorPos > 0 && editMode != kEditModeDialog)
+        errorColumn_ = static_cast<int>(std::min(line->text.GetVisibleLength(), static_cast<unsigned>(line->errorPos)));
+    int x = 0;
+    int y = top + (line->isTextLine ? 0 : above * h);
+    if (asText) {
+        if (IsPageBreakLine(line->text))
+            DrawPageBreakMark(top);
+        x = WalkText(
+            0, y, line->text.GetData(), line->text.GetLength(), line->isTextLine ? RunKind::Text : RunKind::Plain);
+    } else {
+        const KLPStr& lt = line->layoutText;
+        const wchar_t* p = lt.GetData();
+        const unsigned length = lt.GetLength();
+        const int t = std::max(1, GetLineHeight() / kBarThicknessDivisor);
+        if (length == 0)
+            x = WalkText(0, y, L"", 0, RunKind::Typeset);
+        unsigned i = 0;
+        while (i < length) {
+            if (p[i] == kItemMarker) {
+                const int n = ReadItemMarker(p + i);
+                if (n <= 0)
+                    break;
+                i += kItemMarkerUnits;
+                x = line->xPositions[static_cast<unsigned>(n)];
+                y = top + h * (above + line->levels[static_cast<unsigned>(n)]);
+                currentGroup = line->groupItems[static_cast<unsigned>(n)];
+                if (drawer_ != nullptr)
+                    drawer_->SetCurrentGroup(currentGroup);
+                if (i + 1 < length && p[i] == kBarMarker && p[i + 1] == kItemMarker) {
+                    const int n2 = ReadItemMarker(p + i + 1);
+                    if (n2 <= 0)
+                        break;
+                    const int x2 = line->xPositions[static_cast<unsigned>(n2)];
+                    const int y2 = top + h * (above + line->levels[static_cast<unsigned>(n2)]);
+                    if (painter_ != nullptr)
+                        painter_->DrawBar(ScreenX(x + t), y + h - t / 2 - 1, ScreenX(x2 - t), y2 + h - t / 2 - 1, t);
+                    i += 1 + kItemMarkerUnits;
+                    x = x2;
+                }
+                continue;
+            }
+            if (p[i] == kBarMarker) {
+                ++i;
+                continue;
+            }
+            unsigned end = i;
+            while (end < length && p[end] != kItemMarker && p[end] != kBarMarker)
+                ++end;
+            x = WalkText(x, y, p + i, end - i, RunKind::Typeset);
+            i = end;
+        }
+    }
+    const int lineLength = static_cast<int>(line->text.GetVisibleLength());
+    if (hitTest && !hitFound_) {
+        hitFound_ = true;
+        model.selection.end = TextPos { lineLength, walkLineNo_ };
+        SetCaretPos(ScreenX(x) - 1, y);
+    } else if (!hitTest && !caretPlaced_ && model.selection.end.line == walkLineNo_) {
+        // The caret at the end of the line (or beyond what a typeset line shows of its text).
+        SetCaretPos(ScreenX(x) - 1, y);
+        caretPlaced_ = true;
+    }
+    SelectFormat(kAttrPlain, 0, false);
+    SetTextColours(false, false);
+    model.selection.drawState = ordered_[1].line > walkLineNo_ ? (ordered_[0].line <= walkLineNo_ ? 1 : 0) : 2;
+    drawer_ = nullptr;
+    top += line->GetHeight() * h;
+    return x;
+}
+
+int TRVEdit::WalkLine(int top)
+{
+    const TextPos end = model.Clamp(model.selection.end);
+    if (!model.lines.SetCurrent(end.line))
+        return 0;
+    const bool own = !IsMeasuring();
+    if (own)
+        BeginMeasure();
+    ordered_[0] = model.selection.start;
+    ordered_[1] = model.selection.end;
+    if (ordered_[1] < ordered_[0])
+        std::swap(ordered_[0], ordered_[1]);
+    RefreshCaretBox();
+    painter_ = nullptr;
+    const std::uint8_t keepHit = hitTest;
+    hitTest = 0;
+    const int width = DrawLine(top);
+    hitTest = keepHit;
+    RefreshCaretBox();
+    if (own)
+        EndMeasure();
+    return width;
+}
+
+bool TRVEdit::HitTest(bool extend, int& line, int& column, bool toStart)
+{
+    const bool own = !IsMeasuring();
+    if (own)
+        BeginMeasure();
+    const wxSize client = GetClientSize();
+    const int my = std::clamp(mousePoint.y, 0, std::max(client.y - 1, 0));
+    const int last = model.GetLastLine();
+    int i = std::min(topLine, last);
+    int top = 0;
+    while (i < last && top + LineHeight(i) <= my) {
+        top += LineHeight(i);
+        ++i;
+    }
+    const EditSelection saved = model.selection;
+    const wxPoint savedMouse = mousePoint;
+    const bool margin = mousePoint.x < kHitMarginX - scrollX;
+    const int reference = extend ? i : saved.start.line;
+    line = i;
+    column = 0;
+    const bool atStart = margin && (i < reference || toStart);
+    if (!atStart) {
+        if (margin)
+            mousePoint.x = kFarRight;
+        model.selection.Collapse(TextPos { 0, 0 });
+        ordered_[0] = ordered_[1] = TextPos { 0, 0 };
+        hitTest = 1;
+        model.lines.SetCurrent(i);
+        painter_ = nullptr;
+        DrawLine(top);
+        hitTest = 0;
+        column = std::min(model.selection.end.column, model.LineLength(i));
+    }
+    mousePoint = savedMouse;
+    model.selection.start = saved.start;
+    model.selection.end = saved.end;
+    if (own)
+        EndMeasure();
+    return margin;
+}
+
+void TRVEdit::Paint(wxDC& dc, const wxRect& rect, bool direct)
+{
+    int y = printing && !direct ? MillimetresToPixels(pageSetup.marginTopLeft.y, false) : 0;
+    const std::uint8_t keepHit = hitTest;
+    hitTest = 0;
+    ordered_[0] = model.selection.start;
+    ordered_[1] = model.selection.end;
+    if (ordered_[1] < ordered_[0])
+        std::swap(ordered_[0], ordered_[1]);
+    wxDC* const keepMeasure = measureDC;
+    std::unique_ptr<ScopedDCMeasurer> measurer;
+    if (measureDC == nullptr) {
+        measureDC = &dc;
+        measurer = std::make_unique<ScopedDCMeasurer>(dc);
+        SelectFormat(kAttrPlain, 0, true);
+    }
+    if (!printing)
+        dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+    DCLinePainter painter(dc);
+    painter_ = &painter;
+    paintDC_ = &dc;
+    const int last = model.GetLastLine();
+    int i = topLine;
+    int from = topLine;
+    int to = last;
+    if (!paintAll) {
+        from = std::min(model.selection.previousEnd.line, model.selection.end.line);
+        to = std::max(model.selection.previousEnd.line, model.selection.end.line);
+    }
+    while (i <= last && (i < from || y + LineHeight(i) <= rect.y)) {
+        y += LineHeight(i);
+        ++i;
+    }
+    while (i <= last && i <= to && rect.GetBottom() >= y) {
+        model.lines.SetCurrent(i);
+        DrawLine(y);
+        ++i;
+    }
+    if (!printing && IsCaretBoxShown()) {
+        const wxPen previousPen = dc.GetPen();
+        const wxBrush previousBrush = dc.GetBrush();
+        dc.SetPen(wxPen(wxColour(kCaretBoxGrey, kCaretBoxGrey, kCaretBoxGrey), 1));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(GetCaretBoxRect());
+        dc.SetPen(previousPen);
+        dc.SetBrush(previousBrush);
+    }
+    painter_ = nullptr;
+    paintDC_ = nullptr;
+    if (measurer) {
+        measurer.reset();
+        measureDC = keepMeasure;
+    }
+    paintAll = 1;
+    hitTest = keepHit;
+    model.selection.previousEnd = model.selection.end;
+}
+
+void TRVEdit::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    const wxRect rect = GetUpdateRegion().GetBox();
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+    Paint(dc, rect, false);
+}

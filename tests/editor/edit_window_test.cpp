@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/settings.h>
+#include <wx/xrc/xmlres.h>
+
+#include "controls/resizectrl.h"
+#include "editor/edit.h"
+
+namespace rv {
+namespace {
+
+class EditWindowTest : public testing::Test {
+protected:
+    EditWindowTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("worksheet"), wxDefaultPosition, wxSize(600, 400)))
+    {
+        frame->Bind(
+            wxEVT_MENU, [this](wxCommandEvent&) { ++modifiedCount; }, wxXmlResource::GetXRCID(kIcmSetModified));
+        edit = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
+            ZahlFormatObj(), kEditModeWorksheet);
+        frame->Show();
+        wxYield();
+    }
+    ~EditWindowTest() override { frame->Destroy(); }
+
+    void SetText(const wchar_t* text)
+    {
+        edit->Clear();
+        edit->InsertText(text, false, false, false);
+        edit->GetSelection().Collapse(TextPos { 0, 1 });
+    }
+    void Select(TextPos a, TextPos b)
+    {
+        edit->GetSelection().start = a;
+        edit->GetSelection().end = b;
+    }
+    std::wstring Text() { return edit->GetModel().GetText().GetData(); }
+    // The window's top of line i.
+    int Top(int i) { return edit->GetLineY(i, edit->GetHalfLine()) - edit->GetScrollY(); }
+
+    wxFrame* frame;
+    TRVEdit* edit;
+    int modifiedCount = 0;
+};
+
+TEST_F(EditWindowTest, NewEditorDefaults)
+{
+    EXPECT_EQ(edit->GetModel().GetLastLine(), 1);
+    EXPECT_EQ(Text(), L"");
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 0, 1 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 0, 1 }));
+    EXPECT_FLOAT_EQ(edit->GetZoomAsked(), 1.0f);
+    EXPECT_EQ(edit->GetViewOptions(), 5);
+    EXPECT_EQ(edit->GetEditMode(), kEditModeWorksheet);
+    EXPECT_TRUE(edit->IsInsertMode());
+    EXPECT_FALSE(edit->IsModified());
+    EXPECT_EQ(edit->GetFontInfo().pointSize, 10);
+    const EditPageSetup setup = edit->GetPageSetup();
+    EXPECT_EQ(setup.marginTopLeft, wxPoint(15, 15));
+    EXPECT_EQ(setup.marginBottomRight, wxPoint(15, 15));
+    EXPECT_EQ(setup.pageWidth, 0);
+    EXPECT_EQ(edit->GetTopLine(), 1);
+    EXPECT_GE(edit->GetLinesPerPage(), 5);
+
+    wxObject* made = wxCreateDynamicObject(wxT("TRVEdit"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<TRVEdit*>(made), nullptr);
+    EXPECT_TRUE(made->IsKindOf(wxCLASSINFO(TRVTextCalc)));
+    delete made;
+}
+
+TEST_F(EditWindowTest, DialogAndEquationsModesSurviveTheFontSetAtConstruction)
+{
+    for (int mode : { kEditModeDialog, kEditModeEquations, kEditModeKept }) {
+        SCOPED_TRACE(mode);
+        auto* other
+            = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 100), 0, wxT("other"), ZahlFormatObj(), mode);
+        EXPECT_EQ(other->GetEditMode(), mode);
+        other->Destroy();
+    }
+}
+
+TEST_F(EditWindowTest, LinesLayOutWithTheirHeights)
+{
+    SetText(L"X\\Y\r\n text\r\nf(x) = X^2\r\nX*/Y");
+    ASSERT_EQ(edit->GetModel().GetLastLine(), 4);
+    const int h = edit->GetHalfLine();
+    EXPECT_EQ(edit->LineHeight(1), 4 * h); // a fraction: one half-line above and below
+    EXPECT_EQ(edit->LineHeight(2), 2 * h);
+    EXPECT_EQ(edit->LineHeight(4), 2 * h); // failed: one line high
+    EXPECT_TRUE(edit->GetModel().Line(4)->layoutFailed);
+    EXPECT_EQ(edit->GetLineY(3, h), 6 * h);
+    EXPECT_EQ(edit->GetLineY(7, 1), edit->GetLineY(5, 1) + 4); // beyond the end: 2 units a line
+    EXPECT_GT(edit->GetMaxLineWidth(), 0);
+    EXPECT_GT(modifiedCount, 0);
+    EXPECT_TRUE(edit->IsModified());
+}
+
+TEST_F(EditWindowTest, ZoomScalesLinesAndChildren)
+{
+    SetText(L"X\\Y\r\n text");
+    auto* child = new wxResizeableControl(edit, wxID_ANY, wxPoint(40, 100), wxSize(120, 60));
+    child->SetInitialZoom(edit->GetZoom());
+    const int h1 = edit->GetHalfLine();
+    const int w1 = edit->GetMaxLineWidth();
+    edit->SetZoom(2.0f);
+    EXPECT_NEAR(edit->GetHalfLine(), 2 * h1, 1);
+    EXPECT_NEAR(edit->GetZoom(), 2.0f, 0.15f);
+    EXPECT_EQ(edit->LineHeight(1), 4 * edit->GetHalfLine());
+    EXPECT_GT(edit->GetMaxLineWidth(), w1 + w1 / 2);
+    const float ratio = edit->GetZoom();
+    EXPECT_NEAR(child->GetSize().x, 120 * ratio, 2);
+    EXPECT_NEAR(child->GetPosition().y, 100 * ratio, 2);
+    // The text's left margin stays unzoomed: the child keeps its distance to the text.
+    EXPECT_NEAR(child->GetPosition().x, kTextLeftMargin + (40 - kTextLeftMargin) * ratio, 2);
+    edit->SetZoom(3.0f);
+    edit->SetZoom(1.0f);
+    EXPECT_EQ(edit->GetHalfLine(), h1);
+    EXPECT_NEAR(child->GetSize().x, 120, 1);
+    EXPECT_NEAR(child->GetPosition().x, 40, 1);
+}
+
+TEST_F(EditWindowTest, CaretFollowingScrollsAndMovesChildren)
+{
+    std::wstring text;
+    for (int i = 1; i <= 100; ++i)
+        text += L" line " + std::to_wstring(i) + L"\r\n";
+    SetText(text.c_str());
+    auto* child = new wxResizeableControl(edit, wxID_ANY, wxPoint(40, 60), wxSize(80, 40));
+    const int childY = child->GetPosition().y;
+
+    edit->GetSelection().Collapse(TextPos { 3, 80 });
+    edit->ScrollCaretIntoView();
+    const int top = edit->GetTopLine();
+    EXPECT_GT(top, 1);
+    EXPECT_LE(top, 80);
+    EXPECT_GE(edit->LastVisibleLine(top), 80);
+    EXPECT_EQ(edit->GetScrollY(), edit->GetLineY(top, edit->GetHalfLine()));
+    EXPECT_EQ(child->GetPosition().y, childY - edit->GetScrollY());
+    // The caret stands in the window, on its line.
+    EXPECT_GE(edit->caretY, Top(80));
+    EXPECT_LT(edit->caretY, Top(81));
+    EXPECT_GT(edit->caretX, kTextLeftMargin);
+
+    edit->GetSelection().Collapse(TextPos { 0, 2 });
+    edit->ScrollCaretIntoView();
+    EXPECT_EQ(edit->GetTopLine(), 2);
+    EXPECT_EQ(child->GetPosition().y, childY - edit->GetScrollY());
+
+    // Beyond the scroll range only when asked.
+    edit->UpdateScrollbars(true, 0, true);
+    const int range = edit->GetVScrollLines();
+    edit->ScrollToLine(range + 50, false);
+    EXPECT_EQ(edit->GetTopLine(), range);
+    edit->ScrollToLine(range + 5, true);
+    EXPECT_EQ(edit->GetTopLine(), range + 5);
+    edit->ScrollToLine(-3, false);
+    EXPECT_EQ(edit->GetTopLine(), 1);
+    EXPECT_EQ(edit->GetScrollY(), 0);
+    EXPECT_EQ(child->GetPosition().y, childY);
+}
+
+TEST_F(EditWindowTest, HorizontalFollowingOfALongLine)
+{
+    std::wstring longLine = L" ";
+    for (int i = 0; i < 300; ++i)
+        longLine += L"word ";
+    SetText(longLine.c_str());
+    edit->GetSelection().Collapse(TextPos { static_cast<int>(longLine.size()), 1 });
+    edit->ScrollCaretIntoView();
+    EXPECT_GT(edit->GetScrollX(), 0);
+    const int client = edit->GetClientSize().x;
+    EXPECT_LE(edit->caretX + edit->GetMarginWidth() + 1, client);
+    EXPECT_GT(edit->caretX, 8);
+    edit->GetSelection().Collapse(TextPos { 0, 1 });
+    edit->ScrollCaretIntoView();
+    EXPECT_EQ(edit->GetScrollX(), 0);
+}
+
+TEST_F(EditWindowTest, ChildrenExtendTheScrollRange)
+{
+    SetText(L" a\r\n b");
+    edit->UpdateScrollRange(edit->GetHalfLine(), 1.0f);
+    EXPECT_EQ(edit->GetVScrollLines(), 2);
+    auto* child = new wxResizeableControl(edit, wxID_ANY, wxPoint(700, 200), wxSize(100, 100));
+    edit->UpdateScrollRange(edit->GetHalfLine(), 1.0f);
+    const int lineHeight = 2 * edit->GetHalfLine();
+    EXPECT_EQ(edit->GetVScrollLines(), 2 + (300 - 2 * lineHeight + lineHeight - 1) / lineHeight);
+    EXPECT_GE(edit->GetHScrollRange(), 800 - kTextLeftMargin);
+
+    // Hiding children is no relayout, and their extent no longer counts.
+    edit->GetModel().Line(1)->changed = 0;
+    edit->SetViewOption(true, kViewHideChildren, false);
+    EXPECT_FALSE(child->IsShown());
+    edit->UpdateScrollRange(edit->GetHalfLine(), 1.0f);
+    EXPECT_EQ(edit->GetVScrollLines(), 2);
+    edit->SetViewOption(false, kViewHideChildren, true);
+    EXPECT_TRUE(child->IsShown());
+}
+
+TEST_F(EditWindowTest, ViewOptionsRelayout)
+{
+    SetText(L"X\\Y");
+    const int modified = modifiedCount;
+    EXPECT_EQ(edit->LineHeight(1), 4 * edit->GetHalfLine());
+    edit->SetViewOption(false, kViewTypeset, false);
+    // A typeset line keeps its extents with the typeset view off.
+    EXPECT_EQ(edit->LineHeight(1), 4 * edit->GetHalfLine());
+    EXPECT_EQ(edit->GetModel().Line(1)->width, edit->GetMaxLineWidth());
+    EXPECT_EQ(modifiedCount, modified);
+    edit->SetViewOption(true, kViewAllBrackets, true);
+    EXPECT_EQ(edit->GetViewOptions(), kViewMarkLabels | kViewAllBrackets);
+    EXPECT_EQ(modifiedCount, modified + 1);
+    edit->SetViewOption(true, kViewAllBrackets, true); // no change, no notice
+    EXPECT_EQ(modifiedCount, modified + 1);
+}
+
+TEST_F(EditWindowTest, PointsMapToTextPositions)
+{
+    SetText(L" abcdefgh\r\n second line\r\n third");
+    const int h = edit->GetHalfLine();
+    int line = 0;
+    int column = 0;
+    // Far right of line 2: its end.
+    edit->SetMousePoint(wxPoint(450, Top(2) + h));
+    EXPECT_FALSE(edit->HitTest(false, line, column, false));
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(column, 12);
+    // Within line 1: a column inside, growing with x.
+    int previous = -1;
+    for (int x : { 12, 30, 50, 70 }) {
+        edit->SetMousePoint(wxPoint(x, Top(1) + h));
+        edit->HitTest(false, line, column, false);
+        EXPECT_EQ(line, 1);
+        EXPECT_GE(column, 0);
+        EXPECT_LE(column, 9);
+        EXPECT_GE(column, previous);
+        previous = column;
+    }
+    EXPECT_GT(previous, 1);
+    // Below the last line: clamped into the window, the last line.
+    edit->SetMousePoint(wxPoint(450, 5000));
+    edit->HitTest(false, line, column, false);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(column, 6);
+    // The left margin: at or below the selection start's line, the line's end; above it, its start.
+    Select(TextPos { 1, 2 }, TextPos { 1, 2 });
+    edit->SetMousePoint(wxPoint(3, Top(3) + h));
+    EXPECT_TRUE(edit->HitTest(false, line, column, false));
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(column, 6);
+    edit->SetMousePoint(wxPoint(3, Top(1) + h));
+    EXPECT_TRUE(edit->HitTest(false, line, column, false));
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(column, 0);
+    edit->SetMousePoint(wxPoint(3, Top(3) + h));
+    EXPECT_TRUE(edit->HitTest(false, line, column, true));
+    EXPECT_EQ(column, 0);
+    // The hit test leaves the selection as it was.
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 1, 2 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 1, 2 }));
+}
+
+TEST_F(EditWindowTest, UndoAndRedoCommandsAndTheirUpdates)
+{
+    SetText(L" abc");
+    edit->GetSelection().Collapse(TextPos { 4, 1 });
+    edit->InsertText(L"def", true, true, false);
+    EXPECT_EQ(Text(), L" abcdef");
+    wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
+    edit->ProcessWindowEvent(undo);
+    EXPECT_EQ(Text(), L" abc");
+    wxUpdateUIEvent update(wxID_REDO);
+    edit->ProcessWindowEvent(update);
+    EXPECT_EQ(update.GetEnabled(), edit->HasFocus());
+    wxCommandEvent redo(wxEVT_MENU, wxID_REDO);
+    edit->ProcessWindowEvent(redo);
+    EXPECT_EQ(Text(), L" abcdef");
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 4, 1 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 7, 1 }));
+
+    // Clearing ends the history.
+    edit->Clear();
+    wxUpdateUIEvent updateUndo(wxID_UNDO);
+    edit->ProcessWindowEvent(updateUndo);
+    EXPECT_FALSE(updateUndo.GetEnabled());
+    EXPECT_FALSE(edit->GetUndoList().CanUndo());
+}
+
+TEST_F(EditWindowTest, FormatsAndPageBreaksThroughTheWindow)
+{
+    SetText(L" abcdefg\r\nsecond\r\n third");
+    Select(TextPos { 2, 1 }, TextPos { 5, 1 });
+    const int modified = modifiedCount;
+    edit->ApplyCharFormat(kAttrBold, 0);
+    EXPECT_EQ(std::wstring(edit->GetModel().Line(1)->text.GetData()), L" a\f1bcd\f0efg");
+    EXPECT_EQ(modifiedCount, modified + 1);
+    // A larger font height makes the line taller.
+    const int before = edit->LineHeight(1);
+    Select(TextPos { 1, 1 }, TextPos { 3, 1 });
+    edit->ApplyCharFormat(kAttrHeightFollows, 30);
+    EXPECT_GT(edit->LineHeight(1), before);
+
+    edit->GetSelection().Collapse(TextPos { 2, 3 });
+    edit->InsertPageBreak();
+    EXPECT_EQ(edit->GetModel().GetLastLine(), 4);
+    EXPECT_TRUE(IsPageBreakLine(edit->GetModel().Line(3)->text));
+    EXPECT_TRUE(edit->GetModel().Line(3)->isTextLine);
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 0, 4 }));
+    edit->UndoRedo(false);
+    EXPECT_EQ(edit->GetModel().GetLastLine(), 3);
+    EXPECT_EQ(std::wstring(edit->GetModel().Line(3)->text.GetData()), L" third");
+}
+
+TEST_F(EditWindowTest, CurrentLineRect)
+{
+    SetText(L"X\\Y\r\n b\r\n c");
+    edit->GetSelection().Collapse(TextPos { 1, 2 });
+    wxRect rect;
+    ASSERT_TRUE(edit->GetCurrentLineRect(rect));
+    EXPECT_EQ(rect.y, 4 * edit->GetHalfLine());
+    EXPECT_EQ(rect.height, 2 * edit->GetHalfLine());
+    edit->ScrollToLine(3, true);
+    EXPECT_FALSE(edit->GetCurrentLineRect(rect));
+}
+
+// Paints into a bitmap as the paint handler does, and reads pixels back.
+class PaintProbe {
+public:
+    explicit PaintProbe(TRVEdit* edit) : bitmap(edit->GetClientSize().x, edit->GetClientSize().y)
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+        dc.Clear();
+        edit->Paint(dc, wxRect(edit->GetClientSize()), true);
+        dc.SelectObject(wxNullBitmap);
+        image = bitmap.ConvertToImage();
+    }
+    wxColour At(int x, int y) const { return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); }
+    // How many pixels of the rectangle have the colour.
+    int Count(const wxRect& r, const wxColour& colour) const
+    {
+        int n = 0;
+        for (int y = r.y; y < r.GetBottom(); ++y)
+            for (int x = r.x; x < r.GetRight(); ++x)
+                if (At(x, y) == colour)
+                    ++n;
+        return n;
+    }
+
+    wxBitmap bitmap;
+    wxImage image;
+};
+
+TEST_F(EditWindowTest, PaintsTheSelectionAndTheCaretBox)
+{
+    SetText(L" abcdefgh\r\n\r\n third");
+    const int h = edit->GetHalfLine();
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    // Nothing selected: no highlight, and the grey caret box where the caret is.
+    edit->GetSelection().Collapse(TextPos { 3, 1 });
+    edit->ScrollCaretIntoView();
+    ASSERT_FALSE(edit->HasFocus());
+    ASSERT_TRUE(edit->IsCaretBoxShown());
+    {
+        PaintProbe probe(edit);
+        const wxRect box = edit->GetCaretBoxRect();
+        EXPECT_GE(box.y, Top(1));
+        EXPECT_EQ(probe.At(box.x, box.y + 2), wxColour(kCaretBoxGrey, kCaretBoxGrey, kCaretBoxGrey));
+        EXPECT_EQ(probe.Count(wxRect(0, 0, 400, 6 * h), highlight), 0);
+    }
+    // Columns 2..6 of line 1 selected, and the empty line 2 as one selected blank.
+    Select(TextPos { 2, 1 }, TextPos { 0, 3 });
+    EXPECT_FALSE(edit->IsCaretBoxShown());
+    {
+        PaintProbe probe(edit);
+        EXPECT_GT(probe.Count(wxRect(edit->caretX + 2, Top(1), 60, 2 * h), highlight), 0);
+        EXPECT_EQ(probe.Count(wxRect(0, Top(1), kTextLeftMargin + 2, 2 * h), highlight), 0);
+        EXPECT_GT(probe.Count(wxRect(kTextLeftMargin, Top(2), 6, 2 * h), highlight), 0);
+        EXPECT_EQ(probe.Count(wxRect(0, Top(3), 400, 2 * h), highlight), 0);
+    }
+}
+
+TEST_F(EditWindowTest, PaintsTheErrorTailRedAndAPageBreakMark)
+{
+    SetText(L"X*/Y\r\n text");
+    edit->GetSelection().Collapse(TextPos { 0, 2 });
+    edit->InsertPageBreak();
+    ASSERT_TRUE(edit->GetModel().Line(1)->layoutFailed);
+    PaintProbe probe(edit);
+    const int h = edit->GetHalfLine();
+    int red = 0;
+    for (int y = Top(1); y < Top(2); ++y)
+        for (int x = 0; x < 200; ++x) {
+            const wxColour c = probe.At(x, y);
+            if (c.Red() > 150 && c.Green() < 80 && c.Blue() < 80)
+                ++red;
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(probe.Count(wxRect(0, Top(2), 400, 2 * h), wxColour(kPageBreakGrey, kPageBreakGrey, kPageBreakGrey)), 0);
+}
+
+} // namespace
+} // namespace rv
