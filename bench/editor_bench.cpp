@@ -5,6 +5,10 @@
 // out again, as at a keystroke. A keystroke re-typesets only its own line, so its cost must not
 // grow with the worksheet: compare the two sizes of BM_EditorRetypesetOneLine.
 //
+// BM_EditorTypeAndRepaint does what a keystroke does in the editor window: one character typed
+// (or taken back by a Backspace) in the middle of the worksheet, the changed line laid out, the
+// caret followed, and the window painted. Compare its two sizes: the ratio should stay near 1.
+//
 // The real measurer needs a display: run under xvfb-run when there is none
 // (xvfb-run -a ./bench.sh --benchmark_filter=Editor). Without one the benchmarks are skipped.
 #include <benchmark/benchmark.h>
@@ -13,10 +17,12 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/init.h>
 
 #include "editor/bruch.h"
 #include "editor/dcmeasurer.h"
+#include "editor/edit.h"
 #include "editor/formulalayout.h"
 #include "parser/parser.h"
 
@@ -134,5 +140,67 @@ void BM_EditorRetypesetOneLine(benchmark::State& state)
     state.counters["lines"] = lines;
 }
 BENCHMARK(BM_EditorRetypesetOneLine)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A worksheet editor in a frame, with the caret in the middle line of the text.
+struct EditorWindow {
+    explicit EditorWindow(int lines)
+        : frame(new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(800, 600))),
+          edit(new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(780, 560), wxVSCROLL | wxHSCROLL, wxT("edit"),
+              ZahlFormatObj(), kWorksheetEditor)),
+          bitmap(780, 560)
+    {
+        std::wstring text;
+        for (int i = 0; i < lines; ++i) {
+            text += LineText(i);
+            if (i + 1 < lines)
+                text += L"\r\n";
+        }
+        edit->InsertText(text.c_str(), false, false, false);
+        const int middle = lines / 2;
+        edit->GetSelection().Collapse(TextPos { edit->GetModel().LineLength(middle), middle });
+        edit->ScrollCaretIntoView();
+    }
+    ~EditorWindow() { frame->Destroy(); }
+
+    // What the paint handler does for the refreshed window.
+    void Repaint()
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        edit->Paint(dc, wxRect(edit->GetClientSize()), false);
+    }
+
+    wxFrame* frame;
+    TRVEdit* edit;
+    wxBitmap bitmap;
+};
+
+void BM_EditorTypeAndRepaint(benchmark::State& state)
+{
+    if (!StartToolkit()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const int lines = static_cast<int>(state.range(0));
+    EditorWindow window(lines);
+    bool typed = false;
+    for (auto _ : state) {
+        EditSelection& selection = window.edit->GetSelection();
+        if (typed) {
+            // Backspace over the character typed before, so the line keeps its length.
+            selection.start = TextPos { selection.end.column - 1, selection.end.line };
+            KLPStr taken;
+            window.edit->TakeSelection(taken, true, true);
+            window.edit->ScrollCaretIntoView();
+        } else {
+            window.edit->InsertText(L"1", true, true, false);
+        }
+        typed = !typed;
+        window.Repaint();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_EditorTypeAndRepaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
