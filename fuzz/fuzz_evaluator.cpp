@@ -5,9 +5,6 @@
 //
 // The input is up to three formulas separated by line breaks, for the entries [f], [g]([a];[b])
 // and [h]; [f] is evaluated, and may call the others.
-//
-// Known find, left out so that the run goes on: a typed '#' is read as the cache's literal atom
-// ("2^#\x01" gives 4 with the cache on, 102 with it off). Formulas holding '#' are skipped.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -117,10 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == std::wstring::npos)
             break;
         start = end + 1;
-    }
-    for (const std::wstring& term : terms) {
-        if (term.find(L'#') != std::wstring::npos)
-            return 0;
     }
     rv::Check<ParserBaseObj<Cpx>>("complex", terms);
     rv::Check<ParserBaseObj<double>>("real", terms);

@@ -119,6 +119,16 @@ template <typename T> void ParserBaseObj<T>::RewriteAtom(int start, int end, wch
     scratch.Append(marker);
     scratch.Append(index);
     scratch.Append(text + end);
+    // The atoms this entry holds behind the rewritten part move with the text.
+    const int shift = (gap ? 3 : 2) - (end - start);
+    const int owner = CurrentIndex();
+    if (shift != 0) {
+        for (unsigned slot = 1; slot < literalCount && slot < literalSites.size(); ++slot) {
+            LiteralSite& site = literalSites[slot];
+            if (site.entry == owner && site.position >= end)
+                site.position += shift;
+        }
+    }
     entry.term.Assign(scratch);
     text = entry.term.GetData();
     position = start + (gap ? 3 : 2);
@@ -298,10 +308,13 @@ template <typename T> void ParserBaseObj<T>::ParseFactor()
             value = imaginary ? FromCpx<T>(Cpx(0.0, number)) : FromReal<T>(number);
             if (!imaginary && cacheMode != 1 && literalCount < kLiteralsFull) {
                 const unsigned char slot = literalCount++;
-                if (literals.size() <= slot)
+                if (literals.size() <= slot) {
                     literals.resize(kLiteralsFull);
+                    literalSites.resize(kLiteralsFull);
+                }
                 literals[slot] = number;
                 RewriteAtom(start, static_cast<int>(end), kAtomLiteral, static_cast<wchar_t>(slot));
+                literalSites[slot] = LiteralSite { CurrentIndex(), start };
             } else {
                 position = static_cast<int>(end);
             }
@@ -310,6 +323,9 @@ template <typename T> void ParserBaseObj<T>::ParseFactor()
             case kAtomLiteral: {
                 const wchar_t slot = text[position + 1];
                 if (slot == 0 || static_cast<unsigned>(slot) >= literalCount)
+                    Fail(kErrValueInvalid);
+                const LiteralSite& site = literalSites[static_cast<unsigned>(slot)];
+                if (site.entry != CurrentIndex() || site.position != position)
                     Fail(kErrValueInvalid);
                 value = FromReal<T>(literals[slot]);
                 position += 2;

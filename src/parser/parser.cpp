@@ -33,6 +33,7 @@ void ParserObj::SetFunctionList(FunctionArrObj* list)
 {
     functions = list;
     std::vector<double>().swap(literals);
+    std::vector<LiteralSite>().swap(literalSites);
     literalCount = 1;
     if (list != nullptr) {
         ForEachEntry(*list, [](CpxObj& e) {

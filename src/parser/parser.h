@@ -79,6 +79,14 @@ protected:
     FunctionArrObj* functions = nullptr;
     const wchar_t* text = nullptr; // inside the current entry's term
     std::vector<double> literals; // indexed by the index character of '#' atoms; slot 0 unused
+    // Where the cache wrote each slot's atom: the entry and the position in
+    // its term. A '#' typed by the user looks exactly like an atom; only the
+    // one atom the cache wrote for a slot may read that slot's number.
+    struct LiteralSite {
+        int entry = -1;
+        int position = -1;
+    };
+    std::vector<LiteralSite> literalSites;
     unsigned char literalCount = 1;
     int position = 0;
 };

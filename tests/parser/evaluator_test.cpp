@@ -134,17 +134,32 @@ TEST(Evaluator, OperatorsAndSyntaxInBothParsers)
 }
 
 // Found by fuzz/fuzz_evaluator (three evaluations with the token cache on must give what one
-// without it gives): a typed '#' and a slot number are read as the cache's literal atom, so with
-// the cache on they alias a number that the same pass has just rewritten ("2^#\x01" gives 2^2 = 4
-// instead of 102). Disabled until the evaluator tells typed text from rewritten text.
-TEST(Evaluator, DISABLED_FuzzFindTypedLiteralAtomsAreNoNumbers)
+// without it gives): a typed '#' and a slot number were read as the cache's literal atom, so with
+// the cache on they aliased a number that the same pass had just rewritten ("2^#\x01" gave 2^2 = 4
+// instead of 102). Only the atom the cache wrote for a slot reads it, also after the text in front
+// of it has shrunk, and never in another entry.
+TEST(Evaluator, FuzzFindTypedLiteralAtomsAreNoNumbers)
 {
+    const std::wstring one(1, wchar_t(1));
     const std::vector<FormulaCase> cases = {
-        { std::wstring(L"2^#") + wchar_t(1), 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
-        { std::wstring(L"3+#") + wchar_t(1), 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"2^#" + one, 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"3+#" + one, 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"1+2+3+#" + std::wstring(1, wchar_t(2)), 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"SIN 1.5 + 2.25*3 + PI", 0, Val(std::sin(1.5) + 6.75 + kPi), Val(std::sin(1.5) + 6.75 + kPi) },
     };
     RunCases<ParserBaseObj<Cpx>>(cases, false);
     RunCases<ParserBaseObj<double>>(cases, true);
+
+    // A referenced entry that types the atom of a slot its caller owns.
+    const std::wstring g = L"#" + one;
+    ParserBaseObj<double> parser(Semicolons());
+    FunctionArrObj list;
+    Fill(list, { { L"[f]", L"5+[g]" }, { L"[g]", g.c_str() } });
+    parser.SetFunctionList(&list);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Eval(parser, list, 1, 0, 0).code, kErrValueInvalid);
+    }
 }
 
 TEST(Evaluator, DeepNestingWithoutBracketsFailsCleanly)
