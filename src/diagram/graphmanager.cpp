@@ -203,16 +203,10 @@ std::vector<std::uint8_t> GraphManagerObj::SerializeAllGraphs(ParserObj* parser,
     std::vector<std::uint8_t> buffer;
     if (!HasGraphs())
         return buffer;
-    const int cursor = list_->GetIndex();
-    const GraphDataObj saved(working_);
-    list_->MoveFirst();
-    do {
-        list_->GetCurrent()->CopyTo(working_, true);
+    ForEachGraphInWorking([&] {
         PostProcessCurrentGraph(parser);
         working_.Serialize(buffer, length);
-    } while (list_->MoveNext());
-    list_->SetCurrent(cursor);
-    working_ = saved;
+    });
     return buffer;
 }
 

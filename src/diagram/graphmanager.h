@@ -136,6 +136,21 @@ private:
     int ChooseAutomaticColour();
     bool ReadGraphRecord(std::istream& in, const wchar_t* baseFolder);
     void WriteGraphRecord(std::ostream& out, const GraphDataObj& graph) const;
+    // Copies each graph of the list in turn into the working graph and calls visit(); afterwards
+    // the cursor and the working graph are as they were.
+    template <typename Visit> void ForEachGraphInWorking(Visit visit)
+    {
+        const int cursor = list_->GetIndex();
+        const GraphDataObj saved(working_);
+        if (list_->MoveFirst()) {
+            do {
+                list_->GetCurrent()->CopyTo(working_, true);
+                visit();
+            } while (list_->MoveNext());
+        }
+        list_->SetCurrent(cursor);
+        working_ = saved;
+    }
 
     GraphDataObj working_;
     std::int32_t mode_ = kModePlain;

@@ -213,13 +213,6 @@ bool GraphManagerObj::WriteGraphs(std::ostream& out)
         lastError_ = L"A graph does not fit a graph record";
         return false;
     }
-    const GraphDataObj saved(working_);
-    list_->MoveFirst();
-    do {
-        list_->GetCurrent()->CopyTo(working_, true);
-        WriteGraphRecord(out, working_);
-    } while (list_->MoveNext());
-    list_->SetCurrent(cursor);
-    working_ = saved;
+    ForEachGraphInWorking([&] { WriteGraphRecord(out, working_); });
     return out.good();
 }
