@@ -198,6 +198,10 @@ private:
     void DrawPageBreakMark(int top);
     int ScreenX(int x) const { return x - scrollX + rv::kTextLeftMargin; }
     bool InSelection(int column) const;
+    // The source column of the k-th character the walk passes (for typeset lines through the
+    // map from layout characters to the source text).
+    int SourceColumn(int k) const;
+    void BuildTypesetMap(const BruchType& line);
     std::vector<wxResizeableControl*> ResizeableChildren();
 
     // The walk of the current line.
@@ -208,6 +212,7 @@ private:
     int walkLineNo_ = 0;
     int walkColumn_ = 0;
     int errorColumn_ = -1;
+    std::vector<int> typesetMap_; // empty: the walk passes the source text itself
     bool hitFound_ = false;
     bool caretPlaced_ = false;
     TextPos ordered_[2];

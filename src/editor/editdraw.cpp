@@ -76,6 +76,70 @@ int TRVEdit::DrawPiece(int x, int y, const wchar_t* text, unsigned length, RunKi
     return drawer_->DrawTextRun(x, y, text, length, colour);
 }
 
+int TRVEdit::SourceColumn(int k) const
+{
+    if (typesetMap_.empty())
+        return k;
+    return typesetMap_[static_cast<std::size_t>(std::clamp(k, 0, static_cast<int>(typesetMap_.size()) - 1))];
+}
+
+namespace {
+
+// The typesetter keeps the term's characters in order but drops operators it draws by position
+// (fractions, powers, label underscores, blanks), shows '*' as a middle dot and brackets it does
+// not show as blanks, and adds a blank here and there.
+bool Shows(wchar_t layout, wchar_t source)
+{
+    if (layout == source)
+        return true;
+    if (layout == L' ')
+        return source == L'(' || source == L')' || source == L'_';
+    return layout == 0x00B7 && source == L'*';
+}
+
+bool Dropped(wchar_t source)
+{
+    return source == L'\\' || source == L'^' || source == L' ' || source == L'_' || source == L'(' || source == L')';
+}
+
+} // namespace
+
+void TRVEdit::BuildTypesetMap(const BruchType& line)
+{
+    typesetMap_.clear();
+    const wchar_t* src = line.text.GetData();
+    const int n = static_cast<int>(line.text.GetLength());
+    const KLPStr& lt = line.layoutText;
+    const wchar_t* p = lt.GetData();
+    const unsigned length = lt.GetLength();
+    int j = 0;
+    for (unsigned i = 0; i < length; ++i) {
+        if (p[i] == kItemMarker) {
+            i += kItemMarkerUnits - 1;
+            continue;
+        }
+        if (p[i] == kBarMarker)
+            continue;
+        int k = j;
+        if (p[i] == L' ') {
+            if (k < n && !Shows(p[i], src[k]))
+                k = -1; // a blank of the layout's own
+        } else {
+            while (k < n && !Shows(p[i], src[k]) && Dropped(src[k]))
+                ++k;
+            if (k >= n || !Shows(p[i], src[k]))
+                k = -1;
+        }
+        if (k < 0) {
+            typesetMap_.push_back(j);
+        } else {
+            typesetMap_.push_back(k);
+            j = k + 1;
+        }
+    }
+    typesetMap_.push_back(n);
+}
+
 int TRVEdit::WalkSegment(int x, int y, const wchar_t* text, unsigned length, RunKind kind)
 {
     const int c0 = walkColumn_;
@@ -86,7 +150,7 @@ int TRVEdit::WalkSegment(int x, int y, const wchar_t* text, unsigned length, Run
             int column = -1;
             int at = x;
             if (mousePoint.x < ScreenX(x) && mousePoint.y <= y + 2 * halfLine) {
-                column = c0;
+                column = SourceColumn(c0);
             } else if (mousePoint.x <= ScreenX(x + width)) {
                 // The fewest characters (at least one) whose drawn end reaches the mouse.
                 unsigned lo = 1;
@@ -98,7 +162,7 @@ int TRVEdit::WalkSegment(int x, int y, const wchar_t* text, unsigned length, Run
                     else
                         lo = mid + 1;
                 }
-                column = c0 + static_cast<int>(lo);
+                column = SourceColumn(c0 + static_cast<int>(lo) - 1) + 1;
                 at = x + MeasureWidth(text, lo);
             }
             if (column >= 0) {
@@ -110,29 +174,26 @@ int TRVEdit::WalkSegment(int x, int y, const wchar_t* text, unsigned length, Run
         walkColumn_ = c1;
         return x + width;
     }
-    // Pieces between the selection points and the start of the error tail inside the segment.
-    int bounds[3];
-    int count = 0;
-    for (const TextPos& p : ordered_)
-        if (p.line == walkLineNo_ && p.column > c0 && p.column < c1)
-            bounds[count++] = p.column;
-    if (errorColumn_ > c0 && errorColumn_ < c1)
-        bounds[count++] = errorColumn_;
-    for (int k = 1; k < count; ++k)
-        for (int j = k; j > 0 && bounds[j] < bounds[j - 1]; --j)
-            std::swap(bounds[j], bounds[j - 1]);
+    // Pieces where the selection state or the error tail changes, and at the caret.
+    int caretAt = -1;
+    if (!caretPlaced_ && model.selection.end.line == walkLineNo_)
+        for (int k = c0; k < c1; ++k)
+            if (SourceColumn(k) >= model.selection.end.column) {
+                caretAt = k;
+                break;
+            }
+    const auto selectedAt = [this](int k) { return InSelection(SourceColumn(k)); };
+    const auto errorAt = [this](int k) { return errorColumn_ >= 0 && SourceColumn(k) >= errorColumn_; };
     int a = c0;
-    for (int k = 0; k <= count; ++k) {
-        const int b = k < count ? bounds[k] : c1;
-        if (b <= a)
+    for (int k = c0 + 1; k <= c1; ++k) {
+        if (k < c1 && k != caretAt && selectedAt(k) == selectedAt(a) && errorAt(k) == errorAt(a))
             continue;
-        if (model.selection.end == TextPos { a, walkLineNo_ }) {
+        if (a == caretAt) {
             SetCaretPos(ScreenX(x) - 1, y);
             caretPlaced_ = true;
         }
-        const bool error = errorColumn_ >= 0 && a >= errorColumn_;
-        x = DrawPiece(x, y, text + (a - c0), static_cast<unsigned>(b - a), kind, InSelection(a), error);
-        a = b;
+        x = DrawPiece(x, y, text + (a - c0), static_cast<unsigned>(k - a), kind, selectedAt(a), errorAt(a));
+        a = k;
     }
     walkColumn_ = c1;
     return x;
@@ -146,11 +207,11 @@ int TRVEdit::WalkText(int x, int y, const wchar_t* text, unsigned length, RunKin
         pos = 2;
     if (pos >= length) {
         if (!hitTest) {
-            if (model.selection.end == TextPos { walkColumn_, walkLineNo_ }) {
+            if (model.selection.end == TextPos { SourceColumn(walkColumn_), walkLineNo_ }) {
                 SetCaretPos(ScreenX(x) - 1, y);
                 caretPlaced_ = true;
             }
-            x = DrawPiece(x, y, L" ", 1, kind, InSelection(walkColumn_), false);
+            x = DrawPiece(x, y, L" ", 1, kind, InSelection(SourceColumn(walkColumn_)), false);
         }
         return x;
     }
@@ -211,6 +272,9 @@ int TRVEdit::DrawLine(int& top)
         errorColumn_ = static_cast<int>(std::min(line->text.GetVisibleLength(), static_cast<unsigned>(line->errorPos)));
     int x = 0;
     int y = top + (line->isTextLine ? 0 : above * h);
+    typesetMap_.clear();
+    if (!asText)
+        BuildTypesetMap(*line);
     if (asText) {
         if (IsPageBreakLine(line->text))
             DrawPageBreakMark(top);
@@ -273,6 +337,7 @@ int TRVEdit::DrawLine(int& top)
     SetTextColours(false, false);
     model.selection.drawState = ordered_[1].line > walkLineNo_ ? (ordered_[0].line <= walkLineNo_ ? 1 : 0) : 2;
     drawer_ = nullptr;
+    typesetMap_.clear();
     top += line->GetHeight() * h;
     return x;
 }

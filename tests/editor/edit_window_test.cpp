@@ -263,6 +263,32 @@ TEST_F(EditWindowTest, PointsMapToTextPositions)
     EXPECT_EQ(edit->GetSelection().end, (TextPos { 1, 2 }));
 }
 
+TEST_F(EditWindowTest, TypesetLinesMapToTheirSourceColumns)
+{
+    // The fraction's backslash is not shown: the layout's characters map past it.
+    SetText(L"f(x) = X\\Y+1");
+    ASSERT_FALSE(edit->GetModel().Line(1)->layoutFailed);
+    const auto caretAt = [this](int column) {
+        edit->GetSelection().Collapse(TextPos { column, 1 });
+        edit->ScrollCaretIntoView();
+        return wxPoint(edit->caretX, edit->caretY);
+    };
+    const wxPoint beforeX = caretAt(7);
+    const wxPoint beforeY = caretAt(9);
+    const wxPoint end = caretAt(12);
+    EXPECT_LT(beforeX.y, beforeY.y); // numerator above denominator
+    EXPECT_LT(beforeX.x, end.x);
+    EXPECT_GT(beforeX.x, kTextLeftMargin);
+    int line = 0;
+    int column = 0;
+    edit->SetMousePoint(wxPoint(beforeX.x + 2, beforeX.y + 2));
+    edit->HitTest(false, line, column, false);
+    EXPECT_EQ(column, 8); // just after the X, before the backslash
+    edit->SetMousePoint(wxPoint(450, beforeX.y));
+    edit->HitTest(false, line, column, false);
+    EXPECT_EQ(column, 12);
+}
+
 TEST_F(EditWindowTest, UndoAndRedoCommandsAndTheirUpdates)
 {
     SetText(L" abc");
