@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -96,6 +97,35 @@ TEST_F(EditWindowTest, LinesLayOutWithTheirHeights)
     EXPECT_GT(edit->GetMaxLineWidth(), 0);
     EXPECT_GT(modifiedCount, 0);
     EXPECT_TRUE(edit->IsModified());
+}
+
+TEST_F(EditWindowTest, AnEditLaysOutOnlyTheLinesItTouched)
+{
+    std::wstring text;
+    for (int i = 1; i <= 50; ++i)
+        text += L"X^" + std::to_wstring(i) + L"\r\n";
+    SetText(text.c_str());
+    const auto clearMarks = [this] {
+        for (int i = 1; i <= edit->GetModel().GetLastLine(); ++i)
+            edit->GetModel().Line(i)->changed = 0;
+    };
+    const auto marked = [this] {
+        std::vector<int> lines;
+        for (int i = 1; i <= edit->GetModel().GetLastLine(); ++i)
+            if (edit->GetModel().Line(i)->changed)
+                lines.push_back(i);
+        return lines;
+    };
+    clearMarks();
+    edit->GetSelection().Collapse(TextPos { 1, 25 });
+    edit->InsertText(L"+1", true, true, false);
+    EXPECT_EQ(marked(), std::vector<int>({ 25 }));
+    clearMarks();
+    edit->InsertText(L"\r\n", true, true, false);
+    EXPECT_EQ(marked(), std::vector<int>({ 25, 26 }));
+    clearMarks();
+    edit->UndoRedo(false);
+    EXPECT_EQ(marked(), std::vector<int>({ 25 }));
 }
 
 TEST_F(EditWindowTest, ZoomScalesLinesAndChildren)
