@@ -1,0 +1,36 @@
+// Graph painting on a real device context: the GraphPainter over any wxDC, beside the diagram's
+// own painter of dcdiagram.h, which it uses for the frame, scale and text operations.
+#pragma once
+
+#include <vector>
+#include <wx/dc.h>
+
+#include "diagram/dcdiagram.h"
+#include "diagram/graphpaint.h"
+
+// Draws on the DC; what the DC had selected is given back at the end.
+class DCGraphPainter : public GraphPainter {
+public:
+    explicit DCGraphPainter(wxDC& dc);
+    ~DCGraphPainter() override;
+    DCGraphPainter(const DCGraphPainter&) = delete;
+    DCGraphPainter& operator=(const DCGraphPainter&) = delete;
+
+    void FillRect(int left, int top, int right, int bottom, int colour) override;
+    void DrawLine(int x1, int y1, int x2, int y2, const DiagPen& pen) override;
+    void DrawFrame(int left, int top, int right, int bottom, const DiagPen& pen) override;
+    void DrawText(
+        const FontRec& font, int colour, int x, int y, const wchar_t* text, unsigned length, bool vertical) override;
+    void DrawLines(const DiagPoint* points, unsigned count, const DiagPen& pen) override;
+    void DrawSpline(const DiagPoint* points, unsigned count, const DiagPen& pen) override;
+    void DrawBox(int left, int top, int side, const DiagPen& pen) override;
+
+private:
+    void Convert(const DiagPoint* points, unsigned count);
+
+    wxDC& dc_;
+    DCDiagramPainter base_;
+    wxPen pen_;
+    wxBrush brush_;
+    std::vector<wxPoint> points_;
+};

@@ -1,0 +1,488 @@
+// The diagram window under Xvfb: a real frame, a real window on the stored record, drawn into a
+// memory bitmap; the tests read layout, cursors, readouts, the undo history and the messages to the
+// parent back, and probe only the pixels that a graph must cover.
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/xrc/xmlres.h>
+
+#include "controls/macrorecorder.h"
+#include "core/settings.h"
+#include "diagram/diagramhost.h"
+#include "diagram/graphcontrol.h"
+#include "document/xmltree.h"
+
+namespace rv {
+namespace {
+
+class FakeSettings : public AppSettings {
+public:
+    int ReadInt(const wchar_t* path, int defaultValue) const override
+    {
+        const std::wstring p(path);
+        if (p == setting::kNumberFormat.path)
+            return ZahlFormatObj::kFormatTrimmed;
+        if (p == setting::kUndoCount.path)
+            return undoCount;
+        return defaultValue;
+    }
+    void WriteInt(const wchar_t*, int) override { }
+    SettingsSeparators GetSeparators() const override { return {}; }
+    GraphFileLoadOptions GetGraphFileLoadOptions() const override { return {}; }
+
+    int undoCount = 20;
+};
+
+class FakeHost : public DiagramHost {
+public:
+    void SetStatusText(const wxString& text, int field) override
+    {
+        status = text;
+        lastField = field;
+    }
+    bool IsZoomInToolChecked() const override { return zoomIn; }
+
+    wxString status;
+    int lastField = -1;
+    bool zoomIn = false;
+};
+
+class FakeRecorder : public MacroRecorder {
+public:
+    bool IsRecording() const override { return true; }
+    bool IsPlaying() const override { return false; }
+    void RecordEvent(const wxEvent&, int) override { }
+    void RecordCommand(const wxString& name, int windowId) override
+    {
+        steps.push_back(std::make_unique<XmlNodeObj>(XmlNodeObj::kElementNode, KLPStr(name.wc_str())));
+        lastWindow = windowId;
+    }
+    XmlNodeObj* GetCurrentStep() override { return steps.empty() ? nullptr : steps.back().get(); }
+
+    std::vector<std::unique_ptr<XmlNodeObj>> steps;
+    int lastWindow = 0;
+};
+
+// The parent: counts the messages the window sends it.
+class Parent : public wxWindow {
+public:
+    explicit Parent(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(900, 700))
+    {
+        Bind(
+            wxEVT_MENU, [this](wxCommandEvent&) { ++modified; }, wxXmlResource::GetXRCID(kIcmSetModifiedName));
+        Bind(
+            wxEVT_MENU, [this](wxCommandEvent&) { ++functions; }, wxXmlResource::GetXRCID(kIcmGetFunktionsName));
+    }
+    int modified = 0;
+    int functions = 0;
+};
+
+constexpr int kRed = 0x0000FF;
+constexpr int kBlue = 0xFF0000;
+
+GraphDataObj MakeGraph(const wchar_t* name, int n, double x0, double x1, double (*f)(double), int colour)
+{
+    GraphDataObj g;
+    g.SetName(name);
+    g.SetCount(n);
+    for (int i = 0; i < n; ++i) {
+        const double x = x0 + (x1 - x0) * i / (n - 1);
+        g.SetX(i, x);
+        g.SetY(i, Cpx(f(x), 0));
+    }
+    g.Colour = colour;
+    g.Flags = GraphDataObj::kFlagDiagram1 | GraphDataObj::kFlagThick | GraphDataObj::kFlagDiagram2;
+    g.Style = 1;
+    g.Symbol = 1;
+    return g;
+}
+
+class GraphControlTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "diagram", wxPoint(0, 0), wxSize(900, 700));
+        parent = new Parent(frame);
+        frame->Show();
+        Settle();
+        stored.Settings[0].XAxes.Slot(0).Min = 0;
+        stored.Settings[0].XAxes.Slot(0).Max = 10;
+        stored.Settings[0].YAxes.Slot(0).Min = 0;
+        stored.Settings[0].YAxes.Slot(0).Max = 10;
+        stored.AutoMode = 0; // keep the ranges as given
+    }
+
+    void TearDown() override
+    {
+        frame->Destroy();
+        Settle();
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->Yield(true);
+            wxTheApp->ProcessPendingEvents();
+        }
+    }
+
+    TRVGraphControl* Make(wxSize size = wxSize(600, 424))
+    {
+        auto* w = new TRVGraphControl(parent, 100, stored, ZahlFormatObj(), wxPoint(10, 10), size);
+        Settle();
+        return w;
+    }
+
+    // The window drawn into a bitmap of its client size, as its paint handler draws it.
+    wxImage Draw(TRVGraphControl* w)
+    {
+        const wxSize size = w->GetClientSize();
+        wxBitmap bitmap(size);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        w->DrawContents(dc, false, size);
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    }
+
+    // True when the pixel, or one next to it, is mostly the colour (0x00BBGGRR).
+    static bool Near(const wxImage& image, int x, int y, int colour)
+    {
+        const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const int px = x + dx, py = y + dy;
+                if (px < 0 || py < 0 || px >= image.GetWidth() || py >= image.GetHeight())
+                    continue;
+                if (std::abs(image.GetRed(px, py) - r) < 60 && std::abs(image.GetGreen(px, py) - g) < 60
+                    && std::abs(image.GetBlue(px, py) - b) < 60)
+                    return true;
+            }
+        return false;
+    }
+
+    FakeSettings settings;
+    ScopedService<AppSettings> settingsScope { &settings };
+    FakeHost host;
+    ScopedService<DiagramHost> hostScope { &host };
+    wxFrame* frame = nullptr;
+    Parent* parent = nullptr;
+    DiagDataObj stored;
+};
+
+TEST_F(GraphControlTest, TakesTheStoredRecordAndLaysOut)
+{
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"line", 11, 0, 10, [](double x) { return x; }, kRed),
+        1);
+    stored.Graphs.SelectFirstGraph();
+    TRVGraphControl* w = Make();
+    EXPECT_TRUE(w->IsLayoutValid());
+    ASSERT_EQ(w->Data.Graphs.GetGraphCount(), 1);
+    EXPECT_EQ(w->Data.Graphs.GetEditGraph().GetCount(), 11);
+    // The stored graph's points moved into the window.
+    EXPECT_EQ(stored.Graphs.GetEditGraph().GetCount(), 0);
+    EXPECT_FLOAT_EQ(w->GetAspectRatio(), 1.414f);
+    EXPECT_EQ(w->GetDrawingSize(true, true), wxSize(5000, 3535));
+    const wxSize client = w->GetClientSize();
+    EXPECT_EQ(w->GetDrawingSize(true, false), wxSize(client.x * 3535 / client.y, 3535));
+    EXPECT_EQ(w->GetActiveDiagramIndex(), 0);
+    EXPECT_FALSE(w->CanUndo());
+    // The plot lies inside the window, left of the legend.
+    const RVDiagObj& d = w->GetDiagram(false);
+    EXPECT_GT(d.left, 0);
+    EXPECT_LT(d.right, w->GetLegend().left);
+    EXPECT_LE(w->GetLegend().right, client.x);
+    EXPECT_GT(d.top, 0);
+    EXPECT_LT(d.bottom, client.y);
+    ASSERT_EQ(w->GetLegend().GetRows().size(), 1u);
+    EXPECT_EQ(std::wstring(w->GetLegend().GetRows()[0].Text.GetData()), L"line");
+    EXPECT_EQ(TRVGraphControl::GetModeText(w->Data.Settings[0]), "X: Linear Y: Real");
+}
+
+TEST_F(GraphControlTest, DrawsAStraightLineAtComputedPixels)
+{
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"line", 11, 0, 10, [](double x) { return x; }, kRed),
+        1);
+    TRVGraphControl* w = Make();
+    const wxImage image = Draw(w);
+    RVDiagObj& d = w->GetDiagram(false);
+    d.GetSettings()->XAxes.MoveFirst();
+    d.GetSettings()->YAxes.MoveFirst();
+    for (double v : { 1.0, 2.5, 5.0, 7.5, 9.0 }) {
+        SCOPED_TRACE(v);
+        EXPECT_TRUE(Near(image, d.ValueToPixelX(v), d.ValueToPixelY(v), kRed));
+        // Well off the line: no graph colour.
+        EXPECT_FALSE(Near(image, d.ValueToPixelX(v), d.ValueToPixelY(10 - v + (v == 5.0 ? 3 : 0)), kRed));
+    }
+}
+
+TEST_F(GraphControlTest, DrawsSymbolsAndLogarithmicAxes)
+{
+    stored.Settings[0].YAxes.Slot(0).SetLog(true);
+    stored.Settings[0].YAxes.Slot(0).Min = 1;
+    stored.Settings[0].YAxes.Slot(0).Max = 1000;
+    // 10^(0.3 x): a straight line on the logarithmic axis.
+    GraphDataObj g = MakeGraph(
+        L"log", 101, 0, 10, [](double x) { return std::pow(10.0, 0.3 * x); }, kBlue);
+    g.Symbol = 0;
+    stored.Graphs.AppendGraph(g, 1);
+    TRVGraphControl* w = Make(wxSize(800, 566));
+    const wxImage image = Draw(w);
+    RVDiagObj& d = w->GetDiagram(false);
+    d.GetSettings()->XAxes.MoveFirst();
+    d.GetSettings()->YAxes.MoveFirst();
+    for (double x : { 2.0, 5.0, 8.0 }) {
+        SCOPED_TRACE(x);
+        const int px = d.ValueToPixelX(x);
+        const int py = d.ValueToPixelY(std::pow(10.0, 0.3 * x));
+        // On the log axis the line is straight between the ends.
+        const int lineY = d.bottom + (d.top - d.bottom) * x * 0.3 / 3.0;
+        EXPECT_NEAR(py, lineY, 2);
+        EXPECT_TRUE(Near(image, px, py, kBlue));
+    }
+    // Graph 1 carries shape 1, a square: its right edge stands a symbol size right of the point.
+    const std::vector<int> symbols = SymbolPoints(w->Data.Graphs.GetCurrentGraph(), false);
+    ASSERT_FALSE(symbols.empty());
+    const int i = symbols[symbols.size() / 2];
+    const double x = w->Data.Graphs.GetCurrentGraph().GetX(i);
+    const int px = d.ValueToPixelX(x);
+    const int py = d.ValueToPixelY(std::pow(10.0, 0.3 * x));
+    const int size = d.GetMetrics().symbolSize;
+    ASSERT_GE(size, 3);
+    EXPECT_TRUE(Near(image, px + size, py + size / 2, kBlue));
+    EXPECT_TRUE(Near(image, px - size, py - size / 2, kBlue));
+}
+
+TEST_F(GraphControlTest, CursorMovesGiveTheReadouts)
+{
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"sq", 11, 0, 10, [](double x) { return (x - 4) * (x - 4) / 4; }, kRed),
+        1);
+    TRVGraphControl* w = Make();
+    RVDiagObj& d = w->GetActiveDiag();
+    struct Case {
+        int kind;
+        const wchar_t* readout;
+    };
+    // A move that keeps the index places nothing: the first move must leave point 0.
+    d.MoveCursor(GraphCursorObj::kFirst, 0);
+    w->UpdateStatusText();
+    EXPECT_EQ(w->GetStatusText(), "");
+    const Case cases[] = {
+        { GraphCursorObj::kNext, L" X:1, Y:2.25" },
+        { GraphCursorObj::kFirst, L" X:0, Y:4" },
+        { GraphCursorObj::kLast, L" X:10, Y:9" },
+        { GraphCursorObj::kMinimum, L" X:4, Y:0" },
+        { GraphCursorObj::kMaximum, L" X:10, Y:9" },
+        { GraphCursorObj::kPreviousTen, L" X:0, Y:4" },
+        { GraphCursorObj::kNextPeak, L" X:4, Y:0" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        d.MoveCursor(c.kind, 0);
+        w->UpdateStatusText();
+        EXPECT_EQ(w->GetStatusText(), wxString(c.readout));
+        EXPECT_EQ(host.status, wxString(c.readout));
+        EXPECT_EQ(host.lastField, kReadoutStatusField);
+    }
+    // A click moves the data cursor to the first point at or beyond the click's X.
+    d.GetSettings()->XAxes.MoveFirst();
+    EXPECT_EQ(w->HitDiagram(wxPoint(d.ValueToPixelX(6.5), (d.top + d.bottom) / 2), false), 1);
+    EXPECT_EQ(w->GetStatusText(), " X:7, Y:2.25");
+    // The reference: differences while it shows.
+    d.SetReference(true);
+    d.MoveCursor(GraphCursorObj::kNext, 0);
+    w->UpdateStatusText();
+    EXPECT_EQ(w->GetStatusText(), "dX:1, dY:1.75, dY/dX:1.75");
+    // With the zoom-in tool checked a click does not move the cursor.
+    host.zoomIn = true;
+    w->HitDiagram(wxPoint(d.ValueToPixelX(1), d.top + 1), false);
+    EXPECT_EQ(d.GetCurrentPointIndex(), 8u);
+}
+
+TEST_F(GraphControlTest, UndoAndRedoExchangeTheWindowsData)
+{
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"a", 5, 0, 10, [](double x) { return x; }, kRed),
+        1);
+    stored.Labels.Append();
+    stored.Labels.GetCurrent()->Text = L"old";
+    TRVGraphControl* w = Make();
+
+    // Settings and labels only: the graphs stay as they are, even when changed in between.
+    w->PushDiagramUndo(DiagUndoItem::kUndoOptions);
+    EXPECT_TRUE(w->CanUndo());
+    w->Data.Labels.MoveFirst();
+    w->Data.Labels.GetCurrent()->Text = L"new";
+    w->Data.Graphs.AppendGraph(MakeGraph(
+                                   L"b", 3, 0, 10, [](double x) { return x; }, kBlue),
+        0);
+    w->DiagramUndoRedo(false);
+    w->Data.Labels.MoveFirst();
+    EXPECT_EQ(std::wstring(w->Data.Labels.GetCurrent()->Text.GetData()), L"old");
+    EXPECT_EQ(w->Data.Graphs.GetGraphCount(), 2);
+    EXPECT_FALSE(w->CanUndo());
+    EXPECT_TRUE(w->CanRedo());
+    EXPECT_FALSE(w->IsLayoutValid());
+    w->DiagramUndoRedo(true);
+    w->Data.Labels.MoveFirst();
+    EXPECT_EQ(std::wstring(w->Data.Labels.GetCurrent()->Text.GetData()), L"new");
+
+    // The whole record: deleted graphs come back with their points; a new push drops the redo.
+    w->PushDiagramUndo(DiagUndoItem::kUndoDiagram);
+    w->Data.Graphs.DeleteAllGraphs();
+    w->DiagramUndoRedo(false);
+    ASSERT_EQ(w->Data.Graphs.GetGraphCount(), 2);
+    EXPECT_EQ(w->Data.Graphs.GetEditGraph().GetCount(), 5);
+    EXPECT_TRUE(w->CanRedo());
+    w->PushDiagramUndo(DiagUndoItem::kUndoOptions);
+    EXPECT_FALSE(w->CanRedo());
+
+    // Undo makes diagram 1 active.
+    w->Data.Settings[1].Conversion = DiagramSettings::kConvReal;
+    w->SelectDiagram(1, false);
+    w->DiagramUndoRedo(false);
+    EXPECT_EQ(w->GetActiveDiagramIndex(), 0);
+}
+
+TEST_F(GraphControlTest, UndoCountOfTheSettings)
+{
+    TRVGraphControl* w = Make();
+    settings.undoCount = 0;
+    w->PushDiagramUndo(DiagUndoItem::kUndoOptions);
+    EXPECT_FALSE(w->CanUndo());
+    settings.undoCount = -3; // was an endless loop; now undo is off
+    w->PushDiagramUndo(DiagUndoItem::kUndoOptions);
+    EXPECT_FALSE(w->CanUndo());
+    settings.undoCount = 3;
+    for (int i = 0; i < 4; ++i)
+        w->PushDiagramUndo(DiagUndoItem::kUndoOptions);
+    EXPECT_EQ(w->GetUndoHistory().GetCount(), 3);
+    EXPECT_EQ(w->GetUndoHistory().GetPosition(), 3);
+}
+
+TEST_F(GraphControlTest, SecondDiagramAndTheActiveOne)
+{
+    stored.Settings[1].Conversion = DiagramSettings::kConvImag;
+    stored.Settings[1].XAxes.Slot(0).Min = 0;
+    stored.Settings[1].XAxes.Slot(0).Max = 10;
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"a", 5, 0, 10, [](double x) { return x; }, kRed),
+        1);
+    TRVGraphControl* w = Make(wxSize(400, 566));
+    ASSERT_TRUE(w->IsSecondDiagramShown());
+    EXPECT_FLOAT_EQ(w->GetAspectRatio(), 0.7072f);
+    EXPECT_EQ(w->GetDrawingSize(true, true), wxSize(5000, 7070));
+    RVDiagObj& d1 = w->GetDiagram(false);
+    RVDiagObj& d2 = w->GetDiagram(true);
+    // Diagram 2 lies below diagram 1 with the same horizontal plot extent.
+    EXPECT_GT(d2.top, d1.bottom);
+    EXPECT_EQ(d1.left, d2.left);
+    EXPECT_EQ(d1.right, d2.right);
+    EXPECT_EQ(TRVGraphControl::GetModeText(w->Data.Settings[1]), "X: Linear Y: Imaginary");
+
+    FakeRecorder recorder;
+    ScopedService<MacroRecorder> recorderScope(&recorder);
+    // A click into diagram 2 makes it active and is recorded once.
+    EXPECT_EQ(w->HitDiagram(wxPoint((d2.left + d2.right) / 2, (d2.top + d2.bottom) / 2), true), 2);
+    EXPECT_EQ(w->GetActiveDiagramIndex(), 1);
+    EXPECT_EQ(&w->GetActiveDiag(), &d2);
+    ASSERT_EQ(recorder.steps.size(), 1u);
+    EXPECT_EQ(std::wstring(recorder.steps[0]->GetName().GetData()), L"CMD_SELECTDIAGRAM");
+    EXPECT_EQ(std::wstring(recorder.steps[0]->GetAttribute(L"index", L"").GetData()), L"1");
+    EXPECT_EQ(recorder.lastWindow, 100);
+    // Again into diagram 2: no change, nothing recorded.
+    w->HitDiagram(wxPoint((d2.left + d2.right) / 2, (d2.top + d2.bottom) / 2), true);
+    EXPECT_EQ(recorder.steps.size(), 1u);
+    // Forced to diagram 1.
+    EXPECT_EQ(w->HitDiagram(wxPoint(-100, -100), true, 0), 1);
+    EXPECT_EQ(w->GetActiveDiagramIndex(), 0);
+    // The active frame stands around the active plot.
+    const wxRect frame = w->GetActiveDiagramFrame();
+    EXPECT_EQ(frame, wxRect(d1.left - 4, d1.top - 4, d1.right - d1.left + 7, d1.bottom - d1.top + 7));
+}
+
+TEST_F(GraphControlTest, LabelsAndTheLegendOnTop)
+{
+    stored.Labels.Append();
+    LabelObj& label = *stored.Labels.GetCurrent();
+    label = LabelObj(L"Peak\r\nsecond", LabelObj::kFlagShowText | LabelObj::kFlagShowX, 5, 5);
+    label.XOffs = 100;
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"a", 5, 0, 10, [](double x) { return x; }, kRed),
+        1);
+    stored.AutoMode = DiagramOptions::kAutoLegendAbove;
+    TRVGraphControl* w = Make();
+    RVDiagObj& d = w->GetDiagram(false);
+    // On top: the legend starts at (20, 2 % of the height) and the diagram below it.
+    const int h = w->GetClientSize().y;
+    EXPECT_EQ(w->GetLegend().left, 20);
+    EXPECT_EQ(w->GetLegend().top, static_cast<int>(0.02 * h));
+    EXPECT_GE(d.GetArea().top, w->GetLegend().bottom);
+
+    w->Data.Labels.MoveFirst();
+    const LabelObj& placed = *w->Data.Labels.GetCurrent();
+    const wxPoint anchor = w->GetLabelPosition(placed, false);
+    const wxPoint box = w->GetLabelPosition(placed, true);
+    EXPECT_EQ(anchor.x, d.ValueToPixelX(5));
+    EXPECT_EQ(box.x, anchor.x + (d.right - d.left) / 10);
+    EXPECT_EQ(box.y, anchor.y);
+    // Three lines were measured: two of text and "X = 5".
+    EXPECT_GT(placed.Width, 0);
+    EXPECT_GT(placed.Height, 0);
+    EXPECT_EQ(w->HitLabel(box.x + 1, box.y + 1), 1);
+    EXPECT_EQ(w->HitLabel(box.x + placed.Width, box.y + placed.Height), 1);
+    EXPECT_EQ(w->HitLabel(box.x - 1, box.y), 0);
+    // A label of diagram 2 counts only while diagram 2 is on.
+    w->Data.Labels.GetCurrent()->Flags |= LabelObj::kFlagDiagram2;
+    EXPECT_EQ(w->HitLabel(box.x + 1, box.y + 1), 0);
+    Draw(w); // the drawing of labels, arrows and frames runs without a fault
+}
+
+TEST_F(GraphControlTest, MessagesToTheParentAndHighlight)
+{
+    TRVGraphControl* w = Make();
+    w->NotifyModified();
+    w->RequestFunctions();
+    EXPECT_EQ(parent->modified, 1);
+    EXPECT_EQ(parent->functions, 1);
+    EXPECT_FALSE(w->IsHighlighted());
+    w->SetHighlight(true);
+    EXPECT_TRUE(w->IsHighlighted());
+    w->InvalidateLayout();
+    EXPECT_FALSE(w->IsLayoutValid());
+    Draw(w);
+    EXPECT_TRUE(w->IsLayoutValid());
+}
+
+TEST_F(GraphControlTest, DrawsIntoAnotherDCAtATargetSize)
+{
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"line", 11, 0, 10, [](double x) { return x; }, kRed),
+        1);
+    TRVGraphControl* w = Make();
+    const int left = w->GetDiagram(false).left;
+    wxBitmap bitmap(1000, 707);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    w->DrawContents(dc, true, wxSize(1000, 707));
+    double sx = 0, sy = 0;
+    dc.GetUserScale(&sx, &sy);
+    EXPECT_EQ(sx, 1.0);
+    EXPECT_EQ(sy, 1.0);
+    dc.SelectObject(wxNullBitmap);
+    // The window's own layout is back afterwards.
+    EXPECT_EQ(w->GetDiagram(false).left, left);
+    EXPECT_TRUE(w->IsLayoutValid());
+}
+
+} // namespace
+} // namespace rv
