@@ -413,6 +413,10 @@ public:
 TEST_F(EditWindowTest, PaintsTheSelectionAndTheCaretBox)
 {
     SetText(L" abcdefgh\r\n\r\n third");
+    // The paint handler itself, through the toolkit.
+    edit->Refresh();
+    edit->Update();
+    wxYield();
     const int h = edit->GetHalfLine();
     const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     // Nothing selected: no highlight, and the grey caret box where the caret is.
