@@ -2,6 +2,8 @@
 #include <clocale>
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 #include "support/support.h"
 
@@ -20,6 +22,16 @@ TEST(TestSupportGui, AFrameCanBeShownAndDestroyed)
     frame->Show();
     EXPECT_TRUE(frame->IsShown());
     frame->Destroy();
+}
+
+// Code under test that asks the user is answered by the test itself, so no run ever waits on a
+// dialog nobody sees.
+TEST(TestSupportGui, ModalDialogsAreAnsweredByTheTest)
+{
+    int answer = 0;
+    wxTEST_DIALOG(answer = wxMessageBox("Delete?", "Ravelo Vektis", wxYES_NO),
+        wxExpectModal<wxMessageDialog>(wxNO).Describe("the delete question"));
+    EXPECT_EQ(answer, wxNO);
 }
 
 } // namespace
