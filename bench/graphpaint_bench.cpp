@@ -1,0 +1,123 @@
+// Graph painting and diagram undo: ten graphs of 100,000 points painted into a 1000 x 700 memory DC
+// (a straight line segment per pixel column at most, so well inside 100 ms), and the memory that
+// twenty undo snapshots of a 1,000,000-point graph hold, with and without the graphs.
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
+
+#include "diagram/dcdiagram.h"
+#include "diagram/dcgraph.h"
+#include "diagram/diagundo.h"
+#include "diagram/rvdiagobj.h"
+
+namespace {
+
+// Starts the toolkit once (or finds it started by another benchmark); false without a display.
+bool StartToolkit()
+{
+    static const bool started = [] {
+        if (wxTheApp != nullptr)
+            return true;
+        int argc = 1;
+        static char name[] = "rv_bench";
+        static char* argv[] = { name, nullptr };
+        wxApp::SetInstance(new wxApp());
+        return wxEntryStart(argc, argv);
+    }();
+    return started;
+}
+
+GraphDataObj Wave(int n, double phase, int colour)
+{
+    GraphDataObj g;
+    g.SetCount(n);
+    for (int i = 0; i < n; ++i) {
+        const double x = 10.0 * i / (n - 1);
+        g.SetX(i, x);
+        g.SetY(i, Cpx(50 + 40 * std::sin(3 * x + phase) * std::cos(0.1 * i), 0));
+    }
+    g.Colour = colour;
+    g.Style = 1;
+    g.Symbol = 0;
+    return g;
+}
+
+void BM_PaintTenGraphs(benchmark::State& state)
+{
+    if (!StartToolkit()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    DiagDataObj data;
+    DiagramSettings& settings = data.Settings[0];
+    settings.XAxes.Slot(0).Min = 0;
+    settings.XAxes.Slot(0).Max = 10;
+    settings.YAxes.Slot(0).Min = 0;
+    settings.YAxes.Slot(0).Max = 100;
+    for (int g = 0; g < 10; ++g)
+        data.Graphs.AppendGraph(Wave(100000, g * 0.3, 0), 0);
+    wxBitmap bitmap(1000, 700);
+    wxMemoryDC dc(bitmap);
+    RVDiagObj diagram;
+    diagram.SetScale(700.0 / 3535 / 2);
+    DiagRect area { 0, 1000, 0, 700 };
+    {
+        ScopedDiagramMeasurer measurer(dc);
+        diagram.Setup(area, &data.Graphs, &settings, data.FontAxis, data.FontTitle, data.FontAxisLabels, data.Colour,
+            ZahlFormatObj::GetDefaultFormat(), L"X: Linear Y: Real", 0);
+    }
+    for (auto _ : state) {
+        DCGraphPainter painter(dc);
+        diagram.DrawDiagram(painter);
+        data.Graphs.SelectFirstGraph();
+        do {
+            diagram.DrawDataGraph(data.Graphs.GetCurrentGraph().Colour, painter);
+        } while (data.Graphs.SelectGraph(-1));
+    }
+    state.counters["points"] = 1e6;
+}
+BENCHMARK(BM_PaintTenGraphs)->Unit(benchmark::kMillisecond);
+
+// The bytes of the point arrays a graph manager holds: its graphs and its working copy. Only the
+// list's cursor moves.
+double PointBytes(const GraphManagerObj& manager)
+{
+    auto& graphs = const_cast<DatFeldObj&>(manager.GetGraphList());
+    double bytes
+        = static_cast<double>(manager.GetCurrentGraph().GetXDataSize() + manager.GetCurrentGraph().GetYDataSize());
+    if (graphs.MoveFirst()) {
+        do
+            bytes += static_cast<double>(graphs.GetCurrent()->GetXDataSize() + graphs.GetCurrent()->GetYDataSize());
+        while (graphs.MoveNext());
+    }
+    return bytes;
+}
+
+// Twenty snapshots of the whole record (flags 0x2) of a 1,000,000-point graph, then twenty of the
+// settings only (0x4); the counters give the point bytes the history holds.
+void BM_UndoSnapshots(benchmark::State& state)
+{
+    const std::int32_t flags = static_cast<std::int32_t>(state.range(0));
+    TRVGraphControlData data;
+    data.Data.Graphs.AppendGraph(Wave(1000000, 0, 0), 0);
+    double bytes = 0;
+    for (auto _ : state) {
+        DiagUndoHistory history;
+        for (int i = 0; i < 20; ++i)
+            history.Push(flags, data);
+        bytes = 0;
+        for (int i = 0; i < history.GetCount(); ++i)
+            bytes += PointBytes(history.GetItem(i)->Snapshot.Data.Graphs);
+        benchmark::DoNotOptimize(history);
+    }
+    state.counters["snapshot_point_bytes"] = bytes;
+}
+BENCHMARK(BM_UndoSnapshots)
+    ->Arg(DiagUndoItem::kUndoDiagram)
+    ->Arg(DiagUndoItem::kUndoOptions)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
