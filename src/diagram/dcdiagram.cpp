@@ -2,10 +2,24 @@
 
 #include <algorithm>
 #include <wx/brush.h>
+#include <wx/graphics.h>
 #include <wx/pen.h>
 #include <wx/settings.h>
 
 namespace rv {
+
+namespace {
+
+// Texts up to this length have their extents kept by the measurer.
+constexpr unsigned kKeptExtentLength = 24;
+
+} // namespace
+
+void SelectDiagramFont(wxDC& dc, const wxFont& font)
+{
+    if (!dc.GetFont().IsSameAs(font))
+        dc.SetFont(font);
+}
 
 wxFont MakeDiagramFont(const FontRec& font)
 {
@@ -65,10 +79,18 @@ void DrawLegend(
 
 TextExtent DiagramDCMeasurer::Measure(const FontRec& font, const wchar_t* text, unsigned length)
 {
-    dc_.SetFont(fonts_.Get(font));
+    const wxFont& f = fonts_.Get(font);
     unsigned n = 0;
     while (n < length && text[n] != 0)
         ++n;
+    const bool keep = n <= rv::kKeptExtentLength;
+    std::pair<const wxFont*, std::wstring> key(&f, keep ? std::wstring(text, n) : std::wstring());
+    if (keep) {
+        const auto found = extents_.find(key);
+        if (found != extents_.end())
+            return found->second;
+    }
+    rv::SelectDiagramFont(dc_, f);
     wxCoord width = 0, height = 0, descent = 0, leading = 0;
     dc_.GetTextExtent(wxString(text, n), &width, &height, &descent, &leading);
     TextExtent extent;
@@ -76,12 +98,14 @@ TextExtent DiagramDCMeasurer::Measure(const FontRec& font, const wchar_t* text, 
     extent.height = height;
     extent.descent = descent;
     extent.leading = leading;
+    if (keep)
+        extents_.emplace(std::move(key), extent);
     return extent;
 }
 
 FontMetrics DiagramDCMeasurer::Metrics(const FontRec& font)
 {
-    dc_.SetFont(fonts_.Get(font));
+    rv::SelectDiagramFont(dc_, fonts_.Get(font));
     FontMetrics metrics;
     metrics.charHeight = dc_.GetCharHeight();
     metrics.averageWidth = dc_.GetCharWidth();
@@ -111,9 +135,13 @@ DCDiagramPainter::~DCDiagramPainter()
 
 void DCDiagramPainter::SetPen(const DiagPen& pen)
 {
-    wxPen p(rv::DiagramColour(pen.colour), std::max(1, pen.width),
-        pen.style == DiagPen::kDotted ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID);
-    dc_.SetPen(p);
+    const wxColour colour = rv::DiagramColour(pen.colour);
+    const int width = std::max(1, pen.width);
+    const wxPenStyle style = pen.style == DiagPen::kDotted ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID;
+    const wxPen& current = dc_.GetPen();
+    if (current.IsOk() && current.GetColour() == colour && current.GetWidth() == width && current.GetStyle() == style)
+        return;
+    dc_.SetPen(wxPen(colour, width, style));
 }
 
 void DCDiagramPainter::FillRect(int left, int top, int right, int bottom, int colour)
@@ -130,7 +158,15 @@ void DCDiagramPainter::FillRect(int left, int top, int right, int bottom, int co
 void DCDiagramPainter::DrawLine(int x1, int y1, int x2, int y2, const DiagPen& pen)
 {
     SetPen(pen);
+    // Grid lines, ticks, frames and samples run along the pixel grid: smoothing their edges only
+    // blurs them, and costs most of a frame's drawing time with the dotted grid.
+    wxGraphicsContext* gc = (x1 == x2 || y1 == y2) ? dc_.GetGraphicsContext() : nullptr;
+    const wxAntialiasMode mode = gc != nullptr ? gc->GetAntialiasMode() : wxANTIALIAS_DEFAULT;
+    if (gc != nullptr)
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
     dc_.DrawLine(x1, y1, x2, y2);
+    if (gc != nullptr)
+        gc->SetAntialiasMode(mode);
 }
 
 void DCDiagramPainter::DrawFrame(int left, int top, int right, int bottom, const DiagPen& pen)
@@ -149,8 +185,10 @@ void DCDiagramPainter::DrawText(
         ++n;
     if (n == 0)
         return;
-    dc_.SetFont(fonts_.Get(font));
-    dc_.SetTextForeground(rv::DiagramColour(colour));
+    rv::SelectDiagramFont(dc_, fonts_.Get(font));
+    const wxColour c = rv::DiagramColour(colour);
+    if (dc_.GetTextForeground() != c)
+        dc_.SetTextForeground(c);
     if (vertical)
         dc_.DrawRotatedText(wxString(text, n), x, y, 90.0);
     else

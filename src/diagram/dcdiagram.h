@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <wx/colour.h>
 #include <wx/dc.h>
 #include <wx/font.h>
@@ -21,6 +22,10 @@
 #include "diagram/legend.h"
 
 namespace rv {
+
+// Selects `font` on the DC unless it is selected already (fonts are shared, so that is a pointer
+// comparison; selecting a font again costs a font lookup in the toolkit).
+void SelectDiagramFont(wxDC& dc, const wxFont& font);
 
 // The wxFont of a device FontRec: default family, the face when one is named, the size in points
 // (at least 1) and the style bits.
@@ -39,6 +44,8 @@ private:
 
 } // namespace rv
 
+// Measures on the DC; the extents of short texts (single characters, axis numbers) are kept for
+// the measurer's lifetime, since a layout measures the same digits over and over.
 class DiagramDCMeasurer : public TextMeasurer {
 public:
     explicit DiagramDCMeasurer(wxDC& dc) : dc_(dc) { }
@@ -49,6 +56,7 @@ public:
 private:
     wxDC& dc_;
     rv::DiagramFontCache fonts_;
+    std::map<std::pair<const wxFont*, std::wstring>, TextExtent> extents_;
 };
 
 // A DiagramDCMeasurer installed for the lifetime of a scope; the DC's font is restored at its end.
