@@ -212,14 +212,9 @@ void TRVGraphControl::DrawDiagrams(wxDC& dc, bool layout, bool logical, bool fix
                 legendFont_ = diagram1_.CreateFont(Data.Legend.FontLegend);
             const wxSize size = GetDrawingSize(logical, fixedWidth);
             const int w = size.x, h = size.y;
-            int top = 0, margin = 0;
             if (layout) {
+                int top = 0, margin = 0;
                 LayoutLegend(w, h, top, margin);
-            } else {
-                // The paint pass uses the rectangles of the last layout.
-                top = diagram1_.GetArea().top;
-            }
-            if (layout) {
                 DiagRect area { 0, w - margin, top, second ? top + (h - top) / 2 : h };
                 diagram1_.Setup(area, &Data.Graphs, &Data.Settings[0], Data.FontAxis, Data.FontTitle,
                     Data.FontAxisLabels, Data.Colour, parser_.GetSeparators(), GetModeText(Data.Settings[0]).wc_str(),

@@ -486,3 +486,82 @@ TEST_F(GraphControlTest, DrawsIntoAnotherDCAtATargetSize)
 
 } // namespace
 } // namespace rv
+
+namespace rv {
+namespace {
+
+TEST_F(GraphControlTest, ScaleAndLegendPlacement)
+{
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"legend row", 5, 0, 10, [](double x) { return x; }, kRed),
+        1);
+    TRVGraphControl* w = Make(wxSize(400, 283));
+    const wxSize client = w->GetClientSize();
+    const float factor = static_cast<float>(client.y) / 3535.0f / 2.0f;
+    EXPECT_NEAR(w->GetDiagram(false).ScaleFactor, factor, 1e-6);
+
+    // At the right: the legend W - (Lw + 2 %) from the left, the diagram's margin as wide.
+    const FunkMenueObj& legend = w->GetLegend();
+    const int lw = legend.right - legend.left;
+    const int gap = static_cast<int>(0.02 * client.x);
+    EXPECT_EQ(legend.left, client.x - (lw + gap));
+    EXPECT_EQ(w->GetDiagram(false).GetArea().right, client.x - (lw + gap));
+
+    // Pushed out to the left edge: the diagram takes the full width.
+    w->Data.LegX = -10000;
+    w->InvalidateLayout();
+    Draw(w);
+    EXPECT_EQ(w->GetLegend().left, -gap);
+    EXPECT_EQ(w->GetDiagram(false).GetArea().right, client.x);
+}
+
+TEST_F(GraphControlTest, ALabelOfTheXValueAloneHasOneLine)
+{
+    stored.Labels.Append();
+    *stored.Labels.GetCurrent() = LabelObj(L"", LabelObj::kFlagShowX, 5, 5);
+    stored.Labels.Append();
+    *stored.Labels.GetCurrent() = LabelObj(L"", LabelObj::kFlagShowX | LabelObj::kFlagShowY, 5, 5);
+    TRVGraphControl* w = Make();
+    w->Data.Labels.SetCurrent(0);
+    const int one = w->Data.Labels.GetCurrent()->Height;
+    w->Data.Labels.SetCurrent(1);
+    const int two = w->Data.Labels.GetCurrent()->Height;
+    EXPECT_GT(one, 0);
+    // The second line adds as much as the first took, less the margin below the text.
+    EXPECT_GT(two, one);
+    EXPECT_LT(two, 2 * one);
+}
+
+TEST_F(GraphControlTest, CreatedByNameAndPaintedThroughTheToolkit)
+{
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"a", 11, 0, 10, [](double x) { return x; }, kRed),
+        1);
+    stored.AkGraph = 1;
+    wxObject* object = wxCreateDynamicObject("TRVGraphControl");
+    auto* w = dynamic_cast<TRVGraphControl*>(object);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Create(parent, 101, stored, ZahlFormatObj(), wxPoint(10, 10), wxSize(500, 354)));
+    EXPECT_EQ(w->Data.Graphs.GetGraphCount(), 1);
+    w->Refresh();
+    w->Update();
+    Settle();
+    EXPECT_TRUE(w->IsLayoutValid());
+    // Selected, the window's paint enables the cursors on the current graph and shows the frame.
+    w->ShowHandles(true);
+    w->GetActiveDiag().MoveCursor(GraphCursorObj::kLast, 0);
+    const wxImage image = Draw(w);
+    const MarkObj& cursor = w->GetActiveDiag().GetCursors().GetDataCursor();
+    EXPECT_TRUE(cursor.Enabled);
+    EXPECT_TRUE(cursor.IsShown());
+    EXPECT_EQ(w->Data.Graphs.GetCurrentNumber(), 1);
+    // The highlight draws the border red.
+    w->SetHighlight(true);
+    const wxImage red = Draw(w);
+    EXPECT_TRUE(Near(red, 0, w->GetClientSize().y / 2, kRed));
+    w->SetHighlight(false);
+    EXPECT_FALSE(Near(Draw(w), 0, w->GetClientSize().y / 2, kRed));
+}
+
+} // namespace
+} // namespace rv
