@@ -14,6 +14,7 @@
 // texts are returned by value.
 #pragma once
 
+#include <atomic>
 #include <set>
 #include <vector>
 
@@ -92,7 +93,49 @@ public:
 
     void EliminateCommonFactor(KLPStr& left, KLPStr& right);
 
+    // --- Isolating a label ---
+
+    // Rewrites left = right as label = value. On failure the label atom is
+    // emptied and both sides stay; 205 when the label is a divisor in one term
+    // and a multiplier in another.
+    void IsolateLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool extract);
+    bool IsKnownExpression(const KLPStr& expression);
+    void BuildQuotient(KLPStr& coefficient, KLPStr& numerator, bool extract);
+    bool SolvePower(KLPStr& value, const KLPStr& label, KLPStr& coefficient, int power);
+    void SolveSquare(KLPStr& linear, KLPStr& constant, const KLPStr& label, KLPStr& square);
+
+    // --- Solving driver ---
+
+    void PrepareEquations();
+    // One elimination step; false once the final pass has run.
+    bool EliminationStep();
+    // Infix sides in and out. label: in the label wanted (or empty), out the
+    // label solved for (or empty).
+    void SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool anyLabel, bool extract, bool nested);
+    bool SubstituteLabel(const KLPStr& eliminated, const KLPStr& expression, KLPStr& left, KLPStr& right, bool extract);
+    void SolveAllForLabel();
+    // Solves every equation for the operand ('=') or applies the operation to
+    // both sides ('+', '-', '*', '/'); true when no error is set.
+    bool ApplyOperation(const wchar_t* operand, wchar_t operation);
+    void ClearEquationMarks();
+
+    // --- Cancelling from another thread ---
+
+    // Asks a running step to stop; the step leaves the equations as they were
+    // before it. Safe to call from any thread.
+    void RequestCancel() { cancel_.store(true, std::memory_order_relaxed); }
+    bool IsCancelRequested() const { return cancel_.load(std::memory_order_relaxed); }
+    // Every rule writes its debug tag first, so this is where a cancel is seen.
+    void LogDebug(const wchar_t* tag) override;
+
 protected:
+    // Appends an equation marked as used; the list's cursor stays where it was.
+    bool AppendAuxEquation(const KLPStr& label, const KLPStr& term);
+    // The nested search over compound symbols holding the label.
+    void SolveInCompound(KLPStr& left, KLPStr& right, KLPStr& label, const KLPStr& wanted, bool extract);
+    // Sets the error code when a cancel was requested; true then.
+    bool CheckCancel();
+
     struct SignedTerm {
         wchar_t sign = 0; // 0 when the term had none
         KLPStr text;
@@ -141,6 +184,7 @@ protected:
     // joined exponent); this bounds how deep.
     int nesting_ = 0;
     static constexpr int kMaxRuleNesting = 16;
+    std::atomic<bool> cancel_ { false };
 };
 
 namespace rv {

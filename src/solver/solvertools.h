@@ -41,6 +41,7 @@ enum SolverErrorCode : int {
     kErrSolverDivisionByZero = 207,
     kErrSolverUnused = 208, // never set
     kErrSolverInFunctionEditor = 209, // set by the worksheet view
+    kErrSolverCancelled = 210, // a step stopped on request; never shown, the owner discards the job
 };
 
 namespace rv {

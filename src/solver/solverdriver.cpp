@@ -1,0 +1,570 @@
+// The solving driver: which equation to work on, which label to eliminate,
+// when to substitute and when to stop; and the interactive operations on all
+// equations of a list. The rewriting itself is done by the rules.
+//
+// A step that is cancelled from another thread puts the equations, the label
+// sets and the texts back as they were before it, so the owner may show or
+// discard them without seeing half a step.
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+
+#include "parser/functable.h"
+#include "parser/operand.h"
+#include "parser/scan.h"
+#include "solver/solverobj.h"
+#include "solver/solvertexts.h"
+
+namespace rv {
+
+namespace {
+
+bool Contains(const KLPStr& text, const KLPStr& part)
+{
+    return part.GetLength() > 0 && std::wcsstr(text.GetData(), part.GetData()) != nullptr;
+}
+
+bool IsListedEquation(const CpxObj& entry) { return entry.label.GetLength() > 0 && entry.label[0] != L' '; }
+
+// Drops one pair of brackets around the whole text.
+KLPStr WithoutOuterBrackets(const KLPStr& text)
+{
+    const int length = static_cast<int>(text.GetLength());
+    if (length < 2 || text[0] != L'(' || text[static_cast<unsigned>(length - 1)] != L')')
+        return text;
+    int depth = 0;
+    for (int i = 0; i < length; ++i) {
+        const wchar_t c = text[static_cast<unsigned>(i)];
+        if (c == L'[') {
+            while (i < length && text[static_cast<unsigned>(i)] != L']')
+                ++i;
+        } else if (c == L'(') {
+            ++depth;
+        } else if (c == L')' && --depth == 0 && i < length - 1) {
+            return text; // "(a)*(b)"
+        }
+    }
+    return SubText(text, 1, length - 1);
+}
+
+} // namespace
+
+} // namespace rv
+
+using namespace rv;
+
+void SolverObj::LogDebug(const wchar_t* tag)
+{
+    CheckCancel();
+    SolverTools::LogDebug(tag);
+}
+
+bool SolverObj::CheckCancel()
+{
+    if (!IsCancelRequested())
+        return false;
+    error_ = kErrSolverCancelled;
+    return true;
+}
+
+void SolverObj::ClearEquationMarks()
+{
+    if (equations_ == nullptr)
+        return;
+    const int current = equations_->GetIndex();
+    for (int i = 0; i <= equations_->GetLastIndex(); ++i) {
+        equations_->SetCurrent(i);
+        equations_->GetCurrent()->flags &= ~CpxObj::kValueValid;
+    }
+    equations_->SetCurrent(current);
+}
+
+void SolverObj::PrepareEquations()
+{
+    conditionsText_ = L"";
+    ResetDebugTime();
+    error_ = 0;
+    currentEquation_ = 1;
+    if (equations_ == nullptr)
+        return;
+    int i = 1;
+    while (i <= equations_->GetLastIndex() && error_ == 0) {
+        equations_->SetCurrent(i);
+        CpxObj* entry = equations_->GetCurrent();
+        if (entry->label.GetLength() == 0 || entry->label[0] == L' ' || entry->label[0] < 32) {
+            equations_->DeleteCurrent();
+            continue;
+        }
+        if (entry->parameters.GetLength() > 0) {
+            entry->label.Append(entry->parameters);
+            entry->parameters = L"";
+        }
+        ++i;
+    }
+    ClearEquationMarks();
+    extractedConstants_ = 0;
+    if (singleStep_) {
+        for (int e = 1; e <= equations_->GetLastIndex(); ++e) {
+            equations_->SetCurrent(e);
+            const CpxObj* entry = equations_->GetCurrent();
+            resultText_.Append(Concat({ entry->label.GetData(), L"=", entry->term.GetData(), kLineEnd }));
+        }
+    }
+    if (searched_.GetLength() > 0 && searched_[0] != L'[')
+        searched_ = Concat({ L"[", searched_.GetData(), L"]" });
+    if (searched_.GetLength() > 0)
+        keptLabels_.insert(searched_);
+    AddLabelsToSet(keptLabels_, keepList_);
+    AddLabelsToSet(keepTogetherLabels_, keepTogetherList_);
+    currentEquation_ = 1;
+    equations_->SetCurrent(equations_->GetLastIndex());
+}
+
+void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool anyLabel, bool extract, bool nested)
+{
+    if (debugLog_ != nullptr) {
+        debugLog_->Append(kLineEnd);
+        debugLog_->Append(label);
+    }
+    LogDebug(L" FAL");
+    const KLPStr wanted = label;
+    if (error_ != 0 || nesting_ >= kMaxRuleNesting) {
+        label = L"";
+        return;
+    }
+    ++nesting_;
+    bool unchanged = true;
+    KLPStr l = left;
+    KLPStr r = right;
+    EncodeEquation(l, r, !nested);
+
+    KLPStr atom;
+    for (int i = 1; i <= GetLastSymbol() && label.GetLength() > 0; ++i) {
+        if (GetSymbol(i) == label) {
+            if (IsKeptLabel(label))
+                unchanged = false;
+            else
+                AppendAtom(atom, kAtomLabel, i);
+            break;
+        }
+    }
+    label = L"";
+    if (error_ == 0 && (atom.GetLength() > 0 || anyLabel)) {
+        CombineFactors(l);
+        CombineFactors(r);
+        MultiplyOut(l, r);
+        unchanged = false;
+        int walk = 0;
+        bool candidates = true;
+        do {
+            if (anyLabel) {
+                candidates = false;
+                while (++walk <= GetLastSymbol()) {
+                    const KLPStr& text = GetSymbol(walk);
+                    if (text[0] == L'[' && text[1] != L'@' && !IsKeptLabel(text)) {
+                        atom = L"";
+                        AppendAtom(atom, kAtomLabel, walk);
+                        candidates = true;
+                        break;
+                    }
+                }
+            }
+            if (atom.GetLength() > 0 && error_ == 0) {
+                const KLPStr savedAtom = atom;
+                const KLPStr savedLeft = l;
+                const KLPStr savedRight = r;
+                IsolateLabel(l, r, atom, extract);
+                if (error_ == kErrSolverNoSquare) {
+                    error_ = 0;
+                    atom = savedAtom;
+                    l = savedLeft;
+                    r = savedRight;
+                    MultiplyTerms(l, L'*', atom);
+                    MultiplyTerms(r, L'*', atom);
+                    IsolateLabel(l, r, atom, extract);
+                    if (error_ == 0 && atom.GetLength() == 0) {
+                        // Not solved this way: the next candidate sees the
+                        // sides as they were.
+                        l = savedLeft;
+                        r = savedRight;
+                    }
+                }
+                label = atom.GetLength() > 0 && error_ == 0 ? GetSymbol(atom[1]) : KLPStr();
+            } else {
+                label = L"";
+            }
+        } while (anyLabel && candidates && label.GetLength() == 0 && error_ == 0);
+    }
+
+    if (error_ == 0 && (label.GetLength() > 0 || !unchanged)) {
+        FactorsToPowers(l);
+        FactorsToPowers(r);
+        FactorOut(l);
+        FactorOut(r);
+        KLPStr decodedLeft = DecodeTerm(l);
+        KLPStr decodedRight = DecodeTerm(r);
+        if (error_ == 0) {
+            left = decodedLeft;
+            right = decodedRight.GetLength() > 0 ? decodedRight : KLPStr(L"0");
+        }
+    }
+    if (error_ == 0 && label.GetLength() == 0 && wanted.GetLength() > 0 && unchanged && !nested)
+        SolveInCompound(left, right, label, wanted, extract);
+    if (error_ != 0)
+        label = L"";
+    if (left[0] == L'+')
+        left = SubText(left, 1);
+    if (right[0] == L'+')
+        right = SubText(right, 1);
+    if (right == L"-0")
+        right = L"0";
+    --nesting_;
+}
+
+void SolverObj::SolveInCompound(KLPStr& left, KLPStr& right, KLPStr& label, const KLPStr& wanted, bool extract)
+{
+    for (int i = 1; i <= GetLastSymbol() && error_ == 0 && label.GetLength() == 0; ++i) {
+        const KLPStr symbol = GetSymbol(i);
+        if (symbol == wanted || !Contains(symbol, wanted))
+            continue;
+        KLPStr l = left;
+        KLPStr r = right;
+        KLPStr t = symbol;
+        SolveForLabel(l, r, t, false, extract, true);
+        if (error_ != 0 || !Contains(l, wanted))
+            continue;
+
+        // Operands of the left side, as long as they are names of functions
+        // that take arguments.
+        const int length = static_cast<int>(l.GetLength());
+        int pos = 0;
+        int nameEnd = 0;
+        unsigned char firstRow = kNoFunction;
+        wchar_t firstKind = kOperandNone;
+        for (bool first = true;; first = false) {
+            unsigned char row = kNoFunction;
+            const wchar_t kind = GetParser().ClassifyOperand(l.GetData(), pos, row);
+            if (first) {
+                firstKind = kind;
+                firstRow = row;
+                nameEnd = pos;
+            }
+            if (kind != kOperandFunction || row == kNoFunction || (kFunctionTable[row].flags & 0xFF) == 0
+                || pos >= length)
+                break;
+        }
+        pos = std::clamp(pos, 0, length);
+
+        KLPStr solvedFor;
+        if (pos < length && l[static_cast<unsigned>(pos)] == L'^') {
+            KLPStr base = SubText(l, 0, pos);
+            const KLPStr exponent = SubText(l, pos + 1);
+            if (Contains(base, wanted)) {
+                KLPStr simplified = WithoutOuterBrackets(exponent);
+                if (nesting_ >= kMaxRuleNesting)
+                    return;
+                ++nesting_;
+                EncodeTerm(simplified, false);
+                CombineFactors(simplified);
+                simplified = DecodeTerm(simplified);
+                --nesting_;
+                LogStep(kRuleRootOfPower);
+                FractionRec value;
+                KLPStr newExponent;
+                if (ReadWholeFraction(simplified, value) && value.GetValue() != 0.0) {
+                    newExponent = Concat({ L"(1\\", simplified.GetData(), L")" });
+                } else {
+                    newExponent = Concat({ L"1\\(", exponent.GetData(), L")" });
+                    if (!Normalise(newExponent, true))
+                        return;
+                }
+                // The root of a compound value keeps it as the base.
+                if (nesting_ >= kMaxRuleNesting)
+                    return;
+                ++nesting_;
+                EncodeTerm(r, false);
+                ToSingleFraction(r, true);
+                r = PowerBase(r);
+                --nesting_;
+                r.Append(L"^");
+                r.Append(newExponent);
+                l = base;
+                if (error_ != 0)
+                    return;
+                const double v = value.GetValue();
+                if (ReadWholeFraction(simplified, value) && v > 0.0 && std::fmod(v, 2.0) == 0.0) {
+                    KLPStr negative = r;
+                    ++nesting_;
+                    EncodeTerm(negative, false);
+                    MultiplyTerms(negative, L'*', L"-");
+                    negative = DecodeTerm(negative);
+                    --nesting_;
+                    if (error_ != 0 || !AppendAuxEquation(base, negative))
+                        return;
+                }
+                solvedFor = l;
+            } else {
+                LogStep(kRuleLogarithm);
+                if (!Normalise(r, false) || !Normalise(base, false))
+                    return;
+                r = Concat({ L"ln(", r.GetData(), L")\\ln(", base.GetData(), L")" });
+                l = exponent;
+                solvedFor = l;
+            }
+        } else if (pos >= length && firstKind == kOperandFunction && firstRow != kNoFunction
+            && kFunctionTable[firstRow].inverse[0] != 0) {
+            LogStep(kRuleInverseFunction);
+            if (!Normalise(r, false))
+                return;
+            r = Concat({ kFunctionTable[firstRow].inverse, L"(", r.GetData(), L")" });
+            l = SubText(l, nameEnd);
+            solvedFor = l;
+        }
+        if (solvedFor.GetLength() > 0) {
+            KLPStr t2 = wanted;
+            SolveForLabel(l, r, t2, false, extract, false);
+            if (t2 == wanted) {
+                left = l;
+                right = r;
+                label = t2;
+            }
+        }
+        return;
+    }
+}
+
+bool SolverObj::SubstituteLabel(
+    const KLPStr& eliminated, const KLPStr& expression, KLPStr& left, KLPStr& right, bool extract)
+{
+    LogDebug(L" FGS");
+    KLPStr label = eliminated;
+    SolveForLabel(left, right, label, false, extract, false);
+    if (label.GetLength() == 0)
+        return false;
+    left = expression;
+    return true;
+}
+
+void SolverObj::SolveAllForLabel()
+{
+    LogDebug(L" EUF");
+    bool solvedAny = false;
+    // The bound is read on every pass: a second root appended on the way is
+    // solved and listed too.
+    for (int i = 1; equations_ != nullptr && i <= equations_->GetLastIndex() && error_ == 0; ++i) {
+        keptLabels_.clear();
+        equations_->SetCurrent(i);
+        CpxObj* entry = equations_->GetCurrent();
+        if (entry->term.GetLength() == 0)
+            continue;
+        KLPStr left = entry->label;
+        KLPStr right = entry->term;
+        KLPStr label = searched_;
+        SolveForLabel(left, right, label, false, extractConstants_, false);
+        if (label == searched_)
+            entry->flags |= CpxObj::kValueValid;
+        if (left == searched_)
+            solvedAny = true;
+        if (left[0] == L'[' && error_ == 0) {
+            entry->label = left;
+            entry->term = right;
+        }
+    }
+    SortLogLines(conditionsText_);
+    if (stepLog_ != nullptr)
+        SortLogLines(*stepLog_);
+    if (error_ == 0 && !solvedAny)
+        error_ = kErrSolverNotSolved;
+    resultText_.Append(kResultFinalHeader);
+    resultText_.Append(searched_);
+    resultText_.Append(error_ != 0 ? kResultFailed : kResultDone);
+    for (int i = 1; equations_ != nullptr && i <= equations_->GetLastIndex(); ++i) {
+        equations_->SetCurrent(i);
+        const CpxObj* entry = equations_->GetCurrent();
+        if (entry->label.GetLength() > 0 && entry->label[0] != L' ' && entry->label[0] >= 32)
+            resultText_.Append(Concat({ entry->label.GetData(), L"=", entry->term.GetData(), kLineEnd }));
+    }
+}
+
+bool SolverObj::EliminationStep()
+{
+    canContinue_ = false;
+    resultText_ = L"";
+    if (equations_ == nullptr || IsCancelRequested())
+        return false;
+    // What a cancelled step puts back.
+    const FunctionArrObj savedEquations = *equations_;
+    const SolverLabelSet savedKept = keptLabels_;
+    const KLPStr savedConditions = conditionsText_;
+    const KLPStr savedStepLog = stepLog_ != nullptr ? *stepLog_ : KLPStr();
+    const int savedCurrent = currentEquation_;
+    const int savedError = error_;
+    const int savedExtracted = extractedConstants_;
+    auto cancelled = [&]() {
+        if (error_ != kErrSolverCancelled)
+            return false;
+        *equations_ = savedEquations;
+        keptLabels_ = savedKept;
+        conditionsText_ = savedConditions;
+        if (stepLog_ != nullptr)
+            *stepLog_ = savedStepLog;
+        currentEquation_ = savedCurrent;
+        error_ = savedError;
+        extractedConstants_ = savedExtracted;
+        resultText_ = L"";
+        canContinue_ = false;
+        return true;
+    };
+
+    if (currentEquation_ > equations_->GetLastIndex() || finished_ || error_ != 0) {
+        if (finished_)
+            return false;
+        if (error_ == 0)
+            SolveAllForLabel();
+        if (cancelled()) {
+            return false;
+        }
+        solved_ = error_ == 0;
+        finished_ = true;
+        canContinue_ = true;
+        return true;
+    }
+    if (debugLog_ != nullptr)
+        *debugLog_ = L"";
+
+    KLPStr left;
+    KLPStr right;
+    KLPStr label;
+    int tried = currentEquation_;
+    do {
+        label = searched_;
+        tried = currentEquation_;
+        equations_->SetCurrent(tried);
+        if (!CheckBrackets(*equations_))
+            error_ = kErrSolverParenthesis;
+        CpxObj* entry = equations_->GetCurrent();
+        if (error_ == 0 && entry->term.GetLength() > 0 && IsListedEquation(*entry)) {
+            left = entry->label;
+            right = entry->term;
+            SolveForLabel(left, right, label, true, extractConstants_, false);
+        } else {
+            label = L"";
+        }
+        if (label.GetLength() > 0)
+            entry->flags |= CpxObj::kValueValid;
+        ++currentEquation_;
+    } while (currentEquation_ <= equations_->GetLastIndex() && label.GetLength() == 0 && !(left == searched_)
+        && error_ == 0);
+    if (cancelled())
+        return false;
+
+    bool substituted = false;
+    if (label.GetLength() > 0 && !(left == searched_)) {
+        for (int i = 1; i <= equations_->GetLastIndex() && error_ == 0; ++i) {
+            if (i == tried)
+                continue;
+            equations_->SetCurrent(i);
+            CpxObj* entry = equations_->GetCurrent();
+            if (!IsListedEquation(*entry))
+                continue;
+            KLPStr otherLeft = entry->label;
+            KLPStr otherRight = entry->term;
+            if (SubstituteLabel(left, right, otherLeft, otherRight, extractConstants_))
+                substituted = true;
+            if (error_ == 0) {
+                entry->label = otherLeft;
+                entry->term = otherRight;
+            }
+        }
+        keptLabels_.insert(left);
+    } else if (left == searched_ && error_ == 0) {
+        equations_->SetCurrent(tried);
+        equations_->GetCurrent()->label = left;
+        equations_->GetCurrent()->term = right;
+        currentEquation_ = equations_->GetLastIndex() + 1;
+    }
+    if (cancelled())
+        return false;
+
+    equations_->SetCurrent(tried);
+    if (substituted && !(left == searched_)) {
+        equations_->DeleteCurrent();
+        currentEquation_ = std::max(0, currentEquation_ - 1);
+    } else if (label.GetLength() > 0 && error_ == 0) {
+        equations_->GetCurrent()->term = right;
+        equations_->GetCurrent()->label = left;
+    }
+    SortLogLines(conditionsText_);
+    if (stepLog_ != nullptr)
+        SortLogLines(*stepLog_);
+
+    if (singleStep_) {
+        if ((substituted && label.GetLength() > 0) || error_ != 0) {
+            resultText_.Append(label);
+            resultText_.Append(error_ != 0 ? kResultFailed : kResultDone);
+            for (int i = 1; i <= equations_->GetLastIndex(); ++i) {
+                equations_->SetCurrent(i);
+                const CpxObj* entry = equations_->GetCurrent();
+                if (IsListedEquation(*entry))
+                    resultText_.Append(Concat({ entry->label.GetData(), L"=", entry->term.GetData(), kLineEnd }));
+            }
+        }
+    } else if (label.GetLength() > 0) {
+        resultText_.Append(left);
+        resultText_.Append(kLineEnd);
+    }
+    canContinue_ = true;
+    return true;
+}
+
+bool SolverObj::ApplyOperation(const wchar_t* operand, wchar_t operation)
+{
+    if (equations_ == nullptr)
+        return false;
+    const FunctionArrObj saved = *equations_;
+    PrepareEquations();
+    if (!CheckBrackets(*equations_))
+        error_ = kErrSolverParenthesis;
+    const KLPStr p(operand != nullptr ? operand : L"");
+    for (int i = 1; i <= equations_->GetLastIndex(); ++i) {
+        equations_->SetCurrent(i);
+        CpxObj* entry = equations_->GetCurrent();
+        if (!IsListedEquation(*entry))
+            continue;
+        KLPStr left = entry->label;
+        KLPStr right = entry->term;
+        if (operation == L'=') {
+            KLPStr label = p;
+            SolveForLabel(left, right, label, false, false, false);
+        } else if (error_ == 0 && right.GetLength() > 0) {
+            EncodeEquation(left, right, true);
+            KLPStr encoded = p;
+            EncodeTerm(encoded, false);
+            CombineFactors(left);
+            CombineFactors(right);
+            MultiplyOut(left, right);
+            if (error_ != 0)
+                break;
+            for (KLPStr* side : { &left, &right }) {
+                if (operation == L'*' || operation == L'/') {
+                    MultiplyTerms(*side, operation, encoded);
+                } else {
+                    KLPStr sum = *side;
+                    AppendSigned(sum, operation, encoded);
+                    *side = sum;
+                }
+                ToSingleFraction(*side, true);
+                *side = DecodeTerm(*side);
+            }
+        } else {
+            continue;
+        }
+        if (error_ == 0) {
+            entry->label = left;
+            entry->term = right;
+        }
+    }
+    if (error_ == kErrSolverCancelled)
+        *equations_ = saved;
+    return error_ == 0;
+}

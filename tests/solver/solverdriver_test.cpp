@@ -1,0 +1,206 @@
+// The solving driver: whole jobs from a list of equations to the final
+// formula, and the interactive operations on all equations.
+#include <cmath>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "solver_test_util.h"
+
+namespace rv {
+namespace {
+
+struct Job {
+    explicit Job(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> list, const wchar_t* solveFor,
+        const wchar_t* keep = L"", int flags = SolverObj::kFlagKeepStepLog)
+    {
+        for (const auto& [label, term] : list) {
+            equations.Append();
+            equations.GetCurrent()->label = label;
+            equations.GetCurrent()->term = term;
+        }
+        solver = std::make_unique<SolverObj>(&equations, solveFor, keep, L"", flags, &parser, nullptr, &stepLog);
+    }
+    // Every step to the end; the result texts of all steps joined.
+    std::wstring RunAll()
+    {
+        solver->PrepareEquations();
+        std::wstring all;
+        for (int guard = 0; guard < 50 && solver->EliminationStep(); ++guard)
+            all += solver->GetResultText();
+        return all;
+    }
+    std::wstring Equation(int i)
+    {
+        equations.SetCurrent(i);
+        return std::wstring(equations.GetCurrent()->label.GetData()) + L"=" + equations.GetCurrent()->term.GetData();
+    }
+
+    ParserObj parser;
+    KLPStr stepLog;
+    FunctionArrObj equations;
+    std::unique_ptr<SolverObj> solver;
+};
+
+using Equations = std::initializer_list<std::pair<const wchar_t*, const wchar_t*>>;
+
+// The value of text with the given labels defined; NaN on an evaluation error.
+double EvaluateWith(const std::vector<std::pair<std::wstring, std::wstring>>& labels, const std::wstring& text)
+{
+    FunctionArrObj list;
+    for (const auto& [label, term] : labels) {
+        list.Append();
+        list.GetCurrent()->label = label.c_str();
+        list.GetCurrent()->term = term.c_str();
+    }
+    list.Append();
+    list.GetCurrent()->label = L"[zz]";
+    list.GetCurrent()->term = text.c_str();
+    ParserBaseObj<double> parser;
+    parser.SetFunctionList(&list);
+    list.SetCurrent(list.GetLastIndex());
+    ParserObj::FehlerRec err;
+    Cpx result;
+    parser.Evaluate(result, 0.0, Cpx(), err, 0.0, 0, nullptr);
+    return err.code == 0 ? result.re : std::nan("");
+}
+
+// The equation lines after the last final-pass header, as (label, formula).
+std::vector<std::pair<std::wstring, std::wstring>> FinalLines(const std::wstring& text)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> lines;
+    const std::size_t header = text.rfind(L"-> ");
+    if (header == std::wstring::npos)
+        return lines;
+    std::size_t pos = text.find(L"\r\n", header) + 2;
+    while (pos < text.size()) {
+        const std::size_t end = text.find(L"\r\n", pos);
+        const std::wstring line = text.substr(pos, end - pos);
+        const std::size_t equal = line.find(L'=');
+        lines.emplace_back(line.substr(0, equal), line.substr(equal + 1));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+struct GoldenCase {
+    const char* name;
+    Equations equations;
+    const wchar_t* solveFor;
+    const wchar_t* keep;
+    int flags;
+    const wchar_t* result; // every step's result text joined
+    const wchar_t* conditions;
+    const wchar_t* stepLog;
+    std::vector<const wchar_t*> others; // further unknowns, solved by jobs of their own
+};
+
+// Values of the kept labels at the sample points.
+const std::vector<std::vector<std::pair<std::wstring, std::wstring>>> kSamples = {
+    { { L"[a]", L"3" }, { L"[b]", L"2" }, { L"[c]", L"5" } },
+    { { L"[a]", L"0.5" }, { L"[b]", L"7" }, { L"[c]", L"-1.25" } },
+};
+
+constexpr int kLog = SolverObj::kFlagKeepStepLog;
+const wchar_t* const kRoot = L"Removed exponent by applying its inversion (Base^Exp^(1/Exp) -> Base)\r\n";
+const wchar_t* const kSquare = L"Solved square expression (A*x^2+B*x+C = 0 -> x1/2 = (-B+-sqrt(B^2-4*A*C)/(2*A))\r\n";
+
+TEST(SolverDriverTest, GoldenJobs)
+{
+    const GoldenCase cases[] = {
+        { "linear system of two", { { L"[x]+[y]", L"3" }, { L"[x]-[y]", L"1" } }, L"x", L"", kLog,
+            L"[y]\r\n-> [x] :\r\n[x]=2\r\n", L"", L"", { L"y" } },
+        { "linear system of three", { { L"[x]+[y]+[z]", L"6" }, { L"[x]-[y]", L"1" }, { L"[z]", L"2*[y]" } }, L"x", L"",
+            kLog, L"[y]\r\n[z]\r\n-> [x] :\r\n[x]=9\\4\r\n", L" ElimDiv: (3\\2) <> 0\r\n", L"", { L"y", L"z" } },
+        { "linear system of three, single steps",
+            { { L"[x]+[y]+[z]", L"6" }, { L"[x]-[y]", L"1" }, { L"[z]", L"2*[y]" } }, L"x", L"",
+            kLog | SolverObj::kFlagSingleStep,
+            L"[y] :\r\n-[x]-[z]+6=[x]-1\r\n-[x]-[z]+6=[z]\\2\r\n[z] :\r\n-[x]*2+7=(-[x]+6)\\(3\\2)\r\n"
+            L"-> [x] :\r\n[x]=9\\4\r\n",
+            L" ElimDiv: (3\\2) <> 0\r\n", L"", { L"y", L"z" } },
+        { "linear system of five",
+            { { L"[x]+[y]+[z]+[u]+[v]", L"15" }, { L"[x]-[y]", L"1" }, { L"[y]-[z]", L"1" }, { L"[z]-[u]", L"1" },
+                { L"[u]-[v]", L"1" } },
+            L"x", L"", kLog, L"[y]\r\n[z]\r\n[u]\r\n[v]\r\n-> [x] :\r\n[x]=5\r\n",
+            L" ElimDiv: (1\\2) <> 0\r\n ElimDiv: (1\\4) <> 0\r\n", L"", { L"y", L"z", L"u", L"v" } },
+        { "quadratic, second root as an equation of its own", { { L"[x]^2+[x]", L"2" } }, L"x", L"", kLog,
+            L"[x]^2\r\n-> [x] :\r\n[x]=(sqrt(1^2-(-8))+1)\\(-2)\r\n[x]=(sqrt(1^2-(-8))-1)\\2\r\n",
+            L" ElimDiv: (-2) <> 0\r\n", kSquare, {} },
+        { "quadratic through a divisor (205, then multiplied)", { { L"[a]\\[x]+[x]", L"[b]" } }, L"x", L"a,b", kLog,
+            L"-> [x] :\r\n[x]=([b]+sqrt([b]^2-([a]*4)))\\2\r\n[x]=([b]-sqrt([b]^2-([a]*4)))\\2\r\n",
+            L" ElimSame: [x] <> 0\r\n", kSquare, {} },
+        { "even power with its negative root", { { L"([x]+[a])^2", L"[b]" } }, L"x", L"a,b", kLog,
+            L"-> [x] :\r\n[x]=-[a]+[b]^(1\\2)\r\n[x]=-[a]-[b]^(1\\2)\r\n", L"", kRoot, {} },
+        { "odd power of a power", { { L"[x]^3", L"[a]^2" } }, L"x", L"a", kLog,
+            L"[x]^3\r\n-> [x] :\r\n[x]=[a]^(2\\3)\r\n", L"", kRoot, {} },
+        { "exponential solved with ln", { { L"[a]^[x]", L"[b]" } }, L"x", L"a,b", kLog,
+            L"[a]^[x]\r\n-> [x] :\r\n[x]=ln([b])\\ln([a])\r\n", L"",
+            L"Solve for exponent using ln (ln(Base^Exp) -> Exp*ln(Base))\r\n", {} },
+        { "function inverted through the table", { { L"EXP([x])", L"[b]" } }, L"x", L"b", kLog,
+            L"-> [x] :\r\n[x]=LN([b])\r\n", L"", L"Solve by using arcus function (B = func(A) -> A = func^-1(B))\r\n",
+            {} },
+        { "extract constants on", { { L"[y]*([a]+[b])", L"[c]" }, { L"[x]", L"[y]+1" } }, L"x", L"a,b,c",
+            kLog | SolverObj::kFlagExtractConstants, L"[y]\r\n-> [x] :\r\n[x]=[c]\\[@x-0]+1\r\n[@x-0]=([a]+[b])\r\n",
+            L"", L"", { L"y" } },
+        { "extract constants off", { { L"[y]*([a]+[b])", L"[c]" }, { L"[x]", L"[y]+1" } }, L"x", L"a,b,c", kLog,
+            L"[y]\r\n-> [x] :\r\n[x]=([c]+[a]+[b])\\([a]+[b])\r\n", L" ElimDiv: ([a]+[b]) <> 0\r\n", L"", { L"y" } },
+        { "common factor search", { { L"[x]*[a]+[x]*[b]", L"[c]*[a]+[c]*[b]" } }, L"x", L"a,b,c",
+            kLog | SolverObj::kFlagShortening, L"-> [x] :\r\n[x]=[c]\r\n", L" Elim: -[a]-[b] <> 0\r\n", L"", {} },
+    };
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job(c.equations, c.solveFor, c.keep, c.flags);
+        const std::wstring result = job.RunAll();
+        EXPECT_EQ(result, c.result);
+        EXPECT_STREQ(job.solver->GetConditionsText(), c.conditions);
+        EXPECT_STREQ(job.stepLog.GetData(), c.stepLog);
+        EXPECT_TRUE(job.solver->IsSolved());
+        EXPECT_EQ(job.solver->GetErrorCode(), 0);
+
+        // Independent of the texts: every root, with the other unknowns solved
+        // by jobs of their own, satisfies the original equations.
+        const std::wstring searched = std::wstring(L"[") + c.solveFor + L"]";
+        std::vector<std::pair<std::wstring, std::wstring>> solved;
+        std::vector<std::wstring> roots;
+        for (const auto& [label, formula] : FinalLines(result)) {
+            if (label == searched)
+                roots.push_back(formula);
+            else if (label.rfind(L"[@", 0) == 0)
+                solved.emplace_back(label, formula);
+        }
+        ASSERT_FALSE(roots.empty());
+        for (const wchar_t* other : c.others) {
+            Job otherJob(c.equations, other, c.keep, c.flags & ~SolverObj::kFlagSingleStep);
+            const std::wstring label = std::wstring(L"[") + other + L"]";
+            for (const auto& [l, formula] : FinalLines(otherJob.RunAll())) {
+                if (l == label) {
+                    solved.emplace_back(l, formula);
+                    break;
+                }
+            }
+        }
+        int checked = 0;
+        for (const std::wstring& formula : roots) {
+            for (const auto& sample : kSamples) {
+                auto labels = sample;
+                labels.insert(labels.end(), solved.begin(), solved.end());
+                labels.emplace_back(searched, formula);
+                if (std::isnan(EvaluateWith(labels, searched)))
+                    continue; // no real root at this sample
+                for (const auto& [left, right] : c.equations) {
+                    const double difference = EvaluateWith(labels, std::wstring(L"(") + left + L")-(" + right + L")");
+                    const double scale = 1.0 + std::fabs(EvaluateWith(labels, left));
+                    EXPECT_NEAR(difference, 0.0, 1e-9 * scale)
+                        << "at root " << roots.size() << " with [a]=" << sample[0].second.size();
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GT(checked, 0);
+    }
+}
+
+} // namespace
+} // namespace rv
