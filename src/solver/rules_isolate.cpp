@@ -20,6 +20,23 @@ bool IsSignedOne(const KLPStr& text)
         && SolverTools::IsOneAtom(text, static_cast<int>(length) - 2);
 }
 
+// True when the whole text is one bracket.
+bool IsOneBracket(const KLPStr& text)
+{
+    const int length = static_cast<int>(text.GetLength());
+    if (length < 2 || text[0] != L'(')
+        return false;
+    int depth = 0;
+    for (int i = 0; i < length; i = ElementEnd(text, i)) {
+        const wchar_t c = text[static_cast<unsigned>(i)];
+        if (c == L'(')
+            ++depth;
+        else if (c == L')' && --depth == 0)
+            return i == length - 1;
+    }
+    return false;
+}
+
 } // namespace
 
 } // namespace rv
@@ -87,7 +104,8 @@ void SolverObj::BuildQuotient(KLPStr& coefficient, KLPStr& numerator, bool extra
         WriteConstantTerm(n / k, numerator);
         coefficient = L"";
     } else if (coefficient.GetLength() > 3) {
-        coefficient = Concat({ L"(", coefficient.GetData(), L")" });
+        if (!IsOneBracket(coefficient))
+            coefficient = Concat({ L"(", coefficient.GetData(), L")" });
     } else {
         if (coefficient[0] == L'-') {
             coefficient = SubText(coefficient, 1);
@@ -100,7 +118,7 @@ void SolverObj::BuildQuotient(KLPStr& coefficient, KLPStr& numerator, bool extra
     }
     if (error_ != 0)
         return;
-    if (numerator.GetLength() > 2 && coefficient.GetLength() > 0)
+    if (numerator.GetLength() > 2 && coefficient.GetLength() > 0 && !IsOneBracket(numerator))
         numerator = Concat({ L"(", numerator.GetData(), L")" });
     if (numerator.GetLength() == 0) {
         AppendNumberAtom(numerator, L"0");
