@@ -202,5 +202,125 @@ TEST(SolverDriverTest, GoldenJobs)
     }
 }
 
+TEST(SolverDriverTest, PrepareDropsBlankEntriesAndJoinsPendingText)
+{
+    Job job({ { L"[x]", L"[a]+1" }, { L"", L"2" }, { L" note", L"" }, { L"\x01", L"3" }, { L"[f]", L"[a]" } }, L"x",
+        L"", SolverObj::kFlagSingleStep);
+    job.equations.SetCurrent(5);
+    job.equations.GetCurrent()->parameters = L"([a])";
+    job.equations.GetCurrent()->flags = CpxObj::kValueValid;
+    job.solver->PrepareEquations();
+    ASSERT_EQ(job.equations.GetLastIndex(), 2);
+    EXPECT_EQ(job.Equation(1), L"[x]=[a]+1");
+    EXPECT_EQ(job.Equation(2), L"[f]([a])=[a]");
+    EXPECT_TRUE(job.equations.GetCurrent()->parameters.GetLength() == 0);
+    EXPECT_EQ(job.equations.GetCurrent()->flags & CpxObj::kValueValid, 0);
+    // With single steps the prepared list is the first result text.
+    EXPECT_STREQ(job.solver->GetResultText(), L"[x]=[a]+1\r\n[f]([a])=[a]\r\n");
+    EXPECT_TRUE(job.solver->IsKeptLabel(L"[x]"));
+}
+
+TEST(SolverDriverTest, StepsOfAnEquationAlreadySolved)
+{
+    Job job({ { L"[x]", L"+[a]+1" } }, L"x", L"a");
+    job.solver->PrepareEquations();
+    // The first step stores the tidied equation and ends the elimination.
+    EXPECT_TRUE(job.solver->EliminationStep());
+    EXPECT_STREQ(job.solver->GetResultText(), L"");
+    EXPECT_EQ(job.Equation(1), L"[x]=[a]+1");
+    EXPECT_TRUE(job.solver->CanContinue());
+    // The second runs the final pass.
+    EXPECT_TRUE(job.solver->EliminationStep());
+    EXPECT_STREQ(job.solver->GetResultText(), L"-> [x] :\r\n[x]=[a]+1\r\n");
+    EXPECT_TRUE(job.solver->IsSolved());
+    // After it nothing more happens.
+    EXPECT_FALSE(job.solver->EliminationStep());
+    EXPECT_FALSE(job.solver->CanContinue());
+}
+
+TEST(SolverDriverTest, SearchedLabelInTheKeepListIsStillSolvedFor)
+{
+    Job job({ { L"2*[x]", L"[a]" } }, L"x", L"x,a");
+    EXPECT_EQ(job.RunAll(), L"-> [x] :\r\n[x]=[a]\\2\r\n");
+}
+
+TEST(SolverDriverTest, FailuresEndTheJobWithTheirCode)
+{
+    struct Case {
+        const char* name;
+        Equations equations;
+        int error;
+        const wchar_t* result;
+    };
+    const Case cases[] = {
+        { "function without inverse", { { L"ABS([x])", L"[b]" } }, kErrSolverNotSolved,
+            L"-> [x] !\r\nABS([x])=[b]\r\n" },
+        { "searched label missing", { { L"[y]", L"[b]" } }, kErrSolverNotSolved, L"[y]\r\n-> [x] !\r\n[y]=[b]\r\n" },
+        { "unbalanced brackets", { { L"[x]", L"([b]+1" } }, kErrSolverParenthesis, L"" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job(c.equations, L"x", L"b");
+        EXPECT_EQ(job.RunAll(), c.result);
+        EXPECT_EQ(job.solver->GetErrorCode(), c.error);
+        EXPECT_FALSE(job.solver->IsSolved());
+    }
+}
+
+TEST(SolverDriverTest, StepLogHoldsEachRuleOnceSorted)
+{
+    Job job({ { L"[x]^2", L"[a]" }, { L"[y]^2", L"[x]" } }, L"y", L"a");
+    job.RunAll();
+    EXPECT_STREQ(job.stepLog.GetData(), L"Removed exponent by applying its inversion (Base^Exp^(1/Exp) -> Base)\r\n");
+}
+
+// A second root appended while the final pass runs lies behind the equations
+// the pass started with; the pass reads its bound again on every equation, so
+// the new equation is solved and listed in the same pass.
+TEST(SolverDriverTest, EquationsAppendedDuringTheFinalPassAreSeenByIt)
+{
+    Job job({ { L"[x]^2", L"[a]" }, { L"[x]", L"[a]" } }, L"x", L"a");
+    job.solver->PrepareEquations();
+    while (job.solver->EliminationStep() && !job.solver->IsSolved()) { }
+    EXPECT_STREQ(job.solver->GetResultText(), L"-> [x] :\r\n[x]=[a]^(1\\2)\r\n[x]=[a]\r\n[x]=-[a]^(1\\2)\r\n");
+    ASSERT_EQ(job.equations.GetLastIndex(), 3);
+    job.equations.SetCurrent(3);
+    EXPECT_NE(job.equations.GetCurrent()->flags & CpxObj::kValueValid, 0);
+}
+
+TEST(SolverDriverTest, InteractiveOperations)
+{
+    struct Case {
+        const wchar_t* operand;
+        wchar_t operation;
+        std::vector<std::wstring> equations;
+    };
+    const Case cases[] = {
+        { L"[x]", L'=', { L"[x]=-[a]+[b]", L"[x]=[c]\\2" } },
+        // Each side is written back as one bracketed fraction.
+        { L"[a]", L'+', { L"([x]+[a]*2)=([b]+[a])", L"(2*[x]+[a])=([c]+[a])" } },
+        { L"-[a]", L'-', { L"([x]+[a]*2)=([b]+[a])", L"(2*[x]+[a])=([c]+[a])" } },
+        { L"2", L'*', { L"(([x]+[a])*2)=([b]*2)", L"([x]*4)=(2*[c])" } },
+        { L"[a]", L'/', { L"([x]\\[a]+1)=([b]\\[a])", L"(2*[x]\\[a])=([c]\\[a])" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<char>(c.operation));
+        Job job({ { L"[x]+[a]", L"[b]" }, { L"2*[x]", L"[c]" }, { L" comment", L"" } }, L"", L"", 0);
+        EXPECT_TRUE(job.solver->ApplyOperation(c.operand, c.operation));
+        EXPECT_EQ(job.solver->GetErrorCode(), 0);
+        ASSERT_EQ(job.equations.GetLastIndex(), 2);
+        EXPECT_EQ((std::vector<std::wstring> { job.Equation(1), job.Equation(2) }), c.equations);
+    }
+}
+
+TEST(SolverDriverTest, InteractiveOperationStopsAtAnErrorAndKeepsTheRest)
+{
+    Job job({ { L"[x]+[a]", L"[b]" }, { L"[x]", L"([c]" } }, L"", L"", 0);
+    EXPECT_FALSE(job.solver->ApplyOperation(L"2", L'*'));
+    EXPECT_EQ(job.solver->GetErrorCode(), kErrSolverParenthesis);
+    EXPECT_EQ(job.Equation(1), L"[x]+[a]=[b]");
+    EXPECT_EQ(job.Equation(2), L"[x]=([c]");
+}
+
 } // namespace
 } // namespace rv
