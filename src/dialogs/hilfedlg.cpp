@@ -35,11 +35,50 @@ unsigned ToRecordColour(const wxColour& colour)
     return unsigned(colour.Red()) | unsigned(colour.Green()) << 8 | unsigned(colour.Blue()) << 16;
 }
 
-ZahlFormatObj ActiveFormat() { return ZahlFormatObj(wxGetApp().GetSeparators()); }
-
 } // namespace
 
 wxString RadioName(const char* prefix, int value) { return wxString(prefix) + wxUniChar('0' + value); }
+
+void StoreComboHistory(wxComboBox* box, HistoryArr* history, const ZahlFormatRec& separators)
+{
+    const ZahlFormatObj format(separators);
+    KLPStr text(box->GetValue().wc_str());
+    format.FromUserFormat(text);
+    const int count = static_cast<int>(box->GetCount());
+    bool found = false;
+    for (int i = 0; i < count; ++i) {
+        KLPStr entry(box->GetString(i).wc_str());
+        format.FromUserFormat(entry);
+        found = found || entry == text;
+        history->SetItem(i, entry.GetData());
+    }
+    if (found || text.GetLength() == 0) {
+        return;
+    }
+    if (count > kLastHistoryItem) {
+        for (int i = 0; i < kLastHistoryItem; ++i) {
+            const KLPStr next(history->GetItem(i + 1));
+            history->SetItem(i, next.GetData());
+        }
+        history->SetItem(kLastHistoryItem, text.GetData());
+    } else {
+        history->SetItem(count, text.GetData());
+    }
+}
+
+void FillComboHistory(wxComboBox* box, HistoryArr* history, const ZahlFormatRec& separators)
+{
+    const ZahlFormatObj format(separators);
+    box->Clear();
+    for (int i = 0; i < history->GetCount(); ++i) {
+        KLPStr item(history->GetItem(i));
+        format.ToUserFormat(item);
+        const wxString shown(item.GetData());
+        if (box->FindString(shown, false) == wxNOT_FOUND) {
+            box->Append(shown);
+        }
+    }
+}
 
 } // namespace rv
 
@@ -171,41 +210,10 @@ void ChooseFont(wxWindow* parent, FontRec* font, const wchar_t* title)
 
 void StoreComboHistory(wxComboBox* box, HistoryArr* history)
 {
-    const ZahlFormatObj format = rv::ActiveFormat();
-    KLPStr text(box->GetValue().wc_str());
-    format.FromUserFormat(text);
-    const int count = static_cast<int>(box->GetCount());
-    bool found = false;
-    for (int i = 0; i < count; ++i) {
-        KLPStr entry(box->GetString(i).wc_str());
-        format.FromUserFormat(entry);
-        found = found || entry == text;
-        history->SetItem(i, entry.GetData());
-    }
-    if (found || text.GetLength() == 0) {
-        return;
-    }
-    if (count > rv::kLastHistoryItem) {
-        for (int i = 0; i < rv::kLastHistoryItem; ++i) {
-            const KLPStr next(history->GetItem(i + 1));
-            history->SetItem(i, next.GetData());
-        }
-        history->SetItem(rv::kLastHistoryItem, text.GetData());
-    } else {
-        history->SetItem(count, text.GetData());
-    }
+    rv::StoreComboHistory(box, history, wxGetApp().GetSeparators());
 }
 
 void FillComboHistory(wxComboBox* box, HistoryArr* history)
 {
-    const ZahlFormatObj format = rv::ActiveFormat();
-    box->Clear();
-    for (int i = 0; i < history->GetCount(); ++i) {
-        KLPStr item(history->GetItem(i));
-        format.ToUserFormat(item);
-        const wxString shown(item.GetData());
-        if (box->FindString(shown, false) == wxNOT_FOUND) {
-            box->Append(shown);
-        }
-    }
+    rv::FillComboHistory(box, history, wxGetApp().GetSeparators());
 }

@@ -65,10 +65,17 @@ private:
     wxWindow* FindByName(const char* name) const;
 };
 
+class ZahlFormatRec;
+
 namespace rv {
 
 // "<prefix><'0' + value>".
 wxString RadioName(const char* prefix, int value);
+
+// The combo-box histories with the separators given (the free functions below take the
+// application's active separators).
+void StoreComboHistory(wxComboBox* box, HistoryArr* history, const ZahlFormatRec& separators);
+void FillComboHistory(wxComboBox* box, HistoryArr* history, const ZahlFormatRec& separators);
 
 } // namespace rv
 

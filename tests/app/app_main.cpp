@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "app/myapp.h"
 #include "apptest.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
     }
     std::setlocale(LC_NUMERIC, "C");
     rv::test::InstallAssertHandler();
+    // The program's log would show its messages in boxes that nobody answers here.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     if (!wxTheApp->CallOnInit()) {
         return 3;
     }
