@@ -1,8 +1,6 @@
 #include "solver/solvertools.h"
 
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 namespace rv {
 
@@ -24,31 +22,6 @@ KLPStr Concat(std::initializer_list<const wchar_t*> parts)
         out.Append(part);
     return out;
 }
-
-namespace {
-
-// The reader takes at most nine digits in a run, so a lossless text spreads the
-// digits over an integer part, a fraction and an exponent.
-constexpr int kMaxDigitRun = 9;
-
-// Mantissa digits and decimal exponent of |value| with the given number of
-// significant digits: value = 0.d1d2d3... * 10^(exponent + 1).
-void Digits(double value, int significant, std::string& digits, int& exponent)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, std::fabs(value));
-    const std::string s(buffer);
-    const std::size_t e = s.find('e');
-    digits.clear();
-    for (std::size_t i = 0; i < e; ++i)
-        if (s[i] >= '0' && s[i] <= '9')
-            digits.push_back(s[i]);
-    exponent = std::atoi(s.c_str() + e + 1);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-}
-
-} // namespace
 
 } // namespace rv
 
@@ -447,42 +420,10 @@ bool SolverTools::FormatConstant(double value, KLPStr& out)
     }
     if (value == 0.0)
         value = 0.0; // no "-0"
-    parser_.FormatNumber(out, value, ZahlFormatObj::kFormatTrimmed, 0);
-    double back = 0.0;
-    if (ReadWholeNumber(out, back) && back == value)
-        return true;
-
-    // The short text loses digits: spread the digits needed over an integer
-    // part and a fraction of at most nine digits each, with an exponent.
-    const KLPStr& separator = parser_.GetSeparators().decimalSeparator;
-    KLPStr closest;
-    for (int significant = 15; significant <= 17; ++significant) {
-        std::string digits;
-        int exponent = 0;
-        Digits(value, significant, digits, exponent);
-        const int count = static_cast<int>(digits.size());
-        for (int whole = std::min(count, kMaxDigitRun); whole >= 1; --whole) {
-            if (count - whole > kMaxDigitRun)
-                break;
-            KLPStr text(value < 0.0 ? L"-" : L"");
-            for (int i = 0; i < count; ++i) {
-                if (i == whole)
-                    text.Append(separator.GetLength() > 0 ? separator : KLPStr(L"."));
-                text.Append(static_cast<wchar_t>(digits[static_cast<std::size_t>(i)]));
-            }
-            const int shift = exponent - (whole - 1);
-            if (shift != 0) {
-                text.Append(L"E");
-                text.AppendInt(shift);
-            }
-            if (closest.GetLength() == 0)
-                closest = text;
-            if (ReadWholeNumber(text, back) && back == value) {
-                out = text;
-                return true;
-            }
-        }
-    }
-    out = closest;
+    // The number format's writer keeps the short text where it reads back and
+    // writes the digits needed where not. Beyond the reader's exponent range no
+    // single number holds the value; the short text is the closest a symbol can
+    // take (a formula would write a product there, which is no number symbol).
+    parser_.FormatReadBack(out, value, ZahlFormatObj::kFormatTrimmed);
     return true;
 }

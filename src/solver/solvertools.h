@@ -144,9 +144,10 @@ public:
 
     // --- Numbers ---
 
-    // Writes a computed constant: the short text of format type 3 when it
-    // reads back to the same value, else the digits needed. False (and 204)
-    // for a value that is no finite number.
+    // Writes a computed constant through the number format's lossless writer
+    // (FormatReadBack): the short text of format type 3 when it reads back to
+    // the same value, else the digits needed. False (and 204) for a value that
+    // is no finite number.
     bool FormatConstant(double value, KLPStr& out);
     // Reads a number symbol's text completely; false when it is no number or
     // something follows it.
