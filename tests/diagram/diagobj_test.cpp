@@ -490,6 +490,23 @@ TEST_F(DiagramLayout, RangesThatCannotBeDrawnGiveNoTicksAndNoHang)
     }
 }
 
+TEST_F(DiagramLayout, AnAreaSmallerThanItsMarginsStillLaysOut)
+{
+    // The margins exceed the area: the plot rectangle turns inside out (negative scale factors),
+    // and the scales must still come out bounded.
+    for (const DiagRect given : { DiagRect { 0, 40, 0, 30 }, DiagRect { 0, 0, 0, 0 } }) {
+        DiagRect area = given;
+        diagram.SetupDiagram(area, &settings.XAxes, &settings.YAxes, axisFont, titleFont, axisFont, 0,
+            ZahlFormatObj::GetDefaultFormat(), DiagramSettings::kModeEndValues, 3);
+        for (const ScaleLayout& s : diagram.LayoutScales()) {
+            EXPECT_LE(s.ticks.size(), 20u);
+            EXPECT_LE(s.numbers.size(), 8u);
+        }
+        test::RecordingPainter p;
+        diagram.DrawDiagram(p);
+    }
+}
+
 TEST_F(DiagramLayout, TickCountsAreBounded)
 {
     struct Case {
