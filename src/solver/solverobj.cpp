@@ -113,7 +113,7 @@ void SolverObj::EliminateCommonFactor(KLPStr& left, KLPStr& right)
     KLPStr factorList;
     bool found = false;
     long long tries = 0;
-    while (more && !found && tries++ < kMaxFactorCombinations) {
+    while (more && !found && tries++ < kMaxFactorCombinations && !CheckCancel()) {
         found = search.TryFactorization(left, right, factorList);
         if (!found)
             more = search.NextCombination();

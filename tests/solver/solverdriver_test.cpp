@@ -322,5 +322,42 @@ TEST(SolverDriverTest, InteractiveOperationStopsAtAnErrorAndKeepsTheRest)
     EXPECT_EQ(job.Equation(2), L"[x]=([c]");
 }
 
+// Damaged and hostile equation lists end with a result or an error code, never
+// a crash or an endless job.
+TEST(SolverDriverTest, HostileEquationsEndWithResultOrError)
+{
+    std::wstring manyLabels;
+    for (int i = 0; i < 300; ++i)
+        manyLabels += L"+[l" + std::to_wstring(i) + L"]";
+    std::wstring longSum = L"[x]";
+    for (int i = 0; i < 200; ++i)
+        longSum += L"+" + std::to_wstring(i) + L"*[x]";
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        { L"[x]^^2", L"1" },
+        { L"((((", L"[x]" },
+        { L"[x]", L")))" },
+        { L"SIN(", L"[x]" },
+        { L"[x]\\0", L"1" },
+        { L"[x]*0", L"1" },
+        { L"[x]^2^2", L"[a]" },
+        { L"[x]^0", L"2" },
+        { L"[x]^[x]", L"2" },
+        { L"SIN(SIN(SIN(SIN(SIN(SIN(SIN(SIN(SIN(SIN(SIN(SIN(SIN(SIN(SIN(SIN(SIN(SIN([x]))))))))))))))))))", L"[b]" },
+        { L"[x]", manyLabels },
+        { longSum, L"[a]" },
+        { L"1E308*[x]*1E308", L"1E308" },
+        { L"[x]", L"" },
+        { L"[x]=[y]", L"2" },
+    };
+    for (const auto& [left, right] : cases) {
+        SCOPED_TRACE(testing::Message() << left.size() << " " << right.size());
+        Job job({ { left.c_str(), right.c_str() }, { L"[y]", L"[x]+1" } }, L"x", L"a,b",
+            SolverObj::kFlagExtractConstants | SolverObj::kFlagShortening);
+        job.RunAll();
+        EXPECT_FALSE(job.solver->EliminationStep());
+        EXPECT_EQ(job.solver->IsSolved(), job.solver->GetErrorCode() == 0);
+    }
+}
+
 } // namespace
 } // namespace rv
