@@ -1,8 +1,10 @@
 // Evaluation speed of the expression parser, side by side with muparser.
 //
 // Each expression is evaluated with the variable changed between evaluations,
-// as a graph does: by our complex parser, our real parser (token cache on)
-// and muparser (bytecode). The ours/muparser ratio of each expression is
+// as a graph does: by our complex parser, our real parser (token cache on;
+// the rows ".../pass" with the compiled path switched off, so that the
+// recursive-descent pass reads the text at every point) and muparser
+// (bytecode). The ours/muparser ratio of each expression is
 // printed in the counter column "vs_muparser" of our rows; both sides of the
 // ratio are measured in the same way outside the benchmark loop, so it does
 // not depend on the iteration counts Google Benchmark chooses.
@@ -42,8 +44,9 @@ double XAt(unsigned i) { return 0.5 + static_cast<double>(i % 1000) * 0.001; }
 // One expression in one of our parsers, ready to evaluate.
 template <typename T> class Ours {
 public:
-    explicit Ours(const wchar_t* formula) : parser_(ZahlFormatObj())
+    explicit Ours(const wchar_t* formula, bool compiled) : parser_(ZahlFormatObj())
     {
+        parser_.SetCompiledPath(compiled);
         list_.Append();
         list_.GetCurrent()->term.Assign(formula);
         parser_.SetFunctionList(&list_);
@@ -101,23 +104,25 @@ template <typename E> double NsPerEval(E& evaluator)
     return best;
 }
 
-template <typename T> void BM_ParserOurs(benchmark::State& state)
+template <typename T, bool kCompiled> void BM_ParserOurs(benchmark::State& state)
 {
     const Expression& e = kExpressions[state.range(0)];
     state.SetLabel(std::string(e.mu));
     {
-        Ours<T> ours(e.ours);
+        Ours<T> ours(e.ours, kCompiled);
         Mu mu(e.mu);
         const double ratio = NsPerEval(ours) / NsPerEval(mu);
         state.counters["vs_muparser"] = ratio;
     }
-    Ours<T> ours(e.ours);
+    Ours<T> ours(e.ours, kCompiled);
     unsigned i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(ours.Eval(XAt(i++)));
 }
-BENCHMARK(BM_ParserOurs<Cpx>)->Name("Parser/complex")->DenseRange(0, kExpressionCount - 1);
-BENCHMARK(BM_ParserOurs<double>)->Name("Parser/real")->DenseRange(0, kExpressionCount - 1);
+BENCHMARK(BM_ParserOurs<Cpx, true>)->Name("Parser/complex")->DenseRange(0, kExpressionCount - 1);
+BENCHMARK(BM_ParserOurs<double, true>)->Name("Parser/real")->DenseRange(0, kExpressionCount - 1);
+BENCHMARK(BM_ParserOurs<Cpx, false>)->Name("Parser/complex/pass")->DenseRange(0, kExpressionCount - 1);
+BENCHMARK(BM_ParserOurs<double, false>)->Name("Parser/real/pass")->DenseRange(0, kExpressionCount - 1);
 
 void BM_ParserMu(benchmark::State& state)
 {

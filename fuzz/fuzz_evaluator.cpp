@@ -3,10 +3,15 @@
 // with the cache on must give, every time, what one evaluation with the cache off gives: the same
 // error code, and without an error the same value bit for bit.
 //
+// The compiled path must change nothing either: a parser with it and one without, both with the
+// cache on, evaluate the same list at a few x values (the program runs from the second one on) and
+// leave the same outcome, error position, entry texts, flags and stored values.
+//
 // The input is up to three formulas separated by line breaks, for the entries [f], [g]([a];[b])
 // and [h]; [f] is evaluated, and may call the others.
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,9 @@ const wchar_t* const kDefaultTerms[] = { L"", L"[a]*[b]+1", L"2" };
 
 struct Outcome {
     int code = 0;
+    int position = 0;
+    int function = 0;
+    bool marker = false;
     Cpx value;
 };
 
@@ -47,14 +55,16 @@ void Fill(FunctionArrObj& list, const std::vector<std::wstring>& terms)
     }
 }
 
-template <typename P> Outcome EvaluateOnce(P& parser, FunctionArrObj& list, char cacheMode)
+template <typename P> Outcome EvaluateOnce(P& parser, FunctionArrObj& list, char cacheMode, double x = kX)
 {
     parser.ResetAccumulators();
     list.SetCurrent(1);
     ParserObj::FehlerRec err;
     Outcome out;
-    parser.Evaluate(out.value, kX, Cpx(), err, 0.0, cacheMode, nullptr);
+    out.marker = parser.Evaluate(out.value, x, Cpx(), err, 0.0, cacheMode, nullptr);
     out.code = err.code;
+    out.position = err.position;
+    out.function = err.function;
     return out;
 }
 
@@ -100,6 +110,48 @@ template <typename P> void Check(const char* name, const std::vector<std::wstrin
     }
 }
 
+bool SameEntries(FunctionArrObj& a, FunctionArrObj& b)
+{
+    if (a.GetLastIndex() != b.GetLastIndex())
+        return false;
+    for (int i = 1; i <= a.GetLastIndex(); ++i) {
+        a.SetCurrent(i);
+        b.SetCurrent(i);
+        const CpxObj& ea = *a.GetCurrent();
+        const CpxObj& eb = *b.GetCurrent();
+        if (std::wcscmp(ea.term.GetData(), eb.term.GetData()) != 0 || ea.flags != eb.flags
+            || !SameBits(ea.value.re, eb.value.re) || !SameBits(ea.value.im, eb.value.im))
+            return false;
+    }
+    return true;
+}
+
+template <typename P> void CheckCompiled(const char* name, const std::vector<std::wstring>& terms)
+{
+    static constexpr double kXs[] = { 0.5, 0.5, -1.25, 1e300, 0.5 };
+    const ZahlFormatObj format(ZahlFormatRec(";", ".", ZahlFormatRec::kLeaveAsTyped));
+    P compiled(format);
+    P pass(format);
+    pass.SetCompiledPath(false);
+    FunctionArrObj a;
+    FunctionArrObj b;
+    Fill(a, terms);
+    Fill(b, terms);
+    compiled.SetFunctionList(&a);
+    pass.SetFunctionList(&b);
+    for (double x : kXs) {
+        const Outcome got = EvaluateOnce(compiled, a, kCacheOn, x);
+        const Outcome want = EvaluateOnce(pass, b, kCacheOn, x);
+        const bool same = got.code == want.code && got.position == want.position && got.function == want.function
+            && got.marker == want.marker && SameBits(got.value.re, want.value.re)
+            && SameBits(got.value.im, want.value.im) && SameEntries(a, b);
+        a.SetCurrent(1);
+        if (!same)
+            fuzz::Fail("the compiled path changed the outcome",
+                Describe(name, terms, 0, want, got, a) + "\n  (cache off: the pass alone; cache on: compiled)");
+    }
+}
+
 } // namespace
 } // namespace rv
 
@@ -117,5 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     rv::Check<ParserBaseObj<Cpx>>("complex", terms);
     rv::Check<ParserBaseObj<double>>("real", terms);
+    rv::CheckCompiled<ParserBaseObj<Cpx>>("complex", terms);
+    rv::CheckCompiled<ParserBaseObj<double>>("real", terms);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "parser/compiled.h"
 #include "parser/errorcodes.h"
 #include "parser/evalmath.h"
 #include "parser/functable.h"
@@ -85,8 +86,6 @@ template <typename T> double RealArgument(const T& a)
         Refuse(kErrValueInvalid);
     return Re(a);
 }
-
-template <typename T> using PureFunction = T (*)(const T&);
 
 // The rows whose value depends on their argument alone, each written once
 // for both number types through the overloads of evalmath.h. The rows with
@@ -189,6 +188,18 @@ template <typename T> constexpr std::array<PureFunction<T>, kFunctionRowCount> M
 template <typename T> constexpr std::array<PureFunction<T>, kFunctionRowCount> kPureFunctions = MakePureFunctions<T>();
 
 } // namespace
+
+namespace rv {
+
+template <typename T> PureFunction<T> PureRowFunction(int row)
+{
+    return row >= 0 && row < kFunctionRowCount ? kPureFunctions<T>[static_cast<std::size_t>(row)] : nullptr;
+}
+
+template PureFunction<Cpx> PureRowFunction<Cpx>(int);
+template PureFunction<double> PureRowFunction<double>(int);
+
+} // namespace rv
 
 template <typename T> void ParserBaseObj<T>::ComputeRow(int row, int argStart)
 {

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "core/charclass.h"
+#include "parser/compiled.h"
 #include "parser/errorcodes.h"
 #include "parser/evalmath.h"
 #include "parser/functable.h"
@@ -24,27 +25,6 @@ constexpr int kMaxRecursion = 21;
 // running out of stack.
 constexpr int kMaxNesting = 1000;
 
-enum class Comparison { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
-
-template <typename T> bool Compare(Comparison op, const T& a, const T& b)
-{
-    switch (op) {
-    case Comparison::Equal:
-        return Re(a) == Re(b) && Im(a) == Im(b);
-    case Comparison::NotEqual:
-        return Re(a) != Re(b) || Im(a) != Im(b);
-    case Comparison::Less:
-        return Re(a) < Re(b);
-    case Comparison::LessEqual:
-        return Re(a) <= Re(b);
-    case Comparison::Greater:
-        return Re(a) > Re(b);
-    case Comparison::GreaterEqual:
-        return Re(a) >= Re(b);
-    }
-    return false;
-}
-
 // The complex power of a base given as its two parts. Out of line on purpose:
 // inlined, the compiler would load both parts of the base as one 16-byte
 // value again (see ParsePower).
@@ -52,8 +32,6 @@ template <typename T> bool Compare(Comparison op, const T& a, const T& b)
 {
     return Pow(Cpx(baseRe, baseIm), exponent);
 }
-
-bool Beyond(double v) { return v > DBL_MAX || v < -DBL_MAX; }
 
 } // namespace
 
@@ -379,6 +357,15 @@ template <typename T>
 bool ParserBaseObj<T>::Evaluate(
     Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
 {
+    if (compiledPath_ && mode != 1 && functions != nullptr && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
+        if (const CpxObj* current = functions->GetCurrent(); current != nullptr) {
+            if (const Program* program = CurrentProgram(*current, functions->GetIndex())) {
+                bool marker = false;
+                if (RunCompiled(*program, result, xValue, yValue, hiValue, mode, err, evaluated, marker))
+                    return marker;
+            }
+        }
+    }
     if (!BeginEvaluation(result, xValue, yValue, hiValue, mode, err))
         return false;
     const int index = functions->GetIndex();
@@ -408,7 +395,10 @@ bool ParserBaseObj<T>::Evaluate(
         result = Cpx();
         return false;
     }
-    return StoreResult(entry, result, err, evaluated);
+    const bool marker = StoreResult(entry, result, err, evaluated);
+    if (compiledPath_ && mode != 1 && err.code == 0)
+        CompileCurrent(entry, index);
+    return marker;
 }
 
 // Steps 9 to 14: the value goes to the caller and into the entry, text left
@@ -467,7 +457,18 @@ bool ParserBaseObj<T>::BeginEvaluation(
     nestDepth_ = 0;
     active_.assign(1, index);
 
-    // Values that depend on the variables are computed anew.
+    InvalidateVariableValues(index);
+
+    text = CurrentEntry().term.GetData();
+    position = 0;
+    inIntegral = false;
+    const ZahlFormatRec& format = GetSeparators();
+    decimalFirst_ = format.decimalSeparator.GetData()[0];
+    return true;
+}
+
+template <typename T> void ParserBaseObj<T>::InvalidateVariableValues(int index)
+{
     if (functions->MoveFirst()) {
         do {
             CpxObj& e = *functions->GetCurrent();
@@ -476,13 +477,6 @@ bool ParserBaseObj<T>::BeginEvaluation(
         } while (functions->MoveNext());
     }
     functions->SetCurrent(index);
-
-    text = CurrentEntry().term.GetData();
-    position = 0;
-    inIntegral = false;
-    const ZahlFormatRec& format = GetSeparators();
-    decimalFirst_ = format.decimalSeparator.GetData()[0];
-    return true;
 }
 
 // The expression with every error caught: a thrown record into err, anything

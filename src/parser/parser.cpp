@@ -35,6 +35,7 @@ void ParserObj::SetFunctionList(FunctionArrObj* list)
     std::vector<double>().swap(literals);
     std::vector<LiteralSite>().swap(literalSites);
     literalCount = 1;
+    ++attachments;
     if (list != nullptr) {
         ForEachEntry(*list, [](CpxObj& e) {
             e.flags &= ~(CpxObj::kValueValid | CpxObj::kAccumulatorStarted | CpxObj::kDependsOnVariables);

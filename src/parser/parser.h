@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/klpstr.h"
+#include "parser/compiled.h"
 #include "parser/cpx.h"
 #include "parser/cpxobj.h"
 #include "parser/parsertypes.h"
@@ -87,6 +88,8 @@ protected:
         int position = -1;
     };
     std::vector<LiteralSite> literalSites;
+    // Raised by every SetFunctionList: programs compiled before are stale.
+    unsigned attachments = 0;
     unsigned char literalCount = 1;
     int position = 0;
 };
@@ -108,6 +111,12 @@ public:
     // Marks every entry that holds a valid value (flag 1) in flags, which
     // grows to the list's last index + 1; earlier marks are kept.
     void MarkEvaluated(std::vector<bool>& flags);
+
+    // The compiled path (see compiled.h), on from the start. It changes no
+    // outcome, only the time; tests and benchmarks switch it off to compare.
+    void SetCompiledPath(bool on) { compiledPath_ = on; }
+    // Whether the current entry's next evaluation starts with its program.
+    bool HasCompiledProgram() const;
 
 protected:
     // The three levels; each leaves its result in value.
@@ -188,6 +197,23 @@ private:
     // Unbracketed nesting (power chains, function arguments without brackets)
     // that the expression levels do not count.
     int nestDepth_ = 0;
+
+    // The compiled path: programs by entry index.
+    using Program = rv::CompiledProgram<T>;
+    bool compiledPath_ = true;
+    std::vector<Program> programs_;
+    // The current entry's program when it is built and still matches its
+    // text, the attachment and the separators; else null.
+    const Program* CurrentProgram(const CpxObj& entry, int index) const;
+    // Evaluates the current entry by its program. False (with nothing
+    // changed that the pass would not set anew) when the run was abandoned.
+    bool RunCompiled(const Program& program, Cpx& result, double xValue, const Cpx& yValue, double hiValue, char mode,
+        FehlerRec& err, std::vector<bool>* evaluated, bool& marker);
+    // Compiles the current entry's text after an evaluation without error.
+    void CompileCurrent(const CpxObj& entry, int index);
+    // Steps 1 and 2 of every evaluation: values that depend on the variables
+    // are computed anew.
+    void InvalidateVariableValues(int index);
 };
 
 extern template class ParserBaseObj<Cpx>;

@@ -1,0 +1,264 @@
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "parser/errorcodes.h"
+#include "parser/parser.h"
+#include "support/evaltest.h"
+
+namespace rv {
+
+using namespace rv::test;
+
+namespace {
+
+struct DiffCase {
+    const wchar_t* formula;
+    bool compiles; // the compiled path takes it over (in the complex parser)
+};
+
+const DiffCase kCases[] = {
+    // the benchmark's formulas
+    { L"X+1", true },
+    { L"SIN(X)", true },
+    { L"SQRT(X^2+HI^2)", true },
+    { L"SQRT(1-SIN(2*X)+COS(PI/HI)/3)", true },
+    { L"1/(X*SQRT(2*PI))*E^(-0.5*((HI-X)/X)^2)", true },
+    { L"7*X^7+6*X^6+5*X^5+4*X^4+3*X^3+2*X^2+X+0.1", true },
+    { L"(X^2/SIN(2*PI/HI))-X/2", true },
+    // signs, powers, parallels, comparisons
+    { L"-X^2", true },
+    { L"3*-X^2", true },
+    { L"X^-1", true },
+    { L"2^X^2", true },
+    { L"X|2", true },
+    { L"X||X|3", true },
+    { L"(X<1)+(X>=2)*3+(X<>0)-(X=1)", true },
+    { L"X>PI", true },
+    { L"(X<=E)-(X>1)", true },
+    { L"-(-X)", true },
+    { L"+X", true },
+    { L"((((X))))", true },
+    { L"X/(X-1)", true },
+    { L"X\\(X+2)", true },
+    { L"1/X", true },
+    { L"X*1E30*1E30*1E30", true },
+    { L"0*X", true },
+    { L"\"c\" X * 2 \"d\"", true },
+    { L"1.5k*X", true },
+    { L"", true },
+    // built-ins of one argument, constants and variables
+    { L"LN X+LOG(X)+EXP(X)", true },
+    { L"TAN X", true },
+    { L"SIN COS X", true },
+    { L"ASIN(X)+ACOS(X/10)+ATAN(X)", true },
+    { L"SINH(X)+COSH(X)-TANH(X)", true },
+    { L"ABS(X)+SGN(X)+INT(X)", true },
+    { L"FAC(X)", true },
+    { L"ODD(X)", true },
+    { L"SQR(X)+SQRT(X)+SQT(X)", true },
+    { L"DB(X)", true },
+    { L"RE(X)+IM(J*X)", true },
+    { L"J*X^2", true },
+    { L"(X+J)^(X-J)", true },
+    { L"W+F+T", true },
+    { L"Y*X+Y^2", true },
+    { L"ARSINH(X)+ARTANH(X/20)", true },
+    { L"ARCOSH(X)", true },
+    { L"POLRAD(X+J)+POLDEG(X)", true },
+    { L"KRTDEG(X)+KRTRAD(X*J)", true },
+    { L"RAD(X)+DEG(X)+ANG(X)+ARG(X)+CAB(X)+CEX(X)+CAN(X)", true },
+    // left to the pass
+    { L"IF(X>0;1;2)", false },
+    { L"[g]*X", false },
+    { L"[h](X;2)", false },
+    { L"MAX(X;1)+MIN(X;2)", false },
+    { L"CPA(X;2;3)", false },
+    { L"VAL(1)", false },
+    { L"XC(X)", false },
+    { L"2J*X", false },
+    // errors
+    { L"X+", false },
+    { L"(X", false },
+    { L"X)", false },
+    { L"X 3", false },
+    { L"FOO", false },
+};
+
+std::vector<double> SweepXs()
+{
+    std::vector<double> xs;
+    for (int i = -27; i <= 27; ++i)
+        xs.push_back(i * 0.37);
+    const double specials[] = { 0.0, -0.0, 1.0, 2.0, 3.0, 5e-324, -5e-324, DBL_MIN, -DBL_MIN, 1e-300, 1e308, -1e308,
+        DBL_MAX, -DBL_MAX, 709.7, 710.0, -745.2, 170.0, 171.0, 1e15 + 0.5, std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() };
+    xs.insert(xs.end(), std::begin(specials), std::end(specials));
+    std::mt19937_64 random(29);
+    std::uniform_real_distribution<double> uniform(-50.0, 50.0);
+    std::uniform_real_distribution<double> exponent(-320.0, 308.0);
+    for (int i = 0; i < 60; ++i) {
+        xs.push_back(uniform(random));
+        xs.push_back((i % 2 ? -1.0 : 1.0) * std::pow(10.0, exponent(random)));
+    }
+    return xs;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void Fill3(FunctionArrObj& list, const wchar_t* formula)
+{
+    Fill(list, { { L"[f]", formula }, { L"[g]", L"X^2+1" }, { L"[h]([a];[b])", L"[a]*[b]" } });
+}
+
+// Everything an evaluation can leave behind, compared bit for bit; false on
+// the first difference.
+bool ExpectSame(const Outcome& got, const Outcome& want, FunctionArrObj& a, FunctionArrObj& b)
+{
+    bool same = got.code == want.code && got.position == want.position && got.function == want.function
+        && got.hasX == want.hasX && SameBits(got.x, want.x) && got.marker == want.marker
+        && SameBits(got.value.re, want.value.re) && SameBits(got.value.im, want.value.im)
+        && a.GetLastIndex() == b.GetLastIndex();
+    EXPECT_TRUE(same) << "code " << got.code << " instead of " << want.code << ", position " << got.position
+                      << " instead of " << want.position << ", value " << got.value.re << "," << got.value.im
+                      << " instead of " << want.value.re << "," << want.value.im;
+    for (int i = 1; same && i <= a.GetLastIndex(); ++i) {
+        a.SetCurrent(i);
+        b.SetCurrent(i);
+        const CpxObj& ea = *a.GetCurrent();
+        const CpxObj& eb = *b.GetCurrent();
+        EXPECT_EQ(Show(ea.term.GetData()), Show(eb.term.GetData())) << "entry " << i;
+        EXPECT_EQ(ea.flags, eb.flags) << "entry " << i;
+        EXPECT_TRUE(SameBits(ea.value.re, eb.value.re) && SameBits(ea.value.im, eb.value.im)) << "entry " << i;
+        same = std::wstring(ea.term.GetData()) == eb.term.GetData() && ea.flags == eb.flags
+            && SameBits(ea.value.re, eb.value.re) && SameBits(ea.value.im, eb.value.im);
+    }
+    return same;
+}
+
+// The compiled path against the pass alone, both with the token cache on,
+// over the whole sweep; true when the compiled path took the entry over.
+template <typename P> bool Differential(const wchar_t* formula, const std::vector<double>& xs)
+{
+    P compiled(Semicolons());
+    P pass(Semicolons());
+    pass.SetCompiledPath(false);
+    FunctionArrObj a, b;
+    Fill3(a, formula);
+    Fill3(b, formula);
+    compiled.SetFunctionList(&a);
+    pass.SetFunctionList(&b);
+    const Cpx y = std::is_same_v<P, ParserBaseObj<Cpx>> ? Cpx(0.3, -0.2) : Cpx(0.3);
+    bool taken = false;
+    for (double x : xs) {
+        SCOPED_TRACE(x);
+        a.SetCurrent(1);
+        taken = taken || compiled.HasCompiledProgram();
+        const Outcome got = Eval(compiled, a, 1, x, 0, y, 2.5);
+        const Outcome want = Eval(pass, b, 1, x, 0, y, 2.5);
+        if (!ExpectSame(got, want, a, b))
+            return taken; // one difference per formula is enough to see
+    }
+    return taken;
+}
+
+TEST(CompiledPath, GivesThePassResultsBitForBit)
+{
+    const std::vector<double> xs = SweepXs();
+    for (const DiffCase& c : kCases) {
+        SCOPED_TRACE(Show(c.formula));
+        EXPECT_EQ(Differential<ParserBaseObj<Cpx>>(c.formula, xs), c.compiles);
+        Differential<ParserBaseObj<double>>(c.formula, xs);
+    }
+}
+
+// A formula with more numbers than the literal slots keeps typed numbers: the
+// pass reads those at every evaluation, the compiler leaves it alone.
+TEST(CompiledPath, TextsWithTypedNumbersStayWithThePass)
+{
+    std::wstring formula = L"X";
+    for (int i = 0; i < 300; ++i)
+        formula += L"+" + std::to_wstring(i % 7) + L".5";
+    const std::vector<double> xs = { 1.0, 2.0, -3.0 };
+    EXPECT_FALSE(Differential<ParserBaseObj<Cpx>>(formula.c_str(), xs));
+}
+
+TEST(CompiledPath, ProgramsFollowEveryChange)
+{
+    ParserBaseObj<double> parser(Semicolons());
+    FunctionArrObj list;
+    Fill3(list, L"X*2+1");
+    parser.SetFunctionList(&list);
+    EXPECT_EQ(Eval(parser, list, 1, 1.0, 0).value, Cpx(3.0));
+    list.SetCurrent(1);
+    EXPECT_TRUE(parser.HasCompiledProgram());
+    EXPECT_EQ(Eval(parser, list, 1, 2.0, 0).value, Cpx(5.0));
+
+    // A new text is read anew.
+    list.SetCurrent(1);
+    list.GetCurrent()->term.Assign(L"X*3");
+    EXPECT_FALSE(parser.HasCompiledProgram());
+    EXPECT_EQ(Eval(parser, list, 1, 2.0, 0).value, Cpx(6.0));
+    EXPECT_EQ(Eval(parser, list, 1, 3.0, 0).value, Cpx(9.0));
+
+    // The propagated flag is returned as the pass returns it.
+    list.SetCurrent(1);
+    list.GetCurrent()->flags |= CpxObj::kPropagated;
+    EXPECT_TRUE(Eval(parser, list, 1, 3.0, 0).marker);
+
+    // Other separators: the program is built again under them.
+    parser.SetFormat(ZahlFormatRec(",", ",", 2));
+    list.SetCurrent(1);
+    EXPECT_FALSE(parser.HasCompiledProgram());
+    EXPECT_EQ(Eval(parser, list, 1, 4.0, 0).value, Cpx(12.0));
+    list.SetCurrent(1);
+    EXPECT_TRUE(parser.HasCompiledProgram());
+
+    // Attached again, the atoms are stale: the pass's 102, not the old value.
+    parser.SetFunctionList(&list);
+    list.SetCurrent(1);
+    EXPECT_FALSE(parser.HasCompiledProgram());
+    EXPECT_EQ(Eval(parser, list, 1, 4.0, 0).code, kErrValueInvalid);
+
+    // An entry that another one depends on keeps the flags the pass gives it.
+    FunctionArrObj second;
+    Fill3(second, L"X+1");
+    parser.SetFunctionList(&second);
+    for (double x : { 1.0, 2.0 }) {
+        EXPECT_EQ(Eval(parser, second, 1, x, 0).value, Cpx(x + 1.0));
+        EXPECT_EQ(Eval(parser, second, 2, x, 0).value, Cpx(x * x + 1.0));
+    }
+    second.SetCurrent(1);
+    EXPECT_TRUE(parser.HasCompiledProgram());
+    Eval(parser, second, 1, 5.0, 0);
+    second.SetCurrent(2);
+    EXPECT_EQ(second.GetCurrent()->flags & CpxObj::kValueValid, 0); // [g] depends on X: stale
+}
+
+// A run that meets an error is given to the pass, which reports it where it
+// happened; the next good value comes from the program again.
+TEST(CompiledPath, ErrorsAreThePassOwn)
+{
+    ParserBaseObj<Cpx> parser(Semicolons());
+    FunctionArrObj list;
+    Fill3(list, L"1/(X-2)+LN(X)");
+    parser.SetFunctionList(&list);
+    EXPECT_EQ(Eval(parser, list, 1, 1.0, 0).code, 0);
+    list.SetCurrent(1);
+    ASSERT_TRUE(parser.HasCompiledProgram());
+    const Outcome division = Eval(parser, list, 1, 2.0, 0);
+    EXPECT_EQ(division.code, kErrDivisionByZero);
+    EXPECT_EQ(division.function, 1);
+    EXPECT_EQ(Eval(parser, list, 1, 0.0, 0).code, kErrSingularity);
+    EXPECT_EQ(Eval(parser, list, 1, 1.0, 0).value, Cpx(-1.0));
+    list.SetCurrent(1);
+    EXPECT_TRUE(parser.HasCompiledProgram());
+}
+
+} // namespace
+} // namespace rv
