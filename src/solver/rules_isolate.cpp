@@ -193,13 +193,15 @@ void SolverObj::SolveSquare(KLPStr& linear, KLPStr& constant, const KLPStr& labe
     ToSingleFraction(square, true);
     ToSingleFraction(constant, true);
     const KLPStr l = DecodeTerm(linear);
+    // A power as the base of "^2" keeps its own exponent: ([a]^3)^2.
+    const KLPStr lBase = PowerBase(linear);
     const KLPStr h = DecodeTerm(square);
     const KLPStr c = DecodeTerm(constant);
     KLPStr discriminant = Concat({ L"4*", c.GetData(), L"*", h.GetData() });
     KLPStr denominator = Concat({ h.GetData(), L"*2" });
     if (!Normalise(discriminant, true) || !Normalise(denominator, true))
         return;
-    const KLPStr root = Concat({ L"sqrt(", l.GetData(), L"^2-", discriminant.GetData(), L")" });
+    const KLPStr root = Concat({ L"sqrt(", lBase.GetData(), L"^2-", discriminant.GetData(), L")" });
     KLPStr first = Concat({ L"(", l.GetData(), L"+", root.GetData(), L")" });
     if (!Normalise(first, true))
         return;

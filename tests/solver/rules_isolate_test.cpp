@@ -155,6 +155,21 @@ TEST_F(IsolateTest, QuadraticGivesFirstRootAndSecondAsEquation)
         stepLog.GetData(), L"Solved square expression (A*x^2+B*x+C = 0 -> x1/2 = (-B+-sqrt(B^2-4*A*C)/(2*A))\r\n");
 }
 
+TEST_F(IsolateTest, QuadraticWithAPowerAsLinearCoefficient)
+{
+    const Outcome out = Isolate(L"[x]^2+[x]*[a]^3", L"[b]");
+    ASSERT_TRUE(out.isolated);
+    EXPECT_EQ(out.right.find(L"[a]^3^2"), std::wstring::npos) << out.right;
+    const std::vector<std::wstring> appended = Appended();
+    ASSERT_EQ(appended.size(), 1u);
+    const std::wstring second = appended[0].substr(4, appended[0].size() - 4 - 7);
+    // With [a] = 3 and [b] = 2: x^2 + 27x - 2 = 0.
+    for (const std::wstring& root : { out.right, second }) {
+        const double x = solvertest::Evaluate(root.c_str());
+        EXPECT_NEAR(x * x + 27.0 * x - 2.0, 0.0, 1e-9) << root;
+    }
+}
+
 TEST_F(IsolateTest, ExtractedConstantGetsAnAuxiliaryLabel)
 {
     solver.GetKeptLabels().insert(L"[a]");
