@@ -5,13 +5,16 @@
 // The rules are members because they share the job's symbol list, logs,
 // conditions text and label sets; they live in one source file per family:
 // encoding and decoding (solvercode.cpp), sums (rules_sums.cpp), products
-// (rules_products.cpp), brackets (rules_brackets.cpp) and the shortening step
-// over the factor matrix (solverobj.cpp, factormatrix.h). Every rule does
-// nothing while the error code is set, and every rule that has a debug tag
-// writes it first.
+// (rules_products.cpp), brackets (rules_brackets.cpp), isolating a label
+// (rules_isolate.cpp) and the shortening step over the factor matrix
+// (solverobj.cpp, factormatrix.h); the driver that decides which equation and
+// label come next lives in solverdriver.cpp. Every rule does nothing while the
+// error code is set, and every rule that has a debug tag writes it first.
 //
 // A SolverObj is used by one thread at a time. It keeps no static state: decoded
-// texts are returned by value.
+// texts are returned by value. The one exception is the cancel flag, which the
+// owner raises from its own thread; the rules see it where they write their
+// debug tag and stop as on an error.
 #pragma once
 
 #include <atomic>
