@@ -565,3 +565,27 @@ TEST_F(GraphControlTest, CreatedByNameAndPaintedThroughTheToolkit)
 
 } // namespace
 } // namespace rv
+
+namespace rv {
+namespace {
+
+TEST_F(GraphControlTest, EqualScaleChangesTheWindowsWidth)
+{
+    stored.Settings[0].YAxes.Slot(0).Max = 5;
+    stored.Settings[0].SameXAndYScale = 1;
+    TRVGraphControl* w = Make(wxSize(400, 424));
+    const RVDiagObj& d = w->GetDiagram(false);
+    // One unit covers the same length on both axes: the plot is twice as wide as it is high.
+    EXPECT_NEAR(static_cast<double>(d.right - d.left) / (d.bottom - d.top), 2.0, 0.05);
+    EXPECT_GT(w->GetSize().x, 400);
+
+    // Where the parent is too narrow the window is scaled down to fit, keeping its proportions.
+    stored.Settings[0].YAxes.Slot(0).Max = 1.5;
+    TRVGraphControl* wide = Make(wxSize(400, 424));
+    EXPECT_LE(wide->GetPosition().x + wide->GetSize().x, parent->GetClientSize().x);
+    EXPECT_GT(wide->GetSize().x, 800);
+    EXPECT_LT(wide->GetSize().y, 424);
+}
+
+} // namespace
+} // namespace rv
