@@ -105,8 +105,9 @@ bool MyApp::OnInit()
     CreateDocManager();
     ReadConfig(false);
     CreateMainFrame();
-    OpenFirstDocument(args);
+    // The splash stays on top: a message about the first document must not open beneath it.
     HideSplash();
+    OpenFirstDocument(args);
     return true;
 }
 
