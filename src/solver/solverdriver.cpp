@@ -517,7 +517,7 @@ bool SolverObj::EliminationStep()
     return true;
 }
 
-bool SolverObj::ApplyOperation(const wchar_t* operand, wchar_t operation)
+bool SolverObj::ApplyOperation(const wchar_t* operand, int operation)
 {
     if (equations_ == nullptr)
         return false;
@@ -526,6 +526,9 @@ bool SolverObj::ApplyOperation(const wchar_t* operand, wchar_t operation)
     if (!CheckBrackets(*equations_))
         error_ = kErrSolverParenthesis;
     const KLPStr p(operand != nullptr ? operand : L"");
+    const wchar_t op = static_cast<wchar_t>(operation);
+    if (op != L'=' && op != L'+' && op != L'-' && op != L'*' && op != L'/' && error_ == 0)
+        error_ = kErrSolverSyntax; // the sides would get a stray character
     for (int i = 1; i <= equations_->GetLastIndex(); ++i) {
         equations_->SetCurrent(i);
         CpxObj* entry = equations_->GetCurrent();
@@ -533,7 +536,7 @@ bool SolverObj::ApplyOperation(const wchar_t* operand, wchar_t operation)
             continue;
         KLPStr left = entry->label;
         KLPStr right = entry->term;
-        if (operation == L'=') {
+        if (op == L'=') {
             KLPStr label = p;
             SolveForLabel(left, right, label, false, false, false);
         } else if (error_ == 0 && right.GetLength() > 0) {
@@ -546,11 +549,11 @@ bool SolverObj::ApplyOperation(const wchar_t* operand, wchar_t operation)
             if (error_ != 0)
                 break;
             for (KLPStr* side : { &left, &right }) {
-                if (operation == L'*' || operation == L'/') {
-                    MultiplyTerms(*side, operation, encoded);
+                if (op == L'*' || op == L'/') {
+                    MultiplyTerms(*side, op, encoded);
                 } else {
                     KLPStr sum = *side;
-                    AppendSigned(sum, operation, encoded);
+                    AppendSigned(sum, op, encoded);
                     *side = sum;
                 }
                 ToSingleFraction(*side, true);

@@ -119,7 +119,7 @@ public:
     void SolveAllForLabel();
     // Solves every equation for the operand ('=') or applies the operation to
     // both sides ('+', '-', '*', '/'); true when no error is set.
-    bool ApplyOperation(const wchar_t* operand, wchar_t operation);
+    bool ApplyOperation(const wchar_t* operand, int operation);
     void ClearEquationMarks();
 
     // --- Cancelling from another thread ---

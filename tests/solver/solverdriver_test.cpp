@@ -313,6 +313,14 @@ TEST(SolverDriverTest, InteractiveOperations)
     }
 }
 
+TEST(SolverDriverTest, UnknownInteractiveOperationChangesNothing)
+{
+    Job job({ { L"[x]+[a]", L"[b]" } }, L"", L"", 0);
+    EXPECT_FALSE(job.solver->ApplyOperation(L"2", L'^'));
+    EXPECT_EQ(job.solver->GetErrorCode(), kErrSolverSyntax);
+    EXPECT_EQ(job.Equation(1), L"[x]+[a]=[b]");
+}
+
 TEST(SolverDriverTest, InteractiveOperationStopsAtAnErrorAndKeepsTheRest)
 {
     Job job({ { L"[x]+[a]", L"[b]" }, { L"[x]", L"([c]" } }, L"", L"", 0);
