@@ -1,7 +1,11 @@
 #include "editor/edittext.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <cwctype>
 #include <vector>
+
+#include "core/textfunc.h"
 
 namespace rv {
 
@@ -24,7 +28,74 @@ void RemoveAllCodes(FormatStrObj& text)
     text.Assign(plain);
 }
 
+KLPStr CleanOutsideText(const wchar_t* text)
+{
+    KLPStr out;
+    for (const wchar_t* p = text; p != nullptr && *p != 0; ++p) {
+        // Every other control unit may be taken for a format code or a layout marker.
+        if (*p >= 0x20 || *p == L'\r' || *p == L'\n' || *p == L'\t')
+            out.Append(*p);
+    }
+    return out;
+}
+
+void MatchBrackets(const wchar_t* t, int n, int& from, int& to)
+{
+    const auto at = [t, n](int i) { return i >= 0 && i < n ? t[i] : wchar_t { 0 }; };
+    from = std::clamp(from, 0, n);
+    to = std::clamp(to, 0, n);
+    int depth = 0;
+    while (to < n && !(depth == 0 && (at(to) == L']' || at(to) == L')' || at(to) == L'='))) {
+        if (at(to) == L'(' || at(to) == L'[')
+            ++depth;
+        else if (at(to) == L')' || at(to) == L']')
+            --depth;
+        ++to;
+    }
+    if (from > 0)
+        --from;
+    depth = 0;
+    while (from > 0) {
+        const wchar_t f = at(from);
+        if (depth == 0 && ((at(to) == L']' && f == L'[') || (at(to) == L')' && f == L'(') || f == L'='))
+            break;
+        if (f == L')' || f == L']')
+            ++depth;
+        else if (f == L'(' || f == L'[')
+            --depth;
+        --from;
+    }
+    if (to > 0 && at(to) == L'=') {
+        while (to > 0 && at(to - 1) == L' ')
+            --to;
+    } else if (at(to) == L')' || at(to) == L']') {
+        ++to;
+    }
+    if (from > 0 && at(from) == L'=') {
+        ++from;
+        while (from < n && at(from) == L' ')
+            ++from;
+    }
+}
+
 namespace {
+
+// The program-wide record of the last extension, so that a repeated extension grows from it.
+struct LastExtension {
+    int line = 0;
+    int startColumn = 0;
+    int endColumn = 0;
+};
+LastExtension g_lastExtension;
+
+bool IsWordChar(wchar_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; }
+
+bool MatchesAt(const KLPStr& hay, int i, const wchar_t* text, int length, bool matchCase)
+{
+    if (matchCase)
+        return std::wcsncmp(hay.GetData() + i, text, static_cast<std::size_t>(length)) == 0;
+    return CompareNoCaseN(hay.GetData() + i, text, length) == 0;
+}
 
 // Splits a text at CR LF, LF or CR.
 std::vector<KLPStr> SplitLines(const wchar_t* text)
@@ -369,4 +440,267 @@ void EditTextObj::InsertPageBreak()
     undoList.Add(TextPos { 0, at }, TextPos { 0, at + 1 }, TextPos { 0, at }, KLPStr());
     selection.Collapse(TextPos { 0, at + 1 });
     Touch(at, at + 1, true);
+}
+
+bool EditTextObj::DeleteSelection()
+{
+    KLPStr dropped;
+    return TakeSelection(dropped, true, true);
+}
+
+bool EditTextObj::TypeChar(wchar_t c, bool insertMode)
+{
+    DeleteSelection();
+    const TextPos p = Clamp(selection.end);
+    FormatStrObj& line = Line(p.line)->text;
+    if (IsPageBreakLine(line)) {
+        selection.Collapse(p);
+        return false;
+    }
+    const auto column = static_cast<unsigned>(p.column);
+    wchar_t overwritten = 0;
+    if (!insertMode && column < line.GetVisibleLength()) {
+        overwritten = *line.GetAt(column);
+        line.SetAt(column, c);
+    } else {
+        line.Insert(column, c);
+    }
+    const TextPos q { p.column + 1, p.line };
+    undoList.AddTyping(p, q, overwritten);
+    selection.Collapse(q);
+    Touch(p.line, p.line, false);
+    return true;
+}
+
+void EditTextObj::SplitLine()
+{
+    DeleteSelection();
+    const TextPos p = Clamp(selection.end);
+    const TextPos q { 0, p.line + 1 };
+    undoList.AddTyping(p, q, 0);
+    FormatStrObj& line = Line(p.line)->text;
+    KLPStr rest;
+    if (static_cast<unsigned>(p.column) < line.GetVisibleLength()) {
+        // Codes standing at the column are dropped: the new line starts with the character.
+        const unsigned at = line.VisibleToRawAfterCodes(static_cast<unsigned>(p.column));
+        rest.Assign(line.GetData() + at);
+        line.KLPStr::Truncate(line.VisibleToRaw(static_cast<unsigned>(p.column)));
+    }
+    InsertLine(p.line + 1, rest);
+    selection.Collapse(q);
+    Touch(p.line, p.line + 1, true);
+}
+
+void EditTextObj::Backspace()
+{
+    if (DeleteSelection())
+        return;
+    const TextPos p = Clamp(selection.end);
+    if (p.column > 0) {
+        FormatStrObj& line = Line(p.line)->text;
+        // Only the character goes: the codes in front of it keep formatting what follows.
+        const unsigned raw = line.VisibleToRawAfterCodes(static_cast<unsigned>(p.column - 1));
+        const wchar_t gone = line[raw];
+        line.KLPStr::Delete(raw, 1);
+        const TextPos q { p.column - 1, p.line };
+        undoList.AddDeletedChar(q, p, gone);
+        selection.Collapse(q);
+        Touch(p.line, p.line, false);
+        return;
+    }
+    if (p.line <= 1) {
+        selection.Collapse(p);
+        return;
+    }
+    const KLPStr moved = Line(p.line)->text;
+    FormatStrObj& previous = Line(p.line - 1)->text;
+    KLPStr deleted(L"\r\n");
+    if (IsPageBreakLine(previous)) {
+        // The page break goes with the line break, so that undo puts both back.
+        deleted.Insert(0, previous);
+        previous.Assign(L"");
+    }
+    const TextPos q { static_cast<int>(previous.GetVisibleLength()), p.line - 1 };
+    undoList.AddDeleted(q, p, deleted);
+    previous.Append(moved);
+    RemoveLine(p.line);
+    selection.Collapse(q);
+    Touch(q.line, q.line, true);
+}
+
+void EditTextObj::DeleteForward()
+{
+    if (DeleteSelection())
+        return;
+    const TextPos p = Clamp(selection.end);
+    selection.Collapse(p);
+    FormatStrObj& line = Line(p.line)->text;
+    if (static_cast<unsigned>(p.column) < line.GetVisibleLength()) {
+        const unsigned raw = line.VisibleToRawAfterCodes(static_cast<unsigned>(p.column));
+        const wchar_t gone = line[raw];
+        line.KLPStr::Delete(raw, 1);
+        undoList.AddDeletedChar(p, p, gone);
+        Touch(p.line, p.line, false);
+        return;
+    }
+    if (p.line >= GetLastLine())
+        return;
+    KLPStr deleted;
+    if (IsPageBreakLine(line)) {
+        deleted.Append(line);
+        line.Assign(L"");
+    }
+    deleted.Append(L"\r\n");
+    FormatStrObj& next = Line(p.line + 1)->text;
+    KLPStr joined;
+    if (IsPageBreakLine(next))
+        deleted.Append(next); // removed whole; undo brings it back
+    else
+        joined.Assign(next);
+    Line(p.line)->text.Append(joined);
+    RemoveLine(p.line + 1);
+    undoList.AddDeleted(p, p, deleted);
+    Touch(p.line, p.line, true);
+}
+
+int EditTextObj::GetTextLength()
+{
+    int length = 0;
+    for (int i = 1; i <= GetLastLine(); ++i)
+        length += LineLength(i) + (i > 1 ? 2 : 0);
+    return length;
+}
+
+int EditTextObj::PosToOffset(TextPos p)
+{
+    p = Clamp(p);
+    int offset = p.column;
+    for (int i = 1; i < p.line; ++i)
+        offset += LineLength(i) + 2;
+    return offset;
+}
+
+TextPos EditTextObj::OffsetToPos(int offset, TextPos otherwise)
+{
+    int d = 0;
+    for (int i = 1; i <= GetLastLine(); ++i) {
+        const int length = LineLength(i);
+        if (offset >= d && offset < d + length + 2) {
+            // An offset on the line break stands at the line's end.
+            return TextPos { std::min(offset - d, length), i };
+        }
+        d += length + 2;
+    }
+    return otherwise;
+}
+
+KLPStr EditTextObj::GetPlainText()
+{
+    KLPStr out;
+    for (int i = 1; i <= GetLastLine(); ++i) {
+        if (i > 1)
+            out.Append(L"\r\n");
+        KLPStr plain;
+        Line(i)->text.GetPlainText(plain);
+        out.Append(plain);
+    }
+    return out;
+}
+
+int EditTextObj::FindText(int from, const wchar_t* text, const FindOptions& options)
+{
+    const int length = text == nullptr ? 0 : static_cast<int>(std::wcslen(text));
+    if (length == 0)
+        return -1;
+    if (from == -1) {
+        TextRange ordered(selection.start, selection.end);
+        ordered.Order();
+        from = PosToOffset(options.backwards ? ordered.start : ordered.end);
+    }
+    const KLPStr hay = GetPlainText();
+    const auto total = static_cast<int>(hay.GetLength());
+    const auto wholeWordAt = [&](int i) {
+        return !options.wholeWord
+            || ((i == 0 || !IsWordChar(hay[static_cast<unsigned>(i - 1)]))
+                && (i + length >= total || !IsWordChar(hay[static_cast<unsigned>(i + length)])));
+    };
+    int hit = -1;
+    if (!options.backwards) {
+        for (int i = std::max(from, 0); i + length <= total; ++i) {
+            if (MatchesAt(hay, i, text, length, options.matchCase) && wholeWordAt(i)) {
+                hit = i;
+                break;
+            }
+        }
+    } else {
+        // A rejected hit continues the search before its start.
+        for (int i = std::min(from, total) - length; i >= 0; --i) {
+            if (MatchesAt(hay, i, text, length, options.matchCase)) {
+                if (wholeWordAt(i)) {
+                    hit = i;
+                    break;
+                }
+                i = i - length + 1;
+            }
+        }
+    }
+    if (hit >= 0) {
+        selection.start = OffsetToPos(hit, selection.start);
+        selection.end = OffsetToPos(hit + length, selection.end);
+    }
+    return hit;
+}
+
+bool EditTextObj::ReplaceNext(const wchar_t* text, const wchar_t* replacement, const FindOptions& options)
+{
+    TextRange ordered(selection.start, selection.end);
+    ordered.Order();
+    selection.Collapse(ordered.start);
+    if (FindText(-1, text, options) < 0)
+        return false;
+    TextRange hit(selection.start, selection.end);
+    hit.Order();
+    InsertText(replacement, true);
+    // Backwards, the next search starts before the replacement, so that a replacement holding the
+    // search text is not found again.
+    if (options.backwards)
+        selection.Collapse(hit.start);
+    return true;
+}
+
+int EditTextObj::ReplaceAll(const wchar_t* text, const wchar_t* replacement, const FindOptions& options)
+{
+    int count = 0;
+    while (true) {
+        if (FindText(-1, text, options) < 0)
+            return count;
+        TextRange hit(selection.start, selection.end);
+        hit.Order();
+        InsertText(replacement, true);
+        if (options.backwards)
+            selection.Collapse(hit.start);
+        ++count;
+    }
+}
+
+void EditTextObj::ExtendSelection(bool fromMouse)
+{
+    const TextPos caret = Clamp(selection.end);
+    BruchType* line = Line(caret.line);
+    int startColumn = 0;
+    int endColumn = LineLength(caret.line);
+    if (!IsTextLine(line->text)) {
+        LastExtension& last = g_lastExtension;
+        if ((extensionCounter == 0 && fromMouse) || caret.line != last.line || caret.column < last.startColumn
+            || caret.column > last.endColumn || last.startColumn == 0 || endColumn < last.endColumn) {
+            last.startColumn = last.endColumn = caret.column;
+        }
+        MatchBrackets(line->text.GetData(), static_cast<int>(line->text.GetLength()), last.startColumn, last.endColumn);
+        startColumn = last.startColumn;
+        endColumn = last.endColumn;
+    }
+    extensionCounter = 2;
+    g_lastExtension = LastExtension { caret.line, startColumn, endColumn };
+    selection.start = TextPos { startColumn, caret.line };
+    selection.end = TextPos { endColumn, caret.line };
 }

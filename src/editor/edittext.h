@@ -25,6 +25,22 @@ int AttributeAt(const FormatStrObj& text, unsigned column);
 // Drops every format code of the text.
 void RemoveAllCodes(FormatStrObj& text);
 
+// Text from outside (the clipboard, a drop, a macro file) with the control characters removed
+// that a line uses as format and layout codes, so that it can never turn into a hidden code; line
+// breaks and tabs stay.
+KLPStr CleanOutsideText(const wchar_t* text);
+
+// Widens from..to (indices into the formula text t of length n) to the smallest bracket group
+// around it or, outside brackets, to the whole side of the equal sign it lies on.
+void MatchBrackets(const wchar_t* t, int n, int& from, int& to);
+
+// What a search looks for.
+struct FindOptions {
+    bool matchCase = false;
+    bool wholeWord = false;
+    bool backwards = false;
+};
+
 } // namespace rv
 
 class EditTextObj {
@@ -57,6 +73,38 @@ public:
     void ApplyCharFormat(int attribute, int height);
     // A page-break line before the line of the selection end; the caret goes to the line after.
     void InsertPageBreak();
+    // The keyboard edits at the caret (the selection end), each with its undo item. Typing
+    // replaces a selection first; it inserts nothing into a page-break line and then answers
+    // false. Return, Backspace and Delete with a selection delete it.
+    bool TypeChar(wchar_t c, bool insertMode);
+    void SplitLine();
+    void Backspace();
+    void DeleteForward();
+    // Deletes the selection with an undo item; false when it is empty.
+    bool DeleteSelection();
+
+    // Offsets count visible characters and 2 for each line break.
+    int GetTextLength();
+    int PosToOffset(TextPos p);
+    // The position of an offset; `otherwise` when no line holds it.
+    TextPos OffsetToPos(int offset, TextPos otherwise);
+    // The text without format codes, lines joined by CR LF.
+    KLPStr GetPlainText();
+    // Searches the plain text from offset `from` (-1: from the selection, at its end forward and
+    // at its start backwards) and selects the hit; its offset, or -1.
+    int FindText(int from, const wchar_t* text, const rv::FindOptions& options);
+    // Replaces the next hit after the selection's start; false when there is none.
+    bool ReplaceNext(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options);
+    // Replaces every hit in the search direction; the number replaced.
+    int ReplaceAll(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options);
+    // Selects a wider part of the caret line: a text line whole, in a formula line the next
+    // bracket group or side of the equal sign. `fromMouse` starts afresh unless a recent
+    // extension continues.
+    void ExtendSelection(bool fromMouse);
+    // Counts down with each mouse press, so that only a double click soon after an extension
+    // continues it.
+    int extensionCounter = 0;
+
     // Applies the undo item at the cursor (or the next one for redo); false when there is none.
     // The text that was put back ends up selected.
     bool UndoRedo(bool redo);

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "editor/edittext.h"
+
+namespace rv {
+namespace {
+
+std::wstring Text(EditTextObj& model) { return model.GetText().GetData(); }
+
+void Caret(EditTextObj& model, int column, int line) { model.selection.Collapse(TextPos { column, line }); }
+
+void TypeAll(EditTextObj& model, const wchar_t* text, bool insertMode = true)
+{
+    for (const wchar_t* c = text; *c != 0; ++c)
+        model.TypeChar(*c, insertMode);
+}
+
+void UndoAll(EditTextObj& model)
+{
+    while (model.UndoRedo(false)) { }
+}
+
+TEST(EditKeysTest, OverwriteReplacesAndAppendsAtTheEndAndOneUndoRestores)
+{
+    EditTextObj model;
+    model.SetText(L"abc");
+    Caret(model, 0, 1);
+    TypeAll(model, L"xy", false);
+    EXPECT_EQ(Text(model), L"xyc");
+    EXPECT_EQ(model.selection.end, (TextPos { 2, 1 }));
+    TypeAll(model, L"zw", false);
+    EXPECT_EQ(Text(model), L"xyzw");
+    ASSERT_TRUE(model.UndoRedo(false));
+    EXPECT_EQ(Text(model), L"abc");
+}
+
+TEST(EditKeysTest, TypingReplacesTheSelectionAndNotIntoAPageBreakLine)
+{
+    EditTextObj model;
+    model.SetText(L"hello\r\n\x0CP\r\nz");
+    model.selection.start = TextPos { 1, 1 };
+    model.selection.end = TextPos { 4, 1 };
+    EXPECT_TRUE(model.TypeChar(L'a', true));
+    EXPECT_EQ(Text(model), L"hao\r\n\x0CP\r\nz");
+    Caret(model, 0, 2);
+    EXPECT_FALSE(model.TypeChar(L'q', true));
+    EXPECT_EQ(Text(model), L"hao\r\n\x0CP\r\nz");
+    UndoAll(model);
+    EXPECT_EQ(Text(model), L"hello\r\n\x0CP\r\nz");
+}
+
+TEST(EditKeysTest, ReturnSplitsAndBackspaceJoinsAgain)
+{
+    EditTextObj model;
+    model.SetText(L"f(x)=x^2");
+    Caret(model, 4, 1);
+    model.SplitLine();
+    EXPECT_EQ(Text(model), L"f(x)\r\n=x^2");
+    EXPECT_EQ(model.selection.end, (TextPos { 0, 2 }));
+    model.Backspace();
+    EXPECT_EQ(Text(model), L"f(x)=x^2");
+    EXPECT_EQ(model.selection.end, (TextPos { 4, 1 }));
+    model.UndoRedo(false);
+    EXPECT_EQ(Text(model), L"f(x)\r\n=x^2");
+    model.UndoRedo(false);
+    EXPECT_EQ(Text(model), L"f(x)=x^2");
+}
+
+TEST(EditKeysTest, ReturnDropsCodesAtTheColumnAndTypingMergesWithIt)
+{
+    EditTextObj model;
+    model.SetText(L" ab\x0C\x31"
+                  L"cd");
+    Caret(model, 3, 1);
+    model.SplitLine();
+    EXPECT_EQ(Text(model), L" ab\r\ncd");
+    EditTextObj typed;
+    TypeAll(typed, L"ab");
+    typed.SplitLine();
+    TypeAll(typed, L"c");
+    EXPECT_EQ(Text(typed), L"ab\r\nc");
+    ASSERT_TRUE(typed.UndoRedo(false));
+    EXPECT_EQ(Text(typed), L"");
+}
+
+TEST(EditKeysTest, BackspaceAndDeleteKeepTheCodesAroundTheCharacter)
+{
+    EditTextObj model;
+    model.SetText(L" a\x0C\x31"
+                  L"bc");
+    Caret(model, 3, 1);
+    model.Backspace(); // the b
+    EXPECT_EQ(Text(model),
+        L" a\x0C\x31"
+        L"c");
+    Caret(model, 2, 1);
+    model.DeleteForward(); // the c, behind the code
+    EXPECT_EQ(Text(model), L" a\x0C\x31");
+    UndoAll(model);
+    EXPECT_EQ(Text(model),
+        L" a\x0C\x31"
+        L"bc");
+}
+
+TEST(EditKeysTest, KeysAtTheEdgesChangeNothing)
+{
+    EditTextObj model;
+    model.SetText(L"ab\r\ncd");
+    Caret(model, 0, 1);
+    model.Backspace();
+    Caret(model, 2, 2);
+    model.DeleteForward();
+    EXPECT_EQ(Text(model), L"ab\r\ncd");
+    EXPECT_FALSE(model.undoList.CanUndo());
+}
+
+// Joining across a page-break line: the page break leaves with the line break, and undo puts
+// both back.
+TEST(EditKeysTest, JoinsAtPageBreakLinesAreUndoneWithThePageBreak)
+{
+    struct Case {
+        const wchar_t* name;
+        TextPos caret;
+        bool backspace;
+        const wchar_t* after;
+    };
+    const std::vector<Case> cases = {
+        { L"backspace after a page break", { 0, 3 }, true, L"a\r\nb\r\nc" },
+        { L"delete on a page break", { 0, 2 }, false, L"a\r\nb\r\nc" },
+        { L"delete before a page break", { 1, 1 }, false, L"a\r\nb\r\nc" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTextObj model;
+        model.SetText(L"a\r\n\x0CP\r\nb\r\nc");
+        model.selection.Collapse(c.caret);
+        if (c.backspace)
+            model.Backspace();
+        else
+            model.DeleteForward();
+        EXPECT_EQ(Text(model), c.after);
+        ASSERT_TRUE(model.UndoRedo(false));
+        EXPECT_EQ(Text(model), L"a\r\n\x0CP\r\nb\r\nc");
+        ASSERT_TRUE(model.UndoRedo(true));
+        EXPECT_EQ(Text(model), c.after);
+    }
+}
+
+TEST(EditKeysTest, OffsetsCountLineBreaksAsTwo)
+{
+    EditTextObj model;
+    EXPECT_EQ(model.GetTextLength(), 0);
+    EXPECT_EQ(std::wstring(model.GetPlainText().GetData()), L"");
+    model.SetText(L" a\x0C\x31"
+                  L"b\r\nc");
+    EXPECT_EQ(model.GetTextLength(), 6);
+    EXPECT_EQ(std::wstring(model.GetPlainText().GetData()), L" ab\r\nc");
+    EXPECT_EQ(model.OffsetToPos(5, {}), (TextPos { 0, 2 }));
+    EXPECT_EQ(model.OffsetToPos(4, {}), (TextPos { 3, 1 })); // on the line break: clamped
+    EXPECT_EQ(model.OffsetToPos(8, { 9, 9 }), (TextPos { 9, 9 }));
+    EXPECT_EQ(model.PosToOffset({ 1, 2 }), 6);
+}
+
+TEST(EditKeysTest, FindHonoursCaseWholeWordAndDirection)
+{
+    EditTextObj model;
+    model.SetText(L"x1 = x\r\nX = ax");
+    FindOptions whole;
+    whole.wholeWord = true;
+    EXPECT_EQ(model.FindText(0, L"x", whole), 5);
+    EXPECT_EQ(model.selection.start, (TextPos { 5, 1 }));
+    EXPECT_EQ(model.selection.end, (TextPos { 6, 1 }));
+    EXPECT_EQ(model.FindText(-1, L"x", whole), 8); // X, without matching case
+    FindOptions exact = whole;
+    exact.matchCase = true;
+    Caret(model, 6, 1);
+    EXPECT_EQ(model.FindText(-1, L"x", exact), -1);
+    EXPECT_EQ(model.FindText(0, L"", {}), -1);
+
+    // Backwards from a selection: only hits that end at or before its start.
+    FindOptions back;
+    back.backwards = true;
+    model.selection.start = TextPos { 5, 1 };
+    model.selection.end = TextPos { 6, 1 };
+    EXPECT_EQ(model.FindText(-1, L"x", back), 0);
+    back.wholeWord = true;
+    model.selection.start = model.selection.end = TextPos { 5, 2 };
+    EXPECT_EQ(model.FindText(-1, L"x", back), 8);
+    model.selection.start = model.selection.end = TextPos { 0, 2 };
+    EXPECT_EQ(model.FindText(-1, L"x", back), 5);
+}
+
+TEST(EditKeysTest, ReplaceAllEndsInBothDirectionsWhenTheReplacementHoldsTheText)
+{
+    for (const bool backwards : { false, true }) {
+        SCOPED_TRACE(backwards);
+        EditTextObj model;
+        model.SetText(L"a b\r\na");
+        model.selection.Collapse(backwards ? TextPos { 1, 2 } : TextPos { 0, 1 });
+        FindOptions options;
+        options.backwards = backwards;
+        EXPECT_EQ(model.ReplaceAll(L"a", L"aa", options), 2);
+        EXPECT_EQ(Text(model), L"aa b\r\naa");
+        UndoAll(model);
+        EXPECT_EQ(Text(model), L"a b\r\na");
+    }
+    EditTextObj model;
+    model.SetText(L"sin(x)+sin(y)");
+    Caret(model, 0, 1);
+    EXPECT_TRUE(model.ReplaceNext(L"SIN", L"cos", {}));
+    EXPECT_TRUE(model.ReplaceNext(L"sin", L"cos", {}));
+    EXPECT_FALSE(model.ReplaceNext(L"sin", L"cos", {}));
+    EXPECT_EQ(Text(model), L"cos(x)+cos(y)");
+}
+
+TEST(EditKeysTest, ExtendingGrowsByBracketGroupsUpToTheSide)
+{
+    struct Case {
+        const wchar_t* line;
+        int caret;
+        std::vector<std::wstring> steps;
+    };
+    const std::vector<Case> cases = {
+        { L"f(x) = sin((x+1)*2)", 13, { L"(x+1)", L"((x+1)*2)", L"sin((x+1)*2)", L"sin((x+1)*2)" } },
+        { L"abc = 5", 1, { L"abc" } },
+        { L"f(x) = 1", 2, { L"(x)", L"f(x)" } },
+        { L" a text line", 4, { L" a text line" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::wstring(c.line).size());
+        EditTextObj model;
+        model.SetText(c.line);
+        Caret(model, c.caret, 1);
+        model.ExtendSelection(true);
+        for (const std::wstring& step : c.steps) {
+            KLPStr taken;
+            model.TakeSelection(taken, false, false);
+            EXPECT_EQ(std::wstring(taken.GetData()), step);
+            model.ExtendSelection(false);
+        }
+    }
+}
+
+TEST(EditKeysTest, OutsideTextLosesItsControlCodes)
+{
+    const KLPStr clean = CleanOutsideText(L"a\x01\x02z\x0C"
+                                          L"P\tb\r\nc\x1F");
+    EXPECT_EQ(std::wstring(clean.GetData()), L"azP\tb\r\nc");
+    EXPECT_EQ(std::wstring(CleanOutsideText(nullptr).GetData()), L"");
+}
+
+} // namespace
+} // namespace rv
