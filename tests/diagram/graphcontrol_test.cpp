@@ -443,7 +443,16 @@ TEST_F(GraphControlTest, LabelsAndTheLegendOnTop)
     // A label of diagram 2 counts only while diagram 2 is on.
     w->Data.Labels.GetCurrent()->Flags |= LabelObj::kFlagDiagram2;
     EXPECT_EQ(w->HitLabel(box.x + 1, box.y + 1), 0);
-    Draw(w); // the drawing of labels, arrows and frames runs without a fault
+    // Framed, with an arrow to its anchor, and once with the box on the anchor itself (the arrow
+    // head collapses onto the anchor).
+    w->Data.Labels.GetCurrent()->Flags = LabelObj::kFlagShowText | LabelObj::kFlagArrow | LabelObj::kFlagFrame;
+    w->Data.Labels.GetCurrent()->YOffs = 300;
+    const wxImage framed = Draw(w);
+    const wxPoint moved = w->GetLabelPosition(*w->Data.Labels.GetCurrent(), true);
+    EXPECT_TRUE(Near(framed, moved.x, moved.y + 2, 0x000000));
+    w->Data.Labels.GetCurrent()->XOffs = 0;
+    w->Data.Labels.GetCurrent()->YOffs = 0;
+    Draw(w);
 }
 
 TEST_F(GraphControlTest, MessagesToTheParentAndHighlight)
