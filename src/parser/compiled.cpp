@@ -363,11 +363,32 @@ template <typename T> bool Run(const CompiledProgram<T>& program, double x, cons
     return true;
 }
 
+// A refused argument (an exception of the built-ins) abandons the run too.
+template <typename T> bool RunCaught(const CompiledProgram<T>& program, double x, const T& y, double hi, T& out)
+{
+    try {
+        return Run(program, x, y, hi, out);
+    } catch (...) {
+        return false;
+    }
+}
+
 wchar_t FirstOf(const KLPStr& s) { return s.GetLength() > 0 ? s.GetData()[0] : 0; }
 
+// The pass reads a text up to its terminator, so two texts that agree up to
+// and including it read alike. Compared in line: the texts are short, and
+// this runs at every evaluation.
 bool Same(const std::wstring& a, const KLPStr& b)
 {
-    return a.size() == b.GetLength() && std::wmemcmp(a.data(), b.GetData(), a.size()) == 0;
+    const wchar_t* p = a.c_str();
+    const wchar_t* q = b.GetData();
+    while (*p == *q) {
+        if (*p == 0)
+            return true;
+        ++p;
+        ++q;
+    }
+    return false;
 }
 
 } // namespace
@@ -442,13 +463,14 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, Cpx& result, double x
     T computed {};
     bool done = false;
     ResetMathError();
-    {
-        const FpeHandlerGuard fpe(FpeHandlerGuard::kWhenTrapsUnmasked);
-        try {
-            done = Run(program, xValue, yValueT, hiValue, computed);
-        } catch (...) {
-            done = false; // a refused argument
-        }
+    // As in the pass, the floating-point state is held only when some code
+    // has unmasked a trap; the test is made here once, so that the usual case
+    // neither builds nor restores a saved state.
+    if (fegetexcept() != 0) {
+        const FpeHandlerGuard fpe(FpeHandlerGuard::kAlways);
+        done = RunCaught(program, xValue, yValueT, hiValue, computed);
+    } else {
+        done = RunCaught(program, xValue, yValueT, hiValue, computed);
     }
     if (!done || GetMathError() != 0 || Beyond(Re(computed)) || Beyond(Im(computed))) {
         ResetMathError();
@@ -467,7 +489,7 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, Cpx& result, double x
     inIntegral = false;
     CpxObj& entry = CurrentEntry();
     text = entry.term.GetData();
-    position = static_cast<int>(entry.term.GetLength());
+    position = static_cast<int>(program.source.size()); // the text is the one compiled
     value = computed;
     if (program.readsVariables)
         entry.flags |= CpxObj::kDependsOnVariables;
