@@ -272,8 +272,20 @@ bool EditTextObj::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
         // goes with the removed text, so that undo puts the page break back where it was.
         if (keepFirst && e.column == 0 && IsPageBreakLine(last))
             head = 2;
-        text.Append(last.GetData(), head);
-        if (remove) {
+        // A page-break line followed by an empty one (what Return on it makes): the range is the
+        // line break behind the code, so the page break stays.
+        const bool afterPageBreak
+            = !keepFirst && e.line == s.line + 1 && IsPageBreakLine(first) && last.GetLength() == 0;
+        if (afterPageBreak) {
+            text.Assign(L"\r\n");
+            if (remove) {
+                RemoveLine(e.line);
+                moved = true;
+            }
+        }
+        if (!afterPageBreak)
+            text.Append(last.GetData(), head);
+        if (remove && !afterPageBreak) {
             last.KLPStr::Delete(0, head);
             if (keepFirst) {
                 FormatStrObj& kept = Line(s.line)->text;
@@ -313,7 +325,9 @@ TextPos EditTextObj::InsertText(const wchar_t* text, bool recordUndo)
         Touch(p.line, p.line, false);
     } else {
         // Codes standing at the column stay with the text they format: they go to the last line.
-        const unsigned split = line.VisibleToRaw(static_cast<unsigned>(p.column));
+        // A page break stays in front: the text goes into the lines after it.
+        const unsigned split
+            = IsPageBreakLine(line) ? line.GetLength() : line.VisibleToRaw(static_cast<unsigned>(p.column));
         KLPStr tail(line.GetData() + split);
         line.KLPStr::Truncate(split);
         line.Append(pieces[0]);

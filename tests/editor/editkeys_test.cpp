@@ -148,6 +148,33 @@ TEST(EditKeysTest, JoinsAtPageBreakLinesAreUndoneWithThePageBreak)
     }
 }
 
+TEST(EditKeysTest, LineBreaksOnAPageBreakLineGoBehindItAndUndoKeepsIt)
+{
+    for (const bool last : { true, false }) {
+        SCOPED_TRACE(last);
+        const wchar_t* start = last ? L"a\r\n\x0CP" : L"a\r\n\x0CP\r\nb";
+        const wchar_t* after = last ? L"a\r\n\x0CP\r\n" : L"a\r\n\x0CP\r\n\r\nb";
+        EditTextObj keyed;
+        keyed.SetText(start);
+        Caret(keyed, 0, 2);
+        keyed.SplitLine();
+        EXPECT_EQ(Text(keyed), after);
+        EXPECT_EQ(keyed.selection.end, (TextPos { 0, 3 }));
+        ASSERT_TRUE(keyed.UndoRedo(false));
+        EXPECT_EQ(Text(keyed), start);
+        ASSERT_TRUE(keyed.UndoRedo(true));
+        EXPECT_EQ(Text(keyed), after);
+
+        EditTextObj inserted;
+        inserted.SetText(start);
+        Caret(inserted, 0, 2);
+        inserted.InsertText(L"\r\n", true);
+        EXPECT_EQ(Text(inserted), after);
+        ASSERT_TRUE(inserted.UndoRedo(false));
+        EXPECT_EQ(Text(inserted), start);
+    }
+}
+
 TEST(EditKeysTest, OffsetsCountLineBreaksAsTwo)
 {
     EditTextObj model;
