@@ -7,8 +7,10 @@
 #include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
+#include "controls/macrorecorder.h"
 #include "controls/resizectrl.h"
 #include "core/saturate.h"
+#include "editor/editmacro.h"
 #include "editor/formulalayout.h"
 #include "editor/toolwindow.h"
 
@@ -24,6 +26,22 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_MENU(wxID_REDO, TRVEdit::OnRedo)
     EVT_UPDATE_UI(wxID_UNDO, TRVEdit::OnUpdateUndo)
     EVT_UPDATE_UI(wxID_REDO, TRVEdit::OnUpdateRedo)
+    EVT_CHAR(TRVEdit::OnChar)
+    EVT_KEY_DOWN(TRVEdit::OnKeyDown)
+    EVT_MENU(wxID_COPY, TRVEdit::OnCopy)
+    EVT_MENU(wxID_CUT, TRVEdit::OnCut)
+    EVT_MENU(wxID_PASTE, TRVEdit::OnPaste)
+    EVT_MENU(wxID_SELECTALL, TRVEdit::OnSelectAll)
+    EVT_MENU(XRCID("CMD_COPYBRACKETS"), TRVEdit::OnCopyBrackets)
+    EVT_MENU(XRCID("CMD_EXTENDSEL"), TRVEdit::OnExtendSelection)
+    EVT_MENU(XRCID("CMD_EDITDELETE"), TRVEdit::OnEditDelete)
+    EVT_MENU(XRCID("CMD_EDITBACKSPACE"), TRVEdit::OnEditBackspace)
+    EVT_MENU(XRCID("CMD_EDITRETURN"), TRVEdit::OnEditReturn)
+    EVT_MENU(XRCID("CMD_EDITINSERT"), TRVEdit::OnEditInsert)
+    EVT_MENU(XRCID("CMD_SETEDITSELECTION"), TRVEdit::OnSetEditSelection)
+    EVT_UPDATE_UI(wxID_COPY, TRVEdit::OnUpdateEditCopy)
+    EVT_UPDATE_UI(wxID_CUT, TRVEdit::OnUpdateEditCopy)
+    EVT_UPDATE_UI(XRCID("CMD_COPYBRACKETS"), TRVEdit::OnUpdateEditCopy)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -394,8 +412,15 @@ bool TRVEdit::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
     return true;
 }
 
-TextPos TRVEdit::InsertText(const wchar_t* text, bool scroll, bool undo, bool)
+TextPos TRVEdit::InsertText(const wchar_t* text, bool scroll, bool undo, bool record)
 {
+    if (undo && record && IsRecordingEdits()) {
+        if (!model.selection.IsEmpty())
+            RecordMacroCommand(kCmdEditDelete, GetId());
+        TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+        ordered.Order();
+        RecordEditText(text, GetId(), ordered.start);
+    }
     const TextPos q = model.InsertText(text, undo);
     ApplyModelChanges(scroll);
     return q;
@@ -554,6 +579,16 @@ void TRVEdit::SetCaretPos(int x, int y)
     if (HasFocus()) {
         if (wxCaret* caret = GetCaret())
             caret->Move(x, y);
+    }
+}
+
+void TRVEdit::UpdateCaret()
+{
+    if (wxCaret* caret = GetCaret()) {
+        caret->Hide();
+        caret->SetSize(insertMode ? 2 : marginWidth, CaretHeight(halfLine));
+        caret->Move(caretX, caretY);
+        caret->Show();
     }
 }
 

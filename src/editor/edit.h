@@ -120,6 +120,8 @@ public:
     // Draws the current line at top (window pixels) and advances top by its height.
     int DrawLine(int& top);
     void SetCaretPos(int x, int y);
+    // The caret's shape follows the insert mode: a bar, or a box as wide as a character.
+    void UpdateCaret();
     void SetTextColours(bool selected, bool error);
 
     // The model and the state other Parts and tests read.
@@ -144,6 +146,59 @@ public:
     wxRect GetCaretBoxRect() const;
     // The pixel height of line i.
     int LineHeight(int i);
+
+    // Keyboard editing and its macro steps (editkeys.cpp).
+    bool ProcessEvent(wxEvent& event) override;
+    // Sets the selection; with `record`, a change is recorded while a macro is recorded.
+    void SetSelection(TextPos start, TextPos end, bool record);
+    // The recording switch of the selection; returns the previous value.
+    bool SetSelectionRecording(bool on);
+    bool IsRecordingEdits() const;
+    bool DeleteSelection();
+    // The caret line is a page-break line.
+    bool IsCaretLinePageBreak();
+    void DiscardEdits();
+
+    // Offsets: visible characters and 2 per line break.
+    int GetTextLength() { return model.GetTextLength(); }
+    void GetSelectionOffsets(int& from, int& to);
+    bool SetSelectionOffsets(int from, int to, bool scroll);
+    // The text without format codes, lines joined by CR LF; valid until the next call.
+    const wchar_t* GetPlainText();
+
+    // Selection, clipboard and find.
+    void ExtendSelection(bool fromMouse);
+    void Copy(bool withBrackets);
+    void Cut();
+    bool Paste();
+    int FindText(int from, const wchar_t* text, bool matchCase, bool wholeWord, bool backwards);
+    // Step 2 finds, 0 replaces the next hit, 1 replaces all; with the editor's find data.
+    void FindReplaceStep(int step);
+    // The find data of the editor: search text, replacement and flags.
+    struct FindData {
+        wxString findText;
+        wxString replaceText;
+        bool down = true;
+        bool wholeWord = false;
+        bool matchCase = false;
+    };
+    FindData& GetFindData() { return findData; }
+
+    void OnChar(wxKeyEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnEditDelete(wxCommandEvent& event);
+    void OnEditBackspace(wxCommandEvent& event);
+    void OnEditReturn(wxCommandEvent& event);
+    void OnEditInsert(wxCommandEvent& event);
+    void OnSetEditSelection(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnCopyBrackets(wxCommandEvent& event);
+    void OnCut(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
+    void OnExtendSelection(wxCommandEvent& event);
+    void OnUpdateEditCopy(wxUpdateUIEvent& event);
+    void OnUpdatePaste(wxUpdateUIEvent& event);
 
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
@@ -178,11 +233,19 @@ protected:
     int vScrollLines = 1;
     EditPageSetup pageSetup;
     ToolWindow* toolWindow = nullptr;
+    FindData findData;
+    KLPStr scratch;
+    bool selectionRecording = true;
 
 private:
     enum class RunKind { Text, Typeset, Plain };
 
     void Init(const ZahlFormatObj& format, int mode);
+    // The end of a key: the selection set (recorded), the caret scrolled into view, the lines
+    // between the old and the new selection repainted.
+    void FinishKey(TextPos anchor, TextPos caret);
+    void AfterEdit(bool recordAs, const char* step);
+    bool AddTextData(bool remove, bool withBrackets);
     // Lays out what the model changed, repaints it and tells the parent.
     void ApplyModelChanges(bool scroll);
     void SetModified();

@@ -1,0 +1,501 @@
+// The keyboard side of the formula editor, its macro steps and their replay, the selection
+// commands, the clipboard and find and replace. The edits themselves are the text model's; here
+// they are dispatched, recorded and shown.
+#include <algorithm>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "controls/macrorecorder.h"
+#include "document/xmltree.h"
+#include "editor/edit.h"
+#include "editor/editmacro.h"
+#include "editor/toolwindow.h"
+
+using namespace rv;
+
+namespace rv {
+namespace {
+
+// The private clipboard format that marks text as coming from a formula editor.
+constexpr char kEditorClipboardFormat[] = "RaveloVektis Text Data 1.0";
+
+constexpr int kKeyCodeDelete = 127;
+constexpr int kKeyCodeBackspace = 8;
+constexpr int kKeyCodeReturn = 13;
+
+// The commands a macro records when the editor handled them.
+const int kRegistered = [] {
+    BeginMacroCommandTable(wxT("TRVEdit"));
+    RegisterMacroCommand(wxT("wxID_COPY"), wxID_COPY);
+    RegisterMacroCommand(wxT("wxID_CUT"), wxID_CUT);
+    RegisterMacroCommand(wxT("wxID_PASTE"), wxID_PASTE);
+    RegisterMacroCommand(wxT("wxID_SELECTALL"), wxID_SELECTALL);
+    RegisterMacroCommand(wxT("wxID_UNDO"), wxID_UNDO);
+    RegisterMacroCommand(wxT("wxID_REDO"), wxID_REDO);
+    RegisterMacroCommand(kCmdCopyBrackets);
+    return RegisterMacroCommand(kCmdExtendSel);
+}();
+
+} // namespace
+} // namespace rv
+
+bool TRVEdit::IsRecordingEdits() const { return editMode != kEditModeDialog && IsMacroRecording(); }
+
+bool TRVEdit::SetSelectionRecording(bool on)
+{
+    const bool previous = selectionRecording;
+    selectionRecording = on;
+    return previous;
+}
+
+void TRVEdit::SetSelection(TextPos start, TextPos end, bool record)
+{
+    EditSelection& selection = model.selection;
+    const bool changed = !(selection.start == start) || !(selection.end == end);
+    if (record && changed && selectionRecording && IsRecordingEdits())
+        RecordEditSelection(GetId(), start, end);
+    selection.start = start;
+    selection.end = end;
+}
+
+bool TRVEdit::DeleteSelection()
+{
+    if (!model.DeleteSelection())
+        return false;
+    ApplyModelChanges(false);
+    return true;
+}
+
+bool TRVEdit::IsCaretLinePageBreak()
+{
+    const BruchType* line = model.Line(model.Clamp(model.selection.end).line);
+    return line != nullptr && rv::IsPageBreakLine(line->text);
+}
+
+void TRVEdit::DiscardEdits()
+{
+    modified = 0;
+    model.undoList.Clear();
+}
+
+void TRVEdit::FinishKey(TextPos anchor, TextPos caret)
+{
+    const TextPos before = model.selection.previousEnd;
+    const int oldFirst = std::min({ model.selection.start.line, model.selection.end.line, before.line });
+    const int oldLast = std::max({ model.selection.start.line, model.selection.end.line, before.line });
+    SetSelection(anchor, caret, true);
+    RefreshCaretBox();
+    ScrollCaretIntoView();
+    const int first = std::min({ oldFirst, anchor.line, caret.line });
+    const int last = std::max({ oldLast, anchor.line, caret.line });
+    RefreshLines(std::max(first, 1), last, false);
+}
+
+void TRVEdit::AfterEdit(bool record, const char* step)
+{
+    ApplyModelChanges(true);
+    // Keys at the edges change nothing but still count as an edit.
+    SetModified();
+    if (record && IsRecordingEdits())
+        RecordMacroCommand(step, GetId());
+}
+
+void TRVEdit::OnChar(wxKeyEvent& event)
+{
+    if (event.AltDown()) {
+        event.Skip();
+        return;
+    }
+    const int code = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey()) : event.GetKeyCode();
+    if (code < 32 || code > 255)
+        return;
+    const bool recording = IsRecordingEdits();
+    if (!model.selection.IsEmpty() && recording)
+        RecordMacroCommand(kCmdEditDelete, GetId());
+    if (!model.TypeChar(static_cast<wchar_t>(code), insertMode != 0)) {
+        ApplyModelChanges(false);
+        wxBell();
+        return;
+    }
+    const TextPos q = model.selection.end;
+    if (recording)
+        RecordEditInsert(static_cast<wchar_t>(code), GetId(), q);
+    ApplyModelChanges(true);
+}
+
+void TRVEdit::OnKeyDown(wxKeyEvent& event)
+{
+    if (toolWindow != nullptr) {
+        toolWindow->Destroy();
+        toolWindow = nullptr;
+    }
+    if (event.AltDown()) {
+        event.Skip();
+        return;
+    }
+    const bool ctrl = event.ControlDown();
+    const bool shift = event.ShiftDown();
+    const int key = event.GetKeyCode();
+    if (editMode == kEditModeDialog && ctrl) {
+        if (key == 'C' || key == 'c')
+            Copy(false);
+        else if (key == 'V' || key == 'v')
+            Paste();
+        else if (key == 'X' || key == 'x')
+            Cut();
+        return;
+    }
+    TextPos anchor = model.Clamp(model.selection.start);
+    TextPos caret = model.Clamp(model.selection.end);
+    model.selection.previousEnd = caret;
+    const int lastLine = model.GetLastLine();
+    bool move = true;
+    switch (key) {
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+        if (caret.column > 0)
+            --caret.column;
+        else if (caret.line > 1)
+            caret = TextPos { model.LineLength(caret.line - 1), caret.line - 1 };
+        break;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+        if (caret.column < model.LineLength(caret.line))
+            ++caret.column;
+        else if (caret.line < lastLine)
+            caret = TextPos { 0, caret.line + 1 };
+        break;
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: {
+        const bool up = key == WXK_UP || key == WXK_NUMPAD_UP;
+        if (ctrl) {
+            StepFontSize(!up ? false : true);
+            return;
+        }
+        const int line = up ? caret.line - 1 : caret.line + 1;
+        if (line >= 1 && line <= lastLine)
+            caret = TextPos { std::min(caret.column, model.LineLength(line)), line };
+        break;
+    }
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+        caret.column = 0;
+        break;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        caret.column = model.LineLength(caret.line);
+        break;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN: {
+        const bool up = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
+        const int oldTop = topLine;
+        ScrollToLine(up ? topLine - LinesForPageUp(topLine) : topLine + VisibleLinesFrom(topLine), true);
+        const int line = std::clamp(caret.line + topLine - oldTop, 1, lastLine);
+        caret = TextPos { std::min(caret.column, model.LineLength(line)), line };
+        Refresh(true);
+        break;
+    }
+    case WXK_INSERT:
+    case WXK_NUMPAD_INSERT:
+        insertMode = insertMode != 0 ? 0 : 1;
+        UpdateCaret();
+        return;
+    case WXK_F5:
+        Refresh(true);
+        return;
+    case WXK_TAB:
+        if (editMode == kEditModeEquations && GetParent() != nullptr) {
+            GetParent()->SetFocus();
+        } else {
+            if (editMode != kEditModeKept)
+                editMode = kEditModeWorksheet;
+            for (wxWindow* child : GetChildren()) {
+                if (child->IsShown()) {
+                    child->SetFocus();
+                    break;
+                }
+            }
+        }
+        return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        model.SplitLine();
+        AfterEdit(true, kCmdEditReturn);
+        anchor = caret = model.selection.end;
+        move = false;
+        break;
+    case WXK_BACK:
+        model.Backspace();
+        AfterEdit(true, kCmdEditBackspace);
+        anchor = caret = model.selection.end;
+        move = false;
+        break;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
+        model.DeleteForward();
+        AfterEdit(true, kCmdEditDelete);
+        anchor = caret = model.selection.end;
+        move = false;
+        break;
+    default:
+        event.Skip();
+        return;
+    }
+    if (move && !shift)
+        anchor = caret;
+    FinishKey(anchor, caret);
+}
+
+namespace {
+
+void SendKey(TRVEdit& edit, int code)
+{
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = code == kKeyCodeDelete ? WXK_DELETE : code;
+    key.SetEventObject(&edit);
+    edit.ProcessEvent(key);
+}
+
+} // namespace
+
+void TRVEdit::OnEditDelete(wxCommandEvent&) { SendKey(*this, kKeyCodeDelete); }
+
+void TRVEdit::OnEditBackspace(wxCommandEvent&) { SendKey(*this, kKeyCodeBackspace); }
+
+void TRVEdit::OnEditReturn(wxCommandEvent&) { SendKey(*this, kKeyCodeReturn); }
+
+void TRVEdit::OnSetEditSelection(wxCommandEvent&)
+{
+    const XmlNodeObj* step = GetCurrentMacroStep();
+    TextPos start;
+    TextPos end;
+    if (step == nullptr || !ReadEditSelection(*step, start, end))
+        return;
+    SetSelection(model.Clamp(start), model.Clamp(end), false);
+    if (IsShown())
+        ScrollCaretIntoView();
+    UpdateScrollbars(true, 0, true);
+    Refresh();
+}
+
+void TRVEdit::OnEditInsert(wxCommandEvent&)
+{
+    const XmlNodeObj* step = GetCurrentMacroStep();
+    if (step == nullptr || step->GetAttributes() == nullptr)
+        return;
+    TextPos start;
+    TextPos end;
+    const bool positioned = ReadEditSelection(*step, start, end);
+    if (positioned) {
+        // A damaged step may name a far line: the text grows by a bounded number of lines only.
+        const int line = std::min(start.line, model.GetLastLine() + kMaxReplayNewLines);
+        if (line > model.GetLastLine()) {
+            model.selection.Collapse(TextPos { model.LineLength(model.GetLastLine()), model.GetLastLine() });
+            KLPStr breaks;
+            for (int i = model.GetLastLine(); i < line; ++i)
+                breaks.Append(L"\r\n");
+            model.InsertText(breaks.GetData(), false);
+            ApplyModelChanges(false);
+        }
+        const TextPos at = model.Clamp(TextPos { start.column, line });
+        SetSelection(at, at, true);
+    }
+    KLPStr text;
+    if (!ReadEditText(*step, text)) {
+        const int blanks = positioned ? std::min(std::abs(end.column - start.column), kMaxReplayPosition) : 0;
+        for (int i = 0; i < blanks; ++i)
+            text.Append(L' ');
+    }
+    InsertText(CleanOutsideText(text.GetData()).GetData(), true, true, true);
+}
+
+bool TRVEdit::ProcessEvent(wxEvent& event)
+{
+    const bool handled = TRVTextCalc::ProcessEvent(event);
+    if (handled && editMode != kEditModeDialog)
+        RecordMacroEvent(event, GetId());
+    return handled;
+}
+
+void TRVEdit::GetSelectionOffsets(int& from, int& to)
+{
+    from = model.PosToOffset(model.selection.start);
+    to = model.PosToOffset(model.selection.end);
+    if (to < from)
+        std::swap(from, to);
+}
+
+bool TRVEdit::SetSelectionOffsets(int from, int to, bool scroll)
+{
+    const TextPos start = model.OffsetToPos(from, model.Clamp(model.selection.start));
+    const TextPos end = model.OffsetToPos(to, model.Clamp(model.selection.end));
+    SetSelection(start, end, true);
+    if (scroll && IsShown())
+        ScrollCaretIntoView();
+    UpdateScrollbars(true, 0, true);
+    Refresh();
+    return true;
+}
+
+const wchar_t* TRVEdit::GetPlainText()
+{
+    scratch = model.GetPlainText();
+    return scratch.GetData();
+}
+
+void TRVEdit::ExtendSelection(bool fromMouse)
+{
+    model.ExtendSelection(fromMouse);
+    Refresh();
+}
+
+bool TRVEdit::AddTextData(bool remove, bool withBrackets)
+{
+    const bool was = SetSelectionRecording(false);
+    KLPStr taken;
+    const bool any = remove ? TakeSelection(taken, true, true) : model.TakeSelection(taken, false, false);
+    SetSelectionRecording(was);
+    if (!any)
+        return false;
+    KLPStr plain;
+    FormatStrObj(taken).GetPlainText(plain);
+    wxString text(plain.GetData());
+    if (withBrackets)
+        text = wxT("(") + text + wxT(")");
+    auto* composite = new wxDataObjectComposite();
+    composite->Add(new wxTextDataObject(text), true);
+    auto* marker = new wxCustomDataObject(wxDataFormat(kEditorClipboardFormat));
+    const char zero = 0;
+    marker->SetData(1, &zero);
+    composite->Add(marker);
+    wxTheClipboard->SetData(composite);
+    return true;
+}
+
+void TRVEdit::Copy(bool withBrackets)
+{
+    if (!wxTheClipboard->Open())
+        return;
+    wxTheClipboard->Clear();
+    AddTextData(false, withBrackets);
+    wxTheClipboard->Close();
+}
+
+void TRVEdit::Cut()
+{
+    if (!wxTheClipboard->Open())
+        return;
+    wxTheClipboard->Clear();
+    const bool removed = AddTextData(true, false);
+    wxTheClipboard->Close();
+    if (!removed)
+        return;
+    if (topLine > model.GetLastLine())
+        ScrollToLine(model.GetLastLine(), true);
+    ScrollCaretIntoView();
+    UpdateView(true);
+}
+
+bool TRVEdit::Paste()
+{
+    const bool was = SetSelectionRecording(false);
+    bool pasted = false;
+    if (wxTheClipboard->Open()) {
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
+            wxTextDataObject data;
+            if (wxTheClipboard->GetData(data)) {
+                // Outside text: control units would become hidden format codes.
+                const KLPStr clean = CleanOutsideText(data.GetText().wc_str());
+                InsertText(clean.GetData(), true, true, false);
+                pasted = true;
+            }
+        }
+        wxTheClipboard->Close();
+    }
+    SetSelectionRecording(was);
+    return pasted;
+}
+
+void TRVEdit::OnCopy(wxCommandEvent&) { Copy(false); }
+
+void TRVEdit::OnCopyBrackets(wxCommandEvent&) { Copy(true); }
+
+void TRVEdit::OnCut(wxCommandEvent&) { Cut(); }
+
+void TRVEdit::OnPaste(wxCommandEvent& event)
+{
+    if (!Paste())
+        event.Skip();
+}
+
+void TRVEdit::OnSelectAll(wxCommandEvent&) { SetSelectionOffsets(0, GetTextLength(), true); }
+
+void TRVEdit::OnExtendSelection(wxCommandEvent&) { ExtendSelection(false); }
+
+void TRVEdit::OnUpdateEditCopy(wxUpdateUIEvent& event) { event.Enable(!model.selection.IsEmpty()); }
+
+void TRVEdit::OnUpdatePaste(wxUpdateUIEvent& event)
+{
+    bool offered = false;
+    if (wxTheClipboard->Open()) {
+        offered = wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
+        wxTheClipboard->Close();
+    }
+    event.Enable(offered);
+}
+
+int TRVEdit::FindText(int from, const wchar_t* text, bool matchCase, bool wholeWord, bool backwards)
+{
+    FindOptions options;
+    options.matchCase = matchCase;
+    options.wholeWord = wholeWord;
+    options.backwards = backwards;
+    const int hit = model.FindText(from, text, options);
+    scratch.Assign(L"");
+    if (hit >= 0) {
+        ScrollCaretIntoView();
+        Refresh();
+    }
+    return hit;
+}
+
+void TRVEdit::FindReplaceStep(int step)
+{
+    FindOptions options;
+    options.matchCase = findData.matchCase;
+    options.wholeWord = findData.wholeWord;
+    options.backwards = !findData.down;
+    const std::wstring search = findData.findText.ToStdWstring();
+    const KLPStr replacement = CleanOutsideText(findData.replaceText.wc_str());
+    bool found = false;
+    if (step == 1) {
+        while (FindText(-1, search.c_str(), options.matchCase, options.wholeWord, options.backwards) >= 0) {
+            TextRange hit(model.selection.start, model.selection.end);
+            hit.Order();
+            InsertText(replacement.GetData(), true, true, true);
+            if (options.backwards)
+                model.selection.Collapse(hit.start);
+        }
+        return;
+    }
+    if (step == 0) {
+        TextRange ordered(model.selection.start, model.selection.end);
+        ordered.Order();
+        SetSelection(ordered.start, ordered.start, true);
+        found = FindText(-1, search.c_str(), options.matchCase, options.wholeWord, options.backwards) >= 0;
+        if (found)
+            InsertText(replacement.GetData(), true, true, true);
+    } else {
+        found = FindText(-1, search.c_str(), options.matchCase, options.wholeWord, options.backwards) >= 0;
+    }
+    if (!found && !search.empty())
+        wxMessageBox(wxString::Format(_("Cannot find string '%s' !"), findData.findText), wxT("Ravelo Vektis"),
+            wxOK | wxICON_WARNING, this);
+}
