@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/frame.h>
+#include <wx/xrc/xmlres.h>
+
+#include "controls/macrorecorder.h"
+#include "document/xmltree.h"
+#include "editor/edit.h"
+#include "editor/editmacro.h"
+
+namespace rv {
+namespace {
+
+// A recorder that keeps its steps as the application's does: children of one root, the last
+// appended being the current one. Playing, the current step is the one the test names.
+class FakeRecorder : public MacroRecorder {
+public:
+    bool IsRecording() const override { return recording; }
+    bool IsPlaying() const override { return playing != nullptr; }
+    void RecordEvent(const wxEvent& event, int windowId) override
+    {
+        if (event.GetEventType() == wxEVT_MENU)
+            if (const MacroCommandEntry* entry = FindMacroCommand(event.GetId()))
+                RecordCommand(entry->name, windowId);
+    }
+    void RecordCommand(const wxString& name, int windowId) override
+    {
+        if (!recording)
+            return;
+        current = new XmlNodeObj(&root, XmlNodeObj::kElementNode, KLPStr(name.wc_str()));
+        current->AddAttribute(KLPStr(L"window"), KLPStr(std::to_wstring(windowId).c_str()));
+    }
+    XmlNodeObj* GetCurrentStep() override { return playing != nullptr ? playing : current; }
+
+    std::vector<XmlNodeObj*> Steps()
+    {
+        std::vector<XmlNodeObj*> steps;
+        for (XmlNodeObj* s = root.GetChildren(); s != nullptr; s = s->GetNext())
+            steps.push_back(s);
+        return steps;
+    }
+
+    bool recording = true;
+    XmlNodeObj root { XmlNodeObj::kElementNode, KLPStr(L"macro") };
+    XmlNodeObj* current = nullptr;
+    XmlNodeObj* playing = nullptr;
+};
+
+class EditKeysWindowTest : public testing::Test {
+protected:
+    EditKeysWindowTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("worksheet"), wxDefaultPosition, wxSize(600, 400)))
+    {
+        edit = MakeEditor();
+        frame->Show();
+        wxYield();
+    }
+    ~EditKeysWindowTest() override { frame->Destroy(); }
+
+    TRVEdit* MakeEditor()
+    {
+        return new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
+            ZahlFormatObj(), kEditModeWorksheet);
+    }
+    void SetText(const wchar_t* text)
+    {
+        edit->Clear();
+        edit->InsertText(text, false, false, false);
+        edit->GetSelection().Collapse(TextPos { 0, 1 });
+    }
+    std::wstring Text(TRVEdit* e = nullptr) { return (e ? e : edit)->GetModel().GetText().GetData(); }
+    void Char(wchar_t c)
+    {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = c;
+        event.m_uniChar = c;
+        edit->ProcessEvent(event);
+    }
+    void Chars(const wchar_t* text)
+    {
+        for (const wchar_t* c = text; *c != 0; ++c)
+            Char(*c);
+    }
+    void Key(int code, bool shift = false, bool ctrl = false)
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetShiftDown(shift);
+        event.SetControlDown(ctrl);
+        edit->ProcessEvent(event);
+    }
+    void Command(TRVEdit* e, const char* name)
+    {
+        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(name));
+        e->ProcessEvent(event);
+    }
+
+    wxFrame* frame;
+    TRVEdit* edit;
+};
+
+TEST_F(EditKeysWindowTest, TypingReturnBackspaceAndDeleteByKeys)
+{
+    Chars(L"f(x)=x^2");
+    Key(WXK_RETURN);
+    Chars(L" a note");
+    EXPECT_EQ(Text(), L"f(x)=x^2\r\n a note");
+    EXPECT_TRUE(edit->IsModified());
+    EXPECT_TRUE(edit->GetLines().SetCurrent(2) && edit->GetLines().GetCurrent()->isTextLine);
+    Key(WXK_HOME);
+    Key(WXK_BACK); // joins the lines
+    EXPECT_EQ(Text(), L"f(x)=x^2 a note");
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 8, 1 }));
+    Key(WXK_DELETE);
+    Key(WXK_END);
+    Key(WXK_DELETE); // at the end of the last line: nothing
+    EXPECT_EQ(Text(), L"f(x)=x^2a note");
+    Char(0x263A); // beyond 255: not typed
+    EXPECT_EQ(Text(), L"f(x)=x^2a note");
+    Key(WXK_INSERT);
+    EXPECT_FALSE(edit->IsInsertMode());
+    Key(WXK_HOME);
+    Chars(L"g");
+    EXPECT_EQ(Text(), L"g(x)=x^2a note");
+}
+
+TEST_F(EditKeysWindowTest, ShiftExtendsAndAPlainKeyCollapses)
+{
+    SetText(L"abcd\r\nx");
+    edit->GetSelection().Collapse(TextPos { 3, 1 });
+    Key(WXK_DOWN, true);
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 3, 1 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 1, 2 }));
+    Key(WXK_LEFT);
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 0, 2 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 0, 2 }));
+    Key(WXK_LEFT);
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 4, 1 }));
+    Key(WXK_RIGHT);
+    Key(WXK_RIGHT);
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 1, 2 }));
+    // Typing over a selection replaces it.
+    Key(WXK_HOME, true);
+    Chars(L"yz");
+    EXPECT_EQ(Text(), L"abcd\r\nyz");
+}
+
+TEST_F(EditKeysWindowTest, TypedStepsAreRecordedAndReplayToTheSameText)
+{
+    FakeRecorder recorder;
+    ScopedService<MacroRecorder> scope(&recorder);
+    Chars(L"ab");
+    Key(WXK_RETURN);
+    Chars(L"c");
+    recorder.recording = false;
+    const std::vector<XmlNodeObj*> steps = recorder.Steps();
+    std::vector<std::wstring> names;
+    for (XmlNodeObj* s : steps)
+        names.push_back(s->GetName().GetData());
+    ASSERT_EQ(names, (std::vector<std::wstring> { L"CMD_EDITINSERT", L"CMD_EDITRETURN", L"CMD_EDITINSERT" }));
+    KLPStr text;
+    ASSERT_TRUE(ReadEditText(*steps[0], text));
+    EXPECT_EQ(std::wstring(text.GetData()), L"ab");
+
+    TRVEdit* other = MakeEditor();
+    for (XmlNodeObj* s : steps) {
+        recorder.playing = s;
+        Command(other, wxString(s->GetName().GetData()).utf8_str());
+    }
+    EXPECT_EQ(Text(other), L"ab\r\nc");
+}
+
+TEST_F(EditKeysWindowTest, SelectionsDeletionsAndMenuCommandsAreRecorded)
+{
+    SetText(L"abc\r\nd");
+    FakeRecorder recorder;
+    ScopedService<MacroRecorder> scope(&recorder);
+    Key(WXK_RIGHT, true);
+    Char(L'x'); // replaces the selection
+    Key(WXK_BACK);
+    Key(WXK_DELETE);
+    wxCommandEvent all(wxEVT_MENU, wxID_SELECTALL);
+    edit->ProcessEvent(all);
+    recorder.recording = false;
+    std::vector<std::wstring> names;
+    for (XmlNodeObj* s : recorder.Steps())
+        names.push_back(s->GetName().GetData());
+    EXPECT_EQ(names,
+        (std::vector<std::wstring> { L"CMD_SETEDITSELECTION", L"CMD_EDITDELETE", L"CMD_EDITINSERT",
+            L"CMD_EDITBACKSPACE", L"CMD_EDITDELETE", L"CMD_SETEDITSELECTION", L"wxID_SELECTALL" }));
+    TextPos a;
+    TextPos b;
+    ASSERT_TRUE(ReadEditSelection(*recorder.Steps()[0], a, b));
+    EXPECT_EQ(a, (TextPos { 0, 1 }));
+    EXPECT_EQ(b, (TextPos { 1, 1 }));
+    EXPECT_EQ(Text(), L"c\r\nd");
+}
+
+TEST_F(EditKeysWindowTest, ReplayedStepsAreRangeChecked)
+{
+    FakeRecorder recorder;
+    recorder.recording = false;
+    ScopedService<MacroRecorder> scope(&recorder);
+    XmlNodeObj far(XmlNodeObj::kElementNode, KLPStr(L"CMD_EDITINSERT"));
+    far.AddAttribute(KLPStr(L"startx"), KLPStr(L"0"));
+    far.AddAttribute(KLPStr(L"starty"), KLPStr(L"2000000000"));
+    new XmlNodeObj(&far, XmlNodeObj::kTextNode, KLPStr(L"text"),
+        KLPStr(L"q\x0C"
+               L"1"));
+    recorder.playing = &far;
+    Command(edit, kCmdEditInsert);
+    EXPECT_EQ(Text(), L"q1"); // the damaged position is ignored; the code unit is dropped
+
+    XmlNodeObj below(XmlNodeObj::kElementNode, KLPStr(L"CMD_EDITINSERT"));
+    below.AddAttribute(KLPStr(L"startx"), KLPStr(L"1"));
+    below.AddAttribute(KLPStr(L"starty"), KLPStr(L"3"));
+    below.AddAttribute(KLPStr(L"endx"), KLPStr(L"4"));
+    recorder.playing = &below;
+    Command(edit, kCmdEditInsert);
+    EXPECT_EQ(Text(), L"q1\r\n\r\n   "); // three blanks on a new line 3
+
+    XmlNodeObj select(XmlNodeObj::kElementNode, KLPStr(L"CMD_SETEDITSELECTION"));
+    select.AddAttribute(KLPStr(L"startx"), KLPStr(L"-5"));
+    select.AddAttribute(KLPStr(L"starty"), KLPStr(L"1"));
+    recorder.playing = &select;
+    const TextPos before = edit->GetSelection().end;
+    Command(edit, kCmdSetEditSelection);
+    EXPECT_EQ(edit->GetSelection().end, before);
+}
+
+TEST_F(EditKeysWindowTest, ClipboardCopyCutAndPasteCleanText)
+{
+    if (!wxTheClipboard->Open())
+        GTEST_SKIP() << "no clipboard";
+    wxTheClipboard->Close();
+    SetText(L"a+b = 1");
+    edit->GetSelection().end = TextPos { 3, 1 };
+    wxCommandEvent brackets(wxEVT_MENU, wxXmlResource::GetXRCID(kCmdCopyBrackets));
+    edit->ProcessEvent(brackets);
+    edit->GetSelection().Collapse(TextPos { 7, 1 });
+    ASSERT_TRUE(edit->Paste());
+    EXPECT_EQ(Text(), L"a+b = 1(a+b)");
+
+    edit->GetSelection().start = TextPos { 0, 1 };
+    edit->GetSelection().end = TextPos { 4, 1 };
+    edit->Cut();
+    EXPECT_EQ(Text(), L"= 1(a+b)");
+
+    // Hostile text from another program: no code unit reaches the line.
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(wxString(L"x\x0C"
+                                                          L"P\x01y\r\nz")));
+    wxTheClipboard->Close();
+    edit->GetSelection().Collapse(TextPos { 0, 1 });
+    ASSERT_TRUE(edit->Paste());
+    EXPECT_EQ(Text(), L"xPy\r\nz= 1(a+b)");
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 1, 2 }));
+    edit->UndoRedo(false);
+    EXPECT_EQ(Text(), L"= 1(a+b)");
+}
+
+TEST_F(EditKeysWindowTest, FindAndReplaceSteps)
+{
+    SetText(L"x1 = x\r\nX = x");
+    TRVEdit::FindData& data = edit->GetFindData();
+    data.findText = wxT("x");
+    data.replaceText = wxT("xx");
+    data.wholeWord = true;
+    data.matchCase = true;
+    edit->FindReplaceStep(2);
+    int from = 0;
+    int to = 0;
+    edit->GetSelectionOffsets(from, to);
+    EXPECT_EQ(from, 5);
+    EXPECT_EQ(to, 6);
+    edit->FindReplaceStep(0); // replaces the hit that is selected
+    EXPECT_EQ(Text(), L"x1 = xx\r\nX = x");
+    edit->GetSelection().Collapse(TextPos { 0, 1 });
+    data.matchCase = false;
+    data.down = false;
+    edit->GetSelection().Collapse(TextPos { 5, 2 });
+    edit->FindReplaceStep(1);
+    EXPECT_EQ(Text(), L"x1 = xx\r\nxx = xx");
+    EXPECT_EQ(edit->GetTextLength(), 16);
+    EXPECT_EQ(std::wstring(edit->GetPlainText()), L"x1 = xx\r\nxx = xx");
+    EXPECT_TRUE(edit->SetSelectionOffsets(0, 16, false));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 7, 2 }));
+}
+
+} // namespace
+} // namespace rv
