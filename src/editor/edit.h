@@ -15,6 +15,7 @@
 #include <wx/cursor.h>
 #include <wx/dc.h>
 #include <wx/event.h>
+#include <wx/fdrepdlg.h>
 
 #include "editor/edittext.h"
 #include "editor/formuladraw.h"
@@ -183,6 +184,13 @@ public:
         bool matchCase = false;
     };
     FindData& GetFindData() { return findData; }
+    // Runs a step in the open find dialog, or opens one: for step 0 a replace dialog.
+    void ShowFindReplaceDialog(int step);
+    wxFindReplaceDialog* GetFindDialog() const { return findDialog; }
+    void OnFind(wxCommandEvent& event);
+    void OnReplace(wxCommandEvent& event);
+    void OnUpdateFind(wxUpdateUIEvent& event);
+    void OnFindDialog(wxFindDialogEvent& event);
 
     void OnChar(wxKeyEvent& event);
     void OnKeyDown(wxKeyEvent& event);
@@ -234,6 +242,8 @@ protected:
     EditPageSetup pageSetup;
     ToolWindow* toolWindow = nullptr;
     FindData findData;
+    wxFindReplaceData findDialogData { wxFR_DOWN };
+    wxFindReplaceDialog* findDialog = nullptr;
     KLPStr scratch;
     bool selectionRecording = true;
 

@@ -217,7 +217,7 @@ void TRVEdit::OnKeyDown(wxKeyEvent& event)
             if (editMode != kEditModeKept)
                 editMode = kEditModeWorksheet;
             for (wxWindow* child : GetChildren()) {
-                if (child->IsShown()) {
+                if (child->IsShown() && !child->IsTopLevel()) {
                     child->SetFocus();
                     break;
                 }
@@ -497,5 +497,49 @@ void TRVEdit::FindReplaceStep(int step)
     }
     if (!found && !search.empty())
         wxMessageBox(wxString::Format(_("Cannot find string '%s' !"), findData.findText), wxT("Ravelo Vektis"),
-            wxOK | wxICON_WARNING, this);
+            wxOK | wxICON_WARNING, findDialog != nullptr ? static_cast<wxWindow*>(findDialog) : this);
+}
+
+void TRVEdit::ShowFindReplaceDialog(int step)
+{
+    if (findDialog != nullptr) {
+        FindReplaceStep(step);
+        return;
+    }
+    findDialogData.SetFindString(findData.findText);
+    findDialogData.SetReplaceString(findData.replaceText);
+    findDialogData.SetFlags((findData.down ? wxFR_DOWN : 0) | (findData.wholeWord ? wxFR_WHOLEWORD : 0)
+        | (findData.matchCase ? wxFR_MATCHCASE : 0));
+    findDialog = new wxFindReplaceDialog(
+        this, &findDialogData, step == 0 ? _("Replace Text") : _("Search Text"), step == 0 ? wxFR_REPLACEDIALOG : 0);
+    findDialog->Show();
+}
+
+void TRVEdit::OnFind(wxCommandEvent&) { ShowFindReplaceDialog(2); }
+
+void TRVEdit::OnReplace(wxCommandEvent&) { ShowFindReplaceDialog(0); }
+
+void TRVEdit::OnUpdateFind(wxUpdateUIEvent& event) { event.Enable(HasFocus() && findDialog == nullptr); }
+
+void TRVEdit::OnFindDialog(wxFindDialogEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_FIND_CLOSE) {
+        if (findDialog != nullptr)
+            findDialog->Destroy();
+        findDialog = nullptr;
+        return;
+    }
+    const int flags = event.GetFlags();
+    findData.findText = event.GetFindString();
+    findData.replaceText = event.GetReplaceString();
+    findData.down = (flags & wxFR_DOWN) != 0;
+    findData.wholeWord = (flags & wxFR_WHOLEWORD) != 0;
+    findData.matchCase = (flags & wxFR_MATCHCASE) != 0;
+    if (type == wxEVT_FIND_REPLACE)
+        FindReplaceStep(0);
+    else if (type == wxEVT_FIND_REPLACE_ALL)
+        FindReplaceStep(1);
+    else
+        FindReplaceStep(2);
 }

@@ -290,5 +290,34 @@ TEST_F(EditKeysWindowTest, FindAndReplaceSteps)
     EXPECT_EQ(edit->GetSelection().end, (TextPos { 7, 2 }));
 }
 
+TEST_F(EditKeysWindowTest, TheFindDialogRunsStepsAndForgetsItselfWhenClosed)
+{
+    SetText(L"sin(x) + SIN(y)");
+    wxCommandEvent replace(wxEVT_MENU, wxXmlResource::GetXRCID(kCmdEditReplace));
+    edit->ProcessEvent(replace);
+    ASSERT_NE(edit->GetFindDialog(), nullptr);
+    EXPECT_EQ(edit->GetFindDialog()->GetTitle(), wxT("Replace Text"));
+    wxFindDialogEvent all(wxEVT_FIND_REPLACE_ALL, edit->GetFindDialog()->GetId());
+    all.SetFindString(wxT("sin"));
+    all.SetReplaceString(wxT("cos"));
+    all.SetFlags(wxFR_DOWN);
+    edit->ProcessEvent(all);
+    EXPECT_EQ(Text(), L"cos(x) + cos(y)");
+    EXPECT_EQ(edit->GetFindData().findText, wxT("sin"));
+    // With the dialog open the menu runs a step instead of opening another.
+    edit->GetSelection().Collapse(TextPos { 0, 1 });
+    edit->GetFindData().findText = wxT("cos");
+    wxCommandEvent find(wxEVT_MENU, wxID_FIND);
+    edit->ProcessEvent(find);
+    int from = 0;
+    int to = 0;
+    edit->GetSelectionOffsets(from, to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 3);
+    wxFindDialogEvent close(wxEVT_FIND_CLOSE, edit->GetFindDialog()->GetId());
+    edit->ProcessEvent(close);
+    EXPECT_EQ(edit->GetFindDialog(), nullptr);
+}
+
 } // namespace
 } // namespace rv
