@@ -26,17 +26,18 @@ constexpr int kKeyCodeDelete = 127;
 constexpr int kKeyCodeBackspace = 8;
 constexpr int kKeyCodeReturn = 13;
 
-// The commands a macro records when the editor handled them.
+// The commands a macro records when the editor handled them, in the order the recorder looks
+// them up.
 const int kRegistered = [] {
     BeginMacroCommandTable(wxT("TRVEdit"));
-    RegisterMacroCommand(wxT("wxID_COPY"), wxID_COPY);
-    RegisterMacroCommand(wxT("wxID_CUT"), wxID_CUT);
-    RegisterMacroCommand(wxT("wxID_PASTE"), wxID_PASTE);
+    for (const char* name :
+        { "CMD_FONTHEIGHT", "CMD_RESIZEWINDOW", kCmdSetEditSelection, kCmdEditInsert, kCmdEditDelete, kCmdEditBackspace,
+            kCmdEditReturn, "CMD_SPREADCOPY", "CMD_COMMENTFONT", "CMD_FONTBOLD", "CMD_FONTUNDERLINE", "CMD_FONTITALIC",
+            "CMD_FRACTIONVIEW", "CMD_SHOWALLBRACKETS", "CMD_HIDEDIAGS", "CMD_MARKLABELS", kCmdExtendSel })
+        RegisterMacroCommand(name);
     RegisterMacroCommand(wxT("wxID_SELECTALL"), wxID_SELECTALL);
-    RegisterMacroCommand(wxT("wxID_UNDO"), wxID_UNDO);
     RegisterMacroCommand(wxT("wxID_REDO"), wxID_REDO);
-    RegisterMacroCommand(kCmdCopyBrackets);
-    return RegisterMacroCommand(kCmdExtendSel);
+    return RegisterMacroCommand(wxT("wxID_UNDO"), wxID_UNDO);
 }();
 
 } // namespace
