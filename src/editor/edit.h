@@ -192,6 +192,15 @@ public:
     void OnUpdateFind(wxUpdateUIEvent& event);
     void OnFindDialog(wxFindDialogEvent& event);
 
+    // The mouse: a press places the caret or selects (whole lines in the left margin), a drag
+    // with the button held extends, a double click extends by bracket groups, the wheel scrolls.
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnLeftDClick(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+
     void OnChar(wxKeyEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnEditDelete(wxCommandEvent& event);
@@ -246,6 +255,10 @@ protected:
     wxFindReplaceDialog* findDialog = nullptr;
     KLPStr scratch;
     bool selectionRecording = true;
+    bool mouseDown_ = false;
+    wxPoint mouseDownPoint;
+    TextRange pressSelection_;
+    int wheelRotation_ = 0;
 
 private:
     enum class RunKind { Text, Typeset, Plain };

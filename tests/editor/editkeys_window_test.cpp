@@ -319,5 +319,34 @@ TEST_F(EditKeysWindowTest, TheFindDialogRunsStepsAndForgetsItselfWhenClosed)
     EXPECT_EQ(edit->GetFindDialog(), nullptr);
 }
 
+TEST_F(EditKeysWindowTest, ClicksPlaceTheCaretAndTheMarginSelectsLines)
+{
+    SetText(L"abc\r\ndef\r\nghi");
+    edit->SetFocus();
+    wxYield();
+    if (!edit->HasFocus())
+        GTEST_SKIP() << "no focus under this display";
+    const int lineHeight = edit->LineHeight(1);
+    const auto click = [&](int x, int y, bool shift, wxEventType type) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(x, y));
+        event.SetShiftDown(shift);
+        event.SetLeftDown(type != wxEVT_LEFT_UP);
+        edit->ProcessEvent(event);
+    };
+    click(200, lineHeight + lineHeight / 2, false, wxEVT_LEFT_DOWN);
+    click(200, lineHeight + lineHeight / 2, false, wxEVT_LEFT_UP);
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 3, 2 }));
+    EXPECT_TRUE(edit->GetSelection().IsEmpty());
+    click(1, lineHeight / 2, false, wxEVT_LEFT_DOWN); // the margin: the whole line
+    click(1, lineHeight / 2, false, wxEVT_LEFT_UP);
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 0, 1 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 3, 1 }));
+    click(200, 2 * lineHeight + lineHeight / 2, true, wxEVT_LEFT_DOWN); // shift extends
+    click(200, 2 * lineHeight + lineHeight / 2, true, wxEVT_LEFT_UP);
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 0, 1 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 3, 3 }));
+}
+
 } // namespace
 } // namespace rv
