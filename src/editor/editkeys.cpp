@@ -175,7 +175,7 @@ void TRVEdit::OnKeyDown(wxKeyEvent& event)
     case WXK_NUMPAD_DOWN: {
         const bool up = key == WXK_UP || key == WXK_NUMPAD_UP;
         if (ctrl) {
-            StepFontSize(!up ? false : true);
+            StepFontSize(up);
             return;
         }
         const int line = up ? caret.line - 1 : caret.line + 1;

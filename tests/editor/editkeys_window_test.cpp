@@ -127,6 +127,27 @@ TEST_F(EditKeysWindowTest, TypingReturnBackspaceAndDeleteByKeys)
     EXPECT_EQ(Text(), L"g(x)=x^2a note");
 }
 
+TEST_F(EditKeysWindowTest, CtrlKeysStepTheFontAndDialogEditorsConsumeTheRest)
+{
+    const int size = edit->GetFontInfo().pointSize;
+    Key(WXK_UP, false, true);
+    const int larger = edit->GetFontInfo().pointSize;
+    EXPECT_GT(larger, size);
+    Key(WXK_DOWN, false, true);
+    EXPECT_LT(edit->GetFontInfo().pointSize, larger);
+
+    // Ctrl+Z passes on in the worksheet (to the menu accelerators), not in a dialog's editor.
+    wxKeyEvent undo(wxEVT_KEY_DOWN);
+    undo.m_keyCode = 'Z';
+    undo.SetControlDown(true);
+    EXPECT_FALSE(edit->ProcessEvent(undo));
+    auto* dialogEditor = new TRVEdit(
+        frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 100), 0, wxT("dialog"), ZahlFormatObj(), kEditModeDialog);
+    if (dialogEditor->GetEditMode() == kEditModeDialog) {
+        EXPECT_TRUE(dialogEditor->ProcessEvent(undo));
+    }
+}
+
 TEST_F(EditKeysWindowTest, ShiftExtendsAndAPlainKeyCollapses)
 {
     SetText(L"abcd\r\nx");
