@@ -375,20 +375,9 @@ template <typename T> bool RunCaught(const CompiledProgram<T>& program, double x
 
 wchar_t FirstOf(const KLPStr& s) { return s.GetLength() > 0 ? s.GetData()[0] : 0; }
 
-// The pass reads a text up to its terminator, so two texts that agree up to
-// and including it read alike. Compared in line: the texts are short, and
-// this runs at every evaluation.
 bool Same(const std::wstring& a, const KLPStr& b)
 {
-    const wchar_t* p = a.c_str();
-    const wchar_t* q = b.GetData();
-    while (*p == *q) {
-        if (*p == 0)
-            return true;
-        ++p;
-        ++q;
-    }
-    return false;
+    return a.size() == b.GetLength() && std::wmemcmp(a.data(), b.GetData(), a.size()) == 0;
 }
 
 } // namespace
