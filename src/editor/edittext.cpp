@@ -318,6 +318,15 @@ TextPos EditTextObj::InsertText(const wchar_t* text, bool recordUndo)
     const std::vector<KLPStr> pieces = SplitLines(text);
     FormatStrObj& line = Line(p.line)->text;
     TextPos q = p;
+    // Text replaces a page break, except a bare line break, which goes behind it. The code goes
+    // into the undo text, so that undo puts the page break back.
+    droppedPageBreak_.Assign(L"");
+    const bool bareBreak = pieces.size() == 2 && pieces[0].GetLength() == 0 && pieces[1].GetLength() == 0;
+    if (IsPageBreakLine(line) && text != nullptr && *text != 0 && !bareBreak) {
+        droppedPageBreak_.Assign(line);
+        line.Assign(L"");
+        replaced.Insert(0, droppedPageBreak_);
+    }
     if (pieces.size() == 1) {
         // Inserted text follows the codes at the column and so takes their format.
         line.Insert(static_cast<unsigned>(p.column), pieces[0].GetData());
@@ -363,6 +372,7 @@ bool EditTextObj::UndoRedo(bool redo)
     }
     selection.Collapse(item.insertAt);
     const TextPos q = InsertText(item.text.GetData(), false);
+    removed.Insert(0, droppedPageBreak_);
     const TextPos p = Clamp(item.insertAt);
     undoList.SwapCurrent(q, removed);
     if (!redo)

@@ -130,4 +130,6 @@ private:
     void RemoveLine(int at);
 
     Changes changes_;
+    // The page-break line text the last InsertText replaced, for the inverse of an undo item.
+    KLPStr droppedPageBreak_;
 };

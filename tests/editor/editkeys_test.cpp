@@ -175,6 +175,32 @@ TEST(EditKeysTest, LineBreaksOnAPageBreakLineGoBehindItAndUndoKeepsIt)
     }
 }
 
+TEST(EditKeysTest, InsertedTextReplacesAPageBreakAndUndoPutsItBack)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* after;
+    };
+    const std::vector<Case> cases = {
+        { L"xy", L"a\r\nxy\r\nb" },
+        { L"x\r\ny", L"a\r\nx\r\ny\r\nb" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::wstring(c.after).size());
+        EditTextObj model;
+        model.SetText(L"a\r\n\x0CP\r\nb");
+        Caret(model, 0, 2);
+        model.InsertText(c.text, true);
+        EXPECT_EQ(Text(model), c.after);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(model.UndoRedo(false));
+            EXPECT_EQ(Text(model), L"a\r\n\x0CP\r\nb");
+            ASSERT_TRUE(model.UndoRedo(true));
+            EXPECT_EQ(Text(model), c.after);
+        }
+    }
+}
+
 TEST(EditKeysTest, OffsetsCountLineBreaksAsTwo)
 {
     EditTextObj model;
