@@ -201,6 +201,9 @@ public:
     void OnMouseWheel(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
+    // An inner editor (of an equations window) changed: the worksheet editor is modified too.
+    void OnSetModified(wxCommandEvent& event);
+
     void OnChar(wxKeyEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnEditDelete(wxCommandEvent& event);

@@ -545,6 +545,8 @@ void TRVEdit::OnFindDialog(wxFindDialogEvent& event)
         FindReplaceStep(2);
 }
 
+void TRVEdit::OnSetModified(wxCommandEvent&) { modified = 1; }
+
 void TRVEdit::OnLeftDown(wxMouseEvent& event)
 {
     if (!HasFocus()) {

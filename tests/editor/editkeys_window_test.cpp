@@ -369,5 +369,23 @@ TEST_F(EditKeysWindowTest, ClicksPlaceTheCaretAndTheMarginSelectsLines)
     EXPECT_EQ(edit->GetSelection().end, (TextPos { 3, 3 }));
 }
 
+TEST_F(EditKeysWindowTest, AnInnerEditorMarksTheWorksheetEditorAndDiscardClears)
+{
+    auto* equations = new wxWindow(edit, wxID_ANY, wxPoint(10, 10), wxSize(200, 100));
+    auto* inner = new TRVEdit(
+        equations, wxID_ANY, wxPoint(0, 0), wxSize(200, 100), 0, wxT("inner"), ZahlFormatObj(), kEditModeEquations);
+    EXPECT_FALSE(edit->IsModified());
+    wxKeyEvent typed(wxEVT_CHAR);
+    typed.m_keyCode = 'q';
+    typed.m_uniChar = 'q';
+    inner->ProcessEvent(typed);
+    EXPECT_EQ(Text(inner), L"q");
+    EXPECT_TRUE(inner->IsModified());
+    EXPECT_TRUE(edit->IsModified());
+    inner->DiscardEdits();
+    EXPECT_FALSE(inner->IsModified());
+    EXPECT_FALSE(inner->GetUndoList().CanUndo());
+}
+
 } // namespace
 } // namespace rv
