@@ -6,6 +6,8 @@
 #include <wx/pen.h>
 #include <wx/settings.h>
 
+#include "platform/wxconv.h"
+
 namespace rv {
 
 namespace {
@@ -21,24 +23,11 @@ void SelectDiagramFont(wxDC& dc, const wxFont& font)
         dc.SetFont(font);
 }
 
-wxFont MakeDiagramFont(const FontRec& font)
-{
-    wxFontInfo info(std::max(1, static_cast<int>(font.Size)));
-    info.Family(wxFONTFAMILY_DEFAULT);
-    if (font.Face.GetLength() > 0)
-        info.FaceName(wxString(font.Face.GetText()));
-    info.Italic((font.Style & FontRec::kItalic) != 0);
-    info.Bold((font.Style & FontRec::kBold) != 0);
-    info.Underlined((font.Style & FontRec::kUnderline) != 0);
-    return wxFont(info);
-}
-
 wxColour DiagramColour(int colour)
 {
     if (colour == kColourWindowBackground)
         return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    return wxColour(static_cast<unsigned char>(colour & 0xFF), static_cast<unsigned char>((colour >> 8) & 0xFF),
-        static_cast<unsigned char>((colour >> 16) & 0xFF));
+    return ColourFromRef(static_cast<std::uint32_t>(colour));
 }
 
 const wxFont& DiagramFontCache::Get(const FontRec& font)
@@ -47,7 +36,7 @@ const wxFont& DiagramFontCache::Get(const FontRec& font)
         static_cast<int>(font.Style & (FontRec::kBold | FontRec::kItalic | FontRec::kUnderline)));
     auto found = fonts_.find(key);
     if (found == fonts_.end())
-        found = fonts_.emplace(key, MakeDiagramFont(font)).first;
+        found = fonts_.emplace(key, MakeWxFont(font)).first;
     return found->second;
 }
 

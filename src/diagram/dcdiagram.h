@@ -27,9 +27,6 @@ namespace rv {
 // comparison; selecting a font again costs a font lookup in the toolkit).
 void SelectDiagramFont(wxDC& dc, const wxFont& font);
 
-// The wxFont of a device FontRec: default family, the face when one is named, the size in points
-// (at least 1) and the style bits.
-wxFont MakeDiagramFont(const FontRec& font);
 // A 0x00BBGGRR colour; kColourWindowBackground is the system's window background.
 wxColour DiagramColour(int colour);
 

@@ -17,6 +17,7 @@
 #include "diagram/dcgraph.h"
 #include "diagram/diagramhost.h"
 #include "document/xmltree.h"
+#include "platform/wxconv.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVGraphControl, TRVTabControl);
 
@@ -519,7 +520,7 @@ wxPoint TRVGraphControl::GetLabelPosition(const LabelObj& label, bool withOffset
 void TRVGraphControl::MeasureLabel(wxDC& dc, LabelObj& label, int x, int y, bool draw)
 {
     const wxFont previous = dc.GetFont();
-    dc.SetFont(rv::MakeDiagramFont(GetActiveDiag().CreateFont(label.Font)));
+    dc.SetFont(rv::MakeWxFont(GetActiveDiag().CreateFont(label.Font)));
     wxCoord sampleWidth = 0, h = 0;
     dc.GetTextExtent(rv::kHeightSample, &sampleWidth, &h);
     int w = 0, v = 0;

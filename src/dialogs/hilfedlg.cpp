@@ -17,6 +17,7 @@
 #include "core/fixedwstr.h"
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
+#include "platform/wxconv.h"
 
 namespace rv {
 
@@ -24,16 +25,6 @@ namespace {
 
 // Index of the newest entry once a history is full.
 constexpr int kLastHistoryItem = HistoryArr::kMaxItems - 1;
-
-wxColour FromRecordColour(unsigned colour)
-{
-    return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-unsigned ToRecordColour(const wxColour& colour)
-{
-    return unsigned(colour.Red()) | unsigned(colour.Green()) << 8 | unsigned(colour.Blue()) << 16;
-}
 
 } // namespace
 
@@ -175,24 +166,19 @@ void ChooseColour(wxWindow* parent, unsigned* colour, const wchar_t* title)
 {
     wxColourData data;
     data.SetChooseFull(false);
-    data.SetColour(rv::FromRecordColour(*colour));
+    data.SetColour(rv::ColourFromRef(*colour));
     wxColourDialog dialog(parent, &data);
     dialog.SetTitle(title);
     if (dialog.ShowModal() == wxID_OK) {
-        *colour = rv::ToRecordColour(dialog.GetColourData().GetColour());
+        *colour = rv::ColourToRef(dialog.GetColourData().GetColour());
     }
 }
 
 void ChooseFont(wxWindow* parent, FontRec* font, const wchar_t* title)
 {
-    wxFontInfo info(font->Size);
-    info.Family(wxFONTFAMILY_DEFAULT).FaceName(font->Face.GetText());
-    info.Italic((font->Style & FontRec::kItalic) != 0);
-    info.Bold((font->Style & FontRec::kBold) != 0);
-    info.Underlined((font->Style & FontRec::kUnderline) != 0);
     wxFontData data;
-    data.SetInitialFont(wxFont(info));
-    data.SetColour(rv::FromRecordColour(unsigned(font->Colour)));
+    data.SetInitialFont(rv::MakeWxFont(*font));
+    data.SetColour(rv::ColourFromRef(unsigned(font->Colour)));
     wxFontDialog dialog(parent, data);
     dialog.SetTitle(title);
     if (dialog.ShowModal() != wxID_OK) {
@@ -205,7 +191,7 @@ void ChooseFont(wxWindow* parent, FontRec* font, const wchar_t* title)
     font->Style = (result.GetWeight() >= wxFONTWEIGHT_BOLD ? FontRec::kBold : 0)
         | (result.GetStyle() == wxFONTSTYLE_ITALIC ? FontRec::kItalic : 0)
         | (result.GetUnderlined() ? FontRec::kUnderline : 0);
-    font->Colour = std::int32_t(rv::ToRecordColour(chosen.GetColour()));
+    font->Colour = std::int32_t(rv::ColourToRef(chosen.GetColour()));
 }
 
 void StoreComboHistory(wxComboBox* box, HistoryArr* history)

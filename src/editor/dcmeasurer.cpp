@@ -3,22 +3,6 @@
 #include <algorithm>
 #include <cwchar>
 
-namespace rv {
-
-wxFont MakeWxFont(const FontRec& font)
-{
-    wxFontInfo info(std::max(1, static_cast<int>(font.Size)));
-    info.Family(wxFONTFAMILY_DEFAULT);
-    if (font.Face.GetLength() > 0)
-        info.FaceName(wxString(font.Face.GetText()));
-    info.Italic((font.Style & FontRec::kItalic) != 0);
-    info.Bold((font.Style & FontRec::kBold) != 0);
-    info.Underlined((font.Style & FontRec::kUnderline) != 0);
-    return wxFont(info);
-}
-
-} // namespace rv
-
 void DCTextMeasurer::Select(const FontRec& font)
 {
     if (hasSelected_ && !(font != selected_))

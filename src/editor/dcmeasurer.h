@@ -14,14 +14,7 @@
 
 #include "core/service.h"
 #include "core/textmeasurer.h"
-
-namespace rv {
-
-// The wxFont of a FontRec: the default family, the face when one is named, the size in points
-// (at least 1) and the style bits.
-wxFont MakeWxFont(const FontRec& font);
-
-} // namespace rv
+#include "platform/wxconv.h"
 
 class DCTextMeasurer : public TextMeasurer {
 public:

@@ -6,13 +6,13 @@
 
 #include "core/saturate.h"
 #include "editor/dcmeasurer.h"
+#include "platform/wxconv.h"
 
 wxColour DCLinePainter::Colour(int colour) const
 {
     if (colour == rv::kColourText)
         return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-    return wxColour(static_cast<unsigned char>(colour & 0xFF), static_cast<unsigned char>((colour >> 8) & 0xFF),
-        static_cast<unsigned char>((colour >> 16) & 0xFF));
+    return rv::ColourFromRef(static_cast<std::uint32_t>(colour));
 }
 
 void DCLinePainter::DrawText(const FontRec& font, int colour, int x, int y, const wchar_t* text, unsigned length)

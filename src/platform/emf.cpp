@@ -15,6 +15,7 @@
 #include "core/cp1252.h"
 #include "core/saturate.h"
 #include "dib.h"
+#include "platform/wxconv.h"
 
 namespace rv {
 
@@ -143,8 +144,6 @@ wxString EmfMessageText(EmfMessage message)
     }
     return wxString();
 }
-
-wxColour FromColorRef(std::uint32_t ref) { return wxColour(ref & 0xFF, ref >> 8 & 0xFF, ref >> 16 & 0xFF); }
 
 // An affine map x' = a x + c y + e, y' = b x + d y + f (the layout of the format's XFORM).
 struct Matrix {
@@ -484,7 +483,7 @@ wxPen EmfPlayer::MakePen() const
     default:
         break;
     }
-    return wxPen(FromColorRef(spec.colour), width, penStyle);
+    return wxPen(ColourFromRef(spec.colour), width, penStyle);
 }
 
 wxBrush EmfPlayer::MakeBrush() const
@@ -498,11 +497,11 @@ wxBrush EmfPlayer::MakeBrush() const
             = { wxBRUSHSTYLE_HORIZONTAL_HATCH, wxBRUSHSTYLE_VERTICAL_HATCH, wxBRUSHSTYLE_FDIAGONAL_HATCH,
                   wxBRUSHSTYLE_BDIAGONAL_HATCH, wxBRUSHSTYLE_CROSS_HATCH, wxBRUSHSTYLE_CROSSDIAG_HATCH };
         if (spec.hatch < std::size(hatches)) {
-            return wxBrush(FromColorRef(spec.colour), hatches[spec.hatch]);
+            return wxBrush(ColourFromRef(spec.colour), hatches[spec.hatch]);
         }
     }
     // Pattern brushes are shown in their colour: the pattern bitmap is not kept.
-    return wxBrush(FromColorRef(spec.colour));
+    return wxBrush(ColourFromRef(spec.colour));
 }
 
 void EmfPlayer::FillFigures(const std::vector<PathFigure>& figures)
@@ -725,7 +724,7 @@ void EmfPlayer::Text(const std::uint8_t* record, std::size_t size, bool wide)
     const wxRect clipRect = OutRect(
         ToOut(m, { double(clip.left), double(clip.top) }), ToOut(m, { double(clip.right), double(clip.bottom) }));
     if (options & kEtoOpaque) {
-        FillOut(clipRect, FromColorRef(state_.backColour));
+        FillOut(clipRect, ColourFromRef(state_.backColour));
     }
     if (options & kEtoGlyphIndex) {
         return; // glyph numbers of a font we do not have
@@ -758,8 +757,8 @@ void EmfPlayer::Text(const std::uint8_t* record, std::size_t size, bool wide)
         info.Family(wxFONTFAMILY_SWISS);
     }
     dc_.SetFont(wxFont(info));
-    dc_.SetTextForeground(FromColorRef(state_.textColour));
-    dc_.SetTextBackground(FromColorRef(state_.backColour));
+    dc_.SetTextForeground(ColourFromRef(state_.textColour));
+    dc_.SetTextBackground(ColourFromRef(state_.backColour));
     dc_.SetBackgroundMode(state_.backMode == kTransparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
 
     const bool updateCp = state_.textAlign & kTaUpdateCp;
