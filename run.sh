@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release
-program="$root/build/release/src/app/ravelo-vektis"
+program="$root/build/release/src/view/ravelo-vektis"
 if [ -x "$program" ]; then
   exec "$program" "$@"
 fi

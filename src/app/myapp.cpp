@@ -16,7 +16,6 @@
 
 #include "app/mainframe.h"
 #include "app/resources.h"
-#include "app/trvview.h"
 #include "document/trvdocument.h"
 #include "res/app_icon_rv.xpm"
 #include "res/doc_icon_rv.xpm"
@@ -72,7 +71,7 @@ wxString CommandLineDocument(const wxArrayString& args)
 
 } // namespace rv
 
-MyApp::MyApp() = default;
+MyApp::MyApp(wxClassInfo* viewClass) : viewClass_(viewClass) { }
 
 MyApp::~MyApp() = default;
 
@@ -231,7 +230,7 @@ void MyApp::CreateDocManager()
 {
     docManager_ = new RVDocManager;
     new wxDocTemplate(docManager_, _("Ravelo Vektis File"), "*.kvx", "", "kvx", "", "", CLASSINFO(TRVDocument),
-        CLASSINFO(TRVView), wxTEMPLATE_VISIBLE);
+        viewClass_, wxTEMPLATE_VISIBLE);
 }
 
 void MyApp::CreateMainFrame()

@@ -20,6 +20,7 @@
 
 class RVDocManager;
 class RVZoomBox;
+class wxClassInfo;
 class wxDocument;
 class wxLocale;
 class wxMDIChildFrame;
@@ -53,7 +54,8 @@ inline constexpr int kDefaultZoom = 100;
 
 class MyApp : public wxApp {
 public:
-    MyApp();
+    // The worksheet view lies above the application library; the program names its class.
+    explicit MyApp(wxClassInfo* viewClass);
     ~MyApp() override;
 
     bool OnInit() override;
@@ -126,6 +128,7 @@ private:
     wxDataFormat diagramFormat_;
     wxDataFormat textDataFormat_;
     std::unique_ptr<wxLocale> locale_;
+    wxClassInfo* viewClass_;
     RVDocManager* docManager_ = nullptr;
     wxStatusBar* statusBar_ = nullptr;
     wxToolBar* mainToolBar_ = nullptr;

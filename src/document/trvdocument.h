@@ -4,12 +4,18 @@
 // the stored formulas between file form ('.' and ',') and the separators the user sees, and
 // carries the open and save roads with their messages.
 //
+// A load reads into fresh data and takes it over only when the whole file was read, so a damaged
+// file leaves an open worksheet as it was. A save writes a temporary file beside the target and
+// renames it over the target once it is complete and on the disk, so a failed save leaves the old
+// file as it was; both say why they failed.
+//
 // The worksheet view lives above this library; the document reaches it through the small role
 // WorksheetViewRole, which the view implements: it stores its windows' state into the document
 // before a save and tells whether its editor holds unsaved changes.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <wx/docview.h>
 
 #include "document/rvdaten.h"
@@ -24,6 +30,9 @@ public:
     // Fills the document's function, picture and equations lists and editor values from the
     // windows, and the list with the data of each diagram window.
     virtual void StoreWindows(DiagDataPtArrObj& diagrams) = 0;
+    // Builds the windows from a freshly created or opened worksheet; createDiagram adds the
+    // default diagram of a new one. Called by the document manager once the document is read.
+    virtual bool BuildWindows(bool createDiagram) = 0;
     virtual bool IsEditorModified() const = 0;
     virtual void ClearModified() = 0;
 };
@@ -43,15 +52,22 @@ public:
     void Modify(bool modified) override;
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
+    // The worksheet's live state is in the view's windows, which cannot be rebuilt over a
+    // reloaded file; the framework's revert would only mark the worksheet unchanged, and the
+    // changes would then be lost at close without a question. So nothing is reverted.
+    bool Revert() override;
 
     // Reads a worksheet file into this document (also used for submodules in hidden
-    // documents). Only regular files are opened. Messages on failure.
+    // documents). Only regular files are opened. On failure a message says why and the
+    // document keeps what it held.
     bool LoadFile(const wxString& path);
-    // Writes the worksheet as XML, replacing the file only once the new one is complete.
+    // Writes the worksheet as XML, replacing the file only once the new one is complete. On
+    // failure a message says why and the old file stays as it was.
     bool SaveFile(const wxString& path);
 
     void FunctionsToFileForm();
     void FunctionsToDisplayForm();
+    // Every equations window, the first included.
     void EquationsToFileForm();
     void EquationsToDisplayForm();
     void PostProcTermsToFileForm(DiagDataPtArrObj& diagrams);
@@ -63,6 +79,13 @@ public:
 private:
     WorksheetViewRole* ViewRole() const;
     wxString MessageTitle() const;
+    void ShowFileError(const wxString& text, const std::wstring& reason) const;
+    // Writes data and the diagrams through an open temporary file; false and the reason when
+    // the writing or the final rename failed.
+    bool WriteTo(const wxString& path, const DiagDataPtArrObj& diagrams, std::wstring& reason);
+    // Takes over what a load read, keeping the function list object that the parser and the
+    // view hold by address.
+    void TakeOver(RVDaten& read);
 
     std::unique_ptr<ParserObj> parser_;
     bool loadedEmpty_ = false;
@@ -73,7 +96,8 @@ private:
 namespace rv {
 
 // True for a path that names a regular file (after following links): what the program opens
-// when a name comes from outside (command line, drag and drop, a worksheet's references).
+// when a name comes from outside (command line, drag and drop, a worksheet's references). The
+// check is the one of the program's file access, so what passes here is what a load opens.
 bool IsRegularFile(const wxString& path);
 
 } // namespace rv

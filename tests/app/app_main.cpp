@@ -11,6 +11,7 @@
 #include "app/myapp.h"
 #include "apptest.h"
 #include "support/support.h"
+#include "view/trvview.h"
 
 namespace rv::test {
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
     }
     rv::test::PrepareEnvironment();
     rv::test::SeedConfiguration();
-    wxApp::SetInstance(new MyApp);
+    wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
     if (!wxEntryStart(argc, argv)) {
         return 2;
     }

@@ -3,9 +3,10 @@
 #include <wx/init.h>
 
 #include "app/myapp.h"
+#include "view/trvview.h"
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new MyApp);
+    wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
     return wxEntry(argc, argv);
 }
