@@ -13,6 +13,7 @@
 //   viewfunctions.cpp  reading worksheet lines into function lists, submodules, single values
 //   viewcalc.cpp       calculation commands, the progress dialog, the error display
 //   viewedit.cpp       paste, deleting child windows, zoom, page breaks, the function font
+//   viewmacro.cpp      recording macros and playing their steps through the view
 #pragma once
 
 #include <wx/docview.h>
@@ -93,6 +94,15 @@ private:
     void OnZoom(wxCommandEvent& event);
     void OnPageBreak(wxCommandEvent& event);
     void OnFunctionFont(wxCommandEvent& event);
+
+    // viewmacro.cpp: recording and playing macros through the view.
+    void OnMacroStep(wxCommandEvent& event);
+    void OnRecordMacro(wxCommandEvent& event);
+    void OnUpdateRecordMacro(wxUpdateUIEvent& event);
+    void OnEndMacro(wxCommandEvent& event);
+    void OnUpdateEndMacro(wxUpdateUIEvent& event);
+    void OnPlayMacro(wxCommandEvent& event);
+    void OnUpdatePlayMacro(wxUpdateUIEvent& event);
 
     wxPrintData* printData_ = nullptr;
     wxPageSetupDialogData* pageSetupData_ = nullptr;
