@@ -16,12 +16,16 @@
 //   viewmacro.cpp      recording macros and playing their steps through the view
 #pragma once
 
+#include <set>
 #include <wx/docview.h>
 
 #include "core/fixedwstr.h"
 #include "document/trvdocument.h"
+#include "parser/parsertypes.h"
 
+class CpxObj;
 class FunctionArrObj;
+class TRVBerechnenDlg;
 class TRVEdit;
 class TRVGraphControl;
 class wxPageSetupDialogData;
@@ -52,8 +56,38 @@ public:
     void ClearModified() override;
 
     // --- Function lines, submodules, single values (viewfunctions.cpp) ---
+    // Line i of an editor (from 0) becomes entry i + 1; editor null means the worksheet editor.
+    void SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor);
+    bool ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor);
+    void ReadCurrentFunctions(FunctionArrObj& list, bool allLines);
+    bool ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor);
+    // False when submodules nest deeper than 10 levels or a submodule could not be read.
+    bool AddSubmoduleFunctions(TRVDocument& document, FunctionArrObj& list, std::set<wxString>& visited, int& depth);
+    void WriteFunctionsToEditor();
+    // The text the value tip shows for entry `index` of the editor's lines read with the
+    // submodules; false (and nothing) when there is no such entry or its evaluation failed.
+    bool ComputeValueText(TRVEdit* editor, int index, wxString& text);
+    FunctionArrObj* GetFunctionList() const { return functions_; }
+    TRVEdit* GetTextTarget() const { return textTarget_; }
 
     // --- Calculation commands and error display (viewcalc.cpp) ---
+    // Appends the current entry's label without its square brackets.
+    void GetCurrentFunctionName(KLPStr& out);
+    // The current function into a diagram (null: the active one); true when it ran to its end
+    // without cancel and without error. Mode 1 updates the graph of the function's name, 0 adds
+    // a new graph; batch calculations take no undo snapshot and leave the rescaling to the caller.
+    bool Calculate(int mode, bool batch, TRVGraphControl* diagram);
+    void UpdateGraphs(bool activeOnly);
+    // The message of an evaluation error; with offerPosition the user may jump to the fault in the
+    // editor (null: the worksheet editor).
+    void ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor);
+    // The offset of the error's position in line `index - 1` of the editor: the term begins after
+    // the line's equals sign and the blanks behind it.
+    int GetErrorOffset(TRVEdit* editor, int index, int position);
+    // Labels of entries from..to (to 0: the last) get square brackets.
+    void BracketLabels(FunctionArrObj* list, int from, int to);
+    void InsertResult(const wchar_t* text, int selFrom, int selTo);
+    TRVBerechnenDlg* GetProgressDialog() const { return progress_; }
 
     // --- Edit commands (viewedit.cpp) ---
 
@@ -113,6 +147,8 @@ private:
     TRVGraphControl* activeDiagram_ = nullptr;
     TRVGraphControl* lastUpdatedDiagram_ = nullptr;
     TRVEdit* textTarget_ = nullptr;
+    // viewcalc.cpp: the running calculation's progress dialog.
+    TRVBerechnenDlg* progress_ = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(TRVView);
     wxDECLARE_EVENT_TABLE();
