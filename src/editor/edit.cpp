@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <wx/caret.h>
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
@@ -10,6 +11,7 @@
 #include "controls/macrorecorder.h"
 #include "controls/resizectrl.h"
 #include "core/saturate.h"
+#include "editor/edithost.h"
 #include "editor/editmacro.h"
 #include "editor/formulalayout.h"
 #include "editor/toolwindow.h"
@@ -58,6 +60,34 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_FIND_CLOSE(wxID_ANY, TRVEdit::OnFindDialog)
     EVT_UPDATE_UI(wxID_CUT, TRVEdit::OnUpdateEditCopy)
     EVT_UPDATE_UI(XRCID("CMD_COPYBRACKETS"), TRVEdit::OnUpdateEditCopy)
+    EVT_UPDATE_UI(XRCID("CMD_SPREADCOPY"), TRVEdit::OnUpdateSpreadCopy)
+    EVT_RIGHT_UP(TRVEdit::OnContextMenu)
+    EVT_SET_CURSOR(TRVEdit::OnSetCursor)
+    EVT_SCROLLWIN(TRVEdit::OnScrollWin)
+    EVT_COMMAND(wxID_ANY, wxEVT_RESIZEABLE_CREATED, TRVEdit::OnChildControlEvent)
+    EVT_COMMAND(wxID_ANY, wxEVT_RESIZEABLE_MOVED, TRVEdit::OnChildControlEvent)
+    EVT_COMMAND(wxID_ANY, wxEVT_RESIZEABLE_RESIZED, TRVEdit::OnChildControlEvent)
+    EVT_COMMAND(wxID_ANY, wxEVT_RESIZEABLE_DESTROYED, TRVEdit::OnChildControlEvent)
+    EVT_MENU(XRCID("CMD_RESIZEWINDOW"), TRVEdit::OnResizeWindow)
+    EVT_MENU(XRCID("ICM_DELEDIT"), TRVEdit::OnDeleteEdit)
+    EVT_MENU(XRCID("CMD_FRACTIONVIEW"), TRVEdit::OnViewOption)
+    EVT_MENU(XRCID("CMD_HIDEDIAGS"), TRVEdit::OnViewOption)
+    EVT_MENU(XRCID("CMD_MARKLABELS"), TRVEdit::OnViewOption)
+    EVT_MENU(XRCID("CMD_SHOWALLBRACKETS"), TRVEdit::OnViewOption)
+    EVT_UPDATE_UI(XRCID("CMD_FRACTIONVIEW"), TRVEdit::OnUpdateViewOption)
+    EVT_UPDATE_UI(XRCID("CMD_HIDEDIAGS"), TRVEdit::OnUpdateViewOption)
+    EVT_UPDATE_UI(XRCID("CMD_MARKLABELS"), TRVEdit::OnUpdateViewOption)
+    EVT_UPDATE_UI(XRCID("CMD_SHOWALLBRACKETS"), TRVEdit::OnUpdateViewOption)
+    EVT_MENU(XRCID("CMD_FONTBOLD"), TRVEdit::OnFontFormat)
+    EVT_MENU(XRCID("CMD_FONTITALIC"), TRVEdit::OnFontFormat)
+    EVT_MENU(XRCID("CMD_FONTUNDERLINE"), TRVEdit::OnFontFormat)
+    EVT_UPDATE_UI(XRCID("CMD_COMMENTFONT"), TRVEdit::OnUpdateTextFormat)
+    EVT_UPDATE_UI(XRCID("CMD_FONTBOLD"), TRVEdit::OnUpdateTextFormat)
+    EVT_UPDATE_UI(XRCID("CMD_FONTITALIC"), TRVEdit::OnUpdateTextFormat)
+    EVT_UPDATE_UI(XRCID("CMD_FONTUNDERLINE"), TRVEdit::OnUpdateTextFormat)
+    EVT_UPDATE_UI(XRCID("ICM_FONTHEIGHT"), TRVEdit::OnUpdateTextFormat)
+    EVT_MENU(XRCID("ICM_FONTHEIGHT"), TRVEdit::OnFontHeightDialog)
+    EVT_MENU(XRCID("CMD_FONTHEIGHT"), TRVEdit::OnFontHeight)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -77,6 +107,7 @@ void TRVEdit::Init(const ZahlFormatObj&, int mode)
 {
     editMode = mode;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetDropTarget(new RVTextDropTarget(this));
     // The right-pointing arrow of the left margin is the toolkit's own.
     marginCursor = wxCursor(wxCURSOR_POINT_RIGHT);
     textCursor = wxCursor(wxCURSOR_IBEAM);
@@ -93,6 +124,8 @@ TRVEdit::~TRVEdit()
 {
     if (toolWindow != nullptr)
         toolWindow->Destroy();
+    if (findDialog != nullptr)
+        findDialog->Destroy();
 }
 
 std::vector<wxResizeableControl*> TRVEdit::ResizeableChildren()
@@ -446,6 +479,12 @@ void TRVEdit::Clear()
 {
     model.Clear();
     model.TakeChanges();
+    currentGroup = -1;
+    caretX = kTextLeftMargin - 1;
+    caretY = 0;
+    modified = 0;
+    scratch.Assign(L"");
+    mousePoint = wxPoint(0, 0);
     topLine = 1;
     scrollX = 0;
     scrollY = 0;
@@ -495,11 +534,7 @@ void TRVEdit::ApplyModelChanges(bool scroll)
 void TRVEdit::SetModified()
 {
     modified = 1;
-    if (wxWindow* parent = GetParent()) {
-        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmSetModified));
-        event.SetEventObject(this);
-        parent->GetEventHandler()->ProcessEvent(event);
-    }
+    NotifyModified();
 }
 
 void TRVEdit::ApplyCharFormat(int attribute, int height)
@@ -626,16 +661,134 @@ void TRVEdit::OnSize(wxSizeEvent& event)
 
 void TRVEdit::OnSetFocus(wxFocusEvent& event)
 {
-    RefreshRect(GetCaretBoxRect().Inflate(1));
-    if (wxCaret* caret = GetCaret()) {
-        caret->SetSize(insertMode ? 2 : marginWidth, CaretHeight(halfLine));
-        caret->Move(caretX, caretY);
+    if (!IsPrinting()) {
+        RefreshRect(GetCaretBoxRect().Inflate(1));
+        if (wxCaret* caret = GetCaret()) {
+            caret->SetSize(insertMode ? 2 : marginWidth, CaretHeight(halfLine));
+            caret->Move(caretX, caretY);
+        }
+        if (wxWindow* parent = GetParent()) {
+            wxCommandEvent focused(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmEditSetFocus));
+            focused.SetEventObject(this);
+            parent->GetEventHandler()->ProcessEvent(focused);
+        }
     }
+    ShowCaretPosition();
     event.Skip();
 }
 
 void TRVEdit::OnKillFocus(wxFocusEvent& event)
 {
-    RefreshRect(GetCaretBoxRect().Inflate(1));
+    if (!IsPrinting())
+        RefreshRect(GetCaretBoxRect().Inflate(1));
+    if (toolWindow != nullptr) {
+        toolWindow->Destroy();
+        toolWindow = nullptr;
+    }
+    SetEditorStatusText(wxEmptyString, kCaretStatusField);
     event.Skip();
+}
+
+void TRVEdit::ScrollVertically(wxEventType type, int position)
+{
+    wxScrollWinEvent event(type, position, wxVERTICAL);
+    event.SetEventObject(this);
+    OnScrollWin(event);
+}
+
+void TRVEdit::ScrollHorizontally(wxEventType type, int position)
+{
+    wxScrollWinEvent event(type, position, wxHORIZONTAL);
+    event.SetEventObject(this);
+    OnScrollWin(event);
+}
+
+void TRVEdit::OnScrollWin(wxScrollWinEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    const int position = event.GetPosition();
+    const bool live = HasViewOption(kViewLiveScroll);
+    const bool tracking = type == wxEVT_SCROLLWIN_THUMBTRACK;
+    if (event.GetOrientation() == wxVERTICAL) {
+        const int first = topLine;
+        int target = first;
+        if (type == wxEVT_SCROLLWIN_TOP)
+            target = 1;
+        else if (type == wxEVT_SCROLLWIN_BOTTOM)
+            target = model.GetLastLine();
+        else if (type == wxEVT_SCROLLWIN_LINEUP)
+            target = first - 1;
+        else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+            target = first + 1;
+        else if (type == wxEVT_SCROLLWIN_PAGEUP)
+            target = first - LinesForPageUp(first);
+        else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+            target = first + VisibleLinesFrom(first);
+        else if (tracking && live)
+            target = position + 1;
+        else if (tracking)
+            ShowScrollTip(position);
+        else if (type == wxEVT_SCROLLWIN_THUMBRELEASE)
+            target = position + 1;
+        if (type == wxEVT_SCROLLWIN_THUMBRELEASE)
+            DestroyScrollTip();
+        if (target != first)
+            ScrollToLine(target, false);
+    } else {
+        if (tracking && !live)
+            return;
+        const int h = scrollX;
+        const int step = marginWidth;
+        const int w = maxLineWidth;
+        const int r = hScrollRange;
+        const int width = GetClientSize().x;
+        int target = h;
+        if (type == wxEVT_SCROLLWIN_TOP)
+            target = 0;
+        else if (type == wxEVT_SCROLLWIN_BOTTOM)
+            target = w;
+        else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+            target = h > w - step && h > r - step ? std::max(r, w) : h + step;
+        else if (type == wxEVT_SCROLLWIN_LINEUP)
+            target = h < step ? 0 : h - step;
+        else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+            target = h + width > w && h + width > r ? w : h + width;
+        else if (type == wxEVT_SCROLLWIN_PAGEUP)
+            target = std::max(h - width, 0);
+        else if (tracking || type == wxEVT_SCROLLWIN_THUMBRELEASE)
+            target = position;
+        scrollX = std::max(target, 0);
+        ScrollWindowBy(h - scrollX, 0);
+    }
+    UpdateScrollbars(false, 0, !tracking);
+}
+
+void TRVEdit::ShowScrollTip(int position)
+{
+    if (scrollTip_ == nullptr) {
+        if (editMode != kEditModeKept)
+            editMode = kEditModeWorksheet;
+        scrollTip_ = new ToolWindow(this);
+    }
+    wxString text = wxString::Format(_("Line %u"), static_cast<unsigned>(position + 1));
+    if (const BruchType* line = model.Line(position + 1)) {
+        const std::wstring source(line->text.GetData());
+        const std::size_t equals = source.find(L" = ");
+        if (!IsTextLine(line->text) && line->layoutFailed == 0 && equals != std::wstring::npos)
+            text << wxT(" : '") << wxString(source.substr(0, std::min<std::size_t>(equals, kScrollTipNameLength)))
+                 << wxT("'");
+    }
+    scrollTip_->SetText(text);
+    const wxSize client = GetClientSize();
+    scrollTip_->Move(client.x - scrollTip_->GetSize().x - 20, client.y / 2);
+    scrollTip_->Show();
+}
+
+void TRVEdit::DestroyScrollTip()
+{
+    if (scrollTip_ == nullptr)
+        return;
+    ToolWindow* tip = scrollTip_;
+    scrollTip_ = nullptr;
+    tip->Destroy();
 }

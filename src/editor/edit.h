@@ -14,8 +14,10 @@
 #include <vector>
 #include <wx/cursor.h>
 #include <wx/dc.h>
+#include <wx/dnd.h>
 #include <wx/event.h>
 #include <wx/fdrepdlg.h>
+#include <wx/stopwatch.h>
 
 #include "editor/edittext.h"
 #include "editor/formuladraw.h"
@@ -23,13 +25,28 @@
 #include "editor/textcalcwindow.h"
 #include "parser/parser.h"
 
+class BitArrObj;
 class ToolWindow;
+class TRVEdit;
 class wxResizeableControl;
 
 namespace rv {
 
-// The request by which an editor tells its parent that its text changed.
+// The requests an editor sends up: its text changed; it got the focus; the view is to number the
+// child windows again (one was destroyed); the equations window that holds it is to be deleted
+// (the delete item of its context menu) and the request that item sends.
 inline constexpr char kIcmSetModified[] = "ICM_SETMODIFIED";
+inline constexpr char kIcmEditSetFocus[] = "ICM_EDITSETFOCUS";
+inline constexpr char kIcmRenumberChildren[] = "ICM_RENUMBERCHILDREN";
+inline constexpr char kIcmDelEdit[] = "ICM_DELEDIT";
+inline constexpr char kIcmFontHeight[] = "ICM_FONTHEIGHT";
+
+// A press inside the selection becomes a text drag once the mouse moved farther than this.
+inline constexpr int kTextDragDistance = 5;
+// Dragging beyond the window scrolls at most one step in this many milliseconds.
+inline constexpr int kAutoScrollPauseMs = 50;
+// The scroll tip shows at most this much of a line's name.
+inline constexpr int kScrollTipNameLength = 19;
 
 // Edit modes (see also editor/bruch.h): the worksheet editor, and the mode the zoom setter keeps.
 inline constexpr int kEditModeWorksheet = 8;
@@ -166,6 +183,61 @@ public:
     bool SetSelectionOffsets(int from, int to, bool scroll);
     // The text without format codes, lines joined by CR LF; valid until the next call.
     const wchar_t* GetPlainText();
+    void ClearTextBuffer() { scratch.Assign(L""); }
+
+    // What other windows use (editops.cpp). Line numbers count from 0 here; -1 names the caret's
+    // line (for GetLineFromOffset: the line where the selection starts).
+    int GetLineStartOffset(int line);
+    // The line holding the offset; 0 when no line does.
+    int GetLineFromOffset(int offset);
+    // The text of the line (it becomes the current one); line 1 when there is no such line.
+    FormatStrObj& GetLineText(int line);
+    // With its format codes.
+    int GetLineLength(int line);
+    int GetLastLineIndex() { return model.GetLastLine(); }
+    int GetTopLineIndex() const { return topLine - 1; }
+    // The horizontal scroll and the pixel height of the lines above the top line.
+    wxPoint GetScrollOrigin();
+    // Scrolls by whole lines (beyond the end allowed) and by pixels; the top line index after it.
+    int ScrollBy(int lines, int pixels);
+    // "line;column" of the selection's start in the main frame's status bar.
+    void ShowCaretPosition();
+    // Tells the parent that the text changed (an equations window passes it on to the worksheet
+    // editor, whose OnSetModified notes it).
+    void NotifyModified();
+    void ClearChangedFlags();
+    bool IsLineMarked(int i) { return model.lines.IsLineMarked(i); }
+    void ScanLines(bool value, const BitArrObj& bits);
+    int GetState() const { return editMode; }
+    bool HasViewOption(int bits) const { return (viewOptions & bits) != 0; }
+    bool IsPageLandscape() const { return pageSetup.landscape; }
+    using TRVTextCalc::GetLineHeight;
+    // The caret line's height times scale; halfLine for scale 0.
+    int GetLineHeight(int scale);
+
+    // Child windows: the scroll range follows them.
+    void AddChild(wxWindowBase* child) override;
+    void RemoveChild(wxWindowBase* child) override;
+    void OnChildControlEvent(wxCommandEvent& event);
+    void OnResizeWindow(wxCommandEvent& event);
+    void OnDeleteEdit(wxCommandEvent& event);
+
+    // View options and character formats from the menus; the font height by a dialog or replayed.
+    void OnViewOption(wxCommandEvent& event);
+    void OnUpdateViewOption(wxUpdateUIEvent& event);
+    void OnFontFormat(wxCommandEvent& event);
+    void OnUpdateTextFormat(wxUpdateUIEvent& event);
+    void OnFontHeightDialog(wxCommandEvent& event);
+    void OnFontHeight(wxCommandEvent& event);
+    void OnUpdateSpreadCopy(wxUpdateUIEvent& event);
+
+    // Scrolling by the bars (edit.cpp): the toolkit's events, or one made up for the wheel and
+    // for dragging beyond the window.
+    void OnScrollWin(wxScrollWinEvent& event);
+    void ScrollVertically(wxEventType type, int position);
+    void ScrollHorizontally(wxEventType type, int position);
+    // The tip shown while the vertical thumb is dragged without live scrolling; null when none.
+    ToolWindow* GetScrollTip() const { return scrollTip_; }
 
     // Selection, clipboard and find.
     void ExtendSelection(bool fromMouse);
@@ -192,14 +264,24 @@ public:
     void OnUpdateFind(wxUpdateUIEvent& event);
     void OnFindDialog(wxFindDialogEvent& event);
 
-    // The mouse: a press places the caret or selects (whole lines in the left margin), a drag
-    // with the button held extends, a double click extends by bracket groups, the wheel scrolls.
+    // The mouse (editdrag.cpp): a press places the caret or selects (whole lines in the left
+    // margin), a drag with the button held extends and scrolls beyond the edges, a press inside
+    // the selection drags its text, a double click extends by bracket groups, the wheel scrolls,
+    // the right button opens the context menu.
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnLeftDClick(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnContextMenu(wxMouseEvent& event);
+    void OnSetCursor(wxSetCursorEvent& event);
+    // The offset under a client point, for a drop; the selection is kept when asked. Scrolls one
+    // step when the point lies at or beyond an edge.
+    int GetOffsetAtPoint(int x, int y, bool restoreSelection);
+    // One step towards a point beyond the text's edges; true when it scrolled.
+    bool AutoScroll(int x, int y);
+    bool IsDraggingText() const { return dragging != 0; }
 
     // An inner editor (of an equations window) changed: the worksheet editor is modified too.
     void OnSetModified(wxCommandEvent& event);
@@ -226,6 +308,9 @@ public:
     void OnUpdateRedo(wxUpdateUIEvent& event);
 
 protected:
+    // Runs the drag of the selected text; the toolkit's drag and drop, replaced in tests.
+    virtual wxDragResult DragText(const wxString& text);
+
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
@@ -258,10 +343,11 @@ protected:
     wxFindReplaceDialog* findDialog = nullptr;
     KLPStr scratch;
     bool selectionRecording = true;
-    bool mouseDown_ = false;
+    bool mouseDown_ = false; // the left button is held and the mouse captured
+    std::uint8_t dragging = 0;
     wxPoint mouseDownPoint;
-    TextRange pressSelection_;
-    int wheelRotation_ = 0;
+    wxStopWatch autoScrollWatch_;
+    ToolWindow* scrollTip_ = nullptr;
 
 private:
     enum class RunKind { Text, Typeset, Plain };
@@ -275,6 +361,13 @@ private:
     // Lays out what the model changed, repaints it and tells the parent.
     void ApplyModelChanges(bool scroll);
     void SetModified();
+    // Keeps the caret of an equations window's editor visible in the worksheet editor.
+    void KeepCaretVisibleInWorksheet();
+    bool PressInsideSelection(const wxPoint& point);
+    void DragSelectedText();
+    void PauseAfterAutoScroll();
+    void ShowScrollTip(int position);
+    void DestroyScrollTip();
     void RefreshLines(int first, int last, bool toBottom);
     void RefreshCaretBox();
     // Walks a line without drawing to find the caret (measureOnly) or the hit; returns the width.
@@ -309,4 +402,21 @@ private:
 
     wxDECLARE_DYNAMIC_CLASS(TRVEdit);
     wxDECLARE_EVENT_TABLE();
+};
+
+// The drop target of every editor: while text is dragged over it the editor scrolls towards the
+// mouse; a drop inserts the text (cleaned of control codes, as all outside text) at the point and
+// selects it, and is refused inside the selection that was there when the drag came in.
+class RVTextDropTarget : public wxTextDropTarget {
+public:
+    explicit RVTextDropTarget(TRVEdit* edit) : edit_(edit) { }
+
+    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult suggested) override;
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult suggested) override;
+    bool OnDropText(wxCoord x, wxCoord y, const wxString& text) override;
+
+private:
+    TRVEdit* edit_;
+    int selectionStart_ = 0;
+    int selectionEnd_ = 0;
 };

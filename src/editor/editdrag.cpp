@@ -1,1 +1,337 @@
+// The mouse side of the formula editor: pressing, dragging a selection (scrolling when the mouse
+// leaves the window), dragging the selected text to another place or another program, dropping
+// text into the editor, the double click, the wheel, the cursor shape and the context menu.
+#include <algorithm>
+#include <cstdlib>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include "controls/macrorecorder.h"
 #include "editor/edit.h"
+#include "editor/edithost.h"
+#include "editor/editmacro.h"
+#include "editor/toolwindow.h"
+
+using namespace rv;
+
+namespace {
+
+// Rotation of the wheel not yet turned into lines; shared by all editors, as the wheel is one.
+int wheelRemainder = 0;
+
+} // namespace
+
+bool TRVEdit::PressInsideSelection(const wxPoint& point)
+{
+    const TextRange range(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+    if (range.IsEmpty())
+        return false;
+    mousePoint = point;
+    int line = 0;
+    int column = 0;
+    if (HitTest(true, line, column, true))
+        return false;
+    if (range.start.line == range.end.line)
+        return line == range.start.line && range.start.column <= column && column <= range.end.column;
+    TextRange ordered = range;
+    ordered.Order();
+    return (line == ordered.end.line && column <= ordered.end.column)
+        || (line == ordered.start.line && column >= ordered.start.column)
+        || (line > ordered.start.line && line < ordered.end.line);
+}
+
+void TRVEdit::OnLeftDown(wxMouseEvent& event)
+{
+    if (!HasFocus() || IsPrinting()) {
+        // The first click into an unfocused editor only focuses it.
+        SetFocus();
+        ShowCaretPosition();
+        return;
+    }
+    const bool shift = event.ShiftDown();
+    const bool ctrl = event.ControlDown();
+    TextPos anchor = model.Clamp(model.selection.start);
+    TextPos caret = model.Clamp(model.selection.end);
+    mousePoint = mouseDownPoint = event.GetPosition();
+    if (!mouseDown_) {
+        CaptureMouse();
+        mouseDown_ = true;
+    }
+    dragging = PressInsideSelection(mouseDownPoint) ? 1 : 0;
+    if (model.extensionCounter > 0)
+        --model.extensionCounter;
+    if (dragging)
+        return; // a drag of the text, or a release that collapses the selection
+    model.selection.previousEnd = caret;
+    int line = 0;
+    int column = 0;
+    const bool margin = HitTest(!shift, line, column, false);
+    caret = model.Clamp(TextPos { column, line });
+    if (!shift && !ctrl)
+        anchor.line = caret.line;
+    if (margin) {
+        if (ctrl) {
+            anchor = TextPos { 0, 1 };
+            caret = TextPos { model.LineLength(model.GetLastLine()), model.GetLastLine() };
+        } else if (caret.line < anchor.line) {
+            caret.column = 0;
+        } else {
+            anchor.column = 0;
+        }
+    } else if (!shift) {
+        anchor.column = caret.column;
+    }
+    SetSelection(model.Clamp(anchor), caret, false);
+    Refresh();
+    ShowCaretPosition();
+}
+
+void TRVEdit::OnLeftUp(wxMouseEvent& event)
+{
+    if (!mouseDown_) {
+        event.Skip();
+        return;
+    }
+    if (dragging) {
+        // A press inside the selection that never became a drag collapses it at the release.
+        mousePoint = event.GetPosition();
+        int line = 0;
+        int column = 0;
+        HitTest(true, line, column, false);
+        const TextPos at = model.Clamp(TextPos { column, line });
+        SetSelection(at, at, false);
+        Refresh();
+    }
+    mouseDown_ = false;
+    if (HasCapture())
+        ReleaseMouse();
+    // Whatever the press and the drag made is one step, recorded even when it looks unchanged,
+    // since the steps in between were not recorded.
+    if (selectionRecording && IsRecordingEdits())
+        RecordEditSelection(GetId(), model.selection.start, model.selection.end);
+    ShowCaretPosition();
+}
+
+void TRVEdit::OnCaptureLost(wxMouseCaptureLostEvent&) { mouseDown_ = false; }
+
+void TRVEdit::OnLeftDClick(wxMouseEvent& event)
+{
+    if (!HasFocus() || IsPrinting()) {
+        SetFocus();
+        return;
+    }
+    mousePoint = event.GetPosition();
+    int line = 0;
+    int column = 0;
+    HitTest(true, line, column, false);
+    SetSelection(model.Clamp(model.selection.start), model.Clamp(TextPos { column, line }), true);
+    ExtendSelection(true);
+    if (IsRecordingEdits())
+        RecordMacroCommand(kCmdExtendSel, GetId());
+}
+
+void TRVEdit::OnMotion(wxMouseEvent& event)
+{
+    if (!mouseDown_ || IsPrinting()) {
+        event.Skip();
+        return;
+    }
+    mousePoint = event.GetPosition();
+    if (dragging) {
+        const wxPoint moved = mousePoint - mouseDownPoint;
+        if (std::abs(moved.x) <= kTextDragDistance && std::abs(moved.y) <= kTextDragDistance)
+            return;
+        DragSelectedText();
+        return;
+    }
+    const TextPos anchorBefore = model.Clamp(model.selection.start);
+    TextPos anchor = anchorBefore;
+    const TextPos previous = model.Clamp(model.selection.end);
+    model.selection.previousEnd = previous;
+    const int oldTop = topLine;
+    const int oldScrollX = scrollX;
+    int line = 0;
+    int column = 0;
+    const bool margin = HitTest(false, line, column, false);
+    TextPos caret = model.Clamp(TextPos { column, line });
+    if (margin) {
+        if (caret.line < anchor.line)
+            caret.column = 0;
+        else
+            anchor.column = 0;
+    }
+    SetSelection(anchor, caret, false);
+    const bool scrolled = AutoScroll(mousePoint.x, mousePoint.y);
+    if (!(caret == previous) || !(anchor == anchorBefore) || topLine != oldTop || scrollX != oldScrollX)
+        Refresh();
+    if (scrolled)
+        PauseAfterAutoScroll();
+}
+
+wxDragResult TRVEdit::DragText(const wxString& text)
+{
+    wxTextDataObject data(text);
+    wxDropSource source(data, this);
+    return source.DoDragDrop(wxDrag_AllowMove);
+}
+
+void TRVEdit::DragSelectedText()
+{
+    KLPStr taken;
+    if (!model.TakeSelection(taken, false, false))
+        return;
+    mouseDown_ = false;
+    if (HasCapture())
+        ReleaseMouse();
+    KLPStr plain;
+    FormatStrObj(taken).GetPlainText(plain);
+    int s0 = 0;
+    int e0 = 0;
+    GetSelectionOffsets(s0, e0);
+    TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+    ordered.Order();
+    if (DragText(wxString(plain.GetData())) != wxDragMove)
+        return;
+    // A drop into this editor selected what it inserted; a drop elsewhere left the selection.
+    int s1 = 0;
+    int e1 = 0;
+    GetSelectionOffsets(s1, e1);
+    const bool elsewhere = s1 == s0 && e1 == e0;
+    if (s0 < s1 && e0 < e1) {
+        s1 -= e0 - s0;
+        e1 -= e0 - s0;
+    } else if (s1 < s0 && e1 < e0) {
+        s0 += e1 - s1;
+        e0 += e1 - s1;
+    }
+    SetSelectionOffsets(s0, e0, true);
+    if (IsRecordingEdits())
+        RecordMacroCommand(kCmdEditDelete, GetId());
+    KLPStr removed;
+    model.TakeSelection(removed, true, false);
+    ApplyModelChanges(false);
+    // One undo takes the dropped text away and puts the dragged text back where it was.
+    if (elsewhere) {
+        const TextPos at = model.Clamp(model.selection.end);
+        model.undoList.Add(at, at, ordered.start, removed);
+    } else {
+        UndoItem& item = model.undoList.GetCurrent();
+        item.text = removed;
+        item.insertAt = ordered.start;
+        SetSelectionOffsets(s1, e1, true);
+        TextRange dropped(model.selection.start, model.selection.end);
+        dropped.Order();
+        item.start = dropped.start;
+        item.end = dropped.end;
+    }
+    ScrollCaretIntoView();
+    UpdateView(true);
+}
+
+bool TRVEdit::AutoScroll(int x, int y)
+{
+    const wxSize client = GetClientSize();
+    bool scrolled = false;
+    if (y < 0 || y > client.y) {
+        ScrollVertically(y < 0 ? wxEVT_SCROLLWIN_LINEUP : wxEVT_SCROLLWIN_LINEDOWN, 0);
+        autoScrollWatch_.Start();
+        Update();
+        scrolled = true;
+    }
+    if (x <= kHitMarginX || x > client.x) {
+        ScrollHorizontally(x <= kHitMarginX ? wxEVT_SCROLLWIN_LINEUP : wxEVT_SCROLLWIN_LINEDOWN, 0);
+        autoScrollWatch_.Start();
+        Update();
+        scrolled = true;
+    }
+    return scrolled;
+}
+
+void TRVEdit::PauseAfterAutoScroll()
+{
+    const long waited = autoScrollWatch_.Time();
+    if (waited < kAutoScrollPauseMs)
+        wxMilliSleep(static_cast<unsigned long>(kAutoScrollPauseMs - waited));
+}
+
+int TRVEdit::GetOffsetAtPoint(int x, int y, bool restoreSelection)
+{
+    const bool was = SetSelectionRecording(false);
+    const wxPoint keepMouse = mousePoint;
+    mousePoint = wxPoint(x, y);
+    const TextRange kept(model.selection.start, model.selection.end);
+    model.selection.previousEnd = model.Clamp(model.selection.end);
+    int line = 0;
+    int column = 0;
+    HitTest(false, line, column, restoreSelection);
+    const TextPos hit = model.Clamp(TextPos { column, line });
+    SetSelection(hit, hit, false);
+    const bool scrolled = AutoScroll(x, y);
+    const int offset = model.PosToOffset(hit);
+    if (restoreSelection)
+        SetSelection(kept.start, kept.end, false);
+    mousePoint = keepMouse;
+    SetSelectionRecording(was);
+    if (scrolled)
+        PauseAfterAutoScroll();
+    return offset;
+}
+
+void TRVEdit::OnMouseWheel(wxMouseEvent& event)
+{
+    const int delta = event.GetWheelDelta() != 0 ? event.GetWheelDelta() : 1;
+    wheelRemainder += event.GetWheelRotation();
+    const int steps = wheelRemainder / delta;
+    wheelRemainder %= delta;
+    if (steps == 0)
+        return;
+    const int target = std::min(topLine - steps * event.GetLinesPerAction(), model.GetLastLine());
+    ScrollVertically(wxEVT_SCROLLWIN_THUMBRELEASE, std::max(target - 1, 0));
+}
+
+void TRVEdit::OnContextMenu(wxMouseEvent& event)
+{
+    editMode = kEditModeWorksheet;
+    if (!HasFocus()) {
+        event.Skip();
+        return;
+    }
+    if (wxMenu* menu = CreateEditorContextMenu()) {
+        PopupMenu(menu, event.GetPosition());
+        delete menu;
+    }
+}
+
+void TRVEdit::OnSetCursor(wxSetCursorEvent& event)
+{
+    const wxCursor& cursor = event.GetX() < kHitMarginX - scrollX ? marginCursor : textCursor;
+    if (cursor.IsOk())
+        event.SetCursor(cursor);
+}
+
+wxDragResult RVTextDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult suggested)
+{
+    edit_->GetSelectionOffsets(selectionStart_, selectionEnd_);
+    return OnDragOver(x, y, suggested);
+}
+
+wxDragResult RVTextDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult suggested)
+{
+    edit_->GetOffsetAtPoint(x, y, true);
+    return suggested;
+}
+
+bool RVTextDropTarget::OnDropText(wxCoord x, wxCoord y, const wxString& text)
+{
+    const int at = edit_->GetOffsetAtPoint(x, y, true);
+    edit_->SetSelectionOffsets(at, at, true);
+    if (selectionStart_ <= at && at < selectionEnd_)
+        return false;
+    // Dropped text comes from outside: its control units must not become format codes.
+    edit_->InsertText(CleanOutsideText(text.wc_str()).GetData(), true, true, true);
+    int from = 0;
+    int to = 0;
+    edit_->GetSelectionOffsets(from, to);
+    edit_->SetSelectionOffsets(at, to, true);
+    return true;
+}

@@ -93,6 +93,28 @@ void TRVEdit::FinishKey(TextPos anchor, TextPos caret)
     const int first = std::min({ oldFirst, anchor.line, caret.line });
     const int last = std::max({ oldLast, anchor.line, caret.line });
     RefreshLines(std::max(first, 1), last, false);
+    if (!IsPrinting() && editMode == kEditModeEquations)
+        KeepCaretVisibleInWorksheet();
+    ShowCaretPosition();
+}
+
+void TRVEdit::KeepCaretVisibleInWorksheet()
+{
+    wxWindow* equations = GetParent();
+    auto* worksheet = equations != nullptr ? dynamic_cast<TRVEdit*>(equations->GetParent()) : nullptr;
+    if (worksheet == nullptr)
+        return;
+    // The caret's top in the worksheet editor's client pixels; positions, not the screen, since
+    // the toolkit places moved windows only later.
+    const auto caretTop = [&] { return caretY + GetPosition().y + equations->GetPosition().y; };
+    const int height = LineHeight(model.Clamp(model.selection.end).line);
+    const int clientHeight = worksheet->GetClientSize().y;
+    // Each step moves the window by one line; the bound guards against one that does not move.
+    const int bound = worksheet->GetVScrollLines() + 1;
+    for (int step = 0; step < bound && caretTop() + height > clientHeight; ++step)
+        worksheet->ScrollBy(1, 0);
+    for (int step = 0; step < bound && caretTop() < 0 && worksheet->GetTopLineIndex() > 0; ++step)
+        worksheet->ScrollBy(-1, 0);
 }
 
 void TRVEdit::AfterEdit(bool record, const char* step)
@@ -342,6 +364,7 @@ bool TRVEdit::SetSelectionOffsets(int from, int to, bool scroll)
         ScrollCaretIntoView();
     UpdateScrollbars(true, 0, true);
     Refresh();
+    ShowCaretPosition();
     return true;
 }
 
@@ -436,7 +459,11 @@ void TRVEdit::OnPaste(wxCommandEvent& event)
         event.Skip();
 }
 
-void TRVEdit::OnSelectAll(wxCommandEvent&) { SetSelectionOffsets(0, GetTextLength(), true); }
+void TRVEdit::OnSelectAll(wxCommandEvent&)
+{
+    SetSelectionOffsets(0, GetTextLength(), true);
+    ShowCaretPosition();
+}
 
 void TRVEdit::OnExtendSelection(wxCommandEvent&) { ExtendSelection(false); }
 
@@ -543,97 +570,4 @@ void TRVEdit::OnFindDialog(wxFindDialogEvent& event)
         FindReplaceStep(1);
     else
         FindReplaceStep(2);
-}
-
-void TRVEdit::OnSetModified(wxCommandEvent&) { modified = 1; }
-
-void TRVEdit::OnLeftDown(wxMouseEvent& event)
-{
-    if (!HasFocus()) {
-        // The first click into an unfocused editor only focuses it.
-        SetFocus();
-        return;
-    }
-    const bool shift = event.ShiftDown();
-    const bool ctrl = event.ControlDown();
-    TextPos anchor = model.Clamp(model.selection.start);
-    TextPos caret = model.Clamp(model.selection.end);
-    mousePoint = mouseDownPoint = event.GetPosition();
-    if (!mouseDown_) {
-        CaptureMouse();
-        mouseDown_ = true;
-    }
-    pressSelection_ = TextRange(anchor, caret);
-    if (model.extensionCounter > 0)
-        --model.extensionCounter;
-    model.selection.previousEnd = caret;
-    int line = 0;
-    int column = 0;
-    const bool margin = HitTest(!shift, line, column, false);
-    caret = model.Clamp(TextPos { column, line });
-    if (!shift && !ctrl)
-        anchor.line = caret.line;
-    if (margin) {
-        if (ctrl) {
-            anchor = TextPos { 0, 1 };
-            caret = TextPos { model.LineLength(model.GetLastLine()), model.GetLastLine() };
-        } else if (caret.line < anchor.line) {
-            caret.column = 0;
-        } else {
-            anchor.column = 0;
-        }
-    } else if (!shift) {
-        anchor.column = caret.column;
-    }
-    SetSelection(model.Clamp(anchor), caret, false);
-    Refresh();
-}
-
-void TRVEdit::OnMotion(wxMouseEvent& event)
-{
-    if (!mouseDown_ || !event.LeftIsDown()) {
-        event.Skip();
-        return;
-    }
-    mousePoint = event.GetPosition();
-    int line = 0;
-    int column = 0;
-    HitTest(false, line, column, false);
-    const TextPos caret = model.Clamp(TextPos { column, line });
-    if (caret == model.selection.end)
-        return;
-    SetSelection(model.selection.start, caret, false);
-    ScrollCaretIntoView();
-    Refresh();
-}
-
-void TRVEdit::OnLeftUp(wxMouseEvent& event)
-{
-    if (!mouseDown_) {
-        event.Skip();
-        return;
-    }
-    mouseDown_ = false;
-    if (HasCapture())
-        ReleaseMouse();
-    // The selection the press and the drag made is one macro step.
-    const TextRange now(model.selection.start, model.selection.end);
-    if (!(now == pressSelection_) && selectionRecording && IsRecordingEdits())
-        RecordEditSelection(GetId(), now.start, now.end);
-}
-
-void TRVEdit::OnCaptureLost(wxMouseCaptureLostEvent&) { mouseDown_ = false; }
-
-void TRVEdit::OnLeftDClick(wxMouseEvent&) { ExtendSelection(true); }
-
-void TRVEdit::OnMouseWheel(wxMouseEvent& event)
-{
-    const int delta = std::max(event.GetWheelDelta(), 1);
-    wheelRotation_ += event.GetWheelRotation();
-    const int steps = wheelRotation_ / delta;
-    if (steps == 0)
-        return;
-    wheelRotation_ -= steps * delta;
-    ScrollToLine(topLine - steps * std::max(event.GetLinesPerAction(), 1), true);
-    Refresh();
 }

@@ -133,6 +133,41 @@ bool ReadEditSelection(const XmlNodeObj& step, TextPos& start, TextPos& end)
     return any;
 }
 
+void SetEditStepInt(XmlNodeObj& step, const wchar_t* name, int value) { SetInt(step, name, value); }
+
+bool ReadEditStepInt(const XmlNodeObj& step, const wchar_t* name, int lo, int hi, int& value)
+{
+    long long v = 0;
+    if (!GetInt(step, name, v) || v < lo || v > hi)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+void WriteEditRect(XmlNodeObj& step, int x, int y, int width, int height)
+{
+    SetInt(step, kStartX, x);
+    SetInt(step, kStartY, y);
+    SetInt(step, kEndX, x + width);
+    SetInt(step, kEndY, y + height);
+}
+
+bool ReadEditRect(const XmlNodeObj& step, int& x, int& y, int& width, int& height)
+{
+    int v[4] = { 0, 0, 0, 0 };
+    const wchar_t* names[4] = { kStartX, kStartY, kEndX, kEndY };
+    for (int i = 0; i < 4; ++i)
+        if (!ReadEditStepInt(step, names[i], -kMaxReplayPosition, kMaxReplayPosition, v[i]))
+            return false;
+    if (v[2] <= v[0] || v[3] <= v[1])
+        return false;
+    x = v[0];
+    y = v[1];
+    width = v[2] - v[0];
+    height = v[3] - v[1];
+    return true;
+}
+
 bool ReadEditText(const XmlNodeObj& step, KLPStr& text)
 {
     const XmlNodeObj* child = TextOf(step);

@@ -37,6 +37,22 @@ void RecordEditInsert(wchar_t c, int windowId, TextPos after);
 // Text inserted at `at`: one insertion step per line and a Return step per line break.
 void RecordEditText(const wchar_t* text, int windowId, TextPos at);
 
+// A replayed font height outside these points is taken for damage.
+inline constexpr int kMinReplayPoints = 1;
+inline constexpr int kMaxReplayPoints = 255;
+
+// The attribute name of a replayed font height.
+inline constexpr wchar_t kPointsAttribute[] = L"points";
+
+// Writes an integer attribute of the step, replacing one of that name.
+void SetEditStepInt(XmlNodeObj& step, const wchar_t* name, int value);
+// The step's integer attribute; false when it is missing, no whole number or outside lo..hi.
+bool ReadEditStepInt(const XmlNodeObj& step, const wchar_t* name, int lo, int hi, int& value);
+// A child window's rectangle as startx, starty (its corner) and endx, endy (beyond its far
+// corner), and back; false when it is missing, outside +-kMaxReplayPosition or empty.
+void WriteEditRect(XmlNodeObj& step, int x, int y, int width, int height);
+bool ReadEditRect(const XmlNodeObj& step, int& x, int& y, int& width, int& height);
+
 // The step's selection; false when it has none, or one outside 0..kMaxReplayPosition.
 bool ReadEditSelection(const XmlNodeObj& step, TextPos& start, TextPos& end);
 // The step's text child; false when it has none.

@@ -1,1 +1,278 @@
+// What the worksheet view, the dialogs and the panels do with a formula editor: address its text
+// by offsets and by lines counted from 0, scroll it, learn of its changes, switch its view options
+// and character formats, and keep its scroll range and the macro in step with the child windows
+// that live between its lines.
+#include <algorithm>
+#include <wx/app.h>
+#include <wx/choicdlg.h>
+#include <wx/xrc/xmlres.h>
+
+#include "controls/macrorecorder.h"
+#include "controls/resizectrl.h"
+#include "controls/tabctrl.h"
+#include "core/bitarr.h"
+#include "document/xmltree.h"
 #include "editor/edit.h"
+#include "editor/edithost.h"
+#include "editor/editmacro.h"
+#include "editor/toolwindow.h"
+
+using namespace rv;
+
+namespace {
+
+// The heights the font-height dialog offers, in this order.
+const wxString kFontHeights[] = { wxT("8"), wxT("9"), wxT("10"), wxT("11"), wxT("12"), wxT("14"), wxT("16"), wxT("18"),
+    wxT("20"), wxT("22"), wxT("24"), wxT("26"), wxT("28"), wxT("36"), wxT("42"), wxT("71") };
+
+constexpr char kCmdFontHeight[] = "CMD_FONTHEIGHT";
+constexpr char kCmdResizeWindow[] = "CMD_RESIZEWINDOW";
+constexpr char kCmdDelWindow[] = "CMD_DELWINDOW";
+
+// The view-option bit of a menu command.
+int ViewOptionBit(int id)
+{
+    if (id == XRCID("CMD_FRACTIONVIEW"))
+        return kViewTypeset;
+    if (id == XRCID("CMD_HIDEDIAGS"))
+        return kViewHideChildren;
+    if (id == XRCID("CMD_MARKLABELS"))
+        return kViewMarkLabels;
+    if (id == XRCID("CMD_SHOWALLBRACKETS"))
+        return kViewAllBrackets;
+    return 0;
+}
+
+} // namespace
+
+int TRVEdit::GetLineStartOffset(int line)
+{
+    const int i = line == -1 ? model.Clamp(model.selection.end).line : line + 1;
+    if (i < 1 || i > model.GetLastLine())
+        return 0;
+    return model.PosToOffset(TextPos { 0, i });
+}
+
+int TRVEdit::GetLineFromOffset(int offset)
+{
+    if (offset == -1) {
+        TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+        ordered.Order();
+        return ordered.start.line - 1;
+    }
+    const TextPos at = model.OffsetToPos(offset, TextPos { 0, 0 });
+    return at.line > 0 ? at.line - 1 : 0;
+}
+
+FormatStrObj& TRVEdit::GetLineText(int line) { return model.Line(std::clamp(line + 1, 1, model.GetLastLine()))->text; }
+
+int TRVEdit::GetLineLength(int line)
+{
+    const BruchType* text = model.Line(line + 1);
+    return text == nullptr ? 0 : static_cast<int>(text->text.GetLength());
+}
+
+wxPoint TRVEdit::GetScrollOrigin() { return wxPoint(scrollX, GetLineY(topLine, halfLine)); }
+
+int TRVEdit::ScrollBy(int lines, int pixels)
+{
+    ScrollToLine(topLine + lines, true);
+    if (pixels != 0) {
+        const int newX = std::max(scrollX + pixels, 0);
+        const int dx = scrollX - newX;
+        scrollX = newX;
+        ScrollWindowBy(dx, 0);
+    }
+    UpdateScrollbars(false, 0, true);
+    return topLine - 1;
+}
+
+void TRVEdit::ShowCaretPosition()
+{
+    EditorHost* host = EditorHostService::Get();
+    if (host == nullptr)
+        return;
+    TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+    ordered.Order();
+    wxString text;
+    text << ordered.start.line << host->GetListSeparator() << ordered.start.column;
+    host->SetStatusText(text, kCaretStatusField);
+}
+
+void TRVEdit::NotifyModified()
+{
+    if (wxWindow* parent = GetParent()) {
+        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmSetModified));
+        event.SetEventObject(this);
+        parent->GetEventHandler()->ProcessEvent(event);
+    }
+}
+
+void TRVEdit::OnSetModified(wxCommandEvent&) { modified = 1; }
+
+void TRVEdit::ClearChangedFlags()
+{
+    BruchArrObj& lines = model.lines;
+    const int keep = lines.GetIndex();
+    for (int i = 1; i <= lines.GetLastIndex(); ++i) {
+        lines.SetCurrent(i);
+        lines->changed = 0;
+    }
+    lines.SetCurrent(keep);
+}
+
+void TRVEdit::ScanLines(bool value, const BitArrObj& bits) { model.lines.SetMarks(value, bits); }
+
+int TRVEdit::GetLineHeight(int scale)
+{
+    if (scale == 0)
+        return halfLine;
+    const BruchType* line = model.lines.GetCurrent();
+    return line == nullptr ? 2 * scale : (line->extentAbove[1] + line->extentBelow[1] + 2) * scale;
+}
+
+void TRVEdit::AddChild(wxWindowBase* child)
+{
+    TRVTextCalc::AddChild(child);
+    if (!IsBeingDeleted())
+        UpdateScrollbars(true, 0, true);
+}
+
+void TRVEdit::RemoveChild(wxWindowBase* child)
+{
+    TRVTextCalc::RemoveChild(child);
+    if (child == scrollTip_)
+        scrollTip_ = nullptr;
+    if (child == toolWindow)
+        toolWindow = nullptr;
+    if (!IsBeingDeleted())
+        UpdateScrollbars(true, 0, true);
+}
+
+void TRVEdit::OnChildControlEvent(wxCommandEvent& event)
+{
+    modified = 1;
+    UpdateScrollbars(true, 0, true);
+    const int childId = event.GetId();
+    if (event.GetEventType() == wxEVT_RESIZEABLE_DESTROYED) {
+        wxCommandEvent renumber(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmRenumberChildren));
+        renumber.SetEventObject(this);
+        GetEventHandler()->AddPendingEvent(renumber);
+        if (IsRecordingEdits())
+            RecordMacroCommand(kCmdDelWindow, childId);
+        return;
+    }
+    if (!IsRecordingEdits())
+        return;
+    RecordMacroCommand(kCmdResizeWindow, childId);
+    XmlNodeObj* step = GetCurrentMacroStep();
+    for (wxResizeableControl* child : ResizeableChildren()) {
+        if (child->GetId() == childId && step != nullptr) {
+            const wxRect r = child->GetRect();
+            WriteEditRect(*step, r.x, r.y, r.width, r.height);
+            break;
+        }
+    }
+}
+
+void TRVEdit::OnResizeWindow(wxCommandEvent& event)
+{
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    const XmlNodeObj* step = GetCurrentMacroStep();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    if (window != nullptr && step != nullptr && ReadEditRect(*step, x, y, width, height))
+        window->SetSize(x, y, width, height);
+}
+
+void TRVEdit::OnDeleteEdit(wxCommandEvent&)
+{
+    wxWindow* equations = GetParent();
+    if (equations == nullptr)
+        return;
+    equations->SetFocus();
+    if (wxWindow* worksheet = equations->GetParent()) {
+        wxCommandEvent request(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmDelWindow));
+        request.SetEventObject(equations);
+        worksheet->GetEventHandler()->AddPendingEvent(request);
+    }
+}
+
+void TRVEdit::OnViewOption(wxCommandEvent& event)
+{
+    if (const int bit = ViewOptionBit(event.GetId()))
+        SetViewOption(event.IsChecked(), bit, true);
+}
+
+void TRVEdit::OnUpdateViewOption(wxUpdateUIEvent& event)
+{
+    const int bit = ViewOptionBit(event.GetId());
+    const bool focused = HasFocus();
+    bool enabled = focused;
+    bool checked = HasViewOption(bit);
+    if (bit == kViewHideChildren)
+        enabled = focused && editMode == kEditModeKept;
+    else if (bit == kViewMarkLabels || bit == kViewAllBrackets)
+        enabled = focused && HasViewOption(kViewTypeset);
+    if (bit == kViewAllBrackets)
+        checked = checked && HasViewOption(kViewTypeset);
+    event.Enable(enabled);
+    event.Check(checked);
+}
+
+void TRVEdit::OnFontFormat(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    if (id == XRCID("CMD_FONTBOLD"))
+        ApplyCharFormat(kAttrBold, 0);
+    else if (id == XRCID("CMD_FONTITALIC"))
+        ApplyCharFormat(kAttrItalic, 0);
+    else if (id == XRCID("CMD_FONTUNDERLINE"))
+        ApplyCharFormat(kAttrUnderline, 0);
+}
+
+void TRVEdit::OnUpdateTextFormat(wxUpdateUIEvent& event)
+{
+    const BruchType* line = model.Line(model.Clamp(model.selection.end).line);
+    event.Enable(HasFocus() && line != nullptr && line->text.GetLength() > 0 && IsTextLine(line->text));
+}
+
+void TRVEdit::OnFontHeightDialog(wxCommandEvent&)
+{
+    wxArrayString choices;
+    int preselected = 0;
+    const wxString current = wxString::Format(wxT("%i"), fontInfo.pointSize);
+    for (const wxString& height : kFontHeights) {
+        if (height == current)
+            preselected = static_cast<int>(choices.size());
+        choices.Add(height);
+    }
+    wxSingleChoiceDialog dialog(
+        wxTheApp->GetTopWindow(), _("Font height for selected text :"), wxT("Ravelo Vektis"), choices);
+    dialog.SetSelection(preselected);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const int chosen = dialog.GetSelection();
+    long points = 0;
+    if (chosen < 0 || chosen >= static_cast<int>(choices.size()) || !choices[chosen].ToLong(&points))
+        return;
+    ApplyCharFormat(kAttrHeightFollows, static_cast<int>(points));
+    if (IsRecordingEdits()) {
+        RecordMacroCommand(kCmdFontHeight, GetId());
+        if (XmlNodeObj* step = GetCurrentMacroStep())
+            SetEditStepInt(*step, kPointsAttribute, static_cast<int>(points));
+    }
+}
+
+void TRVEdit::OnFontHeight(wxCommandEvent&)
+{
+    const XmlNodeObj* step = GetCurrentMacroStep();
+    int points = 0;
+    // A height beyond what a code can carry would be cut to another height.
+    if (step != nullptr && ReadEditStepInt(*step, kPointsAttribute, kMinReplayPoints, kMaxReplayPoints, points))
+        ApplyCharFormat(kAttrHeightFollows, points);
+}
+
+void TRVEdit::OnUpdateSpreadCopy(wxUpdateUIEvent& event) { event.Enable(HasFocus()); }

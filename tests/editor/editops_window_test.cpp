@@ -1,1 +1,564 @@
+// The editor's operations for other windows, its scroll bars, the mouse (text drag and drop,
+// dragging a selection beyond the window, the wheel, the context menu) and its child windows,
+// driven under Xvfb with synthetic events.
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <wx/app.h>
+#include <wx/choicdlg.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/testing.h>
+#include <wx/xrc/xmlres.h>
+
+#include "controls/resizectrl.h"
+#include "controls/tabctrl.h"
+#include "editor/edit.h"
+#include "editor/edithost.h"
+#include "editor/editmacro.h"
+#include "editor/toolwindow.h"
+#include "fakerecorder.h"
+
+namespace rv {
+namespace {
+
+class FakeHost : public EditorHost {
+public:
+    void SetStatusText(const wxString& text, int field) override
+    {
+        if (field == kCaretStatusField)
+            status = text;
+    }
+    wxString GetListSeparator() const override { return wxT(";"); }
+    wxMenu* CreateContextMenu() override
+    {
+        ++menusAsked;
+        return nullptr; // a real menu would wait modally for the user
+    }
+
+    wxString status;
+    int menusAsked = 0;
+};
+
+// An editor whose text drag drops at a point of its own, as the toolkit's drag would when the
+// user releases the button there, or nowhere (a drop into another program).
+class DragEdit : public TRVEdit {
+public:
+    using TRVEdit::TRVEdit;
+
+    wxPoint dropAt { -1, -1 };
+    wxString dragged;
+
+protected:
+    wxDragResult DragText(const wxString& text) override
+    {
+        dragged = text;
+        if (dropAt.x < 0)
+            return wxDragMove;
+        auto* target = static_cast<RVTextDropTarget*>(GetDropTarget());
+        target->OnEnter(dropAt.x, dropAt.y, wxDragMove);
+        return target->OnDropText(dropAt.x, dropAt.y, text) ? wxDragMove : wxDragNone;
+    }
+};
+
+class EditOpsWindowTest : public testing::Test {
+public:
+    EditOpsWindowTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("worksheet"), wxDefaultPosition, wxSize(600, 400)))
+    {
+        edit = new DragEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
+            ZahlFormatObj(), kEditModeWorksheet);
+        frame->Show();
+        wxYield();
+    }
+    ~EditOpsWindowTest() override { frame->Destroy(); }
+
+    void SetText(const wchar_t* text)
+    {
+        edit->Clear();
+        edit->InsertText(text, false, false, false);
+        edit->GetSelection().Collapse(TextPos { 0, 1 });
+    }
+    std::wstring Text() { return edit->GetModel().GetText().GetData(); }
+    bool Focus()
+    {
+        edit->SetFocus();
+        wxYield();
+        return edit->HasFocus();
+    }
+    void Mouse(wxEventType type, wxPoint at, bool left = true)
+    {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetLeftDown(left);
+        edit->ProcessEvent(event);
+    }
+    // The x at which a click on line `line` lands at `column`.
+    int XOf(int column, int line)
+    {
+        const int y = LineY(line);
+        const int target = edit->GetModel().PosToOffset(TextPos { column, line });
+        // Left of the margin strip (x <= 9) a point also scrolls.
+        for (int x = kHitMarginX + 1; x < 480; ++x)
+            if (edit->GetOffsetAtPoint(x, y, true) == target)
+                return x;
+        ADD_FAILURE() << "no x for column " << column;
+        return 12;
+    }
+    int LineY(int line) { return (line - edit->GetTopLine()) * edit->LineHeight(1) + edit->LineHeight(1) / 2; }
+    void Command(const char* name, int checked = -1)
+    {
+        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(name));
+        if (checked >= 0)
+            event.SetInt(checked);
+        edit->ProcessEvent(event);
+    }
+    wxUpdateUIEvent Update(const char* name)
+    {
+        wxUpdateUIEvent event(wxXmlResource::GetXRCID(name));
+        edit->ProcessEvent(event);
+        return event;
+    }
+
+    wxFrame* frame;
+    DragEdit* edit;
+};
+
+TEST_F(EditOpsWindowTest, OffsetsLinesAndTextForOtherWindows)
+{
+    EXPECT_EQ(edit->GetTextLength(), 0);
+    EXPECT_EQ(edit->GetLastLineIndex(), 1);
+    EXPECT_EQ(std::wstring(edit->GetPlainText()), L"");
+
+    SetText(L"ab\r\nc");
+    EXPECT_EQ(edit->GetTextLength(), 5);
+    struct Case {
+        int offset;
+        int line;
+    };
+    for (const Case c : { Case { 0, 0 }, Case { 3, 0 }, Case { 4, 1 }, Case { 5, 1 }, Case { 99, 0 } }) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(edit->GetLineFromOffset(c.offset), c.line);
+    }
+    EXPECT_EQ(edit->GetLineStartOffset(1), 4);
+    EXPECT_EQ(edit->GetLineStartOffset(7), 0); // no such line
+    edit->GetSelection().Collapse(TextPos { 1, 2 });
+    EXPECT_EQ(edit->GetLineStartOffset(-1), 4); // the caret's line
+    edit->GetSelection().start = TextPos { 1, 1 }; // selected backwards from line 2 to line 1
+    EXPECT_EQ(edit->GetLineFromOffset(-1), 0);
+    EXPECT_TRUE(edit->SetSelectionOffsets(0, 5, false));
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 0, 1 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 1, 2 }));
+    EXPECT_EQ(std::wstring(edit->GetPlainText()), L"ab\r\nc");
+    edit->ClearTextBuffer();
+
+    // Raw lengths count format codes; the line's text is the source with its codes.
+    SetText(L" \x0C"
+            L"1x");
+    EXPECT_EQ(edit->GetLineLength(0), 4);
+    EXPECT_EQ(edit->GetTextLength(), 2);
+    EXPECT_EQ(std::wstring(edit->GetLineText(0).GetData()),
+        L" \x0C"
+        L"1x");
+
+    // Inserted text joins the caret line and takes the rest of it onto its last line.
+    SetText(L"ab");
+    edit->DiscardEdits();
+    edit->GetSelection().Collapse(TextPos { 1, 1 });
+    const TextPos q = edit->InsertText(L"x\r\ny", true, true, false);
+    EXPECT_EQ(Text(), L"ax\r\nyb");
+    EXPECT_EQ(q, (TextPos { 1, 2 }));
+    EXPECT_TRUE(edit->IsModified());
+    EXPECT_TRUE(edit->GetUndoList().CanUndo());
+    edit->UndoRedo(false);
+    EXPECT_EQ(Text(), L"ab");
+    EXPECT_FALSE(edit->GetUndoList().CanUndo()); // one item
+    edit->Clear();
+    EXPECT_FALSE(edit->IsModified());
+}
+
+TEST_F(EditOpsWindowTest, CaretPositionInTheStatusBarAndFocusRequests)
+{
+    FakeHost host;
+    ScopedService<EditorHost> scope(&host);
+    std::vector<wxObject*> focused;
+    const int focusId = wxXmlResource::GetXRCID(kIcmEditSetFocus);
+    frame->Bind(
+        wxEVT_MENU, [&](wxCommandEvent& e) { focused.push_back(e.GetEventObject()); }, focusId);
+    std::wstring text;
+    for (int i = 1; i <= 12; ++i)
+        text += L"line " + std::to_wstring(i) + L"\r\n";
+    SetText(text.c_str());
+    edit->SetSelectionOffsets(edit->GetLineStartOffset(11) + 5, edit->GetLineStartOffset(11) + 5, false);
+    EXPECT_EQ(host.status, wxT("12;5"));
+    // A selection made backwards shows its lower end.
+    edit->SetSelectionOffsets(edit->GetLineStartOffset(2) + 3, 1, false);
+    EXPECT_EQ(host.status, wxT("1;1"));
+    wxFocusEvent gained(wxEVT_SET_FOCUS);
+    edit->ProcessEvent(gained);
+    ASSERT_FALSE(focused.empty());
+    EXPECT_EQ(focused.back(), edit);
+    EXPECT_EQ(host.status, wxT("1;1"));
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = WXK_DOWN;
+    edit->ProcessEvent(down);
+    EXPECT_EQ(host.status, wxT("2;1")); // the keys show where the caret went
+}
+
+TEST_F(EditOpsWindowTest, ScrollBarsStepPageAndJump)
+{
+    std::wstring text;
+    for (int i = 1; i <= 60; ++i)
+        text += L"f" + std::to_wstring(i) + L"(x) = x^2\r\n";
+    SetText(text.c_str());
+    const int page = edit->VisibleLinesFrom(1);
+    ASSERT_GT(page, 2);
+    struct Case {
+        wxEventType type;
+        int position;
+        int top;
+    };
+    const Case cases[] = {
+        { wxEVT_SCROLLWIN_LINEDOWN, 0, 2 },
+        { wxEVT_SCROLLWIN_LINEDOWN, 0, 3 },
+        { wxEVT_SCROLLWIN_LINEUP, 0, 2 },
+        { wxEVT_SCROLLWIN_PAGEDOWN, 0, 2 + page },
+        { wxEVT_SCROLLWIN_TOP, 0, 1 },
+        { wxEVT_SCROLLWIN_LINEUP, 0, 1 },
+        { wxEVT_SCROLLWIN_THUMBRELEASE, 19, 20 },
+        { wxEVT_SCROLLWIN_BOTTOM, 0, edit->GetVScrollLines() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        edit->ScrollVertically(c.type, c.position);
+        EXPECT_EQ(edit->GetTopLine(), c.top);
+        EXPECT_EQ(edit->GetScrollPos(wxVERTICAL), edit->GetTopLine() - 1);
+    }
+    edit->ScrollVertically(wxEVT_SCROLLWIN_TOP, 0);
+    EXPECT_EQ(edit->GetScrollOrigin(), wxPoint(0, 0));
+    EXPECT_EQ(edit->ScrollBy(3, 0), 3);
+    EXPECT_EQ(edit->GetScrollOrigin().y, 3 * edit->LineHeight(1));
+
+    // Without live scrolling the thumb only shows where it would go; the release scrolls.
+    edit->ScrollVertically(wxEVT_SCROLLWIN_TOP, 0);
+    edit->ScrollVertically(wxEVT_SCROLLWIN_THUMBTRACK, 11);
+    EXPECT_EQ(edit->GetTopLine(), 1);
+    ASSERT_NE(edit->GetScrollTip(), nullptr);
+    EXPECT_EQ(edit->GetScrollTip()->GetStaticText()->GetLabel(), wxT("Line 12 : 'f12(x)'"));
+    edit->ScrollVertically(wxEVT_SCROLLWIN_THUMBRELEASE, 11);
+    EXPECT_EQ(edit->GetTopLine(), 12);
+    EXPECT_EQ(edit->GetScrollTip(), nullptr);
+    edit->SetViewOption(true, kViewLiveScroll, false);
+    edit->ScrollVertically(wxEVT_SCROLLWIN_THUMBTRACK, 4);
+    EXPECT_EQ(edit->GetTopLine(), 5);
+    EXPECT_EQ(edit->GetScrollTip(), nullptr);
+}
+
+TEST_F(EditOpsWindowTest, HorizontalScrollingAndTheWheel)
+{
+    std::wstring line(300, L'x');
+    SetText((line + L"\r\n" + line + L"\r\n" + line).c_str());
+    const int step = edit->GetMarginWidth();
+    ASSERT_GT(step, 0);
+    edit->ScrollHorizontally(wxEVT_SCROLLWIN_LINEDOWN, 0);
+    EXPECT_EQ(edit->GetScrollX(), step);
+    edit->ScrollHorizontally(wxEVT_SCROLLWIN_THUMBTRACK, 100); // not live: nothing
+    EXPECT_EQ(edit->GetScrollX(), step);
+    edit->ScrollHorizontally(wxEVT_SCROLLWIN_THUMBRELEASE, 100);
+    EXPECT_EQ(edit->GetScrollX(), 100);
+    edit->ScrollHorizontally(wxEVT_SCROLLWIN_PAGEUP, 0);
+    EXPECT_EQ(edit->GetScrollX(), 0);
+    edit->ScrollHorizontally(wxEVT_SCROLLWIN_LINEUP, 0);
+    EXPECT_EQ(edit->GetScrollX(), 0);
+    edit->ScrollBy(0, 40);
+    EXPECT_EQ(edit->GetScrollOrigin().x, 40);
+
+    std::wstring many;
+    for (int i = 1; i <= 50; ++i)
+        many += L"a\r\n";
+    SetText(many.c_str());
+    edit->ScrollVertically(wxEVT_SCROLLWIN_THUMBRELEASE, 20);
+    ASSERT_EQ(edit->GetTopLine(), 21);
+    const auto wheel = [&](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_linesPerAction = 3;
+        edit->ProcessEvent(event);
+    };
+    wheel(60); // half a notch: nothing yet
+    EXPECT_EQ(edit->GetTopLine(), 21);
+    wheel(60); // the remainder makes one notch up
+    EXPECT_EQ(edit->GetTopLine(), 18);
+    wheel(-240);
+    EXPECT_EQ(edit->GetTopLine(), 24);
+}
+
+TEST_F(EditOpsWindowTest, DraggingTextMovesItAndOneUndoPutsItBack)
+{
+    if (!Focus())
+        GTEST_SKIP() << "no focus under this display";
+    struct Case {
+        const char* name;
+        int from, to; // the dragged columns of line 1
+        wxPoint (*drop)(EditOpsWindowTest&);
+        const wchar_t* moved;
+        const wchar_t* dragged;
+    };
+    const Case cases[] = {
+        { "behind", 0, 3, [](EditOpsWindowTest& t) { return wxPoint(470, t.LineY(1)); }, L" def ghiabc\r\nz", L"abc" },
+        { "before", 8, 11, [](EditOpsWindowTest& t) { return wxPoint(t.XOf(1, 1), t.LineY(1)); }, L"aghibc def \r\nz",
+            L"ghi" },
+        { "on the next line", 4, 7, [](EditOpsWindowTest& t) { return wxPoint(470, t.LineY(2)); }, L"abc  ghi\r\nzdef",
+            L"def" },
+        { "elsewhere", 0, 3, [](EditOpsWindowTest&) { return wxPoint(-1, -1); }, L" def ghi\r\nz", L"abc" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(L"abc def ghi\r\nz");
+        edit->GetSelection().start = TextPos { c.from, 1 };
+        edit->GetSelection().end = TextPos { c.to, 1 };
+        edit->dropAt = c.drop(*this);
+        const wxPoint press(XOf(c.from + 1, 1), LineY(1));
+        Mouse(wxEVT_LEFT_DOWN, press);
+        EXPECT_TRUE(edit->IsDraggingText());
+        Mouse(wxEVT_MOTION, press + wxPoint(3, 0)); // not yet a drag
+        EXPECT_TRUE(edit->dragged.empty());
+        Mouse(wxEVT_MOTION, press + wxPoint(0, 20));
+        EXPECT_EQ(edit->dragged, c.dragged);
+        EXPECT_EQ(Text(), c.moved);
+        edit->UndoRedo(false);
+        EXPECT_EQ(Text(), L"abc def ghi\r\nz");
+        edit->dragged.clear();
+        Mouse(wxEVT_LEFT_UP, press + wxPoint(0, 20), false);
+    }
+}
+
+TEST_F(EditOpsWindowTest, APressInsideTheSelectionWithoutADragCollapsesIt)
+{
+    if (!Focus())
+        GTEST_SKIP() << "no focus under this display";
+    SetText(L"abc def");
+    edit->GetSelection().end = TextPos { 5, 1 };
+    const wxPoint press(XOf(2, 1), LineY(1));
+    Mouse(wxEVT_LEFT_DOWN, press);
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 5, 1 })); // waits for a drag
+    Mouse(wxEVT_LEFT_UP, press, false);
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 2, 1 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 2, 1 }));
+    EXPECT_TRUE(edit->dragged.empty());
+
+    // Dropping onto the selection it came from does nothing.
+    edit->GetSelection().end = TextPos { 5, 1 };
+    edit->dropAt = wxPoint(XOf(3, 1), LineY(1));
+    Mouse(wxEVT_LEFT_DOWN, press);
+    Mouse(wxEVT_MOTION, press + wxPoint(0, 10));
+    EXPECT_EQ(edit->dragged, wxT("c d"));
+    EXPECT_EQ(Text(), L"abc def");
+    Mouse(wxEVT_LEFT_UP, press, false);
+}
+
+TEST_F(EditOpsWindowTest, DroppedTextIsCleanedOfCodesAndSelected)
+{
+    SetText(L"ab");
+    RVTextDropTarget target(edit);
+    const wxPoint at(470, LineY(1));
+    target.OnEnter(at.x, at.y, wxDragCopy);
+    ASSERT_TRUE(target.OnDropText(at.x, at.y,
+        wxString(L"x\x01"
+                 L"1\x0C"
+                 L"Py")));
+    EXPECT_EQ(Text(), L"abx1Py");
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 2, 1 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 6, 1 }));
+}
+
+TEST_F(EditOpsWindowTest, DraggingASelectionBeyondTheWindowScrolls)
+{
+    if (!Focus())
+        GTEST_SKIP() << "no focus under this display";
+    std::wstring text;
+    for (int i = 1; i <= 40; ++i)
+        text += L"row\r\n";
+    SetText(text.c_str());
+    const int lastVisible = edit->LastVisibleLine(1);
+    Mouse(wxEVT_LEFT_DOWN, wxPoint(XOf(1, 1), LineY(1)));
+    const int below = edit->GetClientSize().y + 20;
+    Mouse(wxEVT_MOTION, wxPoint(100, below));
+    Mouse(wxEVT_MOTION, wxPoint(100, below));
+    EXPECT_EQ(edit->GetTopLine(), 3);
+    Mouse(wxEVT_LEFT_UP, wxPoint(100, below), false);
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 1, 1 }));
+    EXPECT_GE(edit->GetSelection().end.line, lastVisible);
+}
+
+TEST_F(EditOpsWindowTest, TheContextMenuComesFromTheHostOnlyWithTheFocus)
+{
+    FakeHost host;
+    ScopedService<EditorHost> scope(&host);
+    auto* inner = new TRVEdit(
+        frame, wxID_ANY, wxPoint(0, 310), wxSize(200, 50), 0, wxT("inner"), ZahlFormatObj(), kEditModeEquations);
+    ASSERT_EQ(inner->GetEditMode(), kEditModeEquations);
+    wxMouseEvent right(wxEVT_RIGHT_UP);
+    inner->ProcessEvent(right);
+    EXPECT_EQ(inner->GetEditMode(), kEditModeWorksheet);
+    EXPECT_EQ(host.menusAsked, 0);
+    if (!Focus())
+        GTEST_SKIP() << "no focus under this display";
+    wxMouseEvent again(wxEVT_RIGHT_UP);
+    edit->ProcessEvent(again);
+    EXPECT_EQ(host.menusAsked, 1);
+}
+
+TEST_F(EditOpsWindowTest, ChildWindowsAreRecordedRenumberedAndReplayed)
+{
+    FakeRecorder recorder;
+    ScopedService<MacroRecorder> scope(&recorder);
+    std::vector<int> renumbered;
+    frame->Bind(
+        wxEVT_MENU, [&](wxCommandEvent& e) { renumbered.push_back(e.GetId()); },
+        wxXmlResource::GetXRCID(kIcmRenumberChildren));
+    auto* child = new wxResizeableControl(edit, 77, wxPoint(30, 40), wxSize(100, 50));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(edit->IsModified());
+    ASSERT_FALSE(recorder.Steps().empty());
+    XmlNodeObj* step = recorder.Steps().back();
+    EXPECT_EQ(std::wstring(step->GetName().GetData()), L"CMD_RESIZEWINDOW");
+    KLPStr window;
+    ASSERT_TRUE(step->GetAttribute(L"window", window));
+    EXPECT_EQ(std::wstring(window.GetData()), L"77");
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(ReadEditRect(*step, x, y, w, h));
+    EXPECT_EQ(wxRect(x, y, w, h), wxRect(30, 40, 100, 50));
+
+    // Replay moves the window the step names; a damaged rectangle is ignored.
+    recorder.recording = false;
+    struct Case {
+        const wchar_t* endx;
+        wxRect expected;
+    };
+    for (const Case c : { Case { L"90", wxRect(10, 20, 80, 60) }, Case { L"5", wxRect(10, 20, 80, 60) },
+             Case { L"99999999999", wxRect(10, 20, 80, 60) } }) {
+        XmlNodeObj replay(XmlNodeObj::kElementNode, KLPStr(L"CMD_RESIZEWINDOW"));
+        replay.AddAttribute(KLPStr(L"startx"), KLPStr(L"10"));
+        replay.AddAttribute(KLPStr(L"starty"), KLPStr(L"20"));
+        replay.AddAttribute(KLPStr(L"endx"), KLPStr(c.endx));
+        replay.AddAttribute(KLPStr(L"endy"), KLPStr(L"80"));
+        recorder.playing = &replay;
+        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID("CMD_RESIZEWINDOW"));
+        event.SetEventObject(child);
+        edit->ProcessEvent(event);
+        EXPECT_EQ(child->GetRect(), c.expected);
+    }
+    recorder.playing = nullptr;
+
+    recorder.recording = true;
+    edit->DiscardEdits();
+    child->Destroy();
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(edit->IsModified());
+    EXPECT_EQ(renumbered.size(), 1u);
+    step = recorder.Steps().back();
+    EXPECT_EQ(std::wstring(step->GetName().GetData()), L"CMD_DELWINDOW");
+    ASSERT_TRUE(step->GetAttribute(L"window", window));
+    EXPECT_EQ(std::wstring(window.GetData()), L"77");
+}
+
+TEST_F(EditOpsWindowTest, AnEquationsEditorAsksForItsWindowToBeDeleted)
+{
+    auto* equations = new wxWindow(edit, wxID_ANY, wxPoint(10, 10), wxSize(200, 100));
+    auto* inner = new TRVEdit(
+        equations, wxID_ANY, wxPoint(0, 0), wxSize(200, 100), 0, wxT("inner"), ZahlFormatObj(), kEditModeEquations);
+    std::vector<wxObject*> asked;
+    frame->Bind(
+        wxEVT_MENU, [&](wxCommandEvent& e) { asked.push_back(e.GetEventObject()); },
+        wxXmlResource::GetXRCID(kIcmDelWindow));
+    wxCommandEvent del(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmDelEdit));
+    inner->ProcessEvent(del);
+    EXPECT_TRUE(asked.empty()); // queued, not sent
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], equations);
+}
+
+TEST_F(EditOpsWindowTest, ViewOptionsAndTextFormatsFromTheMenus)
+{
+    SetText(L"f(x) = x\r\n comment");
+    edit->DiscardEdits();
+    Command("CMD_SHOWALLBRACKETS", 1);
+    EXPECT_TRUE(edit->HasViewOption(kViewAllBrackets));
+    EXPECT_TRUE(edit->IsModified());
+    Command("CMD_FRACTIONVIEW", 0);
+    EXPECT_FALSE(edit->HasViewOption(kViewTypeset));
+    EXPECT_FALSE(Update("CMD_SHOWALLBRACKETS").GetChecked()); // needs the typeset view too
+    EXPECT_FALSE(Update("CMD_HIDEDIAGS").GetEnabled()); // only in edit mode 4
+    Command("CMD_FRACTIONVIEW", 1);
+
+    edit->GetSelection().start = TextPos { 1, 2 };
+    edit->GetSelection().end = TextPos { 4, 2 };
+    Command("CMD_FONTBOLD");
+    EXPECT_NE(std::wstring(edit->GetLineText(1).GetData()).find(L'\x0C'), std::wstring::npos);
+
+    // A replayed height outside 1..255 changes nothing.
+    FakeRecorder recorder;
+    recorder.recording = false;
+    ScopedService<MacroRecorder> scope(&recorder);
+    const std::wstring before = Text();
+    for (const wchar_t* points : { L"0", L"256", L"-3", L"12x" }) {
+        SCOPED_TRACE(points);
+        XmlNodeObj step(XmlNodeObj::kElementNode, KLPStr(L"CMD_FONTHEIGHT"));
+        step.AddAttribute(KLPStr(kPointsAttribute), KLPStr(points));
+        recorder.playing = &step;
+        Command("CMD_FONTHEIGHT");
+        EXPECT_EQ(Text(), before);
+    }
+    XmlNodeObj step(XmlNodeObj::kElementNode, KLPStr(L"CMD_FONTHEIGHT"));
+    step.AddAttribute(KLPStr(kPointsAttribute), KLPStr(L"24"));
+    recorder.playing = &step;
+    Command("CMD_FONTHEIGHT");
+    EXPECT_NE(Text(), before);
+}
+
+// Checks the preselected height, then picks another.
+class HeightAnswer : public wxExpectModalBase<wxSingleChoiceDialog, HeightAnswer> {
+public:
+    HeightAnswer(int preselected, int pick) : preselected_(preselected), pick_(pick) { }
+
+protected:
+    int OnInvoked(wxSingleChoiceDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetSelection(), preselected_);
+        dialog->SetSelection(pick_);
+        return wxID_OK;
+    }
+
+private:
+    int preselected_;
+    int pick_;
+};
+
+TEST_F(EditOpsWindowTest, TheFontHeightDialogPreselectsTheBaseSizeAndIsRecorded)
+{
+    SetText(L" comment");
+    edit->GetSelection().end = TextPos { 4, 1 };
+    FakeRecorder recorder;
+    ScopedService<MacroRecorder> scope(&recorder);
+    edit->SetFont(wxFont(wxFontInfo(12).FaceName(wxT("Times New Roman"))));
+    wxTEST_DIALOG(Command(kIcmFontHeight), HeightAnswer(4, 6)); // "12", then "16"
+    ASSERT_FALSE(recorder.Steps().empty());
+    XmlNodeObj* step = recorder.Steps().back();
+    EXPECT_EQ(std::wstring(step->GetName().GetData()), L"CMD_FONTHEIGHT");
+    int points = 0;
+    ASSERT_TRUE(ReadEditStepInt(*step, kPointsAttribute, 1, 255, points));
+    EXPECT_EQ(points, 16);
+    EXPECT_EQ(AttributeAt(edit->GetLineText(0), 2) >> 8, 16);
+
+    edit->SetFont(wxFont(wxFontInfo(13).FaceName(wxT("Times New Roman"))));
+    wxTEST_DIALOG(Command(kIcmFontHeight), HeightAnswer(0, 0)); // no entry for 13: the first, "8"
+}
+
+} // namespace
+} // namespace rv
