@@ -14,10 +14,10 @@ const char* const kTableOrder[] = { "TRVView", "TRVGraphControl", "TRVEdit" };
 
 bool IsRecordableName(const wxString& name) { return name.StartsWith("CMD_") || name.StartsWith("wxID_"); }
 
-const MacroCommandEntry* FindIn(const MacroCommandTable& table, int id)
+template <typename Match> const MacroCommandEntry* FindIn(const MacroCommandTable& table, const Match& match)
 {
     for (const MacroCommandEntry& entry : table.entries) {
-        if (entry.id == id && IsRecordableName(entry.name))
+        if (match(entry) && IsRecordableName(entry.name))
             return &entry;
     }
     return nullptr;
@@ -32,6 +32,26 @@ bool IsOrderedTable(const wxString& className)
     return false;
 }
 
+template <typename Match> const MacroCommandEntry* FindInOrder(const Match& match)
+{
+    const std::vector<MacroCommandTable>& tables = MacroCommandTables();
+    for (const char* className : kTableOrder) {
+        for (const MacroCommandTable& table : tables) {
+            if (table.className == className) {
+                if (const MacroCommandEntry* entry = FindIn(table, match))
+                    return entry;
+            }
+        }
+    }
+    for (const MacroCommandTable& table : tables) {
+        if (IsOrderedTable(table.className))
+            continue;
+        if (const MacroCommandEntry* entry = FindIn(table, match))
+            return entry;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void InitMacroCommandTables()
@@ -44,22 +64,12 @@ void InitMacroCommandTables()
 
 const MacroCommandEntry* FindRecordableCommand(int id)
 {
-    const std::vector<MacroCommandTable>& tables = MacroCommandTables();
-    for (const char* className : kTableOrder) {
-        for (const MacroCommandTable& table : tables) {
-            if (table.className == className) {
-                if (const MacroCommandEntry* entry = FindIn(table, id))
-                    return entry;
-            }
-        }
-    }
-    for (const MacroCommandTable& table : tables) {
-        if (IsOrderedTable(table.className))
-            continue;
-        if (const MacroCommandEntry* entry = FindIn(table, id))
-            return entry;
-    }
-    return nullptr;
+    return FindInOrder([id](const MacroCommandEntry& entry) { return entry.id == id; });
+}
+
+const MacroCommandEntry* FindRecordableCommand(const wxString& name)
+{
+    return FindInOrder([&name](const MacroCommandEntry& entry) { return entry.name == name; });
 }
 
 } // namespace rv

@@ -26,5 +26,7 @@ void InitMacroCommandTables();
 // searched first, in that order, then every other table; only names beginning "CMD_" or "wxID_"
 // count. Null when there is none.
 const MacroCommandEntry* FindRecordableCommand(int id);
+// The recordable command of that name, searched in the same order; null when there is none.
+const MacroCommandEntry* FindRecordableCommand(const wxString& name);
 
 } // namespace rv

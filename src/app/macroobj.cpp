@@ -153,6 +153,12 @@ void MacroObj::Exit()
     rv::CurrentMacro().reset();
 }
 
+void MacroObj::Stop()
+{
+    rv::CallingMacro().reset();
+    Current().Clear();
+}
+
 bool MacroObj::EnterSubMacro(const wxString& fileName)
 {
     if (rv::CallingMacro() != nullptr || fileName.empty())

@@ -51,6 +51,9 @@ public:
     static MacroObj& Current();
     // Program end: deletes the current macro and a calling macro.
     static void Exit();
+    // Ends playing or recording at once: repeats left, a calling macro waiting for its sub-macro
+    // and an unsaved recording are dropped.
+    static void Stop();
     // Plays the macro file `fileName` in place of the current macro until it ends; a relative name
     // is taken in the current macro's folder. Refused (false) while a sub-macro is playing, and
     // false when the file cannot be loaded (the current macro stays current).

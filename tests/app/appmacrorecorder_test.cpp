@@ -70,6 +70,20 @@ TEST_F(AppMacroRecorderTest, TablesAreSearchedViewDiagramEditorThenGlobal)
     EXPECT_EQ(FindRecordableCommand(wxID_REVERT)->name, "wxID_REVERT");
 }
 
+TEST_F(AppMacroRecorderTest, StepNamesAreFoundInTheSameOrder)
+{
+    const MacroCommandEntry* copy = FindRecordableCommand(wxString("CMD_COPYBRACKETS"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy, FindRecordableCommand(kCopyBrackets)) << "the view's entry, as by id";
+    ASSERT_NE(FindRecordableCommand(wxString("CMD_MARK")), nullptr);
+    EXPECT_EQ(FindRecordableCommand(wxString("CMD_MARK"))->id, kMark);
+    EXPECT_EQ(FindRecordableCommand(wxString("wxID_REVERT"))->id, wxID_REVERT);
+    // Internal messages and unknown names are no commands a macro may replay.
+    EXPECT_EQ(FindRecordableCommand(wxString("ICM_INTERNAL")), nullptr);
+    EXPECT_EQ(FindRecordableCommand(wxString("CMD_UNKNOWN")), nullptr);
+    EXPECT_EQ(FindRecordableCommand(wxString()), nullptr);
+}
+
 TEST_F(AppMacroRecorderTest, HandledMenuCommandsBecomeSteps)
 {
     MacroObj::Current().StartRecording();

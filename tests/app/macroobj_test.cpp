@@ -303,6 +303,29 @@ TEST_F(MacroTest, EndingTheMacroWhilePlayingStopsIt)
     EXPECT_EQ(target.dispatched, (std::vector<std::wstring> { L"CMD_MARK", L"ICM_ENDMACRO" }));
 }
 
+TEST_F(MacroTest, StopEndsPlayingRepeatsSubMacrosAndRecordingAtOnce)
+{
+    WriteAll(folder_ / "main.xml",
+        "<Ravelo_Vektis_Macro repeatcount=\"5\"><A/><ICM_SUBMACRO>sub.xml</ICM_SUBMACRO><B/></Ravelo_Vektis_Macro>");
+    WriteAll(folder_ / "sub.xml", "<Ravelo_Vektis_Macro><S1/><S2/></Ravelo_Vektis_Macro>");
+    ASSERT_TRUE(Macro().Load(Name(folder_ / "main.xml")));
+    RecordingTarget target;
+    target.onDispatch = [](XmlNodeObj& step) {
+        if (step.GetName() == L"S1")
+            MacroObj::Stop();
+    };
+    target.PlayAll();
+    EXPECT_EQ(target.dispatched, (std::vector<std::wstring> { L"A", L"S1" }));
+    EXPECT_FALSE(Macro().IsPlaying());
+    EXPECT_EQ(Macro().GetCurrentStep(), nullptr) << "the calling macro does not come back";
+
+    Macro().StartRecording();
+    Macro().RecordCommand(L"CMD_MARK", 1);
+    MacroObj::Stop();
+    EXPECT_FALSE(Macro().IsRecording());
+    EXPECT_EQ(Macro().GetDocument().GetRoot(), nullptr);
+}
+
 TEST_F(MacroTest, SubMacrosPlayInPlaceOfTheirStep)
 {
     std::filesystem::create_directory(folder_ / "sub");
