@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "core/utf8.h"
+
 namespace rv {
 
 namespace {
@@ -17,27 +19,10 @@ constexpr long long kMaxSearchSteps = 2'000'000;
 constexpr std::size_t kMaxGroups = 20;
 
 // The file name as UTF-8, for fopen.
-std::string ToUtf8(const wchar_t* text)
+std::string FileNameBytes(const wchar_t* text)
 {
     std::string out;
-    for (; *text != 0; ++text) {
-        const auto c = static_cast<std::uint32_t>(*text);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | ((c >> 18) & 0x07)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    EncodeUtf8(out, std::wstring_view(text));
     return out;
 }
 
@@ -121,7 +106,7 @@ int SumFakMatrixObj::Dump(const wchar_t* fileName) const
         }
     }
     out.Append(L"\r\n\r\n");
-    std::FILE* file = fileName != nullptr ? std::fopen(ToUtf8(fileName).c_str(), "a") : stdout;
+    std::FILE* file = fileName != nullptr ? std::fopen(FileNameBytes(fileName).c_str(), "a") : stdout;
     if (file == nullptr)
         return -1;
     int result = 0;
