@@ -1,6 +1,7 @@
 // The editor's operations for other windows, its scroll bars, the mouse (text drag and drop,
 // dragging a selection beyond the window, the wheel, the context menu) and its child windows,
 // driven under Xvfb with synthetic events.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -111,6 +112,23 @@ public:
         if (checked >= 0)
             event.SetInt(checked);
         edit->ProcessEvent(event);
+    }
+    void Char(wchar_t c)
+    {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = c;
+        event.m_uniChar = c;
+        edit->ProcessEvent(event);
+    }
+    // The command id a recorded step replays through.
+    static int FindStepId(XmlNodeObj* step)
+    {
+        const wxString name(step->GetName().GetData());
+        for (const MacroCommandTable& table : MacroCommandTables())
+            for (const MacroCommandEntry& entry : table.entries)
+                if (entry.name == name)
+                    return entry.id;
+        return wxXmlResource::GetXRCID(name);
     }
     wxUpdateUIEvent Update(const char* name)
     {
@@ -558,6 +576,101 @@ TEST_F(EditOpsWindowTest, TheFontHeightDialogPreselectsTheBaseSizeAndIsRecorded)
 
     edit->SetFont(wxFont(wxFontInfo(13).FaceName(wxT("Times New Roman"))));
     wxTEST_DIALOG(Command(kIcmFontHeight), HeightAnswer(0, 0)); // no entry for 13: the first, "8"
+}
+
+TEST_F(EditOpsWindowTest, ADragMoveAndADoubleClickAreRecordedAndReplayToTheSameText)
+{
+    if (!Focus())
+        GTEST_SKIP() << "no focus under this display";
+    SetText(L"f(x) = sin((x+1)*2)\r\nabc def");
+    FakeRecorder recorder;
+    ScopedService<MacroRecorder> scope(&recorder);
+    edit->GetSelection().start = TextPos { 0, 2 };
+    edit->GetSelection().end = TextPos { 3, 2 };
+    edit->dropAt = wxPoint(470, LineY(2));
+    const wxPoint press(XOf(1, 2), LineY(2));
+    Mouse(wxEVT_LEFT_DOWN, press);
+    Mouse(wxEVT_MOTION, press + wxPoint(0, -20));
+    Mouse(wxEVT_LEFT_UP, press + wxPoint(0, -20), false);
+    ASSERT_EQ(Text(), L"f(x) = sin((x+1)*2)\r\n defabc");
+
+    // A double click inside x+1 selects the bracket group around it.
+    // The toolkit's order: press, release, press, double click, release.
+    const wxPoint inside(XOf(13, 1), LineY(1));
+    Mouse(wxEVT_LEFT_DOWN, inside);
+    Mouse(wxEVT_LEFT_UP, inside, false);
+    Mouse(wxEVT_LEFT_DOWN, inside);
+    Mouse(wxEVT_LEFT_DCLICK, inside);
+    Mouse(wxEVT_LEFT_UP, inside, false);
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 11, 1 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 16, 1 }));
+    Char(L'y');
+    recorder.recording = false;
+    ASSERT_EQ(Text(), L"f(x) = sin(y*2)\r\n defabc");
+
+    std::vector<std::wstring> names;
+    for (XmlNodeObj* s : recorder.Steps())
+        names.push_back(s->GetName().GetData());
+    EXPECT_NE(std::find(names.begin(), names.end(), L"CMD_EXTENDSEL"), names.end());
+    auto* other = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("other"),
+        ZahlFormatObj(), kEditModeWorksheet);
+    other->InsertText(L"f(x) = sin((x+1)*2)\r\nabc def", false, false, false);
+    for (XmlNodeObj* s : recorder.Steps()) {
+        recorder.playing = s;
+        wxCommandEvent step(wxEVT_MENU, FindStepId(s));
+        other->ProcessEvent(step);
+    }
+    EXPECT_EQ(std::wstring(other->GetModel().GetText().GetData()), Text());
+}
+
+TEST_F(EditOpsWindowTest, TabGoesToTheFirstChildOrFromAnEquationsEditorToItsWindow)
+{
+    auto* hidden = new wxResizeableControl(edit, wxID_ANY, wxPoint(20, 100), wxSize(60, 40));
+    hidden->Hide();
+    auto* shown = new wxResizeableControl(edit, wxID_ANY, wxPoint(100, 100), wxSize(60, 40));
+    auto* equations = new wxWindow(frame, wxID_ANY, wxPoint(0, 310), wxSize(200, 60));
+    auto* inner = new TRVEdit(
+        equations, wxID_ANY, wxPoint(0, 0), wxSize(200, 60), 0, wxT("inner"), ZahlFormatObj(), kEditModeEquations);
+    wxTheApp->ProcessPendingEvents();
+    if (!Focus())
+        GTEST_SKIP() << "no focus under this display";
+    wxKeyEvent tab(wxEVT_KEY_DOWN);
+    tab.m_keyCode = WXK_TAB;
+    edit->ProcessEvent(tab);
+    wxYield();
+    EXPECT_TRUE(shown->HasFocus());
+    inner->SetFocus();
+    wxYield();
+    inner->ProcessEvent(tab);
+    wxYield();
+    EXPECT_TRUE(equations->HasFocus());
+    EXPECT_EQ(inner->GetEditMode(), kEditModeEquations);
+}
+
+TEST_F(EditOpsWindowTest, AnEquationsEditorKeepsItsCaretVisibleInTheWorksheet)
+{
+    std::wstring text;
+    for (int i = 1; i <= 40; ++i)
+        text += L"row\r\n";
+    SetText(text.c_str());
+    const int lineHeight = edit->LineHeight(1);
+    const int clientHeight = edit->GetClientSize().y;
+    // An equations window whose lower lines lie below the worksheet's window.
+    auto* equations = new wxResizeableControl(
+        edit, wxID_ANY, wxPoint(20, clientHeight - 2 * lineHeight), wxSize(200, 8 * lineHeight));
+    auto* inner = new TRVEdit(equations, wxID_ANY, wxPoint(0, 0), wxSize(200, 8 * lineHeight), 0, wxT("inner"),
+        ZahlFormatObj(), kEditModeEquations);
+    inner->InsertText(L"a\r\nb\r\nc\r\nd\r\ne", false, false, false);
+    inner->GetSelection().Collapse(TextPos { 0, 1 });
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = WXK_DOWN;
+    for (int i = 0; i < 4; ++i)
+        inner->ProcessEvent(down);
+    ASSERT_EQ(inner->GetSelection().end.line, 5);
+    EXPECT_GT(edit->GetTopLine(), 1);
+    const int caretTop = equations->GetPosition().y + inner->GetCaretBoxRect().y;
+    EXPECT_LE(caretTop + lineHeight, clientHeight);
+    EXPECT_GT(caretTop + 2 * lineHeight, clientHeight); // no further than needed
 }
 
 } // namespace
