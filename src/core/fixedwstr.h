@@ -70,3 +70,11 @@ struct FontRec {
     // 0x00BBGGRR
     std::int32_t Colour = 0;
 };
+
+namespace rv {
+
+// Colours are 0x00BBGGRR, in font records and everywhere else; black is the one colour the
+// editor and the diagrams both name.
+inline constexpr std::int32_t kColourBlack = 0x000000;
+
+} // namespace rv

@@ -14,7 +14,6 @@ namespace rv {
 // Colours are 0x00BBGGRR; this one stands for the system's window background, which the device
 // decides (the marker symbols clear their inside with it).
 inline constexpr int kColourWindowBackground = -1;
-inline constexpr int kColourBlack = 0x000000;
 inline constexpr int kColourWhite = 0xFFFFFF;
 // The inactive legend rows.
 inline constexpr int kColourInactive = 0x808080;

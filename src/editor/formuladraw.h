@@ -16,7 +16,6 @@ namespace rv {
 // Colours are 0x00BBGGRR; these stand for the roles the device decides.
 inline constexpr int kColourText = -1; // the system's window-text colour
 inline constexpr int kColourError = 0x0000FF; // red
-inline constexpr int kColourBlack = 0;
 // Colours of plain-view brackets by depth (depth 1 first, repeating after 7).
 inline constexpr int kBracketColours[7] = { 0x000000, 0x0000FF, 0x009F00, 0xFF0000, 0xBF00BF, 0xAFAF00, 0x00AFAF };
 
