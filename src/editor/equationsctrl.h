@@ -8,9 +8,6 @@
 // The control holds no record: the worksheet view copies an equations window to and from its
 // stored form (with the text converted between file and display separators) through GetText,
 // InsertText, GetEdit and DiscardEdits, since the stored record lives in a library above this one.
-//
-// The calculation menu belongs to the application, above the editor; the editor reaches it
-// through the calc-menu role below, which the application installs at start-up.
 #pragma once
 
 #include <memory>
@@ -18,27 +15,10 @@
 
 #include "controls/tabctrl.h"
 #include "core/klpstr.h"
-#include "core/service.h"
 #include "editor/edit.h"
 #include "parser/zahlformat.h"
 
-// The role through which the formula editors get the application's calculation menu.
-class CalcMenuRole {
-public:
-    virtual ~CalcMenuRole() = default;
-    // A new menu the caller owns; with the edit items in front when asked.
-    virtual wxMenu* CreateCalcMenu(bool withEditItems) = 0;
-};
-
 namespace rv {
-
-using CalcMenuService = Service<CalcMenuRole>;
-
-// The application's calculation menu, or an empty menu when nobody is installed.
-std::unique_ptr<wxMenu> CreateCalcMenu(bool withEditItems);
-
-// The request by which an equations window's editor asks to have its window deleted.
-inline constexpr char kIcmDelEdit[] = "ICM_DELEDIT";
 
 // The inner editor's place in the frame, and the window id and name it is made with (the view
 // renumbers the children later).
@@ -55,8 +35,14 @@ public:
     TRVChildEdit(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
         const wxString& name, const ZahlFormatObj& format, int editMode);
 
-    // The context menu as built for a right click; the caller owns it.
+    // The context menu as built for a right click: the editor host's menu (the calculation menu
+    // with the edit items), a separator and the item that deletes the window (TRVEdit handles it).
     static std::unique_ptr<wxMenu> CreateContextMenu();
+
+    // Draws the lines from the top line on into a foreign device context (a picture copy or a
+    // printed page) within (0, 0, size), laid out as on screen, without the selection and the caret
+    // box; only with `offScreen` and while the editor is not printing.
+    void DrawToDC(wxDC& dc, bool offScreen, const wxSize& size);
 
 protected:
     void OnSetFocus(wxFocusEvent& event);

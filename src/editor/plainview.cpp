@@ -1,5 +1,10 @@
 #include "editor/plainview.h"
 
+#include <algorithm>
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/mdi.h>
+
 #include "editor/edit.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVEditPlainView, wxTextCtrl);
@@ -16,9 +21,70 @@ wxEND_EVENT_TABLE()
         wxWindow* parent, int id, const wxPoint& position, const wxSize& size, long style)
     : wxTextCtrl(parent, id, wxEmptyString, position, size, style, wxDefaultValidator, "text")
 {
+    wxTextCtrl::SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_SWISS).FaceName("Arial")));
+    // One line of the font: the tallest and the deepest letter, the leading and one pixel.
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    wxCoord width = 0, height = 0, descent = 0, leading = 0;
+    dc.GetTextExtent("Mg", &width, &height, &descent, &leading);
+    SetClientSize(GetClientSize().x, height + leading + 1);
 }
 
-void TRVEditPlainView::Mirror(TRVEdit*, bool) { }
-void TRVEditPlainView::OnIdle(wxIdleEvent& event) { event.Skip(); }
+void TRVEditPlainView::Mirror(TRVEdit* editor, bool active)
+{
+    if (!editor || !active) {
+        if (shownLine.GetLength() > 0) {
+            ChangeValue(wxEmptyString);
+            shownLine = KLPStr();
+        }
+        return;
+    }
+    // The line where the selection starts (the caret's line when it is empty), and offsets in the
+    // editor's counting: visible characters, so they index the plain text shown here.
+    EditTextObj& model = editor->GetModel();
+    const TextPos first = std::min(model.selection.start, model.selection.end);
+    const int line = std::clamp(first.line, 1, model.GetLastLine());
+    const BruchType* current = model.Line(line);
+    const FormatStrObj text = current ? current->text : FormatStrObj();
+    bool changed = false;
+    if (!(text == shownLine)) {
+        KLPStr plain;
+        text.GetPlainText(plain);
+        ChangeValue(wxString(plain.GetData(), plain.GetLength()));
+        shownLine = text;
+        changed = true;
+    }
+    int from = 0, to = 0;
+    editor->GetSelectionOffsets(from, to);
+    const int lineStart = rv::LineStartOffset(model.lines, line);
+    int start = from - lineStart;
+    int end = to - lineStart;
+    const auto last = static_cast<int>(GetLastPosition());
+    if (start == end && end < last) {
+        ++end;
+    }
+    if (start != shownSelection[0] || end != shownSelection[1] || changed) {
+        // A selection that runs on into later lines is shown up to the end of this one.
+        const int at = std::clamp(start, 0, last);
+        SetInsertionPoint(at);
+        SetSelection(at, std::clamp(end, at, last));
+    }
+    shownSelection[0] = start;
+    shownSelection[1] = end;
+    // No ShowPosition here: on GTK it moves the cursor of a one-line entry and so drops the
+    // highlight; the entry scrolls the selected range into view by itself.
+}
+
+void TRVEditPlainView::OnIdle(wxIdleEvent& event)
+{
+    auto* editor = dynamic_cast<TRVEdit*>(wxWindow::FindFocus());
+    auto* childFrame = dynamic_cast<wxMDIChildFrame*>(GetParent());
+    auto* parentFrame = wxTheApp ? dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+    const bool active = childFrame && parentFrame && parentFrame->GetActiveChild() == childFrame;
+    Mirror(editor, active);
+    event.Skip();
+}
+
 void TRVEditPlainView::OnLeftDown(wxMouseEvent&) { }
+
 void TRVEditPlainView::OnMotion(wxMouseEvent&) { }

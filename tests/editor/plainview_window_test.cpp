@@ -1,1 +1,225 @@
+// The plain line view under Xvfb: a real text control beside a real formula editor. Most cases
+// drive one idle step directly (the editor and whether the worksheet is the active one are given);
+// one case goes through the idle handler inside real MDI frames with the real focus.
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/mdi.h>
+
+#include "editor/edit.h"
+#include "editor/plainview.h"
+
+namespace rv {
+namespace {
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+    }
+}
+
+class PlainViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "worksheet", wxPoint(0, 0), wxSize(600, 400));
+        view = new TRVEditPlainView(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, -1), wxTE_READONLY | wxTE_NOHIDESEL);
+        edit = new TRVEdit(frame, wxID_ANY, wxPoint(0, 40), wxSize(500, 300), wxVSCROLL | wxHSCROLL, "edit",
+            ZahlFormatObj(), kEditModeWorksheet);
+        frame->Show();
+        Settle();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        Settle();
+    }
+
+    void SetText(const wchar_t* text)
+    {
+        edit->Clear();
+        edit->InsertText(text, false, false, false);
+    }
+    void Select(TextPos anchor, TextPos caret) { edit->SetSelection(anchor, caret, false); }
+    // The view's text and its highlighted range.
+    std::wstring Shown() const { return view->GetValue().ToStdWstring(); }
+    std::pair<long, long> Highlight() const
+    {
+        long from = 0, to = 0;
+        view->GetSelection(&from, &to);
+        return { from, to };
+    }
+
+    wxFrame* frame = nullptr;
+    TRVEditPlainView* view = nullptr;
+    TRVEdit* edit = nullptr;
+};
+
+TEST_F(PlainViewTest, ANewViewIsEmptyAndOneLineOfItsFontHigh)
+{
+    EXPECT_EQ(Shown(), L"");
+    EXPECT_EQ(view->GetShownLine().GetLength(), 0u);
+    EXPECT_EQ(view->GetShownSelectionStart(), 0);
+    EXPECT_EQ(view->GetShownSelectionEnd(), 0);
+    EXPECT_EQ(view->GetName(), "text");
+    const wxFont font = view->GetFont();
+    EXPECT_EQ(font.GetPointSize(), 10);
+    EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_NORMAL);
+    EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_NORMAL);
+    EXPECT_FALSE(font.GetUnderlined());
+
+    wxClientDC dc(view);
+    dc.SetFont(font);
+    wxCoord w = 0, h = 0, descent = 0, leading = 0;
+    dc.GetTextExtent("Mg", &w, &h, &descent, &leading);
+    EXPECT_EQ(view->GetClientSize().y, h + leading + 1);
+
+    std::unique_ptr<wxObject> made(wxCreateDynamicObject("TRVEditPlainView"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsKindOf(wxCLASSINFO(wxTextCtrl)));
+}
+
+TEST_F(PlainViewTest, TheCaretLineIsShownWithTheCharacterAfterTheCaretOrTheSelectionHighlighted)
+{
+    SetText(L"a=1\r\nf(x)=x^2");
+    struct Case {
+        TextPos anchor, caret;
+        std::pair<long, long> highlight;
+        int shownStart, shownEnd;
+    };
+    const Case cases[] = {
+        { { 0, 2 }, { 0, 2 }, { 0, 1 }, 0, 1 }, // caret at the start: the first character
+        { { 3, 2 }, { 3, 2 }, { 3, 4 }, 3, 4 }, { { 8, 2 }, { 8, 2 }, { 8, 8 }, 8, 8 }, // at the end: nothing
+        { { 5, 2 }, { 8, 2 }, { 5, 8 }, 5, 8 }, // the last three characters
+        { { 8, 2 }, { 5, 2 }, { 5, 8 }, 5, 8 }, // selected backwards
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.anchor.column << ".." << c.caret.column);
+        Select(c.anchor, c.caret);
+        view->Mirror(edit, true);
+        EXPECT_EQ(Shown(), L"f(x)=x^2");
+        EXPECT_EQ(Highlight(), c.highlight);
+        EXPECT_EQ(view->GetShownSelectionStart(), c.shownStart);
+        EXPECT_EQ(view->GetShownSelectionEnd(), c.shownEnd);
+    }
+}
+
+TEST_F(PlainViewTest, AMultiLineSelectionShowsItsFirstLineHighlightedToItsEnd)
+{
+    SetText(L"abc\r\ndefg\r\nh");
+    Select(TextPos { 1, 3 }, TextPos { 1, 2 });
+    view->Mirror(edit, true);
+    EXPECT_EQ(Shown(), L"defg");
+    EXPECT_EQ(Highlight(), (std::pair<long, long>(1, 4)));
+    EXPECT_EQ(view->GetShownSelectionStart(), 1);
+    EXPECT_EQ(view->GetShownSelectionEnd(), 7); // offsets count the line breaks
+}
+
+TEST_F(PlainViewTest, FormatCodesAreNotShownAndTheHighlightFollowsTheVisibleCharacters)
+{
+    // A bold comment line: the code is kept in the line, the view shows only what one reads.
+    SetText(L" note \x0c"
+            L"1bold");
+    Select(TextPos { 6, 1 }, TextPos { 10, 1 });
+    view->Mirror(edit, true);
+    EXPECT_EQ(Shown(), L" note bold");
+    EXPECT_EQ(std::wstring(view->GetShownLine().GetData()),
+        L" note \x0c"
+        L"1bold");
+    EXPECT_EQ(Highlight(), (std::pair<long, long>(6, 10)));
+}
+
+TEST_F(PlainViewTest, AChangedLineIsShownAgainAndAnInactiveWorksheetBlanksTheView)
+{
+    SetText(L"x=1");
+    Select(TextPos { 3, 1 }, TextPos { 3, 1 });
+    view->Mirror(edit, true);
+    EXPECT_EQ(Shown(), L"x=1");
+    edit->InsertText(L"5", false, false, false);
+    view->Mirror(edit, true);
+    EXPECT_EQ(Shown(), L"x=15");
+    EXPECT_EQ(Highlight(), (std::pair<long, long>(4, 4)));
+
+    view->Mirror(edit, false);
+    EXPECT_EQ(Shown(), L"");
+    EXPECT_EQ(view->GetShownLine().GetLength(), 0u);
+    view->Mirror(edit, true);
+    EXPECT_EQ(Shown(), L"x=15");
+    view->Mirror(nullptr, true); // the focus went to a window that is no formula editor
+    EXPECT_EQ(Shown(), L"");
+}
+
+TEST_F(PlainViewTest, TheMouseDoesNothingInTheView)
+{
+    SetText(L"f(x)=x^2");
+    Select(TextPos { 2, 1 }, TextPos { 2, 1 });
+    view->Mirror(edit, true);
+    for (wxEventType type : { wxEVT_LEFT_DOWN, wxEVT_MOTION }) {
+        wxMouseEvent mouse(type);
+        mouse.SetPosition(wxPoint(2, 2));
+        mouse.SetLeftDown(true);
+        mouse.SetEventObject(view);
+        EXPECT_TRUE(view->ProcessWindowEvent(mouse)); // taken, so the control never sees it
+    }
+    EXPECT_EQ(Highlight(), (std::pair<long, long>(2, 3)));
+    EXPECT_EQ(Shown(), L"f(x)=x^2");
+}
+
+// The idle handler in real frames: the view follows the focused editor of its own worksheet
+// only while that worksheet is the active child frame.
+TEST(PlainViewFramesTest, TheIdleStepFollowsTheFocusedEditorOfTheActiveWorksheet)
+{
+    auto* main = new wxMDIParentFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(700, 500));
+    wxWindow* previousTop = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(main);
+    auto* child = new wxMDIChildFrame(main, wxID_ANY, "sheet");
+    auto* view = new TRVEditPlainView(child, wxID_ANY, wxPoint(0, 0), wxSize(400, -1), wxTE_READONLY);
+    auto* edit = new TRVEdit(child, wxID_ANY, wxPoint(0, 40), wxSize(400, 200), wxVSCROLL | wxHSCROLL, "edit",
+        ZahlFormatObj(), kEditModeWorksheet);
+    main->Show();
+    child->Show();
+    child->Activate();
+    Settle();
+    edit->InsertText(L"y=2*x", false, false, false);
+    edit->SetSelection(TextPos { 0, 1 }, TextPos { 0, 1 }, false);
+    ASSERT_EQ(main->GetActiveChild(), child);
+    // The display's focus is shared with the other window tests of a parallel run: the idle step
+    // runs at once after the editor was seen holding it.
+    bool focused = false;
+    for (int attempt = 0; attempt < 20 && !focused; ++attempt) {
+        edit->SetFocus();
+        for (int i = 0; i < 20 && wxWindow::FindFocus() != edit; ++i) {
+            Settle();
+        }
+        focused = wxWindow::FindFocus() == edit;
+        if (focused) {
+            wxIdleEvent idle;
+            view->ProcessWindowEvent(idle);
+        }
+    }
+    if (focused) {
+        EXPECT_EQ(view->GetValue(), "y=2*x");
+    }
+
+    // Another worksheet becomes the active one: the view goes blank.
+    auto* other = new wxMDIChildFrame(main, wxID_ANY, "other");
+    other->Show();
+    other->Activate();
+    Settle();
+    EXPECT_EQ(main->GetActiveChild(), other);
+    wxIdleEvent again;
+    view->ProcessWindowEvent(again);
+    EXPECT_EQ(view->GetValue(), "");
+    wxTheApp->SetTopWindow(previousTop);
+    main->Destroy();
+    Settle();
+    if (!focused) {
+        GTEST_SKIP() << "the display's focus was never this test's";
+    }
+}
+
+} // namespace
+} // namespace rv
