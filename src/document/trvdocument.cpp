@@ -1,14 +1,24 @@
 #include "document/trvdocument.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "core/fileio.h"
 #include "core/settings.h"
+#include "core/utf8.h"
 #include "diagram/diagdata.h"
 #include "document/oldworksheet.h"
 #include "document/rvxmlio.h"
@@ -36,6 +46,47 @@ std::unique_ptr<ParserObj> NewParser(const ZahlFormatRec& separators)
     }
     return std::make_unique<ParserBaseObj<Cpx>>(format);
 }
+
+// A stream over a C file, so that the readers and the writer work on what the program's file
+// access opened. The file stays the caller's.
+class FileStreamBuf : public std::streambuf {
+public:
+    explicit FileStreamBuf(std::FILE* file) : file_(file) { }
+
+protected:
+    int_type underflow() override
+    {
+        const std::size_t n = std::fread(buffer_, 1, sizeof buffer_, file_);
+        if (n == 0) {
+            return traits_type::eof();
+        }
+        setg(buffer_, buffer_, buffer_ + n);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        const char ch = traits_type::to_char_type(c);
+        return std::fwrite(&ch, 1, 1, file_) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
+    }
+
+private:
+    std::FILE* file_;
+    char buffer_[65536];
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+std::wstring SystemReason() { return errno != 0 ? DecodeUtf8(std::strerror(errno)) : std::wstring(); }
 
 void Convert(KLPStr& text, const ZahlFormatObj& format, bool toDisplay)
 {
@@ -92,28 +143,78 @@ void ConvertPostProcTerms(DiagDataPtArrObj& diagrams, const ZahlFormatObj& forma
     }
 }
 
-void ShowFileError(const wxString& text, const wxString& title, wxWindow* parent)
+void ConvertDiagramTerms(DiagDataArrObj& diagrams, const ZahlFormatObj& format, bool toDisplay)
 {
-    wxMessageBox(text, title, wxOK | wxICON_EXCLAMATION, parent);
+    for (bool more = diagrams.MoveFirst(); more; more = diagrams.MoveNext()) {
+        ConvertFixed(diagrams.GetCurrent()->PostProcTerm, format, toDisplay);
+    }
 }
 
-// Saving opens the target for writing, which a read-only file refuses; the save writes a sibling
-// and renames it over the target, which would replace such a file, so it is refused first.
-bool CanWriteTo(const wxString& path)
+// What a load read, in the form the user sees.
+void LoadedToDisplayForm(RVDaten& data, const ZahlFormatObj& format)
 {
-    const wxFileName name(path);
-    if (name.FileExists()) {
-        return name.IsFileWritable();
+    ConvertFunctions(*data.FunctionList, format, true);
+    ConvertEquations(*data.EquationsWindows, format, true);
+    Convert(data.ApproximationData.ParamStr, format, true);
+    ConvertDiagramTerms(*data.Diagrams, format, true);
+}
+
+std::vector<std::wstring> PostProcTermsOf(DiagDataPtArrObj& diagrams)
+{
+    std::vector<std::wstring> terms;
+    for (bool more = diagrams.MoveFirst(); more; more = diagrams.MoveNext()) {
+        const DiagDataObj* diagram = *diagrams.GetCurrent();
+        terms.emplace_back(diagram != nullptr ? diagram->PostProcTerm.GetText() : L"");
     }
-    return wxFileName::IsDirWritable(name.GetPath().empty() ? wxString(".") : name.GetPath());
+    return terms;
+}
+
+void RestorePostProcTerms(DiagDataPtArrObj& diagrams, const std::vector<std::wstring>& terms)
+{
+    std::size_t i = 0;
+    for (bool more = diagrams.MoveFirst(); more && i < terms.size(); more = diagrams.MoveNext(), ++i) {
+        if (DiagDataObj* diagram = *diagrams.GetCurrent()) {
+            diagram->PostProcTerm.Set(terms[i].c_str());
+        }
+    }
+}
+
+// Saving replaces the target by renaming a new file over it, which a file the user made
+// read-only does not prevent; such a file is refused first, as writing into it would be. The
+// check is made with the ids the process acts under, as the writing itself would be.
+bool CanWriteTo(const wxString& path, std::wstring& reason)
+{
+    const std::string name = path.utf8_string();
+    struct stat info { };
+    if (::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+        && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
+        reason = _("The file is read-only.").ToStdWstring();
+        return false;
+    }
+    return true;
+}
+
+// Writes the worksheet into the open temporary file and puts it in the target's place; false and
+// the reason when a step failed (the target is then untouched).
+bool WriteWorksheet(const RVDaten& data, AtomicFileWriter& file, const DiagDataPtArrObj& diagrams, std::wstring& reason)
+{
+    FileStreamBuf buffer(file.Stream());
+    std::ostream out(&buffer);
+    errno = 0;
+    if (!WriteWorksheetXml(data, out, diagrams)) {
+        reason = SystemReason();
+        return false; // the writer removes the temporary file
+    }
+    return file.Commit(reason);
 }
 
 } // namespace
 
 bool IsRegularFile(const wxString& path)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::path(path.utf8_string()), error);
+    std::wstring ignored;
+    const InputFile file(OpenRegularFile(path.utf8_string(), ignored));
+    return file != nullptr;
 }
 
 } // namespace rv
@@ -130,6 +231,15 @@ wxString TRVDocument::MessageTitle() const
 {
     const wxString name = wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : wxString();
     return name.empty() ? _("File error") : name;
+}
+
+void TRVDocument::ShowFileError(const wxString& text, const std::wstring& reason) const
+{
+    wxString message = text;
+    if (!reason.empty()) {
+        message << "\n\n" << wxString(reason);
+    }
+    wxMessageBox(message, MessageTitle(), wxOK | wxICON_EXCLAMATION, GetDocumentWindow());
 }
 
 bool TRVDocument::IsModified() const
@@ -174,63 +284,97 @@ bool TRVDocument::OnSaveDocument(const wxString& path)
     return true;
 }
 
+bool TRVDocument::Revert() { return false; }
+
 bool TRVDocument::LoadFile(const wxString& path)
 {
-    const wxString title = MessageTitle();
     // Only a regular file: a folder reads as nothing and a pipe or device could block for ever.
-    std::ifstream in;
-    if (rv::IsRegularFile(path)) {
-        in.open(std::filesystem::path(path.utf8_string()), std::ios::binary);
-    }
-    if (!in.is_open()) {
-        rv::ShowFileError(_("Error opening file ") + path, title, GetDocumentWindow());
+    std::wstring reason;
+    const rv::InputFile file(rv::OpenRegularFile(path.utf8_string(), reason));
+    if (file == nullptr) {
+        ShowFileError(_("Error opening file ") + path, reason);
         return false;
     }
-    const wxString folder = wxFileName(path).GetPath();
-    const std::wstring base = folder.ToStdWstring();
+    rv::FileStreamBuf buffer(file.get());
+    std::istream in(&buffer);
+    const std::wstring folder = wxFileName(path).GetPath().ToStdWstring();
+    RVDaten read(GetSeparators());
+    bool empty = false;
     bool ok = true;
     {
         wxBusyCursor busy;
+        errno = 0;
         const auto first = in.peek();
         if (first == std::char_traits<char>::eof()) {
-            loadedEmpty_ = true;
+            empty = true;
         } else if (first == '<') {
-            ok = rv::LoadWorksheetXml(*this, in, base.c_str());
+            ok = rv::LoadWorksheetXml(read, in, folder.c_str());
         } else {
-            ok = rv::ReadOldWorksheet(*this, in, base.c_str());
+            ok = rv::ReadOldWorksheet(read, in, folder.c_str());
         }
-        FunctionsToDisplayForm();
-        EquationsToDisplayForm();
-        rv::Convert(ApproximationData.ParamStr, *parser_, true);
-        DiagramTermsToDisplayForm();
+        // A read error ends the stream like the end of the file; it must not pass for a short file.
+        if (std::ferror(file.get())) {
+            ok = false;
+            reason = rv::SystemReason();
+        }
+        if (ok) {
+            rv::LoadedToDisplayForm(read, *parser_);
+        }
     }
     if (!ok) {
-        rv::ShowFileError(wxString::Format(_("Error reading file %s"), path), title, GetDocumentWindow());
+        // The readers have logged what was wrong with the content.
+        ShowFileError(wxString::Format(_("Error reading file %s"), path), reason);
+        return false;
     }
-    return ok;
+    TakeOver(read);
+    loadedEmpty_ = empty;
+    return true;
+}
+
+void TRVDocument::TakeOver(RVDaten& read)
+{
+    Swap(read);
+    std::swap(FunctionList, read.FunctionList);
+    *FunctionList = *read.FunctionList;
+    if (parser_->GetFunctionList() == FunctionList.get()) {
+        parser_->SetFunctionList(FunctionList.get()); // its caches belonged to the old entries
+    }
 }
 
 bool TRVDocument::SaveFile(const wxString& path)
 {
-    const wxString title = MessageTitle();
-    if (!rv::CanWriteTo(path)) {
-        rv::ShowFileError(_("Sorry, could not open this file for saving."), title, GetDocumentWindow());
+    std::wstring reason;
+    rv::AtomicFileWriter file;
+    if (!rv::CanWriteTo(path, reason) || !file.Open(path.utf8_string(), reason)) {
+        ShowFileError(_("Sorry, could not open this file for saving."), reason);
         return false;
     }
-    std::wstring error;
     bool ok = false;
     {
         wxBusyCursor busy;
-        Pictures->Clear();
-        Diagrams->Clear();
-        EquationsWindows->Clear();
+        // With a view the windows hold diagrams, pictures and equations windows and hand them over
+        // for the save; without one (a hidden submodule) the document's own lists are the worksheet.
+        WorksheetViewRole* view = ViewRole();
         DiagDataPtArrObj diagrams;
-        if (WorksheetViewRole* view = ViewRole()) {
+        if (view != nullptr) {
+            Pictures->Clear();
+            Diagrams->Clear();
+            EquationsWindows->Clear();
             view->StoreWindows(diagrams);
+        } else {
+            for (bool more = Diagrams->MoveFirst(); more; more = Diagrams->MoveNext()) {
+                diagrams.Append();
+                *diagrams.GetCurrent() = Diagrams->GetCurrent();
+            }
         }
+        // What the user sees comes back as it was, whatever the two conversions make of it.
+        const FunctionArrObj functions = *FunctionList;
+        const EquationsArrObj equations = *EquationsWindows;
+        const KLPStr paramStr = ApproximationData.ParamStr;
+        const std::vector<std::wstring> terms = rv::PostProcTermsOf(diagrams);
+
         FunctionsToFileForm();
         EquationsToFileForm();
-        const KLPStr paramStr = ApproximationData.ParamStr;
         if (ApproximationData.CurGraph) {
             ApproximationData.ParamStr = L"";
         } else {
@@ -238,17 +382,21 @@ bool TRVDocument::SaveFile(const wxString& path)
         }
         PostProcTermsToFileForm(diagrams);
 
-        ok = rv::SaveWorksheetXmlFile(path.utf8_string(), *this, diagrams, error);
+        ok = rv::WriteWorksheet(*this, file, diagrams, reason);
 
-        Pictures->Clear();
-        Diagrams->Clear();
-        EquationsWindows->Clear();
-        FunctionsToDisplayForm();
+        *FunctionList = functions;
+        if (view != nullptr) {
+            Pictures->Clear();
+            Diagrams->Clear();
+            EquationsWindows->Clear();
+        } else {
+            *EquationsWindows = equations;
+        }
         ApproximationData.ParamStr = paramStr;
-        PostProcTermsToDisplayForm(diagrams);
+        rv::RestorePostProcTerms(diagrams, terms);
     }
     if (!ok) {
-        rv::ShowFileError(_("Sorry, could not save this file."), title, GetDocumentWindow());
+        ShowFileError(_("Sorry, could not save this file."), reason);
     }
     return ok;
 }
@@ -268,12 +416,7 @@ void TRVDocument::PostProcTermsToDisplayForm(DiagDataPtArrObj& diagrams)
     rv::ConvertPostProcTerms(diagrams, *parser_, true);
 }
 
-void TRVDocument::DiagramTermsToDisplayForm()
-{
-    for (bool more = Diagrams->MoveFirst(); more; more = Diagrams->MoveNext()) {
-        rv::ConvertFixed(Diagrams->GetCurrent()->PostProcTerm, *parser_, true);
-    }
-}
+void TRVDocument::DiagramTermsToDisplayForm() { rv::ConvertDiagramTerms(*Diagrams, *parser_, true); }
 
 void TRVDocument::ConvertLines(KLPStr& text, const ZahlFormatObj& format, bool toDisplay)
 {

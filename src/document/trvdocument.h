@@ -80,9 +80,6 @@ private:
     WorksheetViewRole* ViewRole() const;
     wxString MessageTitle() const;
     void ShowFileError(const wxString& text, const std::wstring& reason) const;
-    // Writes data and the diagrams through an open temporary file; false and the reason when
-    // the writing or the final rename failed.
-    bool WriteTo(const wxString& path, const DiagDataPtArrObj& diagrams, std::wstring& reason);
     // Takes over what a load read, keeping the function list object that the parser and the
     // view hold by address.
     void TakeOver(RVDaten& read);

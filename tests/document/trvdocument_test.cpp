@@ -1,15 +1,21 @@
-// The worksheet document: what it opens (only regular files), the messages of failed opens and
-// saves, the parser it chooses, and the conversion between file form and the user's separators.
+// The worksheet document: what it opens (only regular files, XML, empty and older files), the
+// messages of failed opens and saves with their reasons, the parser it chooses, the conversion
+// between file form and the user's separators, the modified state it shares with its view, and
+// the close question.
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "core/settings.h"
+#include "diagram/diagdata.h"
 #include "document/trvdocument.h"
 #include "parser/parser.h"
 #include "support/support.h"
@@ -27,24 +33,70 @@ public:
     SettingsSeparators GetSeparators() const override { return separators; }
     GraphFileLoadOptions GetGraphFileLoadOptions() const override { return {}; }
 
+    void UseCommas()
+    {
+        separators.decimalSeparator = L",";
+        separators.listSeparator = L";";
+    }
+    void UsePoints()
+    {
+        separators.decimalSeparator = L".";
+        separators.listSeparator = L",";
+    }
+
     int options = setting::kOptions.defaultValue;
     SettingsSeparators separators;
 };
 
-// Answers a message box after checking its text.
+// Answers a message box after checking that its text begins with the expected one (a reason may
+// follow) and, when given, contains the expected reason.
 class MessageAnswer : public wxExpectModalBase<wxMessageDialog, MessageAnswer> {
 public:
-    explicit MessageAnswer(wxString text) : text_(std::move(text)) { }
+    explicit MessageAnswer(wxString text, wxString reason = {}) : text_(std::move(text)), reason_(std::move(reason)) { }
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
-        EXPECT_EQ(dialog->GetMessage(), text_);
+        const wxString message = dialog->GetMessage();
+        EXPECT_TRUE(message.StartsWith(text_)) << message;
+        EXPECT_TRUE(reason_.empty() || message.Contains(reason_)) << message;
         return wxID_OK;
     }
 
 private:
     wxString text_;
+    wxString reason_;
+};
+
+// The view as the document sees it: the windows' state it hands over for a save, and the
+// modified flag of its editor.
+class FakeView : public wxView, public WorksheetViewRole {
+public:
+    void OnDraw(wxDC*) override { }
+    void StoreWindows(DiagDataPtArrObj& diagrams) override
+    {
+        TRVDocument& document = *static_cast<TRVDocument*>(GetDocument());
+        FunctionArrObj& list = *document.FunctionList;
+        list.Clear(true);
+        list.Append();
+        list.GetCurrent()->label = L"[f]";
+        list.GetCurrent()->term = L"0,5*x";
+        for (const wchar_t* text : equations) {
+            document.EquationsWindows->Append();
+            document.EquationsWindows->GetCurrent()->text = text;
+        }
+        diagrams.Append();
+        *diagrams.GetCurrent() = &diagram;
+        ++stored;
+    }
+    bool BuildWindows(bool) override { return true; }
+    bool IsEditorModified() const override { return editorModified; }
+    void ClearModified() override { editorModified = false; }
+
+    std::vector<const wchar_t*> equations { L"a = 2,5", L"b = f(1;0,5)" };
+    DiagDataObj diagram { ZahlFormatObj::GetDefaultFormat() };
+    bool editorModified = false;
+    int stored = 0;
 };
 
 wxString Path(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
@@ -57,8 +109,57 @@ std::string ReadAll(const std::filesystem::path& path)
     return text.str();
 }
 
+const wchar_t* Term(TRVDocument& document, int index)
+{
+    EXPECT_TRUE(document.FunctionList->SetCurrent(index));
+    return document.FunctionList->GetCurrent()->term.GetData();
+}
+
+const wchar_t* EquationsText(const RVDaten& data, int index)
+{
+    EXPECT_TRUE(data.EquationsWindows->SetCurrent(index));
+    return data.EquationsWindows->GetCurrent()->text.GetData();
+}
+
+std::size_t FilesIn(const std::filesystem::path& folder)
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++n;
+    }
+    return n;
+}
+
 class DocumentTest : public testing::Test {
 protected:
+    // A worksheet with a function, two equations windows and approximation points, in display form.
+    static void Fill(TRVDocument& document)
+    {
+        FunctionArrObj& list = *document.FunctionList;
+        list.Append();
+        list.GetCurrent()->label = L"[f]";
+        list.GetCurrent()->term = L"1,5*x+max(2;3)";
+        document.EquationsWindows->Append();
+        document.EquationsWindows->GetCurrent()->text = L"x = 0,5\r\ny = max(1;2,5)";
+        document.EquationsWindows->Append();
+        document.EquationsWindows->GetCurrent()->text = L"z = 1,5";
+        document.ApproximationData.ParamStr = L"1,5; 2";
+    }
+
+    // A view attached to a document on the heap: the framework deletes a document with its last view.
+    TRVDocument* Attach(FakeView*& view)
+    {
+        auto* document = new TRVDocument;
+        view = new FakeView;
+        view->SetDocument(document);
+        return document;
+    }
+    static void Detach(TRVDocument* document, FakeView* view)
+    {
+        document->Modify(false);
+        delete view;
+    }
+
     FakeSettings settings;
     ScopedService<AppSettings> installed { &settings };
     test::TemporaryDirectory folder;
@@ -73,30 +174,84 @@ TEST_F(DocumentTest, AnEmptyFileOpensAsAnEmptyWorksheet)
     EXPECT_TRUE(document.IsLoadedEmpty());
 }
 
-TEST_F(DocumentTest, OnlyRegularFilesAreOpened)
+TEST_F(DocumentTest, OnlyRegularFilesAreOpenedAndTheMessageSaysWhy)
 {
     std::filesystem::create_directory(folder / "folder.kvx");
     ASSERT_EQ(mkfifo((folder / "pipe.kvx").c_str(), 0600), 0);
-    for (const char* name : { "folder.kvx", "pipe.kvx", "missing.kvx" }) {
-        SCOPED_TRACE(name);
-        const wxString path = Path(folder / name);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = { { "folder.kvx", "Not a regular file" }, { "pipe.kvx", "Not a regular file" },
+        { "missing.kvx", "No such file" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = Path(folder / c.name);
         EXPECT_FALSE(IsRegularFile(path));
         TRVDocument document;
         // A pipe would block the read for ever; it is refused like a missing file.
-        wxTEST_DIALOG(EXPECT_FALSE(document.LoadFile(path)), MessageAnswer("Error opening file " + path));
+        wxTEST_DIALOG(EXPECT_FALSE(document.LoadFile(path)), MessageAnswer("Error opening file " + path, c.reason));
     }
     std::ofstream(folder / "file.kvx").close();
     EXPECT_TRUE(IsRegularFile(Path(folder / "file.kvx")));
 }
 
-TEST_F(DocumentTest, ADamagedFileIsReportedAndLeavesTheDocumentAsItWas)
+TEST_F(DocumentTest, AFileThatFailsToLoadLeavesTheDocumentAsItWas)
 {
+    settings.UseCommas();
+    const std::filesystem::path good = folder / "good.kvx";
+    {
+        TRVDocument writer;
+        Fill(writer);
+        ASSERT_TRUE(writer.SaveFile(Path(good)));
+    }
     std::ofstream(folder / "bad.kvx") << "<Ravelo_Vektis_Document><Functions>";
+    // The old format's header is there but a count is beyond its bound.
+    std::ofstream(folder / "old.kvx", std::ios::binary) << "Ravelo Vektis V 6.07\r\nFunktion_99999999999  :1\r\n";
+
     TRVDocument document;
+    ASSERT_TRUE(document.LoadFile(Path(good)));
     document.Zoom = 150;
-    const wxString path = Path(folder / "bad.kvx");
-    test::LogCapture log; // the XML tree says what was wrong
-    wxTEST_DIALOG(EXPECT_FALSE(document.LoadFile(path)), MessageAnswer("Error reading file " + path));
+    for (const char* name : { "bad.kvx", "old.kvx" }) {
+        SCOPED_TRACE(name);
+        const wxString path = Path(folder / name);
+        test::LogCapture log; // the readers say what was wrong
+        wxTEST_DIALOG(EXPECT_FALSE(document.LoadFile(path)), MessageAnswer("Error reading file " + path));
+        EXPECT_FALSE(log.Messages().empty());
+        // Untouched, and not converted a second time ("1,5" would become "1;5").
+        EXPECT_EQ(document.Zoom, 150);
+        EXPECT_STREQ(Term(document, 1), L"[f] = 1,5*x+max(2;3)");
+        EXPECT_STREQ(EquationsText(document, 0), L"x = 0,5\r\ny = max(1;2,5)");
+        EXPECT_STREQ(document.ApproximationData.ParamStr.GetData(), L"1,5; 2");
+    }
+}
+
+TEST_F(DocumentTest, ALoadKeepsTheFunctionListThatTheParserHolds)
+{
+    settings.UseCommas();
+    const std::filesystem::path file = folder / "sheet.kvx";
+    {
+        TRVDocument writer;
+        Fill(writer);
+        ASSERT_TRUE(writer.SaveFile(Path(file)));
+    }
+    TRVDocument document;
+    const FunctionArrObj* list = document.FunctionList.get();
+    document.GetParser()->SetFunctionList(document.FunctionList.get());
+    ASSERT_TRUE(document.LoadFile(Path(file)));
+    EXPECT_EQ(document.FunctionList.get(), list);
+    EXPECT_EQ(document.GetParser()->GetFunctionList(), list);
+    EXPECT_STREQ(Term(document, 1), L"[f] = 1,5*x+max(2;3)");
+}
+
+TEST_F(DocumentTest, AnOlderWorksheetOpensInTheUsersForm)
+{
+    settings.UseCommas();
+    std::ofstream(folder / "old.kvx", std::ios::binary)
+        << "Ravelo Vektis V 6.07\r\nFunktion_0  :1.5*x\r\nFu.-Name_0  :f\r\nZoom  :150\r\n";
+    TRVDocument document;
+    ASSERT_TRUE(document.LoadFile(Path(folder / "old.kvx")));
+    EXPECT_FALSE(document.IsLoadedEmpty());
+    EXPECT_STREQ(Term(document, 1), L"1,5*x");
     EXPECT_EQ(document.Zoom, 150);
 }
 
@@ -112,41 +267,37 @@ TEST_F(DocumentTest, TheRealResultsOptionChoosesTheRealParser)
 
 TEST_F(DocumentTest, FormulasAreStoredInFileFormAndShownWithTheUsersSeparators)
 {
-    settings.separators.decimalSeparator = L",";
-    settings.separators.listSeparator = L";";
+    settings.UseCommas();
     const std::filesystem::path file = folder / "comma.kvx";
     {
         TRVDocument document;
-        FunctionArrObj& list = *document.FunctionList;
-        list.Append();
-        list.GetCurrent()->label = L"[f]";
-        list.GetCurrent()->term = L"1,5*x+max(2;3)";
-        document.EquationsWindows->Append();
-        document.EquationsWindows->GetCurrent()->text = L"a = 2,5\r\nb = 0,5";
-        document.ApproximationData.ParamStr = L"1,5; 2";
+        Fill(document);
         ASSERT_TRUE(document.SaveFile(Path(file)));
         // The document keeps the display form of what it saved.
-        list.SetCurrent(1);
-        EXPECT_STREQ(list.GetCurrent()->term.GetData(), L"1,5*x+max(2;3)");
+        EXPECT_STREQ(Term(document, 1), L"1,5*x+max(2;3)");
+        EXPECT_STREQ(EquationsText(document, 0), L"x = 0,5\r\ny = max(1;2,5)");
         EXPECT_STREQ(document.ApproximationData.ParamStr.GetData(), L"1,5; 2");
     }
     const std::string saved = ReadAll(file);
     EXPECT_NE(saved.find("1.5*x+max(2,3)"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("x = 0.5"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("1,5"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("0,5"), std::string::npos) << saved;
 
+    // Read back with the other separators: the same values, the first equations window included.
+    settings.UsePoints();
     TRVDocument reopened;
     ASSERT_TRUE(reopened.LoadFile(Path(file)));
-    FunctionArrObj& list = *reopened.FunctionList;
-    ASSERT_TRUE(list.SetCurrent(1));
     // The reader keeps the whole line; the editor splits it.
-    EXPECT_STREQ(list.GetCurrent()->term.GetData(), L"[f] = 1,5*x+max(2;3)");
-    EXPECT_STREQ(reopened.ApproximationData.ParamStr.GetData(), L"1,5; 2");
+    EXPECT_STREQ(Term(reopened, 1), L"[f] = 1.5*x+max(2,3)");
+    EXPECT_STREQ(EquationsText(reopened, 0), L"x = 0.5\r\ny = max(1,2.5)");
+    EXPECT_STREQ(EquationsText(reopened, 1), L"z = 1.5");
+    EXPECT_STREQ(reopened.ApproximationData.ParamStr.GetData(), L"1.5, 2");
 }
 
 TEST_F(DocumentTest, EveryEquationsWindowIsConvertedTheFirstIncluded)
 {
-    settings.separators.decimalSeparator = L",";
-    settings.separators.listSeparator = L";";
+    settings.UseCommas();
     TRVDocument document;
     KLPStr text(L"a = 2,5\r\nb = f(1;0,5)");
     TRVDocument::ConvertLines(text, *document.GetParser(), false);
@@ -154,15 +305,12 @@ TEST_F(DocumentTest, EveryEquationsWindowIsConvertedTheFirstIncluded)
     TRVDocument::ConvertLines(text, *document.GetParser(), true);
     EXPECT_STREQ(text.GetData(), L"a = 2,5\r\nb = f(1;0,5)");
 
-    document.EquationsWindows->Append();
-    document.EquationsWindows->GetCurrent()->text = L"x = 0,5";
-    document.EquationsWindows->Append();
-    document.EquationsWindows->GetCurrent()->text = L"y = 1,5";
+    Fill(document);
     document.EquationsToFileForm();
-    document.EquationsWindows->SetCurrent(0);
-    EXPECT_STREQ(document.EquationsWindows->GetCurrent()->text.GetData(), L"x = 0.5");
-    document.EquationsWindows->SetCurrent(1);
-    EXPECT_STREQ(document.EquationsWindows->GetCurrent()->text.GetData(), L"y = 1.5");
+    EXPECT_STREQ(EquationsText(document, 0), L"x = 0.5\r\ny = max(1,2.5)");
+    EXPECT_STREQ(EquationsText(document, 1), L"z = 1.5");
+    document.EquationsToDisplayForm();
+    EXPECT_STREQ(EquationsText(document, 0), L"x = 0,5\r\ny = max(1;2,5)");
 }
 
 TEST_F(DocumentTest, PointsTakenFromTheCurrentGraphAreNotStored)
@@ -176,25 +324,188 @@ TEST_F(DocumentTest, PointsTakenFromTheCurrentGraphAreNotStored)
     EXPECT_EQ(ReadAll(file).find("1, 2"), std::string::npos);
 }
 
-TEST_F(DocumentTest, ASaveThatCannotWriteSaysSoAndLeavesTheOldFile)
+TEST_F(DocumentTest, TheViewHandsOverItsWindowsForASaveAndGetsTheirTermsBack)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    }
-    const std::filesystem::path file = folder / "readonly.kvx";
-    std::ofstream(file) << "old";
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-    TRVDocument document;
-    wxTEST_DIALOG(
-        EXPECT_FALSE(document.SaveFile(Path(file))), MessageAnswer("Sorry, could not open this file for saving."));
-    EXPECT_EQ(ReadAll(file), "old");
+    settings.UseCommas();
+    FakeView* view = nullptr;
+    TRVDocument* document = Attach(view);
+    view->diagram.PostProcTerm.Set(L"y*0,5");
+    const std::filesystem::path file = folder / "view.kvx";
+    ASSERT_TRUE(document->OnSaveDocument(Path(file)));
+    EXPECT_EQ(view->stored, 1);
+    // Between saves the windows hold diagrams and equations windows, not the document.
+    EXPECT_EQ(document->EquationsWindows->GetLastIndex(), -1);
+    EXPECT_EQ(document->Diagrams->GetLastIndex(), -1);
+    EXPECT_STREQ(view->diagram.PostProcTerm.GetText(), L"y*0,5");
+    EXPECT_STREQ(Term(*document, 1), L"0,5*x");
+    EXPECT_EQ(document->GetFilename(), Path(file));
+    Detach(document, view);
+
+    const std::string saved = ReadAll(file);
+    EXPECT_NE(saved.find("y*0.5"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("a = 2.5"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("b = f(1,0.5)"), std::string::npos) << saved;
 }
 
-TEST_F(DocumentTest, ASaveIntoAMissingFolderSaysSo)
+TEST_F(DocumentTest, TheModifiedStateIsSharedWithTheViewsEditor)
 {
-    TRVDocument document;
+    FakeView* view = nullptr;
+    TRVDocument* document = Attach(view);
+    EXPECT_FALSE(document->IsModified());
+    view->editorModified = true;
+    EXPECT_TRUE(document->IsModified());
+    document->Modify(false);
+    EXPECT_FALSE(view->editorModified);
+    EXPECT_FALSE(document->IsModified());
+    document->SetModified(true);
+    EXPECT_TRUE(document->IsModified());
+    Detach(document, view);
+}
+
+// Makes file permissions bind a test run by the superuser: while it lives, the process acts as
+// an ordinary user, who owns the files given at the start. Does nothing for an ordinary user.
+class OrdinaryUser {
+public:
+    explicit OrdinaryUser(std::initializer_list<std::filesystem::path> owned)
+    {
+        if (geteuid() != 0) {
+            return;
+        }
+        for (const auto& path : owned) {
+            EXPECT_EQ(chown(path.c_str(), kNobody, kNobody), 0) << path;
+        }
+        active_ = seteuid(kNobody) == 0;
+        EXPECT_TRUE(active_);
+    }
+    ~OrdinaryUser()
+    {
+        if (active_) {
+            EXPECT_EQ(seteuid(0), 0);
+        }
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool active_ = false;
+};
+
+// A save that cannot finish says why, leaves the old file as it was and no temporary file beside
+// it, and the document stays modified.
+class FailedSaveTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        settings.UseCommas();
+        std::filesystem::create_directory(sheets);
+        std::ofstream(file) << "old";
+        // The folder above is private to its maker; the ordinary user must reach into it.
+        std::filesystem::permissions(folder.Path(),
+            std::filesystem::perms::owner_all | std::filesystem::perms::group_read | std::filesystem::perms::group_exec
+                | std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+        user = std::make_unique<OrdinaryUser>(std::initializer_list<std::filesystem::path> { sheets, file });
+        document = Attach(view);
+        document->SetFilename(Path(file));
+        document->SetDocumentSaved(true);
+        document->Modify(true);
+    }
+    void TearDown() override
+    {
+        Detach(document, view);
+        user.reset();
+        std::filesystem::permissions(sheets, std::filesystem::perms::owner_all);
+    }
+    void ExpectNothingChanged()
+    {
+        EXPECT_EQ(ReadAll(file), "old");
+        EXPECT_EQ(FilesIn(sheets), 1U);
+        EXPECT_TRUE(document->IsModified());
+    }
+
+    std::filesystem::path sheets = folder / "sheets";
+    std::filesystem::path file = sheets / "sheet.kvx";
+    std::unique_ptr<OrdinaryUser> user;
+    FakeView* view = nullptr;
+    TRVDocument* document = nullptr;
+};
+
+TEST_F(FailedSaveTest, AReadOnlyFileIsNotReplaced)
+{
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    wxTEST_DIALOG(EXPECT_FALSE(document->OnSaveDocument(Path(file))),
+        MessageAnswer("Sorry, could not open this file for saving.", "read-only"));
+    ExpectNothingChanged();
+}
+
+TEST_F(FailedSaveTest, AReadOnlyFolderTakesNoFile)
+{
+    std::filesystem::permissions(sheets, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    wxTEST_DIALOG(EXPECT_FALSE(document->OnSaveDocument(Path(file))),
+        MessageAnswer("Sorry, could not open this file for saving.", "Permission denied"));
+    ExpectNothingChanged();
+    EXPECT_EQ(view->stored, 0) << "nothing is taken from the windows for a save that cannot start";
+}
+
+TEST_F(FailedSaveTest, AWriteErrorOnTheWayLeavesTheOldFile)
+{
+    // The file-size limit makes writes fail with "File too large" once the file passes it, as a
+    // full disk would; the signal that comes with it is ignored so that the write just fails.
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limit = previous;
+    limit.rlim_cur = 200;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    wxTEST_DIALOG(EXPECT_FALSE(document->OnSaveDocument(Path(file))),
+        MessageAnswer("Sorry, could not save this file.", "File too large"));
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    ExpectNothingChanged();
+    // The windows got their state back all the same.
+    EXPECT_EQ(document->EquationsWindows->GetLastIndex(), -1);
+    EXPECT_STREQ(Term(*document, 1), L"0,5*x");
+}
+
+TEST_F(FailedSaveTest, AMissingFolderSaysSo)
+{
     const wxString path = Path(folder / "no" / "such.kvx");
-    wxTEST_DIALOG(EXPECT_FALSE(document.SaveFile(path)), MessageAnswer("Sorry, could not open this file for saving."));
+    wxTEST_DIALOG(EXPECT_FALSE(document->OnSaveDocument(path)),
+        MessageAnswer("Sorry, could not open this file for saving.", "No such file"));
+    ExpectNothingChanged();
+}
+
+TEST_F(FailedSaveTest, ClosingAsksAndKeepsAWorksheetWhoseSaveFailed)
+{
+    // Yes: the save fails, so the worksheet is not closed.
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    wxTEST_DIALOG(EXPECT_FALSE(document->Close()), wxExpectModal<wxMessageDialog>(wxID_YES),
+        MessageAnswer("Sorry, could not open this file for saving."));
+    ExpectNothingChanged();
+    // Cancel: nothing happens.
+    wxTEST_DIALOG(EXPECT_FALSE(document->Close()), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    ExpectNothingChanged();
+    // No: closed without saving.
+    wxTEST_DIALOG(EXPECT_TRUE(document->Close()), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(ReadAll(file), "old");
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(FailedSaveTest, AnEditInTheViewAloneMakesClosingAsk)
+{
+    document->Modify(false);
+    view->editorModified = true;
+    wxTEST_DIALOG(EXPECT_TRUE(document->Close()), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_NE(ReadAll(file).find("0.5*x"), std::string::npos);
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(FailedSaveTest, RevertChangesNothing)
+{
+    // The framework would only mark the worksheet unchanged; its edits would go at close unasked.
+    wxTEST_DIALOG(EXPECT_FALSE(document->Revert()), wxExpectModal<wxMessageDialog>(wxID_YES).Optional());
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(ReadAll(file), "old");
 }
 
 } // namespace
