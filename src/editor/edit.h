@@ -137,6 +137,8 @@ public:
     void Paint(wxDC& dc, const wxRect& rect, bool direct);
     // Draws the current line at top (window pixels) and advances top by its height.
     int DrawLine(int& top);
+    // Lines first..last from the top of dc, in black, nothing shown as selected.
+    void DrawLinesInto(wxDC& dc, int first, int last);
     void SetCaretPos(int x, int y);
     // The caret's shape follows the insert mode: a bar, or a box as wide as a character.
     void UpdateCaret();
@@ -357,7 +359,10 @@ private:
     // between the old and the new selection repainted.
     void FinishKey(TextPos anchor, TextPos caret);
     void AfterEdit(bool recordAs, const char* step);
-    bool AddTextData(bool remove, bool withBrackets);
+    // Adds the selected text (deleted when asked) to the composite; false when none is selected.
+    bool AddTextData(bool remove, bool withBrackets, wxDataObjectComposite& composite);
+    // The selected lines typeset at zoom 1 as a picture for other programs.
+    wxDataObjectComposite* CreatePictureData();
     // Lays out what the model changed, repaints it and tells the parent.
     void ApplyModelChanges(bool scroll);
     void SetModified();

@@ -465,9 +465,44 @@ void TRVEdit::Paint(wxDC& dc, const wxRect& rect, bool direct)
     model.selection.previousEnd = model.selection.end;
 }
 
+void TRVEdit::DrawLinesInto(wxDC& dc, int first, int last)
+{
+    const TextPos keepOrdered[2] = { ordered_[0], ordered_[1] };
+    const int keepCaretX = caretX;
+    const int keepCaretY = caretY;
+    // Nothing shows as selected.
+    ordered_[0] = ordered_[1] = TextPos { 0, 0 };
+    wxDC* const keepMeasure = measureDC;
+    {
+        ScopedDCMeasurer measurer(dc);
+        measureDC = &dc;
+        SelectFormat(kAttrPlain, 0, true);
+        dc.SetTextForeground(*wxBLACK);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        DCLinePainter painter(dc);
+        painter_ = &painter;
+        paintDC_ = &dc;
+        int y = 0;
+        for (int i = first; i <= last && i <= model.GetLastLine(); ++i) {
+            model.lines.SetCurrent(i);
+            DrawLine(y);
+        }
+        painter_ = nullptr;
+        paintDC_ = nullptr;
+    }
+    measureDC = keepMeasure;
+    ordered_[0] = keepOrdered[0];
+    ordered_[1] = keepOrdered[1];
+    caretX = keepCaretX;
+    caretY = keepCaretY;
+}
+
 void TRVEdit::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
+    // While pages are drawn the fields describe the page, not the window.
+    if (IsPrinting())
+        return;
     const wxRect rect = GetUpdateRegion().GetBox();
     dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
     dc.SetPen(*wxTRANSPARENT_PEN);

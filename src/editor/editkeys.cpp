@@ -2,6 +2,7 @@
 // commands, the clipboard and find and replace. The edits themselves are the text model's; here
 // they are dispatched, recorded and shown.
 #include <algorithm>
+#include <string>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
@@ -13,6 +14,7 @@
 #include "editor/edit.h"
 #include "editor/editmacro.h"
 #include "editor/toolwindow.h"
+#include "platform/picturedata.h"
 
 using namespace rv;
 
@@ -380,7 +382,7 @@ void TRVEdit::ExtendSelection(bool fromMouse)
     Refresh();
 }
 
-bool TRVEdit::AddTextData(bool remove, bool withBrackets)
+bool TRVEdit::AddTextData(bool remove, bool withBrackets, wxDataObjectComposite& composite)
 {
     const bool was = SetSelectionRecording(false);
     KLPStr taken;
@@ -393,22 +395,55 @@ bool TRVEdit::AddTextData(bool remove, bool withBrackets)
     wxString text(plain.GetData());
     if (withBrackets)
         text = wxT("(") + text + wxT(")");
-    auto* composite = new wxDataObjectComposite();
-    composite->Add(new wxTextDataObject(text), true);
+    composite.Add(new wxTextDataObject(text), true);
     auto* marker = new wxCustomDataObject(wxDataFormat(kEditorClipboardFormat));
     const char zero = 0;
     marker->SetData(1, &zero);
-    composite->Add(marker);
-    wxTheClipboard->SetData(composite);
+    composite.Add(marker);
     return true;
+}
+
+wxDataObjectComposite* TRVEdit::CreatePictureData()
+{
+    TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+    ordered.Order();
+    const int first = ordered.start.line;
+    const int last = ordered.end.line;
+    const float keepZoom = zoom;
+    const int keepWidest = maxLineWidth;
+    const int keepScrollX = scrollX;
+    if (zoom != 1.0f)
+        ApplyZoom(1.0f);
+    LayoutLines(first, last, false);
+    int width = 1;
+    int height = 0;
+    for (int i = first; i <= last; ++i) {
+        width = std::max(width, static_cast<int>(model.Line(i)->width) + kTextLeftMargin + marginWidth);
+        height += LineHeight(i);
+    }
+    // The text starts at the picture's left margin.
+    scrollX = kTextLeftMargin;
+    const wxSize size(width, std::max(height, 1));
+    const auto draw = [&](wxDC& dc) { DrawLinesInto(dc, first, last); };
+    const wxBitmap bitmap = RenderBitmap(size, draw);
+    const std::string svg = RenderSvg(size, draw);
+    scrollX = keepScrollX;
+    if (keepZoom != 1.0f)
+        ApplyZoom(keepZoom);
+    LayoutLines(first, last, false);
+    maxLineWidth = keepWidest;
+    return CreatePictureDataObject(bitmap, svg, {});
 }
 
 void TRVEdit::Copy(bool withBrackets)
 {
-    if (!wxTheClipboard->Open())
+    if (model.selection.IsEmpty() || !wxTheClipboard->Open())
         return;
     wxTheClipboard->Clear();
-    AddTextData(false, withBrackets);
+    // The picture first, so that the text added after it is the preferred format.
+    wxDataObjectComposite* composite = CreatePictureData();
+    AddTextData(false, withBrackets, *composite);
+    wxTheClipboard->SetData(composite);
     wxTheClipboard->Close();
 }
 
@@ -417,7 +452,12 @@ void TRVEdit::Cut()
     if (!wxTheClipboard->Open())
         return;
     wxTheClipboard->Clear();
-    const bool removed = AddTextData(true, false);
+    wxDataObjectComposite* composite = model.selection.IsEmpty() ? new wxDataObjectComposite() : CreatePictureData();
+    const bool removed = AddTextData(true, false, *composite);
+    if (removed)
+        wxTheClipboard->SetData(composite);
+    else
+        delete composite;
     wxTheClipboard->Close();
     if (!removed)
         return;

@@ -7,6 +7,7 @@
 #include <vector>
 #include <wx/app.h>
 #include <wx/choicdlg.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/testing.h>
@@ -671,6 +672,40 @@ TEST_F(EditOpsWindowTest, AnEquationsEditorKeepsItsCaretVisibleInTheWorksheet)
     const int caretTop = equations->GetPosition().y + inner->GetCaretBoxRect().y;
     EXPECT_LE(caretTop + lineHeight, clientHeight);
     EXPECT_GT(caretTop + 2 * lineHeight, clientHeight); // no further than needed
+}
+
+TEST_F(EditOpsWindowTest, CopyOffersThePictureOfTheSelectedLinesAtZoomOneBesideTheText)
+{
+    if (!wxTheClipboard->Open())
+        GTEST_SKIP() << "no clipboard";
+    wxTheClipboard->Close();
+    SetText(L"f(x) = x^2/3\r\ng(x) = 1\r\nh = 2");
+    edit->SetZoom(2.0f);
+    const int widest = edit->GetMaxLineWidth();
+    const int zoomedHeight = edit->LineHeight(1) + edit->LineHeight(2);
+    edit->GetSelection().end = TextPos { 3, 2 };
+    wxCommandEvent copy(wxEVT_MENU, wxID_COPY);
+    edit->ProcessEvent(copy);
+    // The window's own layout is back at its zoom.
+    EXPECT_EQ(edit->LineHeight(1) + edit->LineHeight(2), zoomedHeight);
+    EXPECT_EQ(edit->GetMaxLineWidth(), widest);
+
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDataFormat(wxT("RaveloVektis Text Data 1.0"))));
+    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDataFormat(wxT("image/svg+xml"))));
+    wxTextDataObject text;
+    ASSERT_TRUE(wxTheClipboard->GetData(text));
+    EXPECT_EQ(text.GetText(), wxT("f(x) = x^2/3\r\ng(x"));
+    wxBitmapDataObject picture;
+    ASSERT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+    ASSERT_TRUE(wxTheClipboard->GetData(picture));
+    wxTheClipboard->Close();
+    const wxBitmap bitmap = picture.GetBitmap();
+    ASSERT_TRUE(bitmap.IsOk());
+    // Two lines at zoom 1: about half the zoomed height.
+    EXPECT_LT(bitmap.GetHeight(), zoomedHeight * 3 / 4);
+    EXPECT_GT(bitmap.GetHeight(), zoomedHeight / 4);
+    EXPECT_GT(bitmap.GetWidth(), 20);
 }
 
 } // namespace
