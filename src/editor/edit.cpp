@@ -122,10 +122,9 @@ void TRVEdit::Init(const ZahlFormatObj&, int mode)
 
 TRVEdit::~TRVEdit()
 {
+    // The find dialog is a child window and goes with the editor.
     if (toolWindow != nullptr)
         toolWindow->Destroy();
-    if (findDialog != nullptr)
-        findDialog->Destroy();
 }
 
 std::vector<wxResizeableControl*> TRVEdit::ResizeableChildren()
