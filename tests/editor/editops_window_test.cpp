@@ -217,6 +217,20 @@ TEST_F(EditOpsWindowTest, CaretPositionInTheStatusBarAndFocusRequests)
     ASSERT_FALSE(focused.empty());
     EXPECT_EQ(focused.back(), edit);
     EXPECT_EQ(host.status, wxT("1;1"));
+    wxFocusEvent lost(wxEVT_KILL_FOCUS);
+    edit->ProcessEvent(lost);
+    EXPECT_EQ(host.status, wxT(""));
+
+    // The left margin has a cursor of its own.
+    const auto cursorAt = [&](int x) {
+        wxSetCursorEvent event(x, 10);
+        edit->ProcessEvent(event);
+        EXPECT_TRUE(event.HasCursor()) << x;
+        return event.GetCursor();
+    };
+    EXPECT_TRUE(cursorAt(2).IsSameAs(cursorAt(5)));
+    EXPECT_FALSE(cursorAt(2).IsSameAs(cursorAt(100)));
+    EXPECT_TRUE(cursorAt(100).IsSameAs(cursorAt(200)));
     wxKeyEvent down(wxEVT_KEY_DOWN);
     down.m_keyCode = WXK_DOWN;
     edit->ProcessEvent(down);
