@@ -7,6 +7,10 @@
 // paints. Everything that used to be drawn "twice to erase" (the caret box, the selection) is
 // state that the paint handler draws over a back-buffered picture; a change refreshes the part
 // of the window it touched.
+//
+// The text drop target that every editor installs lives here too: it knows nothing but the
+// editor's own operations. What the editor needs of the application (status bar, context menu)
+// it asks through the editor-host role (editor/edithost.h).
 #pragma once
 
 #include <cstdint>
