@@ -93,6 +93,35 @@ TEST_F(EditKeysWindowTest, TypingReturnBackspaceAndDeleteByKeys)
     EXPECT_EQ(Text(), L"g(x)=x^2a note");
 }
 
+TEST_F(EditKeysWindowTest, KeysAndInsertedTextAtAPageBreakAreUndoneWithThePageBreak)
+{
+    const std::wstring text = std::wstring(L"a\r\n") + kPageBreakCode + L"\r\nb";
+    struct Case {
+        const char* name;
+        TextPos caret;
+        int key; // 0: InsertText of "x"
+        const wchar_t* after;
+    };
+    const Case cases[] = {
+        { "backspace after the break", TextPos { 0, 3 }, WXK_BACK, L"a\r\nb" },
+        { "delete at the end of the line before", TextPos { 1, 1 }, WXK_DELETE, L"a\r\nb" },
+        { "text on the break line", TextPos { 0, 2 }, 0, L"a\r\nx\r\nb" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(text.c_str());
+        edit->GetSelection().Collapse(c.caret);
+        if (c.key != 0)
+            Key(c.key);
+        else
+            edit->InsertText(L"x", true, true, true);
+        EXPECT_EQ(Text(), c.after);
+        wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
+        edit->ProcessEvent(undo);
+        EXPECT_EQ(Text(), text);
+    }
+}
+
 TEST_F(EditKeysWindowTest, CtrlKeysStepTheFontAndDialogEditorsConsumeTheRest)
 {
     const int size = edit->GetFontInfo().pointSize;
