@@ -20,7 +20,7 @@ targets=(evaluator number xml bytecodec base64 rewrite approx worksheet graphdat
 # The tests whose texts seed each target.
 seed_files() {
   case $1 in
-  evaluator) echo tests/parser/evaluator_test.cpp tests/parser/builtins_test.cpp tests/parser/references_test.cpp ;;
+  evaluator) echo tests/parser/evaluator_test.cpp tests/parser/builtins_test.cpp tests/parser/references_test.cpp tests/parser/compiled_test.cpp ;;
   number) echo tests/parser/zahlformat_test.cpp tests/parser/fraction_test.cpp ;;
   xml) echo tests/document/xmltree_test.cpp tests/document/filenumber_test.cpp ;;
   bytecodec) echo tests/core/bytecodec_test.cpp ;;

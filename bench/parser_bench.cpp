@@ -138,7 +138,7 @@ BENCHMARK(BM_ParserMu)->Name("Parser/muparser")->DenseRange(0, kExpressionCount 
 // A graph of 10,000 points of a function that refers to other entries: [w]
 // depends on nothing and is taken from its stored value at every point after
 // the first, [g] depends on X and is evaluated again at every point.
-template <typename T> void BM_ParserGraph(benchmark::State& state)
+template <typename T, bool kCompiled> void BM_ParserGraph(benchmark::State& state)
 {
     constexpr int kPoints = 10000;
     const char cacheMode = static_cast<char>(state.range(0));
@@ -148,6 +148,7 @@ template <typename T> void BM_ParserGraph(benchmark::State& state)
         { L"[f]", L"[g]*SIN([w]*X/1000)+0.5*[w]" },
     };
     ParserBaseObj<T> parser((ZahlFormatObj()));
+    parser.SetCompiledPath(kCompiled);
     for (auto _ : state) {
         state.PauseTiming();
         FunctionArrObj list; // read fresh, as the view does before each run
@@ -172,8 +173,11 @@ template <typename T> void BM_ParserGraph(benchmark::State& state)
     state.counters["ns_per_point"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kPoints, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-// Argument: 0 token cache on, 1 off.
-BENCHMARK(BM_ParserGraph<Cpx>)->Name("Parser/graph10k/complex")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParserGraph<double>)->Name("Parser/graph10k/real")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument: 0 token cache on, 1 off (which leaves the compiled path out too);
+// the rows ".../pass" with the compiled path switched off.
+BENCHMARK(BM_ParserGraph<Cpx, true>)->Name("Parser/graph10k/complex")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParserGraph<double, true>)->Name("Parser/graph10k/real")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParserGraph<Cpx, false>)->Name("Parser/graph10k/complex/pass")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParserGraph<double, false>)->Name("Parser/graph10k/real/pass")->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

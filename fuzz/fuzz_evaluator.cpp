@@ -5,10 +5,12 @@
 //
 // The compiled path must change nothing either: a parser with it and one without, both with the
 // cache on, evaluate the same list at a few x values (the program runs from the second one on) and
-// leave the same outcome, error position, entry texts, flags and stored values.
+// leave the same outcome, error position, entry texts, flags and stored values. Between two of the
+// points [h]'s value is marked stale in both lists, so that a program that refers to it runs [h]'s
+// own program where it took the stored value before.
 //
-// The input is up to three formulas separated by line breaks, for the entries [f], [g]([a];[b])
-// and [h]; [f] is evaluated, and may call the others.
+// The input is up to four formulas separated by line breaks, for the entries [f], [g]([a];[b]),
+// [h] and [k]; [f] is evaluated, and may call the others.
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -27,8 +29,8 @@ constexpr int kCacheOn = 0;
 constexpr int kCacheOff = 1;
 constexpr int kCachedRuns = 3;
 
-const wchar_t* const kLabels[] = { L"[f]", L"[g]([a];[b])", L"[h]" };
-const wchar_t* const kDefaultTerms[] = { L"", L"[a]*[b]+1", L"2" };
+const wchar_t* const kLabels[] = { L"[f]", L"[g]([a];[b])", L"[h]", L"[k]" };
+const wchar_t* const kDefaultTerms[] = { L"", L"[a]*[b]+1", L"2", L"X*[h]+MAX([h];X)" };
 
 struct Outcome {
     int code = 0;
@@ -128,7 +130,7 @@ bool SameEntries(FunctionArrObj& a, FunctionArrObj& b)
 
 template <typename P> void CheckCompiled(const char* name, const std::vector<std::wstring>& terms)
 {
-    static constexpr double kXs[] = { 0.5, 0.5, -1.25, 1e300, 0.5 };
+    static constexpr double kXs[] = { 0.5, 0.5, -1.25, 1e300, 0.5, 2.0 };
     const ZahlFormatObj format(ZahlFormatRec(";", ".", ZahlFormatRec::kLeaveAsTyped));
     P compiled(format);
     P pass(format);
@@ -139,7 +141,14 @@ template <typename P> void CheckCompiled(const char* name, const std::vector<std
     Fill(b, terms);
     compiled.SetFunctionList(&a);
     pass.SetFunctionList(&b);
-    for (double x : kXs) {
+    for (std::size_t step = 0; step < std::size(kXs); ++step) {
+        const double x = kXs[step];
+        if (step == 4) {
+            for (FunctionArrObj* list : { &a, &b }) {
+                list->SetCurrent(3);
+                list->GetCurrent()->flags &= ~CpxObj::kValueValid;
+            }
+        }
         const Outcome got = EvaluateOnce(compiled, a, kCacheOn, x);
         const Outcome want = EvaluateOnce(pass, b, kCacheOn, x);
         const bool same = got.code == want.code && got.position == want.position && got.function == want.function
@@ -160,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring text = rv::fuzz::WideText(data, size);
     std::vector<std::wstring> terms;
     std::size_t start = 0;
-    while (terms.size() < 3) {
+    while (terms.size() < std::size(rv::kLabels)) {
         const std::size_t end = text.find(L'\n', start);
         terms.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
         if (end == std::wstring::npos)

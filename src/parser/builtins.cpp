@@ -1,5 +1,6 @@
 // The computation behind every built-in row: variables, constants and
 // functions, with the arguments each refuses.
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -187,6 +188,41 @@ template <typename T> constexpr std::array<PureFunction<T>, kFunctionRowCount> M
 
 template <typename T> constexpr std::array<PureFunction<T>, kFunctionRowCount> kPureFunctions = MakePureFunctions<T>();
 
+// The rows of two arguments (a is the first, b the second), as both paths
+// compute them once the arguments are read.
+template <typename T> constexpr std::array<PureBinaryFunction<T>, kFunctionRowCount> MakePureBinaryFunctions()
+{
+    std::array<PureBinaryFunction<T>, kFunctionRowCount> f {};
+    f[kFnCPX] = [](const T& a, const T& b) { return FromCpx<T>(Cpx(Re(a), Re(b))); };
+    f[kFnCDV] = [](const T& a, const T& b) {
+        const T sum = a + b;
+        if (IsZero(sum))
+            Refuse(kErrDivisionByZero);
+        return Div(a, sum);
+    };
+    // One step of the chain, combined from the left; no zero check.
+    f[kFnCPA] = [](const T& a, const T& b) { return Div(Mul(a, b), a + b); };
+    f[kFnMAX] = [](const T& a, const T& b) { return FromCpx<T>(Cpx(std::max(Re(a), Re(b)), std::max(Im(a), Im(b)))); };
+    f[kFnMIN] = [](const T& a, const T& b) { return FromCpx<T>(Cpx(std::min(Re(a), Re(b)), std::min(Im(a), Im(b)))); };
+    f[kFnXCF] = [](const T& a, const T& b) {
+        if (Im(a) != 0.0)
+            Refuse(kErrValueInvalid);
+        const double frequency = Re(b);
+        if (Re(a) == 0.0 || frequency == 0.0)
+            Refuse(kErrDivisionByZero);
+        return FromCpx<T>(Cpx(0.0, (-kInv2Pi / frequency) / Re(a)));
+    };
+    f[kFnXLF] = [](const T& a, const T& b) {
+        if (Im(a) != 0.0)
+            Refuse(kErrValueInvalid);
+        return FromCpx<T>(Cpx(0.0, Re(a) * (Re(b) * k2Pi)));
+    };
+    return f;
+}
+
+template <typename T>
+constexpr std::array<PureBinaryFunction<T>, kFunctionRowCount> kPureBinaryFunctions = MakePureBinaryFunctions<T>();
+
 } // namespace
 
 namespace rv {
@@ -196,11 +232,17 @@ template <typename T> PureFunction<T> PureRowFunction(int row)
     return row >= 0 && row < kFunctionRowCount ? kPureFunctions<T>[static_cast<std::size_t>(row)] : nullptr;
 }
 
+template <typename T> PureBinaryFunction<T> PureBinaryRowFunction(int row)
+{
+    return row >= 0 && row < kFunctionRowCount ? kPureBinaryFunctions<T>[static_cast<std::size_t>(row)] : nullptr;
+}
+
 template PureFunction<Cpx> PureRowFunction<Cpx>(int);
 template PureFunction<double> PureRowFunction<double>(int);
+template PureBinaryFunction<Cpx> PureBinaryRowFunction<Cpx>(int);
+template PureBinaryFunction<double> PureBinaryRowFunction<double>(int);
 
 } // namespace rv
-
 template <typename T> void ParserBaseObj<T>::ComputeRow(int row, int argStart)
 {
     if (row >= 0 && row < kFunctionRowCount) {
@@ -330,59 +372,25 @@ template <typename T> void ParserBaseObj<T>::ComputeIf()
 
 template <typename T> void ParserBaseObj<T>::ComputeBinary(int row)
 {
-    const T a = value;
-    switch (row) {
-    case kFnCPX:
-        ReadNextArgument();
-        value = FromCpx<T>(Cpx(Re(a), Re(value)));
-        return;
-    case kFnCDV: {
-        ReadNextArgument();
-        const T sum = a + value;
-        if (IsZero(sum))
-            Fail(kErrDivisionByZero);
-        value = Div(a, sum);
-        return;
-    }
-    case kFnCPA: {
-        // Two or more arguments, combined from the left; no zero check.
-        const int depth = bracketDepth;
-        T result = a;
+    const PureBinaryFunction<T> binary = kPureBinaryFunctions<T>[static_cast<std::size_t>(row)];
+    if (binary == nullptr)
+        Fail(kErrUnknownFunction);
+    // XCF and XLF refuse a complex first argument, or a missing second one,
+    // before the second is read.
+    if ((row == kFnXCF || row == kFnXLF) && (Im(value) != 0.0 || !AtSeparator()))
+        Fail(kErrValueInvalid);
+    const int depth = bracketDepth;
+    T result = value;
+    try {
         do {
             ReadNextArgument();
-            result = Div(Mul(result, value), result + value);
-        } while (bracketDepth == depth && AtSeparator());
-        value = result;
-        return;
+            result = binary(result, value);
+            // CPA takes two or more arguments.
+        } while (row == kFnCPA && bracketDepth == depth && AtSeparator());
+    } catch (const Refusal& refusal) {
+        Fail(refusal.code);
     }
-    case kFnMAX:
-    case kFnMIN: {
-        ReadNextArgument();
-        const bool max = row == kFnMAX;
-        const double re = max ? std::max(Re(a), Re(value)) : std::min(Re(a), Re(value));
-        const double im = max ? std::max(Im(a), Im(value)) : std::min(Im(a), Im(value));
-        value = FromCpx<T>(Cpx(re, im));
-        return;
-    }
-    case kFnXCF: {
-        if (Im(a) != 0.0 || !AtSeparator())
-            Fail(kErrValueInvalid);
-        ReadNextArgument();
-        const double f = Re(value);
-        if (Re(a) == 0.0 || f == 0.0)
-            Fail(kErrDivisionByZero);
-        value = FromCpx<T>(Cpx(0.0, (-kInv2Pi / f) / Re(a)));
-        return;
-    }
-    case kFnXLF:
-        if (Im(a) != 0.0 || !AtSeparator())
-            Fail(kErrValueInvalid);
-        ReadNextArgument();
-        value = FromCpx<T>(Cpx(0.0, Re(a) * (Re(value) * k2Pi)));
-        return;
-    default:
-        Fail(kErrUnknownFunction);
-    }
+    value = result;
 }
 
 template void ParserBaseObj<Cpx>::ComputeRow(int, int);

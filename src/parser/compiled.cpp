@@ -3,6 +3,8 @@
 // run of a program, and the matching of a program with its entry.
 #include "parser/compiled.h"
 
+#include <algorithm>
+#include <cfenv>
 #include <cwchar>
 
 #include "core/charclass.h"
@@ -38,15 +40,20 @@ template <typename T> T PowerOf(const T& base, const T& exponent)
     }
 }
 
+// Where an expression ended: at the end of the text, behind its closing
+// bracket, or in front of the list separator (an argument that more follow).
+enum class End : unsigned char { Text, Bracket, Separator };
+
 // Literal gives the number of the literal atom at a position (null when the
 // pass would not read one there).
 template <typename T, typename Literal> class Compiler {
 public:
-    Compiler(const wchar_t* text, const ZahlFormatObj& format, wchar_t decimalFirst, Literal literal,
+    Compiler(const wchar_t* text, const ZahlFormatObj& format, wchar_t decimalFirst, int index, Literal literal,
         CompiledProgram<T>& program)
         : text_(text),
           format_(format),
           decimalFirst_(decimalFirst),
+          index_(index),
           literal_(literal),
           program_(program)
     {
@@ -55,13 +62,13 @@ public:
     // The whole text, or NotCompiled.
     void Compile()
     {
-        Expression();
+        Expression(false);
         if (depth_ != 0 || text_[pos_] != 0)
             throw NotCompiled();
     }
 
 private:
-    void Emit(CompiledOp op, int pushes, int pops)
+    CompiledInstruction<T>& Emit(CompiledOp op, int pushes, int pops)
     {
         stack_ += pushes - pops;
         if (stack_ > CompiledProgram<T>::kMaxStack)
@@ -69,14 +76,27 @@ private:
         CompiledInstruction<T> instruction;
         instruction.op = op;
         program_.code.push_back(instruction);
+        return program_.code.back();
     }
 
-    // Where the pass asks for the list separator, the program has none: an
-    // argument list ends there.
-    void RefuseSeparator() const
+    // An operator of two operands. Where the right operand was a single load
+    // of a literal or a variable, the operator takes it over.
+    CompiledInstruction<T>& EmitOperator(CompiledOp general, CompiledOp constant, CompiledOp variable)
     {
-        if (format_.AtListSeparator(text_ + pos_))
-            throw NotCompiled();
+        CompiledInstruction<T>& last = program_.code.back();
+        if (last.op == CompiledOp::Push && constant != general) {
+            last.op = constant;
+            --stack_;
+            return last;
+        }
+        if ((last.op == CompiledOp::X || last.op == CompiledOp::Y || last.op == CompiledOp::Hi)
+            && variable != general) {
+            last.reg = last.op == CompiledOp::X ? 0 : last.op == CompiledOp::Y ? 1 : 2;
+            last.op = variable;
+            --stack_;
+            return last;
+        }
+        return Emit(general, 0, 1);
     }
 
     void SkipSpace()
@@ -85,12 +105,14 @@ private:
             SkipBlanks(text_, pos_);
     }
 
-    void Expression()
+    End Expression(bool mayEndAtSeparator)
     {
         if (levels_++ >= kMaxLevels)
             throw NotCompiled();
-        Emit(CompiledOp::Zero, 1, 0);
+        program_.peakLevels = std::max(program_.peakLevels, levels_);
         const bool wholeText = pos_ == 0;
+        bool any = false;
+        End end = End::Text;
         for (bool first = true;; first = false) {
             SkipSpace();
             if (first && wholeText && text_[pos_] == 0)
@@ -108,16 +130,22 @@ private:
                 if (op == L'*') {
                     ++pos_;
                     Power();
-                    Emit(CompiledOp::Mul, 0, 1);
+                    EmitOperator(CompiledOp::Mul, CompiledOp::MulK, CompiledOp::MulR);
                 } else if (op == L'/' || op == L'\\') {
                     ++pos_;
                     Power();
-                    Emit(CompiledOp::Div, 0, 1);
+                    EmitOperator(CompiledOp::Div, CompiledOp::DivK, CompiledOp::DivR);
                 } else {
                     break;
                 }
             }
-            Emit(negative ? CompiledOp::Sub : CompiledOp::Add, 0, 1);
+            // The sum starts from 0: the first term is added to it (0 + -0
+            // is +0) by an operation of its own.
+            if (!any)
+                Emit(negative ? CompiledOp::Negative : CompiledOp::Positive, 0, 0);
+            else
+                Emit(negative ? CompiledOp::Sub : CompiledOp::Add, 0, 1);
+            any = true;
             const wchar_t c = text_[pos_];
             if (c == L'<' || c == L'=' || c == L'>') {
                 ++pos_;
@@ -139,39 +167,55 @@ private:
                     }
                 }
                 Power();
-                Emit(CompiledOp::Compare, 0, 1);
-                program_.code.back().comparison = op;
-            } else if (c != 0 && c != L')' && c != L'+' && c != L'-') {
-                throw NotCompiled(); // the list separator or an error
+                EmitOperator(CompiledOp::Compare, CompiledOp::CompareK, CompiledOp::CompareR).comparison = op;
+            } else if (c != 0 && c != L')' && c != L'+' && c != L'-' && !format_.AtListSeparator(text_ + pos_)) {
+                throw NotCompiled(); // an error
             }
-            RefuseSeparator();
+            // An argument list goes on behind the separator; anywhere else
+            // the pass's reading of it is left to the pass.
+            if (format_.AtListSeparator(text_ + pos_)) {
+                if (!mayEndAtSeparator)
+                    throw NotCompiled();
+                end = End::Separator;
+                break;
+            }
             const wchar_t next = text_[pos_];
             if (next == 0 || next == L')')
                 break;
         }
+        if (!any)
+            Emit(CompiledOp::Push, 1, 0); // the empty text: 0
         if (text_[pos_] == L')') {
             ++pos_;
             --depth_;
+            end = End::Bracket;
         }
         --levels_;
+        return end;
+    }
+
+    void Nest()
+    {
+        if (++nesting_ > kMaxNesting)
+            throw NotCompiled();
+        program_.peakNesting = std::max(program_.peakNesting, nesting_);
     }
 
     void Power()
     {
-        if (++nesting_ > kMaxNesting)
-            throw NotCompiled();
+        Nest();
         Factor();
         for (;;) {
             const wchar_t c = text_[pos_];
             if (c == L'^') {
                 ++pos_;
                 Power();
-                Emit(CompiledOp::Pow, 0, 1);
+                EmitOperator(CompiledOp::Pow, CompiledOp::PowK, CompiledOp::PowR);
             } else if (c == L'|') {
                 while (text_[pos_] == L'|')
                     ++pos_;
                 Power();
-                Emit(CompiledOp::Parallel, 0, 1);
+                EmitOperator(CompiledOp::Parallel, CompiledOp::ParallelK, CompiledOp::ParallelR);
             } else {
                 break;
             }
@@ -182,8 +226,7 @@ private:
 
     void Factor()
     {
-        if (++nesting_ > kMaxNesting)
-            throw NotCompiled();
+        Nest();
         SkipSpace();
         bool negative = false;
         if (text_[pos_] == L'-') {
@@ -205,20 +248,20 @@ private:
             throw NotCompiled(); // a typed name or number
         } else if (c == kAtomLiteral) {
             const double* number = literal_(text_[pos_ + 1], pos_);
-            if (number == nullptr)
+            if (number == nullptr || std::isnan(*number))
                 throw NotCompiled();
-            Emit(CompiledOp::Push, 1, 0);
-            program_.code.back().constant = FromReal<T>(*number);
+            Emit(CompiledOp::Push, 1, 0).constant = FromReal<T>(*number);
             pos_ += 2;
+        } else if (c == kAtomReference) {
+            Reference();
         } else if (c == L'(') {
             ++pos_;
             const int saved = depth_++;
-            Expression();
-            RefuseSeparator();
+            Expression(false);
             if (depth_ != saved)
                 throw NotCompiled();
         } else {
-            throw NotCompiled(); // references, and errors
+            throw NotCompiled(); // typed labels, parameters, and errors
         }
         if (negative)
             Emit(CompiledOp::Neg, 0, 0);
@@ -226,8 +269,36 @@ private:
         --nesting_;
     }
 
+    // A reference without arguments to another entry.
+    void Reference()
+    {
+        const int target = static_cast<int>(text_[pos_ + 1] & 0xFF);
+        if (text_[pos_ + 1] == 0 || target == index_)
+            throw NotCompiled();
+        pos_ += 2;
+        SkipSpace();
+        if (text_[pos_] == L'(')
+            throw NotCompiled(); // a call with arguments
+        CompiledInstruction<T>& in = Emit(CompiledOp::Ref, 1, 0);
+        in.target = target;
+        in.levels = levels_;
+        in.nesting = nesting_;
+        in.variableBefore = program_.readsVariables;
+        program_.hasReferences = true;
+    }
+
+    void Variable(CompiledOp op)
+    {
+        Emit(op, 1, 0);
+        program_.readsVariables = true;
+    }
+
     void Function(int row)
     {
+        if (const PureBinaryFunction<T> binary = PureBinaryRowFunction<T>(row); binary != nullptr) {
+            Arguments(row, binary);
+            return;
+        }
         const PureFunction<T> function = PureRowFunction<T>(row);
         if ((kFunctionTable[row].flags & 0xFF) != 0) {
             // One argument, as the pass reads it: bracketed or the next factor.
@@ -236,50 +307,66 @@ private:
             if (text_[pos_] == L'(') {
                 ++pos_;
                 ++depth_;
-                Expression();
+                Expression(false);
             } else {
                 Factor();
             }
-            Emit(CompiledOp::Call, 0, 0);
-            program_.code.back().function = function;
+            Emit(CompiledOp::Call, 0, 0).function = function;
             return;
         }
         switch (row) {
         case kFnX:
         case kFnF:
         case kFnT:
-            Emit(CompiledOp::X, 1, 0);
-            program_.readsVariables = true;
+            Variable(CompiledOp::X);
             return;
         case kFnW:
-            Emit(CompiledOp::W, 1, 0);
-            program_.readsVariables = true;
+            Variable(CompiledOp::W);
             return;
         case kFnY:
-            Emit(CompiledOp::Y, 1, 0);
-            program_.readsVariables = true;
+            Variable(CompiledOp::Y);
             return;
         case kFnHI:
-            Emit(CompiledOp::Hi, 1, 0);
-            program_.readsVariables = true;
+            Variable(CompiledOp::Hi);
             return;
         case kFnJ:
         case kFnE:
         case kFnPI:
-            // Constants: their functions ignore the argument.
+            // Constants: their functions ignore the argument and return the
+            // same value at every call.
             if (function == nullptr)
                 throw NotCompiled();
-            Emit(CompiledOp::Call0, 1, 0);
-            program_.code.back().function = function;
+            Emit(CompiledOp::Push, 1, 0).constant = function(T {});
             return;
         default:
             throw NotCompiled();
         }
     }
 
+    // A built-in of two or more arguments, in brackets, separated as the
+    // pass separates them; CPA takes any number, combined from the left.
+    void Arguments(int row, PureBinaryFunction<T> binary)
+    {
+        if (text_[pos_] != L'(')
+            throw NotCompiled();
+        ++pos_;
+        ++depth_;
+        if (Expression(true) != End::Separator)
+            throw NotCompiled();
+        const int separatorLength = static_cast<int>(format_.GetSeparators().listSeparator.GetLength());
+        for (;;) {
+            pos_ += separatorLength;
+            const End end = Expression(row == kFnCPA);
+            Emit(CompiledOp::Binary, 0, 1).binary = binary;
+            if (end != End::Separator)
+                return;
+        }
+    }
+
     const wchar_t* text_;
     const ZahlFormatObj& format_;
     wchar_t decimalFirst_;
+    int index_;
     Literal literal_;
     CompiledProgram<T>& program_;
     int pos_ = 0;
@@ -289,98 +376,43 @@ private:
     int stack_ = 0;
 };
 
-// The run of a program; false as soon as anything hints at an error.
-template <typename T> bool Run(const CompiledProgram<T>& program, double x, const T& y, double hi, T& out)
+// Whether some code has unmasked a floating-point trap: fegetexcept's test,
+// without the library call.
+inline bool TrapsUnmasked()
 {
-    T stack[CompiledProgram<T>::kMaxStack + 1];
-    T* end = stack; // one past the top
-    for (const CompiledInstruction<T>& in : program.code) {
-        switch (in.op) {
-        case CompiledOp::Push:
-            *end++ = in.constant;
-            break;
-        case CompiledOp::Zero:
-            *end++ = T {};
-            break;
-        case CompiledOp::X:
-            *end++ = FromReal<T>(x);
-            break;
-        case CompiledOp::W:
-            *end++ = FromReal<T>(x * 2.0 * kPi);
-            break;
-        case CompiledOp::Y:
-            *end++ = y;
-            break;
-        case CompiledOp::Hi:
-            *end++ = FromReal<T>(hi);
-            break;
-        case CompiledOp::Add:
-            --end;
-            end[-1] = end[-1] + end[0];
-            break;
-        case CompiledOp::Sub:
-            --end;
-            end[-1] = end[-1] - end[0];
-            break;
-        case CompiledOp::Mul:
-            --end;
-            end[-1] = Mul(end[-1], end[0]);
-            break;
-        case CompiledOp::Div:
-            --end;
-            if (IsZero(end[0]))
-                return false;
-            end[-1] = Div(end[-1], end[0]);
-            break;
-        case CompiledOp::Pow:
-            --end;
-            end[-1] = PowerOf(end[-1], end[0]);
-            break;
-        case CompiledOp::Parallel:
-            --end;
-            end[-1] = Div(Mul(end[-1], end[0]), end[-1] + end[0]);
-            break;
-        case CompiledOp::Neg:
-            end[-1] = Neg(end[-1]);
-            break;
-        case CompiledOp::Compare:
-            --end;
-            end[-1] = FromReal<T>(Compare(in.comparison, end[-1], end[0]) ? 1.0 : 0.0);
-            break;
-        case CompiledOp::Call:
-            end[-1] = in.function(end[-1]);
-            break;
-        case CompiledOp::Call0:
-            *end++ = in.function(T {});
-            break;
-        }
-        if (IsNan(end[-1]))
-            return false;
-    }
-    if (end != stack + 1)
-        return false; // no program leaves anything else, but never read past the stack
-    out = end[-1];
-    return true;
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned short control = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    return (~control & FE_ALL_EXCEPT) != 0;
+#else
+    return fegetexcept() != 0;
+#endif
 }
 
-// A refused argument (an exception of the built-ins) abandons the run too.
-template <typename T> bool RunCaught(const CompiledProgram<T>& program, double x, const T& y, double hi, T& out)
-{
-    try {
-        return Run(program, x, y, hi, out);
-    } catch (...) {
-        return false;
-    }
-}
-
-wchar_t FirstOf(const KLPStr& s) { return s.GetLength() > 0 ? s.GetData()[0] : 0; }
+// The texts compared are members declared KLPStr, never a class derived from
+// it: their lengths are read without the virtual call.
+wchar_t FirstOf(const KLPStr& s) { return s.KLPStr::GetLength() > 0 ? s.GetData()[0] : 0; }
 
 bool Same(const std::wstring& a, const KLPStr& b)
 {
-    return a.size() == b.GetLength() && std::wmemcmp(a.data(), b.GetData(), a.size()) == 0;
+    return a.size() == b.KLPStr::GetLength() && std::wmemcmp(a.data(), b.GetData(), a.size()) == 0;
 }
 
 } // namespace
+
+// Steps 1 and 2 of every evaluation, the pass's and the program's: values
+// that depend on the variables are computed anew.
+template <typename T> void ParserBaseObj<T>::InvalidateVariableValues(int index)
+{
+    if (functions->MoveFirst()) {
+        do {
+            CpxObj& e = *functions->GetCurrent();
+            if ((e.flags & CpxObj::kDependsOnVariables) != 0)
+                e.flags &= ~CpxObj::kValueValid;
+        } while (functions->MoveNext());
+    }
+    functions->SetCurrent(index);
+}
 
 template <typename T>
 const typename ParserBaseObj<T>::Program* ParserBaseObj<T>::CurrentProgram(const CpxObj& entry, int index) const
@@ -408,66 +440,281 @@ template <typename T> void ParserBaseObj<T>::CompileCurrent(const CpxObj& entry,
 {
     if (index < 0)
         return;
-    if (static_cast<std::size_t>(index) >= programs_.size())
-        programs_.resize(static_cast<std::size_t>(index) + 1);
+    // Every entry's slot exists before any is compiled: the programs of the
+    // entries an entry refers to are compiled while it is held.
+    const std::size_t count = static_cast<std::size_t>(std::max(index, functions->GetLastIndex())) + 1;
+    if (programs_.size() < count)
+        programs_.resize(count);
+    std::vector<unsigned char> visited(programs_.size(), 0);
+    CompileTree(entry, index, visited);
+}
+
+// The entry's program, and those of the entries it refers to, whose texts
+// the pass has just read without an error.
+template <typename T>
+void ParserBaseObj<T>::CompileTree(const CpxObj& entry, int index, std::vector<unsigned char>& visited)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= programs_.size() || visited[static_cast<std::size_t>(index)])
+        return;
+    visited[static_cast<std::size_t>(index)] = 1;
     Program& program = programs_[static_cast<std::size_t>(index)];
     const ZahlFormatRec& format = GetSeparators();
     const wchar_t decimalFirst = FirstOf(format.decimalSeparator);
-    if (program.state != Program::State::None && program.attachment == attachments
-        && program.decimalFirst == decimalFirst && Same(program.listSeparator, format.listSeparator)
-        && Same(program.source, entry.term))
-        return; // built or refused already
-    program = Program();
-    program.attachment = attachments;
-    program.source.assign(entry.term.GetData(), entry.term.GetLength());
-    program.listSeparator.assign(format.listSeparator.GetData(), format.listSeparator.GetLength());
-    program.decimalFirst = decimalFirst;
-    program.state = Program::State::Refused;
-    auto literal = [this, index](wchar_t slot, int position) -> const double* {
-        if (slot == 0 || static_cast<unsigned>(slot) >= literalCount)
-            return nullptr;
-        const LiteralSite& site = literalSites[static_cast<unsigned>(slot)];
-        if (site.entry != index || site.position != position)
-            return nullptr;
-        return &literals[static_cast<unsigned>(slot)];
-    };
-    try {
-        Compiler<T, decltype(literal)>(program.source.c_str(), *this, decimalFirst, literal, program).Compile();
-        program.state = Program::State::Built;
-    } catch (const NotCompiled&) {
-        program.code.clear();
-        program.readsVariables = false;
+    if (program.state == Program::State::None || program.attachment != attachments
+        || program.decimalFirst != decimalFirst || !Same(program.listSeparator, format.listSeparator)
+        || !Same(program.source, entry.term)) {
+        program = Program();
+        program.attachment = attachments;
+        program.source.assign(entry.term.GetData(), entry.term.GetLength());
+        program.listSeparator.assign(format.listSeparator.GetData(), format.listSeparator.GetLength());
+        program.decimalFirst = decimalFirst;
+        program.state = Program::State::Refused;
+        auto literal = [this, index](wchar_t slot, int position) -> const double* {
+            if (slot == 0 || static_cast<unsigned>(slot) >= literalCount)
+                return nullptr;
+            const LiteralSite& site = literalSites[static_cast<unsigned>(slot)];
+            if (site.entry != index || site.position != position)
+                return nullptr;
+            return &literals[static_cast<unsigned>(slot)];
+        };
+        try {
+            Compiler<T, decltype(literal)>(program.source.c_str(), *this, decimalFirst, index, literal, program)
+                .Compile();
+            program.state = Program::State::Built;
+        } catch (const NotCompiled&) {
+            program.code.clear();
+            program.readsVariables = false;
+            program.hasReferences = false;
+        }
     }
+    if (program.state != Program::State::Built || !program.hasReferences)
+        return;
+    const int current = functions->GetIndex();
+    for (const CompiledInstruction<T>& in : program.code) {
+        if (in.op == CompiledOp::Ref && functions->SetCurrent(in.target))
+            CompileTree(*functions->GetCurrent(), in.target, visited);
+    }
+    functions->SetCurrent(current);
+}
+
+template <typename T>
+bool ParserBaseObj<T>::RunProgram(
+    const Program& program, const T (&registers)[3], CpxObj& self, int levelBase, int nestBase, T& out)
+{
+    // Left uninitialised: every slot is written before it is read, and
+    // clearing a kilobyte at every run of a complex program costs more than
+    // a short formula.
+    alignas(T) unsigned char storage[sizeof(T) * (Program::kMaxStack + 1)];
+    T* sp = reinterpret_cast<T*>(storage); // one past the value below the top
+    T top {};
+
+#define RV_COMPILED_OPERATOR(Name, operation)                                                                          \
+    case CompiledOp::Name: {                                                                                           \
+        const T left = *--sp;                                                                                          \
+        const T right = top;                                                                                           \
+        top = operation;                                                                                               \
+        break;                                                                                                         \
+    }                                                                                                                  \
+    case CompiledOp::Name##K: {                                                                                        \
+        const T left = top;                                                                                            \
+        const T right = in.constant;                                                                                   \
+        top = operation;                                                                                               \
+        break;                                                                                                         \
+    }                                                                                                                  \
+    case CompiledOp::Name##R: {                                                                                        \
+        const T left = top;                                                                                            \
+        const T right = registers[in.reg];                                                                             \
+        top = operation;                                                                                               \
+        break;                                                                                                         \
+    }
+
+    for (const CompiledInstruction<T>& in : program.code) {
+        switch (in.op) {
+        case CompiledOp::Push:
+            *sp++ = top;
+            top = in.constant;
+            break;
+        case CompiledOp::X:
+            *sp++ = top;
+            top = registers[0];
+            break;
+        case CompiledOp::W:
+            *sp++ = top;
+            top = FromReal<T>(Re(registers[0]) * 2.0 * kPi);
+            break;
+        case CompiledOp::Y:
+            *sp++ = top;
+            top = registers[1];
+            break;
+        case CompiledOp::Hi:
+            *sp++ = top;
+            top = registers[2];
+            break;
+        case CompiledOp::Ref:
+            *sp++ = top;
+            if (!RunReference(in, registers, self, levelBase, nestBase, top))
+                return false;
+            break;
+        case CompiledOp::Positive:
+            top = T {} + top;
+            break;
+        case CompiledOp::Negative:
+            top = T {} - top;
+            break;
+        case CompiledOp::Neg:
+            top = Neg(top);
+            break;
+        case CompiledOp::Call:
+            top = in.function(top);
+            break;
+        case CompiledOp::Add:
+            --sp;
+            top = *sp + top;
+            break;
+        case CompiledOp::Sub:
+            --sp;
+            top = *sp - top;
+            break;
+        case CompiledOp::AddK:
+            top = top + in.constant;
+            break;
+        case CompiledOp::SubK:
+            top = top - in.constant;
+            break;
+        case CompiledOp::AddR:
+            top = top + registers[in.reg];
+            break;
+        case CompiledOp::SubR:
+            top = top - registers[in.reg];
+            break;
+            RV_COMPILED_OPERATOR(Mul, Mul(left, right))
+        case CompiledOp::Div:
+            --sp;
+            if (IsZero(top))
+                return false;
+            top = Div(*sp, top);
+            break;
+        case CompiledOp::DivK:
+            if (IsZero(in.constant))
+                return false;
+            top = Div(top, in.constant);
+            break;
+        case CompiledOp::DivR:
+            if (IsZero(registers[in.reg]))
+                return false;
+            top = Div(top, registers[in.reg]);
+            break;
+            RV_COMPILED_OPERATOR(Pow, PowerOf(left, right))
+            RV_COMPILED_OPERATOR(Parallel, Div(Mul(left, right), left + right))
+            RV_COMPILED_OPERATOR(Compare, FromReal<T>(Compare(in.comparison, left, right) ? 1.0 : 0.0))
+        case CompiledOp::Binary:
+            --sp;
+            top = in.binary(*sp, top);
+            break;
+        }
+        if (IsNan(top))
+            return false;
+    }
+#undef RV_COMPILED_OPERATOR
+    out = top;
+    return true;
+}
+
+template <typename T>
+bool ParserBaseObj<T>::RunReference(
+    const CompiledInstruction<T>& in, const T (&registers)[3], CpxObj& self, int levelBase, int nestBase, T& out)
+{
+    // The pass checks for a pending math error behind every factor; the
+    // program only at its end. Before another entry's value and flags change,
+    // the run must not be past a point where the pass would have stopped.
+    if (GetMathError() != 0)
+        return false;
+    if (in.variableBefore)
+        self.flags |= CpxObj::kDependsOnVariables;
+    const int current = functions->GetIndex();
+    if (!functions->SetCurrent(in.target))
+        return false;
+    CpxObj& target = *functions->GetCurrent();
+    bool done = true;
+    if ((target.flags & CpxObj::kValueValid) != 0) {
+        // In the real parser a complex stored value is the pass's failed
+        // conversion.
+        if constexpr (std::is_same_v<T, double>) {
+            if (target.value.im != 0.0)
+                done = false;
+            out = target.value.re;
+        } else {
+            out = target.value;
+        }
+    } else {
+        const Program* program = CurrentProgram(target, in.target);
+        const int levels = levelBase + in.levels;
+        const int nesting = nestBase + in.nesting;
+        if (program == nullptr || levels + program->peakLevels > kMaxLevels
+            || nesting + program->peakNesting > kMaxNesting) {
+            done = false;
+        } else {
+            done = RunProgram(*program, registers, target, levels, nesting, out) && GetMathError() == 0;
+            if (done) {
+                if (program->readsVariables)
+                    target.flags |= CpxObj::kDependsOnVariables;
+                target.flags |= CpxObj::kValueValid;
+                target.value = ToCpx(out);
+            }
+        }
+    }
+    functions->SetCurrent(current);
+    if (done)
+        self.flags |= target.flags & (CpxObj::kDependsOnVariables | CpxObj::kPropagated);
+    return done;
 }
 
 template <typename T>
 bool ParserBaseObj<T>::RunCompiled(const Program& program, Cpx& result, double xValue, const Cpx& yValue,
     double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated, bool& marker)
 {
+    // A NaN variable is left to the pass: the operators that take a
+    // variable in place of the top would not see it.
+    if (std::isnan(xValue) || std::isnan(hiValue) || std::isnan(yValue.re) || std::isnan(yValue.im))
+        return false;
     T yValueT {};
     if constexpr (std::is_same_v<T, double>)
         yValueT = yValue.re;
     else
         yValueT = yValue;
+    const T registers[3] = { FromReal<T>(xValue), yValueT, FromReal<T>(hiValue) };
+    const int index = functions->GetIndex();
+    CpxObj& entry = *functions->GetCurrent();
+    ResetMathError();
+    // Step 1 and 2 of the pass: a referenced entry must find its flag as the
+    // pass leaves it.
+    if (program.hasReferences)
+        InvalidateVariableValues(index);
     T computed {};
     bool done = false;
-    ResetMathError();
     // As in the pass, the floating-point state is held only when some code
     // has unmasked a trap; the test is made here once, so that the usual case
-    // neither builds nor restores a saved state.
-    if (fegetexcept() != 0) {
-        const FpeHandlerGuard fpe(FpeHandlerGuard::kAlways);
-        done = RunCaught(program, xValue, yValueT, hiValue, computed);
-    } else {
-        done = RunCaught(program, xValue, yValueT, hiValue, computed);
+    // neither builds nor restores a saved state. A refused argument (an
+    // exception of the built-ins) abandons the run.
+    try {
+        if (TrapsUnmasked()) {
+            const FpeHandlerGuard fpe(FpeHandlerGuard::kAlways);
+            done = RunProgram(program, registers, entry, 0, 0, computed);
+        } else {
+            done = RunProgram(program, registers, entry, 0, 0, computed);
+        }
+    } catch (...) {
+        done = false;
     }
     if (!done || GetMathError() != 0 || Beyond(Re(computed)) || Beyond(Im(computed))) {
         ResetMathError();
+        if (program.hasReferences)
+            functions->SetCurrent(index);
         return false;
     }
     // The state the pass leaves behind after the same evaluation.
-    const int index = functions->GetIndex();
-    InvalidateVariableValues(index);
+    if (!program.hasReferences)
+        InvalidateVariableValues(index);
     x = xValue;
     hi = hiValue;
     y = yValueT;
@@ -476,13 +723,21 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, Cpx& result, double x
     recursionDepth = 0;
     nestDepth_ = 0;
     inIntegral = false;
-    CpxObj& entry = CurrentEntry();
     text = entry.term.GetData();
     position = static_cast<int>(program.source.size()); // the text is the one compiled
     value = computed;
     if (program.readsVariables)
         entry.flags |= CpxObj::kDependsOnVariables;
-    marker = StoreResult(entry, result, err, evaluated);
+    // What the pass stores; a compiled text has no bracket left open or
+    // anything left over, and its positions are those of a rewritten text.
+    const Cpx stored = ToCpx(computed);
+    result = stored;
+    entry.value = stored;
+    err.position = 0;
+    entry.flags |= CpxObj::kValueValid;
+    if (evaluated != nullptr)
+        MarkEvaluated(*evaluated);
+    marker = (entry.flags & CpxObj::kPropagated) != 0;
     return true;
 }
 
@@ -496,3 +751,13 @@ template bool ParserBaseObj<Cpx>::RunCompiled(
     const Program&, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
 template bool ParserBaseObj<double>::RunCompiled(
     const Program&, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
+template void ParserBaseObj<Cpx>::CompileTree(const CpxObj&, int, std::vector<unsigned char>&);
+template void ParserBaseObj<double>::CompileTree(const CpxObj&, int, std::vector<unsigned char>&);
+template bool ParserBaseObj<Cpx>::RunProgram(const Program&, const Cpx (&)[3], CpxObj&, int, int, Cpx&);
+template bool ParserBaseObj<double>::RunProgram(const Program&, const double (&)[3], CpxObj&, int, int, double&);
+template bool ParserBaseObj<Cpx>::RunReference(
+    const rv::CompiledInstruction<Cpx>&, const Cpx (&)[3], CpxObj&, int, int, Cpx&);
+template bool ParserBaseObj<double>::RunReference(
+    const rv::CompiledInstruction<double>&, const double (&)[3], CpxObj&, int, int, double&);
+template void ParserBaseObj<Cpx>::InvalidateVariableValues(int);
+template void ParserBaseObj<double>::InvalidateVariableValues(int);

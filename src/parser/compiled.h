@@ -8,8 +8,10 @@
 // same operands in the same order: nothing is folded, reordered or fused, so
 // every value is bit for bit the pass's own. The program covers the common
 // part of the language (literals, variables, constants, the operators, signs,
-// comparisons and the built-ins whose value depends on their argument alone);
-// a text with anything else is left to the pass. A run that meets any sign of
+// comparisons, the built-ins whose value depends on their arguments alone, and
+// references without arguments to other entries, which take the entry's
+// stored value or run the entry's own program); a text with anything else is
+// left to the pass. A run that meets any sign of
 // an error (a NaN, a division by zero, a pending math error, a refused
 // argument, a value beyond the largest double) is abandoned, and the pass
 // evaluates the entry from the start, so that error codes, positions and
@@ -57,30 +59,72 @@ inline bool Beyond(double v) { return v > DBL_MAX || v < -DBL_MAX; }
 template <typename T> using PureFunction = T (*)(const T&);
 template <typename T> PureFunction<T> PureRowFunction(int row);
 
-// One instruction of a compiled program; the operands are on a stack.
+// The same for the rows of two arguments whose value depends on them alone
+// (CPX, CDV, MAX, MIN, XCF, XLF; for CPA one step of its chain, the running
+// result and the next argument).
+template <typename T> using PureBinaryFunction = T (*)(const T&, const T&);
+template <typename T> PureBinaryFunction<T> PureBinaryRowFunction(int row);
+
+// One instruction of a compiled program. The value on top is held apart from
+// the stack below it: a load pushes the top and replaces it, an operator
+// combines what it pops (its left operand) with the top. An operator whose
+// right operand is a literal or a variable takes it from the instruction
+// instead, so that the load and the operation cost one dispatch; the
+// operation itself is the same.
 enum class CompiledOp : unsigned char {
-    Push, // constant: a literal
-    Zero, // the 0 that every sum starts from
+    // loads
+    Push, // constant: a literal, or the value of a constant's row
     X, // the variable x (rows X, F and T)
     W, // x times 2 pi
     Y,
     Hi,
-    Add, // sum + value
-    Sub, // sum - value
+    Ref, // another entry: its stored value or its own program
+    // on the top
+    Positive, // 0 + top: the first term of a sum
+    Negative, // 0 - top
+    Neg, // a sign
+    Call, // function applied to the top
+    // popped operand and top
+    Add,
+    Sub,
     Mul,
     Div, // abandoned on a zero divisor
     Pow,
     Parallel,
-    Neg,
-    Compare, // comparison
-    Call, // function applied to the top
-    Call0, // function of a constant row pushed
+    Compare,
+    Binary, // binary applied to popped operand and top
+    // top and constant
+    AddK,
+    SubK,
+    MulK,
+    DivK,
+    PowK,
+    ParallelK,
+    CompareK,
+    // top and variable (reg: 0 x, 1 y, 2 hi)
+    AddR,
+    SubR,
+    MulR,
+    DivR,
+    PowR,
+    ParallelR,
+    CompareR,
 };
 
 template <typename T> struct CompiledInstruction {
-    CompiledOp op = CompiledOp::Zero;
+    CompiledOp op = CompiledOp::Push;
     Comparison comparison = Comparison::Equal;
+    unsigned char reg = 0;
+    // Ref: a variable was read before it (the entry's flag is set first, as
+    // the pass sets it where it reads the variable).
+    bool variableBefore = false;
+    // Ref: the entry, and the expression levels and unbracketed nestings
+    // open where it is read.
+    int target = 0;
+    int levels = 0;
+    int nesting = 0;
     PureFunction<T> function = nullptr;
+    PureBinaryFunction<T> binary = nullptr;
     T constant {};
 };
 
@@ -98,6 +142,12 @@ template <typename T> struct CompiledProgram {
     std::wstring listSeparator;
     wchar_t decimalFirst = 0;
     bool readsVariables = false;
+    bool hasReferences = false;
+    // The most expression levels and unbracketed nestings its evaluation
+    // opens: a reference to it from deep inside another entry must stay
+    // within the pass's limits.
+    int peakLevels = 0;
+    int peakNesting = 0;
     std::vector<CompiledInstruction<T>> code;
 };
 

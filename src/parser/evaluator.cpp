@@ -467,18 +467,6 @@ bool ParserBaseObj<T>::BeginEvaluation(
     return true;
 }
 
-template <typename T> void ParserBaseObj<T>::InvalidateVariableValues(int index)
-{
-    if (functions->MoveFirst()) {
-        do {
-            CpxObj& e = *functions->GetCurrent();
-            if ((e.flags & CpxObj::kDependsOnVariables) != 0)
-                e.flags &= ~CpxObj::kValueValid;
-        } while (functions->MoveNext());
-    }
-    functions->SetCurrent(index);
-}
-
 // The expression with every error caught: a thrown record into err, anything
 // else (the real parser's "Conversion not possible!") as 101. False on error.
 template <typename T> bool ParserBaseObj<T>::ParseGuarded(FehlerRec& err, Cpx& result)

@@ -209,8 +209,18 @@ private:
     // changed that the pass would not set anew) when the run was abandoned.
     bool RunCompiled(const Program& program, Cpx& result, double xValue, const Cpx& yValue, double hiValue, char mode,
         FehlerRec& err, std::vector<bool>* evaluated, bool& marker);
-    // Compiles the current entry's text after an evaluation without error.
+    // Compiles the current entry's text after an evaluation without error,
+    // and the texts of the entries it refers to.
     void CompileCurrent(const CpxObj& entry, int index);
+    void CompileTree(const CpxObj& entry, int index, std::vector<unsigned char>& visited);
+    // The run of a program for the entry self, with the expression levels and
+    // unbracketed nestings the evaluation has open around it; false as soon
+    // as anything hints at an error.
+    // registers: x, y and hi.
+    bool RunProgram(const Program& program, const T (&registers)[3], CpxObj& self, int levelBase, int nestBase, T& out);
+    // A reference of a program: the entry's stored value, or its own program.
+    bool RunReference(const rv::CompiledInstruction<T>& in, const T (&registers)[3], CpxObj& self, int levelBase,
+        int nestBase, T& out);
     // Steps 1 and 2 of every evaluation: values that depend on the variables
     // are computed anew.
     void InvalidateVariableValues(int index);

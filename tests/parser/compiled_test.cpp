@@ -73,12 +73,40 @@ const DiffCase kCases[] = {
     { L"POLRAD(X+J)+POLDEG(X)", true },
     { L"KRTDEG(X)+KRTRAD(X*J)", true },
     { L"RAD(X)+DEG(X)+ANG(X)+ARG(X)+CAB(X)+CEX(X)+CAN(X)", true },
+    // operands taken over by their operators: literals, variables, zero divisors
+    { L"X^2+2^X+HI*X-Y/HI+X|HI+(X<HI)-(HI>=X)", true },
+    { L"X/0+1", false }, // always an error: never compiled
+    { L"X-HI-Y-2|X", true },
+    { L"2/X*3\\Y", true },
+    // built-ins of two or more arguments
+    { L"MAX(X;1)+MIN(X;2)", true },
+    { L"MAX(X*J;1-J)+MIN(J;X)", true },
+    { L"CPA(X;2;3)", true },
+    { L"CPA(X;-X)", false },
+    { L"CPX(X;2)", true },
+    { L"CDV(X;1)", true },
+    { L"XCF(X;50)+XLF(X;2)", true },
+    { L"XCF(X*J;5)", false },
+    { L"MAX(-X;(X+1)*2)^2", true },
+    { L"SIN(MAX(X;0))", true },
+    // references: a stored value, a program, one inside another, the same
+    // one twice, an error inside, a complex value, a cycle
+    { L"[g]*X", true },
+    { L"[w]+X", true },
+    { L"[r]-X", true },
+    { L"[g]+[g]*[w]", true },
+    { L"[e]*2", true },
+    { L"[c]+X", true },
+    { L"-[g]^2+[r]|[w]", true },
+    { L"[p]+X", true },
+    { L"[loop]+X", false },
     // left to the pass
     { L"IF(X>0;1;2)", false },
-    { L"[g]*X", false },
     { L"[h](X;2)", false },
-    { L"MAX(X;1)+MIN(X;2)", false },
-    { L"CPA(X;2;3)", false },
+    { L"MAX(X;1;2)", false },
+    { L"MAX(X)", false },
+    { L"MAX((X;1);2)", false },
+    { L"MAX X;2", false },
     { L"VAL(1)", false },
     { L"XC(X)", false },
     { L"2J*X", false },
@@ -116,6 +144,15 @@ void Fill3(FunctionArrObj& list, const wchar_t* formula)
     Fill(list, { { L"[f]", formula }, { L"[g]", L"X^2+1" }, { L"[h]([a];[b])", L"[a]*[b]" } });
 }
 
+// The entries that the differential table refers to.
+void FillReferences(FunctionArrObj& list, const wchar_t* formula)
+{
+    Fill(list,
+        { { L"[f]", formula }, { L"[g]", L"X^2+1" }, { L"[h]([a];[b])", L"[a]*[b]" }, { L"[w]", L"2*PI*50" },
+            { L"[r]", L"[g]/2+[w]*X" }, { L"[e]", L"1/(X-1)+LN(X)" }, { L"[c]", L"J*2+X" }, { L"[p]", L"IF(X>0;X;-X)" },
+            { L"[loop]", L"[f]*2" } });
+}
+
 // Everything an evaluation can leave behind, compared bit for bit; false on
 // the first difference.
 bool ExpectSame(const Outcome& got, const Outcome& want, FunctionArrObj& a, FunctionArrObj& b)
@@ -149,8 +186,8 @@ template <typename P> bool Differential(const wchar_t* formula, const std::vecto
     P pass(Semicolons());
     pass.SetCompiledPath(false);
     FunctionArrObj a, b;
-    Fill3(a, formula);
-    Fill3(b, formula);
+    FillReferences(a, formula);
+    FillReferences(b, formula);
     compiled.SetFunctionList(&a);
     pass.SetFunctionList(&b);
     const Cpx y = std::is_same_v<P, ParserBaseObj<Cpx>> ? Cpx(0.3, -0.2) : Cpx(0.3);
@@ -258,6 +295,133 @@ TEST(CompiledPath, ErrorsAreThePassOwn)
     EXPECT_EQ(Eval(parser, list, 1, 1.0, 0).value, Cpx(-1.0));
     list.SetCurrent(1);
     EXPECT_TRUE(parser.HasCompiledProgram());
+}
+
+// Two parsers over two equal lists, one with the compiled path and one
+// without; every evaluation is made by both and must leave the same.
+template <typename P> class Twin {
+public:
+    explicit Twin(std::initializer_list<Entry> entries) : compiled_(Semicolons()), pass_(Semicolons())
+    {
+        pass_.SetCompiledPath(false);
+        Fill(a_, entries);
+        Fill(b_, entries);
+        compiled_.SetFunctionList(&a_);
+        pass_.SetFunctionList(&b_);
+    }
+
+    Outcome Step(int entry, double x)
+    {
+        const Outcome got = Eval(compiled_, a_, entry, x, 0);
+        const Outcome want = Eval(pass_, b_, entry, x, 0);
+        ExpectSame(got, want, a_, b_);
+        return got;
+    }
+
+    // The same change to both lists (or parsers).
+    template <typename F> void Change(F change)
+    {
+        change(a_, compiled_);
+        change(b_, pass_);
+    }
+
+    bool Compiled(int entry)
+    {
+        a_.SetCurrent(entry);
+        return compiled_.HasCompiledProgram();
+    }
+
+private:
+    P compiled_;
+    P pass_;
+    FunctionArrObj a_;
+    FunctionArrObj b_;
+};
+
+void SetEntry(FunctionArrObj& list, int entry, const wchar_t* term, int setFlags = 0, int clearFlags = 0)
+{
+    list.SetCurrent(entry);
+    CpxObj& e = *list.GetCurrent();
+    if (term != nullptr)
+        e.term.Assign(term);
+    e.flags = (e.flags | setFlags) & ~clearFlags;
+}
+
+TEST(CompiledPath, ReferencesFollowTheReferencedEntries)
+{
+    Twin<ParserBaseObj<double>> twin({ { L"[f]", L"[g]*2+[k]" }, { L"[g]", L"X+1" }, { L"[k]", L"3" } });
+    EXPECT_EQ(twin.Step(1, 1.0).value, Cpx(7.0));
+    EXPECT_EQ(twin.Step(1, 2.0).value, Cpx(9.0));
+    EXPECT_TRUE(twin.Compiled(1));
+    EXPECT_TRUE(twin.Compiled(2));
+
+    // A new text of a referenced entry that depends on X is read at once.
+    twin.Change([](FunctionArrObj& list, ParserObj&) { SetEntry(list, 2, L"X*10"); });
+    EXPECT_EQ(twin.Step(1, 2.0).value, Cpx(43.0));
+    EXPECT_EQ(twin.Step(1, 3.0).value, Cpx(63.0));
+    EXPECT_TRUE(twin.Compiled(2));
+
+    // An entry that depends on nothing keeps its stored value until its
+    // flag says it is stale.
+    twin.Change([](FunctionArrObj& list, ParserObj&) { SetEntry(list, 3, L"4"); });
+    EXPECT_EQ(twin.Step(1, 3.0).value, Cpx(63.0));
+    twin.Change([](FunctionArrObj& list, ParserObj&) { SetEntry(list, 3, nullptr, 0, CpxObj::kValueValid); });
+    EXPECT_EQ(twin.Step(1, 3.0).value, Cpx(64.0));
+    EXPECT_EQ(twin.Step(1, 4.0).value, Cpx(84.0));
+
+    // A stale entry with a program runs it; the propagated flag comes along.
+    twin.Change(
+        [](FunctionArrObj& list, ParserObj&) { SetEntry(list, 3, nullptr, CpxObj::kPropagated, CpxObj::kValueValid); });
+    EXPECT_TRUE(twin.Step(1, 4.0).marker);
+    EXPECT_TRUE(twin.Step(1, 5.0).marker);
+
+    // A referenced entry's stored value is complex: the real parser's 101.
+    twin.Change([](FunctionArrObj& list, ParserObj&) {
+        list.SetCurrent(3);
+        list.GetCurrent()->value = Cpx(1.0, 1.0);
+    });
+    EXPECT_EQ(twin.Step(1, 5.0).code, kErrOverflow);
+
+    // Other separators, and a list attached again.
+    twin.Change([](FunctionArrObj& list, ParserObj&) { SetEntry(list, 3, nullptr, 0, CpxObj::kValueValid); });
+    twin.Change([](FunctionArrObj&, ParserObj& parser) { parser.SetFormat(ZahlFormatRec(",", ",", 2)); });
+    EXPECT_FALSE(twin.Compiled(1));
+    EXPECT_EQ(twin.Step(1, 1.0).value, Cpx(24.0));
+    EXPECT_TRUE(twin.Compiled(1));
+    twin.Change([](FunctionArrObj& list, ParserObj& parser) { parser.SetFunctionList(&list); });
+    EXPECT_EQ(twin.Step(1, 1.0).code, kErrValueInvalid);
+}
+
+// A stale entry read from deep inside brackets: its program runs only where
+// the pass would not run out of expression levels.
+TEST(CompiledPath, ReferencesKeepThePassLimits)
+{
+    for (int brackets : { 17, 18 }) {
+        SCOPED_TRACE(brackets);
+        const std::wstring formula = std::wstring(brackets, L'(') + L"[d]" + std::wstring(brackets, L')') + L"+X";
+        Twin<ParserBaseObj<Cpx>> twin({ { L"[f]", formula.c_str() }, { L"[d]", L"((1))" } });
+        EXPECT_EQ(twin.Step(2, 0.0).code, 0);
+        EXPECT_EQ(twin.Step(1, 1.0).value, Cpx(2.0));
+        EXPECT_TRUE(twin.Step(1, 2.0).code == 0 && twin.Compiled(1) && twin.Compiled(2));
+        twin.Change([](FunctionArrObj& list, ParserObj&) { SetEntry(list, 2, nullptr, 0, CpxObj::kValueValid); });
+        EXPECT_EQ(twin.Step(1, 3.0).code, brackets == 17 ? 0 : kErrTooManyRecursions);
+    }
+}
+
+// Entries that refer to each other in a ring: the pass runs out of levels,
+// unless the entry the ring comes back to holds a valid value.
+TEST(CompiledPath, ReferenceRingsGiveThePassOutcome)
+{
+    Twin<ParserBaseObj<Cpx>> twin({ { L"[a]", L"5" }, { L"[b]", L"[a]*X" }, { L"[c]", L"[b]+1" } });
+    EXPECT_EQ(twin.Step(1, 0.0).code, 0);
+    EXPECT_EQ(twin.Step(3, 2.0).value, Cpx(11.0));
+    twin.Change([](FunctionArrObj& list, ParserObj&) { SetEntry(list, 1, L"[c]-1"); });
+    for (double x : { 2.0, 3.0, 4.0 })
+        twin.Step(1, x); // [a] still valid from its old text: [b] takes it
+    for (double x : { 2.0, 3.0 })
+        twin.Step(3, x);
+    twin.Change([](FunctionArrObj& list, ParserObj&) { SetEntry(list, 1, nullptr, 0, CpxObj::kValueValid); });
+    EXPECT_EQ(twin.Step(3, 4.0).code, kErrTooManyRecursions);
 }
 
 } // namespace
