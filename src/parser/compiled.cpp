@@ -376,6 +376,30 @@ private:
     int stack_ = 0;
 };
 
+// A zero divisor, thrown out of a program's run (which the run's caller
+// catches with everything else that abandons it).
+struct Abandoned { };
+
+// The value on top of a program's stack.
+template <typename T> struct Top;
+template <> struct Top<double> {
+    double v = 0.0;
+    double Get() const { return v; }
+    void Set(double value) { v = value; }
+    bool IsNan() const { return std::isnan(v); }
+};
+template <> struct Top<Cpx> {
+    double re = 0.0;
+    double im = 0.0;
+    Cpx Get() const { return Cpx(re, im); }
+    void Set(const Cpx& value)
+    {
+        re = value.re;
+        im = value.im;
+    }
+    bool IsNan() const { return std::isnan(re) || std::isnan(im); }
+};
+
 // Whether some code has unmasked a floating-point trap: fegetexcept's test,
 // without the library call.
 inline bool TrapsUnmasked()
@@ -506,117 +530,93 @@ bool ParserBaseObj<T>::RunProgram(
     // a short formula.
     alignas(T) unsigned char storage[sizeof(T) * (Program::kMaxStack + 1)];
     T* sp = reinterpret_cast<T*>(storage); // one past the value below the top
-    T top {};
+    // The top as its parts, never a whole value whose address is taken: so
+    // it stays in registers from one instruction to the next.
+    Top<T> top;
 
 #define RV_COMPILED_OPERATOR(Name, operation)                                                                          \
     case CompiledOp::Name: {                                                                                           \
         const T left = *--sp;                                                                                          \
-        const T right = top;                                                                                           \
-        top = operation;                                                                                               \
+        const T right = top.Get();                                                                                     \
+        top.Set(operation);                                                                                            \
         break;                                                                                                         \
     }                                                                                                                  \
     case CompiledOp::Name##K: {                                                                                        \
-        const T left = top;                                                                                            \
+        const T left = top.Get();                                                                                      \
         const T right = in.constant;                                                                                   \
-        top = operation;                                                                                               \
+        top.Set(operation);                                                                                            \
         break;                                                                                                         \
     }                                                                                                                  \
     case CompiledOp::Name##R: {                                                                                        \
-        const T left = top;                                                                                            \
+        const T left = top.Get();                                                                                      \
         const T right = registers[in.reg];                                                                             \
-        top = operation;                                                                                               \
+        top.Set(operation);                                                                                            \
         break;                                                                                                         \
     }
 
     for (const CompiledInstruction<T>& in : program.code) {
         switch (in.op) {
         case CompiledOp::Push:
-            *sp++ = top;
-            top = in.constant;
+            *sp++ = top.Get();
+            top.Set(in.constant);
             break;
         case CompiledOp::X:
-            *sp++ = top;
-            top = registers[0];
+            *sp++ = top.Get();
+            top.Set(registers[0]);
             break;
         case CompiledOp::W:
-            *sp++ = top;
-            top = FromReal<T>(Re(registers[0]) * 2.0 * kPi);
+            *sp++ = top.Get();
+            top.Set(FromReal<T>(Re(registers[0]) * 2.0 * kPi));
             break;
         case CompiledOp::Y:
-            *sp++ = top;
-            top = registers[1];
+            *sp++ = top.Get();
+            top.Set(registers[1]);
             break;
         case CompiledOp::Hi:
-            *sp++ = top;
-            top = registers[2];
+            *sp++ = top.Get();
+            top.Set(registers[2]);
             break;
-        case CompiledOp::Ref:
-            *sp++ = top;
-            if (!RunReference(in, registers, self, levelBase, nestBase, top))
+        case CompiledOp::Ref: {
+            *sp++ = top.Get();
+            T referenced {};
+            if (!RunReference(in, registers, self, levelBase, nestBase, referenced))
                 return false;
+            top.Set(referenced);
             break;
+        }
         case CompiledOp::Positive:
-            top = T {} + top;
+            top.Set(T {} + top.Get());
             break;
         case CompiledOp::Negative:
-            top = T {} - top;
+            top.Set(T {} - top.Get());
             break;
         case CompiledOp::Neg:
-            top = Neg(top);
+            top.Set(Neg(top.Get()));
             break;
-        case CompiledOp::Call:
-            top = in.function(top);
+        case CompiledOp::Call: {
+            const T argument = top.Get();
+            top.Set(in.function(argument));
             break;
-        case CompiledOp::Add:
-            --sp;
-            top = *sp + top;
-            break;
-        case CompiledOp::Sub:
-            --sp;
-            top = *sp - top;
-            break;
-        case CompiledOp::AddK:
-            top = top + in.constant;
-            break;
-        case CompiledOp::SubK:
-            top = top - in.constant;
-            break;
-        case CompiledOp::AddR:
-            top = top + registers[in.reg];
-            break;
-        case CompiledOp::SubR:
-            top = top - registers[in.reg];
-            break;
+        }
+            RV_COMPILED_OPERATOR(Add, left + right)
+            RV_COMPILED_OPERATOR(Sub, left - right)
             RV_COMPILED_OPERATOR(Mul, Mul(left, right))
-        case CompiledOp::Div:
-            --sp;
-            if (IsZero(top))
-                return false;
-            top = Div(*sp, top);
-            break;
-        case CompiledOp::DivK:
-            if (IsZero(in.constant))
-                return false;
-            top = Div(top, in.constant);
-            break;
-        case CompiledOp::DivR:
-            if (IsZero(registers[in.reg]))
-                return false;
-            top = Div(top, registers[in.reg]);
-            break;
+            RV_COMPILED_OPERATOR(Div, IsZero(right) ? throw Abandoned() : Div(left, right))
             RV_COMPILED_OPERATOR(Pow, PowerOf(left, right))
             RV_COMPILED_OPERATOR(Parallel, Div(Mul(left, right), left + right))
             RV_COMPILED_OPERATOR(Compare, FromReal<T>(Compare(in.comparison, left, right) ? 1.0 : 0.0))
-        case CompiledOp::Binary:
-            --sp;
-            top = in.binary(*sp, top);
+        case CompiledOp::Binary: {
+            const T left = *--sp;
+            const T right = top.Get();
+            top.Set(in.binary(left, right));
             break;
         }
-        if (IsNan(top))
+        }
+        if (top.IsNan())
             return false;
     }
 #undef RV_COMPILED_OPERATOR
-    out = top;
+    out = top.Get();
     return true;
 }
 
