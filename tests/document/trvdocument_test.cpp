@@ -225,6 +225,35 @@ TEST_F(DocumentTest, AFileThatFailsToLoadLeavesTheDocumentAsItWas)
     }
 }
 
+TEST_F(DocumentTest, OpeningNamesTheDocumentOnlyWhenTheFileWasRead)
+{
+    settings.UseCommas();
+    const std::filesystem::path file = folder / "sheet.kvx";
+    {
+        TRVDocument writer;
+        Fill(writer);
+        ASSERT_TRUE(writer.SaveFile(Path(file)));
+    }
+    std::ofstream(folder / "bad.kvx") << "<Ravelo_Vektis_Document><Functions>";
+    FakeView* view = nullptr;
+    TRVDocument* document = Attach(view);
+    // Unsaved edits are asked about first.
+    view->editorModified = true;
+    wxTEST_DIALOG(EXPECT_FALSE(document->OnOpenDocument(Path(file))), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    EXPECT_TRUE(document->GetFilename().empty());
+    wxTEST_DIALOG(ASSERT_TRUE(document->OnOpenDocument(Path(file))), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(document->GetFilename(), Path(file));
+    EXPECT_TRUE(document->GetDocumentSaved());
+    EXPECT_FALSE(document->IsModified());
+
+    test::LogCapture log;
+    wxTEST_DIALOG(EXPECT_FALSE(document->OnOpenDocument(Path(folder / "bad.kvx"))),
+        MessageAnswer("Error reading file " + Path(folder / "bad.kvx")));
+    EXPECT_EQ(document->GetFilename(), Path(file));
+    EXPECT_STREQ(EquationsText(*document, 1), L"z = 1,5");
+    Detach(document, view);
+}
+
 TEST_F(DocumentTest, ALoadKeepsTheFunctionListThatTheParserHolds)
 {
     settings.UseCommas();
