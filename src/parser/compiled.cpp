@@ -143,8 +143,10 @@ private:
             // is +0) by an operation of its own.
             if (!any)
                 Emit(negative ? CompiledOp::Negative : CompiledOp::Positive, 0, 0);
+            else if (negative)
+                EmitOperator(CompiledOp::Sub, CompiledOp::SubK, CompiledOp::SubR);
             else
-                Emit(negative ? CompiledOp::Sub : CompiledOp::Add, 0, 1);
+                EmitOperator(CompiledOp::Add, CompiledOp::AddK, CompiledOp::AddR);
             any = true;
             const wchar_t c = text_[pos_];
             if (c == L'<' || c == L'=' || c == L'>') {
