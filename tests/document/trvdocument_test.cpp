@@ -374,6 +374,21 @@ TEST_F(DocumentTest, TheViewHandsOverItsWindowsForASaveAndGetsTheirTermsBack)
     EXPECT_NE(saved.find("y*0.5"), std::string::npos) << saved;
     EXPECT_NE(saved.find("a = 2.5"), std::string::npos) << saved;
     EXPECT_NE(saved.find("b = f(1,0.5)"), std::string::npos) << saved;
+
+    // Without a view (a submodule) the document's own lists are the worksheet, and a save keeps them.
+    TRVDocument hidden;
+    ASSERT_TRUE(hidden.LoadFile(Path(file)));
+    ASSERT_TRUE(hidden.Diagrams->SetCurrent(0));
+    EXPECT_STREQ(hidden.Diagrams->GetCurrent()->PostProcTerm.GetText(), L"y*0,5");
+    const std::filesystem::path copy = folder / "copy.kvx";
+    ASSERT_TRUE(hidden.SaveFile(Path(copy)));
+    EXPECT_STREQ(EquationsText(hidden, 0), L"a = 2,5");
+    EXPECT_STREQ(hidden.Diagrams->GetCurrent()->PostProcTerm.GetText(), L"y*0,5");
+    TRVDocument reopened;
+    ASSERT_TRUE(reopened.LoadFile(Path(copy)));
+    EXPECT_STREQ(EquationsText(reopened, 1), L"b = f(1;0,5)");
+    ASSERT_TRUE(reopened.Diagrams->SetCurrent(0));
+    EXPECT_STREQ(reopened.Diagrams->GetCurrent()->PostProcTerm.GetText(), L"y*0,5");
 }
 
 TEST_F(DocumentTest, TheModifiedStateIsSharedWithTheViewsEditor)
