@@ -1,9 +1,365 @@
 // The calculation commands, the progress of a calculation and the display of its errors.
+//
+// A graph is calculated for the function list's current entry: the progress dialog runs the graph
+// calculator over the diagram's X range and stores the result under the function's name (mode 1,
+// "Update graph") or as a new graph (mode 0, "New graph"). "Update all graphs" recalculates every
+// graph of the active diagram whose name is a function's; the automatic update after a single
+// value recalculates, in the diagrams that ask for it, only the graphs whose function depends on
+// a line changed since the last calculation.
+#include <algorithm>
+#include <vector>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include "app/myapp.h"
+#include "core/bitarr.h"
+#include "core/formatstr.h"
+#include "diagram/funktioncalc.h"
+#include "diagram/graphcontrol.h"
+#include "dialogs/calcprogress.h"
+#include "editor/edit.h"
+#include "parser/errorcodes.h"
+#include "parser/parser.h"
+#include "parser/scan.h"
 #include "view/trvview.h"
 
-void TRVView::OnUpdateGraph(wxCommandEvent& /*event*/) { }
-void TRVView::OnUpdateAllGraphs(wxCommandEvent& /*event*/) { }
-void TRVView::OnNewGraph(wxCommandEvent& /*event*/) { }
+namespace rv {
+namespace {
+
+const wxString kTitle = wxASCII_STR(kProductName);
+
+// The entries marked in a vector, as the editor's line marks take them.
+BitArrObj ToBits(const std::vector<bool>& marks)
+{
+    BitArrObj bits;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (marks[i])
+            bits.SetBit(static_cast<std::uint32_t>(i));
+    return bits;
+}
+
+bool IsBlankOrControlStart(const wchar_t* text) { return text[0] >= 1 && text[0] <= 32; }
+
+void Warn(const wxString& text, const wxString& title)
+{
+    wxMessageBox(text, title, wxOK | wxICON_EXCLAMATION | wxCENTRE, wxTheApp->GetTopWindow());
+}
+
+} // namespace
+} // namespace rv
+
+void TRVView::GetCurrentFunctionName(KLPStr& out)
+{
+    const CpxObj* entry = functions_ != nullptr ? functions_->GetCurrent() : nullptr;
+    if (entry == nullptr)
+        return;
+    const KLPStr& label = entry->label;
+    const unsigned n = label.GetLength();
+    if (n >= 2 && label[0] == L'[' && label[n - 1] == L']')
+        out.Append(label.GetData() + 1, n - 2);
+    else
+        out.Append(label);
+}
+
+bool TRVView::Calculate(int mode, bool batch, TRVGraphControl* diagram)
+{
+    if (diagram == nullptr)
+        diagram = activeDiagram_;
+    if (diagram == nullptr || functions_ == nullptr || document_ == nullptr)
+        return false;
+    std::vector<bool> used(static_cast<std::size_t>(functions_->GetLastIndex()) + 2, false);
+    CalcJobRec job;
+    job.mode = mode;
+    job.view = this;
+    job.diagram = diagram;
+    GetCurrentFunctionName(job.name);
+    job.used = batch ? nullptr : &used;
+    const KLPStr& parameters = functions_->GetCurrent()->parameters;
+    const unsigned n = parameters.GetLength();
+    if (n > 0) {
+        // Only ('graph name') is a parameter text a graph can be calculated with.
+        const int index = functions_->GetIndex();
+        if (n <= 4 || parameters[1] != L'\'' || parameters[n - 2] != L'\'') {
+            ShowCalcError(ParserFehlerRec(kErrSyntax, 0, index, false, 0.0), true, nullptr);
+            return false;
+        }
+        KLPStr graphName;
+        graphName.Append(parameters.GetData() + 2, n - 4);
+        job.graph = diagram->Data.Graphs.FindGraph(graphName.GetData());
+        if (job.graph == nullptr) {
+            ShowCalcError(ParserFehlerRec(kErrGraphNotFound, 0, index, false, 0.0), true, nullptr);
+            return false;
+        }
+    }
+    if (progress_ == nullptr) {
+        progress_ = new TRVBerechnenDlg(wxTheApp->GetTopWindow(), TRVBerechnenDlg::kHelpId,
+            wxString::Format(wxT("%s '%s'"), _("Calculate"), job.name.GetData()), document_->GetParser());
+    }
+    if (!batch)
+        diagram->PushDiagramUndo(DiagUndoItem::kUndoDiagram);
+    progress_->SetFunction(&job);
+    const int result = progress_->ShowModal();
+    progress_->Hide();
+    progress_->Destroy();
+    progress_ = nullptr;
+    diagram->InvalidateLayout();
+    diagram->Refresh();
+    if (job.error.code != 0)
+        ShowCalcError(job.error, true, nullptr);
+    if (!batch) {
+        diagram->AutoScale();
+        document_->Modify(true);
+        if (editor_ != nullptr)
+            editor_->ScanLines(false, rv::ToBits(used));
+    }
+    return result != wxID_CANCEL && job.error.code == 0;
+}
+
+void TRVView::UpdateGraphs(bool activeOnly)
+{
+    if ((activeOnly && activeDiagram_ == nullptr) || functions_ == nullptr || editor_ == nullptr
+        || document_ == nullptr) {
+        return;
+    }
+    TRVGraphControl* const active = activeDiagram_;
+    const int current = functions_->GetIndex();
+    ReadFunctionsWithSubmodules(*functions_, true, editor_);
+    ParserObj* parser = document_->GetParser();
+    const int last = functions_->GetLastIndex();
+    const auto vectorSize = static_cast<std::size_t>(last) + 2;
+    std::vector<bool> allUsed(vectorSize, false);
+    std::vector<TRVGraphControl*> diagrams;
+    if (activeOnly) {
+        diagrams.push_back(active);
+    } else {
+        for (wxWindow* child : editor_->GetChildren()) {
+            auto* diagram = dynamic_cast<TRVGraphControl*>(child);
+            if (diagram != nullptr && diagram->Data.AutoUpdate != 0)
+                diagrams.push_back(diagram);
+        }
+    }
+    bool changed = false;
+    for (TRVGraphControl* diagram : diagrams) {
+        bool going = true;
+        bool undoPushed = false;
+        bool recalculated = false;
+        std::vector<bool> done(vectorSize, false);
+        std::vector<bool> used(vectorSize, false);
+        for (int i = 1; i <= last && going; ++i) {
+            functions_->SetCurrent(i);
+            const KLPStr label = functions_->GetCurrent()->label;
+            if (label.GetLength() == 0 || done[static_cast<std::size_t>(i)])
+                continue;
+            // The last definition of a label is the one that counts.
+            const int u = std::max(parser->FindLabel(label.GetData()), i);
+            functions_->SetCurrent(u);
+            KLPStr name;
+            GetCurrentFunctionName(name);
+            KLPStr graphName(name);
+            CalcRangeRec range = diagram->Data.Range;
+            const double first = range.GetFirst();
+            range.GetParameterText(graphName, first, diagram->Data.Graphs);
+            range.GetRangeText(graphName, diagram->Data.Graphs);
+            if (graphName.GetLength() > 0 && diagram->Data.Graphs.FindGraph(graphName.GetData()) != nullptr) {
+                // One evaluation tells whether the function depends on a changed line.
+                ParserFehlerRec probeError;
+                FunktionCalcJob probe(&probeError);
+                probe.Diagram = &diagram->Data;
+                probe.Formula = name;
+                probe.Probe = 1;
+                probe.Marks = &used;
+                {
+                    TRVFunktionCalc calculator(parser, &probe);
+                    calculator.Step();
+                }
+                functions_->SetCurrent(u);
+                if (activeOnly || probe.Probe != 0) {
+                    if (!undoPushed) {
+                        diagram->PushDiagramUndo(DiagUndoItem::kUndoDiagram);
+                        undoPushed = true;
+                    }
+                    going = Calculate(CalcJobRec::kModeUpdate, true, diagram);
+                    recalculated = true;
+                    changed = true;
+                }
+            }
+            done[static_cast<std::size_t>(u)] = true;
+            for (int k = i; k < u; ++k) {
+                functions_->SetCurrent(k);
+                KLPStr other;
+                GetCurrentFunctionName(other);
+                if (other == name)
+                    done[static_cast<std::size_t>(k)] = true;
+            }
+        }
+        for (std::size_t k = 0; k < vectorSize && k < used.size(); ++k)
+            if (used[k])
+                allUsed[k] = true;
+        if (recalculated)
+            diagram->AutoScale();
+    }
+    if (changed) {
+        editor_->ScanLines(false, rv::ToBits(allUsed));
+        document_->Modify(true);
+    }
+    functions_->SetCurrent(current);
+    SetActiveDiagram(active);
+}
+
+void TRVView::ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor)
+{
+    if (editor == nullptr)
+        editor = editor_;
+    wxString message = wxGetTranslation(rv::ParserErrorMessage(err.code));
+    if (err.hasX) {
+        KLPStr x;
+        if (document_ != nullptr && document_->GetParser() != nullptr)
+            document_->GetParser()->FormatNumber(x, err.x, wxGetApp().Settings().numberFormat, 0);
+        message += wxString::Format(_("\nLast X value was %s."), x.GetData());
+    }
+    // An entry beyond the editor's lines (a submodule's function) has no place to show.
+    const bool inEditor = editor != nullptr && err.function <= editor->GetLastLineIndex();
+    if (err.function > 0 && offerPosition && inEditor) {
+        message += _("\n\nShow error position ?");
+        const int answer
+            = wxMessageBox(message, rv::kTitle, wxYES_NO | wxICON_EXCLAMATION | wxCENTRE, wxTheApp->GetTopWindow());
+        if (answer != wxYES)
+            return;
+        if (functions_ != nullptr)
+            functions_->SetCurrent(err.function);
+        const int offset = GetErrorOffset(editor, err.function, err.position);
+        editor->SetSelectionOffsets(offset, offset, true);
+        editor->SetFocus();
+        return;
+    }
+    rv::Warn(message, rv::kTitle);
+}
+
+int TRVView::GetErrorOffset(TRVEdit* editor, int index, int position)
+{
+    // The term begins behind the line's equals sign and the blanks after it, however the head is
+    // written: "[f]" for f, with or without a parameter text, with any spacing.
+    KLPStr text;
+    editor->GetLineText(index - 1).GetPlainText(text);
+    int column = 0;
+    if (!rv::IsBlankOrControlStart(text.GetData())) {
+        const int equal = rv::FindEqualSign(text.GetData());
+        if (equal >= 0) {
+            column = equal + 1;
+            while (text[static_cast<unsigned>(column)] == L' ')
+                ++column;
+        }
+    }
+    const int length = static_cast<int>(text.GetLength());
+    return editor->GetLineStartOffset(index - 1) + std::clamp(column + std::max(position, 0), 0, length);
+}
+
+void TRVView::BracketLabels(FunctionArrObj* list, int from, int to)
+{
+    if (list == nullptr)
+        return;
+    const int current = list->GetIndex();
+    if (to == 0)
+        to = list->GetLastIndex();
+    for (int i = std::max(from, 0); i <= to && list->SetCurrent(i); ++i) {
+        KLPStr& label = list->GetCurrent()->label;
+        if (label.GetLength() == 0 || label[0] == L'[' || label[0] <= L' ')
+            continue;
+        KLPStr bracketed(L"[");
+        bracketed.Append(label);
+        bracketed.Append(L']');
+        label = bracketed;
+    }
+    list->SetCurrent(current);
+}
+
+void TRVView::InsertResult(const wchar_t* text, int selFrom, int selTo)
+{
+    // The single-value panel, which would take a result for its own function, is not there yet.
+    if (textTarget_ == nullptr)
+        textTarget_ = editor_;
+    if (textTarget_ == nullptr)
+        return;
+    int start = 0;
+    int end = 0;
+    textTarget_->GetSelectionOffsets(start, end);
+    textTarget_->InsertText(text, true, true, true);
+    textTarget_->SetSelectionOffsets(start + selFrom, start + selTo, true);
+    textTarget_->SetFocus();
+}
+
+void TRVView::OnUpdateGraph(wxCommandEvent& /*event*/)
+{
+    if (activeDiagram_ != nullptr && functions_ != nullptr && editor_ != nullptr) {
+        ReadFunctionsWithSubmodules(*functions_, true, editor_);
+        wxWindow* focus = wxWindow::FindFocus();
+        const bool focused = focus != nullptr && (focus == activeDiagram_ || activeDiagram_->IsDescendant(focus));
+        const GraphManagerObj& graphs = activeDiagram_->Data.Graphs;
+        bool going = true;
+        if (focused && graphs.HasGraphs()) {
+            // The diagram's current graph names the function to calculate.
+            const int u = document_->GetParser()->FindLabel(graphs.GetCurrentGraph().GetName());
+            if (u == 0) {
+                rv::Warn(_("Graph specified as function parameter not found in current diagram !"), rv::kTitle);
+                going = false;
+            } else {
+                const int offset = editor_->GetLineStartOffset(u - 1);
+                editor_->SetSelectionOffsets(offset, offset, true);
+                functions_->SetCurrent(u);
+            }
+        }
+        if (going)
+            Calculate(CalcJobRec::kModeUpdate, false, nullptr);
+    }
+    if (progress_ != nullptr) {
+        progress_->Destroy();
+        progress_ = nullptr;
+    }
+}
+
+void TRVView::OnUpdateAllGraphs(wxCommandEvent& /*event*/)
+{
+    UpdateGraphs(true);
+    if (progress_ != nullptr) {
+        progress_->Destroy();
+        progress_ = nullptr;
+    }
+    if (editor_ != nullptr)
+        editor_->SetFocus();
+}
+
+void TRVView::OnNewGraph(wxCommandEvent& /*event*/)
+{
+    if (editor_ == nullptr || functions_ == nullptr)
+        return;
+    if (wxWindow::FindFocus() != editor_) {
+        rv::Warn(_("Can only calculate graphs in function window !"), _("Error"));
+        return;
+    }
+    ReadFunctionsWithSubmodules(*functions_, true, editor_);
+    if (functions_->GetCurrent()->label.GetLength() == 0) {
+        wxTextEntryDialog dialog(
+            editor_, _("Enter name of function"), _("Function without name"), wxString(), wxOK | wxCANCEL | wxCENTRE);
+        if (dialog.ShowModal() == wxID_OK && !dialog.GetValue().empty()) {
+            const int offset = editor_->GetLineStartOffset(functions_->GetIndex() - 1);
+            editor_->SetSelectionOffsets(offset, offset, true);
+            wxString head = dialog.GetValue();
+            if (!head.StartsWith(wxT("[")))
+                head = wxT("[") + head + wxT("]");
+            head += wxT(" = ");
+            editor_->InsertText(head.wc_str(), true, true, false);
+            ReadFunctionsWithSubmodules(*functions_, true, editor_);
+        }
+    }
+    Calculate(CalcJobRec::kModeNew, false, nullptr);
+    if (progress_ != nullptr) {
+        progress_->Destroy();
+        progress_ = nullptr;
+    }
+}
+
+// The commands below open dialogs and panels that are not there yet; their menu items stay
+// disabled until they are.
 void TRVView::OnLabelEntry(wxCommandEvent& /*event*/) { }
 void TRVView::OnUpdateLabelEntry(wxUpdateUIEvent& event) { event.Enable(false); }
 void TRVView::OnFunctionPanel(wxCommandEvent& /*event*/) { }

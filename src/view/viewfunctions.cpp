@@ -1,6 +1,254 @@
 // Reading the worksheet's lines into function lists, the functions of submodules, single values.
+//
+// Line i of an editor (from 0) becomes entry i + 1 of a function list whose entry 0 is reserved.
+// In the worksheet editor a function's name is a label and gets its square brackets ("f" is
+// stored as "[f]"), and its head may carry a parameter text from its first "(" on.
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/tipwin.h>
+
+#include "app/myapp.h"
+#include "core/formatstr.h"
+#include "diagram/graphcontrol.h"
+#include "editor/edit.h"
+#include "parser/parser.h"
+#include "parser/scan.h"
 #include "view/trvview.h"
 
-void TRVView::OnGetFunctions(wxCommandEvent& /*event*/) { }
+namespace rv {
+namespace {
 
-void TRVView::OnComputeValue(wxCommandEvent& /*event*/) { }
+// Submodules nested deeper than this are taken for a recursion.
+constexpr int kMaxSubmoduleDepth = 10;
+
+bool IsBlankOrControl(wchar_t c) { return c >= 1 && c <= 32; }
+
+bool IsWorksheetMode(TRVEdit* editor)
+{
+    return editor == nullptr || editor->GetEditMode() == kEditModeKept || editor->GetEditMode() == kEditModeWorksheet;
+}
+
+// Submodule names found in a worksheet are taken relative to its own folder.
+wxString ResolveSubmodule(const wxString& name, const wxString& documentPath)
+{
+    wxFileName file(name);
+    if (file.IsRelative() && !documentPath.empty())
+        file.MakeAbsolute(wxFileName(documentPath).GetPath());
+    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
+    return file.GetFullPath();
+}
+
+} // namespace
+} // namespace rv
+
+void TRVView::SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor)
+{
+    if (rv::IsBlankOrControl(text[0])) {
+        // A comment line.
+        entry.label = text;
+        entry.term = L"";
+        return;
+    }
+    const int equal = rv::FindEqualSign(text);
+    if (equal < 0) {
+        entry.term = text;
+        entry.label = L"";
+        return;
+    }
+    const wchar_t* term = text + equal + 1;
+    while (*term == L' ')
+        ++term;
+    entry.term = term;
+    int nameEnd = equal;
+    while (nameEnd > 0 && text[nameEnd - 1] == L' ')
+        --nameEnd;
+    KLPStr name;
+    name.Append(text, static_cast<unsigned>(nameEnd));
+    entry.parameters = L"";
+    if (rv::IsWorksheetMode(editor)) {
+        const int bracket = rv::FindOpenBracket(name.GetData());
+        if (bracket > 0) {
+            entry.parameters = name.GetData() + bracket;
+            name.Truncate(static_cast<unsigned>(bracket));
+        }
+    }
+    entry.label = name;
+}
+
+bool TRVView::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor)
+{
+    if (editor == nullptr)
+        editor = editor_;
+    list.Clear(true);
+    if (editor == nullptr)
+        return true;
+    int start = 0;
+    int end = 0;
+    editor->GetSelectionOffsets(start, end);
+    const int firstLine = editor->GetLineFromOffset(start);
+    const int lastLine = editor->GetLineFromOffset(end);
+    const int lineCount = editor->GetLastLineIndex();
+    // The caret's entry: its line + 1.
+    const int current = std::clamp(editor->GetSelection().end.line, 0, lineCount);
+    const int endLine = firstLine == lastLine || end > editor->GetLineStartOffset(lastLine) ? lastLine + 1 : lastLine;
+    const bool worksheet = editor == editor_;
+    KLPStr text;
+    for (int j = 0; j < lineCount; ++j) {
+        if (!allLines && (j < firstLine || j >= endLine))
+            continue;
+        const FormatStrObj& line = editor->GetLineText(j);
+        if (j == lineCount - 1 && line.GetVisibleLength() == 0)
+            continue;
+        line.GetPlainText(text);
+        const bool marked = editor->IsLineMarked(j + 1);
+        list.Append();
+        CpxObj& entry = *list.GetCurrent();
+        entry.flags = marked ? CpxObj::kPropagated : 0;
+        SplitFunctionLine(text.GetData(), entry, editor);
+        if (worksheet && entry.label.GetLength() > 0 && entry.term.GetLength() > 0 && entry.label[0] != L'[') {
+            KLPStr bracketed(L"[");
+            bracketed.Append(entry.label);
+            bracketed.Append(L']');
+            entry.label = bracketed;
+        }
+    }
+    list.SetCurrent(current);
+    if (&list == functions_ && document_ != nullptr && document_->GetParser() != nullptr)
+        document_->GetParser()->SetFunctionList(functions_);
+    return true;
+}
+
+void TRVView::ReadCurrentFunctions(FunctionArrObj& list, bool allLines)
+{
+    ReadFunctions(list, allLines, textTarget_ != nullptr ? textTarget_ : editor_);
+}
+
+bool TRVView::ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor)
+{
+    const bool result = ReadFunctions(list, allLines, editor);
+    if (document_ == nullptr)
+        return result;
+    const int current = list.GetIndex();
+    std::set<wxString> visited;
+    if (!document_->GetFilename().empty())
+        visited.insert(rv::ResolveSubmodule(document_->GetFilename(), wxString()));
+    int depth = 0;
+    if (!AddSubmoduleFunctions(*document_, list, visited, depth))
+        wxMessageBox(_("Recursive call of submodules !"), _("Message"), wxOK, wxTheApp->GetTopWindow());
+    list.SetCurrent(current);
+    return result;
+}
+
+bool TRVView::AddSubmoduleFunctions(
+    TRVDocument& document, FunctionArrObj& list, std::set<wxString>& visited, int& depth)
+{
+    ++depth;
+    if (depth > rv::kMaxSubmoduleDepth)
+        return false;
+    if (depth > 1) {
+        FunctionArrObj& own = *document.FunctionList;
+        for (int i = 0; i <= own.GetLastIndex(); ++i) {
+            own.SetCurrent(i);
+            const CpxObj& source = *own.GetCurrent();
+            list.Append();
+            CpxObj& entry = *list.GetCurrent();
+            if (source.label.GetLength() > 0) {
+                entry.term = source.term;
+                entry.label = source.label;
+                entry.parameters = source.parameters;
+            } else {
+                SplitFunctionLine(source.term.GetData(), entry, nullptr);
+            }
+        }
+    }
+    KLStrListObj& names = document.Submodules;
+    for (int i = 0; i <= names.GetLastIndex(); ++i) {
+        names.SetCurrent(i);
+        const wxString path = rv::ResolveSubmodule(wxString(names.GetCurrent()->GetData()), document.GetFilename());
+        if (!visited.insert(path).second)
+            continue;
+        TRVDocument hidden;
+        hidden.SetFilename(path, false);
+        if (!hidden.LoadFile(path) || !AddSubmoduleFunctions(hidden, list, visited, depth))
+            return false;
+    }
+    --depth;
+    return true;
+}
+
+void TRVView::WriteFunctionsToEditor()
+{
+    if (functions_ == nullptr || editor_ == nullptr)
+        return;
+    const int current = functions_->GetIndex();
+    KLPStr text;
+    for (int i = 1; i <= functions_->GetLastIndex(); ++i) {
+        functions_->SetCurrent(i);
+        const CpxObj& entry = *functions_->GetCurrent();
+        text.Append(entry.label);
+        text.Append(entry.parameters);
+        if (entry.term.GetLength() > 0 && entry.label.GetLength() > 0)
+            text.Append(L" = ");
+        text.Append(entry.term);
+        text.Append(L"\r\n");
+    }
+    editor_->InsertText(text.GetData(), false, false, false);
+    functions_->SetCurrent(current);
+}
+
+void TRVView::OnGetFunctions(wxCommandEvent& /*event*/)
+{
+    if (functions_ != nullptr)
+        ReadFunctions(*functions_, true, editor_);
+}
+
+bool TRVView::ComputeValueText(TRVEdit* editor, int index, wxString& text)
+{
+    if (editor == nullptr || document_ == nullptr || document_->GetParser() == nullptr)
+        return false;
+    FunctionArrObj list;
+    ReadFunctionsWithSubmodules(list, true, editor);
+    if (index < 1 || !list.SetCurrent(index))
+        return false;
+    ParserObj& parser = *document_->GetParser();
+    parser.SetFunctionList(&list);
+    Cpx value;
+    ParserFehlerRec error;
+    parser.Evaluate(value, 0.0, Cpx(), error, 0.0, 1, nullptr);
+    parser.SetFunctionList(functions_);
+    if (error.code != 0)
+        return false;
+    const int kind = wxGetApp().Settings().numberFormat != 0 ? 1 : 3;
+    KLPStr number;
+    parser.FormatNumber(number, value.re, kind, 0);
+    text = _("Function value (x = 0) : ");
+    if (value.im != 0.0)
+        text += _("Real :");
+    text += number.GetData();
+    if (value.im != 0.0) {
+        KLPStr imaginary;
+        parser.FormatNumber(imaginary, value.im, kind, 0);
+        text += parser.GetSeparators()[0].GetData();
+        text += _(" Imag :");
+        text += imaginary.GetData();
+    }
+    return true;
+}
+
+void TRVView::OnComputeValue(wxCommandEvent& event)
+{
+    TRVEdit* editor = dynamic_cast<TRVEdit*>(event.GetEventObject());
+    textTarget_ = editor;
+    if (editor == nullptr)
+        return;
+    // The single-value panel, which would take the request first, is not there yet.
+    wxString text;
+    if (ComputeValueText(editor, event.GetInt(), text)) {
+        // The editor's own value tip is not there yet: a tip that closes as the mouse moves on.
+        const wxPoint mouse = wxGetMousePosition();
+        wxRect bounds(mouse.x - 5, mouse.y - 5, 10, 10);
+        new wxTipWindow(editor, text, 300, nullptr, &bounds);
+    }
+    if (editor == editor_ && editor_->IsModified())
+        UpdateGraphs(false);
+}
