@@ -556,28 +556,30 @@ bool ParserBaseObj<T>::RunProgram(
         break;                                                                                                         \
     }
 
+    // Loads and signs cannot make a NaN of what is none (variables and
+    // literals are never NaN): they go on without the test.
     for (const CompiledInstruction<T>& in : program.code) {
         switch (in.op) {
         case CompiledOp::Push:
             *sp++ = top.Get();
             top.Set(in.constant);
-            break;
+            continue;
         case CompiledOp::X:
             *sp++ = top.Get();
             top.Set(registers[0]);
-            break;
+            continue;
         case CompiledOp::W:
             *sp++ = top.Get();
             top.Set(FromReal<T>(Re(registers[0]) * 2.0 * kPi));
-            break;
+            continue;
         case CompiledOp::Y:
             *sp++ = top.Get();
             top.Set(registers[1]);
-            break;
+            continue;
         case CompiledOp::Hi:
             *sp++ = top.Get();
             top.Set(registers[2]);
-            break;
+            continue;
         case CompiledOp::Ref: {
             *sp++ = top.Get();
             T referenced {};
@@ -588,13 +590,13 @@ bool ParserBaseObj<T>::RunProgram(
         }
         case CompiledOp::Positive:
             top.Set(T {} + top.Get());
-            break;
+            continue;
         case CompiledOp::Negative:
             top.Set(T {} - top.Get());
-            break;
+            continue;
         case CompiledOp::Neg:
             top.Set(Neg(top.Get()));
-            break;
+            continue;
         case CompiledOp::Call: {
             const T argument = top.Get();
             top.Set(in.function(argument));
