@@ -79,10 +79,30 @@ private:
         return program_.code.back();
     }
 
-    // An operator of two operands. Where the right operand was a single load
-    // of a literal or a variable, the operator takes it over.
-    CompiledInstruction<T>& EmitOperator(CompiledOp general, CompiledOp constant, CompiledOp variable)
+    static bool IsVariableLoad(CompiledOp op)
     {
+        return op == CompiledOp::X || op == CompiledOp::Y || op == CompiledOp::Hi;
+    }
+
+    // An operator of two operands. Where the right operand was a single load
+    // of a literal or a variable, the operator takes it over; where it was a
+    // literal and the left one a variable, one load computes both. (A load
+    // is always a whole operand: every longer operand ends in an operation.)
+    CompiledInstruction<T>& EmitOperator(CompiledOp general, CompiledOp constant, CompiledOp variable,
+        CompiledOp both = CompiledOp::Push, CompiledOp constantLeft = CompiledOp::Push, std::size_t rightStart = 0)
+    {
+        std::vector<CompiledInstruction<T>>& code = program_.code;
+        if (both != CompiledOp::Push && code.size() >= 2 && code.back().op == CompiledOp::Push
+            && IsVariableLoad(code[code.size() - 2].op)) {
+            const T right = code.back().constant;
+            code.pop_back();
+            --stack_;
+            CompiledInstruction<T>& load = code.back();
+            load.reg = load.op == CompiledOp::X ? 0 : load.op == CompiledOp::Y ? 1 : 2;
+            load.op = both;
+            load.constant = right;
+            return load;
+        }
         CompiledInstruction<T>& last = program_.code.back();
         if (last.op == CompiledOp::Push && constant != general) {
             last.op = constant;
@@ -95,6 +115,17 @@ private:
             last.op = variable;
             --stack_;
             return last;
+        }
+        // A literal left operand is the instruction right in front of the
+        // right operand: without it, the right operand pushes what was below
+        // it, and the operator takes the literal from the instruction.
+        if (constantLeft != CompiledOp::Push && rightStart > 0 && rightStart < program_.code.size()
+            && program_.code[rightStart - 1].op == CompiledOp::Push) {
+            const T left = program_.code[rightStart - 1].constant;
+            program_.code.erase(program_.code.begin() + static_cast<std::ptrdiff_t>(rightStart - 1));
+            CompiledInstruction<T>& in = Emit(constantLeft, 0, 1);
+            in.constant = left;
+            return in;
         }
         return Emit(general, 0, 1);
     }
@@ -129,12 +160,16 @@ private:
                 const wchar_t op = text_[pos_];
                 if (op == L'*') {
                     ++pos_;
+                    const std::size_t right = program_.code.size();
                     Power();
-                    EmitOperator(CompiledOp::Mul, CompiledOp::MulK, CompiledOp::MulR);
+                    EmitOperator(CompiledOp::Mul, CompiledOp::MulK, CompiledOp::MulR, CompiledOp::MulRK,
+                        CompiledOp::MulL, right);
                 } else if (op == L'/' || op == L'\\') {
                     ++pos_;
+                    const std::size_t right = program_.code.size();
                     Power();
-                    EmitOperator(CompiledOp::Div, CompiledOp::DivK, CompiledOp::DivR);
+                    EmitOperator(CompiledOp::Div, CompiledOp::DivK, CompiledOp::DivR, CompiledOp::DivRK,
+                        CompiledOp::DivL, right);
                 } else {
                     break;
                 }
@@ -144,9 +179,9 @@ private:
             if (!any)
                 Emit(negative ? CompiledOp::Negative : CompiledOp::Positive, 0, 0);
             else if (negative)
-                EmitOperator(CompiledOp::Sub, CompiledOp::SubK, CompiledOp::SubR);
+                EmitOperator(CompiledOp::Sub, CompiledOp::SubK, CompiledOp::SubR, CompiledOp::SubRK);
             else
-                EmitOperator(CompiledOp::Add, CompiledOp::AddK, CompiledOp::AddR);
+                EmitOperator(CompiledOp::Add, CompiledOp::AddK, CompiledOp::AddR, CompiledOp::AddRK);
             any = true;
             const wchar_t c = text_[pos_];
             if (c == L'<' || c == L'=' || c == L'>') {
@@ -211,13 +246,17 @@ private:
             const wchar_t c = text_[pos_];
             if (c == L'^') {
                 ++pos_;
+                const std::size_t right = program_.code.size();
                 Power();
-                EmitOperator(CompiledOp::Pow, CompiledOp::PowK, CompiledOp::PowR);
+                EmitOperator(
+                    CompiledOp::Pow, CompiledOp::PowK, CompiledOp::PowR, CompiledOp::PowRK, CompiledOp::PowL, right);
             } else if (c == L'|') {
                 while (text_[pos_] == L'|')
                     ++pos_;
+                const std::size_t right = program_.code.size();
                 Power();
-                EmitOperator(CompiledOp::Parallel, CompiledOp::ParallelK, CompiledOp::ParallelR);
+                EmitOperator(CompiledOp::Parallel, CompiledOp::ParallelK, CompiledOp::ParallelR, CompiledOp::Push,
+                    CompiledOp::ParallelL, right);
             } else {
                 break;
             }
@@ -536,6 +575,15 @@ bool ParserBaseObj<T>::RunProgram(
     // it stays in registers from one instruction to the next.
     Top<T> top;
 
+#define RV_COMPILED_LOADS(Name, operation)                                                                             \
+    case CompiledOp::Name##RK: {                                                                                       \
+        *sp++ = top.Get();                                                                                             \
+        const T left = registers[in.reg];                                                                              \
+        const T right = in.constant;                                                                                   \
+        top.Set(operation);                                                                                            \
+        break;                                                                                                         \
+    }
+
 #define RV_COMPILED_OPERATOR(Name, operation)                                                                          \
     case CompiledOp::Name: {                                                                                           \
         const T left = *--sp;                                                                                          \
@@ -609,6 +657,37 @@ bool ParserBaseObj<T>::RunProgram(
             RV_COMPILED_OPERATOR(Pow, PowerOf(left, right))
             RV_COMPILED_OPERATOR(Parallel, Div(Mul(left, right), left + right))
             RV_COMPILED_OPERATOR(Compare, FromReal<T>(Compare(in.comparison, left, right) ? 1.0 : 0.0))
+        case CompiledOp::MulL: {
+            const T left = in.constant;
+            const T right = top.Get();
+            top.Set(Mul(left, right));
+            break;
+        }
+        case CompiledOp::DivL: {
+            const T left = in.constant;
+            const T right = top.Get();
+            if (IsZero(right))
+                return false;
+            top.Set(Div(left, right));
+            break;
+        }
+        case CompiledOp::PowL: {
+            const T left = in.constant;
+            const T right = top.Get();
+            top.Set(PowerOf(left, right));
+            break;
+        }
+        case CompiledOp::ParallelL: {
+            const T left = in.constant;
+            const T right = top.Get();
+            top.Set(Div(Mul(left, right), left + right));
+            break;
+        }
+            RV_COMPILED_LOADS(Add, left + right)
+            RV_COMPILED_LOADS(Sub, left - right)
+            RV_COMPILED_LOADS(Mul, Mul(left, right))
+            RV_COMPILED_LOADS(Div, IsZero(right) ? throw Abandoned() : Div(left, right))
+            RV_COMPILED_LOADS(Pow, PowerOf(left, right))
         case CompiledOp::Binary: {
             const T left = *--sp;
             const T right = top.Get();
@@ -620,6 +699,7 @@ bool ParserBaseObj<T>::RunProgram(
             return false;
     }
 #undef RV_COMPILED_OPERATOR
+#undef RV_COMPILED_LOADS
     out = top.Get();
     return true;
 }

@@ -109,6 +109,17 @@ enum class CompiledOp : unsigned char {
     PowR,
     ParallelR,
     CompareR,
+    // loads: variable and constant (X^2 in one)
+    AddRK,
+    SubRK,
+    MulRK,
+    DivRK,
+    PowRK,
+    // constant and top (2*SIN(X): the 2 is never pushed)
+    MulL,
+    DivL,
+    PowL,
+    ParallelL,
 };
 
 template <typename T> struct CompiledInstruction {

@@ -78,6 +78,9 @@ const DiffCase kCases[] = {
     { L"X/0+1", false }, // always an error: never compiled
     { L"X-HI-Y-2|X", true },
     { L"2/X*3\\Y", true },
+    { L"2*SIN(X)+3/(X-1)+2^(X/2)+2|(X+1)-E^(-X)", true },
+    { L"0/(X-X)+HI^0", false }, // always an error
+    { L"2^X^2*Y^2-1/HI/X", true },
     // built-ins of two or more arguments
     { L"MAX(X;1)+MIN(X;2)", true },
     { L"MAX(X*J;1-J)+MIN(J;X)", true },
