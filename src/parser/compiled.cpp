@@ -25,8 +25,6 @@ constexpr int kMaxNesting = 1000;
 // Thrown where the text holds anything the compiler leaves to the pass.
 struct NotCompiled { };
 
-template <typename T> bool IsNan(const T& v) { return std::isnan(Re(v)) || std::isnan(Im(v)); }
-
 // The power as the pass computes it: in the complex parser the real power of
 // the real parts unless base or exponent has an imaginary part.
 template <typename T> T PowerOf(const T& base, const T& exponent)
