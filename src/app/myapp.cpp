@@ -99,6 +99,8 @@ bool MyApp::OnInit()
     ReadRegionalSettings();
     previousSettings_ = rv::SettingsService::Install(&settings_);
     previousRecorder_ = rv::MacroRecorderService::Install(&recorder_);
+    previousEditorHost_ = rv::EditorHostService::Install(&hosts_);
+    previousDiagramHost_ = rv::DiagramHostService::Install(&hosts_);
     servicesInstalled_ = true;
     rv::InitMacroCommandTables();
     CreateDocManager();
@@ -127,6 +129,8 @@ int MyApp::OnExit()
     if (servicesInstalled_) {
         rv::SettingsService::Install(previousSettings_);
         rv::MacroRecorderService::Install(previousRecorder_);
+        rv::EditorHostService::Install(previousEditorHost_);
+        rv::DiagramHostService::Install(previousDiagramHost_);
         servicesInstalled_ = false;
     }
     return wxApp::OnExit();

@@ -17,6 +17,7 @@
 
 #include "app/appmacrorecorder.h"
 #include "app/appsettings.h"
+#include "app/shellhosts.h"
 
 class RVDocManager;
 class RVZoomBox;
@@ -140,6 +141,9 @@ private:
     AppMacroRecorder recorder_;
     AppSettings* previousSettings_ = nullptr;
     MacroRecorder* previousRecorder_ = nullptr;
+    ShellHosts hosts_;
+    EditorHost* previousEditorHost_ = nullptr;
+    DiagramHost* previousDiagramHost_ = nullptr;
     bool servicesInstalled_ = false;
 };
 

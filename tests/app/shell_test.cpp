@@ -461,6 +461,24 @@ TEST(Shell, ContextMenusTakeTheEditItemsAboveASeparator)
     EXPECT_EQ(plain->FindItemByPosition(0)->GetId(), XRCID("CMD_NEWGRAPH"));
 }
 
+// The editor and the diagram windows reach the main frame through the hosts the application
+// installs: what they write lands in the status bar, a right click gets the calculation menu.
+TEST(Shell, EditorsAndDiagramsReachTheStatusBarAndMenusThroughTheInstalledHosts)
+{
+    MyApp& app = wxGetApp();
+    rv::SetEditorStatusText("3;7", rv::kCaretStatusField);
+    EXPECT_EQ(app.GetStatusBar()->GetStatusText(rv::kCaretStatusField), "3;7");
+    rv::SetDiagramStatusText("x=1", rv::kReadoutStatusField);
+    EXPECT_EQ(app.GetStatusBar()->GetStatusText(rv::kReadoutStatusField), "x=1");
+    rv::SetEditorStatusText("nowhere", 99); // a field the bar does not have is ignored
+
+    EXPECT_EQ(rv::EditorHostService::Get()->GetListSeparator(), wxString(app.GetSeparators()[0].GetData()));
+    std::unique_ptr<wxMenu> menu(rv::CreateEditorContextMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), wxID_CUT);
+    EXPECT_FALSE(rv::IsZoomInToolChecked());
+}
+
 TEST(Shell, EveryRegisteredResourceLoads)
 {
     const auto resources = EmbeddedResources();
