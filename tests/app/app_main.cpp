@@ -10,6 +10,7 @@
 
 #include "app/myapp.h"
 #include "apptest.h"
+#include "support/dialogguard.h"
 #include "support/support.h"
 #include "view/trvview.h"
 
@@ -57,11 +58,16 @@ int main(int argc, char** argv)
     rv::test::InstallAssertHandler();
     // The program's log would show its messages in boxes that nobody answers here.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    rv::test::UnexpectedDialogGuard guard;
     if (!wxTheApp->CallOnInit()) {
         return 3;
     }
-    const int result = RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    const int inTests = guard.Count();
     rv::test::ShutDownApplication(); // unless a test did
+    if (guard.Count() > inTests) {
+        result = 1;
+    }
     wxEntryCleanup();
     return result;
 }

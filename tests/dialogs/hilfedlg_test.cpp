@@ -16,6 +16,7 @@
 #include "dialogs/hilfedlg.h"
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
+#include "support/dialogguard.h"
 #include "support/support.h"
 
 namespace rv {
@@ -77,6 +78,7 @@ protected:
             press.SetEventObject(dialog->FindWindow(buttonId));
             dialog->ProcessWindowEvent(press);
         });
+        const test::RealModalLoop loop;
         return dialog->ShowModal();
     }
 

@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "dialogguard.h"
 #include "support.h"
 
 int main(int argc, char** argv)
@@ -22,9 +23,14 @@ int main(int argc, char** argv)
     // GTK sets the user's locale when it starts; numbers must stay with '.'.
     std::setlocale(LC_NUMERIC, "C");
     rv::test::InstallAssertHandler();
+    rv::test::UnexpectedDialogGuard guard;
     wxTheApp->CallOnInit();
-    const int result = RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    const int inTests = guard.Count();
     wxTheApp->OnExit();
+    if (guard.Count() > inTests) {
+        result = 1;
+    }
     wxEntryCleanup();
     return result;
 }

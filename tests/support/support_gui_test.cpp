@@ -1,5 +1,6 @@
 // The gui main: the toolkit is up, and it has not taken the decimal point away from numbers.
 #include <clocale>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
@@ -36,3 +37,13 @@ TEST(TestSupportGui, ModalDialogsAreAnsweredByTheTest)
 
 } // namespace
 } // namespace rv::test
+
+// A dialog that no wxTEST_DIALOG expects is answered at once and fails the test, rather than
+// waiting for a click until CTest's timeout.
+TEST(SupportGui, AnUnexpectedModalDialogIsAnsweredWithCancelAndFailsTheTest)
+{
+    static int answer = 0;
+    EXPECT_NONFATAL_FAILURE(
+        answer = wxMessageBox("Nobody expects this", "Ravelo Vektis", wxYES_NO | wxCANCEL), "Nobody expects this");
+    EXPECT_EQ(answer, wxCANCEL);
+}
