@@ -28,6 +28,7 @@ class FunctionArrObj;
 class TRVBerechnenDlg;
 class TRVEdit;
 class TRVGraphControl;
+class XmlNodeObj;
 class wxPageSetupDialogData;
 class wxPrintData;
 
@@ -90,6 +91,11 @@ public:
     TRVBerechnenDlg* GetProgressDialog() const { return progress_; }
 
     // --- Edit commands (viewedit.cpp) ---
+    // The diagram windows among the worksheet editor's children.
+    int CountDiagrams() const;
+    // The font a replayed step carries as its Font element; false (font unchanged) when its size
+    // lies outside what a replayed font may have.
+    static bool ReadMacroFont(const XmlNodeObj& step, FontRec& font);
 
 protected:
     bool TryBefore(wxEvent& event) override;
@@ -121,6 +127,7 @@ private:
     void OnUpdateSingleValuePanel(wxUpdateUIEvent& event);
 
     // viewedit.cpp
+    bool IsActiveDiagramFocused() const;
     void OnPaste(wxCommandEvent& event);
     void OnUpdatePaste(wxUpdateUIEvent& event);
     void OnUpdateDeleteDiagram(wxUpdateUIEvent& event);
