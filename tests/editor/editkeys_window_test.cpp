@@ -1,72 +1,10 @@
-#include <gtest/gtest.h>
-#include <memory>
-#include <string>
-#include <vector>
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
-#include <wx/frame.h>
-#include <wx/xrc/xmlres.h>
-
-#include "controls/macrorecorder.h"
-#include "document/xmltree.h"
-#include "editor/edit.h"
-#include "editor/editmacro.h"
-#include "fakerecorder.h"
+// The editor's keys, typed characters, recorded and replayed steps, find and replace, and the
+// inner editors of equations windows, under Xvfb with synthetic events. Clicks and the clipboard
+// need the display to themselves and are in editkeys_focus_test.cpp.
+#include "editkeys_fixture.h"
 
 namespace rv {
 namespace {
-
-class EditKeysWindowTest : public testing::Test {
-protected:
-    EditKeysWindowTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("worksheet"), wxDefaultPosition, wxSize(600, 400)))
-    {
-        edit = MakeEditor();
-        frame->Show();
-        wxYield();
-    }
-    ~EditKeysWindowTest() override { frame->Destroy(); }
-
-    TRVEdit* MakeEditor()
-    {
-        return new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
-            ZahlFormatObj(), kEditModeWorksheet);
-    }
-    void SetText(const wchar_t* text)
-    {
-        edit->Clear();
-        edit->InsertText(text, false, false, false);
-        edit->GetSelection().Collapse(TextPos { 0, 1 });
-    }
-    std::wstring Text(TRVEdit* e = nullptr) { return (e ? e : edit)->GetModel().GetText().GetData(); }
-    void Char(wchar_t c)
-    {
-        wxKeyEvent event(wxEVT_CHAR);
-        event.m_keyCode = c;
-        event.m_uniChar = c;
-        edit->ProcessEvent(event);
-    }
-    void Chars(const wchar_t* text)
-    {
-        for (const wchar_t* c = text; *c != 0; ++c)
-            Char(*c);
-    }
-    void Key(int code, bool shift = false, bool ctrl = false)
-    {
-        wxKeyEvent event(wxEVT_KEY_DOWN);
-        event.m_keyCode = code;
-        event.SetShiftDown(shift);
-        event.SetControlDown(ctrl);
-        edit->ProcessEvent(event);
-    }
-    void Command(TRVEdit* e, const char* name)
-    {
-        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(name));
-        e->ProcessEvent(event);
-    }
-
-    wxFrame* frame;
-    TRVEdit* edit;
-};
 
 TEST_F(EditKeysWindowTest, TypingReturnBackspaceAndDeleteByKeys)
 {
@@ -247,37 +185,6 @@ TEST_F(EditKeysWindowTest, ReplayedStepsAreRangeChecked)
     EXPECT_EQ(edit->GetSelection().end, before);
 }
 
-TEST_F(EditKeysWindowTest, ClipboardCopyCutAndPasteCleanText)
-{
-    if (!wxTheClipboard->Open())
-        GTEST_SKIP() << "no clipboard";
-    wxTheClipboard->Close();
-    SetText(L"a+b = 1");
-    edit->GetSelection().end = TextPos { 3, 1 };
-    wxCommandEvent brackets(wxEVT_MENU, wxXmlResource::GetXRCID(kCmdCopyBrackets));
-    edit->ProcessEvent(brackets);
-    edit->GetSelection().Collapse(TextPos { 7, 1 });
-    ASSERT_TRUE(edit->Paste());
-    EXPECT_EQ(Text(), L"a+b = 1(a+b)");
-
-    edit->GetSelection().start = TextPos { 0, 1 };
-    edit->GetSelection().end = TextPos { 4, 1 };
-    edit->Cut();
-    EXPECT_EQ(Text(), L"= 1(a+b)");
-
-    // Hostile text from another program: no code unit reaches the line.
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxTextDataObject(wxString(L"x\x0C"
-                                                          L"P\x01y\r\nz")));
-    wxTheClipboard->Close();
-    edit->GetSelection().Collapse(TextPos { 0, 1 });
-    ASSERT_TRUE(edit->Paste());
-    EXPECT_EQ(Text(), L"xPy\r\nz= 1(a+b)");
-    EXPECT_EQ(edit->GetSelection().end, (TextPos { 1, 2 }));
-    edit->UndoRedo(false);
-    EXPECT_EQ(Text(), L"= 1(a+b)");
-}
-
 TEST_F(EditKeysWindowTest, FindAndReplaceSteps)
 {
     SetText(L"x1 = x\r\nX = x");
@@ -333,35 +240,6 @@ TEST_F(EditKeysWindowTest, TheFindDialogRunsStepsAndForgetsItselfWhenClosed)
     wxFindDialogEvent close(wxEVT_FIND_CLOSE, edit->GetFindDialog()->GetId());
     edit->ProcessEvent(close);
     EXPECT_EQ(edit->GetFindDialog(), nullptr);
-}
-
-TEST_F(EditKeysWindowTest, ClicksPlaceTheCaretAndTheMarginSelectsLines)
-{
-    SetText(L"abc\r\ndef\r\nghi");
-    edit->SetFocus();
-    wxYield();
-    if (!edit->HasFocus())
-        GTEST_SKIP() << "no focus under this display";
-    const int lineHeight = edit->LineHeight(1);
-    const auto click = [&](int x, int y, bool shift, wxEventType type) {
-        wxMouseEvent event(type);
-        event.SetPosition(wxPoint(x, y));
-        event.SetShiftDown(shift);
-        event.SetLeftDown(type != wxEVT_LEFT_UP);
-        edit->ProcessEvent(event);
-    };
-    click(200, lineHeight + lineHeight / 2, false, wxEVT_LEFT_DOWN);
-    click(200, lineHeight + lineHeight / 2, false, wxEVT_LEFT_UP);
-    EXPECT_EQ(edit->GetSelection().end, (TextPos { 3, 2 }));
-    EXPECT_TRUE(edit->GetSelection().IsEmpty());
-    click(1, lineHeight / 2, false, wxEVT_LEFT_DOWN); // the margin: the whole line
-    click(1, lineHeight / 2, false, wxEVT_LEFT_UP);
-    EXPECT_EQ(edit->GetSelection().start, (TextPos { 0, 1 }));
-    EXPECT_EQ(edit->GetSelection().end, (TextPos { 3, 1 }));
-    click(200, 2 * lineHeight + lineHeight / 2, true, wxEVT_LEFT_DOWN); // shift extends
-    click(200, 2 * lineHeight + lineHeight / 2, true, wxEVT_LEFT_UP);
-    EXPECT_EQ(edit->GetSelection().start, (TextPos { 0, 1 }));
-    EXPECT_EQ(edit->GetSelection().end, (TextPos { 3, 3 }));
 }
 
 TEST_F(EditKeysWindowTest, AnInnerEditorMarksTheWorksheetEditorAndDiscardClears)

@@ -1,146 +1,11 @@
-// The editor's operations for other windows, its scroll bars, the mouse (text drag and drop,
-// dragging a selection beyond the window, the wheel, the context menu) and its child windows,
-// driven under Xvfb with synthetic events.
-#include <algorithm>
-#include <gtest/gtest.h>
-#include <string>
-#include <vector>
-#include <wx/app.h>
-#include <wx/choicdlg.h>
-#include <wx/clipbrd.h>
-#include <wx/frame.h>
-#include <wx/menu.h>
-#include <wx/testing.h>
-#include <wx/xrc/xmlres.h>
-
-#include "controls/resizectrl.h"
-#include "controls/tabctrl.h"
-#include "editor/edit.h"
-#include "editor/edithost.h"
-#include "editor/editmacro.h"
-#include "editor/toolwindow.h"
-#include "fakerecorder.h"
+// The editor's operations for other windows, its scroll bars, the mouse wheel and its child windows,
+// driven under Xvfb with synthetic events. What needs the keyboard focus (text drag and drop,
+// dragging a selection beyond the window, the context menu, Tab) or the clipboard is in
+// editops_focus_test.cpp, which runs alone.
+#include "editops_fixture.h"
 
 namespace rv {
 namespace {
-
-class FakeHost : public EditorHost {
-public:
-    void SetStatusText(const wxString& text, int field) override
-    {
-        if (field == kCaretStatusField)
-            status = text;
-    }
-    wxString GetListSeparator() const override { return wxT(";"); }
-    wxMenu* CreateContextMenu() override
-    {
-        ++menusAsked;
-        return nullptr; // a real menu would wait modally for the user
-    }
-
-    wxString status;
-    int menusAsked = 0;
-};
-
-// An editor whose text drag drops at a point of its own, as the toolkit's drag would when the
-// user releases the button there, or nowhere (a drop into another program).
-class DragEdit : public TRVEdit {
-public:
-    using TRVEdit::TRVEdit;
-
-    wxPoint dropAt { -1, -1 };
-    wxString dragged;
-
-protected:
-    wxDragResult DragText(const wxString& text) override
-    {
-        dragged = text;
-        if (dropAt.x < 0)
-            return wxDragMove;
-        auto* target = static_cast<RVTextDropTarget*>(GetDropTarget());
-        target->OnEnter(dropAt.x, dropAt.y, wxDragMove);
-        return target->OnDropText(dropAt.x, dropAt.y, text) ? wxDragMove : wxDragNone;
-    }
-};
-
-class EditOpsWindowTest : public testing::Test {
-public:
-    EditOpsWindowTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("worksheet"), wxDefaultPosition, wxSize(600, 400)))
-    {
-        edit = new DragEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
-            ZahlFormatObj(), kEditModeWorksheet);
-        frame->Show();
-        wxYield();
-    }
-    ~EditOpsWindowTest() override { frame->Destroy(); }
-
-    void SetText(const wchar_t* text)
-    {
-        edit->Clear();
-        edit->InsertText(text, false, false, false);
-        edit->GetSelection().Collapse(TextPos { 0, 1 });
-    }
-    std::wstring Text() { return edit->GetModel().GetText().GetData(); }
-    bool Focus()
-    {
-        edit->SetFocus();
-        wxYield();
-        return edit->HasFocus();
-    }
-    void Mouse(wxEventType type, wxPoint at, bool left = true)
-    {
-        wxMouseEvent event(type);
-        event.SetPosition(at);
-        event.SetLeftDown(left);
-        edit->ProcessEvent(event);
-    }
-    // The x at which a click on line `line` lands at `column`.
-    int XOf(int column, int line)
-    {
-        const int y = LineY(line);
-        const int target = edit->GetModel().PosToOffset(TextPos { column, line });
-        // Left of the margin strip (x <= 9) a point also scrolls.
-        for (int x = kHitMarginX + 1; x < 480; ++x)
-            if (edit->GetOffsetAtPoint(x, y, true) == target)
-                return x;
-        ADD_FAILURE() << "no x for column " << column;
-        return 12;
-    }
-    int LineY(int line) { return (line - edit->GetTopLine()) * edit->LineHeight(1) + edit->LineHeight(1) / 2; }
-    void Command(const char* name, int checked = -1)
-    {
-        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(name));
-        if (checked >= 0)
-            event.SetInt(checked);
-        edit->ProcessEvent(event);
-    }
-    void Char(wchar_t c)
-    {
-        wxKeyEvent event(wxEVT_CHAR);
-        event.m_keyCode = c;
-        event.m_uniChar = c;
-        edit->ProcessEvent(event);
-    }
-    // The command id a recorded step replays through.
-    static int FindStepId(XmlNodeObj* step)
-    {
-        const wxString name(step->GetName().GetData());
-        for (const MacroCommandTable& table : MacroCommandTables())
-            for (const MacroCommandEntry& entry : table.entries)
-                if (entry.name == name)
-                    return entry.id;
-        return wxXmlResource::GetXRCID(name);
-    }
-    wxUpdateUIEvent Update(const char* name)
-    {
-        wxUpdateUIEvent event(wxXmlResource::GetXRCID(name));
-        edit->ProcessEvent(event);
-        return event;
-    }
-
-    wxFrame* frame;
-    DragEdit* edit;
-};
 
 TEST_F(EditOpsWindowTest, OffsetsLinesAndTextForOtherWindows)
 {
@@ -326,70 +191,6 @@ TEST_F(EditOpsWindowTest, HorizontalScrollingAndTheWheel)
     EXPECT_EQ(edit->GetTopLine(), 24);
 }
 
-TEST_F(EditOpsWindowTest, DraggingTextMovesItAndOneUndoPutsItBack)
-{
-    if (!Focus())
-        GTEST_SKIP() << "no focus under this display";
-    struct Case {
-        const char* name;
-        int from, to; // the dragged columns of line 1
-        wxPoint (*drop)(EditOpsWindowTest&);
-        const wchar_t* moved;
-        const wchar_t* dragged;
-    };
-    const Case cases[] = {
-        { "behind", 0, 3, [](EditOpsWindowTest& t) { return wxPoint(470, t.LineY(1)); }, L" def ghiabc\r\nz", L"abc" },
-        { "before", 8, 11, [](EditOpsWindowTest& t) { return wxPoint(t.XOf(1, 1), t.LineY(1)); }, L"aghibc def \r\nz",
-            L"ghi" },
-        { "on the next line", 4, 7, [](EditOpsWindowTest& t) { return wxPoint(470, t.LineY(2)); }, L"abc  ghi\r\nzdef",
-            L"def" },
-        { "elsewhere", 0, 3, [](EditOpsWindowTest&) { return wxPoint(-1, -1); }, L" def ghi\r\nz", L"abc" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetText(L"abc def ghi\r\nz");
-        edit->GetSelection().start = TextPos { c.from, 1 };
-        edit->GetSelection().end = TextPos { c.to, 1 };
-        edit->dropAt = c.drop(*this);
-        const wxPoint press(XOf(c.from + 1, 1), LineY(1));
-        Mouse(wxEVT_LEFT_DOWN, press);
-        EXPECT_TRUE(edit->IsDraggingText());
-        Mouse(wxEVT_MOTION, press + wxPoint(3, 0)); // not yet a drag
-        EXPECT_TRUE(edit->dragged.empty());
-        Mouse(wxEVT_MOTION, press + wxPoint(0, 20));
-        EXPECT_EQ(edit->dragged, c.dragged);
-        EXPECT_EQ(Text(), c.moved);
-        edit->UndoRedo(false);
-        EXPECT_EQ(Text(), L"abc def ghi\r\nz");
-        edit->dragged.clear();
-        Mouse(wxEVT_LEFT_UP, press + wxPoint(0, 20), false);
-    }
-}
-
-TEST_F(EditOpsWindowTest, APressInsideTheSelectionWithoutADragCollapsesIt)
-{
-    if (!Focus())
-        GTEST_SKIP() << "no focus under this display";
-    SetText(L"abc def");
-    edit->GetSelection().end = TextPos { 5, 1 };
-    const wxPoint press(XOf(2, 1), LineY(1));
-    Mouse(wxEVT_LEFT_DOWN, press);
-    EXPECT_EQ(edit->GetSelection().end, (TextPos { 5, 1 })); // waits for a drag
-    Mouse(wxEVT_LEFT_UP, press, false);
-    EXPECT_EQ(edit->GetSelection().start, (TextPos { 2, 1 }));
-    EXPECT_EQ(edit->GetSelection().end, (TextPos { 2, 1 }));
-    EXPECT_TRUE(edit->dragged.empty());
-
-    // Dropping onto the selection it came from does nothing.
-    edit->GetSelection().end = TextPos { 5, 1 };
-    edit->dropAt = wxPoint(XOf(3, 1), LineY(1));
-    Mouse(wxEVT_LEFT_DOWN, press);
-    Mouse(wxEVT_MOTION, press + wxPoint(0, 10));
-    EXPECT_EQ(edit->dragged, wxT("c d"));
-    EXPECT_EQ(Text(), L"abc def");
-    Mouse(wxEVT_LEFT_UP, press, false);
-}
-
 TEST_F(EditOpsWindowTest, DroppedTextIsCleanedOfCodesAndSelected)
 {
     SetText(L"ab");
@@ -403,43 +204,6 @@ TEST_F(EditOpsWindowTest, DroppedTextIsCleanedOfCodesAndSelected)
     EXPECT_EQ(Text(), L"abx1Py");
     EXPECT_EQ(edit->GetSelection().start, (TextPos { 2, 1 }));
     EXPECT_EQ(edit->GetSelection().end, (TextPos { 6, 1 }));
-}
-
-TEST_F(EditOpsWindowTest, DraggingASelectionBeyondTheWindowScrolls)
-{
-    if (!Focus())
-        GTEST_SKIP() << "no focus under this display";
-    std::wstring text;
-    for (int i = 1; i <= 40; ++i)
-        text += L"row\r\n";
-    SetText(text.c_str());
-    const int lastVisible = edit->LastVisibleLine(1);
-    Mouse(wxEVT_LEFT_DOWN, wxPoint(XOf(1, 1), LineY(1)));
-    const int below = edit->GetClientSize().y + 20;
-    Mouse(wxEVT_MOTION, wxPoint(100, below));
-    Mouse(wxEVT_MOTION, wxPoint(100, below));
-    EXPECT_EQ(edit->GetTopLine(), 3);
-    Mouse(wxEVT_LEFT_UP, wxPoint(100, below), false);
-    EXPECT_EQ(edit->GetSelection().start, (TextPos { 1, 1 }));
-    EXPECT_GE(edit->GetSelection().end.line, lastVisible);
-}
-
-TEST_F(EditOpsWindowTest, TheContextMenuComesFromTheHostOnlyWithTheFocus)
-{
-    FakeHost host;
-    ScopedService<EditorHost> scope(&host);
-    auto* inner = new TRVEdit(
-        frame, wxID_ANY, wxPoint(0, 310), wxSize(200, 50), 0, wxT("inner"), ZahlFormatObj(), kEditModeEquations);
-    ASSERT_EQ(inner->GetEditMode(), kEditModeEquations);
-    wxMouseEvent right(wxEVT_RIGHT_UP);
-    inner->ProcessEvent(right);
-    EXPECT_EQ(inner->GetEditMode(), kEditModeWorksheet);
-    EXPECT_EQ(host.menusAsked, 0);
-    if (!Focus())
-        GTEST_SKIP() << "no focus under this display";
-    wxMouseEvent again(wxEVT_RIGHT_UP);
-    edit->ProcessEvent(again);
-    EXPECT_EQ(host.menusAsked, 1);
 }
 
 TEST_F(EditOpsWindowTest, ChildWindowsAreRecordedRenumberedAndReplayed)
@@ -556,6 +320,7 @@ TEST_F(EditOpsWindowTest, ViewOptionsAndTextFormatsFromTheMenus)
 }
 
 // Checks the preselected height, then picks another.
+
 class HeightAnswer : public wxExpectModalBase<wxSingleChoiceDialog, HeightAnswer> {
 public:
     HeightAnswer(int preselected, int pick) : preselected_(preselected), pick_(pick) { }
@@ -593,75 +358,6 @@ TEST_F(EditOpsWindowTest, TheFontHeightDialogPreselectsTheBaseSizeAndIsRecorded)
     wxTEST_DIALOG(Command(kIcmFontHeight), HeightAnswer(0, 0)); // no entry for 13: the first, "8"
 }
 
-TEST_F(EditOpsWindowTest, ADragMoveAndADoubleClickAreRecordedAndReplayToTheSameText)
-{
-    if (!Focus())
-        GTEST_SKIP() << "no focus under this display";
-    SetText(L"f(x) = sin((x+1)*2)\r\nabc def");
-    FakeRecorder recorder;
-    ScopedService<MacroRecorder> scope(&recorder);
-    edit->GetSelection().start = TextPos { 0, 2 };
-    edit->GetSelection().end = TextPos { 3, 2 };
-    edit->dropAt = wxPoint(470, LineY(2));
-    const wxPoint press(XOf(1, 2), LineY(2));
-    Mouse(wxEVT_LEFT_DOWN, press);
-    Mouse(wxEVT_MOTION, press + wxPoint(0, -20));
-    Mouse(wxEVT_LEFT_UP, press + wxPoint(0, -20), false);
-    ASSERT_EQ(Text(), L"f(x) = sin((x+1)*2)\r\n defabc");
-
-    // A double click inside x+1 selects the bracket group around it.
-    // The toolkit's order: press, release, press, double click, release.
-    const wxPoint inside(XOf(13, 1), LineY(1));
-    Mouse(wxEVT_LEFT_DOWN, inside);
-    Mouse(wxEVT_LEFT_UP, inside, false);
-    Mouse(wxEVT_LEFT_DOWN, inside);
-    Mouse(wxEVT_LEFT_DCLICK, inside);
-    Mouse(wxEVT_LEFT_UP, inside, false);
-    EXPECT_EQ(edit->GetSelection().start, (TextPos { 11, 1 }));
-    EXPECT_EQ(edit->GetSelection().end, (TextPos { 16, 1 }));
-    Char(L'y');
-    recorder.recording = false;
-    ASSERT_EQ(Text(), L"f(x) = sin(y*2)\r\n defabc");
-
-    std::vector<std::wstring> names;
-    for (XmlNodeObj* s : recorder.Steps())
-        names.push_back(s->GetName().GetData());
-    EXPECT_NE(std::find(names.begin(), names.end(), L"CMD_EXTENDSEL"), names.end());
-    auto* other = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("other"),
-        ZahlFormatObj(), kEditModeWorksheet);
-    other->InsertText(L"f(x) = sin((x+1)*2)\r\nabc def", false, false, false);
-    for (XmlNodeObj* s : recorder.Steps()) {
-        recorder.playing = s;
-        wxCommandEvent step(wxEVT_MENU, FindStepId(s));
-        other->ProcessEvent(step);
-    }
-    EXPECT_EQ(std::wstring(other->GetModel().GetText().GetData()), Text());
-}
-
-TEST_F(EditOpsWindowTest, TabGoesToTheFirstChildOrFromAnEquationsEditorToItsWindow)
-{
-    auto* hidden = new wxResizeableControl(edit, wxID_ANY, wxPoint(20, 100), wxSize(60, 40));
-    hidden->Hide();
-    auto* shown = new wxResizeableControl(edit, wxID_ANY, wxPoint(100, 100), wxSize(60, 40));
-    auto* equations = new wxWindow(frame, wxID_ANY, wxPoint(0, 310), wxSize(200, 60));
-    auto* inner = new TRVEdit(
-        equations, wxID_ANY, wxPoint(0, 0), wxSize(200, 60), 0, wxT("inner"), ZahlFormatObj(), kEditModeEquations);
-    wxTheApp->ProcessPendingEvents();
-    if (!Focus())
-        GTEST_SKIP() << "no focus under this display";
-    wxKeyEvent tab(wxEVT_KEY_DOWN);
-    tab.m_keyCode = WXK_TAB;
-    edit->ProcessEvent(tab);
-    wxYield();
-    EXPECT_TRUE(shown->HasFocus());
-    inner->SetFocus();
-    wxYield();
-    inner->ProcessEvent(tab);
-    wxYield();
-    EXPECT_TRUE(equations->HasFocus());
-    EXPECT_EQ(inner->GetEditMode(), kEditModeEquations);
-}
-
 TEST_F(EditOpsWindowTest, AnEquationsEditorKeepsItsCaretVisibleInTheWorksheet)
 {
     std::wstring text;
@@ -686,40 +382,6 @@ TEST_F(EditOpsWindowTest, AnEquationsEditorKeepsItsCaretVisibleInTheWorksheet)
     const int caretTop = equations->GetPosition().y + inner->GetCaretBoxRect().y;
     EXPECT_LE(caretTop + lineHeight, clientHeight);
     EXPECT_GT(caretTop + 2 * lineHeight, clientHeight); // no further than needed
-}
-
-TEST_F(EditOpsWindowTest, CopyOffersThePictureOfTheSelectedLinesAtZoomOneBesideTheText)
-{
-    if (!wxTheClipboard->Open())
-        GTEST_SKIP() << "no clipboard";
-    wxTheClipboard->Close();
-    SetText(L"f(x) = x^2/3\r\ng(x) = 1\r\nh = 2");
-    edit->SetZoom(2.0f);
-    const int widest = edit->GetMaxLineWidth();
-    const int zoomedHeight = edit->LineHeight(1) + edit->LineHeight(2);
-    edit->GetSelection().end = TextPos { 3, 2 };
-    wxCommandEvent copy(wxEVT_MENU, wxID_COPY);
-    edit->ProcessEvent(copy);
-    // The window's own layout is back at its zoom.
-    EXPECT_EQ(edit->LineHeight(1) + edit->LineHeight(2), zoomedHeight);
-    EXPECT_EQ(edit->GetMaxLineWidth(), widest);
-
-    ASSERT_TRUE(wxTheClipboard->Open());
-    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDataFormat(wxT("RaveloVektis Text Data 1.0"))));
-    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDataFormat(wxT("image/svg+xml"))));
-    wxTextDataObject text;
-    ASSERT_TRUE(wxTheClipboard->GetData(text));
-    EXPECT_EQ(text.GetText(), wxT("f(x) = x^2/3\r\ng(x"));
-    wxBitmapDataObject picture;
-    ASSERT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
-    ASSERT_TRUE(wxTheClipboard->GetData(picture));
-    wxTheClipboard->Close();
-    const wxBitmap bitmap = picture.GetBitmap();
-    ASSERT_TRUE(bitmap.IsOk());
-    // Two lines at zoom 1: about half the zoomed height.
-    EXPECT_LT(bitmap.GetHeight(), zoomedHeight * 3 / 4);
-    EXPECT_GT(bitmap.GetHeight(), zoomedHeight / 4);
-    EXPECT_GT(bitmap.GetWidth(), 20);
 }
 
 } // namespace

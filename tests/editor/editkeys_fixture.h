@@ -1,0 +1,77 @@
+// The worksheet editor of the key tests in a frame of its own, with helpers that send typed
+// characters, keys and menu commands to it the way the toolkit does; shared by the tests that run
+// beside others and those that need the display's keyboard focus or clipboard to themselves.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/frame.h>
+#include <wx/xrc/xmlres.h>
+
+#include "controls/macrorecorder.h"
+#include "document/xmltree.h"
+#include "editor/edit.h"
+#include "editor/editmacro.h"
+#include "fakerecorder.h"
+
+namespace rv {
+namespace {
+
+class EditKeysWindowTest : public testing::Test {
+protected:
+    EditKeysWindowTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("worksheet"), wxDefaultPosition, wxSize(600, 400)))
+    {
+        edit = MakeEditor();
+        frame->Show();
+        wxYield();
+    }
+    ~EditKeysWindowTest() override { frame->Destroy(); }
+
+    TRVEdit* MakeEditor()
+    {
+        return new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
+            ZahlFormatObj(), kEditModeWorksheet);
+    }
+    void SetText(const wchar_t* text)
+    {
+        edit->Clear();
+        edit->InsertText(text, false, false, false);
+        edit->GetSelection().Collapse(TextPos { 0, 1 });
+    }
+    std::wstring Text(TRVEdit* e = nullptr) { return (e ? e : edit)->GetModel().GetText().GetData(); }
+    void Char(wchar_t c)
+    {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = c;
+        event.m_uniChar = c;
+        edit->ProcessEvent(event);
+    }
+    void Chars(const wchar_t* text)
+    {
+        for (const wchar_t* c = text; *c != 0; ++c)
+            Char(*c);
+    }
+    void Key(int code, bool shift = false, bool ctrl = false)
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetShiftDown(shift);
+        event.SetControlDown(ctrl);
+        edit->ProcessEvent(event);
+    }
+    void Command(TRVEdit* e, const char* name)
+    {
+        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(name));
+        e->ProcessEvent(event);
+    }
+
+    wxFrame* frame;
+    TRVEdit* edit;
+};
+
+} // namespace
+} // namespace rv

@@ -1,0 +1,209 @@
+// The editor's operations that answer only while it holds the keyboard focus (text drag and drop,
+// dragging a selection beyond the window, the context menu, Tab) and its copy to the clipboard.
+// The focus and the clipboard belong to the whole X display: these tests run alone, so that a
+// window of another test cannot take either half-way.
+#include "editops_fixture.h"
+
+namespace rv {
+namespace {
+
+TEST_F(EditOpsWindowTest, DraggingTextMovesItAndOneUndoPutsItBack)
+{
+    ASSERT_TRUE(Focus()) << "the display gave this window no focus";
+    struct Case {
+        const char* name;
+        int from, to; // the dragged columns of line 1
+        wxPoint (*drop)(EditOpsWindowTest&);
+        const wchar_t* moved;
+        const wchar_t* dragged;
+    };
+    const Case cases[] = {
+        { "behind", 0, 3, [](EditOpsWindowTest& t) { return wxPoint(470, t.LineY(1)); }, L" def ghiabc\r\nz", L"abc" },
+        { "before", 8, 11, [](EditOpsWindowTest& t) { return wxPoint(t.XOf(1, 1), t.LineY(1)); }, L"aghibc def \r\nz",
+            L"ghi" },
+        { "on the next line", 4, 7, [](EditOpsWindowTest& t) { return wxPoint(470, t.LineY(2)); }, L"abc  ghi\r\nzdef",
+            L"def" },
+        { "elsewhere", 0, 3, [](EditOpsWindowTest&) { return wxPoint(-1, -1); }, L" def ghi\r\nz", L"abc" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(L"abc def ghi\r\nz");
+        edit->GetSelection().start = TextPos { c.from, 1 };
+        edit->GetSelection().end = TextPos { c.to, 1 };
+        edit->dropAt = c.drop(*this);
+        const wxPoint press(XOf(c.from + 1, 1), LineY(1));
+        Mouse(wxEVT_LEFT_DOWN, press);
+        EXPECT_TRUE(edit->IsDraggingText());
+        Mouse(wxEVT_MOTION, press + wxPoint(3, 0)); // not yet a drag
+        EXPECT_TRUE(edit->dragged.empty());
+        Mouse(wxEVT_MOTION, press + wxPoint(0, 20));
+        EXPECT_EQ(edit->dragged, c.dragged);
+        EXPECT_EQ(Text(), c.moved);
+        edit->UndoRedo(false);
+        EXPECT_EQ(Text(), L"abc def ghi\r\nz");
+        edit->dragged.clear();
+        Mouse(wxEVT_LEFT_UP, press + wxPoint(0, 20), false);
+    }
+}
+
+TEST_F(EditOpsWindowTest, APressInsideTheSelectionWithoutADragCollapsesIt)
+{
+    ASSERT_TRUE(Focus()) << "the display gave this window no focus";
+    SetText(L"abc def");
+    edit->GetSelection().end = TextPos { 5, 1 };
+    const wxPoint press(XOf(2, 1), LineY(1));
+    Mouse(wxEVT_LEFT_DOWN, press);
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 5, 1 })); // waits for a drag
+    Mouse(wxEVT_LEFT_UP, press, false);
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 2, 1 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 2, 1 }));
+    EXPECT_TRUE(edit->dragged.empty());
+
+    // Dropping onto the selection it came from does nothing.
+    edit->GetSelection().end = TextPos { 5, 1 };
+    edit->dropAt = wxPoint(XOf(3, 1), LineY(1));
+    Mouse(wxEVT_LEFT_DOWN, press);
+    Mouse(wxEVT_MOTION, press + wxPoint(0, 10));
+    EXPECT_EQ(edit->dragged, wxT("c d"));
+    EXPECT_EQ(Text(), L"abc def");
+    Mouse(wxEVT_LEFT_UP, press, false);
+}
+
+TEST_F(EditOpsWindowTest, DraggingASelectionBeyondTheWindowScrolls)
+{
+    ASSERT_TRUE(Focus()) << "the display gave this window no focus";
+    std::wstring text;
+    for (int i = 1; i <= 40; ++i)
+        text += L"row\r\n";
+    SetText(text.c_str());
+    const int lastVisible = edit->LastVisibleLine(1);
+    Mouse(wxEVT_LEFT_DOWN, wxPoint(XOf(1, 1), LineY(1)));
+    const int below = edit->GetClientSize().y + 20;
+    Mouse(wxEVT_MOTION, wxPoint(100, below));
+    Mouse(wxEVT_MOTION, wxPoint(100, below));
+    EXPECT_EQ(edit->GetTopLine(), 3);
+    Mouse(wxEVT_LEFT_UP, wxPoint(100, below), false);
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 1, 1 }));
+    EXPECT_GE(edit->GetSelection().end.line, lastVisible);
+}
+
+TEST_F(EditOpsWindowTest, TheContextMenuComesFromTheHostOnlyWithTheFocus)
+{
+    FakeHost host;
+    ScopedService<EditorHost> scope(&host);
+    auto* inner = new TRVEdit(
+        frame, wxID_ANY, wxPoint(0, 310), wxSize(200, 50), 0, wxT("inner"), ZahlFormatObj(), kEditModeEquations);
+    ASSERT_EQ(inner->GetEditMode(), kEditModeEquations);
+    wxMouseEvent right(wxEVT_RIGHT_UP);
+    inner->ProcessEvent(right);
+    EXPECT_EQ(inner->GetEditMode(), kEditModeWorksheet);
+    EXPECT_EQ(host.menusAsked, 0);
+    ASSERT_TRUE(Focus()) << "the display gave this window no focus";
+    wxMouseEvent again(wxEVT_RIGHT_UP);
+    edit->ProcessEvent(again);
+    EXPECT_EQ(host.menusAsked, 1);
+}
+
+TEST_F(EditOpsWindowTest, ADragMoveAndADoubleClickAreRecordedAndReplayToTheSameText)
+{
+    ASSERT_TRUE(Focus()) << "the display gave this window no focus";
+    SetText(L"f(x) = sin((x+1)*2)\r\nabc def");
+    FakeRecorder recorder;
+    ScopedService<MacroRecorder> scope(&recorder);
+    edit->GetSelection().start = TextPos { 0, 2 };
+    edit->GetSelection().end = TextPos { 3, 2 };
+    edit->dropAt = wxPoint(470, LineY(2));
+    const wxPoint press(XOf(1, 2), LineY(2));
+    Mouse(wxEVT_LEFT_DOWN, press);
+    Mouse(wxEVT_MOTION, press + wxPoint(0, -20));
+    Mouse(wxEVT_LEFT_UP, press + wxPoint(0, -20), false);
+    ASSERT_EQ(Text(), L"f(x) = sin((x+1)*2)\r\n defabc");
+
+    // A double click inside x+1 selects the bracket group around it.
+    // The toolkit's order: press, release, press, double click, release.
+    const wxPoint inside(XOf(13, 1), LineY(1));
+    Mouse(wxEVT_LEFT_DOWN, inside);
+    Mouse(wxEVT_LEFT_UP, inside, false);
+    Mouse(wxEVT_LEFT_DOWN, inside);
+    Mouse(wxEVT_LEFT_DCLICK, inside);
+    Mouse(wxEVT_LEFT_UP, inside, false);
+    EXPECT_EQ(edit->GetSelection().start, (TextPos { 11, 1 }));
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 16, 1 }));
+    Char(L'y');
+    recorder.recording = false;
+    ASSERT_EQ(Text(), L"f(x) = sin(y*2)\r\n defabc");
+
+    std::vector<std::wstring> names;
+    for (XmlNodeObj* s : recorder.Steps())
+        names.push_back(s->GetName().GetData());
+    EXPECT_NE(std::find(names.begin(), names.end(), L"CMD_EXTENDSEL"), names.end());
+    auto* other = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("other"),
+        ZahlFormatObj(), kEditModeWorksheet);
+    other->InsertText(L"f(x) = sin((x+1)*2)\r\nabc def", false, false, false);
+    for (XmlNodeObj* s : recorder.Steps()) {
+        recorder.playing = s;
+        wxCommandEvent step(wxEVT_MENU, FindStepId(s));
+        other->ProcessEvent(step);
+    }
+    EXPECT_EQ(std::wstring(other->GetModel().GetText().GetData()), Text());
+}
+
+TEST_F(EditOpsWindowTest, TabGoesToTheFirstChildOrFromAnEquationsEditorToItsWindow)
+{
+    auto* hidden = new wxResizeableControl(edit, wxID_ANY, wxPoint(20, 100), wxSize(60, 40));
+    hidden->Hide();
+    auto* shown = new wxResizeableControl(edit, wxID_ANY, wxPoint(100, 100), wxSize(60, 40));
+    auto* equations = new wxWindow(frame, wxID_ANY, wxPoint(0, 310), wxSize(200, 60));
+    auto* inner = new TRVEdit(
+        equations, wxID_ANY, wxPoint(0, 0), wxSize(200, 60), 0, wxT("inner"), ZahlFormatObj(), kEditModeEquations);
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_TRUE(Focus()) << "the display gave this window no focus";
+    wxKeyEvent tab(wxEVT_KEY_DOWN);
+    tab.m_keyCode = WXK_TAB;
+    edit->ProcessEvent(tab);
+    wxYield();
+    EXPECT_TRUE(shown->HasFocus());
+    inner->SetFocus();
+    wxYield();
+    inner->ProcessEvent(tab);
+    wxYield();
+    EXPECT_TRUE(equations->HasFocus());
+    EXPECT_EQ(inner->GetEditMode(), kEditModeEquations);
+}
+
+TEST_F(EditOpsWindowTest, CopyOffersThePictureOfTheSelectedLinesAtZoomOneBesideTheText)
+{
+    if (!wxTheClipboard->Open())
+        GTEST_SKIP() << "no clipboard";
+    wxTheClipboard->Close();
+    SetText(L"f(x) = x^2/3\r\ng(x) = 1\r\nh = 2");
+    edit->SetZoom(2.0f);
+    const int widest = edit->GetMaxLineWidth();
+    const int zoomedHeight = edit->LineHeight(1) + edit->LineHeight(2);
+    edit->GetSelection().end = TextPos { 3, 2 };
+    wxCommandEvent copy(wxEVT_MENU, wxID_COPY);
+    edit->ProcessEvent(copy);
+    // The window's own layout is back at its zoom.
+    EXPECT_EQ(edit->LineHeight(1) + edit->LineHeight(2), zoomedHeight);
+    EXPECT_EQ(edit->GetMaxLineWidth(), widest);
+
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDataFormat(wxT("RaveloVektis Text Data 1.0"))));
+    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDataFormat(wxT("image/svg+xml"))));
+    wxTextDataObject text;
+    ASSERT_TRUE(wxTheClipboard->GetData(text));
+    EXPECT_EQ(text.GetText(), wxT("f(x) = x^2/3\r\ng(x"));
+    wxBitmapDataObject picture;
+    ASSERT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+    ASSERT_TRUE(wxTheClipboard->GetData(picture));
+    wxTheClipboard->Close();
+    const wxBitmap bitmap = picture.GetBitmap();
+    ASSERT_TRUE(bitmap.IsOk());
+    // Two lines at zoom 1: about half the zoomed height.
+    EXPECT_LT(bitmap.GetHeight(), zoomedHeight * 3 / 4);
+    EXPECT_GT(bitmap.GetHeight(), zoomedHeight / 4);
+    EXPECT_GT(bitmap.GetWidth(), 20);
+}
+
+} // namespace
+} // namespace rv
