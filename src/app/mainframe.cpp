@@ -12,6 +12,7 @@
 
 #include "app/myapp.h"
 #include "app/shelldialogs.h"
+#include "document/trvdocument.h"
 
 namespace rv {
 
@@ -84,6 +85,21 @@ int ParseZoomText(const wxString& text)
 }
 
 } // namespace rv
+
+wxDocument* RVDocManager::CreateDocument(const wxString& path, long flags)
+{
+    const wxDocVector before = GetDocumentsVector();
+    wxDocument* document = wxDocManager::CreateDocument(path, flags);
+    auto* worksheet = dynamic_cast<TRVDocument*>(document);
+    if (worksheet == nullptr || std::find(before.begin(), before.end(), document) != before.end()) {
+        return document;
+    }
+    if (auto* view = dynamic_cast<WorksheetViewRole*>(worksheet->GetFirstView())) {
+        const bool isNew = (flags & wxDOC_NEW) != 0 || worksheet->IsLoadedEmpty();
+        view->BuildWindows(isNew && (wxGetApp().Settings().diagFlags & rv::kDiagFlagDefaultDiagram) != 0);
+    }
+    return document;
+}
 
 RVZoomBox::RVZoomBox(wxWindow* parent, wxWindowID id)
     : wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, WXSIZEOF(rv::kZoomChoices),

@@ -29,6 +29,9 @@ inline constexpr int kZoomBoxToolPosition = 23;
 inline constexpr int kMinZoom = 10;
 inline constexpr int kMaxZoom = 1000;
 
+// Bit 0 of the diagram flags setting: a new worksheet starts with one diagram window.
+inline constexpr int kDiagFlagDefaultDiagram = 0x1;
+
 // The zoom in percent that a text of the zoom box asks for ("150%", "75"); 0 when the text is
 // empty, not a whole number, or outside kMinZoom to kMaxZoom.
 int ParseZoomText(const wxString& text);
@@ -39,6 +42,12 @@ int ParseZoomText(const wxString& text);
 class RVDocManager : public wxDocManager {
 public:
     RVDocManager() : wxDocManager(0, true) { }
+
+    // Creates or opens the document, then has its view build the windows from what was read; a
+    // new worksheet (or an empty file) gets the default diagram when the settings ask for one. A
+    // file that is open already is only brought to the front: its windows hold the live state,
+    // which a rebuild from the document would replace.
+    wxDocument* CreateDocument(const wxString& path, long flags) override;
 };
 
 class RVZoomBox : public wxComboBox {

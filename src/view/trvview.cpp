@@ -1,13 +1,131 @@
 #include "view/trvview.h"
 
 #include <wx/cmndata.h>
+#include <wx/xrc/xmlres.h>
 
+#include "app/macroobj.h"
+#include "app/mainframe.h"
 #include "app/myapp.h"
+#include "controls/macrorecorder.h"
+#include "diagram/graphcontrol.h"
+#include "document/rvxmlio.h"
+#include "editor/edit.h"
+#include "editor/equationsctrl.h"
+#include "editor/plainview.h"
+#include "parser/parser.h"
+
+namespace rv {
+namespace {
+
+// The first ids of the renumbered child windows: equations windows with their inner editors,
+// diagrams, and every other resizeable control (the pictures).
+constexpr int kFirstEquationsId = 3001;
+constexpr int kFirstEquationsEditId = 1001;
+constexpr int kFirstDiagramId = 2001;
+constexpr int kFirstPictureId = 4001;
+
+// Opens the view's macro command table; it runs inside the static initialisation of this file,
+// before the event table below registers its recordable commands into it.
+const bool kViewTableOpened = [] {
+    BeginMacroCommandTable(wxT("TRVView"));
+    return true;
+}();
+
+int Recordable(const char* name, int id = 0) { return RegisterMacroCommand(wxString::FromAscii(name), id); }
+
+// Sets the recorder's in-dispatch flag for a scope, so that the windows reached inside do not
+// record what the view records itself.
+class InDispatch {
+public:
+    InDispatch() : previous_(MacroObj::Current().SetInDispatch(true)) { }
+    ~InDispatch() { MacroObj::Current().SetInDispatch(previous_); }
+    InDispatch(const InDispatch&) = delete;
+    InDispatch& operator=(const InDispatch&) = delete;
+
+private:
+    bool previous_;
+};
+
+bool IsAltKey(const wxEvent& event)
+{
+    const auto* key = dynamic_cast<const wxKeyEvent*>(&event);
+    return key != nullptr && key->AltDown();
+}
+
+bool IsCommandOrUpdate(const wxEvent& event)
+{
+    return event.GetEventType() == wxEVT_MENU || event.GetEventType() == wxEVT_UPDATE_UI;
+}
+
+} // namespace
+} // namespace rv
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVView, wxView);
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(TRVView, wxView)
+    EVT_MENU(XRCID("ICM_MACRO"), TRVView::OnMacroStep)
+    EVT_MENU(rv::Recordable("CMD_DELWINDOW"), TRVView::Recorded<&TRVView::OnDeleteWindow>)
+    EVT_MENU(rv::Recordable("CMD_EDITFONT"), TRVView::Recorded<&TRVView::OnEditFontFromMacro>)
+    EVT_MENU(rv::Recordable("wxID_PASTE", wxID_PASTE), TRVView::Recorded<&TRVView::OnPaste>)
+    EVT_UPDATE_UI(wxID_PASTE, TRVView::OnUpdatePaste)
+    EVT_MENU(rv::Recordable("wxID_COPY", wxID_COPY), TRVView::Recorded<&TRVView::OnFocusedCommand>)
+    EVT_UPDATE_UI(wxID_COPY, TRVView::OnUpdateFocusedCommand)
+    EVT_MENU(rv::Recordable("wxID_CUT", wxID_CUT), TRVView::Recorded<&TRVView::OnFocusedCommand>)
+    EVT_UPDATE_UI(wxID_CUT, TRVView::OnUpdateFocusedCommand)
+    EVT_MENU(rv::Recordable("CMD_COPYBRACKETS"), TRVView::Recorded<&TRVView::OnFocusedCommand>)
+    EVT_UPDATE_UI(rv::Recordable("CMD_COPYBRACKETS"), TRVView::OnUpdateFocusedCommand)
+    EVT_MENU(XRCID("ICM_DELWINDOW"), TRVView::OnDeleteWindow)
+    EVT_MENU(XRCID("ICM_SETMODIFIED"), TRVView::OnSetModified)
+    EVT_MENU(XRCID("ICM_RENUMBERCHILDREN"), TRVView::OnRenumberChildren)
+    EVT_MENU(XRCID("ICM_EDITSETFOCUS"), TRVView::OnEditSetFocus)
+    EVT_MENU(XRCID("ICM_GETFUNKTIONS"), TRVView::OnGetFunctions)
+    EVT_MENU(XRCID("ICM_SETDIAGMODIFIED"), TRVView::OnSetDiagModified)
+    EVT_MENU(XRCID("ICM_SETAKDIAG"), TRVView::OnSetActiveDiagram)
+    // Print preview, print and page setup belong to the printing commands, which are not here
+    // yet; the frame disables them meanwhile.
+    EVT_UPDATE_UI(XRCID("CMD_DELDIAG"), TRVView::OnUpdateDeleteDiagram)
+    EVT_MENU(rv::Recordable("CMD_PAGEBREAK"), TRVView::Recorded<&TRVView::OnPageBreak>)
+    EVT_UPDATE_UI(XRCID("CMD_PAGEBREAK"), TRVView::OnUpdateEditorFocused)
+    EVT_MENU(rv::Recordable("CMD_UPDATEALLGRAPHS"), TRVView::Recorded<&TRVView::OnUpdateAllGraphs>)
+    EVT_MENU(rv::Recordable("CMD_NEWDIAGRAM"), TRVView::Recorded<&TRVView::OnNewDiagram>)
+    EVT_UPDATE_UI(XRCID("CMD_NEWDIAGRAM"), TRVView::OnUpdateWorksheetFocused)
+    EVT_MENU(rv::Recordable("CMD_NEWEQUATIONS"), TRVView::Recorded<&TRVView::OnNewEquations>)
+    EVT_UPDATE_UI(XRCID("CMD_NEWEQUATIONS"), TRVView::OnUpdateWorksheetFocused)
+    EVT_MENU(rv::Recordable("CMD_NEWGRAPH"), TRVView::Recorded<&TRVView::OnNewGraph>)
+    EVT_UPDATE_UI(XRCID("CMD_NEWGRAPH"), TRVView::OnUpdateWorksheetFocused)
+    EVT_MENU(rv::Recordable("CMD_UPDATEGRAPH"), TRVView::Recorded<&TRVView::OnUpdateGraph>)
+    EVT_UPDATE_UI(XRCID("CMD_UPDATEGRAPH"), TRVView::OnUpdateWorksheetFocused)
+    EVT_MENU(XRCID("ICM_CLEARMODIFIED"), TRVView::OnClearModified)
+    EVT_MENU(XRCID("ICM_LABELENTRY"), TRVView::OnLabelEntry)
+    EVT_UPDATE_UI(XRCID("ICM_LABELENTRY"), TRVView::OnUpdateLabelEntry)
+    EVT_MENU(XRCID("ICM_EDITFONT"), TRVView::OnFunctionFont)
+    EVT_UPDATE_UI(XRCID("ICM_EDITFONT"), TRVView::OnUpdateEditorFocused)
+    EVT_MENU(XRCID("ICM_ZOOM"), TRVView::OnZoom)
+    EVT_MENU(XRCID("ICM_SELECTFUNCTION"), TRVView::OnFunctionPanel)
+    EVT_UPDATE_UI(XRCID("ICM_SELECTFUNCTION"), TRVView::OnUpdateFunctionPanel)
+    EVT_MENU(XRCID("ICM_INTERACTIVESOLVER"), TRVView::OnInteractiveSolverPanel)
+    EVT_UPDATE_UI(XRCID("ICM_INTERACTIVESOLVER"), TRVView::OnUpdateInteractiveSolverPanel)
+    EVT_MENU(XRCID("ICM_SUBMODULES"), TRVView::OnSubmodulesPanel)
+    EVT_UPDATE_UI(XRCID("ICM_SUBMODULES"), TRVView::OnUpdateSubmodulesPanel)
+    EVT_MENU(XRCID("ICM_SOLVER"), TRVView::OnSolve)
+    EVT_UPDATE_UI(XRCID("ICM_SOLVER"), TRVView::OnUpdateSolve)
+    EVT_MENU(XRCID("ICM_APPROXIMATIONFUNCTION"), TRVView::OnApproximation)
+    EVT_MENU(XRCID("ICM_SINGLEVALUE"), TRVView::OnSingleValuePanel)
+    EVT_UPDATE_UI(XRCID("ICM_SINGLEVALUE"), TRVView::OnUpdateSingleValuePanel)
+    // The update of save, sending by mail, feedback and the two web links belong to commands that
+    // are not here yet.
+    EVT_MENU(XRCID("ICM_WERTBERECHNEN"), TRVView::OnComputeValue)
+    EVT_MENU(XRCID("ICM_RECORDMACRO"), TRVView::OnRecordMacro)
+    EVT_UPDATE_UI(XRCID("ICM_RECORDMACRO"), TRVView::OnUpdateRecordMacro)
+    EVT_MENU(XRCID("ICM_ENDMACRO"), TRVView::OnEndMacro)
+    EVT_UPDATE_UI(XRCID("ICM_ENDMACRO"), TRVView::OnUpdateEndMacro)
+    EVT_MENU(XRCID("ICM_PLAYMACRO"), TRVView::OnPlayMacro)
+    EVT_UPDATE_UI(XRCID("ICM_PLAYMACRO"), TRVView::OnUpdatePlayMacro)
+    EVT_MENU(rv::Recordable("wxID_UNDO", wxID_UNDO), TRVView::Recorded<&TRVView::OnFocusedCommand>)
+    EVT_UPDATE_UI(wxID_UNDO, TRVView::OnUpdateFocusedCommand)
+    EVT_MENU(rv::Recordable("wxID_REDO", wxID_REDO), TRVView::Recorded<&TRVView::OnFocusedCommand>)
+    EVT_UPDATE_UI(wxID_REDO, TRVView::OnUpdateFocusedCommand)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -20,35 +138,281 @@ TRVView::~TRVView()
     delete pageSetupData_;
 }
 
+template <void (TRVView::*Handler)(wxCommandEvent&)> void TRVView::Recorded(wxCommandEvent& event)
+{
+    wxWindow* focus = GetFocusWindow(true);
+    const int windowId = focus != nullptr ? focus->GetId() : 0;
+    {
+        rv::InDispatch inDispatch;
+        (this->*Handler)(event);
+    }
+    if (!event.GetSkipped()) {
+        rv::RecordMacroEvent(event, windowId);
+    }
+}
+
 bool TRVView::OnCreate(wxDocument* document, long /*flags*/)
 {
-    // The child frame registers itself as this view's frame.
+    MyApp& app = wxGetApp();
+    auto* frame = dynamic_cast<RVMDIChildFrame*>(app.CreateChildFrame(document, this));
+    if (frame == nullptr) {
+        return false;
+    }
+    editor_ = CreateEditor(frame);
+    auto* plainView
+        = new TRVEditPlainView(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTE_READONLY | wxTE_NOHIDESEL);
+    frame->SetEditor(editor_, plainView);
+    frame->Show();
+    SetFrame(frame);
+    printData_ = new wxPrintData;
+    pageSetupData_ = new wxPageSetupDialogData;
     document_ = dynamic_cast<TRVDocument*>(document);
-    return wxGetApp().CreateChildFrame(document, this) != nullptr;
+    if (document_ != nullptr) {
+        functions_ = document_->FunctionList.get();
+        document_->GetParser()->SetFunctionList(functions_);
+    }
+    Activate(true);
+    activeDiagram_ = nullptr;
+    lastUpdatedDiagram_ = nullptr;
+    return true;
 }
 
 void TRVView::OnDraw(wxDC* /*dc*/) { }
 
 void TRVView::OnUpdate(wxView* /*sender*/, wxObject* /*hint*/) { Activate(true); }
 
-void TRVView::OnActivateView(bool /*activate*/, wxView* /*activeView*/, wxView* /*deactiveView*/) { }
+void TRVView::OnActivateView(bool activate, wxView* /*activeView*/, wxView* /*deactiveView*/)
+{
+    RVZoomBox* box = wxGetApp().GetZoomBox();
+    if (!activate || box == nullptr || document_ == nullptr) {
+        return;
+    }
+    const int choice = box->FindString(wxString::Format("%i%%", static_cast<int>(document_->Zoom)));
+    if (choice != wxNOT_FOUND) {
+        box->SetSelection(choice);
+    }
+}
 
 bool TRVView::OnClose(bool deleteWindow)
 {
-    if (!wxView::OnClose(deleteWindow)) {
+    if (document_ != nullptr && !document_->Close()) {
         return false;
     }
     document_ = nullptr;
-    Activate(false);
-    if (deleteWindow && GetFrame() != nullptr) {
-        GetFrame()->Destroy();
-        SetFrame(nullptr);
+    if (deleteWindow) {
+        editor_ = nullptr;
+        activeDiagram_ = nullptr;
+        lastUpdatedDiagram_ = nullptr;
+        textTarget_ = nullptr;
+        Activate(false);
+        // The frame forgets the view first: until it is gone it must not hand events to a view
+        // and a document that are being deleted.
+        if (wxDocChildFrameAnyBase* child = GetDocChildFrame()) {
+            child->SetView(nullptr);
+            child->SetDocument(nullptr);
+            SetDocChildFrame(nullptr);
+            child->GetWindow()->Destroy();
+        }
     }
+    SetFrame(nullptr);
     return true;
 }
 
-void TRVView::SetActiveDiagram(TRVGraphControl* diagram) { activeDiagram_ = diagram; }
+wxWindow* TRVView::GetFocusWindow(bool filtered) const
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (filtered && editor_ != nullptr && focus != nullptr && focus != editor_ && focus->GetParent() != editor_) {
+        return nullptr;
+    }
+    return focus;
+}
 
-void TRVView::RenumberChildren() { }
+bool TRVView::OfferTo(wxWindow* window, wxEvent& event)
+{
+    rv::InDispatch inDispatch;
+    return window->GetEventHandler()->ProcessEventLocally(event);
+}
 
-bool TRVView::TryBefore(wxEvent& event) { return wxView::TryBefore(event); }
+bool TRVView::TryBefore(wxEvent& event)
+{
+    wxWindow* filteredFocus = GetFocusWindow(true);
+    const int focusId = filteredFocus != nullptr ? filteredFocus->GetId() : 0;
+
+    bool handled = false;
+    if (document_ != nullptr) {
+        {
+            rv::InDispatch inDispatch;
+            handled = document_->ProcessEventLocally(event);
+        }
+        if (handled) {
+            rv::RecordMacroEvent(event, focusId);
+            return true;
+        }
+    }
+    // Alt keys go on to the frames, whose menus have their accelerators.
+    if (rv::IsAltKey(event)) {
+        return false;
+    }
+    if (rv::IsCommandOrUpdate(event) && document_ != nullptr && editor_ != nullptr) {
+        wxWindow* focus = GetFocusWindow(false);
+        auto* focusedEditor = dynamic_cast<TRVEdit*>(focus);
+        wxWindow* target = editor_;
+        if (focusedEditor != nullptr && focusedEditor != editor_) {
+            target = focusedEditor;
+        } else if (focus != nullptr && focus->GetParent() == editor_) {
+            target = focus;
+        }
+        handled = OfferTo(target, event);
+    }
+    if (!handled && event.GetEventType() == wxEVT_UPDATE_UI && activeDiagram_ != nullptr) {
+        handled = OfferTo(activeDiagram_, event);
+    }
+    if (handled) {
+        rv::RecordMacroEvent(event, focusId);
+    }
+    return handled;
+}
+
+void TRVView::SetActiveDiagram(TRVGraphControl* diagram)
+{
+    activeDiagram_ = diagram;
+    if (editor_ == nullptr) {
+        return;
+    }
+    const wxWindow* focus = wxWindow::FindFocus();
+    for (wxWindow* child : editor_->GetChildren()) {
+        if (auto* graph = dynamic_cast<TRVGraphControl*>(child)) {
+            graph->SetHighlight(graph == diagram);
+            if (graph == diagram && focus != graph) {
+                graph->SetFocus();
+            }
+        }
+    }
+}
+
+void TRVView::RenumberChildren()
+{
+    if (editor_ == nullptr) {
+        return;
+    }
+    editor_->DiscardEdits();
+    int equations = 0;
+    int diagrams = 0;
+    int others = 0;
+    bool activeFound = false;
+    bool lastUpdatedFound = false;
+    for (wxWindow* child : editor_->GetChildren()) {
+        if (auto* window = dynamic_cast<TRVEquationsControl*>(child)) {
+            window->SetId(rv::kFirstEquationsId + equations);
+            if (TRVEdit* inner = window->GetEdit()) {
+                inner->SetId(rv::kFirstEquationsEditId + equations);
+            }
+            ++equations;
+        } else if (auto* graph = dynamic_cast<TRVGraphControl*>(child)) {
+            graph->SetId(rv::kFirstDiagramId + diagrams);
+            ++diagrams;
+            activeFound = activeFound || graph == activeDiagram_;
+            lastUpdatedFound = lastUpdatedFound || graph == lastUpdatedDiagram_;
+        } else if (dynamic_cast<wxResizeableControl*>(child) != nullptr) {
+            child->SetId(rv::kFirstPictureId + others);
+            ++others;
+        }
+    }
+    // A diagram window that was destroyed must not stay the target of diagram commands.
+    if (!activeFound) {
+        activeDiagram_ = nullptr;
+    }
+    if (!lastUpdatedFound) {
+        lastUpdatedDiagram_ = nullptr;
+    }
+}
+
+// --- Internal commands ---
+
+void TRVView::OnSetModified(wxCommandEvent& /*event*/)
+{
+    if (document_ != nullptr) {
+        document_->Modify(true);
+    }
+}
+
+void TRVView::OnRenumberChildren(wxCommandEvent& /*event*/) { RenumberChildren(); }
+
+void TRVView::OnEditSetFocus(wxCommandEvent& event) { textTarget_ = dynamic_cast<TRVEdit*>(event.GetEventObject()); }
+
+void TRVView::OnSetDiagModified(wxCommandEvent& /*event*/) { lastUpdatedDiagram_ = nullptr; }
+
+void TRVView::OnSetActiveDiagram(wxCommandEvent& event)
+{
+    SetActiveDiagram(dynamic_cast<TRVGraphControl*>(event.GetEventObject()));
+}
+
+void TRVView::OnClearModified(wxCommandEvent& /*event*/)
+{
+    settling_ = false;
+    if (editor_ != nullptr) {
+        editor_->DiscardEdits();
+    }
+    if (document_ != nullptr) {
+        document_->Modify(false);
+    }
+}
+
+void TRVView::OnEditFontFromMacro(wxCommandEvent& event)
+{
+    auto* editor = dynamic_cast<TRVEdit*>(GetFocusWindow(false));
+    const auto* step = static_cast<const XmlNodeObj*>(event.GetClientData());
+    if (editor == nullptr || step == nullptr) {
+        return;
+    }
+    FontRec font;
+    rv::ReadFontXml(*step, font);
+    ApplyFont(editor, font);
+    if (document_ == nullptr) {
+        return;
+    }
+    if (editor == editor_) {
+        document_->EditorFont = font;
+        functionFont_ = font;
+    }
+    document_->Modify(true);
+}
+
+// --- Focused-window commands and update rules ---
+
+void TRVView::OnFocusedCommand(wxCommandEvent& event)
+{
+    wxWindow* focus = GetFocusWindow(false);
+    if (focus == nullptr) {
+        event.Skip();
+        return;
+    }
+    const bool target = focus == editor_ || (editor_ != nullptr && focus->GetParent() == editor_)
+        || dynamic_cast<TRVEdit*>(focus) != nullptr;
+    // Nothing done is nothing to record; the search goes on as if the view had no entry.
+    if (!target || !OfferTo(focus, event)) {
+        event.Skip();
+    }
+}
+
+void TRVView::OnUpdateFocusedCommand(wxUpdateUIEvent& event)
+{
+    wxWindow* focus = GetFocusWindow(false);
+    if (focus != nullptr
+        && (focus == editor_ || (editor_ != nullptr && focus->GetParent() == editor_)
+            || dynamic_cast<TRVEdit*>(focus) != nullptr)) {
+        OfferTo(focus, event);
+    } else {
+        event.Enable(false);
+    }
+}
+
+void TRVView::OnUpdateEditorFocused(wxUpdateUIEvent& event)
+{
+    event.Enable(dynamic_cast<TRVEdit*>(GetFocusWindow(false)) != nullptr);
+}
+
+void TRVView::OnUpdateWorksheetFocused(wxUpdateUIEvent& event)
+{
+    event.Enable(editor_ != nullptr && GetFocusWindow(false) == editor_);
+}

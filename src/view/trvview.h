@@ -26,11 +26,26 @@
 class CpxObj;
 class FunctionArrObj;
 class TRVBerechnenDlg;
+class DiagDataArrObj;
 class TRVEdit;
+class TRVEquationsControl;
 class TRVGraphControl;
 class XmlNodeObj;
 class wxPageSetupDialogData;
 class wxPrintData;
+
+// What a new equations window starts with; every part may be absent.
+struct EquationsContent {
+    const wchar_t* text = nullptr;
+    const FontRec* font = nullptr;
+    const ViewOptionFlags* options = nullptr;
+    bool hasSelection = false;
+    int selStart = 0;
+    int selEnd = 0;
+    bool hasScroll = false;
+    int scrollLine = 0; // top line index
+    int scrollX = 0; // pixels
+};
 
 class TRVView : public wxView, public WorksheetViewRole {
 public:
@@ -47,14 +62,31 @@ public:
     TRVDocument* GetRVDocument() const { return document_; }
     TRVEdit* GetEditor() const { return editor_; }
     TRVGraphControl* GetActiveDiagram() const { return activeDiagram_; }
+    TRVGraphControl* GetLastUpdatedDiagram() const { return lastUpdatedDiagram_; }
     void SetActiveDiagram(TRVGraphControl* diagram);
     void RenumberChildren();
+    // The window with the keyboard focus; with `filtered`, null unless it is the worksheet editor
+    // or one of its direct children (the windows a recorded step can name).
+    wxWindow* GetFocusWindow(bool filtered) const;
+    const FontRec& GetFunctionFont() const { return functionFont_; }
 
     // --- Windows from and to the document (viewtransfer.cpp) ---
     bool BuildWindows(bool createDiagram) override;
     void StoreWindows(DiagDataPtArrObj& diagrams) override;
     bool IsEditorModified() const override;
     void ClearModified() override;
+    TRVEdit* CreateEditor(wxWindow* frame);
+    // A diagram window for the current element of `list`, whose data it takes over; it becomes the
+    // active diagram. With addScroll the stored y counts from the top of the whole worksheet.
+    TRVGraphControl* CreateDiagramWindow(DiagDataArrObj& list, bool addScroll);
+    TRVEquationsControl* CreateEquationsWindow(
+        const wxPoint& position, const wxSize& size, const EquationsContent& content = EquationsContent());
+    void CreateDefaultDiagram();
+    void PastePicture();
+    static void GetFontFromWindow(wxWindow* window, FontRec& font);
+    static void ApplyFont(TRVEdit* editor, const FontRec& font);
+    // Pixels per inch of the worksheet editor's screen, horizontally and vertically.
+    wxSize GetEditorPPI() const;
 
     // --- Function lines, submodules, single values (viewfunctions.cpp) ---
     // Line i of an editor (from 0) becomes entry i + 1; editor null means the worksheet editor.
@@ -101,7 +133,31 @@ protected:
     bool TryBefore(wxEvent& event) override;
 
 private:
-    // Handlers of the event table (trvview.cpp), by the file that implements them.
+    // Handlers of the event table, by the file that implements them.
+
+    // trvview.cpp: the internal commands, the focused-window commands and the update-UI rules on
+    // the focus.
+    void OnEditFontFromMacro(wxCommandEvent& event);
+    void OnFocusedCommand(wxCommandEvent& event);
+    void OnUpdateFocusedCommand(wxUpdateUIEvent& event);
+    void OnSetModified(wxCommandEvent& event);
+    void OnRenumberChildren(wxCommandEvent& event);
+    void OnEditSetFocus(wxCommandEvent& event);
+    void OnSetDiagModified(wxCommandEvent& event);
+    void OnSetActiveDiagram(wxCommandEvent& event);
+    void OnClearModified(wxCommandEvent& event);
+    void OnUpdateEditorFocused(wxUpdateUIEvent& event);
+    void OnUpdateWorksheetFocused(wxUpdateUIEvent& event);
+    // A recordable command of the view's own table: the handler runs with the recorder's
+    // in-dispatch flag set, and a command it did not skip becomes one macro step.
+    template <void (TRVView::*Handler)(wxCommandEvent&)> void Recorded(wxCommandEvent& event);
+    // Offers an event to the window's own handlers only, with the in-dispatch flag set.
+    static bool OfferTo(wxWindow* window, wxEvent& event);
+
+    // viewtransfer.cpp
+    void OnNewDiagram(wxCommandEvent& event);
+    void OnNewEquations(wxCommandEvent& event);
+    void RestoreScroll();
 
     // viewfunctions.cpp
     void OnGetFunctions(wxCommandEvent& event);
@@ -154,6 +210,9 @@ private:
     TRVGraphControl* activeDiagram_ = nullptr;
     TRVGraphControl* lastUpdatedDiagram_ = nullptr;
     TRVEdit* textTarget_ = nullptr;
+    // From building the windows until their first layout is done: the editor's modified flag
+    // then tells of that layout, not of a change (viewtransfer.cpp).
+    bool settling_ = false;
     // viewcalc.cpp: the running calculation's progress dialog.
     TRVBerechnenDlg* progress_ = nullptr;
 

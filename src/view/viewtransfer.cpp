@@ -1,10 +1,584 @@
 // Building the view's windows from the loaded worksheet, and storing them back before a save.
+// Positions and sizes are stored in 1/96 inch, so a worksheet keeps its layout on screens of any
+// resolution; the conversion uses the worksheet editor's screen.
+#include <algorithm>
+#include <memory>
+#include <wx/clipbrd.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/docview.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/settings.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/myapp.h"
+#include "controls/tabctrl.h"
+#include "diagram/graphcontrol.h"
+#include "editor/edit.h"
+#include "editor/equationsctrl.h"
+#include "platform/picturedata.h"
 #include "view/trvview.h"
 
-bool TRVView::BuildWindows(bool /*createDiagram*/) { return true; }
+namespace rv {
+namespace {
 
-void TRVView::StoreWindows(DiagDataPtArrObj& /*diagrams*/) { }
+// Window styles and name of the child windows as the worksheet has always made them.
+constexpr long kChildControlStyle = 0x20010000;
+constexpr long kEquationsStyle = 0x20440000;
+constexpr char kChildControlName[] = "panel";
+constexpr int kStoredDpi = 96;
+// The worksheet editor: its window id, name and edit mode.
+constexpr int kWorksheetEditorId = 1000;
+constexpr char kWorksheetEditorName[] = "RV_Edit_Search";
+// A pasted picture starts here; a metafile control made 10 by 10 takes its picture's size.
+const wxPoint kPastePosition(10, 10);
+const wxSize kPasteMetafileSize(10, 10);
+// A new equations window.
+const wxPoint kNewEquationsPosition(100, 100);
+const wxSize kNewEquationsSize(100, 100);
 
-bool TRVView::IsEditorModified() const { return false; }
+// The side panels: their code in the stored list, the window name they have in the child frame
+// and the command that toggles them, in the order the codes are tested.
+struct PanelCode {
+    int code;
+    const char* windowName;
+    const char* toggle;
+};
+constexpr PanelCode kPanels[] = {
+    { 16, "pnlEinzelwert", "ICM_SINGLEVALUE" },
+    { 4, "pnlFunktionen", "ICM_SELECTFUNCTION" },
+    { 2, "pnlInteractiveSolver", "ICM_INTERACTIVESOLVER" },
+    { 8, "pnlSubmodules", "ICM_SUBMODULES" },
+};
+constexpr int kFunctionCataloguePanel = 4;
+// Bits of the diagram flags setting for the display of a new diagram: frame, end values of the
+// axes, vertical X numbers.
+constexpr int kDiagFlagFrame = 0x2;
+constexpr int kDiagFlagEndValues = 0x4;
+constexpr int kDiagFlagVerticalXNumbers = 0x8;
 
-void TRVView::ClearModified() { }
+int ToPixels(std::int64_t stored, int ppi) { return static_cast<int>(stored * ppi / kStoredDpi); }
+std::int32_t ToStored(std::int64_t pixels, int ppi)
+{
+    return ppi > 0 ? static_cast<std::int32_t>(pixels * kStoredDpi / ppi) : static_cast<std::int32_t>(pixels);
+}
+
+wxColour FromColourRef(int colour) { return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+
+void ApplyStyles(TRVEdit& editor)
+{
+    const MyAppSettings& settings = wxGetApp().Settings();
+    editor.SetLabelFontStyle(settings.labelFontStyle);
+    editor.SetLabelFontColour(settings.labelFontColour);
+    editor.SetCommentFontStyle(settings.commentFontStyle);
+    editor.SetCommentFontColour(settings.commentFontColour);
+}
+
+std::vector<std::uint8_t> ImageAsXpm(const wxImage& image)
+{
+    wxMemoryOutputStream out;
+    if (!image.IsOk() || !image.SaveFile(out, wxBITMAP_TYPE_XPM)) {
+        return {};
+    }
+    std::vector<std::uint8_t> bytes(out.GetSize());
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+// The picture of a control as it is stored.
+void StorePicture(wxPictureControl& control, PictureObj& picture)
+{
+    picture.Type = L"XPM";
+    auto* metafile = dynamic_cast<wxMetafileControl*>(&control);
+    const bool asBitmap = wxGetApp().IsOption(kOptMetafilesAsBitmaps);
+    if (metafile != nullptr && std::wcscmp(metafile->GetPictureType(), L"EnhMetaFile") == 0 && !asBitmap) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(0, metafile->GetDataSize())));
+        if (!bytes.empty() && metafile->GetData(bytes.data(), static_cast<int>(bytes.size())) > 0) {
+            picture.Type = L"EnhMetaFile";
+            picture.SetData(std::move(bytes));
+        }
+        return;
+    }
+    wxImage image;
+    if (metafile != nullptr) {
+        const EnhMetaFileObj* emf = metafile->GetMetafile();
+        const int width = std::max(1, emf->GetWidth());
+        const int height = std::max(1, emf->GetHeight());
+        wxBitmap bitmap(width, height);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            emf->Play(dc, wxRect(0, 0, width, height));
+        }
+        image = bitmap.ConvertToImage();
+    } else if (auto* bitmapControl = dynamic_cast<wxBitmapControl*>(&control)) {
+        if (const wxBitmap* bitmap = bitmapControl->GetBitmap(); bitmap != nullptr && bitmap->IsOk()) {
+            image = bitmap->ConvertToImage();
+        }
+    }
+    picture.SetData(ImageAsXpm(image));
+}
+
+// Queues ICM_CLEARMODIFIED for the view of the editor's child frame into the editor's own queue
+// at the second idle time after the windows were built. The first one lays the frame out and gives
+// the new child windows their real sizes (the toolkit sends those at idle time, after the parent's
+// turn); the notices of those moves come through the same queue and mark the editor modified.
+constexpr int kIdlesBeforeClear = 2;
+
+void ClearModifiedAfterLayout(TRVEdit* editor)
+{
+    auto idles = std::make_shared<int>(0);
+    editor->Bind(wxEVT_IDLE, [editor, idles](wxIdleEvent& event) {
+        event.Skip();
+        if (++*idles != kIdlesBeforeClear) {
+            return;
+        }
+        editor->CallAfter([editor] {
+            auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(editor->GetParent());
+            if (wxView* view = frame != nullptr ? frame->GetView() : nullptr) {
+                wxCommandEvent clear(wxEVT_MENU, XRCID("ICM_CLEARMODIFIED"));
+                view->ProcessEvent(clear);
+            }
+        });
+    });
+}
+
+} // namespace
+} // namespace rv
+
+wxSize TRVView::GetEditorPPI() const
+{
+    if (editor_ == nullptr) {
+        return wxSize(rv::kStoredDpi, rv::kStoredDpi);
+    }
+    wxClientDC dc(editor_);
+    const wxSize ppi = dc.GetPPI();
+    return wxSize(ppi.x > 0 ? ppi.x : rv::kStoredDpi, ppi.y > 0 ? ppi.y : rv::kStoredDpi);
+}
+
+TRVEdit* TRVView::CreateEditor(wxWindow* frame)
+{
+    MyApp& app = wxGetApp();
+    auto* editor = new TRVEdit(frame, rv::kWorksheetEditorId, wxPoint(0, 0), frame->GetClientSize(),
+        wxHSCROLL | wxVSCROLL | wxSUNKEN_BORDER | wxCLIP_CHILDREN | wxWANTS_CHARS, rv::kWorksheetEditorName,
+        ZahlFormatObj(app.GetSeparators()), rv::kEditModeWorksheet);
+    editor->SetViewOption((app.Settings().editFlags & 1) != 0, rv::kViewLiveScroll, false);
+    return editor;
+}
+
+bool TRVView::BuildWindows(bool createDiagram)
+{
+    if (editor_ == nullptr || document_ == nullptr) {
+        return true;
+    }
+    TRVDocument& doc = *document_;
+    MyApp& app = wxGetApp();
+    editor_->Disable();
+    rv::ApplyStyles(*editor_);
+    editor_->Clear();
+
+    editor_->SetViewOption(doc.ViewOptions.IsFractionDisplay(), rv::kViewTypeset, true);
+    editor_->SetViewOption(doc.ViewOptions.IsBrackets(), rv::kViewAllBrackets, true);
+    functionFont_ = doc.EditorFont;
+    ApplyFont(editor_, functionFont_);
+    editor_->SetZoom(static_cast<float>(doc.Zoom * 0.01));
+    editor_->SetViewOption(doc.ViewOptions.IsMarkLabels(), rv::kViewMarkLabels, true);
+
+    WriteFunctionsToEditor();
+
+    if (doc.SelEnd < doc.SelStart) {
+        // No stored selection: the caret goes to the line of the current entry.
+        const int offset = editor_->GetLineStartOffset(functions_->GetIndex() - 1);
+        editor_->SetSelectionOffsets(offset, offset, false);
+    } else {
+        editor_->SetSelectionOffsets(doc.SelStart, doc.SelEnd, false);
+    }
+
+    const wxPoint origin = editor_->GetScrollOrigin();
+    if (origin.x != 0 || (doc.ScrollPosY != 0 && origin.y != 0)) {
+        editor_->ScrollBy(-editor_->GetTopLineIndex(), -origin.x);
+    }
+    // Worksheets stored without a pixel position (older files) count their windows from the
+    // visible top: scroll first.
+    if (doc.ScrollPosY == 0) {
+        RestoreScroll();
+    }
+
+    DiagDataArrObj& diagrams = *doc.Diagrams;
+    while (diagrams.MoveFirst()) {
+        CreateDiagramWindow(diagrams, true);
+        diagrams.MoveFirst();
+        diagrams.DeleteCurrent();
+    }
+    if (createDiagram) {
+        CreateDefaultDiagram();
+    }
+
+    const wxSize ppi = GetEditorPPI();
+    PictureArrObj& pictures = *doc.Pictures;
+    for (bool more = pictures.MoveFirst(); more; more = pictures.MoveNext()) {
+        PictureObj& picture = *pictures.GetCurrent();
+        if (!picture.HasData()) {
+            continue;
+        }
+        const wxPoint position(
+            rv::ToPixels(picture.WinXPos, ppi.x), rv::ToPixels(std::int64_t(picture.WinYPos) + doc.ScrollPosY, ppi.y));
+        const wxSize size(rv::ToPixels(picture.WinWidth, ppi.x), rv::ToPixels(picture.WinHeight, ppi.y));
+        const auto byteCount = static_cast<int>(std::min<std::size_t>(picture.Data.size(), INT32_MAX));
+        wxPictureControl* control = nullptr;
+        if (picture.Type == KLPStr(L"XPM")) {
+            wxMemoryInputStream in(picture.Data.data(), picture.Data.size());
+            wxImage image;
+            // An unreadable picture still gets its (empty) control.
+            image.LoadFile(in, wxBITMAP_TYPE_XPM);
+            auto* bitmap = new TRVBitmapControl;
+            bitmap->Create(editor_, 0, image.IsOk() ? wxBitmap(image) : wxBitmap(), position, size,
+                rv::kChildControlStyle, rv::kChildControlName);
+            control = bitmap;
+        } else if (picture.Type == KLPStr(L"Dib")) {
+            auto* bitmap = new TRVBitmapControl;
+            bitmap->Create(editor_, 0, picture.Data.data(), byteCount, position, size, rv::kChildControlStyle,
+                rv::kChildControlName);
+            control = bitmap;
+        } else {
+            auto* metafile = new TRVMetafileControl;
+            metafile->Create(editor_, 0, picture.Data.data(), byteCount, position, size, rv::kChildControlStyle,
+                rv::kChildControlName);
+            control = metafile;
+        }
+        control->SetInitialZoom(editor_->GetZoom());
+        control->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    }
+
+    EquationsArrObj& equations = *doc.EquationsWindows;
+    for (bool more = equations.MoveFirst(); more; more = equations.MoveNext()) {
+        const EquationsObj& stored = *equations.GetCurrent();
+        const wxPoint position(
+            rv::ToPixels(stored.WinXPos, ppi.x), rv::ToPixels(std::int64_t(stored.WinYPos) + doc.ScrollPosY, ppi.y));
+        const wxSize size(rv::ToPixels(stored.WinWidth, ppi.x), rv::ToPixels(stored.WinHeight, ppi.y));
+        EquationsContent content;
+        content.text = stored.text.GetData();
+        content.font = &stored.font;
+        content.options = &stored.Options;
+        content.hasSelection = true;
+        content.selStart = stored.SelStart;
+        content.selEnd = stored.SelEnd;
+        content.hasScroll = true;
+        content.scrollLine = stored.ScrollPosY;
+        content.scrollX = rv::ToPixels(stored.ScrollPosX, ppi.x);
+        CreateEquationsWindow(position, size, content);
+    }
+
+    RenumberChildren();
+    if (doc.ScrollPosY != 0) {
+        RestoreScroll();
+    }
+    editor_->SetViewOption(doc.ViewOptions.IsHideDiags(), rv::kViewHideChildren, true);
+    editor_->ClearChangedFlags();
+    editor_->Enable();
+    editor_->SetFocus();
+
+    bool catalogueSeen = false;
+    for (bool more = doc.OpenPanels.MoveFirst(); more; more = doc.OpenPanels.MoveNext()) {
+        const int code = *doc.OpenPanels.GetCurrent();
+        for (const rv::PanelCode& panel : rv::kPanels) {
+            if ((code & panel.code) == 0) {
+                continue;
+            }
+            catalogueSeen = catalogueSeen || panel.code == rv::kFunctionCataloguePanel;
+            wxCommandEvent toggle(wxEVT_MENU, wxXmlResource::GetXRCID(panel.toggle));
+            ProcessEvent(toggle);
+            if ((code & 1) == 0) {
+                wxCommandEvent again(wxEVT_MENU, wxXmlResource::GetXRCID(panel.toggle));
+                ProcessEvent(again);
+            }
+            break;
+        }
+    }
+    if (app.IsOption(rv::kOptShowFunctionCatalogue) && !catalogueSeen) {
+        QueueEvent(new wxCommandEvent(wxEVT_MENU, XRCID("ICM_SELECTFUNCTION")));
+    }
+    // What the steps above changed is no change of the worksheet. The new windows report their
+    // creation, and the moves of the first layout at idle time, through the editor's queue, and
+    // each report marks the editor modified: until the request that comes behind them, the
+    // editor's flag does not count.
+    editor_->DiscardEdits();
+    doc.Modify(false);
+    settling_ = true;
+    rv::ClearModifiedAfterLayout(editor_);
+    return true;
+}
+
+void TRVView::RestoreScroll()
+{
+    const TRVDocument& doc = *document_;
+    editor_->ScrollBy(doc.ScrollLine - editor_->GetTopLineIndex(), rv::ToPixels(doc.ScrollPosX, GetEditorPPI().x));
+}
+
+TRVGraphControl* TRVView::CreateDiagramWindow(DiagDataArrObj& list, bool addScroll)
+{
+    DiagDataObj* data = list.GetCurrent();
+    if (editor_ == nullptr || document_ == nullptr || data == nullptr) {
+        return nullptr;
+    }
+    const wxSize ppi = GetEditorPPI();
+    const std::int64_t y = std::int64_t(data->WinYPos) + (addScroll ? document_->ScrollPosY : 0);
+    const wxPoint position(rv::ToPixels(data->WinXPos, ppi.x), rv::ToPixels(y, ppi.y));
+    const wxSize size(rv::ToPixels(data->WinWidth, ppi.x), rv::ToPixels(data->WinHeight, ppi.y));
+    auto* diagram = new TRVGraphControl(
+        editor_, 0, *data, *document_->GetParser(), position, size, rv::kChildControlStyle, rv::kChildControlName);
+    activeDiagram_ = diagram;
+    diagram->SetInitialZoom(editor_->GetZoom());
+    SetActiveDiagram(diagram);
+    RenumberChildren();
+    return diagram;
+}
+
+void TRVView::CreateDefaultDiagram()
+{
+    if (editor_ == nullptr || document_ == nullptr) {
+        return;
+    }
+    const MyAppSettings& settings = wxGetApp().Settings();
+    DiagDataArrObj& list = *document_->Diagrams;
+    list.Append();
+    DiagDataObj& data = *list.GetCurrent();
+    for (int i = 0; i < 2; ++i) {
+        DiagramSettings& diagram = data.Settings[i];
+        if ((settings.diagFlags & rv::kDiagFlagFrame) != 0) {
+            diagram.Mode |= DiagramSettings::kModeFrame;
+        }
+        if ((settings.diagFlags & rv::kDiagFlagEndValues) != 0) {
+            diagram.Mode |= DiagramSettings::kModeEndValues;
+        }
+        if ((settings.diagFlags & rv::kDiagFlagVerticalXNumbers) != 0) {
+            diagram.Mode |= DiagramSettings::kModeXNumbersVertical;
+        }
+    }
+    data.Colour = settings.diagColour;
+    CreateDiagramWindow(list, false);
+    // The window holds the data now; the list carries only what a load read.
+    list.DeleteCurrent();
+    document_->Modify(true);
+}
+
+void TRVView::OnNewDiagram(wxCommandEvent& /*event*/) { CreateDefaultDiagram(); }
+
+void TRVView::OnNewEquations(wxCommandEvent& /*event*/)
+{
+    if (CreateEquationsWindow(rv::kNewEquationsPosition, rv::kNewEquationsSize) != nullptr && document_ != nullptr) {
+        document_->Modify(true);
+    }
+}
+
+TRVEquationsControl* TRVView::CreateEquationsWindow(
+    const wxPoint& position, const wxSize& size, const EquationsContent& content)
+{
+    if (editor_ == nullptr || document_ == nullptr) {
+        return nullptr;
+    }
+    MyApp& app = wxGetApp();
+    auto* window = new TRVEquationsControl(
+        editor_, 0, position, size, rv::kEquationsStyle, app.GetSeparators(), (app.Settings().editFlags & 1) != 0);
+    window->SetInitialZoom(editor_->GetZoom());
+    TRVEdit* inner = window->GetEdit();
+    if (inner != nullptr) {
+        inner->SetZoom(static_cast<float>(document_->Zoom * 0.01));
+        if (content.font != nullptr) {
+            ApplyFont(inner, *content.font);
+        }
+        rv::ApplyStyles(*inner);
+        if (content.options != nullptr) {
+            inner->SetViewOption(content.options->IsFractionDisplay(), rv::kViewTypeset, true);
+            inner->SetViewOption(content.options->IsBrackets(), rv::kViewAllBrackets, true);
+            inner->SetViewOption(content.options->IsMarkLabels(), rv::kViewMarkLabels, true);
+            inner->SetViewOption(true, rv::kViewHideChildren, true);
+        }
+        if (content.text != nullptr) {
+            window->InsertText(content.text);
+        }
+        if (content.hasSelection) {
+            inner->SetSelectionOffsets(content.selStart, content.selEnd, false);
+        }
+        if (content.hasScroll) {
+            inner->ScrollBy(
+                content.scrollLine - inner->GetTopLineIndex(), content.scrollX - inner->GetScrollOrigin().x);
+        }
+    }
+    window->DiscardEdits();
+    RenumberChildren();
+    return window;
+}
+
+void TRVView::PastePicture()
+{
+    if (editor_ == nullptr) {
+        return;
+    }
+    wxPictureControl* control = nullptr;
+    if (wxTheClipboard->Open()) {
+        const wxDataFormat emfFormat(rv::kEmfMimeType);
+        wxCustomDataObject emfData(emfFormat);
+        wxBitmapDataObject bitmapData;
+        EnhMetaFileObj metafile;
+        // Clipboard bytes are outside input: a metafile that does not read is no metafile.
+        if (wxTheClipboard->IsSupported(emfFormat) && wxTheClipboard->GetData(emfData)
+            && metafile.SetBits(emfData.GetData(), emfData.GetSize())) {
+            auto* window = new TRVMetafileControl;
+            window->Create(editor_, 0, std::move(metafile), rv::kPastePosition, rv::kPasteMetafileSize,
+                rv::kChildControlStyle, rv::kChildControlName);
+            control = window;
+        } else if (wxTheClipboard->IsSupported(wxDF_BITMAP) && wxTheClipboard->GetData(bitmapData)
+            && bitmapData.GetBitmap().IsOk()) {
+            const wxBitmap bitmap = bitmapData.GetBitmap();
+            auto* window = new TRVBitmapControl;
+            window->Create(editor_, 0, bitmap, rv::kPastePosition, bitmap.GetSize(), rv::kChildControlStyle,
+                rv::kChildControlName);
+            control = window;
+        }
+        wxTheClipboard->Close();
+    }
+    if (control != nullptr) {
+        control->SetInitialZoom(editor_->GetZoom());
+        control->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+        control->ClearBackground();
+        control->SetFocus();
+    }
+    RenumberChildren();
+}
+
+void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
+{
+    if (editor_ == nullptr || document_ == nullptr) {
+        return;
+    }
+    TRVDocument& doc = *document_;
+    ReadFunctions(*doc.FunctionList, true, editor_);
+
+    const wxSize ppi = GetEditorPPI();
+    const wxPoint origin = editor_->GetScrollOrigin();
+    doc.ScrollLine = editor_->GetTopLineIndex();
+    int selStart = 0;
+    int selEnd = 0;
+    editor_->GetSelectionOffsets(selStart, selEnd);
+    doc.SelStart = selStart;
+    doc.SelEnd = selEnd;
+    doc.ScrollPosX = rv::ToStored(origin.x, ppi.x);
+    doc.ScrollPosY = rv::ToStored(origin.y, ppi.y);
+    doc.ViewOptions.SetBrackets(editor_->HasViewOption(rv::kViewAllBrackets));
+    doc.ViewOptions.SetFractionDisplay(editor_->HasViewOption(rv::kViewTypeset));
+    doc.ViewOptions.SetHideDiags(editor_->HasViewOption(rv::kViewHideChildren));
+    doc.ViewOptions.SetMarkLabels(editor_->HasViewOption(rv::kViewMarkLabels));
+    editor_->DiscardEdits();
+
+    for (wxWindow* child : editor_->GetChildren()) {
+        const wxRect rect = child->GetRect();
+        const std::int32_t x = rv::ToStored(rect.x, ppi.x);
+        const std::int32_t y = rv::ToStored(rect.y, ppi.y);
+        const std::int32_t width = rv::ToStored(rect.width, ppi.x);
+        const std::int32_t height = rv::ToStored(rect.height, ppi.y);
+        if (auto* picture = dynamic_cast<wxPictureControl*>(child)) {
+            doc.Pictures->Append();
+            PictureObj& stored = *doc.Pictures->GetCurrent();
+            rv::StorePicture(*picture, stored);
+            stored.WinXPos = x;
+            stored.WinYPos = y;
+            stored.WinWidth = width;
+            stored.WinHeight = height;
+        } else if (auto* diagram = dynamic_cast<TRVGraphControl*>(child)) {
+            diagrams.Append();
+            *diagrams.GetCurrent() = &diagram->Data;
+            diagram->Data.WinXPos = x;
+            diagram->Data.WinYPos = y;
+            diagram->Data.WinWidth = static_cast<std::uint32_t>(std::max(0, width));
+            diagram->Data.WinHeight = static_cast<std::uint32_t>(std::max(0, height));
+        } else if (auto* window = dynamic_cast<TRVEquationsControl*>(child)) {
+            doc.EquationsWindows->Append();
+            EquationsObj& stored = *doc.EquationsWindows->GetCurrent();
+            TRVEdit* inner = window->GetEdit();
+            window->GetText(stored.text);
+            stored.WinXPos = x;
+            stored.WinYPos = y;
+            stored.WinWidth = width;
+            stored.WinHeight = height;
+            if (inner != nullptr) {
+                ViewOptionFlags options;
+                options.SetMarkLabels(inner->HasViewOption(rv::kViewMarkLabels));
+                options.SetFractionDisplay(inner->HasViewOption(rv::kViewTypeset));
+                options.SetBrackets(inner->HasViewOption(rv::kViewAllBrackets));
+                stored.Options = options;
+                GetFontFromWindow(inner, stored.font);
+                int from = 0;
+                int to = 0;
+                inner->GetSelectionOffsets(from, to);
+                stored.SelStart = from;
+                stored.SelEnd = to;
+                stored.ScrollPosX = rv::ToStored(inner->GetScrollOrigin().x, ppi.x);
+                stored.ScrollPosY = inner->GetTopLineIndex();
+            }
+        }
+    }
+
+    doc.EditorFont = functionFont_;
+    doc.PageLandscape = editor_->IsPageLandscape() ? 1 : 0;
+
+    doc.OpenPanels.Clear(false);
+    if (wxWindow* frame = GetFrame()) {
+        for (wxWindow* child : frame->GetChildren()) {
+            for (const rv::PanelCode& panel : rv::kPanels) {
+                if (child->GetId() == wxXmlResource::GetXRCID(panel.windowName)) {
+                    doc.OpenPanels.Append();
+                    *doc.OpenPanels.GetCurrent() = panel.code + (child->IsShown() ? 1 : 0);
+                }
+            }
+        }
+    }
+}
+
+void TRVView::GetFontFromWindow(wxWindow* window, FontRec& font)
+{
+    const wxFont windowFont = window->GetFont();
+    font.Size = windowFont.GetPointSize();
+    font.Face.Set(windowFont.GetFaceName().Left(99).wc_str());
+    font.Style = 0;
+    if (windowFont.GetWeight() >= wxFONTWEIGHT_BOLD) {
+        font.Style |= FontRec::kBold;
+    }
+    if (windowFont.GetStyle() == wxFONTSTYLE_ITALIC) {
+        font.Style |= FontRec::kItalic;
+    }
+    if (windowFont.GetUnderlined()) {
+        font.Style |= FontRec::kUnderline;
+    }
+    const wxColour colour = window->GetForegroundColour();
+    font.Colour = colour.Red() + colour.Green() * 256 + colour.Blue() * 65536;
+}
+
+void TRVView::ApplyFont(TRVEdit* editor, const FontRec& font)
+{
+    if (editor == nullptr) {
+        return;
+    }
+    const wxFont windowFont(font.Size > 0 ? font.Size : FontRec().Size, wxFONTFAMILY_ROMAN,
+        (font.Style & FontRec::kItalic) != 0 ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL,
+        (font.Style & FontRec::kBold) != 0 ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL,
+        (font.Style & FontRec::kUnderline) != 0, wxString(font.Face.GetText()), wxFONTENCODING_DEFAULT);
+    editor->SetFont(windowFont);
+}
+
+void TRVView::ClearModified()
+{
+    if (editor_ == nullptr) {
+        return;
+    }
+    editor_->DiscardEdits();
+    for (wxWindow* child : editor_->GetChildren()) {
+        if (auto* window = dynamic_cast<TRVEquationsControl*>(child)) {
+            window->DiscardEdits();
+        }
+    }
+}
+
+bool TRVView::IsEditorModified() const { return editor_ != nullptr && !settling_ && editor_->IsModified(); }

@@ -526,9 +526,17 @@ protected:
     void SetUp() override
     {
         box = wxGetApp().GetZoomBox();
-        MainFrame()->Bind(wxEVT_MENU, &ZoomBoxTest::OnZoomCommand, this, XRCID("ICM_ZOOM"));
+        // The request goes through the frame to the active worksheet's view, which carries it out.
+        view = wxGetApp().GetDocManager()->GetCurrentView();
+        ASSERT_NE(view, nullptr);
+        view->Bind(wxEVT_MENU, &ZoomBoxTest::OnZoomCommand, this, XRCID("ICM_ZOOM"));
     }
-    void TearDown() override { MainFrame()->Unbind(wxEVT_MENU, &ZoomBoxTest::OnZoomCommand, this, XRCID("ICM_ZOOM")); }
+    void TearDown() override
+    {
+        if (view != nullptr) {
+            view->Unbind(wxEVT_MENU, &ZoomBoxTest::OnZoomCommand, this, XRCID("ICM_ZOOM"));
+        }
+    }
     void OnZoomCommand(wxCommandEvent&) { ++zoomCommands; }
 
     void TypeAndReturn(const wxString& text)
@@ -543,6 +551,7 @@ protected:
     }
 
     RVZoomBox* box = nullptr;
+    wxView* view = nullptr;
     int zoomCommands = 0;
 };
 
@@ -612,7 +621,7 @@ TEST(Shell, CommandsWithoutHandlersAreDisabledAndTheOthersLeftAlone)
     const struct {
         int id;
         bool disabled;
-    } cases[] = { { XRCID("CMD_NEWGRAPH"), true }, { XRCID("ICM_SOLVER"), true }, { XRCID("CMD_ZOOMIN"), true },
+    } cases[] = { { wxID_DUPLICATE, true }, { XRCID("ICM_SOLVER"), true }, { XRCID("CMD_ZOOMIN"), true },
         { XRCID("ICM_FEEDBACK"), true }, { XRCID("CMD_OPTIONEN"), true }, { wxID_ABOUT, true }, { wxID_EXIT, false },
         { wxID_HELP_CONTENTS, false }, { wxID_NEW, false }, { wxID_FILE1, false } };
     for (const auto& c : cases) {

@@ -1,0 +1,94 @@
+// The fixture of the view's own tests: the program's application object with its first worksheet,
+// worksheets opened from files the way the program opens them, and the child windows of a view.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <wx/docview.h>
+
+#include "../app/apptest.h"
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "diagram/graphcontrol.h"
+#include "editor/edit.h"
+#include "editor/equationsctrl.h"
+#include "view/trvview.h"
+
+namespace rv::test {
+
+class ViewTest : public testing::Test {
+protected:
+    // The worksheets are left unmodified, so that the shut-down at the end asks nothing.
+    void TearDown() override
+    {
+        for (wxDocument* document : Manager().GetDocumentsVector()) {
+            document->Modify(false);
+        }
+    }
+
+    static std::string DataFile(const char* name) { return std::string(RV_VIEW_TEST_DATA) + "/" + name; }
+
+    static RVDocManager& Manager() { return *wxGetApp().GetDocManager(); }
+
+    static TRVView* ViewOf(wxDocument* document)
+    {
+        return document != nullptr ? dynamic_cast<TRVView*>(document->GetFirstView()) : nullptr;
+    }
+
+    // The worksheet the program opened at its start.
+    static TRVView* FirstView()
+    {
+        Settle();
+        const wxDocVector documents = Manager().GetDocumentsVector();
+        return documents.empty() ? nullptr : ViewOf(documents.front());
+    }
+
+    // Opens a worksheet file as the program does and lets the queued requests run.
+    static TRVView* Open(const wxString& path)
+    {
+        wxDocument* document = Manager().CreateDocument(path, wxDOC_SILENT);
+        Settle();
+        return ViewOf(document);
+    }
+
+    template <typename T> static std::vector<T*> Children(TRVView* view)
+    {
+        std::vector<T*> found;
+        for (wxWindow* child : view->GetEditor()->GetChildren()) {
+            if (auto* window = dynamic_cast<T*>(child)) {
+                found.push_back(window);
+            }
+        }
+        return found;
+    }
+
+    // The lines of an editor as plain text.
+    static std::vector<std::wstring> Lines(TRVEdit* editor)
+    {
+        std::vector<std::wstring> lines;
+        const std::wstring text = editor->GetPlainText();
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t end = text.find(L"\r\n", start);
+            lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+            if (end == std::wstring::npos) {
+                break;
+            }
+            start = end + 2;
+        }
+        return lines;
+    }
+
+    // Gives `window` the keyboard focus and waits until the toolkit reports it.
+    static bool Focus(wxWindow* window)
+    {
+        window->SetFocus();
+        for (int i = 0; i < 50 && wxWindow::FindFocus() != window; ++i) {
+            Settle();
+        }
+        return wxWindow::FindFocus() == window;
+    }
+};
+
+} // namespace rv::test
