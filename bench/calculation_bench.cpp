@@ -10,6 +10,7 @@
 // It runs on the program's own application object with its first worksheet, so it needs a
 // display: run under xvfb-run when there is none (./bench.sh does). Without one it is skipped.
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -70,6 +71,13 @@ Worksheet* Build()
         if (!wxEntryStart(argc, argv))
             return nullptr;
         delete wxLog::SetActiveTarget(new wxLogStderr);
+        // An assertion says so on stderr instead of opening a box nobody answers.
+        wxSetAssertHandler(
+            [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+                std::fprintf(stderr, "assert %s at %s:%d in %s: %s\n", static_cast<const char*>(cond.utf8_str()),
+                    static_cast<const char*>(file.utf8_str()), line, static_cast<const char*>(func.utf8_str()),
+                    static_cast<const char*>(msg.utf8_str()));
+            });
         if (!wxTheApp->CallOnInit())
             return nullptr;
         auto out = std::make_unique<Worksheet>();
