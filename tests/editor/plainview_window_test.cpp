@@ -1,6 +1,6 @@
 // The plain line view under Xvfb: a real text control beside a real formula editor. Most cases
 // drive one idle step directly (the editor and whether the worksheet is the active one are given);
-// one case goes through the idle handler inside real MDI frames with the real focus.
+// the case that goes through the idle handler with the real focus is in plainview_focus_test.cpp.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -166,59 +166,6 @@ TEST_F(PlainViewTest, TheMouseDoesNothingInTheView)
     }
     EXPECT_EQ(Highlight(), (std::pair<long, long>(2, 3)));
     EXPECT_EQ(Shown(), L"f(x)=x^2");
-}
-
-// The idle handler in real frames: the view follows the focused editor of its own worksheet
-// only while that worksheet is the active child frame.
-TEST(PlainViewFramesTest, TheIdleStepFollowsTheFocusedEditorOfTheActiveWorksheet)
-{
-    auto* main = new wxMDIParentFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(700, 500));
-    wxWindow* previousTop = wxTheApp->GetTopWindow();
-    wxTheApp->SetTopWindow(main);
-    auto* child = new wxMDIChildFrame(main, wxID_ANY, "sheet");
-    auto* view = new TRVEditPlainView(child, wxID_ANY, wxPoint(0, 0), wxSize(400, -1), wxTE_READONLY);
-    auto* edit = new TRVEdit(child, wxID_ANY, wxPoint(0, 40), wxSize(400, 200), wxVSCROLL | wxHSCROLL, "edit",
-        ZahlFormatObj(), kEditModeWorksheet);
-    main->Show();
-    child->Show();
-    child->Activate();
-    Settle();
-    edit->InsertText(L"y=2*x", false, false, false);
-    edit->SetSelection(TextPos { 0, 1 }, TextPos { 0, 1 }, false);
-    ASSERT_EQ(main->GetActiveChild(), child);
-    // The display's focus is shared with the other window tests of a parallel run: the idle step
-    // runs at once after the editor was seen holding it.
-    bool focused = false;
-    for (int attempt = 0; attempt < 20 && !focused; ++attempt) {
-        edit->SetFocus();
-        for (int i = 0; i < 20 && wxWindow::FindFocus() != edit; ++i) {
-            Settle();
-        }
-        focused = wxWindow::FindFocus() == edit;
-        if (focused) {
-            wxIdleEvent idle;
-            view->ProcessWindowEvent(idle);
-        }
-    }
-    if (focused) {
-        EXPECT_EQ(view->GetValue(), "y=2*x");
-    }
-
-    // Another worksheet becomes the active one: the view goes blank.
-    auto* other = new wxMDIChildFrame(main, wxID_ANY, "other");
-    other->Show();
-    other->Activate();
-    Settle();
-    EXPECT_EQ(main->GetActiveChild(), other);
-    wxIdleEvent again;
-    view->ProcessWindowEvent(again);
-    EXPECT_EQ(view->GetValue(), "");
-    wxTheApp->SetTopWindow(previousTop);
-    main->Destroy();
-    Settle();
-    if (!focused) {
-        GTEST_SKIP() << "the display's focus was never this test's";
-    }
 }
 
 } // namespace
