@@ -1,11 +1,242 @@
 // The view's edit commands: paste with a choice of format, deleting child windows, zoom, page
 // breaks and the function font.
+//
+// The event table records a recordable command of the view once its handler has run, unless the
+// handler skipped it: a command that found nothing to do skips and leaves no step behind. One that
+// asked the user does not skip, since a skipped command travels on and may reach the view again.
+#include <wx/choicdlg.h>
+#include <wx/clipbrd.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+#include "app/macroobj.h"
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "core/settings.h"
+#include "diagram/graphcontrol.h"
+#include "dialogs/hilfedlg.h"
+#include "document/rvxmlio.h"
+#include "editor/edit.h"
+#include "editor/editmacro.h"
+#include "editor/equationsctrl.h"
+#include "platform/picturedata.h"
 #include "view/trvview.h"
 
-void TRVView::OnPaste(wxCommandEvent& event) { event.Skip(); }
-void TRVView::OnUpdatePaste(wxUpdateUIEvent& event) { event.Skip(); }
-void TRVView::OnUpdateDeleteDiagram(wxUpdateUIEvent& event) { event.Skip(); }
-void TRVView::OnDeleteWindow(wxCommandEvent& /*event*/) { }
-void TRVView::OnZoom(wxCommandEvent& /*event*/) { }
-void TRVView::OnPageBreak(wxCommandEvent& /*event*/) { }
-void TRVView::OnFunctionFont(wxCommandEvent& /*event*/) { }
+namespace rv {
+
+namespace {
+
+// What the clipboard offers, asked once with the clipboard open and closed again, so that the
+// operations that open it themselves can run afterwards.
+struct ClipboardOffer {
+    bool picture = false; // a metafile or a bitmap
+    bool text = false;
+    bool textData = false; // the marker of text copied from a formula editor
+    bool diagram = false;
+};
+
+ClipboardOffer AskClipboard()
+{
+    ClipboardOffer offer;
+    if (!wxTheClipboard->Open())
+        return offer;
+    const MyApp& app = wxGetApp();
+    offer.picture = wxTheClipboard->IsSupported(wxDataFormat(kEmfMimeType)) || wxTheClipboard->IsSupported(wxDF_BITMAP);
+    offer.text = wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
+    offer.textData = wxTheClipboard->IsSupported(app.GetTextDataFormat());
+    offer.diagram = wxTheClipboard->IsSupported(app.GetDiagramFormat());
+    wxTheClipboard->Close();
+    return offer;
+}
+
+bool IsWithin(const wxWindow* window, const wxWindow* ancestor)
+{
+    for (; window != nullptr; window = window->GetParent()) {
+        if (window == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+} // namespace rv
+
+int TRVView::CountDiagrams() const
+{
+    if (editor_ == nullptr)
+        return 0;
+    int count = 0;
+    for (const wxWindow* child : editor_->GetChildren()) {
+        if (dynamic_cast<const TRVGraphControl*>(child) != nullptr)
+            ++count;
+    }
+    return count;
+}
+
+bool TRVView::ReadMacroFont(const XmlNodeObj& step, FontRec& font)
+{
+    FontRec read;
+    rv::ReadFontXml(step, read);
+    if (read.Size < rv::kMinReplayPoints || read.Size > rv::kMaxReplayPoints)
+        return false;
+    font = read;
+    return true;
+}
+
+bool TRVView::IsActiveDiagramFocused() const
+{
+    return activeDiagram_ != nullptr && wxWindow::FindFocus() == activeDiagram_;
+}
+
+void TRVView::OnPaste(wxCommandEvent& event)
+{
+    if (editor_ == nullptr || document_ == nullptr) {
+        event.Skip();
+        return;
+    }
+    if (IsActiveDiagramFocused()) {
+        if (!OfferTo(activeDiagram_, event))
+            event.Skip();
+        return;
+    }
+    const rv::ClipboardOffer offer = rv::AskClipboard();
+    wxArrayString choices;
+    if (offer.picture)
+        choices.Add(_("Graphics"));
+    if (offer.text)
+        choices.Add(wxS("Text"));
+    bool pictureChosen = false;
+    if (choices.size() == 2 && !offer.textData) {
+        const int chosen
+            = wxGetSingleChoiceIndex(_("Select clipboard format to insert"), _("Insert data"), choices, editor_);
+        // Cancel pastes nothing, rather than the text as if no question had been asked.
+        if (chosen < 0)
+            return;
+        pictureChosen = chosen == 0;
+    }
+    wxUpdateUIEvent canPaste(wxID_PASTE);
+    editor_->OnUpdatePaste(canPaste);
+    if (canPaste.GetEnabled() && !pictureChosen) {
+        auto* focused = dynamic_cast<TRVEdit*>(wxWindow::FindFocus());
+        wxCommandEvent paste(event);
+        paste.Skip(false);
+        if (focused != nullptr)
+            focused->OnPaste(paste);
+        if (focused == nullptr || paste.GetSkipped())
+            event.Skip();
+        return;
+    }
+    if (offer.diagram) {
+        document_->Diagrams->Append();
+        if (TRVGraphControl* diagram = CreateDiagramWindow(*document_->Diagrams, false)) {
+            wxCommandEvent paste(wxEVT_MENU, wxID_PASTE);
+            paste.SetEventObject(diagram);
+            OfferTo(diagram, paste);
+        }
+        document_->Modify(true);
+    } else if (offer.picture) {
+        // GTK carries bitmaps as PNG, which only a registered handler reads.
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler);
+        PastePicture();
+    } else {
+        event.Skip();
+    }
+}
+
+void TRVView::OnUpdatePaste(wxUpdateUIEvent& event)
+{
+    event.Enable(false);
+    if (editor_ == nullptr)
+        return;
+    if (IsActiveDiagramFocused()) {
+        OfferTo(activeDiagram_, event);
+        return;
+    }
+    editor_->OnUpdatePaste(event);
+    if (!event.GetEnabled()) {
+        const rv::ClipboardOffer offer = rv::AskClipboard();
+        event.Enable(offer.picture || offer.diagram);
+    }
+}
+
+void TRVView::OnUpdateDeleteDiagram(wxUpdateUIEvent& event) { event.Enable(CountDiagrams() > 0); }
+
+void TRVView::OnDeleteWindow(wxCommandEvent& event)
+{
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (editor_ == nullptr || window == nullptr || window->GetParent() != editor_) {
+        event.Skip();
+        return;
+    }
+    if (wxGetApp().IsOption(rv::kOptWarnBeforeDelete) && !MacroObj::Current().IsPlaying()) {
+        const int answer = wxMessageBox(_("Delete active window ?\n\nThis command cannot be undone !"),
+            rv::kProductName, wxYES_NO | wxICON_QUESTION | wxCENTRE, wxTheApp->GetTopWindow());
+        if (answer != wxYES)
+            return;
+    }
+    // Every member that points into the window goes with it: the text target may be the editor
+    // inside a deleted equations window. The worksheet editor records the deletion with the
+    // window's id when it hears of it.
+    if (activeDiagram_ == window)
+        activeDiagram_ = nullptr;
+    if (lastUpdatedDiagram_ == window)
+        lastUpdatedDiagram_ = nullptr;
+    if (rv::IsWithin(textTarget_, window))
+        textTarget_ = nullptr;
+    window->Destroy();
+    if (document_ != nullptr)
+        document_->Modify(true);
+}
+
+void TRVView::OnZoom(wxCommandEvent& /*event*/)
+{
+    if (editor_ == nullptr || document_ == nullptr)
+        return;
+    const int zoom = wxGetApp().GetZoom();
+    if (zoom < rv::kMinZoom || zoom > rv::kMaxZoom)
+        return;
+    document_->Zoom = zoom;
+    const float factor = static_cast<float>(zoom) * 0.01f;
+    editor_->SetZoom(factor);
+    for (wxWindow* child : editor_->GetChildren()) {
+        if (auto* equations = dynamic_cast<TRVEquationsControl*>(child))
+            equations->SetZoom(factor);
+    }
+    editor_->SetFocus();
+    document_->Modify(true);
+}
+
+void TRVView::OnPageBreak(wxCommandEvent& event)
+{
+    if (editor_ == nullptr) {
+        event.Skip();
+        return;
+    }
+    editor_->InsertPageBreak();
+}
+
+void TRVView::OnFunctionFont(wxCommandEvent& /*event*/)
+{
+    auto* edit = dynamic_cast<TRVEdit*>(wxWindow::FindFocus());
+    if (edit == nullptr || editor_ == nullptr)
+        return;
+    FontRec font;
+    GetFontFromWindow(edit, font);
+    ChooseFont(editor_, &font, _("Function editor").wc_str());
+    ApplyFont(edit, font);
+    if (edit == editor_) {
+        functionFont_ = font;
+        if (document_ != nullptr)
+            document_->EditorFont = font;
+    }
+    if (document_ != nullptr)
+        document_->Modify(true);
+    MacroObj& macro = MacroObj::Current();
+    if (macro.IsRecording() && !macro.IsPlaying()) {
+        macro.RecordCommand(L"CMD_EDITFONT", edit->GetId());
+        if (XmlNodeObj* step = macro.GetCurrentStep())
+            rv::WriteFontXml(step, font);
+    }
+}
