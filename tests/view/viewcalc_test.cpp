@@ -1,1 +1,384 @@
-#include <gtest/gtest.h>
+// The calculation commands on the program's first worksheet, as a user runs them: lines typed into
+// the worksheet editor, a diagram, "Update graph", "New graph" and "Update all graphs" from the
+// menus, the questions and error messages answered, the graphs read back from the diagram.
+#include <cmath>
+#include <vector>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
+
+#include "calcfixture.h"
+#include "diagram/graphmanager.h"
+#include "dialogs/calcprogress.h"
+#include "parser/cpxobj.h"
+#include "parser/errorcodes.h"
+
+namespace rv::test {
+namespace {
+
+class CalcTest : public WorksheetTest {
+protected:
+    GraphDataObj* Graph(const wchar_t* name) { return diagram->Data.Graphs.FindGraph(name); }
+
+    // The X range 0..10 in steps of 1, so that X meets whole numbers exactly.
+    void WholeNumberRange(int points = 11)
+    {
+        diagram->Data.XMode = 1;
+        diagram->Data.XLog = 0;
+        diagram->Data.CXMin = 0.0;
+        diagram->Data.CXMax = points - 1.0;
+        diagram->Data.Points = points;
+    }
+
+    // "Update graph" for the function on `line`, answering the question for a graph of a new name.
+    void UpdateNew(int line, const wxString& name)
+    {
+        MoveCaret(line);
+        wxTEST_DIALOG(Command("CMD_UPDATEGRAPH"), MessageAnswer("Graph with name '" + name + "' not found", wxID_YES));
+    }
+
+    void MoveCaret(int line)
+    {
+        const int offset = editor->GetLineStartOffset(line);
+        editor->SetSelectionOffsets(offset, offset, false);
+        editor->SetFocus();
+    }
+};
+
+// Answers the question for another graph name.
+class NameAnswer : public wxExpectModalBase<wxTextEntryDialog, NameAnswer> {
+public:
+    explicit NameAnswer(wxString name) : name_(std::move(name)) { }
+
+protected:
+    int OnInvoked(wxTextEntryDialog* dialog) const override
+    {
+        dialog->SetValue(name_);
+        return wxID_OK;
+    }
+
+private:
+    wxString name_;
+};
+
+TEST_F(CalcTest, UpdateGraphGivesTheFunctionAtTheXStepsAndAFunctionMayReferToAnother)
+{
+    Type(L"f = SIN(X)\r\ng = 2*[f]+1");
+    UpdateNew(0, "f");
+    const GraphDataObj* f = Graph(L"f");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->GetCount(), diagram->Data.Points);
+    const double step = (f->GetX(f->GetCount() - 1) - f->GetX(0)) / (f->GetCount() - 1);
+    ASSERT_GT(step, 0.0);
+    for (int i = 0; i < f->GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(f->GetX(i), f->GetX(0) + i * step, 1e-9);
+        EXPECT_DOUBLE_EQ(f->GetY(i).re, std::sin(f->GetX(i)));
+    }
+    EXPECT_TRUE(view->GetRVDocument()->IsModified());
+
+    UpdateNew(1, "g");
+    const GraphDataObj* g = Graph(L"g");
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->GetCount(), f->GetCount());
+    for (int i = 0; i < g->GetCount(); ++i)
+        EXPECT_DOUBLE_EQ(g->GetY(i).re, 2.0 * std::sin(g->GetX(i)) + 1.0);
+
+    // Once the graph is there, an update replaces its points without a question.
+    Type(L"f = COS(X)\r\ng = 2*[f]+1");
+    MoveCaret(0);
+    Command("CMD_UPDATEGRAPH");
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
+    f = Graph(L"f");
+    EXPECT_DOUBLE_EQ(f->GetY(3).re, std::cos(f->GetX(3)));
+    EXPECT_EQ(view->GetProgressDialog(), nullptr);
+}
+
+TEST_F(CalcTest, ANewGraphAsksForAnotherNameWhenItsNameIsTaken)
+{
+    Type(L"f = X^2");
+    MoveCaret(0);
+    Command("CMD_NEWGRAPH");
+    ASSERT_NE(Graph(L"f"), nullptr);
+    wxTEST_DIALOG(Command("CMD_NEWGRAPH"), NameAnswer("f2"));
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
+    ASSERT_NE(Graph(L"f2"), nullptr);
+    EXPECT_DOUBLE_EQ(Graph(L"f2")->GetY(1).re, std::pow(Graph(L"f2")->GetX(1), 2));
+}
+
+TEST_F(CalcTest, AnUnansweredQuestionForANewGraphStoresNothing)
+{
+    Type(L"f = X");
+    MoveCaret(0);
+    wxTEST_DIALOG(Command("CMD_UPDATEGRAPH"), MessageAnswer("Graph with name 'f' not found", wxID_NO));
+    EXPECT_FALSE(diagram->Data.Graphs.HasGraphs());
+}
+
+// The caret goes to the fault in the line, wherever the term begins: the editor keeps the label f
+// as [f], and the head may have a parameter text and any spacing.
+TEST_F(CalcTest, TheErrorPositionIsFoundInTheLineText)
+{
+    const struct {
+        const wchar_t* line;
+        int position;
+        int column;
+    } cases[] = {
+        { L"f(x) = x^2+[q]", 4, 11 },
+        { L"[g](x)=x^2+[q]", 4, 11 },
+        { L"h   =   2*X+[q]", 4, 12 },
+        { L"k=[q]", 0, 2 },
+        { L"3*X+[q]", 4, 4 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << wxString(c.line));
+        Type((std::wstring(L"a = 1\r\n") + c.line).c_str());
+        view->ReadFunctions(*view->GetFunctionList(), true, nullptr);
+        const ParserFehlerRec error(kErrUnknownLabel, c.position, 2, false, 0.0);
+        wxTEST_DIALOG(view->ShowCalcError(error, true, nullptr), MessageAnswer("Unknown label !", wxID_YES));
+        EXPECT_EQ(CaretOffset(), 7 + c.column);
+        EXPECT_EQ(view->GetFunctionList()->GetIndex(), 2);
+    }
+}
+
+TEST_F(CalcTest, TheErrorMessageNamesTheCodeAndTheLastX)
+{
+    Type(L"a = 1\r\nb = 2");
+    MoveCaret(0);
+    const struct {
+        ParserFehlerRec error;
+        bool offer;
+        const char* message;
+        int answer;
+    } cases[] = {
+        { ParserFehlerRec(kErrMathUnknown, 0, 2, false, 0.0), true, "Unknown error !\n\nShow error position ?",
+            wxID_NO },
+        // The X value in the configured number format (a fresh user's: fixed, six digits).
+        { ParserFehlerRec(kErrDivisionByZero, 0, 2, true, 2.5), true,
+            "Division by zero !\nLast X value was  2.50000 .\n\nShow error position ?", wxID_NO },
+        // Function index 0 and an entry beyond the editor's lines never offer the position.
+        { ParserFehlerRec(kErrOverflow, 3, 0, false, 0.0), true, "Overflow !", wxID_OK },
+        { ParserFehlerRec(kErrOverflow, 3, 9, false, 0.0), true, "Overflow !", wxID_OK },
+        { ParserFehlerRec(kErrSyntax, 3, 2, false, 0.0), false, "Syntax error occured !", wxID_OK },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        class Exact : public wxExpectModalBase<wxMessageDialog, Exact> {
+        public:
+            Exact(wxString text, int answer) : text_(std::move(text)), answer_(answer) { }
+
+        protected:
+            int OnInvoked(wxMessageDialog* dialog) const override
+            {
+                EXPECT_EQ(dialog->GetMessage(), text_);
+                EXPECT_EQ(dialog->GetCaption(), "Ravelo Vektis");
+                return answer_;
+            }
+
+        private:
+            wxString text_;
+            int answer_;
+        };
+        wxTEST_DIALOG(view->ShowCalcError(c.error, c.offer, nullptr), Exact(c.message, c.answer));
+        EXPECT_EQ(CaretOffset(), 0);
+    }
+}
+
+// A function with a parameter text other than ('graph') is refused before anything is calculated,
+// with the caret offered at the start of its term.
+TEST_F(CalcTest, AFunctionWithParametersIsASyntaxErrorWithTheCaretAtItsTerm)
+{
+    for (const wchar_t* line : { L"f(x) = SIN(X)", L"f('')  =SIN(X)", L"f(abc)=   SIN(X)" }) {
+        SCOPED_TRACE(testing::Message() << wxString(line));
+        Type((std::wstring(L"a = 1\r\n") + line).c_str());
+        const int term = static_cast<int>(std::wstring(line).find(L"SIN"));
+        MoveCaret(1);
+        wxTEST_DIALOG(Command("CMD_UPDATEGRAPH"), MessageAnswer("Syntax error occured !", wxID_YES));
+        EXPECT_EQ(CaretOffset(), 7 + term);
+        EXPECT_FALSE(diagram->Data.Graphs.HasGraphs());
+    }
+    Type(L"f('nowhere') = SIN(X)");
+    MoveCaret(0);
+    wxTEST_DIALOG(Command("CMD_UPDATEGRAPH"),
+        MessageAnswer("Graph specified as function parameter not found in current diagram !", wxID_NO));
+}
+
+TEST_F(CalcTest, AFunctionOverTheXValuesOfAGraphNamedInItsParameterText)
+{
+    WholeNumberRange();
+    Type(L"base = X\r\nf('base') = 10*X");
+    UpdateNew(0, "base");
+    UpdateNew(1, "f");
+    const GraphDataObj* f = Graph(L"f");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetCount(), 11);
+    EXPECT_DOUBLE_EQ(f->GetY(4).re, 40.0);
+}
+
+// An evaluation error half-way leaves the graph as it was and shows the message with the X of the
+// fault; the caret goes to the fault.
+TEST_F(CalcTest, AnErrorHalfWayKeepsThePreviousGraph)
+{
+    WholeNumberRange();
+    Type(L"f = X");
+    UpdateNew(0, "f");
+    ASSERT_NE(Graph(L"f"), nullptr);
+    const GraphDataObj before = *Graph(L"f");
+
+    Type(L"f =  1/(X-5)");
+    MoveCaret(0);
+    wxTEST_DIALOG(Command("CMD_UPDATEGRAPH"),
+        MessageAnswer("Division by zero !\nLast X value was  5.00000 .\n\nShow error position ?", wxID_YES));
+    ASSERT_NE(Graph(L"f"), nullptr);
+    EXPECT_FALSE(*Graph(L"f") != before);
+    // The caret stands where the evaluator found the fault: behind the divisor it had just read,
+    // counted from the term's start behind "=" and its two blanks.
+    EXPECT_EQ(CaretOffset(), 5 + 7);
+}
+
+// Cancel during a long calculation: the diagram keeps the graph it had.
+TEST_F(CalcTest, CancelDuringALongCalculationKeepsThePreviousGraph)
+{
+    Type(L"f = SIN(X)");
+    UpdateNew(0, "f");
+    ASSERT_NE(Graph(L"f"), nullptr);
+    const GraphDataObj before = *Graph(L"f");
+
+    diagram->Data.Points = DiagramOptionsBase::kMaxPoints;
+    Type(L"f = COS(X)*SIN(X)^2");
+    MoveCaret(0);
+    // The user presses Cancel while the dialog shows the progress.
+    bool pressed = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        TRVBerechnenDlg* progress = view->GetProgressDialog();
+        if (progress == nullptr || pressed)
+            return;
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        click.SetEventObject(progress->FindWindow(wxID_CANCEL));
+        progress->GetEventHandler()->ProcessEvent(click);
+        pressed = true;
+    });
+    timer.Start(5);
+    Command("CMD_UPDATEGRAPH");
+    timer.Stop();
+    EXPECT_TRUE(pressed);
+    ASSERT_NE(Graph(L"f"), nullptr);
+    EXPECT_FALSE(*Graph(L"f") != before);
+    EXPECT_EQ(view->GetProgressDialog(), nullptr);
+}
+
+TEST_F(CalcTest, EveryParameterValueGivesAGraphOfItsOwn)
+{
+    WholeNumberRange();
+    diagram->Data.Range.Mode = CalcRangeRec::kModeSweep;
+    diagram->Data.Range.Start = 1.0;
+    diagram->Data.Range.End = 3.0;
+    diagram->Data.Range.Step = 1.0;
+    Type(L"f = HI*X");
+    MoveCaret(0);
+    wxTEST_DIALOG(Command("CMD_UPDATEGRAPH"), MessageAnswer("Graph with name 'f Hi= 1.00 ' not found", wxID_YES),
+        MessageAnswer("Graph with name 'f Hi= 2.00 ' not found", wxID_YES),
+        MessageAnswer("Graph with name 'f Hi= 3.00 ' not found", wxID_YES));
+    ASSERT_EQ(diagram->Data.Graphs.GetGraphCount(), 3);
+    for (int a = 1; a <= 3; ++a) {
+        const GraphDataObj* g = Graph(wxString::Format("f Hi= %d.00 ", a).wc_str());
+        ASSERT_NE(g, nullptr) << a;
+        EXPECT_DOUBLE_EQ(g->GetY(2).re, 2.0 * a);
+    }
+}
+
+// "Update all graphs" recalculates the graphs named like a function, a label defined twice once
+// with its later definition, and leaves graphs of no function alone.
+TEST_F(CalcTest, UpdateAllGraphsRecalculatesTheGraphsOfFunctions)
+{
+    WholeNumberRange();
+    Type(L"f = X\r\ng = 3");
+    UpdateNew(0, "f");
+    UpdateNew(1, "g");
+    Type(L"f = X\r\ng = 3\r\nf = 2*X\r\nh = 7");
+    editor->SetFocus();
+    Command("CMD_UPDATEALLGRAPHS");
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
+    EXPECT_DOUBLE_EQ(Graph(L"f")->GetY(4).re, 8.0);
+    EXPECT_DOUBLE_EQ(Graph(L"g")->GetY(4).re, 3.0);
+    EXPECT_EQ(Graph(L"h"), nullptr);
+    EXPECT_EQ(view->GetActiveDiagram(), diagram);
+}
+
+// The automatic update after a single value touches only the diagrams that ask for it, and there
+// only the graphs whose function depends on a line changed since.
+TEST_F(CalcTest, TheAutomaticUpdateRecalculatesOnlyWhatDependsOnAChangedLine)
+{
+    WholeNumberRange();
+    Type(L"f = X\r\nc = 3\r\ng = [c]*X");
+    UpdateNew(0, "f");
+    UpdateNew(2, "g");
+    Graph(L"f")->SetY(4, Cpx(99.0, 0.0));
+    Graph(L"g")->SetY(4, Cpx(99.0, 0.0));
+    // The user changes c's line.
+    const int c = editor->GetLineStartOffset(1) + 4;
+    editor->SetSelectionOffsets(c, c + 1, false);
+    editor->InsertText(L"5", false, true, false);
+    ASSERT_TRUE(editor->IsLineMarked(2));
+
+    diagram->Data.AutoUpdate = 0;
+    view->UpdateGraphs(false);
+    EXPECT_DOUBLE_EQ(Graph(L"g")->GetY(4).re, 99.0);
+
+    diagram->Data.AutoUpdate = 1;
+    view->UpdateGraphs(false);
+    EXPECT_DOUBLE_EQ(Graph(L"g")->GetY(4).re, 20.0);
+    EXPECT_DOUBLE_EQ(Graph(L"f")->GetY(4).re, 99.0);
+    // The lines it used count as calculated now.
+    EXPECT_FALSE(editor->IsLineMarked(2));
+}
+
+TEST_F(CalcTest, NewGraphOnlyFromTheWorksheetEditor)
+{
+    Type(L"f = X");
+    diagram->SetFocus();
+    Settle();
+    if (wxWindow::FindFocus() == editor)
+        GTEST_SKIP() << "the focus stayed in the editor";
+    wxTEST_DIALOG(Command("CMD_NEWGRAPH"), MessageAnswer("Can only calculate graphs in function window !", wxID_OK));
+    EXPECT_FALSE(diagram->Data.Graphs.HasGraphs());
+}
+
+TEST_F(CalcTest, BracketLabelsWrapsNamesButNotCommentsOrBracketedLabels)
+{
+    FunctionArrObj list;
+    for (const wchar_t* label : { L"a", L"[b]", L" comment", L"", L"c" }) {
+        list.Append();
+        list->label = label;
+    }
+    list.SetCurrent(2);
+    view->BracketLabels(&list, 0, 0);
+    const wchar_t* expected[] = { L"", L"[a]", L"[b]", L" comment", L"", L"[c]" };
+    for (int i = 0; i <= list.GetLastIndex(); ++i) {
+        list.SetCurrent(i);
+        EXPECT_EQ(std::wstring(list->label.GetData()), expected[i]) << i;
+    }
+    FunctionArrObj part;
+    part.Append();
+    part->label = L"x";
+    part.Append();
+    part->label = L"y";
+    view->BracketLabels(&part, 2, 2);
+    part.SetCurrent(1);
+    EXPECT_EQ(std::wstring(part->label.GetData()), L"x");
+}
+
+TEST_F(CalcTest, InsertResultSelectsWithinTheInsertedText)
+{
+    Type(L"ab");
+    editor->SetSelectionOffsets(1, 1, false);
+    view->InsertResult(L"SIN(X)", 4, 5);
+    EXPECT_EQ(std::wstring(editor->GetPlainText()), L"aSIN(X)b");
+    int from = 0;
+    int to = 0;
+    editor->GetSelectionOffsets(from, to);
+    EXPECT_EQ(from, 5);
+    EXPECT_EQ(to, 6);
+}
+
+} // namespace
+} // namespace rv::test

@@ -1,1 +1,310 @@
-#include <gtest/gtest.h>
+// Reading the worksheet's lines into function lists (labels, parameter texts, terms, the current
+// entry, selections, marked lines), the functions of submodules, writing the list back into the
+// editor, and the single value an editor asks for.
+#include <string>
+#include <vector>
+
+#include "calcfixture.h"
+#include "parser/cpxobj.h"
+#include "support/support.h"
+
+namespace rv::test {
+namespace {
+
+struct Entry {
+    std::wstring label;
+    std::wstring parameters;
+    std::wstring term;
+};
+
+Entry Read(const CpxObj& entry) { return { entry.label.GetData(), entry.parameters.GetData(), entry.term.GetData() }; }
+
+std::vector<Entry> Entries(FunctionArrObj& list)
+{
+    const int current = list.GetIndex();
+    std::vector<Entry> out;
+    for (int i = 1; i <= list.GetLastIndex(); ++i) {
+        list.SetCurrent(i);
+        out.push_back(Read(*list.GetCurrent()));
+    }
+    list.SetCurrent(current);
+    return out;
+}
+
+// Records whether a message box came up, and answers it.
+class SeenMessage : public wxExpectModalBase<wxMessageDialog, SeenMessage> {
+public:
+    explicit SeenMessage(wxString* text) : text_(text) { }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *text_ = dialog->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString* text_;
+};
+
+class FunctionsTest : public WorksheetTest { };
+
+TEST_F(FunctionsTest, ALineSplitsIntoLabelParameterTextAndTerm)
+{
+    // An editor of an equations window keeps the whole head as its label.
+    auto* other = new TRVEdit(editor, wxID_ANY, wxPoint(0, 0), wxSize(50, 50), 0, "other", ZahlFormatObj(), 1);
+    const struct {
+        const wchar_t* text;
+        TRVEdit* editor;
+        Entry expected;
+    } cases[] = {
+        { L"f(x) = x^2", nullptr, { L"f", L"(x)", L"x^2" } },
+        { L"f(x) = x^2", editor, { L"f", L"(x)", L"x^2" } },
+        { L"f(x) = x^2", other, { L"f(x)", L"", L"x^2" } },
+        { L"f('Graph 2')   =  x^2", nullptr, { L"f", L"('Graph 2')", L"x^2" } },
+        { L"[a(1)](x)=1", nullptr, { L"[a(1)]", L"(x)", L"1" } },
+        { L" a comment = 1", nullptr, { L" a comment = 1", L"keep", L"" } },
+        { L"\ttab", nullptr, { L"\ttab", L"keep", L"" } },
+        { L"3*X+1", nullptr, { L"", L"keep", L"3*X+1" } },
+        { L"a =", nullptr, { L"a", L"", L"" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << wxString(c.text));
+        CpxObj entry;
+        entry.parameters = L"keep";
+        view->SplitFunctionLine(c.text, entry, c.editor);
+        const Entry got = Read(entry);
+        EXPECT_EQ(got.label, c.expected.label);
+        EXPECT_EQ(got.parameters, c.expected.parameters);
+        EXPECT_EQ(got.term, c.expected.term);
+    }
+    other->Destroy();
+}
+
+TEST_F(FunctionsTest, TheWorksheetsLinesBecomeEntriesWithBracketedLabels)
+{
+    Type(L"f(x) = x^2\r\n a comment\r\na =\r\n[b] = 2\r\n3*X\r\n", 2);
+    FunctionArrObj& list = *view->GetFunctionList();
+    view->ReadFunctions(list, true, nullptr);
+    const std::vector<Entry> entries = Entries(list);
+    // The empty last line is no entry.
+    ASSERT_EQ(entries.size(), 5U);
+    EXPECT_EQ(entries[0].label, L"[f]");
+    EXPECT_EQ(entries[0].parameters, L"(x)");
+    EXPECT_EQ(entries[1].label, L" a comment");
+    EXPECT_EQ(entries[2].label, L"a");
+    EXPECT_EQ(entries[3].label, L"[b]");
+    EXPECT_EQ(entries[4].term, L"3*X");
+    // The caret's line is the current entry.
+    EXPECT_EQ(list.GetIndex(), 3);
+    // The view's own list is the one the document's parser evaluates.
+    EXPECT_EQ(view->GetRVDocument()->GetParser()->GetFunctionList(), &list);
+}
+
+TEST_F(FunctionsTest, OnlyTheSelectedLinesAreReadWhenAsked)
+{
+    Type(L"a = 1\r\nbb = 2\r\nc = 3\r\nd = 4");
+    const int line2 = editor->GetLineStartOffset(1);
+    const int line4 = editor->GetLineStartOffset(3);
+    const struct {
+        int from;
+        int to;
+        std::vector<std::wstring> labels;
+    } cases[] = {
+        // From the middle of line 2 to the very start of line 4: lines 2 and 3.
+        { line2 + 2, line4, { L"[bb]", L"[c]" } },
+        // Inside line 2: line 2.
+        { line2 + 1, line2 + 3, { L"[bb]" } },
+        // Into line 4: up to line 4.
+        { line2, line4 + 1, { L"[bb]", L"[c]", L"[d]" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        editor->SetSelectionOffsets(c.from, c.to, false);
+        FunctionArrObj list;
+        view->ReadFunctions(list, false, nullptr);
+        std::vector<std::wstring> labels;
+        for (const Entry& e : Entries(list))
+            labels.push_back(e.label);
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
+TEST_F(FunctionsTest, AMarkedLineGivesAChangedEntry)
+{
+    Type(L"a = 1\r\nb = 2");
+    editor->ClearChangedFlags();
+    const int b = editor->GetLineStartOffset(1) + 4;
+    editor->SetSelectionOffsets(b, b + 1, false);
+    editor->InsertText(L"3", false, true, false);
+    FunctionArrObj list;
+    view->ReadFunctions(list, true, nullptr);
+    list.SetCurrent(1);
+    EXPECT_EQ(list->flags, 0);
+    list.SetCurrent(2);
+    EXPECT_EQ(list->flags, CpxObj::kPropagated);
+}
+
+TEST_F(FunctionsTest, TheFunctionListIsWrittenBackIntoTheEditor)
+{
+    Type(L"");
+    FunctionArrObj& list = *view->GetFunctionList();
+    list.Clear(true);
+    const Entry entries[] = { { L"[f]", L"(x)", L"x^2" }, { L" comment", L"", L"" }, { L"", L"", L"3*X" } };
+    for (const Entry& e : entries) {
+        list.Append();
+        list->label = e.label.c_str();
+        list->parameters = e.parameters.c_str();
+        list->term = e.term.c_str();
+    }
+    list.SetCurrent(2);
+    view->WriteFunctionsToEditor();
+    EXPECT_EQ(std::wstring(editor->GetPlainText()), L"[f](x) = x^2\r\n comment\r\n3*X\r\n");
+    EXPECT_EQ(list.GetIndex(), 2);
+    view->ReadFunctions(list, true, nullptr);
+    const std::vector<Entry> back = Entries(list);
+    ASSERT_EQ(back.size(), 3U);
+    EXPECT_EQ(back[0].label, L"[f]");
+    EXPECT_EQ(back[0].parameters, L"(x)");
+}
+
+class SubmodulesTest : public FunctionsTest {
+protected:
+    // A worksheet file with the functions (label, term) and the submodules given.
+    void Write(const std::string& name, const std::vector<std::pair<std::wstring, std::wstring>>& functions,
+        const std::vector<std::wstring>& submodules)
+    {
+        TRVDocument document;
+        for (const auto& [label, term] : functions) {
+            document.FunctionList->Append();
+            (*document.FunctionList)->label = label.c_str();
+            (*document.FunctionList)->term = term.c_str();
+        }
+        for (const std::wstring& module : submodules) {
+            document.Submodules.Append();
+            document.Submodules.SetCurrentText(module.c_str());
+        }
+        ASSERT_TRUE(document.SaveFile(wxString((folder / name).string())));
+    }
+
+    // The open worksheet as the file A.kvx naming the submodules.
+    void Name(const std::vector<std::wstring>& submodules)
+    {
+        TRVDocument& document = *view->GetRVDocument();
+        document.SetFilename(wxString((folder / "A.kvx").string()), false);
+        document.Submodules.Clear();
+        for (const std::wstring& module : submodules) {
+            document.Submodules.Append();
+            document.Submodules.SetCurrentText(module.c_str());
+        }
+    }
+
+    std::vector<std::wstring> ReadLabels(wxString& message)
+    {
+        FunctionArrObj list;
+        wxTEST_DIALOG(view->ReadFunctionsWithSubmodules(list, true, nullptr), SeenMessage(&message).Optional());
+        EXPECT_EQ(list.GetIndex(), 1);
+        std::vector<std::wstring> labels;
+        for (const Entry& e : Entries(list))
+            if (!e.label.empty())
+                labels.push_back(e.label);
+        return labels;
+    }
+
+    TemporaryDirectory folder;
+};
+
+TEST_F(SubmodulesTest, EachFileOfASubmoduleTreeIsReadOnceDepthFirst)
+{
+    // A names B and C; B names A (a cycle) and C; C names D.
+    Write("B.kvx", { { L"[b]", L"2" } }, { L"A.kvx", L"C.kvx" });
+    Write("C.kvx", { { L"[c]", L"3" } }, { L"D.kvx" });
+    Write("D.kvx", { { L"[d]", L"4" } }, {});
+    Type(L"a = [b]+[d]");
+    Name({ L"B.kvx", L"C.kvx" });
+    wxString message;
+    EXPECT_EQ(ReadLabels(message), (std::vector<std::wstring> { L"[a]", L"[b]", L"[c]", L"[d]" }));
+    EXPECT_TRUE(message.empty()) << message;
+    // The functions of the submodules are there for the evaluation.
+    FunctionArrObj& list = *view->GetFunctionList();
+    view->ReadFunctionsWithSubmodules(list, true, nullptr);
+    wxString text;
+    EXPECT_TRUE(view->ComputeValueText(editor, 1, text));
+    EXPECT_EQ(text, "Function value (x = 0) : 6");
+}
+
+TEST_F(SubmodulesTest, ElevenNestedSubmodulesAreARecursion)
+{
+    for (int i = 1; i <= 11; ++i) {
+        const std::wstring next = i < 11 ? L"M" + std::to_wstring(i + 1) + L".kvx" : L"";
+        Write("M" + std::to_string(i) + ".kvx", { { L"[m" + std::to_wstring(i) + L"]", L"1" } },
+            next.empty() ? std::vector<std::wstring> {} : std::vector<std::wstring> { next });
+    }
+    Type(L"a = 1");
+    Name({ L"M1.kvx" });
+    wxString message;
+    const std::vector<std::wstring> labels = ReadLabels(message);
+    EXPECT_EQ(message, "Recursive call of submodules !");
+    // What was read before stays.
+    ASSERT_GE(labels.size(), 2U);
+    EXPECT_EQ(labels[1], L"[m1]");
+
+    // Ten levels, the worksheet's own included, are fine.
+    Name({ L"M3.kvx" });
+    message.clear();
+    EXPECT_EQ(ReadLabels(message).size(), 10U);
+    EXPECT_TRUE(message.empty()) << message;
+}
+
+TEST_F(SubmodulesTest, AMissingSubmoduleEndsTheReadingWithTheMessage)
+{
+    Type(L"a = 1");
+    Name({ L"missing.kvx" });
+    FunctionArrObj list;
+    wxString first;
+    wxString second;
+    // The document says what it could not open; the view then names the recursion.
+    wxTEST_DIALOG(view->ReadFunctionsWithSubmodules(list, true, nullptr), SeenMessage(&first), SeenMessage(&second));
+    EXPECT_TRUE(first.StartsWith("Error opening file")) << first;
+    EXPECT_EQ(second, "Recursive call of submodules !");
+    EXPECT_EQ(list.GetLastIndex(), 1);
+}
+
+TEST_F(FunctionsTest, ASingleValueIsTheFunctionAtXZero)
+{
+    Type(L"a = 3+4\r\nb = [a]*2+X\r\nc = 1/0\r\nd = COS(X)");
+    const struct {
+        int index;
+        bool ok;
+        const char* text;
+    } cases[] = {
+        { 1, true, "Function value (x = 0) : 7" },
+        { 2, true, "Function value (x = 0) : 14" },
+        { 3, false, "" },
+        { 4, true, "Function value (x = 0) : 1" },
+        { 9, false, "" },
+        { 0, false, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        wxString text;
+        EXPECT_EQ(view->ComputeValueText(editor, c.index, text), c.ok);
+        EXPECT_EQ(text, c.text);
+    }
+    // The evaluation leaves the document's parser on the view's list.
+    EXPECT_EQ(view->GetRVDocument()->GetParser()->GetFunctionList(), view->GetFunctionList());
+}
+
+TEST_F(FunctionsTest, TheEditorAskingForAValueBecomesTheTextTarget)
+{
+    Type(L"a = 2");
+    editor->DiscardEdits();
+    wxCommandEvent ask(wxEVT_MENU, XRCID("ICM_WERTBERECHNEN"));
+    ask.SetEventObject(editor);
+    ask.SetInt(1);
+    view->ProcessEvent(ask);
+    EXPECT_EQ(view->GetTextTarget(), editor);
+}
+
+} // namespace
+} // namespace rv::test
