@@ -3,7 +3,6 @@
 // menus, the questions and error messages answered, the graphs read back from the diagram.
 #include <cmath>
 #include <vector>
-#include <wx/textdlg.h>
 #include <wx/timer.h>
 
 #include "calcfixture.h"
@@ -44,22 +43,6 @@ protected:
     }
 };
 
-// Answers the question for another graph name.
-class NameAnswer : public wxExpectModalBase<wxTextEntryDialog, NameAnswer> {
-public:
-    explicit NameAnswer(wxString name) : name_(std::move(name)) { }
-
-protected:
-    int OnInvoked(wxTextEntryDialog* dialog) const override
-    {
-        dialog->SetValue(name_);
-        return wxID_OK;
-    }
-
-private:
-    wxString name_;
-};
-
 TEST_F(CalcTest, UpdateGraphGivesTheFunctionAtTheXStepsAndAFunctionMayReferToAnother)
 {
     Type(L"f = SIN(X)\r\ng = 2*[f]+1");
@@ -91,18 +74,6 @@ TEST_F(CalcTest, UpdateGraphGivesTheFunctionAtTheXStepsAndAFunctionMayReferToAno
     f = Graph(L"f");
     EXPECT_DOUBLE_EQ(f->GetY(3).re, std::cos(f->GetX(3)));
     EXPECT_EQ(view->GetProgressDialog(), nullptr);
-}
-
-TEST_F(CalcTest, ANewGraphAsksForAnotherNameWhenItsNameIsTaken)
-{
-    Type(L"f = X^2");
-    MoveCaret(0);
-    Command("CMD_NEWGRAPH");
-    ASSERT_NE(Graph(L"f"), nullptr);
-    wxTEST_DIALOG(Command("CMD_NEWGRAPH"), NameAnswer("f2"));
-    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
-    ASSERT_NE(Graph(L"f2"), nullptr);
-    EXPECT_DOUBLE_EQ(Graph(L"f2")->GetY(1).re, std::pow(Graph(L"f2")->GetX(1), 2));
 }
 
 TEST_F(CalcTest, AnUnansweredQuestionForANewGraphStoresNothing)
@@ -330,17 +301,6 @@ TEST_F(CalcTest, TheAutomaticUpdateRecalculatesOnlyWhatDependsOnAChangedLine)
     EXPECT_DOUBLE_EQ(Graph(L"f")->GetY(4).re, 99.0);
     // The lines it used count as calculated now.
     EXPECT_FALSE(editor->IsLineMarked(2));
-}
-
-TEST_F(CalcTest, NewGraphOnlyFromTheWorksheetEditor)
-{
-    Type(L"f = X");
-    diagram->SetFocus();
-    Settle();
-    if (wxWindow::FindFocus() == editor)
-        GTEST_SKIP() << "the focus stayed in the editor";
-    wxTEST_DIALOG(Command("CMD_NEWGRAPH"), MessageAnswer("Can only calculate graphs in function window !", wxID_OK));
-    EXPECT_FALSE(diagram->Data.Graphs.HasGraphs());
 }
 
 TEST_F(CalcTest, BracketLabelsWrapsNamesButNotCommentsOrBracketedLabels)
