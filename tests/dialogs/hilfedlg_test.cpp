@@ -1,90 +1,9 @@
-#include <gtest/gtest.h>
-#include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/colordlg.h>
-#include <wx/combobox.h>
-#include <wx/fontdlg.h>
-#include <wx/radiobut.h>
-#include <wx/stattext.h>
-#include <wx/testing.h>
-#include <wx/textctrl.h>
-#include <wx/xrc/xmlres.h>
-
-#include "app/apptest.h"
-#include "app/myapp.h"
-#include "core/fixedwstr.h"
-#include "dialogs/hilfedlg.h"
-#include "document/worksheetrecords.h"
-#include "parser/zahlformat.h"
-#include "support/dialogguard.h"
-#include "support/support.h"
+// The dialog base and the shared dialog helpers under Xvfb, answered with wxTEST_DIALOG; the case
+// that needs the keyboard focus is in hilfedlg_focus_test.cpp.
+#include "dialogbase_fixture.h"
 
 namespace rv {
 namespace {
-
-using test::Settle;
-
-constexpr int kTestHelpId = 3012;
-
-// A dialog of the usual shape: it edits one int, the index of the chosen radio of group 2.
-class TestDialog : public TRVHilfeDlg {
-public:
-    explicit TestDialog(int* record) : record_(record) { }
-
-    bool Init(wxWindow* parent, int helpId, const wxString& title)
-    {
-        if (!InitDialog(parent, "dlgBaseTest", helpId, title)) {
-            return false;
-        }
-        BindOkCancel();
-        SetRadioValue("ID_SW2", *record_);
-        return true;
-    }
-
-    void OnOK(wxCommandEvent& event) override
-    {
-        *record_ = GetRadioValue("ID_SW2", 3);
-        TRVHilfeDlg::OnOK(event);
-    }
-
-private:
-    int* record_;
-};
-
-class DialogBaseTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(wxXmlResource::Get()->Load(RV_DIALOG_TEST_XRC)); }
-
-    void TearDown() override
-    {
-        if (dialog != nullptr) {
-            dialog->Destroy();
-            Settle();
-        }
-    }
-
-    TestDialog* Open()
-    {
-        dialog = new TestDialog(&record);
-        EXPECT_TRUE(dialog->Init(wxGetApp().GetTopWindow(), kTestHelpId, "Test title"));
-        return dialog;
-    }
-
-    // Runs the dialog modally and presses the button once the modal loop runs.
-    int RunAndPress(int buttonId)
-    {
-        dialog->CallAfter([this, buttonId] {
-            wxCommandEvent press(wxEVT_BUTTON, buttonId);
-            press.SetEventObject(dialog->FindWindow(buttonId));
-            dialog->ProcessWindowEvent(press);
-        });
-        const test::RealModalLoop loop;
-        return dialog->ShowModal();
-    }
-
-    int record = 1;
-    TestDialog* dialog = nullptr;
-};
 
 TEST_F(DialogBaseTest, OpeningLoadsTheLayoutAndTakesHelpIdTitleAndDefaultButton)
 {
@@ -158,26 +77,6 @@ TEST_F(DialogBaseTest, RadioGroupsAreNamedByPrefixAndDigit)
     dialog->SetRadioValue("ID_SW2", 7); // no such radio: nothing changes
     EXPECT_EQ(dialog->GetRadioValue("ID_SW2", 3), 2);
     EXPECT_EQ(dialog->GetRadioValue("ID_SW9", 3), -1);
-}
-
-TEST_F(DialogBaseTest, IdleMakesTheLoadedDefaultButtonTheDefaultAgainOnceFocusLeavesTheButtons)
-{
-    Open();
-    dialog->Show();
-    Settle();
-    wxButton* ok = dialog->FindButton("wxID_OK");
-    wxButton* other = dialog->FindButton("ID_OTHER");
-    other->SetDefault();
-    other->SetFocus();
-    Settle();
-    if (wxWindow::FindFocus() != other) {
-        GTEST_SKIP() << "the display gives no keyboard focus";
-    }
-    EXPECT_EQ(dialog->GetDefaultItem(), other); // a focused button keeps the role
-
-    dialog->FindTextCtrl("ID_TEXT")->SetFocus();
-    Settle();
-    EXPECT_EQ(dialog->GetDefaultItem(), ok);
 }
 
 // Answers the colour dialog after checking what it was given. The platform's dialog reads the

@@ -1,0 +1,95 @@
+// The dialog base's fixture: a dialog of the usual shape on a small layout of its own, opened on
+// the program's own application object; shared by the tests that run beside others and the one
+// that needs the display's keyboard focus.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/colordlg.h>
+#include <wx/combobox.h>
+#include <wx/fontdlg.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/apptest.h"
+#include "app/myapp.h"
+#include "core/fixedwstr.h"
+#include "dialogs/hilfedlg.h"
+#include "document/worksheetrecords.h"
+#include "parser/zahlformat.h"
+#include "support/dialogguard.h"
+#include "support/support.h"
+
+namespace rv {
+namespace {
+
+using test::Settle;
+
+constexpr int kTestHelpId = 3012;
+
+// A dialog of the usual shape: it edits one int, the index of the chosen radio of group 2.
+class TestDialog : public TRVHilfeDlg {
+public:
+    explicit TestDialog(int* record) : record_(record) { }
+
+    bool Init(wxWindow* parent, int helpId, const wxString& title)
+    {
+        if (!InitDialog(parent, "dlgBaseTest", helpId, title)) {
+            return false;
+        }
+        BindOkCancel();
+        SetRadioValue("ID_SW2", *record_);
+        return true;
+    }
+
+    void OnOK(wxCommandEvent& event) override
+    {
+        *record_ = GetRadioValue("ID_SW2", 3);
+        TRVHilfeDlg::OnOK(event);
+    }
+
+private:
+    int* record_;
+};
+
+class DialogBaseTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(wxXmlResource::Get()->Load(RV_DIALOG_TEST_XRC)); }
+
+    void TearDown() override
+    {
+        if (dialog != nullptr) {
+            dialog->Destroy();
+            Settle();
+        }
+    }
+
+    TestDialog* Open()
+    {
+        dialog = new TestDialog(&record);
+        EXPECT_TRUE(dialog->Init(wxGetApp().GetTopWindow(), kTestHelpId, "Test title"));
+        return dialog;
+    }
+
+    // Runs the dialog modally and presses the button once the modal loop runs.
+    int RunAndPress(int buttonId)
+    {
+        dialog->CallAfter([this, buttonId] {
+            wxCommandEvent press(wxEVT_BUTTON, buttonId);
+            press.SetEventObject(dialog->FindWindow(buttonId));
+            dialog->ProcessWindowEvent(press);
+        });
+        const test::RealModalLoop loop;
+        return dialog->ShowModal();
+    }
+
+    int record = 1;
+    TestDialog* dialog = nullptr;
+};
+
+} // namespace
+} // namespace rv
