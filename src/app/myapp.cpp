@@ -6,6 +6,7 @@
 #include <wx/docmdi.h>
 #include <wx/filename.h>
 #include <wx/imaggif.h>
+#include <wx/imagpng.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -91,6 +92,10 @@ bool MyApp::OnInit()
     }
     if (wxImage::FindHandler(wxBITMAP_TYPE_XPM) == nullptr) {
         wxImage::AddHandler(new wxXPMHandler);
+    }
+    // GTK carries pictures on the clipboard as PNG, both ways.
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
+        wxImage::AddHandler(new wxPNGHandler);
     }
     wxXmlResource::Get()->InitAllHandlers();
     SetProgramDir(wxStandardPaths::Get().GetExecutablePath());

@@ -366,7 +366,10 @@ void TRVView::OnEditFontFromMacro(wxCommandEvent& event)
         return;
     }
     FontRec font;
-    rv::ReadFontXml(*step, font);
+    // A step from a macro file is outside input: a size no font dialog gives changes nothing.
+    if (!ReadMacroFont(*step, font)) {
+        return;
+    }
     ApplyFont(editor, font);
     if (document_ == nullptr) {
         return;

@@ -100,6 +100,9 @@ void TRVView::OnPaste(wxCommandEvent& event)
             event.Skip();
         return;
     }
+    // The editor that had the focus when the command came: the question below takes the focus
+    // away while it is open, and it need not come back before the text is pasted.
+    auto* focused = dynamic_cast<TRVEdit*>(wxWindow::FindFocus());
     const rv::ClipboardOffer offer = rv::AskClipboard();
     wxArrayString choices;
     if (offer.picture)
@@ -118,7 +121,6 @@ void TRVView::OnPaste(wxCommandEvent& event)
     wxUpdateUIEvent canPaste(wxID_PASTE);
     editor_->OnUpdatePaste(canPaste);
     if (canPaste.GetEnabled() && !pictureChosen) {
-        auto* focused = dynamic_cast<TRVEdit*>(wxWindow::FindFocus());
         wxCommandEvent paste(event);
         paste.Skip(false);
         if (focused != nullptr)

@@ -163,13 +163,11 @@ TEST_F(ViewEditTest, PictureAndTextFromAnotherProgramAskWhichFormatToInsert)
 
 TEST_F(ViewEditTest, InTheWorksheetEditorTheAnswerDecidesBetweenPictureAndText)
 {
-    // The view's paste asks only when the editor leaves paste to it.
+    // The editor leaves paste to the view, so that the view can ask.
     SetClipboard({ .text = "q" });
     wxCommandEvent probe(wxEVT_MENU, wxID_PASTE);
-    editor->GetEventHandler()->ProcessEventLocally(probe);
-    if (Text() != L"") {
-        GTEST_SKIP() << "the worksheet editor pastes by itself, before the view can ask";
-    }
+    EXPECT_FALSE(editor->GetEventHandler()->ProcessEventLocally(probe));
+    EXPECT_EQ(Text(), L"");
     struct Case {
         int answer;
         std::size_t pictures;
@@ -186,7 +184,7 @@ TEST_F(ViewEditTest, InTheWorksheetEditorTheAnswerDecidesBetweenPictureAndText)
         ASSERT_TRUE(Focus(editor));
         Paste(c.answer);
         EXPECT_EQ(Children<wxPictureControl>().size(), c.pictures);
-        EXPECT_EQ(Text(), c.textPasted ? L"abc" : L"x");
+        EXPECT_EQ(Text(), c.textPasted ? L"xabc" : L"x"); // pasted at the caret, behind the x
     }
 }
 
@@ -392,6 +390,24 @@ TEST_F(ViewEditTest, EachEditCommandIsRecordedOnceAndZoomNever)
             EXPECT_EQ(font.Size, 14);
         }
     }
+}
+
+// A font step from a macro file is outside input: one with a size no font dialog gives is passed
+// over, and the worksheet keeps its font and its unmodified state.
+TEST_F(ViewEditTest, AReplayedFontOfImpossibleSizeChangesNothing)
+{
+    const FontRec before = document->EditorFont;
+    document->Modify(false);
+    XmlNodeObj step(XmlNodeObj::kElementNode, L"CMD_EDITFONT");
+    FontRec huge;
+    huge.Size = 100000;
+    WriteFontXml(&step, huge);
+    ASSERT_TRUE(Focus(editor));
+    wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID("CMD_EDITFONT"));
+    event.SetClientData(&step);
+    view->GetFrame()->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(document->EditorFont.Size, before.Size);
+    EXPECT_FALSE(document->IsModified());
 }
 
 TEST(ViewMacroFont, ReplayedFontSizesAreBounded)
