@@ -10,13 +10,11 @@ WX_DEFINE_LIST(wxResizeableControlList);
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxResizeableParentControl, wxResizeableControl);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(wxResizeableParentControl, wxResizeableControl)
     EVT_SIZE(wxResizeableParentControl::OnSize)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    void wxResizeableParentControl::SetChild(wxWindow* child)
+void wxResizeableParentControl::SetChild(wxWindow* child)
 {
     child_ = child;
     // The inner window must be a real child of this control: only a native child is destroyed
@@ -42,14 +40,12 @@ void wxResizeableParentControl::OnSize(wxSizeEvent& event)
 // ---------------------------------------------------------------------------------------------
 // wxResizeableChildTextCtrl
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(wxResizeableChildTextCtrl, wxTextCtrl)
     EVT_SET_FOCUS(wxResizeableChildTextCtrl::OnSetFocus)
     EVT_KILL_FOCUS(wxResizeableChildTextCtrl::OnKillFocus)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    void wxResizeableChildTextCtrl::TellParent(wxEventType type)
+void wxResizeableChildTextCtrl::TellParent(wxEventType type)
 {
     if (wxWindow* parent = GetParent()) {
         wxCommandEvent event(type, 0);
@@ -74,7 +70,6 @@ void wxResizeableChildTextCtrl::OnKillFocus(wxFocusEvent& event)
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxResizeableControlCanvas, wxScrolledWindow);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(wxResizeableControlCanvas, wxScrolledWindow)
     EVT_IDLE(wxResizeableControlCanvas::OnIdle)
     EVT_COMMAND(wxID_ANY, wxEVT_RESIZEABLE_CREATED, wxResizeableControlCanvas::OnChildNotify)
@@ -82,9 +77,8 @@ wxBEGIN_EVENT_TABLE(wxResizeableControlCanvas, wxScrolledWindow)
     EVT_COMMAND(wxID_ANY, wxEVT_RESIZEABLE_RESIZED, wxResizeableControlCanvas::OnChildNotify)
     EVT_COMMAND(wxID_ANY, wxEVT_RESIZEABLE_DESTROYED, wxResizeableControlCanvas::OnChildNotify)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    void wxResizeableControlCanvas::OnIdle(wxIdleEvent& event)
+void wxResizeableControlCanvas::OnIdle(wxIdleEvent& event)
 {
     if (scrollAreaDirty_) {
         UpdateScrollArea();

@@ -38,7 +38,6 @@ void OfferToClipboard(wxDataObject* data)
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxPictureControl, wxResizeableControl);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(wxPictureControl, wxResizeableControl)
     EVT_MENU(wxPictureControl::kIdOriginalSize, wxPictureControl::OnOriginalSize)
     EVT_RIGHT_DOWN(wxPictureControl::OnRightDown)
@@ -47,12 +46,8 @@ wxBEGIN_EVENT_TABLE(wxPictureControl, wxResizeableControl)
     EVT_UPDATE_UI(wxID_CUT, wxPictureControl::OnUpdateCopyCut)
     EVT_SYS_COLOUR_CHANGED(wxPictureControl::OnSysColourChanged)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    const wchar_t* wxPictureControl::GetPictureType()
-{
-    return L"NOTYPE";
-}
+const wchar_t* wxPictureControl::GetPictureType() { return L"NOTYPE"; }
 
 int wxPictureControl::GetDataSize() { return 0; }
 
@@ -106,15 +101,13 @@ void wxPictureControl::OnSysColourChanged(wxSysColourChangedEvent&) { Refresh(tr
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxMetafileControl, wxPictureControl);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(wxMetafileControl, wxPictureControl)
     EVT_MENU(wxID_CUT, wxMetafileControl::OnCopyCut)
     EVT_MENU(wxID_COPY, wxMetafileControl::OnCopy)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    wxMetafileControl::wxMetafileControl(wxWindow* parent, wxWindowID id, EnhMetaFileObj metafile, const wxPoint& pos,
-        const wxSize& size, long style, const wxString& name)
+wxMetafileControl::wxMetafileControl(wxWindow* parent, wxWindowID id, EnhMetaFileObj metafile, const wxPoint& pos,
+    const wxSize& size, long style, const wxString& name)
 {
     Create(parent, id, std::move(metafile), pos, size, style, name);
 }
@@ -197,15 +190,13 @@ void wxMetafileControl::OnCopy(wxCommandEvent&) { CopyToClipboard(); }
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxBitmapControl, wxPictureControl);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(wxBitmapControl, wxPictureControl)
     EVT_MENU(wxID_CUT, wxBitmapControl::OnCopyCut)
     EVT_MENU(wxID_COPY, wxBitmapControl::OnCopy)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    wxBitmapControl::wxBitmapControl(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos,
-        const wxSize& size, long style, const wxString& name)
+wxBitmapControl::wxBitmapControl(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos,
+    const wxSize& size, long style, const wxString& name)
 {
     Create(parent, id, bitmap, pos, size, style, name);
 }

@@ -179,7 +179,6 @@ private:
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxResizeableControl, wxWindow);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(wxResizeableControl, wxWindow)
     EVT_MENU(wxID_CUT, wxResizeableControl::OnCut)
     EVT_SET_FOCUS(wxResizeableControl::OnSetFocus)
@@ -196,12 +195,8 @@ wxBEGIN_EVENT_TABLE(wxResizeableControl, wxWindow)
     EVT_PAINT(wxResizeableControl::OnPaint)
     EVT_MOUSE_CAPTURE_LOST(wxResizeableControl::OnCaptureLost)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    wxResizeableControl::wxResizeableControl()
-{
-    Init();
-}
+wxResizeableControl::wxResizeableControl() { Init(); }
 
 wxResizeableControl::wxResizeableControl(
     wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style, const wxString& name)

@@ -74,7 +74,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(TRVMetafileControl, wxMetafileControl);
 
 // Each table only adds the key routine; size and move fall through to the bases' own handlers, so
 // the notifications are posted exactly as by the bases.
-// clang-format off
 wxBEGIN_EVENT_TABLE(TRVTabControl, TRVTabControlT<wxResizeableControl>)
     EVT_KEY_DOWN(TRVTabControl::OnTabKey)
 wxEND_EVENT_TABLE()
@@ -90,4 +89,3 @@ wxEND_EVENT_TABLE()
 wxBEGIN_EVENT_TABLE(TRVMetafileControl, TRVTabControlT<wxMetafileControl>)
     EVT_KEY_DOWN(TRVMetafileControl::OnTabKey)
 wxEND_EVENT_TABLE()
-    // clang-format on

@@ -18,7 +18,6 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVEdit, TRVTextCalc);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_PAINT(TRVEdit::OnPaint)
     EVT_SIZE(TRVEdit::OnSize)
@@ -88,9 +87,8 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_MENU(XRCID("ICM_FONTHEIGHT"), TRVEdit::OnFontHeightDialog)
     EVT_MENU(XRCID("CMD_FONTHEIGHT"), TRVEdit::OnFontHeight)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    using namespace rv;
+using namespace rv;
 
 TRVEdit::TRVEdit() = default;
 

@@ -11,7 +11,6 @@ using namespace rv;
 wxIMPLEMENT_DYNAMIC_CLASS(TRVChildEdit, TRVEdit);
 wxIMPLEMENT_DYNAMIC_CLASS(TRVEquationsControl, TRVTabParentControl);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(TRVChildEdit, TRVEdit)
     EVT_SET_FOCUS(TRVChildEdit::OnSetFocus)
     EVT_RIGHT_UP(TRVChildEdit::OnRightUp)
@@ -22,13 +21,12 @@ wxBEGIN_EVENT_TABLE(TRVEquationsControl, TRVTabParentControl)
     EVT_KEY_DOWN(TRVEquationsControl::OnKeyDown)
     EVT_PAINT(TRVEquationsControl::OnPaint)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    // ---------------------------------------------------------------------------------------------
-    // TRVChildEdit
+// ---------------------------------------------------------------------------------------------
+// TRVChildEdit
 
-    TRVChildEdit::TRVChildEdit(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
-        const wxString& name, const ZahlFormatObj& format, int editMode)
+TRVChildEdit::TRVChildEdit(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
+    const wxString& name, const ZahlFormatObj& format, int editMode)
     : TRVEdit(parent, id, position, size, style, name, format, editMode)
 {
 }

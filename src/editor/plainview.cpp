@@ -9,16 +9,13 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVEditPlainView, wxTextCtrl);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(TRVEditPlainView, wxTextCtrl)
     EVT_IDLE(TRVEditPlainView::OnIdle)
     EVT_LEFT_DOWN(TRVEditPlainView::OnLeftDown)
     EVT_MOTION(TRVEditPlainView::OnMotion)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    TRVEditPlainView::TRVEditPlainView(
-        wxWindow* parent, int id, const wxPoint& position, const wxSize& size, long style)
+TRVEditPlainView::TRVEditPlainView(wxWindow* parent, int id, const wxPoint& position, const wxSize& size, long style)
     : wxTextCtrl(parent, id, wxEmptyString, position, size, style, wxDefaultValidator, "text")
 {
     wxTextCtrl::SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_SWISS).FaceName("Arial")));

@@ -12,10 +12,11 @@ constexpr int kFrame = 4;
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(ToolWindow, wxWindow) EVT_PAINT(ToolWindow::OnPaint) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ToolWindow, wxWindow)
+    EVT_PAINT(ToolWindow::OnPaint)
+wxEND_EVENT_TABLE()
 
-    ToolWindow::ToolWindow(wxWindow* parent)
-    : wxWindow(parent, wxID_ANY, wxPoint(10, 10), wxSize(10, 10), 0, wxT("panel"))
+ToolWindow::ToolWindow(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxPoint(10, 10), wxSize(10, 10), 0, wxT("panel"))
 {
     text_ = new wxStaticText(
         this, wxID_ANY, wxEmptyString, wxPoint(kTextInset, kTextInset), GetClientSize(), 0, wxT("staticText"));

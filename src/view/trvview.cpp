@@ -62,7 +62,6 @@ bool IsCommandOrUpdate(const wxEvent& event)
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVView, wxView);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(TRVView, wxView)
     EVT_MENU(XRCID("ICM_MACRO"), TRVView::OnMacroStep)
     EVT_MENU(rv::Recordable("CMD_DELWINDOW"), TRVView::Recorded<&TRVView::OnDeleteWindow>)
@@ -127,10 +126,8 @@ wxBEGIN_EVENT_TABLE(TRVView, wxView)
     EVT_MENU(rv::Recordable("wxID_REDO", wxID_REDO), TRVView::Recorded<&TRVView::OnFocusedCommand>)
     EVT_UPDATE_UI(wxID_REDO, TRVView::OnUpdateFocusedCommand)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    TRVView::TRVView()
-    = default;
+TRVView::TRVView() = default;
 
 TRVView::~TRVView()
 {
