@@ -64,8 +64,6 @@ std::int32_t ToStored(std::int64_t pixels, int ppi)
     return ppi > 0 ? static_cast<std::int32_t>(pixels * kStoredDpi / ppi) : static_cast<std::int32_t>(pixels);
 }
 
-wxColour FromColourRef(int colour) { return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
-
 void ApplyStyles(TRVEdit& editor)
 {
     const MyAppSettings& settings = wxGetApp().Settings();
