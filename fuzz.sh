@@ -22,7 +22,7 @@ seed_files() {
   case $1 in
   evaluator) echo tests/parser/evaluator_test.cpp tests/parser/builtins_test.cpp tests/parser/references_test.cpp tests/parser/compiled_test.cpp ;;
   number) echo tests/parser/zahlformat_test.cpp tests/parser/fraction_test.cpp ;;
-  xml) echo tests/document/xmltree_test.cpp tests/document/filenumber_test.cpp ;;
+  xml) echo tests/xml/xmltree_test.cpp tests/xml/filenumber_test.cpp ;;
   bytecodec) echo tests/core/bytecodec_test.cpp ;;
   base64) echo tests/core/base64_test.cpp ;;
   rewrite) echo tests/parser/operand_test.cpp tests/parser/scan_test.cpp ;;

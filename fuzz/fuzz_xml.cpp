@@ -17,7 +17,7 @@
 #include <vector>
 #include <wx/log.h>
 
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 #include "fuzz_util.h"
 
 namespace rv {

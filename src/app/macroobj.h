@@ -12,7 +12,7 @@
 #include <string>
 #include <wx/string.h>
 
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 
 namespace rv::macro {
 

@@ -16,7 +16,7 @@
 #include "diagram/autoscale.h"
 #include "diagram/dcgraph.h"
 #include "diagram/diagramhost.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 #include "platform/wxconv.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVGraphControl, TRVTabControl);

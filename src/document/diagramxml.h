@@ -14,7 +14,7 @@
 
 #include "core/fixedwstr.h"
 #include "diagram/diagdata.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 

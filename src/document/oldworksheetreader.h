@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/klpstr.h"
-#include "document/filenumber.h"
+#include "xml/filenumber.h"
 #include "document/oldworksheet.h"
 #include "document/rvdaten.h"
 #include "parser/parser.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "diagram/diagdata.h"
-#include "document/filenumber.h"
+#include "xml/filenumber.h"
 #include "document/oldworksheetreader.h"
 
 namespace rv::oldformat {

@@ -18,7 +18,7 @@
 
 #include "core/fixedwstr.h"
 #include "document/rvdaten.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 
 class DiagDataPtArrObj;
 

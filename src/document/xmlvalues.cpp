@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/base64.h"
-#include "document/filenumber.h"
+#include "xml/filenumber.h"
 #include "parser/zahlformat.h"
 
 namespace rv {

@@ -17,7 +17,7 @@
 
 #include "core/fixedwstr.h"
 #include "core/klpstr.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 

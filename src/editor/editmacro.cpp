@@ -5,7 +5,7 @@
 #include <string>
 
 #include "controls/macrorecorder.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 

@@ -11,7 +11,7 @@
 #include "controls/resizectrl.h"
 #include "controls/tabctrl.h"
 #include "core/bitarr.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 #include "editor/edit.h"
 #include "editor/edithost.h"
 #include "editor/editmacro.h"

@@ -14,7 +14,7 @@
 #include "core/settings.h"
 #include "diagram/diagramhost.h"
 #include "diagram/graphcontrol.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 namespace {

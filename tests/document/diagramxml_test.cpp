@@ -7,7 +7,7 @@
 #include "core/bytecodec.h"
 #include "diagram/diagdata.h"
 #include "document/diagramxml.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 #include "document/xmlvalues.h"
 #include "worksheet_test_util.h"
 

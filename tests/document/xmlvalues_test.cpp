@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/kett.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 #include "document/xmlvalues.h"
 
 namespace rv {

@@ -13,7 +13,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "controls/macrorecorder.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 #include "editor/edit.h"
 #include "editor/editmacro.h"
 #include "fakerecorder.h"

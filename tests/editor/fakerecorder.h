@@ -6,7 +6,7 @@
 #include <wx/event.h>
 
 #include "controls/macrorecorder.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 

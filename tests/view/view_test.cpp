@@ -7,7 +7,7 @@
 
 #include "app/macroobj.h"
 #include "document/rvxmlio.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 #include "editor/plainview.h"
 #include "viewfixture.h"
 

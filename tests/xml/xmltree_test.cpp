@@ -9,7 +9,7 @@
 #include <vector>
 #include <wx/log.h>
 
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 #include "support/support.h"
 
 namespace rv {

@@ -18,7 +18,7 @@
 #include "core/cp1252.h"
 #include "core/textfunc.h"
 #include "core/utf8.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 
 namespace {
 

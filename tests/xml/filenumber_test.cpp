@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "document/filenumber.h"
+#include "xml/filenumber.h"
 
 namespace rv {
 

@@ -1,7 +1,7 @@
 // The tree itself: nodes with their attributes, children and CDATA pieces,
 // and the document that owns the root. Reading is xmlread.cpp, writing
 // xmlwrite.cpp.
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 
 #include <memory>
 

@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "core/utf8.h"
-#include "document/xmltree.h"
+#include "xml/xmltree.h"
 
 // expat declares its billion-laughs settings only for a library built with DTD
 // support; Debian's is (its CMake package registers the "dtd" component).

@@ -1,4 +1,4 @@
-#include "document/filenumber.h"
+#include "xml/filenumber.h"
 
 #include "parser/errorcodes.h"
 #include "parser/zahlformat.h"
