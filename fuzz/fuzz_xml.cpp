@@ -17,8 +17,8 @@
 #include <vector>
 #include <wx/log.h>
 
-#include "xml/xmltree.h"
 #include "fuzz_util.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 namespace {

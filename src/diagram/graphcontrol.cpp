@@ -16,8 +16,8 @@
 #include "diagram/autoscale.h"
 #include "diagram/dcgraph.h"
 #include "diagram/diagramhost.h"
-#include "xml/xmltree.h"
 #include "platform/wxconv.h"
+#include "xml/xmltree.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVGraphControl, TRVTabControl);
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "core/klpstr.h"
-#include "xml/filenumber.h"
 #include "document/oldworksheet.h"
 #include "document/rvdaten.h"
 #include "parser/parser.h"
+#include "xml/filenumber.h"
 
 class DiagDataObj;
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "diagram/diagdata.h"
-#include "xml/filenumber.h"
 #include "document/oldworksheetreader.h"
+#include "xml/filenumber.h"
 
 namespace rv::oldformat {
 

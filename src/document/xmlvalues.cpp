@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "core/base64.h"
-#include "xml/filenumber.h"
 #include "parser/zahlformat.h"
+#include "xml/filenumber.h"
 
 namespace rv {
 

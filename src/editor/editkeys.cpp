@@ -10,11 +10,11 @@
 #include <wx/xrc/xmlres.h>
 
 #include "controls/macrorecorder.h"
-#include "xml/xmltree.h"
 #include "editor/edit.h"
 #include "editor/editmacro.h"
 #include "editor/toolwindow.h"
 #include "platform/picturedata.h"
+#include "xml/xmltree.h"
 
 using namespace rv;
 

@@ -11,11 +11,11 @@
 #include "controls/resizectrl.h"
 #include "controls/tabctrl.h"
 #include "core/bitarr.h"
-#include "xml/xmltree.h"
 #include "editor/edit.h"
 #include "editor/edithost.h"
 #include "editor/editmacro.h"
 #include "editor/toolwindow.h"
+#include "xml/xmltree.h"
 
 using namespace rv;
 

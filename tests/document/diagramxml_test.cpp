@@ -7,9 +7,9 @@
 #include "core/bytecodec.h"
 #include "diagram/diagdata.h"
 #include "document/diagramxml.h"
-#include "xml/xmltree.h"
 #include "document/xmlvalues.h"
 #include "worksheet_test_util.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/kett.h"
-#include "xml/xmltree.h"
 #include "document/xmlvalues.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 namespace {

@@ -13,10 +13,10 @@
 #include <wx/xrc/xmlres.h>
 
 #include "controls/macrorecorder.h"
-#include "xml/xmltree.h"
 #include "editor/edit.h"
 #include "editor/editmacro.h"
 #include "fakerecorder.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 namespace {

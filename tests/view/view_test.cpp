@@ -7,9 +7,9 @@
 
 #include "app/macroobj.h"
 #include "document/rvxmlio.h"
-#include "xml/xmltree.h"
 #include "editor/plainview.h"
 #include "viewfixture.h"
+#include "xml/xmltree.h"
 
 namespace rv::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 #include <wx/log.h>
 
-#include "xml/xmltree.h"
 #include "support/support.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 
