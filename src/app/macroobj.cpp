@@ -67,9 +67,10 @@ XmlNodeObj* TextChild(XmlNodeObj& step)
     return child;
 }
 
-// The tree's writer takes an '&' that starts an entity or a character reference as already
-// escaped, and the parser turns a carriage return into a line feed. Typed text is neither, so it
-// is escaped while the macro is written, and given back as typed afterwards.
+// Typed text is escaped while the macro is written, as worksheet lines are (the tree's writer
+// would take an '&' that starts a reference as escaped already, the parser drops text of blanks
+// alone and turns a carriage return into a line feed, and XML has no form for U+FFFE, U+FFFF and
+// most control characters), and given back as typed afterwards.
 class TypedTextEscape {
 public:
     explicit TypedTextEscape(XmlNodeObj& root)
@@ -79,16 +80,9 @@ public:
             if (text == nullptr)
                 continue;
             typed_.emplace_back(text, text->GetContent());
-            std::wstring escaped;
-            for (const wchar_t* p = text->GetContent().GetData(); *p != 0; ++p) {
-                if (*p == L'&')
-                    escaped += L"&amp;";
-                else if (*p == L'\r')
-                    escaped += L"&#13;";
-                else
-                    escaped += *p;
-            }
-            text->SetContent(KLPStr(escaped.c_str()));
+            KLPStr escaped = text->GetContent();
+            EscapeWorksheetText(escaped);
+            text->SetContent(escaped);
         }
     }
     ~TypedTextEscape()

@@ -1,8 +1,12 @@
 #include "core/fileio.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,15 +58,77 @@ mode_t NewFileMode()
 }
 
 // The rename reaches the disk only with the folder's entry; a failure here loses nothing.
-void SyncFolderOf(const std::string& path)
+std::string FolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+// A file-size limit (ulimit -f) would otherwise kill the whole program, with every open worksheet,
+// in the middle of a save; ignored, the write fails with EFBIG and the save reports it.
+void IgnoreFileSizeSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
+
+// The file a path names after its symbolic links: saving replaces that file, so the link stays a
+// link and the file it leads to gets the new content. A link to a missing file leads to where the
+// new file is made.
+bool FollowLinks(const std::string& path, std::string& target)
+{
+    constexpr int kMaxLinks = 40; // as the kernel's own bound
+    target = path;
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat info { };
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
+            return false;
+        link.resize(static_cast<std::size_t>(n));
+        target = link[0] == '/' ? link : FolderOf(target) + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// One temporary name per target, beside it: a save that was killed leaves at most this one file,
+// which the next save of the same target replaces. A name too long for the folder keeps a prefix
+// of the target's name and a hash of the whole, so that two long names still get two files.
+std::string TemporaryNameFor(const std::string& target)
+{
+    static constexpr char kSuffix[] = ".saving";
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    long maxName = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    if (maxName <= 0)
+        maxName = NAME_MAX;
+    const std::size_t room = static_cast<std::size_t>(maxName) - 1 - (sizeof kSuffix - 1);
+    if (name.size() > room) {
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "~%08x", hash);
+        std::size_t keep = room - std::strlen(tag);
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep; // not inside a UTF-8 sequence
+        name = name.substr(0, keep) + tag;
+    }
+    return folder + "." + name + kSuffix;
 }
 
 } // namespace
@@ -120,33 +186,54 @@ AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 bool AtomicFileWriter::Open(const std::string& path, std::wstring& error)
 {
     Discard();
+    warning_.clear();
+    IgnoreFileSizeSignal();
     errno = 0;
     if (path.empty() || path.back() == '/') {
         error = Describe(path, L"Cannot create file");
         return false;
     }
+    std::string target;
+    if (!FollowLinks(path, target)) {
+        error = Describe(path, L"Cannot follow the link");
+        return false;
+    }
     struct stat existing { };
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
         errno = 0;
         error = Describe(path, L"Not a regular file:");
         return false;
     }
+    // Made afresh: whatever a killed save left under the name goes first, and O_EXCL with
+    // O_NOFOLLOW makes sure that what is written is a new file of this process.
+    const std::string temporary = TemporaryNameFor(target);
+    ::unlink(temporary.c_str());
     errno = 0;
-    // A hidden sibling: the same file system, so that the rename is atomic.
-    const std::size_t slash = path.rfind('/');
-    std::string pattern = slash == std::string::npos
-        ? "." + path + ".XXXXXX"
-        : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = Describe(path, L"Cannot create file");
         return false;
     }
-    path_ = path;
-    tempPath_ = pattern;
-    // mkstemp makes the file private; the result gets the target's mode or the usual one.
+    path_ = target;
+    tempPath_ = temporary;
+    if (exists) {
+        struct stat made { };
+        if (::fstat(fd, &made) == 0 && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid)
+            && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            warning_ = L"The owner of '" + DecodeUtf8(path)
+                + L"' could not be kept: the saved file belongs to the user who saved it.";
+        }
+        if (existing.st_nlink > 1) {
+            if (!warning_.empty())
+                warning_ += L"\n";
+            warning_ += L"'" + DecodeUtf8(path)
+                + L"' had further names (hard links); they keep the content it had before this save.";
+        }
+    }
+    // The result gets the target's mode or the usual one for a new file.
     const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
+    errno = 0;
     if (::fchmod(fd, mode) != 0 || (file_ = ::fdopen(fd, "wb")) == nullptr) {
         error = Describe(path, L"Cannot create file");
         ::close(fd);

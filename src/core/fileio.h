@@ -23,7 +23,10 @@ std::FILE* OpenRegularFile(const std::string& path, std::wstring& error);
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes);
 
 // A file written to a temporary sibling and renamed over the target by Commit. A new file gets the
-// permissions the process's umask allows; a replaced file keeps its own.
+// permissions the process's umask allows; a replaced file keeps its own, and its owner where the
+// process may give it. A symbolic link is followed: the file it leads to is replaced, the link
+// stays. The temporary name is one per target (a hidden ".NAME.saving" beside it), so that a
+// killed save leaves at most one file, which the next save replaces.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -37,6 +40,9 @@ public:
     // Flushes, syncs and renames; false and a message when any of that fails (the target is then
     // untouched). Without Commit the temporary file is removed.
     bool Commit(std::wstring& error);
+    // After Open: what the save cannot keep of the old file (its owner, further hard links), for
+    // the user to be told; empty when everything is kept.
+    const std::wstring& Warning() const { return warning_; }
 
 private:
     void Discard();
@@ -44,6 +50,7 @@ private:
     std::string path_;
     std::string tempPath_;
     std::FILE* file_ = nullptr;
+    std::wstring warning_;
 };
 
 // Writes `bytes` to `path` through an AtomicFileWriter; false (the target untouched, no temporary

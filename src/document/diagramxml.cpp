@@ -297,10 +297,13 @@ void StoreYValues(GraphDataObj& g, const std::string& bytes)
     }
 }
 
-void ReadLabelsElement(LabelArrObj& labels, const XmlNodeObj& element)
+void ReadLabelsElement(LabelArrObj& labels, const XmlNodeObj& element, WorksheetReadContext* context)
 {
-    if (LabelObj* label = GrowToNumber(labels, NameSuffix(element), kMaxDiagramLabels))
+    const int n = NameSuffix(element);
+    if (LabelObj* label = GrowToNumber(labels, n, kMaxDiagramLabels))
         ReadLabelXml(*label, element);
+    else
+        NoteBeyondLimit(context, n, kMaxDiagramLabels, L"labels beyond the 256th of a diagram");
 }
 
 } // namespace
@@ -473,7 +476,7 @@ void WriteDiagramXml(const DiagDataObj& d, XmlNodeObj* parent, const DiagDataObj
     WriteDiagramLabelsXml(d.Labels, parent, nullptr);
 }
 
-void ReadDiagramSettingsXml(DiagDataObj& d, XmlNodeObj& element, const wchar_t* baseFolder)
+void ReadDiagramSettingsXml(DiagDataObj& d, XmlNodeObj& element, WorksheetReadContext* context)
 {
     static const IntElementField<DiagDataObj> kIntFields[] = {
         { name::Points, &DiagDataObj::Points },
@@ -514,9 +517,9 @@ void ReadDiagramSettingsXml(DiagDataObj& d, XmlNodeObj& element, const wchar_t* 
         else if (HasName(*c, name::Colour))
             d.Colour = static_cast<std::int32_t>(ReadUIntValue(*c));
         else if (NameStartsWith(*c, name::Graph))
-            ReadGraphElementXml(d.Graphs, *c, NameSuffix(*c), baseFolder);
+            ReadGraphElementXml(d.Graphs, *c, NameSuffix(*c), context);
         else if (NameStartsWith(*c, name::Label))
-            ReadLabelsElement(d.Labels, *c);
+            ReadLabelsElement(d.Labels, *c, context);
         else if (NameStartsWith(*c, name::Plot)) {
             const int n = NameSuffix(*c);
             if (n == 0 || n == 1)
@@ -540,17 +543,33 @@ void ReadLegendXml(DiagDataObj& d, const XmlNodeObj& element)
     }
 }
 
-bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, const wchar_t* baseFolder)
+void WorksheetReadContext::LeftOut(const std::wstring& what)
+{
+    for (const std::wstring& known : leftOut_)
+        if (known == what)
+            return;
+    leftOut_.push_back(what);
+}
+
+void NoteBeyondLimit(WorksheetReadContext* context, int n, int limit, const wchar_t* what)
+{
+    if (context != nullptr && n > limit)
+        context->LeftOut(wxGetTranslation(what).ToStdWstring());
+}
+
+bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, WorksheetReadContext* context)
 {
     GraphDataObj* added = GrowToNumber(m.GetGraphList(), n, kMaxDiagramGraphs);
-    if (added == nullptr)
+    if (added == nullptr) {
+        NoteBeyondLimit(context, n, kMaxDiagramGraphs, L"graphs beyond the 1,000th of a diagram");
         return false;
+    }
     ReadGraphXml(*added, element);
-    const std::wstring file = added->GetFileName();
-    if (file.empty())
+    if (added->GetFileName()[0] == 0)
         return true;
-    const bool read = m.ReadValueTable(
-        file.c_str(), nullptr, false, false, true, false, true, false, nullptr, true, 1, true, true, baseFolder);
+    // Without a load to share them with, the file is read for this graph alone.
+    LinkedTableCache alone;
+    const bool read = (context != nullptr ? context->Links() : alone).Read(m);
     GraphDataObj& graph = *m.GetGraphList().GetCurrent();
     if (!read) {
         graph.SetCount(2);

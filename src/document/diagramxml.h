@@ -11,12 +11,35 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/fixedwstr.h"
 #include "diagram/diagdata.h"
+#include "diagram/linkedtables.h"
 #include "xml/xmltree.h"
 
 namespace rv {
+
+// What the parts of one worksheet load share: the linked value files, each
+// read once (resolved against the worksheet's folder), and the parts that lay
+// beyond the program's limits and were left out, for the user to be told.
+class WorksheetReadContext {
+public:
+    explicit WorksheetReadContext(const wchar_t* baseFolder = nullptr) : links_(baseFolder) { }
+
+    LinkedTableCache& Links() { return links_; }
+    // Each kind is kept once.
+    void LeftOut(const std::wstring& what);
+    const std::vector<std::wstring>& LeftOutParts() const { return leftOut_; }
+
+private:
+    LinkedTableCache links_;
+    std::vector<std::wstring> leftOut_;
+};
+
+// A numbered element beyond `limit`: told to the context (with `what`).
+void NoteBeyondLimit(WorksheetReadContext* context, int n, int limit, const wchar_t* what);
 
 // Bounds on the numbered elements of a diagram, so that a damaged file cannot
 // make a list grow without end.
@@ -38,12 +61,12 @@ void WriteDiagramXml(const DiagDataObj& d, XmlNodeObj* parent, const DiagDataObj
 // Reads every child of a Diagram element (settings, graphs, labels, legend).
 // Graph data comes from CDATA that the element still holds; linked value
 // files are read with relative names resolved against baseFolder.
-void ReadDiagramSettingsXml(DiagDataObj& d, XmlNodeObj& element, const wchar_t* baseFolder = nullptr);
+void ReadDiagramSettingsXml(DiagDataObj& d, XmlNodeObj& element, WorksheetReadContext* context = nullptr);
 void ReadLegendXml(DiagDataObj& d, const XmlNodeObj& element);
 // Graph n (from 1) of the manager's list, grown as needed, is read and, when
 // linked, reloaded from its value file; a file that cannot be read leaves a
 // two-point graph named "FILE NOT FOUND". False when n is out of bounds.
-bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, const wchar_t* baseFolder = nullptr);
+bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, WorksheetReadContext* context = nullptr);
 bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element);
 
 // The conditional writers: the element is written when ref is null or holds

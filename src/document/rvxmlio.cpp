@@ -7,6 +7,9 @@
 #include <memory>
 #include <ostream>
 #include <streambuf>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/string.h>
 
 #include "core/fileio.h"
 #include "diagram/diagdata.h"
@@ -273,15 +276,17 @@ KLPStr DateText(const std::tm& t)
 
 // --- reading ---
 
-void ReadFunctions(RVDaten& data, const XmlNodeObj& element)
+void ReadFunctions(RVDaten& data, const XmlNodeObj& element, WorksheetReadContext* context)
 {
     FunctionArrObj& list = *data.FunctionList;
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
         // The number is the list index itself: entry 0, never written back,
         // takes an element without number.
         const int n = NameSuffix(*c);
-        if (n > kMaxWorksheetFunctions)
+        if (n > kMaxWorksheetFunctions) {
+            NoteBeyondLimit(context, n, kMaxWorksheetFunctions, L"lines beyond the 100,000th");
             continue;
+        }
         list.SetCurrentGrow(n);
         ReadTextValue(*c, list.GetCurrent()->term);
     }
@@ -397,12 +402,14 @@ void ReadPanels(KettObj<int>& panels, const XmlNodeObj& element)
 // The CDATA sections reach the data while the file is parsed.
 class WorksheetHandOff : public XmlDocumentData {
 public:
-    WorksheetHandOff(RVDaten& data, const wchar_t* baseFolder) : data_(data), baseFolder_(baseFolder) { }
-    void ReadXmlTree(const XmlDocObj& tree) override { ReadWorksheetXml(data_, tree, baseFolder_); }
+    WorksheetHandOff(RVDaten& data, WorksheetReadContext& context) : data_(data), context_(context) { }
+    void ReadXmlTree(const XmlDocObj& tree) override { ReadWorksheetXml(data_, tree, &context_); }
+    // Each part of the worksheet is read as soon as it ends, so the tree holds one at a time.
+    bool TakesElements() const override { return true; }
 
 private:
     RVDaten& data_;
-    const wchar_t* baseFolder_;
+    WorksheetReadContext& context_;
 };
 
 // An output stream over a C file, for the atomic file writer.
@@ -428,10 +435,63 @@ private:
     std::FILE* file_;
 };
 
+// The number of the last list entry that the writer gives an element: the
+// written numbers are what a load bounds.
+int LastWrittenPicture(const PictureArrObj& pictures)
+{
+    PictureArrObj walk = pictures;
+    int last = 0;
+    if (walk.MoveFirst()) {
+        do
+            if (walk.GetCurrent()->HasData())
+                last = walk.GetIndex() + 1;
+        while (walk.MoveNext());
+    }
+    return last;
+}
+
+bool WithinLimit(int count, int limit, const char* what, std::wstring& reason)
+{
+    if (count <= limit)
+        return true;
+    reason = wxString::Format(wxGetTranslation(what), count, limit).ToStdWstring();
+    return false;
+}
+
 } // namespace
+
+bool CheckWorksheetLimits(const RVDaten& data, const DiagDataPtArrObj& diagrams, std::wstring& reason)
+{
+    if (!WithinLimit(data.FunctionList->GetLastIndex(), kMaxWorksheetFunctions,
+            wxTRANSLATE("The worksheet has %d lines; a worksheet file holds at most %d."), reason)
+        || !WithinLimit(diagrams.GetLastIndex() + 1, kMaxWorksheetDiagrams,
+            wxTRANSLATE("The worksheet has %d diagrams; a worksheet file holds at most %d."), reason)
+        || !WithinLimit(LastWrittenPicture(*data.Pictures), kMaxWorksheetPictures,
+            wxTRANSLATE("The worksheet has %d pictures; a worksheet file holds at most %d."), reason)
+        || !WithinLimit(data.EquationsWindows->GetLastIndex() + 1, kMaxEquationsWindows,
+            wxTRANSLATE("The worksheet has %d equations windows; a worksheet file holds at most %d."), reason))
+        return false;
+    DiagDataPtArrObj walk = diagrams; // pointers only
+    if (walk.MoveFirst()) {
+        do {
+            const DiagDataObj* d = *walk.GetCurrent();
+            if (d == nullptr)
+                continue;
+            if (!WithinLimit(d->Graphs.GetGraphCount(), kMaxDiagramGraphs,
+                    wxTRANSLATE("A diagram has %d graphs; a worksheet file holds at most %d in each."), reason)
+                || !WithinLimit(d->Labels.GetLastIndex() + 1, kMaxDiagramLabels,
+                    wxTRANSLATE("A diagram has %d labels; a worksheet file holds at most %d in each."), reason))
+                return false;
+        } while (walk.MoveNext());
+    }
+    return true;
+}
 
 bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams, const std::tm& time)
 {
+    std::wstring beyond;
+    if (!CheckWorksheetLimits(data, diagrams, beyond))
+        return false;
     XmlDocObj doc;
     auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, kRoot);
     doc.SetRoot(root);
@@ -475,16 +535,23 @@ bool SaveWorksheetXmlFile(
     return file.Commit(error);
 }
 
-bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder)
+bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::vector<std::wstring>* leftOut)
 {
     try {
         RVDaten read(data.GetSeparators());
-        WorksheetHandOff handOff(read, baseFolder);
+        WorksheetReadContext context(baseFolder);
+        WorksheetHandOff handOff(read, context);
         XmlDocObj doc(&handOff);
         if (!doc.Load(in))
             return false;
-        ReadWorksheetXml(read, doc, baseFolder);
+        ReadWorksheetXml(read, doc, &context);
+        if (context.Links().Exceeded()) {
+            wxLogError("%s", wxString(context.Links().ExceededMessage()));
+            return false;
+        }
         data.Swap(read);
+        if (leftOut != nullptr)
+            *leftOut = context.LeftOutParts();
         return true;
     } catch (const std::exception&) {
         // Memory ran out on the way: the load fails like a damaged file, and
@@ -493,14 +560,14 @@ bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder
     }
 }
 
-void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, const wchar_t* baseFolder)
+void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, WorksheetReadContext* context)
 {
     XmlNodeObj* root = tree.GetRoot();
     if (root == nullptr || !HasName(*root, kRoot))
         return;
     for (XmlNodeObj* c = root->GetChildren(); c != nullptr; c = c->GetNext()) {
         if (HasName(*c, name::Functions))
-            ReadFunctions(data, *c);
+            ReadFunctions(data, *c, context);
         else if (HasName(*c, name::ResultHistory))
             ReadHistory(data.ResultHistory, *c);
         else if (HasName(*c, name::KeepHistory))
@@ -520,14 +587,23 @@ void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, const wchar_t* baseF
         else if (HasName(*c, name::OpenPanels))
             ReadPanels(data.OpenPanels, *c);
         else if (NameStartsWith(*c, name::Diagram)) {
-            if (DiagDataObj* d = GrowToNumber(*data.Diagrams, NameSuffix(*c), kMaxWorksheetDiagrams))
-                ReadDiagramSettingsXml(*d, *c, baseFolder);
+            const int n = NameSuffix(*c);
+            if (DiagDataObj* d = GrowToNumber(*data.Diagrams, n, kMaxWorksheetDiagrams))
+                ReadDiagramSettingsXml(*d, *c, context);
+            else
+                NoteBeyondLimit(context, n, kMaxWorksheetDiagrams, L"diagrams beyond the 256th");
         } else if (NameStartsWith(*c, name::Picture)) {
-            if (PictureObj* p = GrowToNumber(*data.Pictures, NameSuffix(*c), kMaxWorksheetPictures))
+            const int n = NameSuffix(*c);
+            if (PictureObj* p = GrowToNumber(*data.Pictures, n, kMaxWorksheetPictures))
                 ReadPictureXml(*p, *c);
+            else
+                NoteBeyondLimit(context, n, kMaxWorksheetPictures, L"pictures beyond the 1,000th");
         } else if (NameStartsWith(*c, name::Equations)) {
-            if (EquationsObj* q = GrowToNumber(*data.EquationsWindows, NameSuffix(*c), kMaxEquationsWindows))
+            const int n = NameSuffix(*c);
+            if (EquationsObj* q = GrowToNumber(*data.EquationsWindows, n, kMaxEquationsWindows))
                 ReadEquationsXml(*q, *c);
+            else
+                NoteBeyondLimit(context, n, kMaxEquationsWindows, L"equations windows beyond the 1,000th");
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "core/fixedwstr.h"
 #include "document/rvdaten.h"
@@ -25,7 +26,9 @@ class DiagDataPtArrObj;
 namespace rv {
 
 // The largest numbered elements a worksheet may hold; beyond them an element
-// is ignored like any other number out of range.
+// is ignored like any other number out of range. A save that would pass one of
+// the bounds that a user can reach fails (CheckWorksheetLimits); a load that
+// meets a file beyond them says what it left out.
 inline constexpr int kMaxWorksheetFunctions = 100000;
 inline constexpr int kMaxSolveTemplates = 1000;
 inline constexpr int kMaxTemplateParams = 10000;
@@ -35,8 +38,14 @@ inline constexpr int kMaxEquationsWindows = 1000;
 inline constexpr int kMaxSubmodules = 1000;
 inline constexpr int kMaxOpenPanels = 100;
 
+// Whether a save of data and the diagrams stays within what a load reads back:
+// lines, diagrams, pictures, equations windows, and the graphs and labels of
+// each diagram. False and the reason (which bound, and by how much) when not.
+bool CheckWorksheetLimits(const RVDaten& data, const DiagDataPtArrObj& diagrams, std::wstring& reason);
+
 // Builds the tree of data and the diagrams (in that order, the document's own
-// diagram list is not written) and saves it; false when the stream failed.
+// diagram list is not written) and saves it; false when the stream failed or
+// the worksheet is beyond CheckWorksheetLimits (nothing is written then).
 // The data is not changed. The root's date is the local time of writing, or
 // the given time.
 bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams);
@@ -51,11 +60,18 @@ bool SaveWorksheetXmlFile(
 // Reads a worksheet file into data, over the defaults of a new worksheet.
 // False when the XML could not be parsed (the tree logs why); data is then
 // unchanged. A root of another name reads as an empty worksheet. Linked value
-// files with relative names are resolved against baseFolder.
-bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr);
+// files with relative names are resolved against baseFolder; each is read
+// once, and a load whose linked files would give the graphs more points than
+// LinkedTableCache allows fails (logged, naming the file). Parts beyond the
+// program's limits are left out and named in leftOut.
+bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr,
+    std::vector<std::wstring>* leftOut = nullptr);
 
-// Reads a whole tree, or a hand-off path to one CDATA section, into data.
-void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, const wchar_t* baseFolder = nullptr);
+class WorksheetReadContext;
+
+// Reads a whole tree, a part of it (a child of the root under a copy of the
+// root), or a hand-off path to one CDATA section, into data.
+void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, WorksheetReadContext* context = nullptr);
 
 // The font element "Font" under parent, and the font from the first child
 // element of node; for the macro parameters of the font commands.

@@ -198,6 +198,9 @@ bool CanWriteTo(const wxString& path, std::wstring& reason)
 // the reason when a step failed (the target is then untouched).
 bool WriteWorksheet(const RVDaten& data, AtomicFileWriter& file, const DiagDataPtArrObj& diagrams, std::wstring& reason)
 {
+    // Nothing is written that a load would not read back.
+    if (!CheckWorksheetLimits(data, diagrams, reason))
+        return false;
     FileStreamBuf buffer(file.Stream());
     std::ostream out(&buffer);
     errno = 0;
@@ -299,6 +302,7 @@ bool TRVDocument::LoadFile(const wxString& path)
     std::istream in(&buffer);
     const std::wstring folder = wxFileName(path).GetPath().ToStdWstring();
     RVDaten read(GetSeparators());
+    std::vector<std::wstring> leftOut;
     bool empty = false;
     bool ok = true;
     {
@@ -308,7 +312,7 @@ bool TRVDocument::LoadFile(const wxString& path)
         if (first == std::char_traits<char>::eof()) {
             empty = true;
         } else if (first == '<') {
-            ok = rv::LoadWorksheetXml(read, in, folder.c_str());
+            ok = rv::LoadWorksheetXml(read, in, folder.c_str(), &leftOut);
         } else {
             ok = rv::ReadOldWorksheet(read, in, folder.c_str());
         }
@@ -328,6 +332,16 @@ bool TRVDocument::LoadFile(const wxString& path)
     }
     TakeOver(read);
     loadedEmpty_ = empty;
+    if (!leftOut.empty()) {
+        // Said before the user can save over the longer file.
+        wxString message = wxString::Format(
+            _("Parts of %s lie beyond what a worksheet can hold and were not loaded:"), path);
+        for (const std::wstring& part : leftOut) {
+            message << "\n- " << wxString(part);
+        }
+        message << "\n\n" << _("Saving the worksheet under this name would remove them from the file.");
+        wxMessageBox(message, MessageTitle(), wxOK | wxICON_WARNING, GetDocumentWindow());
+    }
     return true;
 }
 
@@ -397,6 +411,8 @@ bool TRVDocument::SaveFile(const wxString& path)
     }
     if (!ok) {
         ShowFileError(_("Sorry, could not save this file."), reason);
+    } else if (!file.Warning().empty()) {
+        wxMessageBox(wxString(file.Warning()), MessageTitle(), wxOK | wxICON_INFORMATION, GetDocumentWindow());
     }
     return ok;
 }

@@ -30,21 +30,6 @@ constexpr wchar_t kFontColor[] = L"Color";
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
-// Characters that XML cannot carry as they are.
-constexpr wchar_t kNonCharFFFE = 0xFFFE;
-constexpr wchar_t kNonCharFFFF = 0xFFFF;
-constexpr wchar_t kReplacementChar = 0xFFFD;
-
-bool NeedsEscape(wchar_t c) { return c == L'&' || c < 32 || c == kNonCharFFFE || c == kNonCharFFFF; }
-
-bool IsBlankOnly(const wchar_t* text, unsigned length)
-{
-    for (unsigned i = 0; i < length; ++i)
-        if (text[i] != L' ')
-            return false;
-    return length > 0;
-}
-
 // The digits of a decimal text, saturated to the 64-bit range: nothing a file
 // states can wrap to a small value.
 bool ParseDecimal(const wchar_t* text, std::int64_t& value)
@@ -156,6 +141,9 @@ KLPStr ResolveWrittenText(const KLPStr& escaped)
             while (*q >= L'0' && *q <= L'9' && value < 0x110000)
                 value = value * 10 + (*q++ - L'0');
             if (q > p + 2 && *q == L';' && value > 0 && value < 0x110000) {
+                // As the parser reads them: a decimal reference in the shifted range is a code.
+                if (value >= kFirstShifted && value <= kLastShifted)
+                    value -= kControlShift;
                 out.Append(static_cast<wchar_t>(value));
                 p = q;
                 continue;
@@ -181,45 +169,6 @@ bool NameStartsWith(const XmlNodeObj& node, const wchar_t* prefix)
 }
 
 int NameSuffix(const XmlNodeObj& node) { return GetIndexSuffix(node.GetName().GetData()); }
-
-void EscapeWorksheetText(KLPStr& text)
-{
-    const wchar_t* data = text.GetData();
-    const unsigned length = text.GetLength();
-    unsigned i = 0;
-    while (i < length && !NeedsEscape(data[i]))
-        ++i;
-    if (i == length && !IsBlankOnly(data, length))
-        return; // nothing to escape: the common case costs no copy
-    KLPStr out;
-    // A text of blanks alone would vanish between the elements: its first
-    // blank travels as the shifted blank, which reads back as one.
-    if (IsBlankOnly(data, length)) {
-        out.Append(L"&#");
-        out.AppendInt(L' ' + kControlShift);
-        out.Append(L';');
-        out.Append(data + 1, length - 1);
-        text = out;
-        return;
-    }
-    out.Append(data, i);
-    for (; i < length; ++i) {
-        const wchar_t c = data[i];
-        if (c == L'&') {
-            out.Append(L'&');
-            out.Append(kAmpTail);
-        } else if (c < 32) {
-            out.Append(L"&#");
-            out.AppendInt(c + kControlShift);
-            out.Append(L';');
-        } else if (c == kNonCharFFFE || c == kNonCharFFFF) {
-            out.Append(kReplacementChar); // XML has no form for them at all
-        } else {
-            out.Append(c);
-        }
-    }
-    text = out;
-}
 
 void UnescapeWorksheetText(KLPStr& text)
 {
@@ -388,12 +337,12 @@ KLPStr ReadTextValue(const XmlNodeObj& node)
     const XmlNodeObj* child = node.GetChildren();
     if (child == nullptr)
         return KLPStr();
-    // A text node that the parser made has its references resolved; one that
-    // a writer made (no name) still holds the escaped form, as when a macro
-    // step is replayed from the tree it was recorded into.
-    KLPStr text = child->GetName().GetLength() == 0 ? ResolveWrittenText(child->GetContent()) : child->GetContent();
-    UnescapeWorksheetText(text);
-    return text;
+    // A text node that the parser made has its references resolved, the
+    // shifted control codes included (the tree reads a decimal reference to
+    // 128..159 as the code, a character 128..159 as itself); one that a writer
+    // made (no name) still holds the escaped form, as when a macro step is
+    // replayed from the tree it was recorded into.
+    return child->GetName().GetLength() == 0 ? ResolveWrittenText(child->GetContent()) : child->GetContent();
 }
 
 void ReadTextValue(const XmlNodeObj& node, KLPStr& out)
@@ -404,7 +353,6 @@ void ReadTextValue(const XmlNodeObj& node, KLPStr& out)
         return;
     }
     out = child->GetContent();
-    UnescapeWorksheetText(out);
 }
 
 void ReadTextValue(const XmlNodeObj& node, FixedWStr& out) { out.Set(ReadTextValue(node).GetData()); }

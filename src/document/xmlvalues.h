@@ -23,12 +23,11 @@ namespace rv {
 
 // --- Texts ---
 
-// Every '&' gets "amp;" after it, every character below 32 becomes "&#",
-// the character + 127, ";". A text of blanks alone has its first blank
-// written so (as 159), since the parser drops blank-only text; U+FFFE and
-// U+FFFF, which no XML file can hold, become U+FFFD. In place.
-void EscapeWorksheetText(KLPStr& text);
-// Characters 128 to 159 become the character - 127.
+// EscapeWorksheetText: xml/xmltree.h.
+// Characters 128 to 159 become the character - 127. Only for a text whose
+// references were resolved without telling a reference from the character
+// itself: the tree and ReadTextValue keep a character 128..159 that stood in
+// the file as itself.
 void UnescapeWorksheetText(KLPStr& text);
 
 // The number formed by the digits at the end of an element name; 0 when it

@@ -32,6 +32,9 @@ const char* const kParseErrorFormat = wxTRANSLATE("XML parsing error: '%s' at li
 const char* const kNestingTooDeep = wxTRANSLATE("elements nested too deeply");
 const char* const kTextTooLong = wxTRANSLATE("text too long");
 const char* const kCDataTooLong = wxTRANSLATE("CDATA section too long");
+const char* const kTooManyNodes = wxTRANSLATE("too many elements");
+const char* const kTreeTooLarge = wxTRANSLATE("too much content held at once");
+const char* const kDoctypeRefused = wxTRANSLATE("document type declarations are not accepted");
 
 constexpr std::size_t kReadBlock = 65535;
 
@@ -110,6 +113,13 @@ struct LoadState {
     std::unique_ptr<ChunkList> cdata;
     std::size_t cdataCost = 0;
 
+    // The tree's accounting (XmlDocObj::NodeCost), checked against the limits
+    // before memory runs out.
+    std::size_t nodes = 0;
+    std::size_t treeBytes = 0;
+    std::size_t peakBytes = 0;
+    std::size_t rootBytes = 0;
+
     KLPStr encoding = L"utf-8";
     KLPStr version;
 
@@ -131,10 +141,32 @@ struct LoadState {
         Stop();
     }
 
+    // False (and the load stopped) when one more node is one too many.
+    bool CountNode()
+    {
+        if (++nodes > limits.maxNodes) {
+            Fail(kTooManyNodes);
+            return false;
+        }
+        return true;
+    }
+
+    bool Account(std::size_t cost)
+    {
+        treeBytes += cost;
+        peakBytes = std::max(peakBytes, treeBytes);
+        if (treeBytes > limits.maxTreeBytes) {
+            Fail(kTreeTooLarge);
+            return false;
+        }
+        return true;
+    }
+
     void ForgetText()
     {
         if (lastText != nullptr) {
             lastText->SetContent(ToWide(text));
+            Account(XmlDocObj::NodeCost(*lastText));
             lastText = nullptr;
         }
         text.clear();
@@ -170,6 +202,8 @@ void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char
             state.Fail(kNestingTooDeep);
             return;
         }
+        if (!state.CountNode())
+            return;
         // The chain is built here with its own tail: appending one by one
         // would walk it for every attribute.
         std::unique_ptr<XmlNodeObj> node = std::make_unique<XmlNodeObj>(XmlNodeObj::kElementNode, FromUtf8(name));
@@ -182,7 +216,11 @@ void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char
                 tail->SetNext(attribute);
             tail = attribute;
         }
+        const std::size_t cost = XmlDocObj::NodeCost(*node);
+        if (!state.Account(cost))
+            return;
         if (state.root == nullptr) {
+            state.rootBytes = cost;
             state.root = std::move(node);
             state.current = state.root.get();
         } else if (state.current != nullptr) {
@@ -199,11 +237,48 @@ void XMLCALL OnEndElement(void* userData, const XML_Char*)
 {
     Guarded(userData, [&](LoadState& state) {
         state.ForgetText();
-        if (state.current != nullptr) {
-            state.current = state.current->GetParent();
-            --state.depth;
-        }
+        if (state.current == nullptr)
+            return;
+        state.current = state.current->GetParent();
+        --state.depth;
+        if (state.current == nullptr || state.current != state.root.get() || state.documentData == nullptr
+            || !state.documentData->TakesElements())
+            return;
+        // A child of the root has ended: it goes to the reader and leaves the tree.
+        XmlNodeObj& root = *state.root;
+        auto copy = std::make_unique<XmlNodeObj>(root.GetType(), root.GetName(), root.GetContent());
+        root.MoveChildrenTo(*copy);
+        state.treeBytes = state.rootBytes;
+        XmlDocObj handOff(nullptr);
+        handOff.SetRoot(copy.release());
+        state.documentData->ReadXmlTree(handOff);
     });
+}
+
+// The worksheet formats carry a control code c as the decimal reference to
+// c + 127; a character from 128 to 159 that stood in the file as itself (or as
+// a hexadecimal reference) is that character. expat resolves both alike, so
+// the raw bytes of the event tell them apart. 0 when the piece is no code.
+wchar_t ShiftedCode(XML_Parser parser, const XML_Char* s, int len)
+{
+    if (len != 2 || static_cast<unsigned char>(s[0]) != 0xC2)
+        return 0;
+    const auto second = static_cast<unsigned char>(s[1]);
+    if (second < 0x80 || second > 0x9F)
+        return 0;
+    const int count = XML_GetCurrentByteCount(parser);
+    if (count < 6) // "&#128;" at the shortest; the character itself is at most 2 bytes
+        return 0;
+    int offset = 0;
+    int size = 0;
+    const char* context = XML_GetInputContext(parser, &offset, &size);
+    if (context != nullptr && offset >= 0 && offset + count <= size) {
+        const char* raw = context + offset;
+        if (std::memchr(raw, 'x', static_cast<std::size_t>(count)) != nullptr
+            || std::memchr(raw, 'X', static_cast<std::size_t>(count)) != nullptr)
+            return 0;
+    }
+    return static_cast<wchar_t>(second - 127);
 }
 
 void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
@@ -221,13 +296,20 @@ void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
             state.cdataCost += cost;
             return;
         }
+        const wchar_t code = ShiftedCode(state.parser, s, len);
+        const auto append = [&] {
+            if (code != 0)
+                state.text.push_back(code);
+            else
+                rv::DecodeUtf8(state.text, s, n);
+        };
         const std::size_t maxText = state.limits.maxTextBytes;
         if (state.lastText != nullptr) {
             if (n > maxText - state.textBytes) {
                 state.Fail(kTextTooLong);
                 return;
             }
-            rv::DecodeUtf8(state.text, s, n);
+            append();
             state.textBytes += n;
             return;
         }
@@ -252,10 +334,12 @@ void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
         }
         if (state.current == nullptr)
             return; // text outside the root element is not reported here
+        if (!state.CountNode())
+            return;
         state.lastText = new XmlNodeObj(state.current, XmlNodeObj::kTextNode, L"text");
         state.text.clear();
         rv::DecodeUtf8(state.text, state.blanks.data(), state.blanks.size());
-        rv::DecodeUtf8(state.text, s, n);
+        append();
         state.textBytes = state.blankBytes + n;
         state.blanks.clear();
         state.blankBytes = 0;
@@ -276,10 +360,11 @@ void XMLCALL OnEndCData(void* userData)
     Guarded(userData, [&](LoadState& state) {
         auto node = std::make_unique<XmlNodeObj>(XmlNodeObj::kCDataNode, L"CDATA");
         node->SetStringList(std::move(state.cdata));
+        const std::size_t cost = state.cdataCost;
         state.cdataCost = 0;
         state.ForgetText();
         if (state.documentData == nullptr) {
-            if (state.current != nullptr)
+            if (state.current != nullptr && state.Account(XmlDocObj::NodeCost(*node) + cost))
                 state.current->AddChild(node.release());
             return;
         }
@@ -301,9 +386,20 @@ void XMLCALL OnComment(void* userData, const XML_Char* data)
 {
     Guarded(userData, [&](LoadState& state) {
         state.ForgetText();
-        if (state.current != nullptr)
-            new XmlNodeObj(state.current, XmlNodeObj::kCommentNode, L"comment", FromUtf8(data));
+        if (state.current == nullptr || !state.CountNode())
+            return;
+        auto node = std::make_unique<XmlNodeObj>(XmlNodeObj::kCommentNode, L"comment", FromUtf8(data));
+        if (state.Account(XmlDocObj::NodeCost(*node)))
+            state.current->AddChild(node.release());
     });
+}
+
+// No file of the program has a document type declaration; one can only declare entities, which
+// the tree would drop from the text, or name outside files. It is refused, and with it every
+// entity besides XML's five (expat reports those as undefined).
+void XMLCALL OnStartDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    Guarded(userData, [&](LoadState& state) { state.Fail(kDoctypeRefused); });
 }
 
 // The value after `key` between the quote that follows it and the next one
@@ -375,6 +471,8 @@ void LogParseError(const wxString& reason, XML_Size line)
 
 bool XmlDocObj::Load(std::istream& in)
 {
+    loadPeakBytes_ = 0;
+    loadNodes_ = 0;
     std::unique_ptr<char[]> buffer(new char[kReadBlock]);
     ParserPtr parser(XML_ParserCreate(nullptr));
     if (parser == nullptr) {
@@ -392,13 +490,17 @@ bool XmlDocObj::Load(std::istream& in)
     XML_SetCdataSectionHandler(p, OnStartCData, OnEndCData);
     XML_SetCommentHandler(p, OnComment);
     XML_SetDefaultHandler(p, OnDefault);
+    XML_SetStartDoctypeDeclHandler(p, OnStartDoctype);
     XML_SetUnknownEncodingHandler(p, OnUnknownEncoding, nullptr);
 
     for (;;) {
         in.read(buffer.get(), static_cast<std::streamsize>(kReadBlock));
         const std::streamsize got = in.gcount();
         const bool final = got < static_cast<std::streamsize>(kReadBlock);
-        if (XML_Parse(p, buffer.get(), static_cast<int>(got), final ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+        const XML_Status status = XML_Parse(p, buffer.get(), static_cast<int>(got), final ? XML_TRUE : XML_FALSE);
+        loadPeakBytes_ = state.peakBytes;
+        loadNodes_ = state.nodes;
+        if (status != XML_STATUS_OK) {
             if (state.exception)
                 std::rethrow_exception(state.exception);
             if (state.failure != nullptr)
@@ -412,6 +514,7 @@ bool XmlDocObj::Load(std::istream& in)
     }
 
     state.ForgetText();
+    loadPeakBytes_ = state.peakBytes;
     version_ = state.version;
     encoding_ = state.encoding;
     SetRoot(state.root.release());

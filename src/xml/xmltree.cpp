@@ -133,8 +133,42 @@ void XmlNodeObj::SetStringList(std::unique_ptr<ChunkList> chunks)
     chunks_ = chunks.release();
 }
 
+void XmlNodeObj::MoveChildrenTo(XmlNodeObj& other)
+{
+    if (children_ == nullptr)
+        return;
+    for (XmlNodeObj* child = children_; child != nullptr; child = child->next_)
+        child->parent_ = &other;
+    if (other.children_ == nullptr)
+        other.children_ = children_;
+    else
+        other.lastChild_->next_ = children_;
+    other.lastChild_ = lastChild_;
+    children_ = nullptr;
+    lastChild_ = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // XmlDocObj
+
+namespace {
+
+constexpr std::size_t kHeapBlockOverhead = 16; // the allocator's header and rounding, on average
+
+std::size_t StringCost(const KLPStr& text)
+{
+    return (std::size_t(text.GetCapacity()) + 1) * sizeof(wchar_t) + kHeapBlockOverhead;
+}
+
+} // namespace
+
+std::size_t XmlDocObj::NodeCost(const XmlNodeObj& node)
+{
+    std::size_t cost = sizeof(XmlNodeObj) + kHeapBlockOverhead + StringCost(node.GetName()) + StringCost(node.GetContent());
+    for (const XmlPropObj* a = node.GetAttributes(); a != nullptr; a = a->GetNext())
+        cost += sizeof(XmlPropObj) + kHeapBlockOverhead + StringCost(a->GetName()) + StringCost(a->GetValue());
+    return cost;
+}
 
 XmlDocObj::XmlDocObj(XmlDocumentData* documentData) : version_(L"1.0"), encoding_(L"utf-8"), documentData_(documentData)
 {

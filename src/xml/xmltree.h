@@ -95,6 +95,9 @@ public:
     std::unique_ptr<ChunkList> TakeStringList();
     void SetStringList(std::unique_ptr<ChunkList> chunks);
 
+    // Moves all children, in order, to the end of `other`'s children.
+    void MoveChildrenTo(XmlNodeObj& other);
+
 private:
     int type_;
     KLPStr name_;
@@ -114,6 +117,11 @@ class XmlDocumentData {
 public:
     virtual ~XmlDocumentData() = default;
     virtual void ReadXmlTree(const XmlDocObj& tree) = 0;
+    // True: each child of the root also goes to ReadXmlTree as soon as it
+    // ends (under a copy of the root, with whatever text or comments came
+    // before it) and leaves the tree, so that the tree never holds more than
+    // one of them and the final tree is the root alone.
+    virtual bool TakesElements() const { return false; }
 };
 
 // Bounds on what one file may ask of the loader. A file beyond them fails to
@@ -122,6 +130,14 @@ struct XmlLoadLimits {
     int maxDepth = 256;
     std::size_t maxTextBytes = std::size_t(16) << 20; // one text node, as UTF-8
     std::size_t maxCDataBytes = std::size_t(256) << 20; // one CDATA section
+    // Elements, text and comment nodes of the whole file. The largest
+    // worksheet within the program's limits (100,000 lines, 256 diagrams of
+    // 1,000 graphs and 256 labels, 1,000 pictures and equations windows) has
+    // fewer than 7.5 million.
+    std::size_t maxNodes = 8000000;
+    // What the tree may hold at once, by its own accounting (XmlDocObj::
+    // NodeCost): nodes, names, texts, attributes and CDATA kept in the tree.
+    std::size_t maxTreeBytes = std::size_t(256) << 20;
 };
 
 class XmlDocObj {
@@ -143,8 +159,21 @@ public:
     bool IsOk() const { return root_ != nullptr; }
 
     void SetLoadLimits(const XmlLoadLimits& limits) { limits_ = limits; }
+    // The most the tree held at once during the last Load, and the nodes
+    // that Load made, by the accounting that XmlLoadLimits bounds.
+    std::size_t GetLoadPeakBytes() const { return loadPeakBytes_; }
+    std::size_t GetLoadNodes() const { return loadNodes_; }
+    // What a node costs the tree, its attributes and text included (not its
+    // children): the objects and their heap blocks with the allocator's
+    // own overhead.
+    static std::size_t NodeCost(const XmlNodeObj& node);
 
-    // Parses the whole stream. On failure the error goes to the log, and the
+    // Parses the whole stream. A decimal character reference to 128..159 in
+    // text is read as the control character 127 lower, the form in which the
+    // program's files carry their control codes; the character itself, or a
+    // hexadecimal reference to it, stays what it is. A document type
+    // declaration is refused (and with it every entity but XML's five).
+    // On failure the error goes to the log, and the
     // document (root, version and encoding) is left as it was. An exception
     // thrown by the document data passes to the caller, the tree likewise
     // untouched.
@@ -160,4 +189,18 @@ private:
     XmlNodeObj* root_ = nullptr;
     XmlDocumentData* documentData_;
     XmlLoadLimits limits_;
+    std::size_t loadPeakBytes_ = 0;
+    std::size_t loadNodes_ = 0;
 };
+
+namespace rv {
+
+// The escaping of the program's texts (worksheet lines, labels, typed macro
+// text) before they enter a tree that is saved: every '&' gets "amp;" after
+// it, every character below 32 becomes "&#", the character + 127, ";" (which
+// the tree reads back as the character). A text of blanks alone has its first
+// blank written so (as 159), since the parser drops blank-only text; U+FFFE
+// and U+FFFF, which no XML file can hold, become U+FFFD. In place.
+void EscapeWorksheetText(KLPStr& text);
+
+} // namespace rv

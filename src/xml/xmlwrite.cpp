@@ -53,7 +53,9 @@ bool IsValidCharRef(const wchar_t* text, std::size_t length, std::size_t amp)
 }
 
 // Text content: texts that the worksheet writer has escaped already ("&amp;",
-// character references) pass unchanged, every other '&' is escaped.
+// character references) pass unchanged, every other '&' is escaped, and
+// characters that no XML file can hold get the form that reads back as them,
+// where there is one.
 std::wstring EscapeText(const KLPStr& content)
 {
     const wchar_t* text = content.GetData();
@@ -68,6 +70,12 @@ std::wstring EscapeText(const KLPStr& content)
             out += L"&gt;";
         } else if (c == L'\r') {
             out += L"&#13;"; // a raw CR would come back as a line feed
+        } else if (c < 0x20 && c != L'\t' && c != L'\n') {
+            // No XML file can hold these; the shifted reference reads back as
+            // the character (xmltree.h).
+            out += L"&#" + std::to_wstring(static_cast<int>(c) + 127) + L";";
+        } else if (c == 0xFFFE || c == 0xFFFF) {
+            out.push_back(0xFFFD); // no form at all
         } else if (c == L'&') {
             const bool escaped
                 = (length - i > 4 && std::wcsncmp(text + i + 1, L"amp;", 4) == 0) || IsValidCharRef(text, length, i);
@@ -374,8 +382,11 @@ public:
                     failed_ = true; // CanWrite has logged it
                     return;
                 }
+                // 128..159 in hexadecimal: a decimal reference to them reads
+                // back as a control code (xmltree.h).
                 char reference[24];
-                std::snprintf(reference, sizeof reference, "&#%lu;", static_cast<unsigned long>(c));
+                std::snprintf(reference, sizeof reference, c >= 0x80 && c <= 0x9F ? "&#x%lX;" : "&#%lu;",
+                    static_cast<unsigned long>(c));
                 Put(reference);
             }
         }
@@ -520,3 +531,68 @@ bool XmlDocObj::Save(std::ostream& out)
     out.flush();
     return !writer.Failed() && !out.fail();
 }
+
+namespace rv {
+
+namespace {
+
+constexpr wchar_t kAmpTail[] = L"amp;";
+constexpr int kControlShift = 127; // a control character c travels as c + 127
+
+// Characters that XML cannot carry as they are.
+constexpr wchar_t kNonCharFFFE = 0xFFFE;
+constexpr wchar_t kNonCharFFFF = 0xFFFF;
+constexpr wchar_t kReplacementChar = 0xFFFD;
+
+bool NeedsEscape(wchar_t c) { return c == L'&' || c < 32 || c == kNonCharFFFE || c == kNonCharFFFF; }
+
+bool IsBlankOnly(const wchar_t* text, unsigned length)
+{
+    for (unsigned i = 0; i < length; ++i)
+        if (text[i] != L' ')
+            return false;
+    return length > 0;
+}
+
+} // namespace
+
+void EscapeWorksheetText(KLPStr& text)
+{
+    const wchar_t* data = text.GetData();
+    const unsigned length = text.GetLength();
+    unsigned i = 0;
+    while (i < length && !NeedsEscape(data[i]))
+        ++i;
+    if (i == length && !IsBlankOnly(data, length))
+        return; // nothing to escape: the common case costs no copy
+    KLPStr out;
+    // A text of blanks alone would vanish between the elements: its first
+    // blank travels as the shifted blank, which reads back as one.
+    if (IsBlankOnly(data, length)) {
+        out.Append(L"&#");
+        out.AppendInt(L' ' + kControlShift);
+        out.Append(L';');
+        out.Append(data + 1, length - 1);
+        text = out;
+        return;
+    }
+    out.Append(data, i);
+    for (; i < length; ++i) {
+        const wchar_t c = data[i];
+        if (c == L'&') {
+            out.Append(L'&');
+            out.Append(kAmpTail);
+        } else if (c < 32) {
+            out.Append(L"&#");
+            out.AppendInt(c + kControlShift);
+            out.Append(L';');
+        } else if (c == kNonCharFFFE || c == kNonCharFFFF) {
+            out.Append(kReplacementChar); // XML has no form for them at all
+        } else {
+            out.Append(c);
+        }
+    }
+    text = out;
+}
+
+} // namespace rv

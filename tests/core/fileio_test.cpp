@@ -1,6 +1,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/fileio.h"
@@ -97,6 +99,144 @@ TEST(AtomicFile, WriterWithoutCommitLeavesTheTarget)
     std::filesystem::create_directory(folder / "sub");
     EXPECT_FALSE(writer.Open(folder / "sub", error));
     EXPECT_NE(error.find(L"Not a regular file"), std::wstring::npos);
+}
+
+TEST(AtomicFile, KilledSavesLeaveAtMostOneTemporaryFilePerTarget)
+{
+    test::TemporaryDirectory folder;
+    const auto target = folder / "sheet.kvx";
+    ASSERT_TRUE(WriteFileAtomically(target, "old"));
+    // Saves killed half way: each child process ends without committing or cleaning up.
+    for (int i = 0; i < 5; ++i) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::wstring error;
+            auto* writer = new AtomicFileWriter; // never destroyed, as in a killed process
+            if (!writer->Open(target, error))
+                _exit(1);
+            std::fputs("half", writer->Stream());
+            std::fflush(writer->Stream());
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(EntriesIn(folder.Path()), 2) << "the target and one temporary file";
+    ASSERT_TRUE(WriteFileAtomically(target, "new"));
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1) << "the next save replaced the leftover";
+
+    // A leftover that is a link leads nowhere: the temporary file is made afresh.
+    std::filesystem::create_symlink(folder / "elsewhere", folder / ".sheet.kvx.saving");
+    ASSERT_TRUE(WriteFileAtomically(target, "again"));
+    EXPECT_EQ(ReadAll(target), "again");
+    EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere"));
+}
+
+TEST(AtomicFile, NamesAtTheLengthLimitCanBeSaved)
+{
+    test::TemporaryDirectory folder;
+    const long maxName = pathconf(folder.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(maxName, 20);
+    for (const long length : { maxName - 7, maxName - 1, maxName }) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(static_cast<std::size_t>(length) - 4, 'n') + ".kvx";
+        ASSERT_TRUE(WriteFileAtomically(folder / name, "old"));
+        ASSERT_TRUE(WriteFileAtomically(folder / name, "new"));
+        EXPECT_EQ(ReadAll(folder / name), "new");
+    }
+    // Two long names that share their beginning get two temporary files.
+    const std::string stem(static_cast<std::size_t>(maxName) - 5, 'n');
+    std::wstring error;
+    AtomicFileWriter first;
+    AtomicFileWriter second;
+    ASSERT_TRUE(first.Open(folder / (stem + "1.kvx"), error)) << error;
+    ASSERT_TRUE(second.Open(folder / (stem + "2.kvx"), error)) << error;
+    std::fputs("one", first.Stream());
+    std::fputs("two", second.Stream());
+    ASSERT_TRUE(first.Commit(error));
+    ASSERT_TRUE(second.Commit(error));
+    EXPECT_EQ(ReadAll(folder / (stem + "1.kvx")), "one");
+    EXPECT_EQ(ReadAll(folder / (stem + "2.kvx")), "two");
+}
+
+TEST(AtomicFile, SavingThroughALinkReplacesTheFileItLeadsTo)
+{
+    test::TemporaryDirectory folder;
+    std::filesystem::create_directory(folder / "real");
+    const auto real = folder / "real" / "sheet.kvx";
+    ASSERT_TRUE(WriteFileAtomically(real, "old"));
+    chmod(real.c_str(), 0604);
+    // A relative link, and a link to that link.
+    std::filesystem::create_symlink("real/sheet.kvx", folder / "link.kvx");
+    std::filesystem::create_symlink(folder / "link.kvx", folder / "link2.kvx");
+    std::wstring error;
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(folder / "link2.kvx", error)) << error;
+    EXPECT_TRUE(writer.Warning().empty());
+    std::fputs("new", writer.Stream());
+    ASSERT_TRUE(writer.Commit(error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.kvx"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link2.kvx"));
+    EXPECT_EQ(ReadAll(real), "new");
+    struct stat info { };
+    ASSERT_EQ(stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    EXPECT_EQ(EntriesIn(folder / "real"), 1) << "the temporary file was made beside the real file";
+
+    // A link to a file that is not there yet: the file is made where the link leads.
+    std::filesystem::create_symlink("real/new.kvx", folder / "dangling.kvx");
+    ASSERT_TRUE(WriteFileAtomically(folder / "dangling.kvx", "made"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling.kvx"));
+    EXPECT_EQ(ReadAll(folder / "real" / "new.kvx"), "made");
+
+    // A loop of links fails with a message and makes nothing.
+    std::filesystem::create_symlink("loop2", folder / "loop1");
+    std::filesystem::create_symlink("loop1", folder / "loop2");
+    AtomicFileWriter looped;
+    EXPECT_FALSE(looped.Open(folder / "loop1", error));
+    EXPECT_NE(error.find(L"loop1"), std::wstring::npos);
+}
+
+TEST(AtomicFile, WhatASaveCannotKeepIsSaid)
+{
+    test::TemporaryDirectory folder;
+    const auto target = folder / "sheet.kvx";
+    ASSERT_TRUE(WriteFileAtomically(target, "old"));
+    std::filesystem::create_hard_link(target, folder / "other.kvx");
+    std::wstring error;
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(target, error));
+    EXPECT_NE(writer.Warning().find(L"hard links"), std::wstring::npos);
+    std::fputs("new", writer.Stream());
+    ASSERT_TRUE(writer.Commit(error));
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(ReadAll(folder / "other.kvx"), "old");
+}
+
+// A file-size limit must fail the write, not kill the process (SIGXFSZ).
+TEST(AtomicFile, FileSizeLimitFailsTheSaveAndKeepsTheOldFile)
+{
+    test::TemporaryDirectory folder;
+    const auto target = folder / "sheet.kvx";
+    ASSERT_TRUE(WriteFileAtomically(target, "old"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit { 4096, 4096 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = WriteFileAtomically(target, std::string(100000, 'x'));
+        _exit(written ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported failure";
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1);
 }
 
 TEST(RegularFile, ReadsOnlyRegularFilesWithinTheLimit)

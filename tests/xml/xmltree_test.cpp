@@ -411,7 +411,13 @@ TEST_F(XmlTreeTest, TextEscaping)
         { L"x & y", "x &amp; y", L"x & y" },
         // Texts escaped by the worksheet writer pass unchanged.
         { L"a&amp;b", "a&amp;b", L"a&b" },
-        { L"tab&#136;end", "tab&#136;end", L"tab\u0088end" },
+        { L"tab&#136;end", "tab&#136;end", L"tab\tend" }, // a shifted code reads as the code
+        // A character 128..159 stays itself; control characters that XML
+        // cannot hold are written as the shifted codes, U+FFFE and U+FFFF
+        // (which have no form) as U+FFFD.
+        { L"c\u0088\u009F", "c\xC2\x88\xC2\x9F", L"c\u0088\u009F" },
+        { L"\x01\x1F\t\n", "&#128;&#158;\t\n", L"\x01\x1F\t\n" },
+        { L"\uFFFE\uFFFF", "\xEF\xBF\xBD\xEF\xBF\xBD", L"\uFFFD\uFFFD" },
         // What would not read back as a character is escaped.
         { L"&#0;", "&amp;#0;", L"&#0;" },
         { L"&#;&#x41;&am", "&amp;#;&amp;#x41;&amp;am", L"&#;&#x41;&am" },
@@ -530,6 +536,16 @@ TEST_F(XmlTreeTest, AsciiDocumentGetsReferencesForEverythingElse)
     XmlDocObj doc;
     ASSERT_TRUE(Load(doc, "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a v=\"&#233;\">&#233;</a>"));
     EXPECT_EQ(Save(doc), "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a v=\"&#233;\">&#233;</a>\n");
+
+    // 128..159 come back as themselves, the shifted codes as the codes.
+    XmlDocObj controls;
+    ASSERT_TRUE(Load(controls, "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a>&#x85;&#133;</a>"));
+    EXPECT_EQ(W(controls.GetRoot()->GetChildContent()), L"\u0085\x06");
+    const std::string saved = Save(controls);
+    EXPECT_EQ(saved, "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>&#x85;&#133;</a>\n");
+    XmlDocObj back;
+    ASSERT_TRUE(Load(back, saved));
+    EXPECT_EQ(W(back.GetRoot()->GetChildContent()), L"\u0085\x06");
 }
 
 // A name or a CDATA section that the encoding cannot hold has no escape: the
@@ -718,25 +734,36 @@ std::string Laughs(const std::string& use)
     return dtd + "]>\n" + use;
 }
 
-TEST_F(XmlTreeTest, EntityExpansionAttackFailsCleanly)
+TEST_F(XmlTreeTest, DocumentTypeDeclarationsAndEntitiesAreRefused)
 {
-    XmlDocObj inAttribute;
-    EXPECT_FALSE(Load(inAttribute, Laughs("<r a=\"&l9;\"/>")));
-    ASSERT_EQ(Logged().size(), 1u);
-    EXPECT_EQ(Logged()[0], Expected(XML_ERROR_AMPLIFICATION_LIMIT_BREACH, 14));
-    EXPECT_FALSE(inAttribute.IsOk());
-
-    // In text the references are not expanded at all.
-    XmlDocObj inText;
-    Load(inText, Laughs("<r>&l9;</r>"));
-    if (inText.IsOk()) {
-        EXPECT_LT(inText.GetRoot()->GetChildContent().GetLength(), 1000u);
+    // Entities can only be declared in a document type declaration, which no file of the program
+    // has: every such file is refused, before any entity is expanded, dropped or fetched.
+    const std::string refusedAtLine2 = "XML parsing error: 'document type declarations are not accepted' at line 2";
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        { Laughs("<r a=\"&l9;\"/>"), refusedAtLine2 },
+        { Laughs("<r>&l9;</r>"), refusedAtLine2 },
+        { "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY pi \"3.14\">]><r><f>[f] = &pi;*x</f></r>", refusedAtLine2 },
+        { "\n<!DOCTYPE r [<!ENTITY x SYSTEM \"/etc/hostname\">]><r>&x;</r>", refusedAtLine2 },
+        { "\n<!DOCTYPE r SYSTEM \"/etc/hostname\"><r/>", refusedAtLine2 },
+        { "<r>\n[f] = &pi;*x</r>", Expected(XML_ERROR_UNDEFINED_ENTITY, 2) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        log_->Clear();
+        XmlDocObj doc;
+        EXPECT_FALSE(Load(doc, c.text));
+        EXPECT_FALSE(doc.IsOk());
+        ASSERT_EQ(Logged().size(), 1u);
+        EXPECT_EQ(Logged()[0], c.message);
     }
-
-    // External entities are never fetched.
-    XmlDocObj external;
-    ASSERT_TRUE(Load(external, "<!DOCTYPE r [<!ENTITY x SYSTEM \"/etc/hostname\">]><r>&x;</r>"));
-    EXPECT_EQ(external.GetRoot()->GetChildren(), nullptr);
+    // XML's own five stay.
+    XmlDocObj own;
+    ASSERT_TRUE(Load(own, "<r>&lt;&gt;&amp;&quot;&apos;</r>"));
+    EXPECT_EQ(W(own.GetRoot()->GetChildContent()), L"<>&\"'");
 }
 
 TEST_F(XmlTreeTest, NestingDepthIsCapped)
@@ -794,6 +821,102 @@ TEST_F(XmlTreeTest, TextAndCDataSizesAreCapped)
                     + (std::string(c.text).find('\n') != std::string::npos ? "2" : "1"));
         }
     }
+}
+
+// A file of empty elements costs the tree far more than its size: the number of
+// nodes and what the tree holds are bounded, by the tree's own accounting,
+// before the memory runs out.
+TEST_F(XmlTreeTest, ElementFloodIsBoundedByCountAndTreeMemory)
+{
+    const auto flood = [](std::size_t n) {
+        std::string text = "<r>";
+        for (std::size_t i = 0; i < n; ++i)
+            text += "<a/>";
+        return text + "</r>";
+    };
+    // What one empty element costs the tree, by its accounting.
+    XmlDocObj probe;
+    ASSERT_TRUE(Load(probe, flood(1000)));
+    EXPECT_EQ(probe.GetLoadNodes(), 1001u);
+    const std::size_t perElement = (probe.GetLoadPeakBytes() - XmlDocObj::NodeCost(*probe.GetRoot())) / 1000;
+    EXPECT_GE(perElement, sizeof(XmlNodeObj));
+    EXPECT_LE(perElement, 1024u);
+
+    XmlLoadLimits byCount;
+    byCount.maxNodes = 1001;
+    XmlDocObj inside;
+    inside.SetLoadLimits(byCount);
+    EXPECT_TRUE(Load(inside, flood(1000)));
+    XmlDocObj outside;
+    outside.SetLoadLimits(byCount);
+    EXPECT_FALSE(Load(outside, flood(1001)));
+    EXPECT_FALSE(outside.IsOk());
+    EXPECT_EQ(Logged().back(), "XML parsing error: 'too many elements' at line 1");
+
+    XmlLoadLimits byMemory;
+    byMemory.maxTreeBytes = probe.GetLoadPeakBytes();
+    XmlDocObj fits;
+    fits.SetLoadLimits(byMemory);
+    EXPECT_TRUE(Load(fits, flood(1000)));
+    XmlDocObj tooLarge;
+    tooLarge.SetLoadLimits(byMemory);
+    EXPECT_FALSE(Load(tooLarge, flood(1001)));
+    EXPECT_EQ(Logged().back(), "XML parsing error: 'too much content held at once' at line 1");
+    EXPECT_LE(tooLarge.GetLoadPeakBytes(), byMemory.maxTreeBytes + perElement);
+
+    // Text, comments and attributes count too.
+    XmlDocObj mixed;
+    ASSERT_TRUE(Load(mixed, "<r><a x=\"1\">text</a><!-- c --></r>"));
+    EXPECT_EQ(mixed.GetLoadNodes(), 4u);
+    XmlDocObj plain;
+    ASSERT_TRUE(Load(plain, "<r><a/><b/></r>"));
+    EXPECT_GT(mixed.GetLoadPeakBytes(), plain.GetLoadPeakBytes());
+
+    // The defaults hold the largest worksheet's nodes and refuse a flood long
+    // before the memory runs out.
+    const XmlLoadLimits defaults;
+    EXPECT_GE(defaults.maxNodes, 7500000u);
+    EXPECT_LE(defaults.maxTreeBytes, std::size_t(256) << 20);
+}
+
+// A reader that takes whole elements gets each child of the root as it ends;
+// the tree never holds more than one of them.
+class ElementReader : public XmlDocumentData {
+public:
+    std::vector<std::wstring> seen;
+    void ReadXmlTree(const XmlDocObj& tree) override
+    {
+        std::wstring names;
+        for (const XmlNodeObj* c = tree.GetRoot()->GetChildren(); c != nullptr; c = c->GetNext())
+            names += (names.empty() ? L"" : L",") + std::wstring(c->GetName().GetData());
+        seen.push_back(std::wstring(tree.GetRoot()->GetName().GetData()) + L":" + names);
+    }
+    bool TakesElements() const override { return true; }
+};
+
+TEST_F(XmlTreeTest, ElementsAreHandedOffOneAtATime)
+{
+    ElementReader reader;
+    XmlDocObj doc(&reader);
+    ASSERT_TRUE(Load(doc, "<r><a><x/></a><!--c--><b>t<![CDATA[QUJD]]></b></r>"));
+    EXPECT_EQ(reader.seen,
+        (std::vector<std::wstring> { L"r:a", L"r:b", L"r:comment,b" })); // the second: the CDATA path
+    ASSERT_TRUE(doc.IsOk());
+    EXPECT_EQ(doc.GetRoot()->GetChildren(), nullptr);
+
+    // A flood of parts costs the tree one part at a time.
+    std::string flood = "<r>";
+    for (int i = 0; i < 10000; ++i)
+        flood += "<a><b/></a>";
+    flood += "</r>";
+    XmlLoadLimits limits;
+    limits.maxTreeBytes = 4096;
+    ElementReader many;
+    XmlDocObj streamed(&many);
+    streamed.SetLoadLimits(limits);
+    EXPECT_TRUE(Load(streamed, flood));
+    EXPECT_EQ(many.seen.size(), 10000u);
+    EXPECT_LE(streamed.GetLoadPeakBytes(), 4096u);
 }
 
 // ---------------------------------------------------------------------------

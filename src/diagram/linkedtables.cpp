@@ -1,0 +1,90 @@
+#include "diagram/linkedtables.h"
+
+#include <vector>
+
+#include "core/utf8.h"
+#include "diagram/fileio.h"
+#include "diagram/graphmanager.h"
+
+namespace {
+
+// A name no value file can give a graph (its title line is 8-bit text), so that a read that left
+// the name alone is told from one that set it.
+constexpr wchar_t kNoTitle[] = L"\uFFFF";
+
+} // namespace
+
+// What one read of a file gave: the points, the name from the file's title line (or kNoTitle),
+// and whether the graph stays linked (a table of one graph does) with the file name it keeps.
+struct LinkedTableCache::Table {
+    bool read = false;
+    std::vector<double> xs;
+    std::vector<Cpx> ys;
+    std::wstring name;
+    bool linked = false;
+    std::wstring fileName;
+};
+
+LinkedTableCache::LinkedTableCache(const wchar_t* baseFolder, std::size_t maxPoints)
+    : baseFolder_(baseFolder != nullptr ? baseFolder : L""),
+      hasBaseFolder_(baseFolder != nullptr),
+      maxPoints_(maxPoints)
+{
+}
+
+LinkedTableCache::~LinkedTableCache() = default;
+
+bool LinkedTableCache::Read(GraphManagerObj& m)
+{
+    GraphDataObj* target = m.GetGraphList().GetCurrent();
+    if (target == nullptr || Exceeded())
+        return false;
+    const std::wstring file = target->GetFileName();
+    const wchar_t* folder = hasBaseFolder_ ? baseFolder_.c_str() : nullptr;
+    // The same file read with other separators may give other numbers.
+    std::wstring key = rv::DecodeUtf8(rv::ResolvePath(file.c_str(), folder));
+    key += L'\n';
+    key += m.GetSeparators().decimalSeparator.GetData();
+    key += L'\n';
+    key += m.GetSeparators().listSeparator.GetData();
+
+    auto found = tables_.find(key);
+    if (found == tables_.end()) {
+        GraphManagerObj scratch;
+        scratch.Init(m.GetMode(), m);
+        GraphDataObj probe;
+        probe.SetName(kNoTitle);
+        scratch.AppendGraph(probe, 1);
+        auto table = std::make_shared<Table>();
+        ++filesRead_;
+        table->read = scratch.ReadValueTable(
+            file.c_str(), nullptr, false, false, true, false, true, false, nullptr, true, 1, true, true, folder);
+        if (table->read) {
+            const GraphDataObj& g = *scratch.GetGraphList().GetCurrent();
+            table->xs.assign(g.XData(), g.XData() + g.GetCount());
+            table->ys.assign(g.YData(), g.YData() + g.GetCount());
+            table->name = g.GetName();
+            table->linked = g.IsLinked();
+            table->fileName = g.GetFileName();
+        }
+        found = tables_.emplace(key, std::move(table)).first;
+    }
+    const Table& table = *found->second;
+    if (!table.read)
+        return false;
+    if (table.xs.size() > maxPoints_ - pointsGiven_) {
+        exceeded_ = L"The value files that the graphs of this worksheet link to hold more than "
+            + std::to_wstring(maxPoints_) + L" points in all; the file that passed the bound is '" + file + L"'.";
+        return false;
+    }
+    pointsGiven_ += table.xs.size();
+    target->AdoptPoints(std::vector<double>(table.xs), std::vector<Cpx>(table.ys));
+    if (table.name != kNoTitle)
+        target->SetName(table.name.c_str());
+    if (table.linked)
+        target->Flags |= GraphDataObj::kFlagLinked;
+    else
+        target->Flags &= static_cast<std::uint16_t>(~GraphDataObj::kFlagLinked);
+    target->SetFileName(table.fileName.c_str());
+    return true;
+}
