@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,12 +74,9 @@ void SyncFolderOf(const std::string& path)
 }
 
 // A file-size limit (ulimit -f) would otherwise kill the whole program, with every open worksheet,
-// in the middle of a save; ignored, the write fails with EFBIG and the save reports it.
-void IgnoreFileSizeSignal()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
-}
+// in the middle of a save; ignored, the write fails with EFBIG and the save reports it. Set for
+// every save, so that nothing that changed the signal since can take it back.
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 // The file a path names after its symbolic links: saving replaces that file, so the link stays a
 // link and the file it leads to gets the new content. A link to a missing file leads to where the
@@ -219,10 +215,14 @@ bool AtomicFileWriter::Open(const std::string& path, std::wstring& error)
     tempPath_ = temporary;
     if (exists) {
         struct stat made { };
+        // The group is kept where the process may (it may not give the file a group it is no member
+        // of); the owner that cannot be kept is said.
         if (::fstat(fd, &made) == 0 && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid)
             && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-            warning_ = L"The owner of '" + DecodeUtf8(path)
-                + L"' could not be kept: the saved file belongs to the user who saved it.";
+            [[maybe_unused]] const int keptGroup = ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+            if (made.st_uid != existing.st_uid)
+                warning_ = L"The owner of '" + DecodeUtf8(path)
+                    + L"' could not be kept: the saved file belongs to the user who saved it.";
         }
         if (existing.st_nlink > 1) {
             if (!warning_.empty())

@@ -26,7 +26,11 @@ namespace rv {
 // beyond the program's limits and were left out, for the user to be told.
 class WorksheetReadContext {
 public:
-    explicit WorksheetReadContext(const wchar_t* baseFolder = nullptr) : links_(baseFolder) { }
+    explicit WorksheetReadContext(
+        const wchar_t* baseFolder = nullptr, std::size_t maxLinkedPoints = LinkedTableCache::kMaxLinkedPoints)
+        : links_(baseFolder, maxLinkedPoints)
+    {
+    }
 
     LinkedTableCache& Links() { return links_; }
     // Each kind is kept once.

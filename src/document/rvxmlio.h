@@ -64,8 +64,8 @@ bool SaveWorksheetXmlFile(
 // once, and a load whose linked files would give the graphs more points than
 // LinkedTableCache allows fails (logged, naming the file). Parts beyond the
 // program's limits are left out and named in leftOut.
-bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr,
-    std::vector<std::wstring>* leftOut = nullptr);
+bool LoadWorksheetXml(
+    RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr, std::vector<std::wstring>* leftOut = nullptr);
 
 class WorksheetReadContext;
 

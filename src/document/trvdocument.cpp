@@ -334,8 +334,8 @@ bool TRVDocument::LoadFile(const wxString& path)
     loadedEmpty_ = empty;
     if (!leftOut.empty()) {
         // Said before the user can save over the longer file.
-        wxString message = wxString::Format(
-            _("Parts of %s lie beyond what a worksheet can hold and were not loaded:"), path);
+        wxString message
+            = wxString::Format(_("Parts of %s lie beyond what a worksheet can hold and were not loaded:"), path);
         for (const std::wstring& part : leftOut) {
             message << "\n- " << wxString(part);
         }

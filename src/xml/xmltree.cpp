@@ -164,7 +164,8 @@ std::size_t StringCost(const KLPStr& text)
 
 std::size_t XmlDocObj::NodeCost(const XmlNodeObj& node)
 {
-    std::size_t cost = sizeof(XmlNodeObj) + kHeapBlockOverhead + StringCost(node.GetName()) + StringCost(node.GetContent());
+    std::size_t cost
+        = sizeof(XmlNodeObj) + kHeapBlockOverhead + StringCost(node.GetName()) + StringCost(node.GetContent());
     for (const XmlPropObj* a = node.GetAttributes(); a != nullptr; a = a->GetNext())
         cost += sizeof(XmlPropObj) + kHeapBlockOverhead + StringCost(a->GetName()) + StringCost(a->GetValue());
     return cost;

@@ -190,6 +190,35 @@ TEST_F(MacroTest, TypedTextSurvivesTheFile)
     EXPECT_EQ(Text(*Macro().GetCurrentStep()), typed);
 }
 
+// Text of blanks alone, control characters, the characters 128..159 and the noncharacters that
+// XML cannot carry: every step still reads back, blanks and controls as typed, the noncharacters
+// replaced as in worksheets.
+TEST_F(MacroTest, EveryTypedTextKeepsTheFileReadable)
+{
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* readBack;
+    };
+    const Case cases[] = {
+        { L"   ", L"   " },
+        { L" ", L" " },
+        { L"\t\x01\x1F x", L"\t\x01\x1F x" },
+        { L"\u0080\u0085\u009F", L"\u0080\u0085\u009F" },
+        { L"a\uFFFEb\uFFFF", L"a\uFFFDb\uFFFD" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
+        Macro().StartRecording();
+        Macro().RecordText(c.typed, 1, 0, 0);
+        Macro().RecordCommand(L"CMD_EDITRETURN", 1);
+        const auto path = folder_ / "typed.xml";
+        ASSERT_TRUE(Macro().Finish(Name(path)));
+        ASSERT_TRUE(Macro().Load(Name(path))) << ReadAll(path);
+        EXPECT_EQ(Text(*Macro().GetCurrentStep()), c.readBack);
+        Macro().Finish(wxString());
+    }
+}
+
 TEST_F(MacroTest, OnlyRecordingAndNotPlayingRecords)
 {
     Macro().StartRecording();

@@ -215,6 +215,33 @@ TEST(AtomicFile, WhatASaveCannotKeepIsSaid)
     ASSERT_TRUE(writer.Commit(error));
     EXPECT_EQ(ReadAll(target), "new");
     EXPECT_EQ(ReadAll(folder / "other.kvx"), "old");
+
+    if (geteuid() != 0)
+        return; // owners can be tried only with the rights to change them
+    // Kept where the process may give the file its owner...
+    const auto owned = folder / "owned.kvx";
+    ASSERT_TRUE(WriteFileAtomically(owned, "old"));
+    ASSERT_EQ(chown(owned.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(WriteFileAtomically(owned, "new"));
+    struct stat info { };
+    ASSERT_EQ(stat(owned.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    // ... and said where it may not.
+    chmod(owned.c_str(), 0666);
+    chmod(folder.Path().c_str(), 0777);
+    ASSERT_EQ(seteuid(65533), 0);
+    AtomicFileWriter other;
+    const bool opened = other.Open(owned, error);
+    const std::wstring warning = other.Warning();
+    if (opened) {
+        std::fputs("other", other.Stream());
+        other.Commit(error);
+    }
+    ASSERT_EQ(seteuid(0), 0);
+    ASSERT_TRUE(opened);
+    EXPECT_NE(warning.find(L"owner"), std::wstring::npos);
+    EXPECT_EQ(ReadAll(owned), "other");
 }
 
 // A file-size limit must fail the write, not kill the process (SIGXFSZ).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "diagram/diagdata.h"
+#include "document/diagramxml.h"
 #include "document/rvdaten.h"
 #include "document/rvxmlio.h"
 #include "support/support.h"
@@ -695,6 +696,171 @@ TEST(WorksheetXml, SavingToAFileReplacesItWholeAndLeavesNoTemporaryFile)
 
     EXPECT_FALSE(SaveWorksheetXmlFile((dir / "missing" / "x.kvx").string(), data, DiagDataPtArrObj(), error));
     EXPECT_FALSE(error.empty());
+}
+
+void WriteTable(const std::filesystem::path& path, int points)
+{
+    std::ofstream out(path);
+    for (int i = 0; i < points; ++i)
+        out << i << '\t' << 2 * i << '\n';
+}
+
+std::string LinkingWorksheet(int diagrams, int graphs, const std::string& file)
+{
+    std::string body;
+    for (int d = 1; d <= diagrams; ++d) {
+        body += "<Diagram" + std::to_string(d) + ">";
+        for (int g = 1; g <= graphs; ++g)
+            body += "<Graph" + std::to_string(g) + "><Name>g</Name><FileName>" + file + "</FileName></Graph"
+                + std::to_string(g) + ">";
+        body += "</Diagram" + std::to_string(d) + ">";
+    }
+    return Document(body);
+}
+
+// Graphs that name one value file share one read of it; the points all
+// graphs get from linked files together are bounded.
+TEST(WorksheetXml, ALinkedFileIsReadOncePerLoad)
+{
+    test::TemporaryDirectory dir;
+    WriteTable(dir / "table.txt", 1000);
+    WriteTable(dir / "other.txt", 10);
+    XmlDocObj tree;
+    std::istringstream in(LinkingWorksheet(3, 20, "table.txt") + "\n");
+    ASSERT_TRUE(tree.Load(in));
+    WorksheetReadContext context(dir.Path().wstring().c_str());
+    RVDaten d(Separators());
+    ReadWorksheetXml(d, tree, &context);
+    EXPECT_EQ(context.Links().FilesRead(), 1);
+    EXPECT_EQ(context.Links().PointsGiven(), 60u * 1000u);
+    ASSERT_EQ(d.Diagrams->GetLastIndex(), 2);
+    for (bool more = d.Diagrams->MoveFirst(); more; more = d.Diagrams->MoveNext()) {
+        DatFeldObj& graphs = d.Diagrams->GetCurrent()->Graphs.GetGraphList();
+        ASSERT_EQ(graphs.GetLastIndex(), 19);
+        for (bool g = graphs.MoveFirst(); g; g = graphs.MoveNext()) {
+            const GraphDataObj& graph = *graphs.GetCurrent();
+            ASSERT_EQ(graph.GetCount(), 1000);
+            EXPECT_EQ(graph.GetX(999), 999.0);
+            EXPECT_EQ(graph.GetY(999).re, 1998.0);
+            EXPECT_TRUE(graph.IsLinked());
+            EXPECT_STREQ(graph.GetFileName(), L"table.txt");
+            EXPECT_STREQ(graph.GetName(), L"g");
+        }
+    }
+
+    // Beyond the bound the load fails, naming the file.
+    XmlDocObj mixed;
+    std::istringstream again(Document("<Diagram1><Graph1><FileName>other.txt</FileName></Graph1>"
+                                      "<Graph2><FileName>table.txt</FileName></Graph2>"
+                                      "<Graph3><FileName>table.txt</FileName></Graph3></Diagram1>"));
+    ASSERT_TRUE(mixed.Load(again));
+    WorksheetReadContext bounded(dir.Path().wstring().c_str(), 2009);
+    RVDaten b(Separators());
+    ReadWorksheetXml(b, mixed, &bounded);
+    ASSERT_TRUE(bounded.Links().Exceeded());
+    EXPECT_NE(bounded.Links().ExceededMessage().find(L"'table.txt'"), std::wstring::npos);
+    EXPECT_EQ(bounded.Links().FilesRead(), 2);
+    EXPECT_EQ(bounded.Links().PointsGiven(), 1010u);
+
+    // Through a load, with the linked files resolved against the worksheet's folder.
+    RVDaten loaded(Separators());
+    ASSERT_TRUE(Load(loaded, LinkingWorksheet(2, 3, "table.txt"), dir.Path().wstring().c_str()));
+    EXPECT_EQ(loaded.Diagrams->GetCurrent()->Graphs.GetGraphList().GetCurrent()->GetCount(), 1000);
+}
+
+// The loader's limits hold for saving too: a save beyond one fails before
+// anything is written, saying which; a load beyond one says what it left out.
+TEST(WorksheetXml, SavingAndLoadingKeepTheSameLimits)
+{
+    DiagDataObj diagram = test::MakeDiagram(0);
+    const auto diagramsOf = [](DiagDataObj* d, int n) {
+        DiagDataPtArrObj list;
+        for (int i = 0; i < n; ++i) {
+            list.Append();
+            *list.GetCurrent() = d;
+        }
+        return list;
+    };
+    std::wstring reason;
+    RVDaten data(Separators());
+    for (int i = 0; i < kMaxWorksheetFunctions; ++i)
+        AddFunction(data, L"", L"", L"1");
+    EXPECT_TRUE(CheckWorksheetLimits(data, diagramsOf(&diagram, kMaxWorksheetDiagrams), reason));
+    AddFunction(data, L"", L"", L"1");
+    EXPECT_FALSE(CheckWorksheetLimits(data, DiagDataPtArrObj(), reason));
+    EXPECT_NE(reason.find(L"100001 lines"), std::wstring::npos) << std::string(reason.begin(), reason.end());
+    std::ostringstream out;
+    EXPECT_FALSE(WriteWorksheetXml(data, out, DiagDataPtArrObj(), FixedTime()));
+    EXPECT_TRUE(out.str().empty()) << "nothing is written";
+
+    RVDaten small(Separators());
+    EXPECT_FALSE(CheckWorksheetLimits(small, diagramsOf(&diagram, kMaxWorksheetDiagrams + 1), reason));
+    EXPECT_NE(reason.find(L"257 diagrams"), std::wstring::npos);
+    DiagDataObj many = test::MakeDiagram(0);
+    while (many.Graphs.GetGraphCount() < kMaxDiagramGraphs)
+        many.Graphs.AppendGraph(GraphDataObj(), 0);
+    EXPECT_TRUE(CheckWorksheetLimits(small, diagramsOf(&many, 1), reason));
+    many.Graphs.AppendGraph(GraphDataObj(), 0);
+    EXPECT_FALSE(CheckWorksheetLimits(small, diagramsOf(&many, 1), reason));
+    EXPECT_NE(reason.find(L"1001 graphs"), std::wstring::npos);
+    DiagDataObj labelled = test::MakeDiagram(0);
+    while (labelled.Labels.GetLastIndex() + 1 <= kMaxDiagramLabels)
+        labelled.Labels.Append();
+    EXPECT_FALSE(CheckWorksheetLimits(small, diagramsOf(&labelled, 1), reason));
+    EXPECT_NE(reason.find(L"257 labels"), std::wstring::npos);
+    for (int i = 0; i <= kMaxEquationsWindows; ++i)
+        small.EquationsWindows->Append();
+    EXPECT_FALSE(CheckWorksheetLimits(small, DiagDataPtArrObj(), reason));
+    EXPECT_NE(reason.find(L"1001 equations windows"), std::wstring::npos);
+    RVDaten pictures(Separators());
+    for (int i = 0; i <= kMaxWorksheetPictures; ++i)
+        pictures.Pictures->Append();
+    EXPECT_TRUE(CheckWorksheetLimits(pictures, DiagDataPtArrObj(), reason)) << "pictures without data are not written";
+    pictures.Pictures->GetCurrent()->SetData({ 1, 2, 3 });
+    EXPECT_FALSE(CheckWorksheetLimits(pictures, DiagDataPtArrObj(), reason));
+    EXPECT_NE(reason.find(L"1001 pictures"), std::wstring::npos);
+
+    const std::string beyond = Document("<Functions><Function1>kept</Function1><Function100001>x</Function100001>"
+                                        "</Functions><Diagram1><Graph1001><Name>x</Name></Graph1001>"
+                                        "<Label257><Flags>1</Flags></Label257></Diagram1>"
+                                        "<Diagram257><Points>3</Points></Diagram257>"
+                                        "<Picture1001><Type>x</Type></Picture1001>"
+                                        "<Equations1001><Equations>x</Equations></Equations1001>");
+    RVDaten read(Separators());
+    std::vector<std::wstring> leftOut;
+    std::istringstream in(beyond);
+    ASSERT_TRUE(LoadWorksheetXml(read, in, nullptr, &leftOut));
+    EXPECT_EQ(Terms(read), (std::vector<std::wstring> { L"", L"kept" }));
+    EXPECT_EQ(leftOut,
+        (std::vector<std::wstring> { L"lines beyond the 100,000th", L"graphs beyond the 1,000th of a diagram",
+            L"labels beyond the 256th of a diagram", L"diagrams beyond the 256th", L"pictures beyond the 1,000th",
+            L"equations windows beyond the 1,000th" }));
+    std::vector<std::wstring> none { L"stale" };
+    std::istringstream within(Document("<Functions><Function100000>x</Function100000></Functions>"));
+    ASSERT_TRUE(LoadWorksheetXml(read, within, nullptr, &none));
+    EXPECT_TRUE(none.empty());
+}
+
+// Every character from 128 to 159 reads back as itself, and the control codes
+// as themselves, whether a line holds one or the other.
+TEST(WorksheetXml, CharactersFrom128To159SurviveASaveAndReopen)
+{
+    std::wstring upper;
+    for (wchar_t c = 0x80; c <= 0x9F; ++c)
+        upper += c;
+    RVDaten data(Separators());
+    AddFunction(data, L"", L"", upper.c_str());
+    AddFunction(data, L"", L"", L"a\tb\x01\u0081c\x1F\u009F");
+    data.ResultHistory.SetItem(0, upper.c_str());
+    RVDaten read(Separators());
+    ASSERT_TRUE(Load(read, Save(data)));
+    EXPECT_EQ(Terms(read), (std::vector<std::wstring> { L"", upper, L"a\tb\x01\u0081c\x1F\u009F" }));
+    EXPECT_EQ(std::wstring(read.ResultHistory.GetItem(0)), upper);
+
+    // Files written before keep their meaning: decimal references are codes.
+    RVDaten older(Separators());
+    ASSERT_TRUE(Load(older, Document("<Functions><Function1>a&#136;b&#159;</Function1></Functions>")));
+    EXPECT_EQ(Terms(older), (std::vector<std::wstring> { L"", L"a\tb " }));
 }
 
 // A linked value file that cannot be read, whatever the name points at, leaves

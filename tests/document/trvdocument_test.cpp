@@ -225,6 +225,36 @@ TEST_F(DocumentTest, AFileThatFailsToLoadLeavesTheDocumentAsItWas)
     }
 }
 
+// A file beyond the program's limits loads what lies within them and says what it left out, before
+// the user can save over the longer file.
+TEST_F(DocumentTest, ALoadThatLeavesPartsOutSaysSo)
+{
+    std::ofstream(folder / "long.kvx") << "<Ravelo_Vektis_Document><Functions><Function1>x</Function1>"
+                                          "<Function100001>y</Function100001></Functions>"
+                                          "<Diagram257><Points>3</Points></Diagram257></Ravelo_Vektis_Document>";
+    const wxString path = Path(folder / "long.kvx");
+    TRVDocument document;
+    wxTEST_DIALOG(EXPECT_TRUE(document.LoadFile(path)),
+        MessageAnswer("Parts of " + path, "lines beyond the 100,000th\n- diagrams beyond the 256th"));
+    EXPECT_STREQ(Term(document, 1), L"x");
+    EXPECT_EQ(document.FunctionList->GetLastIndex(), 1);
+}
+
+// Saving through a file that has further names replaces the one saved to and says so.
+TEST_F(DocumentTest, ASaveThatCannotKeepAHardLinkSaysSo)
+{
+    const std::filesystem::path file = folder / "sheet.kvx";
+    std::ofstream(file) << "old";
+    std::filesystem::create_hard_link(file, folder / "other.kvx");
+    FakeView* view = nullptr;
+    TRVDocument* document = Attach(view);
+    wxTEST_DIALOG(
+        EXPECT_TRUE(document->OnSaveDocument(Path(file))), MessageAnswer("'" + Path(file) + "'", "hard links"));
+    EXPECT_EQ(ReadAll(folder / "other.kvx"), "old");
+    EXPECT_NE(ReadAll(file), "old");
+    Detach(document, view);
+}
+
 TEST_F(DocumentTest, OpeningNamesTheDocumentOnlyWhenTheFileWasRead)
 {
     settings.UseCommas();
@@ -509,6 +539,16 @@ TEST_F(FailedSaveTest, AWriteErrorOnTheWayLeavesTheOldFile)
     // The windows got their state back all the same.
     EXPECT_EQ(document->EquationsWindows->GetLastIndex(), -1);
     EXPECT_STREQ(Term(*document, 1), L"0,5*x");
+}
+
+// What a load would not read back is not saved: the save fails before the file is touched, saying
+// which limit the worksheet passes.
+TEST_F(FailedSaveTest, AWorksheetBeyondTheLoadersLimitsIsNotSaved)
+{
+    view->equations.assign(1001, L"x");
+    wxTEST_DIALOG(EXPECT_FALSE(document->OnSaveDocument(Path(file))),
+        MessageAnswer("Sorry, could not save this file.", "1001 equations windows"));
+    ExpectNothingChanged();
 }
 
 TEST_F(FailedSaveTest, AMissingFolderSaysSo)

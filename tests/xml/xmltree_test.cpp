@@ -899,8 +899,8 @@ TEST_F(XmlTreeTest, ElementsAreHandedOffOneAtATime)
     ElementReader reader;
     XmlDocObj doc(&reader);
     ASSERT_TRUE(Load(doc, "<r><a><x/></a><!--c--><b>t<![CDATA[QUJD]]></b></r>"));
-    EXPECT_EQ(reader.seen,
-        (std::vector<std::wstring> { L"r:a", L"r:b", L"r:comment,b" })); // the second: the CDATA path
+    EXPECT_EQ(
+        reader.seen, (std::vector<std::wstring> { L"r:a", L"r:b", L"r:comment,b" })); // the second: the CDATA path
     ASSERT_TRUE(doc.IsOk());
     EXPECT_EQ(doc.GetRoot()->GetChildren(), nullptr);
 
