@@ -82,10 +82,10 @@ bool GraphManagerObj::ReadGraphRecord(std::istream& in, const wchar_t* baseFolde
     const std::streampos start = in.tellg();
     char tag[rv::kTagLength] = {};
     in.read(tag, rv::kTagLength);
-    const bool complete = in.gcount() == static_cast<std::streamsize>(rv::kTagLength);
     graph.SetTag(tag, rv::kTagLength);
     if (!rv::IsValidTag(graph.GetTag())) {
-        if (complete) {
+        // Whatever was read is the start of the next key line, however short the line is.
+        if (!in.bad()) {
             in.clear();
             in.seekg(start);
         }

@@ -98,7 +98,7 @@ bool Reader::Read()
     if (version_ <= 4)
         data_.Diagrams->Append();
 
-    while (!stop_ && lines_.Next(line)) {
+    while (lines_.Next(line)) {
         if (line.empty())
             continue;
         const KeyLine key = SplitKeyLine(Wide(line));
@@ -112,6 +112,11 @@ bool Reader::Read()
     }
     if (lines_.TooLong())
         throw DamagedFile { kLineTooLong };
+    // The lines end at the end of the file; a stream that failed before it (a step back over a
+    // key line that did not succeed) would pass for a shorter worksheet.
+    const std::istream& in = lines_.Stream();
+    if (in.bad() || (in.fail() && !in.eof()))
+        throw DamagedFile { kUnreadable };
 
     DiagDataArrObj& diagrams = *data_.Diagrams;
     if (diagrams.MoveFirst()) {

@@ -13,6 +13,8 @@ const char* const kDamagedFile = wxTRANSLATE("The worksheet file is damaged in l
 const char* const kOutOfRange = wxTRANSLATE("a count or an index is out of range");
 const char* const kLineTooLong = wxTRANSLATE("the line is too long");
 const char* const kNoMemory = wxTRANSLATE("not enough memory");
+const char* const kCutShort = wxTRANSLATE("the file ends inside a block of data");
+const char* const kUnreadable = wxTRANSLATE("the file cannot be read to its end");
 
 namespace {
 

@@ -25,6 +25,8 @@ extern const char* const kDamagedFile;
 extern const char* const kOutOfRange;
 extern const char* const kLineTooLong;
 extern const char* const kNoMemory;
+extern const char* const kCutShort;
+extern const char* const kUnreadable;
 
 // The index of a key line that has none before its ':'.
 inline constexpr int kNoIndex = 255;
@@ -168,7 +170,6 @@ private:
     ParserObj parser_;
     KLPStr postProcTerm_;
     bool blankBeforeSuffix_ = true;
-    bool stop_ = false;
     int version_ = kOldNewestVersion;
 };
 

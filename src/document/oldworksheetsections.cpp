@@ -145,8 +145,9 @@ void Reader::ReadPictureData(PictureObj& picture)
         if (got < want)
             break;
     }
-    // A file that ends inside the picture ends the reading, keeping what was there.
-    stop_ = bytes.size() < size;
+    // A picture cut short is damaged data, not a smaller picture.
+    if (bytes.size() < size)
+        throw DamagedFile { kCutShort };
     picture.SetData(std::move(bytes));
 }
 
@@ -365,9 +366,9 @@ bool Reader::DiagramRow(DiagDataObj& d, const KeyLine& line)
         ReadFont(d.FontTitle, row - 34, value, true);
         break;
     case 38:
-        // A bad tag leaves the stream at the next key line; a record cut short leaves it failed,
-        // which ends the reading.
-        d.Graphs.ReadGraphs(lines_.Stream(), baseFolder_);
+        // A bad tag leaves the stream at the next key line; a record cut short is damage.
+        if (!d.Graphs.ReadGraphs(lines_.Stream(), baseFolder_) && d.Graphs.GetLastError().GetLength() != 0)
+            throw DamagedFile { kCutShort };
         break;
     case 39:
         d.Range.SetListText(value.GetData());

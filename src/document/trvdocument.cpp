@@ -48,12 +48,38 @@ std::unique_ptr<ParserObj> NewParser(const ZahlFormatRec& separators)
 }
 
 // A stream over a C file, so that the readers and the writer work on what the program's file
-// access opened. The file stays the caller's.
+// access opened. The file stays the caller's. It seeks, as the reader of the older format steps
+// back over the key line that ends a block of graph records.
 class FileStreamBuf : public std::streambuf {
 public:
     explicit FileStreamBuf(std::FILE* file) : file_(file) { }
 
 protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode) override
+    {
+        if (way == std::ios_base::cur) {
+            const long at = std::ftell(file_);
+            if (at < 0) {
+                return pos_type(off_type(-1));
+            }
+            // The file stands after the buffered bytes that have not been taken yet.
+            const off_type here = at - (egptr() - gptr());
+            if (offset == 0) {
+                return pos_type(here); // a question of the position keeps the buffer
+            }
+            offset += here;
+            way = std::ios_base::beg;
+        }
+        if (std::fseek(file_, static_cast<long>(offset), way == std::ios_base::beg ? SEEK_SET : SEEK_END) != 0) {
+            return pos_type(off_type(-1));
+        }
+        setg(buffer_, buffer_, buffer_);
+        return pos_type(std::ftell(file_));
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
     int_type underflow() override
     {
         const std::size_t n = std::fread(buffer_, 1, sizeof buffer_, file_);

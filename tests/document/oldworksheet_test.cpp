@@ -465,12 +465,14 @@ TEST_F(OldWorksheetTest, PicturesTakeTheirBytes)
     EXPECT_EQ(data_.Zoom, 90);
 }
 
-TEST_F(OldWorksheetTest, APictureCutShortEndsTheReading)
+TEST_F(OldWorksheetTest, APictureCutShortFailsTheLoad)
 {
-    ASSERT_TRUE(Read(V6({ "[Picture #]  :0", "Picture_Size  :1000000", "Picture_Data  :" }) + "abc"));
-    data_.Pictures->SetCurrent(0);
-    EXPECT_EQ(data_.Pictures->GetCurrent()->Size, 3u);
-    EXPECT_EQ(data_.Pictures->GetCurrent()->Data.size(), 3u);
+    data_.Zoom = 123;
+    test::LogCapture log;
+    EXPECT_FALSE(Read(V6({ "Zoom  :50", "[Picture #]  :0", "Picture_Size  :1000000", "Picture_Data  :" }) + "abc"));
+    EXPECT_TRUE(log.Contains("damaged"));
+    EXPECT_EQ(data_.Zoom, 123) << "the worksheet is left as it was";
+    EXPECT_EQ(data_.Pictures->GetLastIndex(), -1);
 }
 
 TEST_F(OldWorksheetTest, EquationsWindows)
@@ -533,6 +535,73 @@ TEST_F(OldWorksheetTest, GraphRecordsFollowTheirLine)
     ASSERT_TRUE(Read(V6({ "[Diagramm #]  :0", "Graph-Daten  :", "Zoom  :80" })));
     EXPECT_EQ(Diagram(0).Graphs.GetGraphCount(), 0);
     EXPECT_EQ(data_.Zoom, 80);
+}
+
+// The records of two points named g1, as the diagrams write them.
+std::string GraphRecords()
+{
+    GraphManagerObj graphs;
+    GraphDataObj graph;
+    graph.SetCount(2);
+    graph.SetX(0, 1.0);
+    graph.SetY(0, Cpx(2.0, 0.0));
+    graph.SetX(1, 3.0);
+    graph.SetY(1, Cpx(4.0, 0.0));
+    graph.SetName(L"g1");
+    graphs.AppendGraph(graph, 0);
+    std::ostringstream records(std::ios::binary);
+    EXPECT_TRUE(graphs.WriteGraphs(records));
+    return records.str();
+}
+
+TEST_F(OldWorksheetTest, AKeyLineShorterThanATagAfterTheRecordsIsRead)
+{
+    // Fewer bytes than a record's tag are left after the records: they are the last key line.
+    for (const char* last : { "Zoom  :9\r\n", "Zoom  :9", "Zoom:9\n" }) {
+        SCOPED_TRACE(last);
+        ASSERT_TRUE(Read(V6({ "[Diagramm #]  :0", "Graph-Daten  :" }) + GraphRecords() + last));
+        EXPECT_EQ(Diagram(0).Graphs.GetGraphCount(), 1);
+        EXPECT_EQ(data_.Zoom, 9);
+    }
+}
+
+TEST_F(OldWorksheetTest, ACutGraphRecordFailsTheLoad)
+{
+    const std::string records = GraphRecords();
+    // Cut inside the points, inside the name field, and one byte short of the colour.
+    for (std::size_t cut : { std::size_t(20), records.size() - 100, records.size() - 1 }) {
+        SCOPED_TRACE(cut);
+        data_.Zoom = 123;
+        test::LogCapture log;
+        EXPECT_FALSE(Read(V6({ "Zoom  :50", "[Diagramm #]  :0", "Graph-Daten  :" }) + records.substr(0, cut)));
+        EXPECT_TRUE(log.Contains("damaged"));
+        EXPECT_EQ(data_.Zoom, 123) << "the worksheet is left as it was";
+    }
+}
+
+// A stream over bytes that cannot seek, as a pipe would be: the graph records cannot step back
+// over the key line that follows them.
+class UnseekableBuffer : public std::streambuf {
+public:
+    explicit UnseekableBuffer(std::string bytes) : bytes_(std::move(bytes))
+    {
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+    }
+
+private:
+    std::string bytes_;
+};
+
+TEST_F(OldWorksheetTest, AStreamThatFailsPartWayFailsTheLoad)
+{
+    UnseekableBuffer buffer(V6({ "Zoom  :50", "[Diagramm #]  :0", "Graph-Daten  :" }) + GraphRecords()
+        + "Zoom  :70\r\nFunktions_Anz  :1\r\nf(x) = x\r\n");
+    std::istream in(&buffer);
+    data_.Zoom = 123;
+    test::LogCapture log;
+    EXPECT_FALSE(ReadOldWorksheet(data_, in));
+    EXPECT_TRUE(log.Contains("damaged"));
+    EXPECT_EQ(data_.Zoom, 123);
 }
 
 TEST_F(OldWorksheetTest, EightBitTextIsWindows1252)

@@ -314,6 +314,91 @@ TEST_F(DocumentTest, AnOlderWorksheetOpensInTheUsersForm)
     EXPECT_EQ(document.Zoom, 150);
 }
 
+// The records of one graph of two points with the given name, as the diagrams write them.
+std::string GraphRecords(const wchar_t* name)
+{
+    GraphManagerObj graphs;
+    GraphDataObj graph;
+    graph.SetCount(2);
+    graph.SetX(0, 1.0);
+    graph.SetY(0, Cpx(2.0, 0.0));
+    graph.SetX(1, 3.0);
+    graph.SetY(1, Cpx(4.0, 0.0));
+    graph.SetName(name);
+    graphs.AppendGraph(graph, 0);
+    std::ostringstream records(std::ios::binary);
+    EXPECT_TRUE(graphs.WriteGraphs(records));
+    return records.str();
+}
+
+// An older worksheet with graph records before its function lines, an equations window, a
+// picture and a second diagram with records of its own; it ends with a key line shorter than a
+// record's tag.
+std::string OlderWorksheet(const std::string& picture = "PIC\nDATA")
+{
+    return "Ravelo Vektis V 6.07\r\n[Diagramm #]  :0\r\nDia-Titel1  :first\r\nGraph-Daten  :\r\n" + GraphRecords(L"g1")
+        + "Funktions_Anz  :4\r\nf(x) = x^2\r\n[a] = 1.5\r\n text\r\n[b] = a+1\r\n"
+        + "[Equations #]  :2\r\nEquations_Lines  :2\r\nu = v+1\r\nv = 2\r\nEquations_XPos  :7\r\n"
+        + "[Picture #]  :0\r\nPicture_Type  :Dib\r\nPicture_Size  :8\r\nPicture_Data  :\r\n" + picture
+        + "\r\nPicture_XPos  :11\r\n[Diagramm #]  :1\r\nDia-Titel1  :second\r\nGraph-Daten  :\r\n" + GraphRecords(L"g2")
+        + "Zoom  :9\r\n";
+}
+
+TEST_F(DocumentTest, AnOlderWorksheetWithGraphRecordsOpensWhole)
+{
+    std::ofstream(folder / "old.kvx", std::ios::binary) << OlderWorksheet();
+    TRVDocument document;
+    ASSERT_TRUE(document.LoadFile(Path(folder / "old.kvx")));
+    ASSERT_EQ(document.FunctionList->GetLastIndex(), 4);
+    EXPECT_STREQ(Term(document, 1), L"x^2");
+    EXPECT_STREQ(Term(document, 2), L"1.5");
+    EXPECT_STREQ(Term(document, 4), L"a+1");
+    EXPECT_STREQ(EquationsText(document, 1), L"u = v+1\r\nv = 2");
+    EXPECT_EQ(document.EquationsWindows->GetCurrent()->WinXPos, 7);
+    ASSERT_EQ(document.Pictures->GetLastIndex(), 0);
+    document.Pictures->SetCurrent(0);
+    const PictureObj& picture = *document.Pictures->GetCurrent();
+    EXPECT_EQ(std::string(picture.Data.begin(), picture.Data.end()), "PIC\nDATA");
+    EXPECT_EQ(picture.WinXPos, 11);
+    ASSERT_EQ(document.Diagrams->GetLastIndex(), 1);
+    const wchar_t* names[] = { L"g1", L"g2" };
+    const wchar_t* titles[] = { L"first", L"second" };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        document.Diagrams->SetCurrent(i);
+        DiagDataObj& diagram = *document.Diagrams->GetCurrent();
+        EXPECT_STREQ(diagram.Settings[0].Title.GetText(), titles[i]);
+        ASSERT_EQ(diagram.Graphs.GetGraphCount(), 1);
+        EXPECT_NE(diagram.Graphs.FindGraph(names[i]), nullptr);
+    }
+    EXPECT_EQ(document.Zoom, 9);
+}
+
+TEST_F(DocumentTest, AnOlderWorksheetCutInsideItsDataFailsAndLeavesTheDocument)
+{
+    const std::string whole = OlderWorksheet();
+    const std::size_t firstRecords = whole.find("Graph-Daten");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "cut graph record", whole.substr(0, firstRecords + 40) },
+        { "cut picture", whole.substr(0, whole.find("Picture_Data") + 20) },
+    };
+    TRVDocument document;
+    document.Zoom = 150;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / "cut.kvx", std::ios::binary | std::ios::trunc) << c.bytes;
+        const wxString path = Path(folder / "cut.kvx");
+        test::LogCapture log;
+        wxTEST_DIALOG(EXPECT_FALSE(document.LoadFile(path)), MessageAnswer("Error reading file " + path));
+        EXPECT_TRUE(log.Contains("damaged"));
+        EXPECT_EQ(document.Zoom, 150);
+        EXPECT_EQ(document.Diagrams->GetLastIndex(), -1);
+    }
+}
+
 TEST_F(DocumentTest, TheRealResultsOptionChoosesTheRealParser)
 {
     settings.options = kOptRealResultsOnly;
