@@ -1,5 +1,6 @@
 #include "parser/operand.h"
 
+#include <cmath>
 #include <cwchar>
 #include <vector>
 
@@ -201,6 +202,54 @@ bool SplitFactors(
     }
 }
 
+// The value of an exponent that is a number or a chain of numbers, each perhaps in brackets
+// ("(2^3)" as the rewrite of an inner chain writes it); false for anything else.
+bool NumberChainValue(const ZahlFormatObj& format, KLPStr number, int depth, double& value)
+{
+    if (depth > kMaxNesting)
+        return false;
+    for (int length = Length(number);
+         length >= 2 && number[0] == L'(' && number[static_cast<unsigned>(length - 1)] == L')';
+         length = Length(number)) {
+        // Only brackets that enclose the whole text: "(2)^(3)" is a chain.
+        int level = 0;
+        int closes = -1;
+        for (int i = 0; i < length && closes < 0; ++i) {
+            level += number[static_cast<unsigned>(i)] == L'(' ? 1 : number[static_cast<unsigned>(i)] == L')' ? -1 : 0;
+            if (level == 0)
+                closes = i;
+        }
+        if (closes != length - 1)
+            break;
+        number = Sub(number, 1, length - 1);
+    }
+    unsigned p = 0;
+    int error = 0;
+    const double base = format.ParseNumber(number.GetData(), p, error);
+    if (error != 0)
+        return false;
+    if (static_cast<int>(p) == Length(number)) {
+        value = base;
+        return true;
+    }
+    double exponent = 0.0;
+    if (number[p] != L'^' || !NumberChainValue(format, Sub(number, static_cast<int>(p) + 1), depth + 1, exponent))
+        return false;
+    value = std::pow(base, exponent);
+    return true;
+}
+
+// True when the exponents of a chain are numbers whose power is a whole number: only then is a
+// power of a power the power of the product of the exponents, and a power of a product the
+// product of the powers, for every real base. ((-3)^2)^(1\3) is a real root, (-3)^(2\3) is none.
+bool IsWholeChain(const ZahlFormatObj& format, const std::vector<KLPStr>& chain, int depth)
+{
+    double value = 1.0;
+    if (!NumberChainValue(format, Join(chain), depth, value))
+        return false;
+    return std::isfinite(value) && value == std::trunc(value);
+}
+
 bool ExpandPowerAt(
     const ZahlFormatObj& format, KLPStr& text, int start, int end, int& pos, bool removeBlanks, int depth)
 {
@@ -210,8 +259,9 @@ bool ExpandPowerAt(
     const KLPStr base = Sub(text, start, end);
     std::vector<KLPStr> factors;
     const int baseLength = Length(base);
-    if (baseLength < 2 || base[0] != L'(' || base[static_cast<unsigned>(baseLength - 1)] != L')'
-        || !SplitFactors(format, Sub(base, 1, baseLength - 1), removeBlanks, depth, factors)) {
+    const bool split = baseLength >= 2 && base[0] == L'(' && base[static_cast<unsigned>(baseLength - 1)] == L')'
+        && SplitFactors(format, Sub(base, 1, baseLength - 1), removeBlanks, depth, factors);
+    if (!split) {
         factors.clear();
         factors.push_back(base);
     }
@@ -221,38 +271,57 @@ bool ExpandPowerAt(
     ReadExponents(format, text, p, pos, removeBlanks, chain);
     const KLPStr exponent = Join(chain);
 
-    KLPStr out = Sub(text, 0, start);
-    const bool several = factors.size() > 1;
-    if (several)
-        out.Append(L"(");
+    // Each factor's operator, own base and own exponents.
+    struct Factor {
+        KLPStr op;
+        KLPStr base;
+        std::vector<KLPStr> own;
+    };
+    std::vector<Factor> parts;
     for (size_t k = 0; k < factors.size(); ++k) {
         KLPStr factor = factors[k];
+        Factor part;
         int j = 0;
         if (k > 0) {
-            out.Append(factor[0]);
+            part.op.Append(factor[0]);
             j = 1;
         }
         const int factorBase = j;
         ScanTermAt(format, factor, j, removeBlanks, false, 0);
-        KLPStr ownBase = Sub(factor, factorBase, j);
-        std::vector<KLPStr> own;
+        part.base = Sub(factor, factorBase, j);
         int limit = Length(factor);
-        ReadExponents(format, factor, j, limit, removeBlanks, own);
+        ReadExponents(format, factor, j, limit, removeBlanks, part.own);
         if (j < Length(factor)) {
             // Not a single operand with its powers (a parallel inside the
             // bracket became a quotient): the factor is the base as a whole.
-            ownBase = L"(";
-            ownBase.Append(Sub(factor, factorBase));
-            ownBase.Append(L")");
-            own.clear();
+            part.base = L"(";
+            part.base.Append(Sub(factor, factorBase));
+            part.base.Append(L")");
+            part.own.clear();
         }
-        out.Append(ownBase);
+        parts.push_back(std::move(part));
+    }
+    if (split) {
+        bool whole = IsWholeChain(format, chain, depth);
+        for (const Factor& part : parts)
+            whole = whole && (part.own.empty() || IsWholeChain(format, part.own, depth));
+        if (!whole)
+            return false; // the brackets stay
+    }
+
+    KLPStr out = Sub(text, 0, start);
+    const bool several = parts.size() > 1;
+    if (several)
+        out.Append(L"(");
+    for (const Factor& part : parts) {
+        out.Append(part.op);
+        out.Append(part.base);
         out.Append(L"^");
-        KLPStr e = Join(own);
-        if (!own.empty())
+        KLPStr e = Join(part.own);
+        if (!part.own.empty())
             e.Append(L"*");
         e.Append(exponent);
-        if (own.size() + chain.size() > 1) {
+        if (part.own.size() + chain.size() > 1) {
             out.Append(L"(");
             out.Append(e);
             out.Append(L")");

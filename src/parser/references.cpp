@@ -311,12 +311,19 @@ template <typename T> void ParserBaseObj<T>::EvalValueOf()
         ActiveEntry active(active_, target);
         if (inIntegral || (entry.flags & CpxObj::kValueValid) == 0) {
             const int savedPosition = position;
+            const int savedDepth = bracketDepth;
             position = 0;
             text = entry.term.GetData();
             ParseExpression();
+            // A text that is not read whole leaves its fault to the evaluation around it (a
+            // bracket too many ends in 107); a value stored from it would hide that fault from
+            // every later evaluation, which would take the value instead.
+            const bool whole = bracketDepth == savedDepth && text[position] == 0;
             position = savedPosition;
-            entry.flags |= CpxObj::kValueValid;
-            entry.value = ToCpx(value);
+            if (whole) {
+                entry.flags |= CpxObj::kValueValid;
+                entry.value = ToCpx(value);
+            }
         } else {
             value = FromCpx<T>(entry.value);
         }

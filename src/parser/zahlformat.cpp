@@ -255,6 +255,15 @@ bool ZahlFormatObj::ParseFraction(const wchar_t* text, unsigned& pos, int& error
         result.numerator = whole * bottom - top;
     else
         result.numerator = top;
+    // Each part in range does not make the whole one: beyond the doubles it overflows like a
+    // single number would, and is not an infinity.
+    if (!std::isfinite(result.numerator) || !std::isfinite(result.GetValue())) {
+        error = kErrOverflow;
+        result.numerator = whole;
+        result.denominator = 1.0;
+        result.isFraction = false;
+        return false;
+    }
     return true;
 }
 

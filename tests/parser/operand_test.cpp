@@ -115,6 +115,12 @@ TEST_F(OperandTest, ScanTermRewritesParallelAndPowerChains)
         { L"([a]*[b])^2^3", 0, false, true, L"([a]^(2^3)*[b]^(2^3))", kOperandPowerDistributed, 21 },
         { L"([a]^2^3*[b])^4", 0, false, true, L"([a]^((2^3)*4)*[b]^4)", kOperandPowerDistributed, 21 },
         { L"([a]^2\\[b])^3", 0, false, true, L"([a]^(2*3)\\[b]^3)", kOperandPowerDistributed, 17 },
+        // folded or distributed only where both forms agree for every real base: a root of a
+        // square is defined for a negative base, the power of a fraction is not
+        { L"([a]^2)^(1\\3)", 0, false, true, L"([a]^2)^(1\\3)", kOperandPower, 13 },
+        { L"([a]*[b])^0.5", 0, false, true, L"([a]*[b])^0.5", kOperandPower, 13 },
+        { L"([a]^0.5)^2", 0, false, true, L"([a]^0.5)^2", kOperandPower, 11 },
+        { L"([a]*[b])^[n]", 0, false, true, L"([a]*[b])^[n]", kOperandPower, 13 },
         { L"[a]^2+[b]", 0, false, true, L"[a]^2+[b]", kOperandPower, 5 },
         { L"SIN([x])^2", 0, false, true, L"SIN([x])^2", kOperandPower, 10 },
         { L"[a] ^2", 0, true, true, L"[a]^2", kOperandPower, 5 },
@@ -179,18 +185,28 @@ TEST_F(OperandTest, DeepChainsAreRefusedWithoutRunningOutOfStack)
     EXPECT_EQ(ScanTerm(format, bracketed, pos, false, true), kOperandNone);
     EXPECT_EQ(pos, 0);
 
-    // Short chains whose rewrite doubles the text per operator: a parallel
-    // writes both operands twice, a distributed power repeats its exponent.
-    for (const wchar_t* link : { L"|[a]", L"^([a]*[b])" }) {
-        std::wstring doubling = L"([a]*[b])";
-        for (int i = 0; i < 21; ++i)
-            doubling += link;
-        KLPStr grown(doubling.c_str());
-        pos = 0;
-        EXPECT_EQ(ScanTerm(format, grown, pos, false, true), kOperandNone) << std::wstring(link);
-        EXPECT_EQ(pos, 0);
-        EXPECT_STREQ(grown.GetData(), doubling.c_str()); // the inner levels are not left rewritten
-    }
+    // A short chain whose rewrite doubles the text per operator: a parallel
+    // writes both operands twice.
+    std::wstring doubling = L"([a]*[b])";
+    for (int i = 0; i < 21; ++i)
+        doubling += L"|[a]";
+    KLPStr grown(doubling.c_str());
+    pos = 0;
+    EXPECT_EQ(ScanTerm(format, grown, pos, false, true), kOperandNone);
+    EXPECT_EQ(pos, 0);
+    EXPECT_STREQ(grown.GetData(), doubling.c_str()); // the inner levels are not left rewritten
+
+    // A power distributed over a product repeats its exponent, but only a
+    // whole number is distributed: a product as the exponent leaves the
+    // chain as it stands.
+    std::wstring powers = L"([a]*[b])";
+    for (int i = 0; i < 21; ++i)
+        powers += L"^([a]*[b])";
+    KLPStr kept(powers.c_str());
+    pos = 0;
+    EXPECT_EQ(ScanTerm(format, kept, pos, false, true), kOperandPower);
+    EXPECT_EQ(pos, static_cast<int>(powers.size()));
+    EXPECT_STREQ(kept.GetData(), powers.c_str());
 
     std::wstring shallow = L"[a]";
     for (int i = 0; i < 50; ++i)
@@ -205,8 +221,8 @@ TEST_F(OperandTest, DeepChainsAreRefusedWithoutRunningOutOfStack)
 TEST_F(OperandTest, RewrittenPowerChainsEvaluateAsTheyWereWritten)
 {
     ParserBaseObj<double> parser(format);
-    for (const wchar_t* typed :
-        { L"2^3^2", L"(2*3)^2^0.5", L"(2^2^3*3)^0.5", L"(2^3\\4)^2^0.5", L"2^3^2^0.5", L"(4^0.5)^3" }) {
+    for (const wchar_t* typed : { L"2^3^2", L"(2*3)^2^0.5", L"(2^2^3*3)^0.5", L"(2^3\\4)^2^0.5", L"2^3^2^0.5",
+             L"(4^0.5)^3", L"((0-3)^2)^(1\\3)", L"((0-2)*(0-8))^0.5", L"((0-2)^3)^2", L"((0-2)*3)^(0-1)" }) {
         SCOPED_TRACE(std::wstring(typed));
         KLPStr text(typed);
         int pos = 0;

@@ -235,6 +235,36 @@ TEST(References, LabelsAndUserFunctions)
     }
 }
 
+// VAL reads an entry whose text has a closing bracket too many: the outcome is the same at every
+// evaluation, whether the entry's value was stored by the first one or not, with the token cache
+// on and off, in both parsers, and through a reference that the compiled path takes over.
+TEST(References, ValGivesTheSameOutcomeEveryTime)
+{
+    for (const int evaluated : { 5, 7 }) {
+        SCOPED_TRACE(evaluated);
+        std::vector<Outcome> all;
+        for (char cacheMode : { 1, 0 }) {
+            for (int real = 0; real < 2; ++real) {
+                SCOPED_TRACE(testing::Message() << "cache " << static_cast<int>(cacheMode) << ", real " << real);
+                ParserBaseObj<Cpx> complexParser(Semicolons());
+                ParserBaseObj<double> realParser(Semicolons());
+                ParserObj& parser = real ? static_cast<ParserObj&>(realParser) : complexParser;
+                FunctionArrObj list;
+                Fill(list,
+                    { { L"", L"" }, { L"", L"" }, { L"", L"" }, { L"", L"" }, { L"[v]", L"VAL5" }, { L"[w]", L"5)" },
+                        { L"[u]", L"[v]+X" } });
+                parser.SetFunctionList(&list);
+                for (int i = 0; i < 4; ++i) {
+                    all.push_back(Eval(parser, list, evaluated, 1.0, cacheMode));
+                    EXPECT_EQ(all.back().code, all.front().code) << "evaluation " << i;
+                    EXPECT_EQ(all.back().value.re, all.front().value.re) << "evaluation " << i;
+                }
+            }
+        }
+        EXPECT_EQ(all.front().code, kErrParenthesis);
+    }
+}
+
 // A user function's label may be a parameter in one call and another entry
 // when the function is evaluated on its own; the cache must not fix the
 // meaning it met first.

@@ -139,6 +139,9 @@ const ReadCase kReadCases[] = {
     { L"1 1/0", 1, kErrValueInvalid, 2 }, // the numerator then holds the 1 of "1/0"
     { L"1 1/x", 1, kErrValueInvalid, 2 },
     { L"1 1,5/2", 1.75, 0, 7, true },
+    // a mixed fraction beyond the doubles overflows as a single number would
+    { L"1e200 1e200\\1e-200", 1e200, kErrOverflow, 18 },
+    { L"1e298 1/1e298", 1e298, kErrOverflow, 13 },
     // a fault in the number after the first one is not the first one's
     { L"2 3e", 2, 0, 2 },
     { L"2 1234567890/3", 2, 0, 2 },
