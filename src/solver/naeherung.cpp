@@ -26,6 +26,9 @@ constexpr double kReproduction = 1e-9;
 // Rounding of the evaluation itself, relative to the size of the terms: a
 // few units in the last place of the largest term.
 constexpr double kEvaluationNoise = 4e-16;
+// How far the written interpolation polynomial may miss a point it was given,
+// relative to the range of the Y values.
+constexpr double kMissedPoint = 1e-6;
 
 // The text of value at a level, and what the text evaluates to. A text that
 // the reader refuses (a value below its exponent range, "2.000E-301") is
@@ -73,6 +76,19 @@ bool Agrees(double written, double fitted, double termSize, double spread)
 }
 
 bool IsUsableDivisor(double d) { return d != 0.0 && std::isfinite(d); }
+
+// Appends a term with its operator: a number that does not start with its own
+// sign (a positive one, or one in the split form "(-2E-151*1E-150)") gets a
+// '+', so that no term ever stands right behind the one before it.
+void AppendTerm(KLPStr& text, const KLPStr& number)
+{
+    unsigned first = 0;
+    while (number[first] == L' ')
+        ++first;
+    if (number[first] != L'-')
+        text += L"+";
+    text += number;
+}
 
 } // namespace
 
@@ -264,11 +280,18 @@ KLPStr FitInterpolationPolynomial(NaeherungObj& fitter)
     for (int k = 0; k < n; ++k)
         coefficients[static_cast<std::size_t>(k)] = a[k][n];
     const double spread = Spread(y, n);
+    std::vector<double> written;
     for (int level = 0; level < kLevelCount; ++level) {
-        std::vector<double> written;
         text = WritePolynomial(fitter, coefficients, level, written);
         if (level == kLevelCount - 1 || PolynomialAgrees(x, n, coefficients, written, spread))
             break;
+    }
+    // Far from X = 0 no polynomial of this shape hits the points in doubles,
+    // whatever its digits: a formula that misses a point is no interpolation.
+    for (int p = 0; p < n; ++p) {
+        double ignored = 0.0;
+        if (!(std::fabs(EvaluatePolynomial(written, x[p], ignored) - y[p]) <= kMissedPoint * spread))
+            return KLPStr();
     }
     return text;
 }
@@ -517,9 +540,7 @@ KLPStr WriteRegression(const ZahlFormatObj& format, int type, const RegressionTe
         text += L"*x^2";
     }
     if (t.b != 0.0) {
-        if (t.b > 0.0)
-            text += L"+";
-        text += Number(format, t.b, 3, 0, level, w.b);
+        AppendTerm(text, Number(format, t.b, 3, 0, level, w.b));
         text += L"*";
         if (type == 4)
             text += L"ln";
@@ -532,11 +553,8 @@ KLPStr WriteRegression(const ZahlFormatObj& format, int type, const RegressionTe
             text += L")";
         }
     }
-    if (t.c != 0.0) {
-        if (t.c > 0.0)
-            text += L"+";
-        text += Number(format, t.c, 3, 0, level, w.c);
-    }
+    if (t.c != 0.0)
+        AppendTerm(text, Number(format, t.c, 3, 0, level, w.c));
     // Data that the fit reproduces with every coefficient 0 (all Y 0, or all
     // 1 for the exponential forms) still has a formula.
     if (text.GetLength() == 0)

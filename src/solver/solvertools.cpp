@@ -405,7 +405,9 @@ bool SolverTools::ReadWholeFraction(const KLPStr& text, FractionRec& value) cons
 {
     unsigned pos = 0;
     int error = 0;
-    if (text.GetLength() == 0 || !parser_.ParseFraction(text.GetData(), pos, error, value) || error != 0)
+    // The whole text or nothing: "1\2" is no number, though it starts with one.
+    if (text.GetLength() == 0 || !parser_.ParseFraction(text.GetData(), pos, error, value) || error != 0
+        || pos != text.GetLength())
         return false;
     return std::isfinite(value.numerator) && std::isfinite(value.denominator) && value.denominator != 0.0;
 }

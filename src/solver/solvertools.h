@@ -152,6 +152,7 @@ public:
     // Reads a number symbol's text completely; false when it is no number or
     // something follows it.
     bool ReadWholeNumber(const KLPStr& text, double& value) const;
+    // The same for a number or a mixed fraction.
     bool ReadWholeFraction(const KLPStr& text, FractionRec& value) const;
 
     const ParserObj& GetParser() const { return parser_; }

@@ -215,20 +215,59 @@ TEST(RoundTripFarFromZero, InterpolationTextHitsItsPoints)
 }
 
 // A coefficient below the reader's range is still written so that the formula
-// reads: as a product of two numbers it takes.
+// reads: as a product of two numbers it takes, with the operator in front of
+// it whatever its sign.
 TEST(RoundTripFarFromZero, TinyCoefficientsReadBack)
 {
-    NaeherungObj fitter { ZahlFormatObj() };
-    ASSERT_TRUE(ReadApproxPoints(fitter, L"0,2e-150 1,4e-150"));
-    fitter.points.GetY()[0] = 2e-301;
-    fitter.points.GetY()[1] = 4e-301;
-    const KLPStr formula = FitRegression(fitter, 2);
-    SCOPED_TRACE(ToCharString(formula.GetData()).GetData());
-    for (double x : { 0.0, 1.0, 3.0 }) {
-        int code = -1;
-        const double value = EvaluateAt(formula, x, code);
-        EXPECT_EQ(code, 0);
-        EXPECT_NEAR(value, 2e-301 * x + 2e-301, 1e-12 * 8e-301);
+    for (const double slope : { 2e-301, -2e-301 }) {
+        for (const double offset : { 2e-301, -2e-301 }) {
+            SCOPED_TRACE(testing::Message() << "slope " << slope << ", offset " << offset);
+            NaeherungObj fitter { ZahlFormatObj() };
+            ASSERT_TRUE(ReadApproxPoints(fitter, L"0,2e-150 1,4e-150"));
+            fitter.points.GetY()[0] = offset;
+            fitter.points.GetY()[1] = slope + offset;
+            const KLPStr formula = FitRegression(fitter, 2);
+            SCOPED_TRACE(ToCharString(formula.GetData()).GetData());
+            for (double x : { 0.0, 1.0, 3.0 }) {
+                int code = -1;
+                const double value = EvaluateAt(formula, x, code);
+                EXPECT_EQ(code, 0);
+                EXPECT_NEAR(value, slope * x + offset, 1e-12 * 8e-301);
+            }
+        }
+    }
+}
+
+// Far from X = 0 the terms of an interpolation polynomial are so large that no
+// formula of its shape hits the points in doubles: the fit fails then rather
+// than write a formula that misses them. Where it writes one, the formula hits
+// every point through the worksheet's parser.
+TEST(RoundTripFarFromZero, InterpolationFailsRatherThanMissItsPoints)
+{
+    const double ys[] = { 1, 0, 5, 22 };
+    for (const double x0 : { 0.0, 10.0, 1e3, 1e6 }) {
+        SCOPED_TRACE(x0);
+        NaeherungObj fitter { ZahlFormatObj() };
+        ASSERT_TRUE(fitter.points.SetCount(4));
+        for (int i = 0; i < 4; ++i) {
+            fitter.points.GetX()[i] = x0 + i;
+            fitter.points.GetY()[i] = ys[i];
+        }
+        const KLPStr formula = FitInterpolationPolynomial(fitter);
+        SCOPED_TRACE(ToCharString(formula.GetData()).GetData());
+        if (x0 == 1e6) {
+            EXPECT_EQ(formula.GetLength(), 0u);
+        }
+        if (x0 == 0.0) {
+            EXPECT_GT(formula.GetLength(), 0u);
+        }
+        if (formula.GetLength() == 0)
+            continue;
+        for (int i = 0; i < 4; ++i) {
+            int code = -1;
+            EXPECT_NEAR(EvaluateAt(formula, x0 + i, code), ys[i], 1e-6 * 22) << "x = " << x0 + i;
+            EXPECT_EQ(code, 0);
+        }
     }
 }
 

@@ -134,7 +134,7 @@ TEST(SolverDriverTest, GoldenJobs)
         { "even power with its negative root", { { L"([x]+[a])^2", L"[b]" } }, L"x", L"a,b", kLog,
             L"-> [x] :\r\n[x]=-[a]+[b]^(1\\2)\r\n[x]=-[a]-[b]^(1\\2)\r\n", L"", kRoot, {} },
         { "odd power of a power", { { L"[x]^3", L"[a]^2" } }, L"x", L"a", kLog,
-            L"[x]^3\r\n-> [x] :\r\n[x]=[a]^(2\\3)\r\n", L"", kRoot, {} },
+            L"[x]^3\r\n-> [x] :\r\n[x]=([a]^2)^(1\\3)\r\n", L"", kRoot, {} }, // real for a negative [a] too
         { "exponential solved with ln", { { L"[a]^[x]", L"[b]" } }, L"x", L"a,b", kLog,
             L"[a]^[x]\r\n-> [x] :\r\n[x]=ln([b])\\ln([a])\r\n", L"",
             L"Solve for exponent using ln (ln(Base^Exp) -> Exp*ln(Base))\r\n", {} },
@@ -199,6 +199,54 @@ TEST(SolverDriverTest, GoldenJobs)
             }
         }
         EXPECT_GT(checked, 0);
+    }
+}
+
+// Every root the solver gives for a power equation satisfies the equation at two values of [a]
+// chosen where the equation has a real root; no root is a false one.
+TEST(SolverDriverTest, RootsOfPowersSatisfyTheirEquations)
+{
+    const struct {
+        const wchar_t* left;
+        const wchar_t* right;
+        double a1, a2;
+        std::size_t roots;
+    } cases[] = {
+        { L"[x]^2", L"[a]", 3, 0.5, 2 },
+        { L"[x]^4", L"[a]", 3, 0.5, 2 },
+        { L"[x]^3", L"[a]", 3, 0.5, 1 },
+        { L"[x]^(1\\2)", L"[a]", 3, 0.5, 1 },
+        { L"[x]^(1\\3)", L"[a]", 3, 0.5, 1 },
+        { L"[x]^(2\\3)", L"[a]", 3, 0.5, 1 },
+        { L"[x]^(3\\2)", L"[a]", 3, 0.5, 1 },
+        { L"[x]^0.5", L"[a]", 3, 0.5, 1 },
+        { L"[x]^(-1)", L"[a]", 3, 0.5, 1 },
+        { L"[x]^(-1\\2)", L"[a]", 3, 0.5, 1 },
+        { L"[x]^3", L"[a]^2", -3, 2, 1 }, // the root of a square of a negative [a]
+        { L"[x]^5", L"[a]^4", -3, 0.5, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::wstring(c.left) + L"=" + c.right);
+        Job job({ { c.left, c.right } }, L"x", L"a");
+        const std::wstring result = job.RunAll();
+        EXPECT_EQ(job.solver->GetErrorCode(), 0);
+        std::vector<std::wstring> roots;
+        for (const auto& [label, formula] : FinalLines(result)) {
+            if (label == L"[x]")
+                roots.push_back(formula);
+        }
+        EXPECT_EQ(roots.size(), c.roots) << result;
+        for (const std::wstring& root : roots) {
+            for (const double a : { c.a1, c.a2 }) {
+                SCOPED_TRACE(root + L" at [a]=" + std::to_wstring(a));
+                const std::vector<std::pair<std::wstring, std::wstring>> labels { { L"[a]", std::to_wstring(a) },
+                    { L"[x]", root } };
+                const double x = EvaluateWith(labels, L"[x]");
+                EXPECT_TRUE(std::isfinite(x)) << "the root does not evaluate";
+                const double difference = EvaluateWith(labels, std::wstring(L"(") + c.left + L")-(" + c.right + L")");
+                EXPECT_NEAR(difference, 0.0, 1e-9 * (1.0 + std::fabs(EvaluateWith(labels, c.right))));
+            }
+        }
     }
 }
 
