@@ -126,6 +126,9 @@ public:
 
     // Why the last ReadGraphs or value-table read or write failed; empty after a success.
     const KLPStr& GetLastError() const { return lastError_; }
+    // After a value-table read that succeeded: how many lines holding numbers the reader refused
+    // were skipped, and the first of them; empty when none was. It is logged as a warning too.
+    const KLPStr& GetReadNotice() const { return readNotice_; }
 
     static void PadRight(KLPStr& text, unsigned width);
     // Steps over separators, tabs and blanks as the options say; true when it stepped over any.
@@ -156,6 +159,7 @@ private:
     std::int32_t mode_ = kModePlain;
     std::unique_ptr<DatFeldObj> list_;
     KLPStr lastError_;
+    KLPStr readNotice_;
 };
 
 namespace rv {

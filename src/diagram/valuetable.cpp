@@ -7,6 +7,7 @@
 #include <numeric>
 #include <string>
 #include <vector>
+#include <wx/log.h>
 
 #include "core/cp1252.h"
 #include "core/fileio.h"
@@ -59,8 +60,12 @@ public:
     bool Next(std::wstring& line, bool& tooLong)
     {
         tooLong = false;
-        return file_ != nullptr ? NextFromFile(line, tooLong) : NextFromText(line, tooLong);
+        const bool more = file_ != nullptr ? NextFromFile(line, tooLong) : NextFromText(line, tooLong);
+        number_ += more ? 1 : 0;
+        return more;
     }
+    // The number of the line read last, from 1.
+    int Number() const { return number_; }
 
 private:
     bool NextFromFile(std::wstring& line, bool& tooLong)
@@ -132,6 +137,7 @@ private:
     std::string buffer_;
     std::size_t filled_ = 0;
     std::size_t next_ = 0;
+    int number_ = 0;
 };
 
 // One result graph while it is being read.
@@ -193,6 +199,20 @@ public:
             imaginaryNext = o_.imaginary;
             ColumnAt(named++).graph.SetName(field.c_str());
         }
+    }
+
+    // A line in error that starts with a number is data the reader refused (more than nine digits
+    // in a run, an exponent beyond its range, a point without its Y); a title line starts otherwise.
+    bool StartsWithNumber(const std::wstring& line) const
+    {
+        const wchar_t* text = line.c_str();
+        unsigned pos = 0;
+        GraphManagerObj::SkipSeparators(text, pos, Separator(), o_.tab, o_.blank);
+        if (text[pos] == L'+' || text[pos] == L'-')
+            ++pos;
+        if (format_.AtDecimalSeparator(text + pos))
+            ++pos;
+        return text[pos] >= L'0' && text[pos] <= L'9';
     }
 
     // False when the line is in error; otherwise the point is stored.
@@ -429,6 +449,7 @@ bool GraphManagerObj::ReadValueTable(
     const wchar_t* fileName, const wchar_t* text, const ValueTableReadOptions& o, const wchar_t* baseFolder)
 {
     lastError_ = L"";
+    readNotice_ = L"";
     const bool fromFile = fileName != nullptr && fileName[0] != 0;
     std::FILE* file = nullptr;
     if (fromFile) {
@@ -463,6 +484,8 @@ bool GraphManagerObj::ReadValueTable(
     std::wstring line;
     bool tooLong = false;
     bool firstLine = true;
+    int skipped = 0;
+    int firstSkipped = 0;
     while (lines.Next(line, tooLong)) {
         if (firstLine) {
             firstLine = false;
@@ -486,10 +509,13 @@ bool GraphManagerObj::ReadValueTable(
             if (o.add && fromFile)
                 reader.columns[0].graph.SetName(L"");
         }
-        if (reader.ReadDataLine(line)
-            && (reader.xs.size() > static_cast<std::size_t>(kMaxTablePoints)
-                || reader.xs.size() * reader.columns.size() > kMaxTableValues))
+        if (!reader.ReadDataLine(line)) {
+            if (reader.StartsWithNumber(line) && skipped++ == 0)
+                firstSkipped = lines.Number();
+        } else if (reader.xs.size() > static_cast<std::size_t>(kMaxTablePoints)
+            || reader.xs.size() * reader.columns.size() > kMaxTableValues) {
             break;
+        }
         if (reader.columns.size() > kMaxTableGraphs)
             break;
     }
@@ -514,6 +540,14 @@ bool GraphManagerObj::ReadValueTable(
             lastError_.Append(L"'");
         }
         return false;
+    }
+    if (skipped > 0) {
+        // Rows lost from a table another program wrote must not pass unnoticed.
+        const std::wstring notice = std::to_wstring(skipped) + (skipped == 1 ? L" line" : L" lines")
+            + L" of the value table could not be read and " + (skipped == 1 ? L"was" : L"were")
+            + L" skipped, the first of them line " + std::to_wstring(firstSkipped);
+        readNotice_ = notice.c_str();
+        wxLogWarning("%s", wxString(notice));
     }
     if (o.sort)
         rv::SortByX(reader.xs, reader.columns);

@@ -182,6 +182,36 @@ TEST_F(ValueTableTest, ColumnsGraphsAndBadFields)
     ExpectPoints(n.GetCurrentGraph(), { 1, 2, 3 }, { 5, 6, 7 });
 }
 
+// A table exported by another program may hold numbers the reader refuses (more than nine digits
+// in a run, an exponent beyond its range): those lines are skipped, counted and reported with the
+// first of them, and the rest is kept. A title line is no number and no skipped line.
+TEST_F(ValueTableTest, LinesTheNumberReaderRefusesAreReported)
+{
+    WriteBytes(dir / "other.txt", "t U\n1 2\n1234567890 5\n2 4\n1E300 7\n3 6\n\n4 8\n");
+    GraphManagerObj m;
+    test::LogCapture log;
+    ValueTableReadOptions o;
+    o.add = true;
+    o.imaginary = false;
+    ASSERT_TRUE(m.ReadValueTable((dir / "other.txt").wstring().c_str(), nullptr, o));
+    m.SelectFirstGraph();
+    ExpectPoints(m.GetCurrentGraph(), { 1, 2, 3, 4 }, { 2, 4, 6, 8 });
+    const std::wstring notice = m.GetReadNotice().GetData();
+    EXPECT_NE(notice.find(L"2 lines"), std::wstring::npos) << notice;
+    EXPECT_NE(notice.find(L"line 3"), std::wstring::npos) << notice;
+    EXPECT_TRUE(log.Contains(wxString(notice)));
+
+    // A table read whole, and the clipboard text with its title line, report nothing.
+    GraphManagerObj whole;
+    m.SetWorkingGraph(Sample(L"g"), true);
+    KLPStr text;
+    ASSERT_TRUE(m.WriteValueTable(nullptr, &text, false, true, false, false));
+    test::LogCapture quiet;
+    ASSERT_TRUE(Paste(whole, text.GetData()));
+    EXPECT_EQ(whole.GetReadNotice().GetLength(), 0u);
+    EXPECT_TRUE(quiet.Messages().empty());
+}
+
 TEST_F(ValueTableTest, HeaderSortAndSeparators)
 {
     GraphManagerObj m;
