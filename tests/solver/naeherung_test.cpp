@@ -10,6 +10,7 @@
 #include "core/textfunc.h"
 #include "parser/matherr.h"
 #include "solver/naeherung.h"
+#include "support/evaltest.h"
 
 namespace rv {
 
@@ -41,6 +42,21 @@ void ExpectNoNonFinite(const std::string& text)
 {
     for (const char* bad : { "inf", "INF", "nan", "NAN" })
         EXPECT_EQ(text.find(bad), std::string::npos) << text;
+}
+
+// A formula the fit writes is a formula of the worksheet: the real parser reads it without error
+// at every point it was fitted to.
+void ExpectEvaluates(const std::string& text, const Points& points)
+{
+    if (text.empty())
+        return;
+    const std::wstring formula(text.begin(), text.end());
+    for (const auto& [x, y] : points) {
+        int code = -1;
+        const double value = test::EvaluateText(formula.c_str(), x, code);
+        EXPECT_EQ(code, 0) << text << " at x = " << x;
+        EXPECT_TRUE(std::isfinite(value)) << text << " at x = " << x;
+    }
 }
 
 NaeherungMatrix MakeMatrix(int n) { return NaeherungMatrix(n + 1, std::vector<double>(n + 1, 0.0)); }
@@ -135,9 +151,11 @@ class InterpolationTextTest : public NaeherungTest, public ::testing::WithParamI
 TEST_P(InterpolationTextTest, WritesThePolynomial)
 {
     Read(GetParam().points);
+    const Points points = GetPoints(fitter);
     const std::string text = Narrow(FitInterpolationPolynomial(fitter));
     EXPECT_EQ(text, GetParam().formula);
     ExpectNoNonFinite(text);
+    ExpectEvaluates(text, points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, InterpolationTextTest,
@@ -271,9 +289,11 @@ class RegressionTextTest : public NaeherungTest, public ::testing::WithParamInte
 TEST_P(RegressionTextTest, WritesTheFit)
 {
     Read(GetParam().points);
+    const Points points = GetPoints(fitter); // the exponential and power fits take logarithms in place
     const std::string text = Narrow(FitRegression(fitter, GetParam().type));
     EXPECT_EQ(text, GetParam().formula);
     ExpectNoNonFinite(text);
+    ExpectEvaluates(text, points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Line, RegressionTextTest,
