@@ -110,6 +110,7 @@ wxBEGIN_EVENT_TABLE(TRVView, wxView)
     EVT_MENU(XRCID("ICM_SOLVER"), TRVView::OnSolve)
     EVT_UPDATE_UI(XRCID("ICM_SOLVER"), TRVView::OnUpdateSolve)
     EVT_MENU(XRCID("ICM_APPROXIMATIONFUNCTION"), TRVView::OnApproximation)
+    EVT_UPDATE_UI(XRCID("ICM_APPROXIMATIONFUNCTION"), TRVView::OnUpdateApproximation)
     EVT_MENU(XRCID("ICM_SINGLEVALUE"), TRVView::OnSingleValuePanel)
     EVT_UPDATE_UI(XRCID("ICM_SINGLEVALUE"), TRVView::OnUpdateSingleValuePanel)
     // The update of save, sending by mail, feedback and the two web links belong to commands that

@@ -12,6 +12,7 @@
 //   viewtransfer.cpp   building the windows from the document and storing them back
 //   viewfunctions.cpp  reading worksheet lines into function lists, submodules, single values
 //   viewcalc.cpp       calculation commands, the progress dialog, the error display
+//   viewsolve.cpp      the solve and approximation commands
 //   viewedit.cpp       paste, deleting child windows, zoom, page breaks, the function font
 //   viewmacro.cpp      recording macros and playing their steps through the view
 #pragma once
@@ -29,6 +30,7 @@ class TRVBerechnenDlg;
 class DiagDataArrObj;
 class TRVEdit;
 class TRVEquationsControl;
+struct UmformenData;
 class TRVGraphControl;
 class XmlNodeObj;
 class wxPageSetupDialogData;
@@ -163,8 +165,8 @@ private:
     void OnGetFunctions(wxCommandEvent& event);
     void OnComputeValue(wxCommandEvent& event);
 
-    // viewcalc.cpp: the calculation commands, and the label-entry, solver, approximation and
-    // panel commands with their update-UI (disabled while their dialogs are not there).
+    // viewcalc.cpp: the calculation commands, and the label-entry and panel commands with their
+    // update-UI (disabled while their panels are not there).
     void OnUpdateGraph(wxCommandEvent& event);
     void OnUpdateAllGraphs(wxCommandEvent& event);
     void OnNewGraph(wxCommandEvent& event);
@@ -176,11 +178,17 @@ private:
     void OnUpdateInteractiveSolverPanel(wxUpdateUIEvent& event);
     void OnSubmodulesPanel(wxCommandEvent& event);
     void OnUpdateSubmodulesPanel(wxUpdateUIEvent& event);
-    void OnSolve(wxCommandEvent& event);
-    void OnUpdateSolve(wxUpdateUIEvent& event);
-    void OnApproximation(wxCommandEvent& event);
     void OnSingleValuePanel(wxCommandEvent& event);
     void OnUpdateSingleValuePanel(wxUpdateUIEvent& event);
+
+    // viewsolve.cpp: solving the selected equations (enabled while an editor has the focus) and
+    // the approximation function.
+    void OnSolve(wxCommandEvent& event);
+    void OnUpdateSolve(wxUpdateUIEvent& event);
+    // After the options dialog's OK: runs the solve dialog and writes its results.
+    void SolveSelection(TRVEdit& source, const UmformenData& data);
+    void OnApproximation(wxCommandEvent& event);
+    void OnUpdateApproximation(wxUpdateUIEvent& event);
 
     // viewedit.cpp
     bool IsActiveDiagramFocused() const;

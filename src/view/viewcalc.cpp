@@ -368,8 +368,5 @@ void TRVView::OnInteractiveSolverPanel(wxCommandEvent& /*event*/) { }
 void TRVView::OnUpdateInteractiveSolverPanel(wxUpdateUIEvent& event) { event.Enable(false); }
 void TRVView::OnSubmodulesPanel(wxCommandEvent& /*event*/) { }
 void TRVView::OnUpdateSubmodulesPanel(wxUpdateUIEvent& event) { event.Enable(false); }
-void TRVView::OnSolve(wxCommandEvent& /*event*/) { }
-void TRVView::OnUpdateSolve(wxUpdateUIEvent& event) { event.Enable(false); }
-void TRVView::OnApproximation(wxCommandEvent& /*event*/) { }
 void TRVView::OnSingleValuePanel(wxCommandEvent& /*event*/) { }
 void TRVView::OnUpdateSingleValuePanel(wxUpdateUIEvent& event) { event.Enable(false); }

@@ -1,0 +1,216 @@
+#include "dialogs/naeherungdlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tokenzr.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/myapp.h"
+#include "document/worksheetrecords.h"
+#include "parser/zahlformat.h"
+
+namespace rv {
+namespace {
+
+// The type radios "ID_SW1<digit>" by the digit: there is no radio for 1, the three-point fit,
+// which is the notebook's second page.
+constexpr int kTypeDigits[] = { 0, 2, 3, 4, 5 };
+constexpr char kTypePrefix[] = "ID_SW1";
+constexpr int kExponentialPage = 1;
+// The texts of the three points are kept to this length.
+constexpr std::size_t kMaxPointText = 80;
+
+const char* const kXNames[] = { "ID_X1", "ID_X2", "ID_X3" };
+const char* const kYNames[] = { "ID_Y1", "ID_Y2", "ID_Y3" };
+
+} // namespace
+} // namespace rv
+
+TRVNaeherungDlg::TRVNaeherungDlg(ApproximationData* record) : data(record)
+{
+    BindOkCancel();
+    const auto id = [](const char* name) { return wxXmlResource::GetXRCID(name); };
+    Bind(wxEVT_TEXT_ENTER, &TRVNaeherungDlg::OnAddEntry, this, id("ID_NEWLINE"));
+    Bind(wxEVT_LISTBOX, &TRVNaeherungDlg::OnListSelected, this, id("ID_PARAMETER"));
+    Bind(wxEVT_CHECKBOX, &TRVNaeherungDlg::OnCurrentGraph, this, id("ID_CURGRAPH"));
+    Bind(wxEVT_TEXT, &TRVNaeherungDlg::OnPointChanged, this, id("ID_X1"));
+    Bind(wxEVT_TEXT, &TRVNaeherungDlg::OnPointChanged, this, id("ID_X2"));
+    Bind(wxEVT_BUTTON, &TRVNaeherungDlg::OnAddEntry, this, wxID_YES);
+    Bind(wxEVT_BUTTON, &TRVNaeherungDlg::OnDeleteEntry, this, wxID_NO);
+    Bind(wxEVT_BUTTON, &TRVNaeherungDlg::OnDeleteAll, this, id("IDIGNORE"));
+    for (const int digit : rv::kTypeDigits)
+        Bind(wxEVT_RADIOBUTTON, &TRVNaeherungDlg::OnTypeChanged, this,
+            id(rv::RadioName(rv::kTypePrefix, digit).utf8_str()));
+}
+
+bool TRVNaeherungDlg::Init(wxWindow* parent, int helpId, const wxString& title)
+{
+    if (!InitDialog(parent, "dlgNaeherung", helpId, title))
+        return false;
+    points = FindListBox("ID_PARAMETER");
+    auto* book = dynamic_cast<wxNotebook*>(FindWindow(wxXmlResource::GetXRCID("ID_PARAMBK")));
+    if (points == nullptr || book == nullptr)
+        return false;
+    if (data->Mode != ApproximationData::kThreePointExponential)
+        SetRadioValue(rv::kTypePrefix, data->Mode);
+    book->SetSelection(data->Mode == ApproximationData::kThreePointExponential ? rv::kExponentialPage : 0);
+    if (wxCheckBox* box = FindCheckBox("ID_CURGRAPH"))
+        box->SetValue(data->CurGraph);
+    if (wxTextCtrl* name = FindTextCtrl("ID_ERGEBNIS"))
+        name->ChangeValue(wxString(data->ErgStr.GetData()));
+    wxStringTokenizer entries(wxString(data->ParamStr.GetData()), wxT(" "), wxTOKEN_STRTOK);
+    while (entries.HasMoreTokens())
+        points->Append(entries.GetNextToken());
+    for (int i = 0; i < 3; ++i) {
+        if (wxTextCtrl* x = FindTextCtrl(rv::kXNames[i]))
+            x->ChangeValue(wxString(data->XStr[i].GetData()));
+        if (wxTextCtrl* y = FindTextCtrl(rv::kYNames[i]))
+            y->ChangeValue(wxString(data->YStr[i].GetData()));
+    }
+    UpdateThirdX();
+    UpdateSourceControls();
+    Refresh();
+    SetPointRange(data->Mode);
+    if (wxSpinCtrl* count = FindSpinCtrl("ID_NUMPTS"))
+        count->SetValue(data->NumPts);
+    if (wxTextCtrl* name = FindTextCtrl("ID_ERGEBNIS"))
+        name->SetFocus();
+    return true;
+}
+
+void TRVNaeherungDlg::UpdateThirdX()
+{
+    wxTextCtrl* x1 = FindTextCtrl("ID_X1");
+    wxTextCtrl* x2 = FindTextCtrl("ID_X2");
+    wxTextCtrl* x3 = FindTextCtrl("ID_X3");
+    if (x1 == nullptr || x2 == nullptr || x3 == nullptr)
+        return;
+    const ZahlFormatObj format(wxGetApp().GetSeparators());
+    const double a = format.ToDouble(x1->GetValue().wc_str());
+    const double b = format.ToDouble(x2->GetValue().wc_str());
+    KLPStr text;
+    format.FormatNumber(text, b + (b - a), wxGetApp().Settings().numberFormat, 0);
+    x3->ChangeValue(wxString(text.GetData()));
+}
+
+void TRVNaeherungDlg::UpdateSourceControls()
+{
+    const wxCheckBox* box = FindCheckBox("ID_CURGRAPH");
+    data->CurGraph = box != nullptr && box->GetValue();
+    if (wxTextCtrl* x3 = FindTextCtrl("ID_X3"))
+        x3->Enable(false);
+    const bool typed = !data->CurGraph;
+    for (const char* name : { "ID_PARAMETER", "ID_NEWLINE", "wxID_YES", "wxID_NO", "IDIGNORE" })
+        if (wxWindow* window = FindWindow(wxXmlResource::GetXRCID(name)))
+            window->Enable(typed);
+    for (const char* name : { "ID_NUMPTSTEXT", "ID_NUMPTS" })
+        if (wxWindow* window = FindWindow(wxXmlResource::GetXRCID(name)))
+            window->Enable(!typed);
+}
+
+int TRVNaeherungDlg::SelectedType() const
+{
+    for (const int digit : rv::kTypeDigits) {
+        const wxRadioButton* radio = FindRadioButton(rv::RadioName(rv::kTypePrefix, digit).utf8_str());
+        if (radio != nullptr && radio->GetValue())
+            return digit;
+    }
+    return -1;
+}
+
+void TRVNaeherungDlg::SetPointRange(int type)
+{
+    wxSpinCtrl* count = FindSpinCtrl("ID_NUMPTS");
+    if (count == nullptr)
+        return;
+    const int maximum = type != ApproximationData::kPolynomial ? kMaxRegressionPoints : kMaxPolynomialPoints;
+    const int value = count->GetValue();
+    count->SetRange(kMinPoints, maximum);
+    if (value > maximum)
+        count->SetValue(maximum);
+}
+
+void TRVNaeherungDlg::OnTypeChanged(wxCommandEvent& /*event*/)
+{
+    const int type = SelectedType();
+    SetPointRange(type < 0 ? 0 : type);
+}
+
+void TRVNaeherungDlg::OnCurrentGraph(wxCommandEvent& /*event*/) { UpdateSourceControls(); }
+
+void TRVNaeherungDlg::OnPointChanged(wxCommandEvent& /*event*/) { UpdateThirdX(); }
+
+void TRVNaeherungDlg::OnListSelected(wxCommandEvent& /*event*/)
+{
+    wxTextCtrl* line = FindTextCtrl("ID_NEWLINE");
+    const int selection = points->GetSelection();
+    if (line != nullptr && selection != wxNOT_FOUND)
+        line->ChangeValue(points->GetString(static_cast<unsigned>(selection)));
+}
+
+void TRVNaeherungDlg::OnAddEntry(wxCommandEvent& /*event*/)
+{
+    wxTextCtrl* line = FindTextCtrl("ID_NEWLINE");
+    const wxString text = line != nullptr ? line->GetValue() : wxString();
+    bool listed = false;
+    for (unsigned i = 0; i < points->GetCount() && !listed; ++i)
+        listed = points->GetString(i).CmpNoCase(text) == 0;
+    if (text.empty() || listed) {
+        wxBell();
+        return;
+    }
+    points->Append(text);
+    line->ChangeValue(wxString());
+}
+
+void TRVNaeherungDlg::OnDeleteEntry(wxCommandEvent& /*event*/)
+{
+    const int selection = points->GetSelection();
+    if (selection == wxNOT_FOUND) {
+        wxBell();
+        return;
+    }
+    points->Delete(static_cast<unsigned>(selection));
+}
+
+void TRVNaeherungDlg::OnDeleteAll(wxCommandEvent& /*event*/) { points->Clear(); }
+
+void TRVNaeherungDlg::OnOK(wxCommandEvent& /*event*/)
+{
+    if (const wxTextCtrl* name = FindTextCtrl("ID_ERGEBNIS"))
+        data->ErgStr.Assign(name->GetValue().wc_str());
+    wxString list;
+    for (unsigned i = 0; i < points->GetCount(); ++i) {
+        if (i > 0)
+            list += wxT(" ");
+        list += points->GetString(i);
+    }
+    if (const wxTextCtrl* line = FindTextCtrl("ID_NEWLINE"); line != nullptr && !line->GetValue().empty())
+        list += wxT(" ") + line->GetValue();
+    data->ParamStr.Assign(list.wc_str());
+    for (int i = 0; i < 3; ++i) {
+        if (const wxTextCtrl* x = FindTextCtrl(rv::kXNames[i]))
+            data->XStr[i].Assign(x->GetValue().Left(rv::kMaxPointText).wc_str());
+        if (const wxTextCtrl* y = FindTextCtrl(rv::kYNames[i]))
+            data->YStr[i].Assign(y->GetValue().Left(rv::kMaxPointText).wc_str());
+    }
+    if (const int type = SelectedType(); type >= 0)
+        data->Mode = static_cast<std::uint16_t>(type);
+    const auto* book = dynamic_cast<wxNotebook*>(FindWindow(wxXmlResource::GetXRCID("ID_PARAMBK")));
+    if (book != nullptr && book->GetSelection() == rv::kExponentialPage)
+        data->Mode = ApproximationData::kThreePointExponential;
+    if (const wxCheckBox* box = FindCheckBox("ID_CURGRAPH"))
+        data->CurGraph = box->GetValue();
+    if (const wxSpinCtrl* count = FindSpinCtrl("ID_NUMPTS"))
+        data->NumPts = count->GetValue();
+    EndModal(wxID_OK);
+}
+
+void TRVNaeherungDlg::OnCancel(wxCommandEvent& /*event*/) { EndModal(wxID_CANCEL); }

@@ -1,0 +1,46 @@
+// The approximation dialog: the name of the function to insert, the kind of fit, and the points,
+// typed as a list, taken from the current graph of the active diagram, or, for the exponential
+// through three points, as three X/Y pairs with equidistant X values. It edits the worksheet's
+// approximation record; the approximation command runs the fit after OK.
+#pragma once
+
+#include "dialogs/hilfedlg.h"
+
+struct ApproximationData;
+
+class TRVNaeherungDlg : public TRVHilfeDlg {
+public:
+    static constexpr int kHelpId = 3014;
+    // The point count range: up to 1000 for the polynomial, up to 20 for the other fits.
+    static constexpr int kMinPoints = 2;
+    static constexpr int kMaxPolynomialPoints = 1000;
+    static constexpr int kMaxRegressionPoints = 20;
+
+    explicit TRVNaeherungDlg(ApproximationData* data);
+
+    bool Init(wxWindow* parent, int helpId, const wxString& title);
+
+    // X3 := X2 + (X2 - X1), so that the three points lie equidistant.
+    void UpdateThirdX();
+    // Takes the "From current graph" box into the record at once and enables the point list or
+    // the point count accordingly.
+    void UpdateSourceControls();
+
+    void OnOK(wxCommandEvent& event) override;
+    void OnCancel(wxCommandEvent& event) override;
+
+private:
+    void OnAddEntry(wxCommandEvent& event);
+    void OnDeleteEntry(wxCommandEvent& event);
+    void OnDeleteAll(wxCommandEvent& event);
+    void OnListSelected(wxCommandEvent& event);
+    void OnCurrentGraph(wxCommandEvent& event);
+    void OnPointChanged(wxCommandEvent& event);
+    void OnTypeChanged(wxCommandEvent& event);
+    // The digit of the selected type radio; -1 when none is selected.
+    int SelectedType() const;
+    void SetPointRange(int type);
+
+    ApproximationData* data;
+    wxListBox* points = nullptr; // ID_PARAMETER
+};

@@ -1,0 +1,380 @@
+// The solve and approximation commands: the solve options dialog and the solve dialog over the
+// selected equations, the results written back into the worksheet; the fit of a function to
+// typed points, to the current graph or to three points, inserted as a formula line.
+#include <cmath>
+#include <wx/msgdlg.h>
+
+#include "app/myapp.h"
+#include "diagram/graphcontrol.h"
+#include "dialogs/naeherungdlg.h"
+#include "dialogs/solverdlg.h"
+#include "dialogs/umformendlg.h"
+#include "editor/edit.h"
+#include "editor/textcalc.h"
+#include "parser/parser.h"
+#include "solver/naeherung.h"
+#include "solver/solverobj.h"
+#include "view/trvview.h"
+
+namespace rv {
+namespace {
+
+const wxString kCaption = wxASCII_STR(kProductName);
+
+// The solve command's option to be reminded to save first.
+constexpr int kOptAskSaveBeforeSolving = 0x20;
+// A comment line of the solve command is written bold at the heading height.
+constexpr int kCommentAttribute = kAttrHeightFollows | kAttrBold;
+constexpr int kCommentHeight = 12;
+
+// The three-point exponential fit gives up when the points lie on a line within this share, or
+// when the X step or the fitted factor is below the smallest magnitude.
+constexpr double kLineTolerance = 0.001;
+constexpr double kTiny = 1e-30;
+
+void Warn(const wxString& text)
+{
+    wxMessageBox(text, kCaption, wxOK | wxICON_EXCLAMATION | wxCENTRE, wxTheApp->GetTopWindow());
+}
+
+// The texts of a template between the file form and the form the user sees.
+void ConvertTemplate(AuflVorlageStruct& t, const ZahlFormatObj& format, bool toUser)
+{
+    const auto convert = [&](KLPStr& text) {
+        if (toUser)
+            format.ToUserFormat(text);
+        else
+            format.FromUserFormat(text);
+    };
+    convert(t.ErgStr);
+    convert(t.KeepStr);
+    convert(t.KeeptogetherStr);
+    for (bool more = t.ParamList.MoveFirst(); more; more = t.ParamList.MoveNext())
+        convert(*t.ParamList.GetCurrent());
+}
+
+void ConvertTemplates(AuflVorlageObj& templates, const ZahlFormatObj& format, bool toUser)
+{
+    for (bool more = templates.MoveFirst(); more; more = templates.MoveNext())
+        ConvertTemplate(*templates.GetCurrent(), format, toUser);
+}
+
+// Inserts text at the caret and returns the offsets of the inserted range.
+std::pair<int, int> InsertAtCaret(TRVEdit& editor, const wchar_t* text)
+{
+    int from = 0;
+    int to = 0;
+    editor.GetSelectionOffsets(from, to);
+    editor.InsertText(text, true, true, false);
+    int end = 0;
+    editor.GetSelectionOffsets(to, end);
+    return { from, end };
+}
+
+// Writes a number of a formula so that it reads back as the value.
+wxString FormulaNumber(const ZahlFormatObj& format, double value, int type)
+{
+    KLPStr text;
+    format.FormatFormulaNumber(text, value, type);
+    return wxString(text.GetData());
+}
+
+// The exponential a + b*exp(c*(x - X1)) through three points of equidistant X (X3 is not read):
+// empty when the points lie on a line or the X step is too small, or when the fit has no
+// positive growth factor.
+wxString ThreePointExponential(const ApproximationData& data, const ZahlFormatObj& format, int type)
+{
+    const double x1 = format.ToDouble(data.XStr[0].GetData());
+    const double x2 = format.ToDouble(data.XStr[1].GetData());
+    const double y1 = format.ToDouble(data.YStr[0].GetData());
+    const double y2 = format.ToDouble(data.YStr[1].GetData());
+    const double y3 = format.ToDouble(data.YStr[2].GetData());
+    const double d1 = y2 - y1;
+    const double d2 = y3 - y1;
+    const double twice = 2 * std::fabs(d1);
+    if ((twice * (1 - kLineTolerance) <= std::fabs(d2) && std::fabs(d2) <= twice * (1 + kLineTolerance))
+        || std::fabs(x2 - x1) < kTiny)
+        return {};
+    const double b = d1 * d1 / (d2 - 2 * d1);
+    if (!(std::fabs(b) > kTiny))
+        return {};
+    const double q = (d1 + b) / b;
+    if (!(q > kTiny))
+        return {};
+    const double a = y1 - b;
+    const double c = std::log(q) / (x2 - x1);
+    wxString out = FormulaNumber(format, a, type);
+    if (b >= 0)
+        out += wxT("+");
+    out += FormulaNumber(format, b, type) + wxT("*exp(") + FormulaNumber(format, c, type) + wxT("*(x");
+    if (x1 <= 0)
+        out += wxT("+");
+    out += FormulaNumber(format, 0.0 - x1, type) + wxT("))");
+    return out;
+}
+
+} // namespace
+} // namespace rv
+
+void TRVView::OnUpdateSolve(wxUpdateUIEvent& event)
+{
+    event.Enable(dynamic_cast<TRVEdit*>(wxWindow::FindFocus()) != nullptr);
+}
+
+void TRVView::OnUpdateApproximation(wxUpdateUIEvent& event) { event.Enable(true); }
+
+void TRVView::OnSolve(wxCommandEvent& /*event*/)
+{
+    if (document_ == nullptr || editor_ == nullptr)
+        return;
+    TRVDocument& doc = *document_;
+    TRVEdit* target = dynamic_cast<TRVEdit*>(wxWindow::FindFocus());
+    if (target == nullptr)
+        target = editor_;
+    wxWindow* top = wxTheApp->GetTopWindow();
+    if (doc.IsModified() && wxGetApp().IsOption(rv::kOptAskSaveBeforeSolving)
+        && wxMessageBox(_("Before solving functions the document should be saved. Save file now ?"), rv::kCaption,
+               wxYES_NO | wxICON_QUESTION | wxCENTRE, top)
+            == wxYES) {
+        wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+        if (wxDocManager* manager = GetDocumentManager())
+            manager->ProcessEvent(save);
+    }
+    const ZahlFormatObj format(*doc.GetParser());
+    rv::ConvertTemplates(doc.SolveTemplates, format, true);
+
+    int selStart = 0;
+    int selEnd = 0;
+    target->GetSelectionOffsets(selStart, selEnd);
+    UmformenData data;
+    data.functionSelection = selStart != selEnd ? 1 : 0;
+    data.resultHistory = &doc.GetResultHistory();
+    data.keepHistory = &doc.GetKeepHistory();
+    data.keepTogetherHistory = &doc.GetKeeptogetherHistory();
+    data.templates = &doc.SolveTemplates;
+    int answer = wxID_CANCEL;
+    {
+        auto* dialog = new TRVUmformenDlg(&data);
+        if (dialog->Init(top, TRVUmformenDlg::kHelpId, _("Solve functions")))
+            answer = dialog->ShowModal();
+        dialog->Destroy();
+    }
+    if (doc.SolveTemplates.GetLastIndex() < 0)
+        doc.SolveTemplates.Append();
+    doc.SolveTemplates.SetCurrent(0);
+    *doc.SolveTemplates.GetCurrent() = data.templ;
+    rv::ConvertTemplates(doc.SolveTemplates, format, false);
+
+    if (answer == wxID_OK)
+        SolveSelection(*target, data);
+
+    doc.Modify(true);
+    target->SetFocus();
+    doc.SolveTemplates.SetCurrent(0);
+    doc.SolveTemplates.GetCurrent()->Name = L"";
+}
+
+void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
+{
+    TRVDocument& doc = *document_;
+    TRVEdit* target = &source;
+    wxWindow* top = wxTheApp->GetTopWindow();
+    // A last line with text gets a line break behind it, so that results can follow it.
+    if (const int last = target->GetLastLineIndex(); last > 0 && target->GetLineLength(last - 1) > 0) {
+        int from = 0;
+        int to = 0;
+        target->GetSelectionOffsets(from, to);
+        const int end = target->GetTextLength();
+        target->SetSelectionOffsets(end, end, false);
+        target->InsertText(L"\r\n", false, true, false);
+        target->SetSelectionOffsets(from, to, false);
+    }
+    // The edited template under its name (it is in file form again here).
+    doc.SolveTemplates.SetCurrent(0);
+    const AuflVorlageStruct stored = *doc.SolveTemplates.GetCurrent();
+    bool replaced = false;
+    for (int i = 1; i <= doc.SolveTemplates.GetLastIndex(); ++i) {
+        doc.SolveTemplates.SetCurrent(i);
+        if (doc.SolveTemplates.GetCurrent()->Name == stored.Name) {
+            *doc.SolveTemplates.GetCurrent() = stored;
+            replaced = true;
+        }
+    }
+    if (!replaced && stored.Name.GetLength() > 0) {
+        doc.SolveTemplates.Append();
+        *doc.SolveTemplates.GetCurrent() = stored;
+    }
+
+    // The equations: the selected lines, the definitions of the template in front.
+    FunctionArrObj equations;
+    ReadFunctions(equations, false, target);
+    const bool worksheet = target == editor_;
+    if (worksheet)
+        BracketLabels(&equations, 0, 0);
+    const AuflVorlageStruct& t = data.templ;
+    KLStrListObj definitions = t.ParamList;
+    int added = 0;
+    for (bool more = definitions.MoveFirst(); more; more = definitions.MoveNext()) {
+        if (equations.GetLastIndex() >= 1) {
+            equations.SetCurrent(1);
+            equations.Insert();
+        } else {
+            equations.Append();
+        }
+        SplitFunctionLine(definitions.GetCurrent()->GetData(), *equations.GetCurrent(), target);
+        ++added;
+    }
+    if (added > 0)
+        BracketLabels(&equations, 1, added);
+
+    const int flags = t.Mode + (t.Append & SolveTemplateBase::kSingleStep) + (t.Append & SolveTemplateBase::kShorten)
+        + ((t.Append & SolveTemplateBase::kShowRules) != 0 ? SolverObj::kFlagKeepStepLog : 0);
+    int result = TRVSolverDlg::kNotSolved;
+    {
+        auto* dialog = new TRVSolverDlg(
+            &equations, t.ErgStr.GetData(), t.KeepStr.GetData(), t.KeeptogetherStr.GetData(), flags, doc.GetParser());
+        if (dialog->Init(top, TRVSolverDlg::kHelpId, _("Solve functions")))
+            result = dialog->ShowModal();
+        dialog->Destroy();
+    }
+    if (result != TRVSolverDlg::kSolved)
+        return;
+    if (target != editor_
+        && wxMessageBox(_("Insert results in function editor\ninstead of current equations editor ?\nGraphs can only "
+                          "be computed in function editor !"),
+               wxGetTranslation(rv::kCaption), wxYES_NO | wxICON_QUESTION, top)
+            == wxYES)
+        target = editor_;
+
+    ReadFunctions(*functions_, true, target);
+    int from = 0;
+    int to = 0;
+    target->GetSelectionOffsets(from, to);
+    int firstLine = target->GetLineFromOffset(from);
+    int lastLine = firstLine;
+    if (data.functionSelection != 0) {
+        lastLine = target->GetLineFromOffset(to);
+        if (to == target->GetLineStartOffset(lastLine) && lastLine > firstLine)
+            --lastLine;
+    } else {
+        firstLine = lastLine = target->GetLineFromOffset(to);
+    }
+    const bool append = (t.Append & SolveTemplateBase::kAppendResult) != 0;
+    if (append) {
+        const int end = target->GetTextLength();
+        target->SetSelectionOffsets(end, end, true);
+    } else {
+        const int start = target->GetLineStartOffset(firstLine);
+        const int stop = lastLine + 1 < target->GetLastLineIndex() ? target->GetLineStartOffset(lastLine + 1)
+                                                                   : target->GetTextLength();
+        target->SetSelectionOffsets(start, stop, false);
+        target->Cut();
+    }
+    int insertStart = 0;
+    int unused = 0;
+    target->GetSelectionOffsets(insertStart, unused);
+    const int firstInsertLine = target->GetLineFromOffset(insertStart);
+
+    if ((t.Append & SolveTemplateBase::kAddComment) != 0) {
+        wxString comment = wxT(" ") + wxString(t.Name.GetData()) + wxT(" ");
+        if (definitions.GetLastIndex() >= 0) {
+            const wxString separator(wxGetApp().GetSeparators().listSeparator.GetData());
+            wxString list;
+            for (bool more = definitions.MoveFirst(); more; more = definitions.MoveNext())
+                list += (list.empty() ? wxString() : separator) + wxString(definitions.GetCurrent()->GetData());
+            comment += wxT("(") + list + wxT(")");
+        }
+        comment += wxT("\r\n");
+        if (comment.length() > 4) {
+            const auto [start, end] = rv::InsertAtCaret(*target, comment.wc_str());
+            target->SetSelectionOffsets(start, end, false);
+            target->ApplyCharFormat(rv::kCommentAttribute, rv::kCommentHeight);
+            target->SetSelectionOffsets(end, end, true);
+        }
+    }
+    wxString results;
+    for (int i = 1; i <= equations.GetLastIndex(); ++i) {
+        equations.SetCurrent(i);
+        const CpxObj& entry = *equations.GetCurrent();
+        if (append && (entry.flags & CpxObj::kValueValid) == 0)
+            continue;
+        results += wxString(entry.label.GetData()) + wxT(" = ") + wxString(entry.term.GetData()) + wxT("\r\n");
+    }
+    if (!results.empty())
+        rv::InsertAtCaret(*target, results.wc_str());
+    int caret = 0;
+    target->GetSelectionOffsets(unused, caret);
+    const int caretLineStart = target->GetLineStartOffset(target->GetLineFromOffset(caret));
+    target->SetSelectionOffsets(target->GetLineStartOffset(firstInsertLine), caretLineStart, true);
+}
+
+void TRVView::OnApproximation(wxCommandEvent& /*event*/)
+{
+    if (document_ == nullptr || editor_ == nullptr)
+        return;
+    TRVDocument& doc = *document_;
+    ApproximationData& data = doc.ApproximationData;
+    int answer = wxID_CANCEL;
+    {
+        auto* dialog = new TRVNaeherungDlg(&data);
+        if (dialog->Init(wxTheApp->GetTopWindow(), TRVNaeherungDlg::kHelpId, _("Approximation function")))
+            answer = dialog->ShowModal();
+        dialog->Destroy();
+    }
+    if (answer != wxID_OK)
+        return;
+    const ZahlFormatObj format(*doc.GetParser());
+    wxString result;
+    if (data.Mode == ApproximationData::kThreePointExponential) {
+        const int type
+            = wxGetApp().Settings().numberFormat != 0 ? ZahlFormatObj::kFormatExp4 : ZahlFormatObj::kFormatTrimmed;
+        result = rv::ThreePointExponential(data, format, type);
+    } else {
+        NaeherungObj fitter(format);
+        if (data.CurGraph && activeDiagram_ != nullptr && activeDiagram_->Data.Graphs.HasGraphs()) {
+            const GraphDataObj& graph = activeDiagram_->Data.Graphs.GetCurrentGraph();
+            const int n = graph.GetCount();
+            if (data.NumPts > n)
+                data.NumPts = n;
+            const int count = data.NumPts;
+            const wxString separator(format.GetSeparators().listSeparator.GetData());
+            wxString points;
+            int p = 0;
+            for (int i = 0; i < count && n > 0; ++i) {
+                if (i == count - 1)
+                    p = n - 1;
+                KLPStr x;
+                KLPStr y;
+                format.FormatNumber(x, graph.GetX(p), ZahlFormatObj::kFormatTrimmed, 0);
+                format.FormatNumber(y, graph.GetY(p).re, ZahlFormatObj::kFormatTrimmed, 0);
+                points += wxString(x.GetData()) + separator + wxString(y.GetData()) + wxT(" ");
+                if (count > 1) {
+                    const int next = static_cast<int>(std::floor((n - 1) * double(i + 1) / (count - 1) + 0.5));
+                    p = next == p ? next + 1 : next;
+                }
+            }
+            data.ParamStr.Assign(points.wc_str());
+        }
+        if (!rv::ReadApproxPoints(fitter, data.ParamStr.GetData())) {
+            rv::Warn(_("Couldn't read points !"));
+            return;
+        }
+        const KLPStr fit = data.Mode == ApproximationData::kPolynomial ? rv::FitInterpolationPolynomial(fitter)
+                                                                       : rv::FitRegression(fitter, data.Mode);
+        result = wxString(fit.GetData());
+    }
+    if (result.empty()) {
+        rv::Warn(_("Function couldn't be generated !"));
+        return;
+    }
+    ReadFunctions(*functions_, true, editor_);
+    const int end = editor_->GetTextLength();
+    editor_->SetSelectionOffsets(end, end, true);
+    wxString line = wxT("\r\n");
+    if (data.ErgStr.GetLength() > 0)
+        line += wxT("[") + wxString(data.ErgStr.GetData()) + wxT("] = ");
+    line += result.Strip(wxString::leading) + wxT("\r\n");
+    const auto [start, stop] = rv::InsertAtCaret(*editor_, line.wc_str());
+    editor_->SetSelectionOffsets(start, stop, true);
+    doc.Modify(true);
+}

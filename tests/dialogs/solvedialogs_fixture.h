@@ -1,0 +1,64 @@
+// The solve dialogs on the program's own application object (its resources, separators and
+// settings): opening a dialog on a record, running it modally with a driver that presses its
+// buttons as the dialog's state allows, and reading the solve dialog's protocol back.
+#pragma once
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <wx/button.h>
+#include <wx/timer.h>
+
+#include "app/apptest.h"
+#include "app/myapp.h"
+#include "dialogs/solverdlg.h"
+#include "editor/edit.h"
+#include "parser/cpxobj.h"
+#include "parser/parser.h"
+#include "support/dialogguard.h"
+
+namespace rv::test {
+
+// Runs a dialog modally; every few milliseconds `step` is asked what to do and returns false
+// once it has ended the loop (or pressed the button that ends it).
+inline int RunModalDriven(wxDialog* dialog, std::function<bool()> step)
+{
+    wxTimer timer;
+    bool going = true;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (going && dialog->IsModal())
+            going = step();
+    });
+    timer.Start(5);
+    const RealModalLoop loop;
+    const int result = dialog->ShowModal();
+    timer.Stop();
+    return result;
+}
+
+// A press of a dialog button, as the button sends it.
+inline void PressButton(wxDialog* dialog, int id)
+{
+    wxWindow* button = dialog->FindWindow(id);
+    wxCommandEvent press(wxEVT_BUTTON, id);
+    press.SetEventObject(button);
+    if (button != nullptr)
+        button->GetEventHandler()->ProcessEvent(press);
+    else
+        dialog->ProcessWindowEvent(press);
+}
+
+inline std::wstring Protocol(TRVEditDlg& dialog) { return std::wstring(dialog.GetEditor()->GetPlainText()); }
+
+// Equations in the solver's form: bracketed labels, "label = term" split.
+inline void FillEquations(FunctionArrObj& list, std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> items)
+{
+    list.Clear(true);
+    for (const auto& [label, term] : items) {
+        list.Append();
+        list.GetCurrent()->label = label;
+        list.GetCurrent()->term = term;
+    }
+}
+
+} // namespace rv::test
