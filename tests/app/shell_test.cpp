@@ -621,9 +621,9 @@ TEST(Shell, CommandsWithoutHandlersAreDisabledAndTheOthersLeftAlone)
     const struct {
         int id;
         bool disabled;
-    } cases[] = { { wxID_DUPLICATE, true }, { XRCID("ICM_SOLVER"), true }, { XRCID("CMD_ZOOMIN"), true },
-        { XRCID("ICM_FEEDBACK"), true }, { XRCID("CMD_OPTIONEN"), true }, { wxID_ABOUT, true }, { wxID_EXIT, false },
-        { wxID_HELP_CONTENTS, false }, { wxID_NEW, false }, { wxID_FILE1, false } };
+    } cases[] = { { wxID_DUPLICATE, true }, { XRCID("CMD_ZOOMIN"), true }, { XRCID("ICM_FEEDBACK"), true },
+        { XRCID("CMD_OPTIONEN"), true }, { wxID_ABOUT, true }, { wxID_EXIT, false }, { wxID_HELP_CONTENTS, false },
+        { wxID_NEW, false }, { wxID_FILE1, false } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         wxUpdateUIEvent update(c.id);
