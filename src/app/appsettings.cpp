@@ -116,6 +116,9 @@ MyAppSettings::MyAppSettings() : regional_(ZahlFormatObj::GetDefaultFormat())
     commentFontStyle = rv::setting::kCommentFontStyleDefault;
     graphLoadOptions.decimalSeparator = GetSeparatorsRecord().decimalSeparator;
     graphLoadOptions.listSeparator = GetSeparatorsRecord().listSeparator;
+    homepageAddress = rv::setting::kHomepageDefault;
+    forumAddress = rv::setting::kForumDefault;
+    feedbackAddress = rv::setting::kFeedbackAddressDefault;
 }
 
 void MyAppSettings::ReadConfig(bool fromDefaults, const HistoryHook& loadHistory)
@@ -146,6 +149,14 @@ void MyAppSettings::ReadConfig(bool fromDefaults, const HistoryHook& loadHistory
     for (const rv::LoadFlagEntry& entry : rv::kLoadFlagEntries)
         load.*entry.member = rv::ReadOr(config, entry.key) != 0;
     load.xValuesColumn = rv::ReadOr(config, kLoadXValuesColumn);
+
+    const auto readText = [&config](const wchar_t* key, const wchar_t* fallback) {
+        wxString value;
+        return config.ReadString(key, value) && !value.empty() ? value : wxString(fallback);
+    };
+    homepageAddress = readText(kHomepagePath, kHomepageDefault);
+    forumAddress = readText(kForumPath, kForumDefault);
+    feedbackAddress = readText(kFeedbackAddressPath, kFeedbackAddressDefault);
 
     if (loadHistory)
         loadHistory(config.User());

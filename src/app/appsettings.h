@@ -80,6 +80,10 @@ public:
     int undoCount;
     int solverDbgOut;
     GraphFileLoadOptions graphLoadOptions;
+    // The web links and the feedback address; read with their defaults, never written back.
+    wxString homepageAddress;
+    wxString forumAddress;
+    wxString feedbackAddress;
 
 private:
     int* IntMember(const wchar_t* path);

@@ -15,6 +15,7 @@
 #include <wx/toolbar.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/filetypes.h"
 #include "app/mainframe.h"
 #include "app/resources.h"
 #include "document/trvdocument.h"
@@ -81,8 +82,14 @@ bool MyApp::OnInit()
     // GTK sets the user's locale when it starts; numbers are written and read with '.'.
     std::setlocale(LC_NUMERIC, "C");
     const wxArrayString args = argv.GetArguments();
-    if (rv::FindRegistrationSwitch(args) != rv::RegistrationSwitch::None) {
-        // The file type is registered by the desktop layer; the process ends without a window.
+    if (const rv::RegistrationSwitch registration = rv::FindRegistrationSwitch(args);
+        registration != rv::RegistrationSwitch::None) {
+        // The process ends without a window: OnRun finds no tool bar and returns at once.
+        const wxString program = wxStandardPaths::Get().GetExecutablePath();
+        if (registration == rv::RegistrationSwitch::Unregister)
+            rv::UnregisterFileTypes();
+        else
+            rv::RegisterFileTypes(program, registration == rv::RegistrationSwitch::RegisterDebug);
         return true;
     }
     ShowSplash();

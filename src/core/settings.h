@@ -89,6 +89,15 @@ inline constexpr int kLabelFontStyleDefault = '2';
 inline constexpr int kCommentFontStyleDefault = '0';
 inline constexpr const wchar_t* kFilePathPath = L"/Formats/FilePath";
 
+// The product's web addresses and feedback mail address: settings, so that a distribution can
+// point them elsewhere without a new build.
+inline constexpr const wchar_t* kHomepagePath = L"/Links/Homepage";
+inline constexpr const wchar_t* kForumPath = L"/Links/Forum";
+inline constexpr const wchar_t* kFeedbackAddressPath = L"/Links/FeedbackAddress";
+inline constexpr const wchar_t* kHomepageDefault = L"https://www.ravelo-vektis.de/";
+inline constexpr const wchar_t* kForumDefault = L"https://www.ravelo-vektis.de/forum/";
+inline constexpr const wchar_t* kFeedbackAddressDefault = L"feedback@ravelo-vektis.de";
+
 inline constexpr IntSettingKey kLoadMode { L"/Graph-File-Load/Mode", 0 };
 inline constexpr const wchar_t* kLoadDecSeparatorPath = L"/Graph-File-Load/DecSeparator";
 inline constexpr const wchar_t* kLoadListSeparatorPath = L"/Graph-File-Load/ListSeparator";

@@ -236,6 +236,7 @@ public:
     void OnFontHeightDialog(wxCommandEvent& event);
     void OnFontHeight(wxCommandEvent& event);
     void OnUpdateSpreadCopy(wxUpdateUIEvent& event);
+    void OnSpreadCopy(wxCommandEvent& event);
 
     // Scrolling by the bars (edit.cpp): the toolkit's events, or one made up for the wheel and
     // for dragging beyond the window.

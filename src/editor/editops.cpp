@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <wx/app.h>
 #include <wx/choicdlg.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/xrc/xmlres.h>
 
 #include "controls/macrorecorder.h"
@@ -14,6 +16,7 @@
 #include "editor/edit.h"
 #include "editor/edithost.h"
 #include "editor/editmacro.h"
+#include "editor/spreadcopy.h"
 #include "editor/toolwindow.h"
 #include "xml/xmltree.h"
 
@@ -276,3 +279,28 @@ void TRVEdit::OnFontHeight(wxCommandEvent&)
 }
 
 void TRVEdit::OnUpdateSpreadCopy(wxUpdateUIEvent& event) { event.Enable(HasFocus()); }
+
+void TRVEdit::OnSpreadCopy(wxCommandEvent&)
+{
+    EditNumberFormat record;
+    record.format = parser;
+    if (!model.selection.IsEmpty()) {
+        TextRange range = model.selection;
+        range.Order();
+        for (int line = range.start.line; line <= range.end.line; ++line) {
+            if (const BruchType* text = model.Line(line)) {
+                record.lines.Append();
+                record.lines.SetCurrentText(text->text.GetData());
+            }
+        }
+    }
+    FormatStrObj sheet;
+    FunctionsToSheetFormulas(record, sheet);
+    if (!wxTheClipboard->Open())
+        return;
+    KLPStr plain;
+    sheet.GetPlainText(plain);
+    wxTheClipboard->Clear();
+    wxTheClipboard->SetData(new wxTextDataObject(wxString(plain.GetData())));
+    wxTheClipboard->Close();
+}

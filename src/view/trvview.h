@@ -209,6 +209,15 @@ private:
     void OnPlayMacro(wxCommandEvent& event);
     void OnUpdatePlayMacro(wxUpdateUIEvent& event);
 
+    // Mail, links and the update of Save (viewdesktop.cpp).
+    void OnSendTo(wxCommandEvent& event);
+    void OnUpdateSave(wxUpdateUIEvent& event);
+    void OnHomepage(wxCommandEvent& event);
+    void OnForum(wxCommandEvent& event);
+    void OnFeedback(wxCommandEvent& event);
+    // Commands that are always there while a worksheet is open.
+    void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);
+
     wxPrintData* printData_ = nullptr;
     wxPageSetupDialogData* pageSetupData_ = nullptr;
     FontRec functionFont_;
