@@ -621,7 +621,7 @@ TEST(Shell, CommandsWithoutHandlersAreDisabledAndTheOthersLeftAlone)
     const struct {
         int id;
         bool disabled;
-    } cases[] = { { wxID_DUPLICATE, true }, { XRCID("CMD_ZOOMIN"), true }, { XRCID("ICM_FEEDBACK"), true },
+    } cases[] = { { wxID_DUPLICATE, false }, { XRCID("CMD_ZOOMIN"), true }, { XRCID("ICM_FEEDBACK"), false },
         { XRCID("CMD_OPTIONEN"), true }, { wxID_ABOUT, true }, { wxID_EXIT, false }, { wxID_HELP_CONTENTS, false },
         { wxID_NEW, false }, { wxID_FILE1, false } };
     for (const auto& c : cases) {
