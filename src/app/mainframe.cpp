@@ -263,7 +263,7 @@ void MyFrame::OnZoom(wxCommandEvent& /*event*/)
         wxBell();
     }
     app.SetZoom(zoom);
-    GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, XRCID("ICM_ZOOM")));
+    GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, XRCID(rv::icm::kZoom)));
 }
 
 void MyFrame::OnAbout(wxCommandEvent& /*event*/)
@@ -279,7 +279,7 @@ void MyFrame::OnOptions(wxCommandEvent& /*event*/)
     if (!manager->GetDocumentsVector().empty()) {
         const int answer = wxMessageBox(
             _("Options dialog can only be opened when all documents are closed !\nClose Documents now ?"),
-            rv::kProductName, wxYES_NO | wxICON_INFORMATION, this);
+            rv::kProductCaption, wxYES_NO | wxICON_INFORMATION, this);
         if (answer != wxYES || !manager->CloseDocuments(false)) {
             return;
         }

@@ -252,7 +252,7 @@ void MyApp::CreateDocManager()
 void MyApp::CreateMainFrame()
 {
     const FrameRect& rect = settings_.frame;
-    auto* frame = new MyFrame(docManager_, nullptr, wxID_ANY, rv::kProductName, wxPoint(rect.x, rect.y),
+    auto* frame = new MyFrame(docManager_, nullptr, wxID_ANY, rv::kProductCaption, wxPoint(rect.x, rect.y),
         wxSize(rect.width, rect.height), wxDEFAULT_FRAME_STYLE | wxHSCROLL | wxVSCROLL);
     frame->SetMenuBar(CreateMainMenuBar());
     statusBar_ = frame->CreateStatusBar(3, wxSTB_DEFAULT_STYLE, 0, "status_line");
@@ -286,7 +286,7 @@ bool MyApp::OpenDocumentFile(const wxString& path)
     }
     // A name from outside may be a folder, a pipe or a device; only a regular file is read.
     if (!rv::IsRegularFile(path)) {
-        wxMessageBox(_("Error opening file ") + path, rv::kProductName, wxOK | wxICON_EXCLAMATION, GetTopWindow());
+        wxMessageBox(_("Error opening file ") + path, rv::kProductCaption, wxOK | wxICON_EXCLAMATION, GetTopWindow());
         return false;
     }
     return docManager_->CreateDocument(path, wxDOC_SILENT) != nullptr;

@@ -18,6 +18,7 @@
 #include "app/appmacrorecorder.h"
 #include "app/appsettings.h"
 #include "app/shellhosts.h"
+#include "core/sharednames.h"
 
 class RVDocManager;
 class RVZoomBox;
@@ -43,12 +44,6 @@ RegistrationSwitch FindRegistrationSwitch(const wxArrayString& args);
 // name holds no '.'. Empty when there is none or it is "/t" (a new worksheet).
 wxString CommandLineDocument(const wxArrayString& args);
 
-// The private clipboard formats, by the names other programs and versions know them by.
-inline constexpr const char* kGraphFormatName = "RaveloVektis Graph 1.1";
-inline constexpr const char* kDiagramFormatName = "RaveloVektis Diagramm 1.2";
-inline constexpr const char* kTextDataFormatName = "RaveloVektis Text Data 1.0";
-
-inline constexpr const char* kProductName = "Ravelo Vektis";
 inline constexpr int kDefaultZoom = 100;
 
 } // namespace rv

@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "controls/clipboardoffer.h"
 #include "platform/picturedata.h"
 
 namespace rv {
@@ -18,17 +19,6 @@ float RatioOf(wxSize size) { return size.y != 0 ? static_cast<float>(size.x) / s
 constexpr int kMaxWindowSide = 16384;
 
 int FittingSide(int side) { return std::clamp(side, 1, kMaxWindowSide); }
-
-// Puts `data` on the clipboard when the clipboard opens; otherwise nothing.
-void OfferToClipboard(wxDataObject* data)
-{
-    std::unique_ptr<wxDataObject> owned(data);
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->Clear();
-        wxTheClipboard->SetData(owned.release());
-        wxTheClipboard->Close();
-    }
-}
 
 } // namespace
 } // namespace rv
@@ -161,7 +151,7 @@ void wxMetafileControl::CopyToClipboard()
     }
     const wxSize size = metafile_.GetSize();
     auto play = [this, size](wxDC& dc) { metafile_.Play(dc, wxRect(size)); };
-    rv::OfferToClipboard(
+    rv::PutOnClipboard(
         rv::CreatePictureDataObject(rv::RenderBitmap(size, play), rv::RenderSvg(size, play), metafile_.GetBits()));
 }
 
@@ -267,7 +257,7 @@ int wxBitmapControl::GetData(void* buffer, int size)
 void wxBitmapControl::CopyToClipboard()
 {
     if (bitmap_ && bitmap_->IsOk()) {
-        rv::OfferToClipboard(rv::CreatePictureDataObject(*bitmap_, std::string(), {}));
+        rv::PutOnClipboard(rv::CreatePictureDataObject(*bitmap_, std::string(), {}));
     }
 }
 

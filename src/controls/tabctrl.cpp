@@ -54,7 +54,7 @@ void HandleTabKey(wxWindow* window, wxKeyEvent& event)
         return;
     case WXK_DELETE:
         if (parent) {
-            wxCommandEvent request(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmDelWindow));
+            wxCommandEvent request(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kDelWindow));
             request.SetEventObject(window);
             parent->GetEventHandler()->AddPendingEvent(request);
         }

@@ -8,14 +8,12 @@
 
 #include <wx/event.h>
 
+#include "core/sharednames.h"
 #include "macrorecorder.h"
 #include "parentctrl.h"
 #include "picturectrl.h"
 
 namespace rv {
-
-// The name under which the worksheet view registers its delete-window request.
-inline constexpr char kIcmDelWindow[] = "ICM_DELWINDOW";
 
 // The key-down routine of every worksheet control: Tab to the next shown child of the parent,
 // Delete as a queued ICM_DELWINDOW request to the parent with `window` as event object; Alt and

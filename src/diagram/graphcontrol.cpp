@@ -47,7 +47,6 @@ constexpr int kLightGrey = 0xC0C0C0;
 
 // The messages of the window, each through the catalogue.
 wxString ErrorDuringCalculation() { return _("Error during diagram calculation !"); }
-constexpr char kProductName[] = "Ravelo Vektis";
 
 wxString ToWx(const KLPStr& s) { return wxString(s.GetData()); }
 
@@ -270,7 +269,7 @@ void TRVGraphControl::DrawDiagrams(wxDC& dc, bool layout, bool logical, bool fix
         DrawLabels(dc);
     } catch (...) {
         wxMessageBox(
-            rv::ErrorDuringCalculation(), rv::kProductName, wxOK, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+            rv::ErrorDuringCalculation(), rv::kProductCaption, wxOK, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     }
 }
 
@@ -661,9 +660,9 @@ void TRVGraphControl::SendToParent(const char* name)
     parent->GetEventHandler()->ProcessEvent(event);
 }
 
-void TRVGraphControl::NotifyModified() { SendToParent(rv::kIcmSetModifiedName); }
+void TRVGraphControl::NotifyModified() { SendToParent(rv::icm::kSetModified); }
 
-void TRVGraphControl::RequestFunctions() { SendToParent(rv::kIcmGetFunktionsName); }
+void TRVGraphControl::RequestFunctions() { SendToParent(rv::icm::kGetFunktions); }
 
 void TRVGraphControl::DiagramUndoRedo(bool redo)
 {

@@ -14,6 +14,7 @@
 #include <wx/dc.h>
 
 #include "controls/tabctrl.h"
+#include "core/sharednames.h"
 #include "diagram/diagdata.h"
 #include "diagram/diagundo.h"
 #include "diagram/legend.h"
@@ -38,9 +39,6 @@ inline constexpr int kLegendOffsetUnitsY = 7070;
 inline constexpr int kHandleIdle = 8;
 inline constexpr int kHandleLegendMove = 11;
 inline constexpr int kHandleLabelMove = 13;
-// The internal messages the window sends its parent.
-inline constexpr char kIcmSetModifiedName[] = "ICM_SETMODIFIED";
-inline constexpr char kIcmGetFunktionsName[] = "ICM_GETFUNKTIONS";
 
 } // namespace rv
 

@@ -11,14 +11,13 @@
 
 #include "core/cp1252.h"
 #include "core/fileio.h"
+#include "core/sharednames.h"
 #include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
 
 namespace rv {
 namespace {
 
-constexpr char kFileTitle[] = "Ravelo Vektis";
-constexpr std::size_t kFileTitleLength = 13;
 constexpr char kFileVersion[] = " V 6.07 - Graph-Datei";
 constexpr char kCreatedPrefix[] = "Erstellt am ";
 constexpr wchar_t kSeparatorKey[] = L"Trennzeichen";
@@ -49,6 +48,14 @@ void DecodeLine(const std::string& bytes, std::wstring& out)
         const auto b = static_cast<unsigned char>(bytes[i]);
         out[i] = b == kMicroByte ? L'u' : cp1252::ToWide(b);
     }
+}
+
+// Whether a line starts with the program's name, as the title line of a table written with a header.
+bool StartsWithFileTitle(const std::wstring& line)
+{
+    return line.size() >= kProductCaptionLength
+        && std::equal(kProductCaption, kProductCaption + kProductCaptionLength, line.begin(),
+            [](char a, wchar_t b) { return static_cast<wchar_t>(static_cast<unsigned char>(a)) == b; });
 }
 
 // Lines of a file or of a text, each at most GraphManagerObj::kMaxTableLine characters.
@@ -384,7 +391,7 @@ bool GraphManagerObj::WriteValueTable(
         std::snprintf(created, sizeof created, "%02hi.%02hi.%4i  %02hi:%02hi:%02hi", static_cast<short>(local.tm_mday),
             static_cast<short>(local.tm_mon + 1), local.tm_year + 1900, static_cast<short>(local.tm_hour),
             static_cast<short>(local.tm_min), static_cast<short>(local.tm_sec));
-        out += rv::kFileTitle;
+        out += rv::kProductCaption;
         out += rv::kFileVersion;
         out += '\n';
         out += rv::kCreatedPrefix;
@@ -493,7 +500,7 @@ bool GraphManagerObj::ReadValueTable(
                 reader.ReadHeaderLine(line);
                 continue;
             }
-            if (fromFile && line.compare(0, rv::kFileTitleLength, L"Ravelo Vektis") == 0) {
+            if (fromFile && rv::StartsWithFileTitle(line)) {
                 std::wstring name;
                 ZahlFormatRec separators;
                 if (!lines.Next(line, tooLong) || !lines.Next(line, tooLong))

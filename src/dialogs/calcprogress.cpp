@@ -155,7 +155,7 @@ void TRVBerechnenDlg::StoreResult(const wchar_t* name)
         }
         const int answer = wxMessageBox(
             wxString::Format(_("Graph with name '%s' not found, create new graph ?"), graphName.GetData()),
-            wxASCII_STR(rv::kProductName), wxYES_NO | wxICON_QUESTION, this);
+            wxASCII_STR(rv::kProductCaption), wxYES_NO | wxICON_QUESTION, this);
         if (answer != wxYES)
             return;
     }
@@ -181,7 +181,7 @@ int TRVBerechnenDlg::AskUniqueGraphName(TRVGraphControl* diagram, KLPStr& name, 
     while (name.GetLength() == 0 || graphs.FindGraph(name.GetData()) != nullptr) {
         if (quiet)
             return wxID_CANCEL;
-        wxTextEntryDialog dialog(parent, _("Function name already used !"), wxASCII_STR(rv::kProductName),
+        wxTextEntryDialog dialog(parent, _("Function name already used !"), wxASCII_STR(rv::kProductCaption),
             wxString(name.GetData()), wxOK | wxCANCEL | wxCENTRE);
         if (dialog.ShowModal() != wxID_OK)
             return wxID_CANCEL;

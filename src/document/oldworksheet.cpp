@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include "core/fileio.h"
+#include "core/sharednames.h"
 #include "diagram/diagdata.h"
 #include "document/oldworksheetreader.h"
 
@@ -404,7 +405,7 @@ bool ReadFunctionFile(RVDaten& data, const wchar_t* fileName, const wchar_t* bas
     LineReader lines(in);
     std::string line;
     bool more = lines.Next(line);
-    if (more && line.compare(0, 13, "Ravelo Vektis") == 0) {
+    if (more && line.compare(0, kProductCaptionLength, kProductCaption) == 0) {
         lines.Next(line); // the date
         more = lines.Next(line);
     }

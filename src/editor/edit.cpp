@@ -28,7 +28,7 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_UPDATE_UI(wxID_UNDO, TRVEdit::OnUpdateUndo)
     EVT_UPDATE_UI(wxID_REDO, TRVEdit::OnUpdateRedo)
     EVT_CHAR(TRVEdit::OnChar)
-    EVT_MENU(XRCID("ICM_SETMODIFIED"), TRVEdit::OnSetModified)
+    EVT_MENU(XRCID(rv::icm::kSetModified), TRVEdit::OnSetModified)
     EVT_LEFT_DOWN(TRVEdit::OnLeftDown)
     EVT_LEFT_UP(TRVEdit::OnLeftUp)
     EVT_LEFT_DCLICK(TRVEdit::OnLeftDClick)
@@ -68,7 +68,7 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_COMMAND(wxID_ANY, wxEVT_RESIZEABLE_RESIZED, TRVEdit::OnChildControlEvent)
     EVT_COMMAND(wxID_ANY, wxEVT_RESIZEABLE_DESTROYED, TRVEdit::OnChildControlEvent)
     EVT_MENU(XRCID("CMD_RESIZEWINDOW"), TRVEdit::OnResizeWindow)
-    EVT_MENU(XRCID("ICM_DELEDIT"), TRVEdit::OnDeleteEdit)
+    EVT_MENU(XRCID(rv::icm::kDelEdit), TRVEdit::OnDeleteEdit)
     EVT_MENU(XRCID("CMD_FRACTIONVIEW"), TRVEdit::OnViewOption)
     EVT_MENU(XRCID("CMD_HIDEDIAGS"), TRVEdit::OnViewOption)
     EVT_MENU(XRCID("CMD_MARKLABELS"), TRVEdit::OnViewOption)
@@ -84,8 +84,8 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_UPDATE_UI(XRCID("CMD_FONTBOLD"), TRVEdit::OnUpdateTextFormat)
     EVT_UPDATE_UI(XRCID("CMD_FONTITALIC"), TRVEdit::OnUpdateTextFormat)
     EVT_UPDATE_UI(XRCID("CMD_FONTUNDERLINE"), TRVEdit::OnUpdateTextFormat)
-    EVT_UPDATE_UI(XRCID("ICM_FONTHEIGHT"), TRVEdit::OnUpdateTextFormat)
-    EVT_MENU(XRCID("ICM_FONTHEIGHT"), TRVEdit::OnFontHeightDialog)
+    EVT_UPDATE_UI(XRCID(rv::icm::kFontHeight), TRVEdit::OnUpdateTextFormat)
+    EVT_MENU(XRCID(rv::icm::kFontHeight), TRVEdit::OnFontHeightDialog)
     EVT_MENU(XRCID("CMD_FONTHEIGHT"), TRVEdit::OnFontHeight)
 wxEND_EVENT_TABLE()
 
@@ -665,7 +665,7 @@ void TRVEdit::OnSetFocus(wxFocusEvent& event)
             caret->Move(caretX, caretY);
         }
         if (wxWindow* parent = GetParent()) {
-            wxCommandEvent focused(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmEditSetFocus));
+            wxCommandEvent focused(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kEditSetFocus));
             focused.SetEventObject(this);
             parent->GetEventHandler()->ProcessEvent(focused);
         }

@@ -23,6 +23,7 @@
 #include <wx/fdrepdlg.h>
 #include <wx/stopwatch.h>
 
+#include "core/sharednames.h"
 #include "editor/edittext.h"
 #include "editor/formuladraw.h"
 #include "editor/formulalayout.h"
@@ -35,15 +36,6 @@ class TRVEdit;
 class wxResizeableControl;
 
 namespace rv {
-
-// The requests an editor sends up: its text changed; it got the focus; the view is to number the
-// child windows again (one was destroyed); the equations window that holds it is to be deleted
-// (the delete item of its context menu) and the request that item sends.
-inline constexpr char kIcmSetModified[] = "ICM_SETMODIFIED";
-inline constexpr char kIcmEditSetFocus[] = "ICM_EDITSETFOCUS";
-inline constexpr char kIcmRenumberChildren[] = "ICM_RENUMBERCHILDREN";
-inline constexpr char kIcmDelEdit[] = "ICM_DELEDIT";
-inline constexpr char kIcmFontHeight[] = "ICM_FONTHEIGHT";
 
 // A press inside the selection becomes a text drag once the mouse moved farther than this.
 inline constexpr int kTextDragDistance = 5;

@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "controls/clipboardoffer.h"
 #include "controls/macrorecorder.h"
 #include "editor/edit.h"
 #include "editor/editmacro.h"
@@ -20,9 +21,6 @@ using namespace rv;
 
 namespace rv {
 namespace {
-
-// The private clipboard format that marks text as coming from a formula editor.
-constexpr char kEditorClipboardFormat[] = "RaveloVektis Text Data 1.0";
 
 constexpr int kKeyCodeDelete = 127;
 constexpr int kKeyCodeBackspace = 8;
@@ -396,7 +394,7 @@ bool TRVEdit::AddTextData(bool remove, bool withBrackets, wxDataObjectComposite&
     if (withBrackets)
         text = wxT("(") + text + wxT(")");
     composite.Add(new wxTextDataObject(text), true);
-    auto* marker = new wxCustomDataObject(wxDataFormat(kEditorClipboardFormat));
+    auto* marker = new wxCustomDataObject(wxDataFormat(rv::kTextDataFormatName));
     const char zero = 0;
     marker->SetData(1, &zero);
     composite.Add(marker);
@@ -437,23 +435,23 @@ wxDataObjectComposite* TRVEdit::CreatePictureData()
 
 void TRVEdit::Copy(bool withBrackets)
 {
-    if (model.selection.IsEmpty() || !wxTheClipboard->Open())
+    if (model.selection.IsEmpty())
         return;
-    wxTheClipboard->Clear();
     // The picture first, so that the text added after it is the preferred format.
     wxDataObjectComposite* composite = CreatePictureData();
     AddTextData(false, withBrackets, *composite);
-    wxTheClipboard->SetData(composite);
-    wxTheClipboard->Close();
+    rv::PutOnClipboard(composite);
 }
 
 void TRVEdit::Cut()
 {
+    rv::ClipboardOffer& offer = rv::ClipboardOffer::Get();
     if (!wxTheClipboard->Open())
         return;
     wxTheClipboard->Clear();
     wxDataObjectComposite* composite = model.selection.IsEmpty() ? new wxDataObjectComposite() : CreatePictureData();
     const bool removed = AddTextData(true, false, *composite);
+    offer.NoteOwnCopy(removed ? composite : nullptr);
     if (removed)
         wxTheClipboard->SetData(composite);
     else
@@ -509,15 +507,7 @@ void TRVEdit::OnExtendSelection(wxCommandEvent&) { ExtendSelection(false); }
 
 void TRVEdit::OnUpdateEditCopy(wxUpdateUIEvent& event) { event.Enable(!model.selection.IsEmpty()); }
 
-void TRVEdit::OnUpdatePaste(wxUpdateUIEvent& event)
-{
-    bool offered = false;
-    if (wxTheClipboard->Open()) {
-        offered = wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
-        wxTheClipboard->Close();
-    }
-    event.Enable(offered);
-}
+void TRVEdit::OnUpdatePaste(wxUpdateUIEvent& event) { event.Enable(rv::ClipboardOffer::Get().HasText()); }
 
 int TRVEdit::FindText(int from, const wchar_t* text, bool matchCase, bool wholeWord, bool backwards)
 {
@@ -564,7 +554,7 @@ void TRVEdit::FindReplaceStep(int step)
         found = FindText(-1, search.c_str(), options.matchCase, options.wholeWord, options.backwards) >= 0;
     }
     if (!found && !search.empty())
-        wxMessageBox(wxString::Format(_("Cannot find string '%s' !"), findData.findText), wxT("Ravelo Vektis"),
+        wxMessageBox(wxString::Format(_("Cannot find string '%s' !"), findData.findText), rv::kProductCaption,
             wxOK | wxICON_WARNING, findDialog != nullptr ? static_cast<wxWindow*>(findDialog) : this);
 }
 

@@ -13,6 +13,7 @@
 #include "controls/resizectrl.h"
 #include "controls/tabctrl.h"
 #include "core/bitarr.h"
+#include "core/sharednames.h"
 #include "editor/edit.h"
 #include "editor/edithost.h"
 #include "editor/editmacro.h"
@@ -105,7 +106,7 @@ void TRVEdit::ShowCaretPosition()
 void TRVEdit::NotifyModified()
 {
     if (wxWindow* parent = GetParent()) {
-        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmSetModified));
+        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kSetModified));
         event.SetEventObject(this);
         parent->GetEventHandler()->ProcessEvent(event);
     }
@@ -158,7 +159,7 @@ void TRVEdit::OnChildControlEvent(wxCommandEvent& event)
     UpdateScrollbars(true, 0, true);
     const int childId = event.GetId();
     if (event.GetEventType() == wxEVT_RESIZEABLE_DESTROYED) {
-        wxCommandEvent renumber(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmRenumberChildren));
+        wxCommandEvent renumber(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kRenumberChildren));
         renumber.SetEventObject(this);
         GetEventHandler()->AddPendingEvent(renumber);
         if (IsRecordingEdits())
@@ -197,7 +198,7 @@ void TRVEdit::OnDeleteEdit(wxCommandEvent&)
         return;
     equations->SetFocus();
     if (wxWindow* worksheet = equations->GetParent()) {
-        wxCommandEvent request(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmDelWindow));
+        wxCommandEvent request(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kDelWindow));
         request.SetEventObject(equations);
         worksheet->GetEventHandler()->AddPendingEvent(request);
     }
@@ -253,7 +254,7 @@ void TRVEdit::OnFontHeightDialog(wxCommandEvent&)
         choices.Add(height);
     }
     wxSingleChoiceDialog dialog(
-        wxTheApp->GetTopWindow(), _("Font height for selected text :"), wxT("Ravelo Vektis"), choices);
+        wxTheApp->GetTopWindow(), _("Font height for selected text :"), rv::kProductCaption, choices);
     dialog.SetSelection(preselected);
     if (dialog.ShowModal() != wxID_OK)
         return;

@@ -39,7 +39,7 @@ std::unique_ptr<wxMenu> TRVChildEdit::CreateContextMenu()
     } else if (menu->GetMenuItemCount() > 0) {
         menu->AppendSeparator();
     }
-    menu->Append(wxXmlResource::GetXRCID(kIcmDelEdit), _("&Delete Window"), _("Delete this window"));
+    menu->Append(wxXmlResource::GetXRCID(rv::icm::kDelEdit), _("&Delete Window"), _("Delete this window"));
     return menu;
 }
 

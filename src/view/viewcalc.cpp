@@ -26,7 +26,7 @@
 namespace rv {
 namespace {
 
-const wxString kTitle = wxASCII_STR(kProductName);
+const wxString kTitle = wxASCII_STR(rv::kProductCaption);
 
 // The entries marked in a vector, as the editor's line marks take them.
 BitArrObj ToBits(const std::vector<bool>& marks)

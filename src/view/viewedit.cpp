@@ -5,13 +5,13 @@
 // handler skipped it: a command that found nothing to do skips and leaves no step behind. One that
 // asked the user does not skip, since a skipped command travels on and may reach the view again.
 #include <wx/choicdlg.h>
-#include <wx/clipbrd.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
 #include "app/macroobj.h"
 #include "app/mainframe.h"
 #include "app/myapp.h"
+#include "controls/clipboardoffer.h"
 #include "core/settings.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/hilfedlg.h"
@@ -19,35 +19,11 @@
 #include "editor/edit.h"
 #include "editor/editmacro.h"
 #include "editor/equationsctrl.h"
-#include "platform/picturedata.h"
 #include "view/trvview.h"
 
 namespace rv {
 
 namespace {
-
-// What the clipboard offers, asked once with the clipboard open and closed again, so that the
-// operations that open it themselves can run afterwards.
-struct ClipboardOffer {
-    bool picture = false; // a metafile or a bitmap
-    bool text = false;
-    bool textData = false; // the marker of text copied from a formula editor
-    bool diagram = false;
-};
-
-ClipboardOffer AskClipboard()
-{
-    ClipboardOffer offer;
-    if (!wxTheClipboard->Open())
-        return offer;
-    const MyApp& app = wxGetApp();
-    offer.picture = wxTheClipboard->IsSupported(wxDataFormat(kEmfMimeType)) || wxTheClipboard->IsSupported(wxDF_BITMAP);
-    offer.text = wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
-    offer.textData = wxTheClipboard->IsSupported(app.GetTextDataFormat());
-    offer.diagram = wxTheClipboard->IsSupported(app.GetDiagramFormat());
-    wxTheClipboard->Close();
-    return offer;
-}
 
 bool IsWithin(const wxWindow* window, const wxWindow* ancestor)
 {
@@ -103,14 +79,16 @@ void TRVView::OnPaste(wxCommandEvent& event)
     // The editor that had the focus when the command came: the question below takes the focus
     // away while it is open, and it need not come back before the text is pasted.
     auto* focused = dynamic_cast<TRVEdit*>(wxWindow::FindFocus());
-    const rv::ClipboardOffer offer = rv::AskClipboard();
+    // A paste acts on what is offered now, whatever the cache last heard.
+    rv::ClipboardOffer& offer = rv::ClipboardOffer::Get();
+    offer.Refresh();
     wxArrayString choices;
-    if (offer.picture)
+    if (offer.HasPicture())
         choices.Add(_("Graphics"));
-    if (offer.text)
+    if (offer.HasText())
         choices.Add(wxS("Text"));
     bool pictureChosen = false;
-    if (choices.size() == 2 && !offer.textData) {
+    if (choices.size() == 2 && !offer.HasTextData()) {
         const int chosen
             = wxGetSingleChoiceIndex(_("Select clipboard format to insert"), _("Insert data"), choices, editor_);
         // Cancel pastes nothing, rather than the text as if no question had been asked.
@@ -129,7 +107,7 @@ void TRVView::OnPaste(wxCommandEvent& event)
             event.Skip();
         return;
     }
-    if (offer.diagram) {
+    if (offer.HasDiagram()) {
         document_->Diagrams->Append();
         if (TRVGraphControl* diagram = CreateDiagramWindow(*document_->Diagrams, false)) {
             wxCommandEvent paste(wxEVT_MENU, wxID_PASTE);
@@ -137,7 +115,7 @@ void TRVView::OnPaste(wxCommandEvent& event)
             OfferTo(diagram, paste);
         }
         document_->Modify(true);
-    } else if (offer.picture) {
+    } else if (offer.HasPicture()) {
         // GTK carries bitmaps as PNG, which only a registered handler reads.
         if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
             wxImage::AddHandler(new wxPNGHandler);
@@ -158,8 +136,8 @@ void TRVView::OnUpdatePaste(wxUpdateUIEvent& event)
     }
     editor_->OnUpdatePaste(event);
     if (!event.GetEnabled()) {
-        const rv::ClipboardOffer offer = rv::AskClipboard();
-        event.Enable(offer.picture || offer.diagram);
+        rv::ClipboardOffer& offer = rv::ClipboardOffer::Get();
+        event.Enable(offer.HasPicture() || offer.HasDiagram());
     }
 }
 
@@ -174,7 +152,7 @@ void TRVView::OnDeleteWindow(wxCommandEvent& event)
     }
     if (wxGetApp().IsOption(rv::kOptWarnBeforeDelete) && !MacroObj::Current().IsPlaying()) {
         const int answer = wxMessageBox(_("Delete active window ?\n\nThis command cannot be undone !"),
-            rv::kProductName, wxYES_NO | wxICON_QUESTION | wxCENTRE, wxTheApp->GetTopWindow());
+            rv::kProductCaption, wxYES_NO | wxICON_QUESTION | wxCENTRE, wxTheApp->GetTopWindow());
         if (answer != wxYES)
             return;
     }

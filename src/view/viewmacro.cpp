@@ -21,8 +21,6 @@ namespace rv {
 
 namespace {
 
-constexpr char kIcmMacro[] = "ICM_MACRO";
-
 wxString MacroFileMessage() { return _("Select macro name"); }
 
 void ShowMacroError(const wxString& message, const wxString& title, wxWindow* parent)
@@ -77,7 +75,7 @@ public:
 
     static void PostMacroStep(TRVView& view)
     {
-        wxQueueEvent(&view, new wxCommandEvent(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmMacro)));
+        wxQueueEvent(&view, new wxCommandEvent(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kMacro)));
     }
 
 private:

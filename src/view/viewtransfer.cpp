@@ -47,7 +47,7 @@ struct PanelCode {
 };
 constexpr PanelCode kPanels[] = {
     { 16, "pnlEinzelwert", "ICM_SINGLEVALUE" },
-    { 4, "pnlFunktionen", "ICM_SELECTFUNCTION" },
+    { 4, "pnlFunktionen", rv::icm::kSelectFunction },
     { 2, "pnlInteractiveSolver", "ICM_INTERACTIVESOLVER" },
     { 8, "pnlSubmodules", "ICM_SUBMODULES" },
 };
@@ -136,7 +136,7 @@ void ClearModifiedAfterLayout(TRVEdit* editor)
         editor->CallAfter([editor] {
             auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(editor->GetParent());
             if (wxView* view = frame != nullptr ? frame->GetView() : nullptr) {
-                wxCommandEvent clear(wxEVT_MENU, XRCID("ICM_CLEARMODIFIED"));
+                wxCommandEvent clear(wxEVT_MENU, XRCID(rv::icm::kClearModified));
                 view->ProcessEvent(clear);
             }
         });
@@ -296,7 +296,7 @@ bool TRVView::BuildWindows(bool createDiagram)
         }
     }
     if (app.IsOption(rv::kOptShowFunctionCatalogue) && !catalogueSeen) {
-        QueueEvent(new wxCommandEvent(wxEVT_MENU, XRCID("ICM_SELECTFUNCTION")));
+        QueueEvent(new wxCommandEvent(wxEVT_MENU, XRCID(rv::icm::kSelectFunction)));
     }
     // What the steps above changed is no change of the worksheet. The new windows report their
     // creation, and the moves of the first layout at idle time, through the editor's queue, and

@@ -31,7 +31,7 @@ public:
                  wxEVT_RESIZEABLE_RESIZED }) {
             Bind(type, &RecordingPanel::Record, this);
         }
-        Bind(wxEVT_MENU, &RecordingPanel::Record, this, wxXmlResource::GetXRCID(kIcmDelWindow));
+        Bind(wxEVT_MENU, &RecordingPanel::Record, this, wxXmlResource::GetXRCID(rv::icm::kDelWindow));
     }
 
     std::vector<Notice> notices;

@@ -60,7 +60,7 @@ TEST_F(TabControlTest, DeleteAsksTheParentAndDeletesNothing)
     Settle();
     ASSERT_EQ(panel->notices.size(), 1u);
     EXPECT_EQ(panel->notices[0].type, wxEVT_MENU);
-    EXPECT_EQ(panel->notices[0].id, wxXmlResource::GetXRCID(kIcmDelWindow));
+    EXPECT_EQ(panel->notices[0].id, wxXmlResource::GetXRCID(rv::icm::kDelWindow));
     EXPECT_EQ(panel->notices[0].object, picture);
     EXPECT_EQ(panel->FindWindow(9), picture);
 }

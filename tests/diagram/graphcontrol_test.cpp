@@ -73,9 +73,9 @@ public:
     explicit Parent(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(900, 700))
     {
         Bind(
-            wxEVT_MENU, [this](wxCommandEvent&) { ++modified; }, wxXmlResource::GetXRCID(kIcmSetModifiedName));
+            wxEVT_MENU, [this](wxCommandEvent&) { ++modified; }, wxXmlResource::GetXRCID(rv::icm::kSetModified));
         Bind(
-            wxEVT_MENU, [this](wxCommandEvent&) { ++functions; }, wxXmlResource::GetXRCID(kIcmGetFunktionsName));
+            wxEVT_MENU, [this](wxCommandEvent&) { ++functions; }, wxXmlResource::GetXRCID(rv::icm::kGetFunktions));
     }
     int modified = 0;
     int functions = 0;

@@ -65,7 +65,7 @@ TEST_F(EditOpsWindowTest, CaretPositionInTheStatusBarAndFocusRequests)
     FakeHost host;
     ScopedService<EditorHost> scope(&host);
     std::vector<wxObject*> focused;
-    const int focusId = wxXmlResource::GetXRCID(kIcmEditSetFocus);
+    const int focusId = wxXmlResource::GetXRCID(rv::icm::kEditSetFocus);
     frame->Bind(
         wxEVT_MENU, [&](wxCommandEvent& e) { focused.push_back(e.GetEventObject()); }, focusId);
     std::wstring text;
@@ -213,7 +213,7 @@ TEST_F(EditOpsWindowTest, ChildWindowsAreRecordedRenumberedAndReplayed)
     std::vector<int> renumbered;
     frame->Bind(
         wxEVT_MENU, [&](wxCommandEvent& e) { renumbered.push_back(e.GetId()); },
-        wxXmlResource::GetXRCID(kIcmRenumberChildren));
+        wxXmlResource::GetXRCID(rv::icm::kRenumberChildren));
     auto* child = new wxResizeableControl(edit, 77, wxPoint(30, 40), wxSize(100, 50));
     wxTheApp->ProcessPendingEvents();
     EXPECT_TRUE(edit->IsModified());
@@ -272,8 +272,8 @@ TEST_F(EditOpsWindowTest, AnEquationsEditorAsksForItsWindowToBeDeleted)
     std::vector<wxObject*> asked;
     frame->Bind(
         wxEVT_MENU, [&](wxCommandEvent& e) { asked.push_back(e.GetEventObject()); },
-        wxXmlResource::GetXRCID(kIcmDelWindow));
-    wxCommandEvent del(wxEVT_MENU, wxXmlResource::GetXRCID(kIcmDelEdit));
+        wxXmlResource::GetXRCID(rv::icm::kDelWindow));
+    wxCommandEvent del(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kDelEdit));
     inner->ProcessEvent(del);
     EXPECT_TRUE(asked.empty()); // queued, not sent
     wxTheApp->ProcessPendingEvents();
@@ -345,7 +345,7 @@ TEST_F(EditOpsWindowTest, TheFontHeightDialogPreselectsTheBaseSizeAndIsRecorded)
     FakeRecorder recorder;
     ScopedService<MacroRecorder> scope(&recorder);
     edit->SetFont(wxFont(wxFontInfo(12).FaceName(wxT("Times New Roman"))));
-    wxTEST_DIALOG(Command(kIcmFontHeight), HeightAnswer(4, 6)); // "12", then "16"
+    wxTEST_DIALOG(Command(rv::icm::kFontHeight), HeightAnswer(4, 6)); // "12", then "16"
     ASSERT_FALSE(recorder.Steps().empty());
     XmlNodeObj* step = recorder.Steps().back();
     EXPECT_EQ(std::wstring(step->GetName().GetData()), L"CMD_FONTHEIGHT");
@@ -355,7 +355,7 @@ TEST_F(EditOpsWindowTest, TheFontHeightDialogPreselectsTheBaseSizeAndIsRecorded)
     EXPECT_EQ(AttributeAt(edit->GetLineText(0), 2) >> 8, 16);
 
     edit->SetFont(wxFont(wxFontInfo(13).FaceName(wxT("Times New Roman"))));
-    wxTEST_DIALOG(Command(kIcmFontHeight), HeightAnswer(0, 0)); // no entry for 13: the first, "8"
+    wxTEST_DIALOG(Command(rv::icm::kFontHeight), HeightAnswer(0, 0)); // no entry for 13: the first, "8"
 }
 
 TEST_F(EditOpsWindowTest, AnEquationsEditorKeepsItsCaretVisibleInTheWorksheet)

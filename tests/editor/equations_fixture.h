@@ -27,7 +27,7 @@ public:
     explicit WorksheetStandIn(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(700, 500))
     {
         Bind(
-            wxEVT_MENU, [this](wxCommandEvent&) { ++modifiedCount; }, wxXmlResource::GetXRCID(kIcmSetModified));
+            wxEVT_MENU, [this](wxCommandEvent&) { ++modifiedCount; }, wxXmlResource::GetXRCID(rv::icm::kSetModified));
     }
     int modifiedCount = 0;
 };

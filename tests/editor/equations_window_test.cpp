@@ -167,7 +167,7 @@ TEST_F(EquationsWindowTest, TabAndDeleteOnTheFrameKeepTheirWorksheetMeaning)
     int deleteRequests = 0;
     worksheet->Bind(
         wxEVT_MENU, [&](wxCommandEvent& event) { deleteRequests += event.GetEventObject() == control; },
-        wxXmlResource::GetXRCID(kIcmDelWindow));
+        wxXmlResource::GetXRCID(rv::icm::kDelWindow));
     EXPECT_TRUE(Key(control, WXK_DELETE));
     Settle();
     EXPECT_EQ(deleteRequests, 1);
@@ -203,7 +203,7 @@ public:
 
 TEST_F(EquationsWindowTest, TheContextMenuEndsWithTheDeleteItem)
 {
-    const int deleteId = wxXmlResource::GetXRCID(kIcmDelEdit);
+    const int deleteId = wxXmlResource::GetXRCID(rv::icm::kDelEdit);
     {
         FakeHost host;
         ScopedService<EditorHost> installed(&host);

@@ -8,6 +8,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
+#include "controls/clipboardoffer.h"
 #include "controls/picturectrl.h"
 #include "core/settings.h"
 #include "diagram/graphcontrol.h"
@@ -93,9 +94,35 @@ protected:
             diagram->SetData(4, "RVD1");
             data->Add(diagram);
         }
+        const unsigned long before = ClipboardOffer::Get().RefreshCount();
         ASSERT_TRUE(wxTheClipboard->Open());
         wxTheClipboard->SetData(data);
         wxTheClipboard->Close();
+        AwaitClipboardCache(before);
+    }
+
+    static void EmptyClipboard()
+    {
+        const unsigned long before = ClipboardOffer::Get().RefreshCount();
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+        // Emptying an empty clipboard changes nothing, and nothing is heard.
+        AwaitClipboardCache(before, false);
+    }
+
+    // A change reaches the paste commands as another program's would: when the clipboard has
+    // changed hands and the offered formats have come back.
+    static void AwaitClipboardCache(unsigned long before, bool changed = true)
+    {
+        ClipboardOffer& cache = ClipboardOffer::Get();
+        for (int i = 0; i < 200 && (i < 3 || (changed && cache.RefreshCount() == before) || cache.IsAsking()); ++i) {
+            wxTheApp->Yield(true); // the toolkit's signal of the change
+            Settle();
+            wxMilliSleep(5);
+        }
+        if (changed)
+            ASSERT_GT(cache.RefreshCount(), before);
     }
 
     // Pastes through the view, answering the format question when one is expected.
@@ -207,14 +234,26 @@ TEST_F(ViewEditTest, APictureAloneIsInsertedAsAPictureControl)
 
 TEST_F(ViewEditTest, PasteIsDisabledAndDoesNothingWithAnEmptyClipboard)
 {
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->Clear();
-    wxTheClipboard->Close();
+    EmptyClipboard();
     EXPECT_FALSE(IsEnabled(wxID_PASTE));
     const int diagrams = view->CountDiagrams();
     Paste(0, false);
     EXPECT_EQ(view->CountDiagrams(), diagrams);
     EXPECT_TRUE(Children<wxPictureControl>().empty());
+}
+
+TEST_F(ViewEditTest, TheUpdateOfPasteLeavesTheClipboardAloneWhileNothingChanges)
+{
+    SetClipboard({ .bitmap = true, .text = "x+1" });
+    Settle();
+    const unsigned long before = ClipboardOffer::Get().RefreshCount();
+    for (int i = 0; i < 20; ++i) {
+        view->GetFrame()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_TRUE(IsEnabled(wxID_PASTE));
+    }
+    EXPECT_EQ(ClipboardOffer::Get().RefreshCount(), before);
+    EmptyClipboard();
+    EXPECT_FALSE(IsEnabled(wxID_PASTE)) << "a change is seen";
 }
 
 TEST_F(ViewEditTest, ACopiedDiagramPastedIntoTheWorksheetGetsAWindowOfItsOwn)
