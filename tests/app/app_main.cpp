@@ -5,9 +5,11 @@
 #include <clocale>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
 #include "support/dialogguard.h"
@@ -28,6 +30,22 @@ bool ShutDownApplication()
     app.ProcessIdle();
     app.OnExit();
     return true;
+}
+
+TRVView* ActiveWorksheet()
+{
+    RVDocManager* manager = wxGetApp().GetDocManager();
+    return manager != nullptr ? dynamic_cast<TRVView*>(manager->GetCurrentView()) : nullptr;
+}
+
+TRVView* OpenWorksheet(const wxString& path)
+{
+    if (!wxGetApp().OpenDocumentFile(path)) {
+        return nullptr;
+    }
+    Settle();
+    TRVView* view = ActiveWorksheet();
+    return view != nullptr && wxFileName(view->GetDocument()->GetFilename()).SameAs(wxFileName(path)) ? view : nullptr;
 }
 
 // What the program finds at start: a main frame that was not maximised at its last exit, at the
