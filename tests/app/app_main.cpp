@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -80,7 +81,15 @@ int main(int argc, char** argv)
     if (!wxTheApp->CallOnInit()) {
         return 3;
     }
-    int result = RUN_ALL_TESTS();
+    // The program runs everything inside its main loop; the tests run inside an active loop too,
+    // or a window that needs one (a progress dialog) makes its own and deletes it while a test's
+    // settling yields in it.
+    int result = 0;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        result = RUN_ALL_TESTS();
+    }
     const int inTests = guard.Count();
     rv::test::ShutDownApplication(); // unless a test did
     if (guard.Count() > inTests) {
