@@ -5,8 +5,8 @@
 #include <clocale>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <wx/filename.h>
 #include <wx/evtloop.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 

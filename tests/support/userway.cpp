@@ -336,8 +336,7 @@ bool ChooseMenu(wxFrame* frame, const wxString& path)
     }
     const Step& last = steps.back();
     std::optional<wxRect> rect;
-    if (!SettleUntil([&] { return (rect = ScreenRect(last.widget)).has_value(); }, 2000ms)
-        || !ItemShownEnabled(last)) {
+    if (!SettleUntil([&] { return (rect = ScreenRect(last.widget)).has_value(); }, 2000ms) || !ItemShownEnabled(last)) {
         ClosePath(steps);
         return false;
     }
