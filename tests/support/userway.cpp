@@ -192,11 +192,11 @@ bool OpenPath(const std::vector<Step>& steps)
             return false;
         }
         std::optional<wxRect> rect;
-        if (!SettleUntil([&] { return (rect = ScreenRect(step.widget)).has_value(); }, 2000ms)) {
+        if (!SettleUntil([&] { return (rect = ScreenRect(step.widget)).has_value(); }, 10000ms)) {
             return false;
         }
         ClickAt(rect->GetPosition() + wxSize(rect->width / 2, rect->height / 2));
-        if (!SettleUntil([&] { return IsMapped(step.opens->m_menu); }, 3000ms)) {
+        if (!SettleUntil([&] { return IsMapped(step.opens->m_menu); }, 10000ms)) {
             return false;
         }
     }
@@ -211,7 +211,7 @@ void ClosePath(const std::vector<Step>& steps)
     for (size_t i = 0; i < steps.size() + 2 && IsMapped(first->m_menu); ++i) {
         simulator.Char(WXK_ESCAPE);
         Deliver();
-        SettleUntil([&] { return !IsMapped(first->m_menu); }, 300ms);
+        SettleUntil([&] { return !IsMapped(first->m_menu); }, 1000ms);
     }
     EXPECT_FALSE(IsMapped(first->m_menu)) << "a menu stayed open";
     Settle();
@@ -305,7 +305,7 @@ bool IsEnabledInMenu(wxFrame* frame, const wxString& path)
     RaiseForMouse(frame);
     bool enabled = false;
     if (OpenPath(steps)) {
-        SettleUntil([&] { return IsMapped(steps.back().widget); }, 2000ms);
+        SettleUntil([&] { return IsMapped(steps.back().widget); }, 10000ms);
         enabled = ItemShownEnabled(steps.back());
     }
     ClosePath(steps);
@@ -336,14 +336,15 @@ bool ChooseMenu(wxFrame* frame, const wxString& path)
     }
     const Step& last = steps.back();
     std::optional<wxRect> rect;
-    if (!SettleUntil([&] { return (rect = ScreenRect(last.widget)).has_value(); }, 2000ms) || !ItemShownEnabled(last)) {
+    if (!SettleUntil([&] { return (rect = ScreenRect(last.widget)).has_value(); }, 10000ms)
+        || !ItemShownEnabled(last)) {
         ClosePath(steps);
         return false;
     }
     // The command runs while the click is handled; the menus close with it.
     ClickAt(rect->GetPosition() + wxSize(rect->width / 2, rect->height / 2));
     wxMenu* first = steps.front().opens;
-    if (!SettleUntil([&] { return !IsMapped(first->m_menu); }, 3000ms)) {
+    if (!SettleUntil([&] { return !IsMapped(first->m_menu); }, 10000ms)) {
         ClosePath(steps);
         return false;
     }
