@@ -5,9 +5,12 @@
 #include <clocale>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
 #include "support/dialogguard.h"
@@ -28,6 +31,22 @@ bool ShutDownApplication()
     app.ProcessIdle();
     app.OnExit();
     return true;
+}
+
+TRVView* ActiveWorksheet()
+{
+    RVDocManager* manager = wxGetApp().GetDocManager();
+    return manager != nullptr ? dynamic_cast<TRVView*>(manager->GetCurrentView()) : nullptr;
+}
+
+TRVView* OpenWorksheet(const wxString& path)
+{
+    if (!wxGetApp().OpenDocumentFile(path)) {
+        return nullptr;
+    }
+    Settle();
+    TRVView* view = ActiveWorksheet();
+    return view != nullptr && wxFileName(view->GetDocument()->GetFilename()).SameAs(wxFileName(path)) ? view : nullptr;
 }
 
 // What the program finds at start: a main frame that was not maximised at its last exit, at the
@@ -62,7 +81,15 @@ int main(int argc, char** argv)
     if (!wxTheApp->CallOnInit()) {
         return 3;
     }
-    int result = RUN_ALL_TESTS();
+    // The program runs everything inside its main loop; the tests run inside an active loop too,
+    // or a window that needs one (a progress dialog) makes its own and deletes it while a test's
+    // settling yields in it.
+    int result = 0;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        result = RUN_ALL_TESTS();
+    }
     const int inTests = guard.Count();
     rv::test::ShutDownApplication(); // unless a test did
     if (guard.Count() > inTests) {

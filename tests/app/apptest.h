@@ -5,6 +5,10 @@
 #include <wx/gdicmn.h>
 #include <wx/window.h>
 
+#include "support/settle.h"
+
+class TRVView;
+
 namespace rv::test {
 
 // The settings the application starts with: a fresh user's options without "main frame
@@ -16,13 +20,11 @@ inline const wxRect kStartFrame(10, 20, 640, 480);
 // end of the event loop does. False when the application was shut down already.
 bool ShutDownApplication();
 
-// Lets queued events and idle handlers run.
-inline void Settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
+// The worksheet in the active child frame; nullptr when no worksheet is open.
+TRVView* ActiveWorksheet();
+
+// Opens a worksheet file as the program opens a file named on its command line or dropped onto
+// its frame, and waits until its windows are built. nullptr when the program refused the file.
+TRVView* OpenWorksheet(const wxString& path);
 
 } // namespace rv::test

@@ -6,11 +6,11 @@
 #include <vector>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "controls/resizectrl.h"
 #include "controls/tabctrl.h"
+#include "support/settle.h"
 
 namespace rv::test {
 
@@ -69,25 +69,10 @@ protected:
         Settle();
     }
 
-    // Lets the toolkit deliver what is under way and processes the queued events.
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->Yield(true);
-            wxTheApp->ProcessPendingEvents();
-        }
-    }
+    static void Settle() { test::Settle(); }
 
-    // Settles until `done` holds; GTK delivers size changes when it gets round to them, later
-    // under load. False when it never holds.
-    template <typename Predicate> static bool WaitUntil(Predicate done)
-    {
-        for (int i = 0; i < 200 && !done(); ++i) {
-            Settle();
-            wxMilliSleep(5);
-        }
-        return done();
-    }
+    // GTK delivers size changes when it gets round to them, later under load.
+    template <typename Predicate> static bool WaitUntil(Predicate done) { return test::SettleUntil(done); }
 
     static bool Send(wxWindow* window, wxEvent& event)
     {

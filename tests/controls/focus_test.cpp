@@ -21,14 +21,7 @@ protected:
     }
 
     // Gives `window` the focus and waits until the toolkit reports it.
-    static bool Focus(wxWindow* window)
-    {
-        window->SetFocus();
-        for (int i = 0; i < 50 && wxWindow::FindFocus() != window; ++i) {
-            Settle();
-        }
-        return wxWindow::FindFocus() == window;
-    }
+    static bool Focus(wxWindow* window) { return test::FocusAndSettle(window); }
 
     static wxWindow* FocusAfterSettling()
     {

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "diagram/diagramhost.h"
 #include "diagram/graphcontrol.h"
+#include "support/settle.h"
 #include "xml/xmltree.h"
 
 namespace rv {
@@ -122,13 +123,7 @@ protected:
         Settle();
     }
 
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->Yield(true);
-            wxTheApp->ProcessPendingEvents();
-        }
-    }
+    static void Settle() { test::Settle(); }
 
     TRVGraphControl* Make(wxSize size = wxSize(600, 424))
     {

@@ -17,6 +17,7 @@
 
 #include "editor/edithost.h"
 #include "editor/equationsctrl.h"
+#include "support/settle.h"
 
 namespace rv {
 namespace {
@@ -48,13 +49,7 @@ protected:
         Settle();
     }
 
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->Yield(true);
-            wxTheApp->ProcessPendingEvents();
-        }
-    }
+    static void Settle() { test::Settle(); }
 
     // Made in two steps, as the worksheet view makes it.
     TRVEquationsControl* Make(
@@ -66,14 +61,7 @@ protected:
         return control;
     }
 
-    static bool Focus(wxWindow* window)
-    {
-        window->SetFocus();
-        for (int i = 0; i < 50 && wxWindow::FindFocus() != window; ++i) {
-            Settle();
-        }
-        return wxWindow::FindFocus() == window;
-    }
+    static bool Focus(wxWindow* window) { return test::FocusAndSettle(window); }
 
     // True when a handler took the key (it was not skipped all the way through).
     static bool Key(wxWindow* window, int code, bool ctrl = false, bool alt = false, bool shift = false)

@@ -7,17 +7,12 @@
 
 #include "editor/edit.h"
 #include "editor/plainview.h"
+#include "support/settle.h"
 
 namespace rv {
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-    }
-}
+using test::Settle;
 
 // The idle handler in real frames: the view follows the focused editor of its own worksheet
 // only while that worksheet is the active child frame.

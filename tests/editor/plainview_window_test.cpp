@@ -9,17 +9,12 @@
 
 #include "editor/edit.h"
 #include "editor/plainview.h"
+#include "support/settle.h"
 
 namespace rv {
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-    }
-}
+using test::Settle;
 
 class PlainViewTest : public testing::Test {
 protected:

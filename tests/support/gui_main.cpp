@@ -3,6 +3,7 @@
 #include <clocale>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 
 #include "dialogguard.h"
@@ -25,7 +26,15 @@ int main(int argc, char** argv)
     rv::test::InstallAssertHandler();
     rv::test::UnexpectedDialogGuard guard;
     wxTheApp->CallOnInit();
-    int result = RUN_ALL_TESTS();
+    // The program runs everything inside its main loop; the tests run inside an active loop too,
+    // or a window that needs one (a progress dialog) makes its own and deletes it while a test's
+    // settling yields in it.
+    int result = 0;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        result = RUN_ALL_TESTS();
+    }
     const int inTests = guard.Count();
     wxTheApp->OnExit();
     if (guard.Count() > inTests) {

@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "support/settle.h"
 #include "support/support.h"
 
 namespace rv::test {
@@ -46,4 +47,17 @@ TEST(SupportGui, AnUnexpectedModalDialogIsAnsweredWithCancelAndFailsTheTest)
     EXPECT_NONFATAL_FAILURE(
         answer = wxMessageBox("Nobody expects this", "Ravelo Vektis", wxYES_NO | wxCANCEL), "Nobody expects this");
     EXPECT_EQ(answer, wxCANCEL);
+}
+
+// What a window queues for later has run once the test settles; a wait for something that never
+// happens ends at its bound.
+TEST(SupportGui, SettlingRunsWhatIsQueuedAndWaitsWithABound)
+{
+    bool ran = false;
+    wxTheApp->CallAfter([&ran] { ran = true; });
+    rv::test::Settle();
+    EXPECT_TRUE(ran);
+    int rounds = 0;
+    EXPECT_TRUE(rv::test::SettleUntil([&rounds] { return ++rounds == 3; }));
+    EXPECT_FALSE(rv::test::SettleUntil([] { return false; }, std::chrono::milliseconds(20)));
 }

@@ -43,6 +43,8 @@ TEST_F(NewGraphTest, ANewGraphAsksForAnotherNameWhenItsNameIsTaken)
     FocusEditor();
     Command("CMD_NEWGRAPH");
     ASSERT_NE(Graph(L"f"), nullptr);
+    // The new graph's diagram took the focus.
+    FocusEditor();
     wxTEST_DIALOG(Command("CMD_NEWGRAPH"), NameAnswer("f2"));
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
     ASSERT_NE(Graph(L"f2"), nullptr);

@@ -72,13 +72,7 @@ protected:
     bool IsEnabled(const char* name) { return IsEnabled(wxXmlResource::GetXRCID(name)); }
 
     // Gives `window` the focus and waits until the toolkit reports it.
-    static bool Focus(wxWindow* window)
-    {
-        window->SetFocus();
-        for (int i = 0; i < 50 && wxWindow::FindFocus() != window; ++i)
-            Settle();
-        return wxWindow::FindFocus() == window;
-    }
+    static bool Focus(wxWindow* window) { return test::FocusAndSettle(window); }
 
     // Runs queued events until a playing macro has ended (bounded).
     static void PlayToEnd()

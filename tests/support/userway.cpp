@@ -1,0 +1,365 @@
+#include "support/userway.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/mdi.h>
+#include <wx/menu.h>
+#include <wx/tokenzr.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "support/settle.h"
+
+namespace rv::test::user {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The few GTK calls that say where a menu's widgets are on the screen. The toolkit's library is
+// loaded already (the wx GUI libraries link it); its development headers are not needed for that.
+struct GtkCalls {
+    void* (*getToplevel)(void* widget);
+    int (*translateCoordinates)(void* from, void* to, int x, int y, int* toX, int* toY);
+    void* (*getWindow)(void* widget);
+    int (*getOrigin)(void* window, int* x, int* y);
+    int (*getAllocatedWidth)(void* widget);
+    int (*getAllocatedHeight)(void* widget);
+    int (*getMapped)(void* widget);
+    int (*isSensitive)(void* widget);
+};
+
+template <typename Function> void Load(Function& function, const char* name)
+{
+    function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+    if (function == nullptr) {
+        std::fprintf(stderr, "userway: the toolkit has no %s\n", name);
+        std::abort();
+    }
+}
+
+const GtkCalls& Gtk()
+{
+    static const GtkCalls calls = [] {
+        GtkCalls c {};
+        Load(c.getToplevel, "gtk_widget_get_toplevel");
+        Load(c.translateCoordinates, "gtk_widget_translate_coordinates");
+        Load(c.getWindow, "gtk_widget_get_window");
+        Load(c.getOrigin, "gdk_window_get_origin");
+        Load(c.getAllocatedWidth, "gtk_widget_get_allocated_width");
+        Load(c.getAllocatedHeight, "gtk_widget_get_allocated_height");
+        Load(c.getMapped, "gtk_widget_get_mapped");
+        Load(c.isSensitive, "gtk_widget_is_sensitive");
+        return c;
+    }();
+    return calls;
+}
+
+bool IsMapped(void* widget) { return widget != nullptr && Gtk().getMapped(widget) != 0; }
+
+// Where a shown widget is on the screen.
+std::optional<wxRect> ScreenRect(void* widget)
+{
+    const GtkCalls& gtk = Gtk();
+    if (!IsMapped(widget)) {
+        return std::nullopt;
+    }
+    void* top = gtk.getToplevel(widget);
+    int x = 0;
+    int y = 0;
+    if (top == nullptr || gtk.translateCoordinates(widget, top, 0, 0, &x, &y) == 0) {
+        return std::nullopt;
+    }
+    int originX = 0;
+    int originY = 0;
+    gtk.getOrigin(gtk.getWindow(top), &originX, &originY);
+    const wxRect rect(originX + x, originY + y, gtk.getAllocatedWidth(widget), gtk.getAllocatedHeight(widget));
+    if (rect.width <= 0 || rect.height <= 0) {
+        return std::nullopt;
+    }
+    return rect;
+}
+
+// The display server delivers simulated input asynchronously; a few short rounds let it arrive
+// and be handled. What the input causes later is waited for by the caller.
+void Deliver()
+{
+    for (int i = 0; i < 4; ++i) {
+        wxMilliSleep(5);
+        Settle();
+    }
+}
+
+void ClickAt(const wxPoint& screen)
+{
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(screen);
+    Deliver();
+    simulator.MouseClick();
+    Deliver();
+}
+
+// One step of a menu path: the menu that opens, and the widget clicked to open it or the item.
+struct Step {
+    wxMenu* menu = nullptr; // the menu the widget belongs to (nullptr for a title in the bar)
+    wxMenuItem* item = nullptr; // nullptr for a title in the bar
+    wxMenu* opens = nullptr; // the menu this step opens (nullptr for the final item)
+    void* widget = nullptr;
+};
+
+std::vector<Step> Resolve(wxFrame* frame, const wxString& path)
+{
+    std::vector<Step> steps;
+    wxMenuBar* bar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+    if (bar == nullptr) {
+        return {};
+    }
+    wxArrayString names = wxSplit(path, '/', 0);
+    if (names.size() < 2) {
+        return {};
+    }
+    wxMenu* menu = nullptr;
+    for (size_t i = 0; i < bar->GetMenuCount() && menu == nullptr; ++i) {
+        if (bar->GetMenuLabelText(i) == names[0]) {
+            menu = bar->GetMenu(i);
+        }
+    }
+    if (menu == nullptr) {
+        return {};
+    }
+    steps.push_back({ nullptr, nullptr, menu, menu->m_owner });
+    for (size_t n = 1; n < names.size(); ++n) {
+        wxMenuItem* found = nullptr;
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (!item->IsSeparator() && item->GetItemLabelText() == names[n]) {
+                found = item;
+                break;
+            }
+        }
+        const bool last = n + 1 == names.size();
+        if (found == nullptr || (!last && !found->IsSubMenu())) {
+            return {};
+        }
+        steps.push_back({ menu, found, last ? nullptr : found->GetSubMenu(), found->GetMenuItem() });
+        if (!last) {
+            menu = found->GetSubMenu();
+        }
+    }
+    return steps;
+}
+
+bool FindPath(const wxMenu* menu, int id, const wxString& prefix, wxString& path)
+{
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator()) {
+            continue;
+        }
+        const wxString here = prefix + "/" + item->GetItemLabelText();
+        if (item->GetId() == id) {
+            path = here;
+            return true;
+        }
+        if (item->IsSubMenu() && FindPath(item->GetSubMenu(), id, here, path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void RaiseForMouse(wxFrame* frame)
+{
+    if (wxWindow* top = wxGetTopLevelParent(frame)) {
+        top->Raise();
+    }
+    Settle();
+}
+
+// Clicks the titles and submenu items of the path, each once its menu is shown; false when a
+// menu did not open (then the menus are closed again by the caller).
+bool OpenPath(const std::vector<Step>& steps)
+{
+    for (size_t i = 0; i + 1 < steps.size(); ++i) {
+        const Step& step = steps[i];
+        // A submenu opens when it is clicked; a greyed one stays shut.
+        if (step.item != nullptr && !step.item->IsEnabled()) {
+            return false;
+        }
+        std::optional<wxRect> rect;
+        if (!SettleUntil([&] { return (rect = ScreenRect(step.widget)).has_value(); }, 10000ms)) {
+            return false;
+        }
+        ClickAt(rect->GetPosition() + wxSize(rect->width / 2, rect->height / 2));
+        if (!SettleUntil([&] { return IsMapped(step.opens->m_menu); }, 10000ms)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Escape closes the innermost open menu; the title's menu is the last to close.
+void ClosePath(const std::vector<Step>& steps)
+{
+    wxMenu* first = steps.front().opens;
+    wxUIActionSimulator simulator;
+    for (size_t i = 0; i < steps.size() + 2 && IsMapped(first->m_menu); ++i) {
+        simulator.Char(WXK_ESCAPE);
+        Deliver();
+        SettleUntil([&] { return !IsMapped(first->m_menu); }, 1000ms);
+    }
+    EXPECT_FALSE(IsMapped(first->m_menu)) << "a menu stayed open";
+    Settle();
+}
+
+bool ItemShownEnabled(const Step& step)
+{
+    return step.item->IsEnabled() && IsMapped(step.widget) && Gtk().isSensitive(step.widget) != 0;
+}
+
+} // namespace
+
+wxFrame* MenuFrame()
+{
+    wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    if (auto* parent = dynamic_cast<wxMDIParentFrame*>(top)) {
+        wxMDIChildFrame* child = parent->GetActiveChild();
+        if (child != nullptr && child->GetMenuBar() != nullptr) {
+            return child;
+        }
+    }
+    return dynamic_cast<wxFrame*>(top);
+}
+
+bool FocusForKeys(wxWindow* window)
+{
+    if (wxWindow* top = wxGetTopLevelParent(window)) {
+        top->Raise();
+    }
+    Settle();
+    return FocusAndSettle(window);
+}
+
+void Press(int keyCode, int modifiers)
+{
+    wxUIActionSimulator simulator;
+    simulator.Char(keyCode, modifiers);
+    Deliver();
+}
+
+void Type(const wxString& text)
+{
+    wxUIActionSimulator simulator;
+    simulator.Text(text.utf8_str());
+    Deliver();
+}
+
+void Click(wxWindow* window, const wxPoint& point, int button)
+{
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(window->ClientToScreen(point));
+    Deliver();
+    simulator.MouseClick(button);
+    Deliver();
+}
+
+void DoubleClick(wxWindow* window, const wxPoint& point)
+{
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(window->ClientToScreen(point));
+    Deliver();
+    simulator.MouseDblClick();
+    Deliver();
+}
+
+wxMenuItem* FindMenuItem(wxFrame* frame, const wxString& path)
+{
+    const std::vector<Step> steps = Resolve(frame, path);
+    return steps.empty() ? nullptr : steps.back().item;
+}
+
+wxString MenuPathOf(wxFrame* frame, int id)
+{
+    wxMenuBar* bar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+    wxString path;
+    for (size_t i = 0; bar != nullptr && i < bar->GetMenuCount(); ++i) {
+        if (FindPath(bar->GetMenu(i), id, bar->GetMenuLabelText(i), path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+bool IsEnabledInMenu(wxFrame* frame, const wxString& path)
+{
+    const std::vector<Step> steps = Resolve(frame, path);
+    if (steps.empty()) {
+        ADD_FAILURE() << "no menu item \"" << path << "\"";
+        return false;
+    }
+    RaiseForMouse(frame);
+    bool enabled = false;
+    if (OpenPath(steps)) {
+        SettleUntil([&] { return IsMapped(steps.back().widget); }, 10000ms);
+        enabled = ItemShownEnabled(steps.back());
+    }
+    ClosePath(steps);
+    return enabled;
+}
+
+bool IsEnabledInMenu(wxFrame* frame, int id)
+{
+    const wxString path = MenuPathOf(frame, id);
+    if (path.empty()) {
+        ADD_FAILURE() << "no menu item with id " << id;
+        return false;
+    }
+    return IsEnabledInMenu(frame, path);
+}
+
+bool ChooseMenu(wxFrame* frame, const wxString& path)
+{
+    const std::vector<Step> steps = Resolve(frame, path);
+    if (steps.empty()) {
+        ADD_FAILURE() << "no menu item \"" << path << "\"";
+        return false;
+    }
+    RaiseForMouse(frame);
+    if (!OpenPath(steps)) {
+        ClosePath(steps);
+        return false;
+    }
+    const Step& last = steps.back();
+    std::optional<wxRect> rect;
+    if (!SettleUntil([&] { return (rect = ScreenRect(last.widget)).has_value(); }, 10000ms)
+        || !ItemShownEnabled(last)) {
+        ClosePath(steps);
+        return false;
+    }
+    // The command runs while the click is handled; the menus close with it.
+    ClickAt(rect->GetPosition() + wxSize(rect->width / 2, rect->height / 2));
+    wxMenu* first = steps.front().opens;
+    if (!SettleUntil([&] { return !IsMapped(first->m_menu); }, 10000ms)) {
+        ClosePath(steps);
+        return false;
+    }
+    Settle();
+    return true;
+}
+
+bool ChooseMenu(wxFrame* frame, int id)
+{
+    const wxString path = MenuPathOf(frame, id);
+    if (path.empty()) {
+        ADD_FAILURE() << "no menu item with id " << id;
+        return false;
+    }
+    return ChooseMenu(frame, path);
+}
+
+} // namespace rv::test::user
