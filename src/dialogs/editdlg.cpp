@@ -5,6 +5,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/myapp.h"
+#include "controls/clipboardoffer.h"
 #include "editor/edit.h"
 
 namespace rv {
@@ -16,9 +17,8 @@ constexpr int kEditorHeight = 300;
 // stays disabled.
 constexpr bool kPrintAvailable = false;
 
-// Whether the clipboard offers text, without opening it on every idle event: the clipboard-offer
-// cache answers that; until it is in the program, Paste stays disabled (Ctrl+V still pastes).
-bool ClipboardOffersText() { return false; }
+// Whether the clipboard offers text, without opening it on every idle event.
+bool ClipboardOffersText() { return ClipboardOffer::Get().HasText(); }
 
 } // namespace
 } // namespace rv

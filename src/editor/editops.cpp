@@ -9,6 +9,7 @@
 #include <wx/dataobj.h>
 #include <wx/xrc/xmlres.h>
 
+#include "controls/clipboardoffer.h"
 #include "controls/macrorecorder.h"
 #include "controls/resizectrl.h"
 #include "controls/tabctrl.h"
@@ -297,11 +298,7 @@ void TRVEdit::OnSpreadCopy(wxCommandEvent&)
     }
     FormatStrObj sheet;
     FunctionsToSheetFormulas(record, sheet);
-    if (!wxTheClipboard->Open())
-        return;
     KLPStr plain;
     sheet.GetPlainText(plain);
-    wxTheClipboard->Clear();
-    wxTheClipboard->SetData(new wxTextDataObject(wxString(plain.GetData())));
-    wxTheClipboard->Close();
+    rv::PutOnClipboard(new wxTextDataObject(wxString(plain.GetData())));
 }

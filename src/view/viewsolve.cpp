@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/myapp.h"
+#include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/naeherungdlg.h"
 #include "dialogs/solverdlg.h"
@@ -19,7 +20,7 @@
 namespace rv {
 namespace {
 
-const wxString kCaption = wxASCII_STR(kProductName);
+const wxString kCaption = wxASCII_STR(rv::kProductCaption);
 
 // The solve command's option to be reminded to save first.
 constexpr int kOptAskSaveBeforeSolving = 0x20;
