@@ -105,6 +105,21 @@ template <typename T> void FastString<T>::Init()
     capacity_ = 0;
 }
 
+template <typename T> bool FastString<T>::ReserveExact(unsigned n)
+{
+    if (data_ != nullptr && capacity_ >= n)
+        return true;
+    const bool wasMissing = data_ == nullptr;
+    T* grown = static_cast<T*>(std::realloc(data_, (std::size_t(n) + 1) * sizeof(T)));
+    if (grown == nullptr)
+        return false;
+    data_ = grown;
+    capacity_ = n;
+    if (wasMissing)
+        data_[0] = 0;
+    return true;
+}
+
 template <typename T> void FastString<T>::Free()
 {
     std::free(data_);

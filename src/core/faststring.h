@@ -109,6 +109,10 @@ public:
 
     bool Delete(unsigned pos, unsigned count);
 
+    // Room for exactly n characters, where there is less: for a text that is made once and kept
+    // (the XML tree's names and texts), which appending would give a hundred characters in reserve.
+    bool ReserveExact(unsigned n);
+
     bool Truncate(unsigned pos)
     {
         if (pos <= length_) {

@@ -399,11 +399,20 @@ void ReadPanels(KettObj<int>& panels, const XmlNodeObj& element)
             *entry = ReadIntValue(*c);
 }
 
+// Ends a load whose linked files have passed their bound: nothing after it
+// could make the load succeed.
+struct LinkedPointsExceeded { };
+
 // The CDATA sections reach the data while the file is parsed.
 class WorksheetHandOff : public XmlDocumentData {
 public:
     WorksheetHandOff(RVDaten& data, WorksheetReadContext& context) : data_(data), context_(context) { }
-    void ReadXmlTree(const XmlDocObj& tree) override { ReadWorksheetXml(data_, tree, &context_); }
+    void ReadXmlTree(const XmlDocObj& tree) override
+    {
+        ReadWorksheetXml(data_, tree, &context_);
+        if (context_.Links().Exceeded())
+            throw LinkedPointsExceeded();
+    }
     // Each part of the worksheet is read as soon as it ends, so the tree holds one at a time.
     bool TakesElements() const override { return true; }
 
@@ -537,22 +546,23 @@ bool SaveWorksheetXmlFile(
 
 bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::vector<std::wstring>* leftOut)
 {
+    WorksheetReadContext context(baseFolder);
     try {
         RVDaten read(data.GetSeparators());
-        WorksheetReadContext context(baseFolder);
         WorksheetHandOff handOff(read, context);
         XmlDocObj doc(&handOff);
         if (!doc.Load(in))
             return false;
         ReadWorksheetXml(read, doc, &context);
-        if (context.Links().Exceeded()) {
-            wxLogError("%s", wxString(context.Links().ExceededMessage()));
-            return false;
-        }
+        if (context.Links().Exceeded())
+            throw LinkedPointsExceeded();
         data.Swap(read);
         if (leftOut != nullptr)
             *leftOut = context.LeftOutParts();
         return true;
+    } catch (const LinkedPointsExceeded&) {
+        wxLogError("%s", wxString(context.Links().ExceededMessage()));
+        return false;
     } catch (const std::exception&) {
         // Memory ran out on the way: the load fails like a damaged file, and
         // the document reports it.

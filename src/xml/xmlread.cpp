@@ -38,6 +38,10 @@ const char* const kDoctypeRefused = wxTRANSLATE("document type declarations are 
 
 constexpr std::size_t kReadBlock = 65535;
 
+// The tree's memory at which the ended children of the root go to a reader
+// that takes them (XmlDocumentData::TakesElements).
+constexpr std::size_t kHandOffBatch = std::size_t(1) << 20;
+
 // What one CDATA piece costs besides its bytes (list node, string object and
 // its slack). Counting it bounds a section that the parser delivers in
 // countless tiny pieces (it splits at every line break) as well.
@@ -51,6 +55,7 @@ constexpr unsigned long long kAmplificationThreshold = 8ull << 20;
 KLPStr ToWide(const std::wstring& text)
 {
     KLPStr result;
+    result.ReserveExact(static_cast<unsigned>(text.size()));
     result.Append(text.data(), static_cast<unsigned>(text.size()));
     return result;
 }
@@ -242,9 +247,10 @@ void XMLCALL OnEndElement(void* userData, const XML_Char*)
         state.current = state.current->GetParent();
         --state.depth;
         if (state.current == nullptr || state.current != state.root.get() || state.documentData == nullptr
-            || !state.documentData->TakesElements())
+            || !state.documentData->TakesElements()
+            || state.treeBytes - state.rootBytes < std::min(kHandOffBatch, state.limits.maxTreeBytes / 2))
             return;
-        // A child of the root has ended: it goes to the reader and leaves the tree.
+        // The children of the root that have ended go to the reader and leave the tree.
         XmlNodeObj& root = *state.root;
         auto copy = std::make_unique<XmlNodeObj>(root.GetType(), root.GetName(), root.GetContent());
         root.MoveChildrenTo(*copy);

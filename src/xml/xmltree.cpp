@@ -5,24 +5,45 @@
 
 #include <memory>
 
+namespace {
+
+// A kept text is given exactly the room it needs.
+void AssignExact(KLPStr& target, const KLPStr& source)
+{
+    target.Truncate(0);
+    target.ReserveExact(source.GetLength());
+    target.Append(source);
+}
+
+} // namespace
+
+XmlPropObj::XmlPropObj(const KLPStr& name, const KLPStr& value, XmlPropObj* next) : next_(next)
+{
+    AssignExact(name_, name);
+    AssignExact(value_, value);
+}
+
+void XmlPropObj::SetValue(const KLPStr& value) { AssignExact(value_, value); }
+
+void XmlNodeObj::SetContent(const KLPStr& content) { AssignExact(content_, content); }
+
 XmlNodeObj::XmlNodeObj(
     XmlNodeObj* parent, int type, const KLPStr& name, const KLPStr& content, XmlPropObj* attributes, XmlNodeObj* next)
     : type_(type),
-      name_(name),
-      content_(content),
       attributes_(attributes)
 {
+    AssignExact(name_, name);
+    AssignExact(content_, content);
     if (parent != nullptr)
         parent->AddChild(this);
     else
         next_ = next;
 }
 
-XmlNodeObj::XmlNodeObj(int type, const KLPStr& name, const KLPStr& content)
-    : type_(type),
-      name_(name),
-      content_(content)
+XmlNodeObj::XmlNodeObj(int type, const KLPStr& name, const KLPStr& content) : type_(type)
 {
+    AssignExact(name_, name);
+    AssignExact(content_, content);
 }
 
 XmlNodeObj::~XmlNodeObj()

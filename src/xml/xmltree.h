@@ -26,19 +26,14 @@ public:
 
 class XmlPropObj {
 public:
-    XmlPropObj(const KLPStr& name, const KLPStr& value, XmlPropObj* next = nullptr)
-        : name_(name),
-          value_(value),
-          next_(next)
-    {
-    }
+    XmlPropObj(const KLPStr& name, const KLPStr& value, XmlPropObj* next = nullptr);
     XmlPropObj(const XmlPropObj&) = delete;
     XmlPropObj& operator=(const XmlPropObj&) = delete;
     virtual ~XmlPropObj() = default;
 
     const KLPStr& GetName() const { return name_; }
     const KLPStr& GetValue() const { return value_; }
-    void SetValue(const KLPStr& value) { value_ = value; }
+    void SetValue(const KLPStr& value);
     XmlPropObj* GetNext() const { return next_; }
     void SetNext(XmlPropObj* next) { next_ = next; }
 
@@ -48,6 +43,8 @@ private:
     XmlPropObj* next_; // owned by the node's attribute chain
 };
 
+// Names and texts are kept without the room for appending that a text
+// otherwise keeps: a small element then costs a third of what it would.
 class XmlNodeObj {
 public:
     static constexpr int kElementNode = 1;
@@ -79,7 +76,7 @@ public:
     int GetType() const { return type_; }
     const KLPStr& GetName() const { return name_; }
     const KLPStr& GetContent() const { return content_; }
-    void SetContent(const KLPStr& content) { content_ = content; }
+    void SetContent(const KLPStr& content);
     XmlPropObj* GetAttributes() const { return attributes_; }
     XmlNodeObj* GetChildren() const { return children_; }
     XmlNodeObj* GetNext() const { return next_; }
@@ -117,10 +114,11 @@ class XmlDocumentData {
 public:
     virtual ~XmlDocumentData() = default;
     virtual void ReadXmlTree(const XmlDocObj& tree) = 0;
-    // True: each child of the root also goes to ReadXmlTree as soon as it
-    // ends (under a copy of the root, with whatever text or comments came
-    // before it) and leaves the tree, so that the tree never holds more than
-    // one of them and the final tree is the root alone.
+    // True: the children of the root also go to ReadXmlTree as they end,
+    // under a copy of the root, in batches of about a megabyte of the tree's
+    // memory (less when the limit is lower), and leave the tree; the final tree
+    // holds those that ended after the last batch. The tree thus holds one
+    // batch and one open child at a time, whatever the size of the file.
     virtual bool TakesElements() const { return false; }
 };
 

@@ -879,44 +879,53 @@ TEST_F(XmlTreeTest, ElementFloodIsBoundedByCountAndTreeMemory)
     EXPECT_LE(defaults.maxTreeBytes, std::size_t(256) << 20);
 }
 
-// A reader that takes whole elements gets each child of the root as it ends;
-// the tree never holds more than one of them.
+// A reader that takes whole elements gets the children of the root in batches
+// as they end; the tree never holds more than a batch.
 class ElementReader : public XmlDocumentData {
 public:
     std::vector<std::wstring> seen;
+    std::size_t parts = 0;
     void ReadXmlTree(const XmlDocObj& tree) override
     {
         std::wstring names;
-        for (const XmlNodeObj* c = tree.GetRoot()->GetChildren(); c != nullptr; c = c->GetNext())
+        for (const XmlNodeObj* c = tree.GetRoot()->GetChildren(); c != nullptr; c = c->GetNext()) {
             names += (names.empty() ? L"" : L",") + std::wstring(c->GetName().GetData());
+            ++parts;
+        }
         seen.push_back(std::wstring(tree.GetRoot()->GetName().GetData()) + L":" + names);
     }
     bool TakesElements() const override { return true; }
 };
 
-TEST_F(XmlTreeTest, ElementsAreHandedOffOneAtATime)
+TEST_F(XmlTreeTest, ElementsAreHandedOffInBatches)
 {
+    // A small file is one batch: the tree keeps its parts, only the CDATA
+    // path went to the reader.
     ElementReader reader;
     XmlDocObj doc(&reader);
-    ASSERT_TRUE(Load(doc, "<r><a><x/></a><!--c--><b>t<![CDATA[QUJD]]></b></r>"));
-    EXPECT_EQ(
-        reader.seen, (std::vector<std::wstring> { L"r:a", L"r:b", L"r:comment,b" })); // the second: the CDATA path
+    ASSERT_TRUE(Load(doc, "<r><a/><!--c--><b>t<![CDATA[QUJD]]></b></r>"));
+    EXPECT_EQ(reader.seen, (std::vector<std::wstring> { L"r:b" }));
     ASSERT_TRUE(doc.IsOk());
-    EXPECT_EQ(doc.GetRoot()->GetChildren(), nullptr);
+    EXPECT_EQ(W(Child(doc.GetRoot(), 2)->GetName()), L"b");
 
-    // A flood of parts costs the tree one part at a time.
+    // A flood of parts costs the tree one batch at a time; what ended after
+    // the last batch stays in the tree.
     std::string flood = "<r>";
     for (int i = 0; i < 10000; ++i)
         flood += "<a><b/></a>";
     flood += "</r>";
     XmlLoadLimits limits;
-    limits.maxTreeBytes = 4096;
+    limits.maxTreeBytes = 8192;
     ElementReader many;
     XmlDocObj streamed(&many);
     streamed.SetLoadLimits(limits);
     EXPECT_TRUE(Load(streamed, flood));
-    EXPECT_EQ(many.seen.size(), 10000u);
-    EXPECT_LE(streamed.GetLoadPeakBytes(), 4096u);
+    std::size_t left = 0;
+    for (const XmlNodeObj* c = streamed.GetRoot()->GetChildren(); c != nullptr; c = c->GetNext())
+        ++left;
+    EXPECT_EQ(many.parts + left, 10000u);
+    EXPECT_GT(many.seen.size(), 100u);
+    EXPECT_LE(streamed.GetLoadPeakBytes(), 8192u);
 }
 
 // ---------------------------------------------------------------------------
