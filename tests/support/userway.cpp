@@ -81,10 +81,28 @@ std::optional<wxRect> ScreenRect(void* widget)
     int originY = 0;
     gtk.getOrigin(gtk.getWindow(top), &originX, &originY);
     const wxRect rect(originX + x, originY + y, gtk.getAllocatedWidth(widget), gtk.getAllocatedHeight(widget));
-    if (rect.width <= 0 || rect.height <= 0) {
+    // A widget that is mapped but not laid out yet has the placeholder allocation of 1 by 1 at
+    // its parent's corner (a menu bar just after its frame was shown).
+    if (rect.width <= 1 || rect.height <= 1) {
         return std::nullopt;
     }
     return rect;
+}
+
+// The place to click a widget: once it is laid out and stays where it is from one round of the
+// event loop to the next (the layout of a window being shown moves it more than once).
+std::optional<wxRect> SettledScreenRect(void* widget)
+{
+    std::optional<wxRect> last;
+    std::optional<wxRect> rect;
+    const bool found = SettleUntil(
+        [&] {
+            last = rect;
+            rect = ScreenRect(widget);
+            return rect.has_value() && last == rect;
+        },
+        10000ms);
+    return found ? rect : std::nullopt;
 }
 
 // The display server delivers simulated input asynchronously; a few short rounds let it arrive
@@ -191,8 +209,8 @@ bool OpenPath(const std::vector<Step>& steps)
         if (step.item != nullptr && !step.item->IsEnabled()) {
             return false;
         }
-        std::optional<wxRect> rect;
-        if (!SettleUntil([&] { return (rect = ScreenRect(step.widget)).has_value(); }, 10000ms)) {
+        const std::optional<wxRect> rect = SettledScreenRect(step.widget);
+        if (!rect) {
             return false;
         }
         ClickAt(rect->GetPosition() + wxSize(rect->width / 2, rect->height / 2));
@@ -335,9 +353,8 @@ bool ChooseMenu(wxFrame* frame, const wxString& path)
         return false;
     }
     const Step& last = steps.back();
-    std::optional<wxRect> rect;
-    if (!SettleUntil([&] { return (rect = ScreenRect(last.widget)).has_value(); }, 10000ms)
-        || !ItemShownEnabled(last)) {
+    const std::optional<wxRect> rect = SettledScreenRect(last.widget);
+    if (!rect || !ItemShownEnabled(last)) {
         ClosePath(steps);
         return false;
     }
