@@ -10,8 +10,8 @@
 #include <wx/dataobj.h>
 #include <wx/docview.h>
 #include <wx/modalhook.h>
-#include <wx/testing.h>
 #include <wx/msgdlg.h>
+#include <wx/testing.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
