@@ -1,0 +1,319 @@
+// Solving and fitting as a user does it, in the program's first worksheet: the command chosen
+// through the menu bar, enabled as the menu shows it, its dialogs answered by a hook that sets
+// their controls and presses their buttons inside their real modal loops.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/docview.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/myapp.h"
+#include "apptest.h"
+#include "diagram/graphcontrol.h"
+#include "dialogs/naeherungdlg.h"
+#include "dialogs/solverdlg.h"
+#include "dialogs/umformendlg.h"
+#include "editor/edit.h"
+#include "support/dialogguard.h"
+#include "support/evaltest.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+
+namespace rv::test {
+namespace {
+
+void Press(wxDialog* dialog, int id)
+{
+    wxWindow* button = dialog->FindWindow(id);
+    wxCommandEvent press(wxEVT_BUTTON, id);
+    press.SetEventObject(button);
+    if (button != nullptr)
+        button->GetEventHandler()->ProcessEvent(press);
+}
+
+// Answers the dialogs of the solve and approximation commands: message boxes by their text, the
+// options and approximation dialogs by setting their controls and pressing OK, the solve dialog
+// by pressing OK whenever it is enabled (Cancel after an error).
+class DialogDriver : public wxModalDialogHook {
+public:
+    DialogDriver()
+    {
+        timer_.Bind(wxEVT_TIMER, &DialogDriver::OnTimer, this);
+        Register();
+    }
+    ~DialogDriver() override { Unregister(); }
+
+    std::function<int(const wxString&)> answerBox = [](const wxString&) { return wxID_NO; };
+    std::function<void(TRVUmformenDlg&)> options;
+    std::function<void(TRVNaeherungDlg&)> approximation;
+
+    std::vector<wxString> boxes;
+    std::vector<wxString> solverProtocols;
+    int solverResult = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            boxes.push_back(box->GetMessage());
+            return answerBox(box->GetMessage());
+        }
+        if (auto* d = dynamic_cast<TRVUmformenDlg*>(dialog); d != nullptr && options) {
+            options(*d);
+            d->CallAfter([d] { Press(d, wxID_OK); });
+            return wxID_NONE;
+        }
+        if (auto* d = dynamic_cast<TRVNaeherungDlg*>(dialog); d != nullptr && approximation) {
+            approximation(*d);
+            d->CallAfter([d] { Press(d, wxID_OK); });
+            return wxID_NONE;
+        }
+        if (auto* d = dynamic_cast<TRVSolverDlg*>(dialog)) {
+            solver_ = d;
+            stalled_ = 0;
+            timer_.Start(5);
+            return wxID_NONE;
+        }
+        ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog == solver_) {
+            timer_.Stop();
+            solverResult = dialog->GetReturnCode();
+            solver_ = nullptr;
+        }
+    }
+
+private:
+    void OnTimer(wxTimerEvent&)
+    {
+        if (solver_ == nullptr || !solver_->IsModal() || solver_->IsStepRunning())
+            return;
+        solverProtocols.emplace_back(solver_->GetEditor()->GetPlainText());
+        if (solver_->FindButton("wxID_OK")->IsEnabled())
+            Press(solver_, wxID_OK);
+        else if (++stalled_ > 40)
+            Press(solver_, wxID_CANCEL);
+    }
+
+    RealModalLoop realLoops_;
+    wxTimer timer_;
+    TRVSolverDlg* solver_ = nullptr;
+    int stalled_ = 0;
+
+public:
+    DialogDriver(const DialogDriver&) = delete;
+    DialogDriver& operator=(const DialogDriver&) = delete;
+};
+
+class SolveUserTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        view = ActiveWorksheet();
+        ASSERT_NE(view, nullptr);
+        editor = view->GetEditor();
+        frame = user::MenuFrame();
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override
+    {
+        if (view != nullptr)
+            view->GetDocument()->Modify(false);
+    }
+
+    void SetText(const wchar_t* text)
+    {
+        editor->SetSelectionOffsets(0, editor->GetTextLength(), false);
+        editor->InsertText(text, false, false, false);
+        Settle();
+    }
+    std::vector<std::wstring> Lines()
+    {
+        std::vector<std::wstring> out;
+        const std::wstring all = editor->GetPlainText();
+        std::size_t from = 0;
+        for (std::size_t at; (at = all.find(L"\r\n", from)) != std::wstring::npos; from = at + 2)
+            out.push_back(all.substr(from, at - from));
+        out.push_back(all.substr(from));
+        return out;
+    }
+
+    TRVView* view = nullptr;
+    TRVEdit* editor = nullptr;
+    wxFrame* frame = nullptr;
+};
+
+void SetOptions(TRVUmformenDlg& d, const char* solveFor, const char* name, bool append, bool comment)
+{
+    d.FindComboBox("ID_ERGEBNIS")->SetValue(solveFor);
+    d.FindComboBox("ID_TEMPLATE")->SetValue(name);
+    d.FindCheckBox("ID_GLANH")->SetValue(append);
+    d.FindCheckBox("ID_GLDEBUG")->SetValue(false);
+    d.FindCheckBox("ID_COMMENT")->SetValue(comment);
+    d.FindCheckBox("ID_RULES")->SetValue(false);
+    d.FindTextCtrl("ID_DEFINITIONS")->SetValue("[c] = 1");
+}
+
+TEST_F(SolveUserTest, SolvingTheSelectionReplacesItByTheResultsUnderACommentAndKeepsTheTemplate)
+{
+    SetText(L"[y] = 2*[x]+[c]\r\n[z] = 3\r\n");
+    editor->SetSelectionOffsets(0, 3, false);
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    EXPECT_TRUE(user::IsEnabledInMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+
+    DialogDriver driver;
+    driver.options = [](TRVUmformenDlg& d) { SetOptions(d, "x", "mine", false, true); };
+    EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+    ASSERT_TRUE(SettleUntil([&] { return driver.solverResult != 0; }));
+    Settle();
+
+    ASSERT_EQ(driver.boxes.size(), 1u); // the reminder to save, answered No
+    EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
+    const std::vector<std::wstring> lines = Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], L" mine ([c] = 1)");
+    EXPECT_TRUE(
+        std::any_of(lines.begin() + 1, lines.end(), [](const std::wstring& l) { return l.rfind(L"[x] = ", 0) == 0; }));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"[z] = 3"), lines.end());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                  [](const std::wstring& l) {
+                      return l.find(L"[y]") != std::wstring::npos && l.find(L"2*") != std::wstring::npos;
+                  }),
+        0);
+
+    // The template under its name; the working template keeps the settings without a name.
+    TRVDocument& doc = *view->GetRVDocument();
+    bool stored = false;
+    for (int i = 1; i <= doc.SolveTemplates.GetLastIndex(); ++i) {
+        doc.SolveTemplates.SetCurrent(i);
+        stored = stored || doc.SolveTemplates.GetCurrent()->Name == L"mine";
+    }
+    EXPECT_TRUE(stored);
+    doc.SolveTemplates.SetCurrent(0);
+    EXPECT_EQ(doc.SolveTemplates.GetCurrent()->Name.GetLength(), 0u);
+    EXPECT_EQ(std::wstring(doc.SolveTemplates.GetCurrent()->ErgStr.GetData()), L"x");
+}
+
+TEST_F(SolveUserTest, AppendedResultsFollowTheText)
+{
+    SetText(L"[y] = 2*[x]+[c]\r\n[z] = 3");
+    editor->SetSelectionOffsets(0, 0, false);
+    ASSERT_TRUE(user::FocusForKeys(editor));
+
+    DialogDriver driver;
+    driver.options = [](TRVUmformenDlg& d) { SetOptions(d, "x", "", true, false); };
+    EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+    ASSERT_TRUE(SettleUntil([&] { return driver.solverResult != 0; }));
+    Settle();
+
+    EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
+    const std::vector<std::wstring> lines = Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], L"[y] = 2*[x]+[c]");
+    EXPECT_EQ(lines[1], L"[z] = 3");
+    EXPECT_EQ(lines[2].rfind(L"[x] = ", 0), 0u) << wxString(lines[2]);
+}
+
+TEST_F(SolveUserTest, SolvingIsGreyedWhileADiagramHasTheFocus)
+{
+    TRVGraphControl* diagram = view->GetActiveDiagram();
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    EXPECT_FALSE(user::IsEnabledInMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    EXPECT_TRUE(user::IsEnabledInMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+}
+
+// --- Approximation ---
+
+struct FitCase {
+    const char* name;
+    int mode; // the radio's digit, or 1 for the three points
+    std::vector<std::pair<double, double>> points;
+};
+
+wxString Number(double v) { return wxString::Format("%.17g", v); }
+
+TEST_F(SolveUserTest, TheInsertedApproximationPassesThroughItsPoints)
+{
+    const FitCase cases[] = {
+        { "linear", ApproximationData::kLinear, { { 0, 1 }, { 1, 3 }, { 2, 5 }, { 4, 9 } } },
+        { "exponential", ApproximationData::kExponential,
+            { { 0, 2 }, { 1, 2 * std::exp(0.5) }, { 2, 2 * std::exp(1.0) }, { 3, 2 * std::exp(1.5) } } },
+        { "three points at 0", ApproximationData::kThreePointExponential, { { 0, 0 }, { 1, 1 }, { 2, 3 } } },
+        { "three points far from 0", ApproximationData::kThreePointExponential,
+            { { 1234567, 1 }, { 1234568, 2 }, { 1234569, 4 } } },
+        { "three points, small steps", ApproximationData::kThreePointExponential,
+            { { 1234567.125, 10 }, { 1234567.25, 12.5 }, { 1234567.375, 13.75 } } },
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(L"");
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        EXPECT_TRUE(user::IsEnabledInMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+        DialogDriver driver;
+        bool shown = false;
+        driver.approximation = [&](TRVNaeherungDlg& d) {
+            shown = true;
+            d.FindTextCtrl("ID_ERGEBNIS")->SetValue("g");
+            d.FindCheckBox("ID_CURGRAPH")->SetValue(false);
+            auto* book = dynamic_cast<wxNotebook*>(d.FindWindow(wxXmlResource::GetXRCID("ID_PARAMBK")));
+            if (c.mode == ApproximationData::kThreePointExponential) {
+                book->SetSelection(1);
+                const char* xs[] = { "ID_X1", "ID_X2" };
+                const char* ys[] = { "ID_Y1", "ID_Y2", "ID_Y3" };
+                for (int i = 0; i < 2; ++i)
+                    d.FindTextCtrl(xs[i])->SetValue(Number(c.points[static_cast<std::size_t>(i)].first));
+                for (int i = 0; i < 3; ++i)
+                    d.FindTextCtrl(ys[i])->SetValue(Number(c.points[static_cast<std::size_t>(i)].second));
+            } else {
+                book->SetSelection(0);
+                d.FindRadioButton(RadioName("ID_SW1", c.mode).utf8_str())->SetValue(true);
+                Press(&d, wxXmlResource::GetXRCID("IDIGNORE"));
+                for (const auto& [x, y] : c.points) {
+                    d.FindTextCtrl("ID_NEWLINE")->SetValue(Number(x) + "," + Number(y));
+                    Press(&d, wxID_YES);
+                }
+            }
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+        ASSERT_TRUE(SettleUntil([&] { return shown && editor->GetPlainText() != std::wstring(); }));
+        Settle();
+        EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? wxString() : driver.boxes[0]);
+
+        const std::wstring text = editor->GetPlainText();
+        const std::size_t at = text.find(L"[g] = ");
+        ASSERT_NE(at, std::wstring::npos) << wxString(text);
+        std::wstring formula = text.substr(at + 6);
+        formula = formula.substr(0, formula.find(L"\r\n"));
+        double low = c.points[0].second;
+        double high = low;
+        for (const auto& [x, y] : c.points) {
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+        for (const auto& [x, y] : c.points) {
+            int code = 0;
+            const double value = EvaluateText(formula.c_str(), x, code, ZahlFormatObj(wxGetApp().GetSeparators()));
+            EXPECT_EQ(code, 0);
+            EXPECT_NEAR(value, y, 1e-9 * (high - low)) << "at x = " << x << " in " << wxString(formula);
+        }
+    }
+}
+
+} // namespace
+} // namespace rv::test
