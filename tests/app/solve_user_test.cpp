@@ -171,6 +171,7 @@ void SetOptions(TRVUmformenDlg& d, const char* solveFor, const char* name, bool 
 TEST_F(SolveUserTest, SolvingTheSelectionReplacesItByTheResultsUnderACommentAndKeepsTheTemplate)
 {
     SetText(L"[y] = 2*[x]+[c]\r\n[z] = 3\r\n");
+    view->GetDocument()->Modify(true);
     editor->SetSelectionOffsets(0, 3, false);
     ASSERT_TRUE(user::FocusForKeys(editor));
     EXPECT_TRUE(user::IsEnabledInMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
@@ -246,14 +247,15 @@ struct FitCase {
     std::vector<std::pair<double, double>> points;
 };
 
+// The program reads at most nine digits on each side of the point, as a user types them: the
+// points here are short.
 wxString Number(double v) { return wxString::Format("%.17g", v); }
 
 TEST_F(SolveUserTest, TheInsertedApproximationPassesThroughItsPoints)
 {
     const FitCase cases[] = {
         { "linear", ApproximationData::kLinear, { { 0, 1 }, { 1, 3 }, { 2, 5 }, { 4, 9 } } },
-        { "exponential", ApproximationData::kExponential,
-            { { 0, 2 }, { 1, 2 * std::exp(0.5) }, { 2, 2 * std::exp(1.0) }, { 3, 2 * std::exp(1.5) } } },
+        { "exponential", ApproximationData::kExponential, { { 0, 3 }, { 1, 6 }, { 2, 12 }, { 3, 24 }, { 4, 48 } } },
         { "three points at 0", ApproximationData::kThreePointExponential, { { 0, 0 }, { 1, 1 }, { 2, 3 } } },
         { "three points far from 0", ApproximationData::kThreePointExponential,
             { { 1234567, 1 }, { 1234568, 2 }, { 1234569, 4 } } },
@@ -291,7 +293,8 @@ TEST_F(SolveUserTest, TheInsertedApproximationPassesThroughItsPoints)
             }
         };
         EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
-        ASSERT_TRUE(SettleUntil([&] { return shown && editor->GetPlainText() != std::wstring(); }));
+        ASSERT_TRUE(SettleUntil([&] { return shown && editor->GetPlainText() != std::wstring(); }))
+            << "shown " << shown << ", " << (driver.boxes.empty() ? wxString("no box") : driver.boxes[0]);
         Settle();
         EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? wxString() : driver.boxes[0]);
 
