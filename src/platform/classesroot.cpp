@@ -222,9 +222,11 @@ int XdgClassesRoot::WriteDesktopEntry() const
     const wxString progId = "RaveloVektis.Document.6";
     const wxString command = Value(progId + "\\Shell\\Open\\Command", wxString());
     // The command row holds the quoted program and "%1"; the desktop entry takes the program alone.
+    // The program's path may hold a quote of its own, so the row is cut at its known end.
     wxString program = command;
-    if (program.StartsWith("\"")) {
-        program = program.Mid(1).BeforeFirst('"');
+    const wxString argument = "\" \"%1\"";
+    if (program.StartsWith("\"") && program.EndsWith(argument) && program.length() > argument.length()) {
+        program = program.Mid(1, program.length() - 1 - argument.length());
     }
     wxString type = Value(".kvx", "Content Type");
     if (type.empty())

@@ -9,6 +9,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/docview.h>
+#include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -106,6 +107,32 @@ TEST(DesktopUser, WithoutAMailProgramSendToSaysSo)
     wxTEST_DIALOG(chosen = user::ChooseMenu(frame, wxID_DUPLICATE),
         wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Couldn't send eMail!"));
     EXPECT_TRUE(chosen);
+}
+
+// An unnamed worksheet asks for a name first; cancelling the save dialog sends nothing.
+TEST(DesktopUser, SendToAnUnnamedWorksheetCancelledInTheSaveDialogSendsNothing)
+{
+    TemporaryDirectory folder;
+    const std::filesystem::path log = folder / "arguments.txt";
+    const std::filesystem::path program = folder / "xdg-email";
+    std::ofstream(program) << "#!/bin/sh\necho sent > '" << log.string() << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    ScopedPath path(folder.Path());
+
+    wxFrame* frame = user::MenuFrame();
+    ASSERT_NE(frame, nullptr);
+    TRVView* before = ActiveWorksheet();
+    ASSERT_TRUE(user::ChooseMenu(frame, wxID_NEW));
+    ASSERT_TRUE(SettleUntil([&] { return ActiveWorksheet() != nullptr && ActiveWorksheet() != before; }));
+    frame = user::MenuFrame();
+    bool chosen = false;
+    wxTEST_DIALOG(
+        chosen = user::ChooseMenu(frame, wxID_DUPLICATE), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    EXPECT_TRUE(chosen);
+    Settle();
+    wxMilliSleep(200);
+    Settle();
+    EXPECT_FALSE(std::filesystem::exists(log));
 }
 
 TEST(DesktopUser, TheHelpMenuLinksReachTheOpener)

@@ -66,6 +66,13 @@ TEST_F(FileTypesTest, RegisteringTwiceWritesTheSameFilesSilentlyAndUnregistering
     EXPECT_NE(package.find("<sub-class-of type=\"application/xml\"/>"), std::string::npos) << package;
     EXPECT_FALSE(std::filesystem::exists(work_ / "debugreg.txt"));
 
+    // A quote in the program's path stays in the path.
+    rv::RegisterFileTypes(root, "/opt/say \"hi\"/rv", false, report.Sink());
+    EXPECT_NE(ReadAll(root.DesktopEntryPath().ToStdString()).find("Exec=\"/opt/say \\\\\"hi\\\\\"/rv\" %f\n"),
+        std::string::npos)
+        << ReadAll(root.DesktopEntryPath().ToStdString());
+    rv::RegisterFileTypes(root, "/opt/my rv/ravelo-vektis", false, report.Sink());
+
     rv::UnregisterFileTypes(root, report.Sink());
     EXPECT_TRUE(report.boxes.empty());
     for (const wxString& path : { root.PackagePath(), root.DesktopEntryPath(), root.IconPath() })
