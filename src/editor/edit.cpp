@@ -476,7 +476,6 @@ void TRVEdit::Clear()
 {
     model.Clear();
     model.TakeChanges();
-    currentGroup = -1;
     caretX = kTextLeftMargin - 1;
     caretY = 0;
     modified = 0;

@@ -322,7 +322,6 @@ protected:
     std::uint8_t modified = 0;
     std::uint8_t hitTest = 0;
     std::uint8_t constructing = 1;
-    int currentGroup = -1;
     EditTextObj model;
     int topLine = 1;
     int linesPerPage = 1;
@@ -349,7 +348,7 @@ protected:
     ToolWindow* scrollTip_ = nullptr;
 
 private:
-    enum class RunKind { Text, Typeset, Plain };
+    class SelectionCuts;
 
     void Init(const ZahlFormatObj& format, int mode);
     // The end of a key: the selection set (recorded), the caret scrolled into view, the lines
@@ -374,9 +373,12 @@ private:
     void RefreshCaretBox();
     // Walks a line without drawing to find the caret (measureOnly) or the hit; returns the width.
     int WalkLine(int top);
-    int WalkText(int x, int y, const wchar_t* text, unsigned length, RunKind kind);
-    int WalkSegment(int x, int y, const wchar_t* text, unsigned length, RunKind kind);
-    int DrawPiece(int x, int y, const wchar_t* text, unsigned length, RunKind kind, bool selected, bool error);
+    // One run of the line walked: cut where the selection changes and at the caret, each piece
+    // drawn in its colours (or only measured); on a hit test it finds the column under the mouse.
+    int WalkRun(
+        FormulaLineDrawer& walker, int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, bool error);
+    int DrawPiece(FormulaLineDrawer& walker, int x, int y, const wchar_t* text, unsigned length, LineRunKind kind,
+        bool selected, bool error);
     int MeasureWidth(const wchar_t* text, unsigned length);
     bool MarkLabelsFor(const BruchType& line) const;
     void DrawPageBreakMark(int top);
@@ -390,12 +392,10 @@ private:
 
     // The walk of the current line.
     LinePainter* painter_ = nullptr;
-    FormulaLineDrawer* drawer_ = nullptr;
     wxDC* paintDC_ = nullptr;
     const BruchType* walkLine_ = nullptr;
     int walkLineNo_ = 0;
     int walkColumn_ = 0;
-    int errorColumn_ = -1;
     std::vector<int> typesetMap_; // empty: the walk passes the source text itself
     bool hitFound_ = false;
     bool caretPlaced_ = false;

@@ -55,9 +55,10 @@ void TRVEdit::SetTextColours(bool selected, bool error)
             wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT));
 }
 
-int TRVEdit::DrawPiece(int x, int y, const wchar_t* text, unsigned length, RunKind kind, bool selected, bool error)
+int TRVEdit::DrawPiece(FormulaLineDrawer& walker, int x, int y, const wchar_t* text, unsigned length, LineRunKind kind,
+    bool selected, bool error)
 {
-    if (drawer_ == nullptr || length == 0)
+    if (painter_ == nullptr || length == 0)
         return x + MeasureWidth(text, length);
     SetTextColours(selected, error);
     int colour = kColourText;
@@ -65,15 +66,7 @@ int TRVEdit::DrawPiece(int x, int y, const wchar_t* text, unsigned length, RunKi
         colour = kColourError;
     else if (selected)
         colour = ColourValue(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
-    switch (kind) {
-    case RunKind::Typeset:
-        return drawer_->DrawTypesetRun(*walkLine_, x, y, text, length, colour);
-    case RunKind::Plain:
-        return drawer_->DrawPlainFormulaRun(x, y, text, length, colour);
-    case RunKind::Text:
-        break;
-    }
-    return drawer_->DrawTextRun(x, y, text, length, colour);
+    return walker.DrawRun(x, y, text, length, kind, colour);
 }
 
 int TRVEdit::SourceColumn(int k) const
@@ -140,8 +133,35 @@ void TRVEdit::BuildTypesetMap(const BruchType& line)
     typesetMap_.push_back(n);
 }
 
-int TRVEdit::WalkSegment(int x, int y, const wchar_t* text, unsigned length, RunKind kind)
+// The editor's hook of the line walk.
+class TRVEdit::SelectionCuts final : public LineRunHook {
+public:
+    explicit SelectionCuts(TRVEdit& edit) : edit_(edit) { }
+
+    int Run(FormulaLineDrawer& walker, int x, int y, const wchar_t* text, unsigned length, LineRunKind kind,
+        bool error) override
+    {
+        return edit_.WalkRun(walker, x, y, text, length, kind, error);
+    }
+
+private:
+    TRVEdit& edit_;
+};
+
+int TRVEdit::WalkRun(
+    FormulaLineDrawer& walker, int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, bool error)
 {
+    if (length == 0) {
+        // A line with nothing to show: the caret, and a blank that shows the selection.
+        if (!hitTest) {
+            if (model.selection.end == TextPos { SourceColumn(walkColumn_), walkLineNo_ }) {
+                SetCaretPos(ScreenX(x) - 1, y);
+                caretPlaced_ = true;
+            }
+            x = DrawPiece(walker, x, y, L" ", 1, kind, InSelection(SourceColumn(walkColumn_)), false);
+        }
+        return x;
+    }
     const int c0 = walkColumn_;
     const int c1 = c0 + static_cast<int>(length);
     if (hitTest) {
@@ -174,7 +194,7 @@ int TRVEdit::WalkSegment(int x, int y, const wchar_t* text, unsigned length, Run
         walkColumn_ = c1;
         return x + width;
     }
-    // Pieces where the selection state or the error tail changes, and at the caret.
+    // Pieces where the selection state changes, and at the caret.
     int caretAt = -1;
     if (!caretPlaced_ && model.selection.end.line == walkLineNo_)
         for (int k = c0; k < c1; ++k)
@@ -183,53 +203,18 @@ int TRVEdit::WalkSegment(int x, int y, const wchar_t* text, unsigned length, Run
                 break;
             }
     const auto selectedAt = [this](int k) { return InSelection(SourceColumn(k)); };
-    const auto errorAt = [this](int k) { return errorColumn_ >= 0 && SourceColumn(k) >= errorColumn_; };
     int a = c0;
     for (int k = c0 + 1; k <= c1; ++k) {
-        if (k < c1 && k != caretAt && selectedAt(k) == selectedAt(a) && errorAt(k) == errorAt(a))
+        if (k < c1 && k != caretAt && selectedAt(k) == selectedAt(a))
             continue;
         if (a == caretAt) {
             SetCaretPos(ScreenX(x) - 1, y);
             caretPlaced_ = true;
         }
-        x = DrawPiece(x, y, text + (a - c0), static_cast<unsigned>(k - a), kind, selectedAt(a), errorAt(a));
+        x = DrawPiece(walker, x, y, text + (a - c0), static_cast<unsigned>(k - a), kind, selectedAt(a), error);
         a = k;
     }
     walkColumn_ = c1;
-    return x;
-}
-
-int TRVEdit::WalkText(int x, int y, const wchar_t* text, unsigned length, RunKind kind)
-{
-    unsigned pos = 0;
-    if (kind == RunKind::Text && length >= 2 && text[0] == FormatStrObj::kCodeStart
-        && text[1] == FormatStrObj::kPageBreak)
-        pos = 2;
-    if (pos >= length) {
-        if (!hitTest) {
-            if (model.selection.end == TextPos { SourceColumn(walkColumn_), walkLineNo_ }) {
-                SetCaretPos(ScreenX(x) - 1, y);
-                caretPlaced_ = true;
-            }
-            x = DrawPiece(x, y, L" ", 1, kind, InSelection(SourceColumn(walkColumn_)), false);
-        }
-        return x;
-    }
-    while (pos < length) {
-        if (text[pos] == FormatStrObj::kCodeStart) {
-            const wchar_t attribute = pos + 1 < length ? text[pos + 1] : 0;
-            const bool height = attribute != FormatStrObj::kPageBreak && (attribute & kAttrHeightFollows) != 0;
-            if (attribute != 0 && attribute != FormatStrObj::kPageBreak)
-                SelectFormat(attribute, height && pos + 2 < length ? text[pos + 2] & 0xFF : 0, false);
-            pos += std::min(length - pos, height ? 3u : 2u);
-            continue;
-        }
-        unsigned end = pos;
-        while (end < length && text[end] != FormatStrObj::kCodeStart)
-            ++end;
-        x = WalkSegment(x, y, text + pos, end - pos, kind);
-        pos = end;
-    }
     return x;
 }
 
@@ -259,70 +244,20 @@ int TRVEdit::DrawLine(int& top)
     walkColumn_ = 0;
     hitFound_ = false;
     caretPlaced_ = false;
-    std::optional<FormulaLineDrawer> drawer;
-    if (painter_ != nullptr) {
-        drawer.emplace(*painter_, *this, scrollX, MarkLabelsFor(*line));
-        drawer_ = &*drawer;
-    }
-    const bool asText = line->isTextLine || line->layoutFailed || (viewOptions & kViewTypeset) == 0;
-    const int h = halfLine;
-    const int above = line->extentAbove[1];
-    errorColumn_ = -1;
-    if (!line->isTextLine && line->layoutFailed && line->errorPos > 0 && editMode != kEditModeDialog)
-        errorColumn_ = static_cast<int>(std::min(line->text.GetVisibleLength(), static_cast<unsigned>(line->errorPos)));
-    int x = 0;
-    int y = top + (line->isTextLine ? 0 : above * h);
+    std::optional<FormulaLineDrawer> walker;
+    if (painter_ != nullptr)
+        walker.emplace(*painter_, *this, scrollX, MarkLabelsFor(*line));
+    else
+        walker.emplace(*this, scrollX, MarkLabelsFor(*line));
+    const bool typesetView = (viewOptions & kViewTypeset) != 0;
     typesetMap_.clear();
-    if (!asText)
+    if (!line->isTextLine && !line->layoutFailed && typesetView)
         BuildTypesetMap(*line);
-    if (asText) {
-        if (IsPageBreakLine(line->text))
-            DrawPageBreakMark(top);
-        x = WalkText(
-            0, y, line->text.GetData(), line->text.GetLength(), line->isTextLine ? RunKind::Text : RunKind::Plain);
-    } else {
-        const KLPStr& lt = line->layoutText;
-        const wchar_t* p = lt.GetData();
-        const unsigned length = lt.GetLength();
-        const int t = std::max(1, GetLineHeight() / kBarThicknessDivisor);
-        if (length == 0)
-            x = WalkText(0, y, L"", 0, RunKind::Typeset);
-        unsigned i = 0;
-        while (i < length) {
-            if (p[i] == kItemMarker) {
-                const int n = ReadItemMarker(p + i);
-                if (n <= 0)
-                    break;
-                i += kItemMarkerUnits;
-                x = line->xPositions[static_cast<unsigned>(n)];
-                y = top + h * (above + line->levels[static_cast<unsigned>(n)]);
-                currentGroup = line->groupItems[static_cast<unsigned>(n)];
-                if (drawer_ != nullptr)
-                    drawer_->SetCurrentGroup(currentGroup);
-                if (i + 1 < length && p[i] == kBarMarker && p[i + 1] == kItemMarker) {
-                    const int n2 = ReadItemMarker(p + i + 1);
-                    if (n2 <= 0)
-                        break;
-                    const int x2 = line->xPositions[static_cast<unsigned>(n2)];
-                    const int y2 = top + h * (above + line->levels[static_cast<unsigned>(n2)]);
-                    if (painter_ != nullptr)
-                        painter_->DrawBar(ScreenX(x + t), y + h - t / 2 - 1, ScreenX(x2 - t), y2 + h - t / 2 - 1, t);
-                    i += 1 + kItemMarkerUnits;
-                    x = x2;
-                }
-                continue;
-            }
-            if (p[i] == kBarMarker) {
-                ++i;
-                continue;
-            }
-            unsigned end = i;
-            while (end < length && p[end] != kItemMarker && p[end] != kBarMarker)
-                ++end;
-            x = WalkText(x, y, p + i, end - i, RunKind::Typeset);
-            i = end;
-        }
-    }
+    else if (IsPageBreakLine(line->text))
+        DrawPageBreakMark(top);
+    SelectionCuts cuts(*this);
+    const int x = walker->WalkLine(*line, top, typesetView, editMode != kEditModeDialog, cuts);
+    const int y = walker->LastRunY();
     const int lineLength = static_cast<int>(line->text.GetVisibleLength());
     if (hitTest && !hitFound_) {
         hitFound_ = true;
@@ -336,9 +271,8 @@ int TRVEdit::DrawLine(int& top)
     SelectFormat(kAttrPlain, 0, false);
     SetTextColours(false, false);
     model.selection.drawState = ordered_[1].line > walkLineNo_ ? (ordered_[0].line <= walkLineNo_ ? 1 : 0) : 2;
-    drawer_ = nullptr;
     typesetMap_.clear();
-    top += line->GetHeight() * h;
+    top += line->GetHeight() * halfLine;
     return x;
 }
 

@@ -13,8 +13,30 @@ int BracketColour(int depth) { return depth >= 1 ? kBracketColours[(depth - 1) %
 
 using namespace rv;
 
+namespace {
+
+// The hook of a walk that draws: every run whole, the error tail in the error colour.
+class DrawWhole final : public LineRunHook {
+public:
+    int Run(FormulaLineDrawer& walker, int x, int y, const wchar_t* text, unsigned length, LineRunKind kind,
+        bool error) override
+    {
+        return walker.DrawRun(x, y, text, length, kind, error ? kColourError : kColourText);
+    }
+};
+
+} // namespace
+
 FormulaLineDrawer::FormulaLineDrawer(LinePainter& painter, TextCalcObj& editor, int scrollX, bool markLabels)
-    : painter_(painter),
+    : painter_(&painter),
+      editor_(editor),
+      scrollX_(scrollX),
+      markLabels_(markLabels)
+{
+}
+
+FormulaLineDrawer::FormulaLineDrawer(TextCalcObj& editor, int scrollX, bool markLabels)
+    : painter_(nullptr),
       editor_(editor),
       scrollX_(scrollX),
       markLabels_(markLabels)
@@ -30,7 +52,8 @@ int FormulaLineDrawer::DrawPiece(const FontRec& font, int colour, int x, int y, 
     editor_.UseFont(editor_.GetFormulaFont());
     // Smaller fonts sit on the bottom of the line.
     const int d = editor_.GetBracketHeight() - extent.height;
-    painter_.DrawText(font, colour, ScreenX(x), d > 0 ? y + d : y, text, length);
+    if (painter_ != nullptr)
+        painter_->DrawText(font, colour, ScreenX(x), d > 0 ? y + d : y, text, length);
     return x + extent.width;
 }
 
@@ -76,6 +99,8 @@ int FormulaLineDrawer::DrawLabelledText(int x, int y, const wchar_t* text, unsig
 
 void FormulaLineDrawer::DrawBracket(const BruchType& line, wchar_t bracket, int x, int y)
 {
+    if (painter_ == nullptr)
+        return;
     const int h = editor_.GetHalfLine();
     const int w = editor_.GetBracketWidth();
     const float zoom = editor_.GetZoomAsked();
@@ -83,8 +108,8 @@ void FormulaLineDrawer::DrawBracket(const BruchType& line, wchar_t bracket, int 
     int above = line.extentAbove[group] * h;
     int below = SaturateToInt(static_cast<double>(editor_.GetFontInfo().charHeight) * static_cast<double>(zoom))
         + line.extentBelow[group] * h;
-    if (painter_.FillsBackground() && !editor_.IsPrinting())
-        painter_.FillBackground(std::max(ScreenX(x), 0), y - above, w, above + below);
+    if (painter_->FillsBackground() && !editor_.IsPrinting())
+        painter_->FillBackground(std::max(ScreenX(x), 0), y - above, w, above + below);
     const int m = std::max(1, editor_.GetLineHeight() / kBracketStrokeDivisor);
     above -= m;
     below -= SaturateToInt(
@@ -93,7 +118,7 @@ void FormulaLineDrawer::DrawBracket(const BruchType& line, wchar_t bracket, int 
     const int bottom = y + below;
     const int left = ScreenX(x);
     if (editor_.IsPrinting()) {
-        painter_.DrawBracketArc(bracket, left, top, w, m, above + below, kColourText);
+        painter_->DrawBracketArc(bracket, left, top, w, m, above + below, kColourText);
         return;
     }
     int u = 0;
@@ -110,9 +135,9 @@ void FormulaLineDrawer::DrawBracket(const BruchType& line, wchar_t bracket, int 
     const int dx = v - u;
     const int a = std::abs(dx) > 2 ? dx / 3 : 0;
     const int c = std::max((above + below) / 5, std::abs(a));
-    painter_.DrawStroke({ v, top }, { u + a, top + c }, { u, top + 2 * c }, m, kColourText);
-    painter_.DrawStroke({ u, top + 2 * c }, { u, (top + bottom) / 2 }, { u, bottom - 2 * c }, m, kColourText);
-    painter_.DrawStroke({ v, bottom }, { u + a, bottom - c }, { u, bottom - 2 * c }, m, kColourText);
+    painter_->DrawStroke({ v, top }, { u + a, top + c }, { u, top + 2 * c }, m, kColourText);
+    painter_->DrawStroke({ u, top + 2 * c }, { u, (top + bottom) / 2 }, { u, bottom - 2 * c }, m, kColourText);
+    painter_->DrawStroke({ v, bottom }, { u + a, bottom - c }, { u, bottom - 2 * c }, m, kColourText);
 }
 
 int FormulaLineDrawer::DrawTypesetRun(
@@ -144,7 +169,54 @@ int FormulaLineDrawer::DrawTypesetRun(
     return DrawLabelledText(x, y, text + start, length - start, colour);
 }
 
-int FormulaLineDrawer::DrawFormulaLine(const BruchType& line, int top)
+void FormulaLineDrawer::BeginLine(const BruchType& line)
+{
+    line_ = &line;
+    formatted_ = false;
+    currentGroup_ = -1;
+    openUntil_ = 0;
+    plainDepth_ = 0;
+}
+
+void FormulaLineDrawer::EndLine()
+{
+    // The next line starts in the plain format, as every line without codes expects.
+    if (formatted_)
+        editor_.SelectFormat(kAttrPlain, 0, false);
+    formatted_ = false;
+    line_ = nullptr;
+}
+
+int FormulaLineDrawer::WalkRun(
+    int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, bool error, LineRunHook& hook)
+{
+    unsigned pos = 0;
+    if (kind == LineRunKind::Text && length >= 2 && text[0] == FormatStrObj::kCodeStart
+        && text[1] == FormatStrObj::kPageBreak)
+        pos = 2;
+    if (pos >= length)
+        return hook.Run(*this, x, y, text + pos, 0, kind, error);
+    while (pos < length) {
+        if (text[pos] == FormatStrObj::kCodeStart) {
+            const wchar_t attribute = pos + 1 < length ? text[pos + 1] : 0;
+            const bool height = attribute != FormatStrObj::kPageBreak && (attribute & kAttrHeightFollows) != 0;
+            if (attribute != 0 && attribute != FormatStrObj::kPageBreak) {
+                editor_.SelectFormat(attribute, height && pos + 2 < length ? text[pos + 2] & 0xFF : 0, false);
+                formatted_ = true;
+            }
+            pos += std::min(length - pos, height ? 3u : 2u);
+            continue;
+        }
+        unsigned end = pos;
+        while (end < length && text[end] != FormatStrObj::kCodeStart)
+            ++end;
+        x = hook.Run(*this, x, y, text + pos, end - pos, kind, error);
+        pos = end;
+    }
+    return x;
+}
+
+int FormulaLineDrawer::WalkTypeset(const BruchType& line, int top, LineRunHook& hook)
 {
     const int h = editor_.GetHalfLine();
     const int above = line.extentAbove[1];
@@ -152,10 +224,10 @@ int FormulaLineDrawer::DrawFormulaLine(const BruchType& line, int top)
     const KLPStr& lt = line.layoutText;
     const wchar_t* p = lt.GetData();
     const unsigned length = lt.GetLength();
-    openUntil_ = 0;
-    currentGroup_ = -1;
     int x = 0;
-    int y = top + above * h;
+    lastY_ = top + above * h;
+    if (length == 0)
+        return WalkRun(x, lastY_, L"", 0, LineRunKind::Typeset, false, hook);
     unsigned i = 0;
     while (i < length) {
         if (p[i] == kItemMarker) {
@@ -164,7 +236,7 @@ int FormulaLineDrawer::DrawFormulaLine(const BruchType& line, int top)
                 break;
             i += kItemMarkerUnits;
             x = line.xPositions[static_cast<unsigned>(n)];
-            y = top + h * (above + line.levels[static_cast<unsigned>(n)]);
+            lastY_ = top + h * (above + line.levels[static_cast<unsigned>(n)]);
             currentGroup_ = line.groupItems[static_cast<unsigned>(n)];
             if (i + 1 < length && p[i] == kBarMarker && p[i + 1] == kItemMarker) {
                 const int n2 = ReadItemMarker(p + i + 1);
@@ -172,7 +244,8 @@ int FormulaLineDrawer::DrawFormulaLine(const BruchType& line, int top)
                     break;
                 const int x2 = line.xPositions[static_cast<unsigned>(n2)];
                 const int y2 = top + h * (above + line.levels[static_cast<unsigned>(n2)]);
-                painter_.DrawBar(ScreenX(x + t), y + h - t / 2 - 1, ScreenX(x2 - t), y2 + h - t / 2 - 1, t);
+                if (painter_ != nullptr)
+                    painter_->DrawBar(ScreenX(x + t), lastY_ + h - t / 2 - 1, ScreenX(x2 - t), y2 + h - t / 2 - 1, t);
                 i += 1 + kItemMarkerUnits;
                 x = x2;
             }
@@ -185,10 +258,78 @@ int FormulaLineDrawer::DrawFormulaLine(const BruchType& line, int top)
         unsigned end = i;
         while (end < length && p[end] != kItemMarker && p[end] != kBarMarker)
             ++end;
-        x = DrawTypesetRun(line, x, y, p + i, end - i);
+        x = WalkRun(x, lastY_, p + i, end - i, LineRunKind::Typeset, false, hook);
         i = end;
     }
     return x;
+}
+
+int FormulaLineDrawer::WalkPlain(const BruchType& line, int top, bool errorTail, LineRunHook& hook)
+{
+    lastY_ = top + (line.isTextLine ? 0 : line.extentAbove[1] * editor_.GetHalfLine());
+    const wchar_t* p = line.text.GetData();
+    const auto length = static_cast<unsigned>(line.text.GetLength());
+    const LineRunKind kind = line.isTextLine ? LineRunKind::Text : LineRunKind::Plain;
+    // Formula lines carry no format codes, so the error position counts the characters as stored.
+    unsigned split = length;
+    if (errorTail && line.layoutFailed && line.errorPos > 0 && !line.isTextLine)
+        split = std::min(length, static_cast<unsigned>(line.errorPos));
+    int x = 0;
+    if (split > 0 || length == 0)
+        x = WalkRun(x, lastY_, p, split, kind, false, hook);
+    if (split < length)
+        x = WalkRun(x, lastY_, p + split, length - split, kind, true, hook);
+    return x;
+}
+
+int FormulaLineDrawer::WalkLine(const BruchType& line, int top, bool typesetView, bool errorTail, LineRunHook& hook)
+{
+    BeginLine(line);
+    const bool typeset = typesetView && !line.isTextLine && !line.layoutFailed;
+    const int x = typeset ? WalkTypeset(line, top, hook) : WalkPlain(line, top, errorTail, hook);
+    EndLine();
+    return x;
+}
+
+int FormulaLineDrawer::DrawLine(const BruchType& line, int top, bool typesetView, bool errorTail)
+{
+    DrawWhole hook;
+    return WalkLine(line, top, typesetView, errorTail, hook);
+}
+
+int FormulaLineDrawer::DrawFormulaLine(const BruchType& line, int top)
+{
+    DrawWhole hook;
+    BeginLine(line);
+    const int x = WalkTypeset(line, top, hook);
+    EndLine();
+    return x;
+}
+
+int FormulaLineDrawer::DrawPlainFormulaLine(const BruchType& line, int top, bool errorTail)
+{
+    DrawWhole hook;
+    BeginLine(line);
+    const int x = WalkPlain(line, top, errorTail, hook);
+    EndLine();
+    return x;
+}
+
+int FormulaLineDrawer::DrawRun(int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, int colour)
+{
+    if (length == 0)
+        return x;
+    switch (kind) {
+    case LineRunKind::Typeset:
+        if (line_ != nullptr)
+            return DrawTypesetRun(*line_, x, y, text, length, colour);
+        break;
+    case LineRunKind::Plain:
+        return DrawPlainFormulaRun(x, y, text, length, colour);
+    case LineRunKind::Text:
+        break;
+    }
+    return DrawTextRun(x, y, text, length, colour);
 }
 
 int FormulaLineDrawer::DrawPlainFormulaRun(int x, int y, const wchar_t* text, unsigned length, int colour)
@@ -207,18 +348,4 @@ int FormulaLineDrawer::DrawPlainFormulaRun(int x, int y, const wchar_t* text, un
         start = i + 1;
     }
     return DrawLabelledText(x, y, text + start, length - start, colour);
-}
-
-int FormulaLineDrawer::DrawPlainFormulaLine(const BruchType& line, int top, bool errorTail)
-{
-    openUntil_ = 0;
-    plainDepth_ = 0;
-    const int y = top + line.extentAbove[1] * editor_.GetHalfLine();
-    const wchar_t* p = line.text.GetData();
-    const auto length = static_cast<unsigned>(line.text.GetLength());
-    unsigned split = length;
-    if (errorTail && line.layoutFailed && line.errorPos > 0 && !line.isTextLine)
-        split = std::min(length, static_cast<unsigned>(line.errorPos));
-    const int x = DrawPlainFormulaRun(0, y, p, split, kColourText);
-    return DrawPlainFormulaRun(x, y, p + split, length - split, kColourError);
 }

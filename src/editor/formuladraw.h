@@ -1,6 +1,7 @@
-// Drawing a formula line: the walk over a typeset line's layout text (runs at their items'
-// positions, fraction bars, drawn brackets) and the plain form of a formula line (brackets
-// coloured by depth, the tail after a typesetting failure in the error colour).
+// Drawing an editor line: the walk over a typeset line's layout text (runs at their items'
+// positions, fraction bars, drawn brackets), over the plain form of a formula line (brackets
+// coloured by depth, the tail after a typesetting failure in the error colour) and over a text
+// line with its format codes.
 //
 // The walk decides what goes where and in which font and colour; a LinePainter puts it on a
 // device. The window library implements the painter on a wxDC (editor/dcpainter.h); tests
@@ -56,17 +57,57 @@ public:
     virtual bool FillsBackground() const = 0;
 };
 
-// Draws the lines of one editor: it keeps what carries over from run to run within a line (the
-// current bracket group, an open label or comment, the plain view's bracket depth).
+class FormulaLineDrawer;
+
+// The three ways a run of a line is drawn: text-line text (labels and comments in their fonts
+// when marking labels), a run of a typeset formula (tall brackets drawn as curves), a run of a
+// formula shown as plain text (brackets coloured by depth).
+enum class LineRunKind { Text, Typeset, Plain };
+
+// What a walk does with each run of a line. Drawing alone draws every run whole; the editor cuts
+// runs where the selection, the caret or the error tail changes, draws the pieces in their colours
+// and, on walks that draw nothing, finds the caret or the character under the mouse.
+class LineRunHook {
+public:
+    virtual ~LineRunHook() = default;
+    // A run at (x, y) in line coordinates, free of format codes; `error` for the tail of a
+    // formula whose typesetting failed. A line with nothing to show passes one empty run.
+    // Returns the x after the run.
+    virtual int Run(
+        FormulaLineDrawer& walker, int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, bool error)
+        = 0;
+};
+
+// The one walk over a line, for the screen, the pictures of the editors and the printed page: it
+// places the runs of a typeset line at their items' positions and draws the fraction bars between
+// them, applies a text line's format codes, and keeps what carries over from run to run within a
+// line (the current bracket group, an open label or comment, the plain view's bracket depth). The
+// runs themselves go through a hook.
 class FormulaLineDrawer {
 public:
     FormulaLineDrawer(LinePainter& painter, TextCalcObj& editor, int scrollX, bool markLabels);
+    // A walk that draws nothing: its hook measures (the caret, the mouse).
+    FormulaLineDrawer(TextCalcObj& editor, int scrollX, bool markLabels);
+
+    // Walks a line with its top at `top`: typeset in the typeset view when it is a formula that
+    // typeset, else as plain text; with errorTail the characters of a failed formula from its
+    // error position on are passed as error runs. Returns the x reached (line coordinates).
+    int WalkLine(const BruchType& line, int top, bool typesetView, bool errorTail, LineRunHook& hook);
+    // The same, every run drawn whole.
+    int DrawLine(const BruchType& line, int top, bool typesetView, bool errorTail);
 
     // A typeset line with its top at `top`; returns the x reached (line coordinates).
     int DrawFormulaLine(const BruchType& line, int top);
     // A formula line as plain text (typeset view off, or typesetting failed); the characters
     // from errorPos on are drawn in the error colour unless errorTail is off.
     int DrawPlainFormulaLine(const BruchType& line, int top, bool errorTail);
+
+    // The y of the run walked last (where a caret at the end of the line stands).
+    int LastRunY() const { return lastY_; }
+
+    // For a hook: draws (a piece of) a run of the line being walked in `colour`. Returns the x
+    // after it.
+    int DrawRun(int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, int colour);
 
     // One run of a typeset line at (x, y): brackets of a group that reaches above or below
     // its level are drawn as curves. Returns the x after the run.
@@ -77,30 +118,29 @@ public:
     {
         return DrawLabelledText(x, y, text, length, colour);
     }
-
-    // For a walker of its own (the editor's, which cuts runs at the selection): a new line
-    // begins, and the bracket group of the run that follows.
-    void BeginLine()
-    {
-        openUntil_ = 0;
-        plainDepth_ = 0;
-        currentGroup_ = -1;
-    }
-    void SetCurrentGroup(int group) { currentGroup_ = group; }
     // One run of a plain formula line, brackets coloured by depth. Returns the x after it.
     int DrawPlainFormulaRun(int x, int y, const wchar_t* text, unsigned length, int colour);
 
 private:
+    void BeginLine(const BruchType& line);
+    void EndLine();
+    int WalkTypeset(const BruchType& line, int top, LineRunHook& hook);
+    int WalkPlain(const BruchType& line, int top, bool errorTail, LineRunHook& hook);
+    // Splits a run at its format codes and hands the pieces to the hook.
+    int WalkRun(int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, bool error, LineRunHook& hook);
     int DrawLabelledText(int x, int y, const wchar_t* text, unsigned length, int colour);
     int DrawPiece(const FontRec& font, int colour, int x, int y, const wchar_t* text, unsigned length);
     void DrawBracket(const BruchType& line, wchar_t bracket, int x, int y);
     int ScreenX(int x) const { return x - scrollX_ + rv::kTextLeftMargin; }
 
-    LinePainter& painter_;
+    LinePainter* painter_;
     TextCalcObj& editor_;
     int scrollX_;
     bool markLabels_;
+    const BruchType* line_ = nullptr; // the line being walked
+    bool formatted_ = false; // a format code of the line was applied
     int currentGroup_ = -1;
     wchar_t openUntil_ = 0; // ']' or '"' while a label or comment runs on into the next run
     int plainDepth_ = 0;
+    int lastY_ = 0;
 };

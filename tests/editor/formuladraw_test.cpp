@@ -219,6 +219,80 @@ TEST_F(DrawTest, FailedLineShowsItsTailInTheErrorColour)
     EXPECT_EQ(dialog.texts.size(), 1u);
 }
 
+// What a walk passes to its hook; each run is drawn whole, as the editor's pieces would be.
+class RecordingHook : public LineRunHook {
+public:
+    struct Passed {
+        std::wstring text;
+        int x, y;
+        LineRunKind kind;
+        bool error;
+    };
+    int Run(FormulaLineDrawer& walker, int x, int y, const wchar_t* text, unsigned length, LineRunKind kind,
+        bool error) override
+    {
+        runs.push_back({ std::wstring(text, length), x, y, kind, error });
+        return walker.DrawRun(x, y, text, length, kind, error ? kColourError : kColourText);
+    }
+    std::vector<Passed> runs;
+};
+
+TEST_F(DrawTest, OneWalkPassesEveryKindOfLineThroughItsHook)
+{
+    // A typeset fraction: the runs at their items' places, the bar drawn by the walk itself.
+    RecordingHook hook;
+    FormulaLineDrawer walker(painter, calc, 0, true);
+    EXPECT_EQ(walker.WalkLine(Lay(L"X\\Y"), 0, true, true, hook), 5);
+    ASSERT_EQ(hook.runs.size(), 2u);
+    EXPECT_EQ(hook.runs[0].text, L"X");
+    EXPECT_EQ(hook.runs[0].kind, LineRunKind::Typeset);
+    EXPECT_EQ(hook.runs[1].text, L"Y");
+    EXPECT_EQ(hook.runs[1].y, 14);
+    EXPECT_EQ(painter.bars.size(), 1u);
+
+    // Out of the typeset view the same line is one plain run; a failed one ends in an error run.
+    hook.runs.clear();
+    walker.WalkLine(Lay(L"X\\Y"), 0, false, true, hook);
+    ASSERT_EQ(hook.runs.size(), 1u);
+    EXPECT_EQ(hook.runs[0].text, L"X\\Y");
+    EXPECT_EQ(hook.runs[0].kind, LineRunKind::Plain);
+    hook.runs.clear();
+    walker.WalkLine(Lay(L"X*/Y"), 0, true, true, hook);
+    ASSERT_EQ(hook.runs.size(), 2u);
+    EXPECT_EQ(hook.runs[0].text, L"X*");
+    EXPECT_FALSE(hook.runs[0].error);
+    EXPECT_EQ(hook.runs[1].text, L"/Y");
+    EXPECT_TRUE(hook.runs[1].error);
+    EXPECT_EQ(hook.runs[1].x, 10); // line coordinates: the margin is the painter's
+
+    // A text line: its format codes are applied, not passed; the plain format is back afterwards.
+    hook.runs.clear();
+    painter.texts.clear();
+    const BruchType text = Lay(L" a\x0C"
+                               L"1bc");
+    ASSERT_TRUE(text.isTextLine);
+    walker.WalkLine(text, 0, true, true, hook);
+    ASSERT_EQ(hook.runs.size(), 2u);
+    EXPECT_EQ(hook.runs[0].text, L" a");
+    EXPECT_EQ(hook.runs[1].text, L"bc");
+    EXPECT_EQ(hook.runs[1].kind, LineRunKind::Text);
+    ASSERT_EQ(painter.texts.size(), 2u);
+    EXPECT_EQ(painter.texts[1].style, FontRec::kBold);
+    EXPECT_EQ(calc.GetFormulaFont().Style, 0);
+
+    // An empty line passes one empty run (where the editor shows its caret).
+    hook.runs.clear();
+    walker.WalkLine(Lay(L""), 0, true, true, hook);
+    ASSERT_EQ(hook.runs.size(), 1u);
+    EXPECT_TRUE(hook.runs[0].text.empty());
+
+    // A walk without a painter (the editor's caret and mouse) reaches the same places.
+    const BruchType brackets = Lay(L"(X\\Y)^2");
+    const int drawn = walker.WalkLine(brackets, 0, true, true, hook);
+    RecordingHook quiet;
+    EXPECT_EQ(FormulaLineDrawer(calc, 0, true).WalkLine(brackets, 0, true, true, quiet), drawn);
+}
+
 TEST_F(DrawTest, DrawnTextIsTheTermInOrder)
 {
     for (const wchar_t* text : { L"X^2^3", L"X\\Y\\T", L"2X^3+SIN(X)^2", L"f(x) = X^2\\Y", L"X+1 \"abc" }) {
