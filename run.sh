@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a release build and starts the program.
+# Installs what is missing, builds the program in the release build (not the tests: ./test.sh
+# builds those) and starts it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release
-program="$root/build/release/src/view/ravelo-vektis"
-if [ -x "$program" ]; then
-  exec "$program" "$@"
-fi
-echo "Everything is built, but the program window is not there yet: the application shell has still to be written."
+"$root/scripts/build.sh" "$root/build/release" --target ravelo-vektis -DCMAKE_BUILD_TYPE=Release
+exec "$root/build/release/src/view/ravelo-vektis" "$@"

@@ -1,40 +1,56 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, then builds and runs every test twice: in the
 # normal build under a virtual X server, and in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer; before them each fuzz target runs for a few seconds. Exits non-zero when
-# any check, build, test or fuzz run fails.
+# UndefinedBehaviorSanitizer; before them each fuzz target runs for a few seconds. Prints the wall
+# time of every stage at the end. Exits non-zero when any check, build, test or fuzz run fails.
 set -uo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh" || exit 1
 
 jobs=$(nproc)
 status=0
+stages=()
+started=$SECONDS
 
-echo "=== Format ==="
-"$root/scripts/check-format.sh" || status=1
+# stage NAME COMMAND...: runs the command as one timed stage; false when it failed.
+stage() {
+  local name=$1 start=$SECONDS rc
+  shift
+  echo "=== $name ==="
+  "$@"
+  rc=$?
+  local took=$((SECONDS - start))
+  stages+=("$(printf '%-18s %3d:%02d%s' "$name" $((took / 60)) $((took % 60)) "$( ((rc == 0)) || echo '  FAILED')")")
+  ((rc == 0)) || status=1
+  return $rc
+}
 
 run_suite() {
   local name=$1 dir=$2
   shift 2
-  echo "=== $name build ==="
-  if ! "$root/scripts/build.sh" "$dir" "$@"; then
-    echo "$name build failed"
-    status=1
-    return
-  fi
-  echo "=== $name tests ==="
-  (cd "$dir" && xvfb-run -a ctest --output-on-failure --parallel "$jobs" --timeout 300) || status=1
+  stage "$name build" "$root/scripts/build.sh" "$dir" "$@" || return
+  stage "$name tests" bash -c 'cd "$1" && xvfb-run -a ctest --output-on-failure --parallel "$2" --timeout 300' \
+    _ "$dir" "$jobs"
 }
 
+stage "Format" "$root/scripts/check-format.sh"
+
 if [ -x "$root/scripts/fuzz-smoke.sh" ]; then
-  echo "=== Fuzz (short runs) ==="
-  "$root/scripts/fuzz-smoke.sh" || status=1
+  stage "Fuzz (short runs)" "$root/scripts/fuzz-smoke.sh"
 fi
 
-run_suite "Release" "$root/build/release" -DCMAKE_BUILD_TYPE=Release
+# Precompiled headers on: the compiler cache of a CI machine starts empty (see cmake/RvTargets.cmake).
+run_suite "Release" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DRV_PCH=ON
 # The toolkit's own libraries keep caches for the life of the process; only our leaks count.
+# -O1 with line tables, as sanitizer builds usually are: the reports keep their files and lines, and
+# the instrumented code builds in half the time of -O2 -g.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
-  run_suite "Sanitizer" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_SANITIZE=ON -DRV_BUILD_BENCH=OFF
+  run_suite "Sanitizer" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_SANITIZE=ON -DRV_BUILD_BENCH=OFF \
+  -DRV_PCH=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
+total=$((SECONDS - started))
+echo "=== Stage times ($jobs cores) ==="
+printf '  %s\n' "${stages[@]}"
+printf '  %-18s %3d:%02d\n' "Total" $((total / 60)) $((total % 60))
 exit $status
