@@ -47,33 +47,43 @@ while IFS= read -r h; do
   [ -n "${owner[$rel]+x}" ] || fail "$rel is listed in no library"
 done < <(find "$src" -name '*.h' | sort)
 
+# Every include line of every listed file, read in one pass ("file<TAB>include"): a process per
+# file would cost more than the checks.
+files=()
 for file in "${!owner[@]}"; do
-  lib=${owner[$file]}
-  dir=$(dirname "$file")
-  [ -f "$src/$file" ] || continue
-  while IFS= read -r inc; do
-    if [[ $inc =~ ^\"(.+)\"$ ]]; then
-      name=${BASH_REMATCH[1]}
-      if [ -f "$src/$dir/$name" ] && [ -n "${owner[$dir/$name]+x}" ]; then
-        target=$dir/$name
-      else
-        target=$name
-      fi
-      dep=${owner[$target]-}
-      if [ -z "$dep" ]; then
-        [ -f "$src/$target" ] && fail "$file includes $name, which belongs to no library"
-        continue
-      fi
-      [ "$dep" = "$lib" ] && continue
-      [ -n "${uses["$lib $dep"]+x}" ] || fail "$file ($lib) includes $name of $dep, which $lib does not use"
-    elif [[ $inc =~ ^\<wx/(.+)\>$ ]]; then
-      name=${BASH_REMATCH[1]}
-      if [ "${headless[$lib]}" = "TRUE" ] && [[ $base_headers != *" $name "* ]]; then
-        fail "$file ($lib, headless) includes the wxWidgets GUI header wx/$name"
-      fi
-    fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*\([<"][^>"]*[>"]\).*/\1/p' "$src/$file")
+  [ -f "$src/$file" ] && files+=("$file")
 done
+while IFS=$'\t' read -r file inc; do
+  lib=${owner[$file]}
+  dir=${file%/*}
+  [ "$dir" = "$file" ] && dir=.
+  if [[ $inc =~ ^\"(.+)\"$ ]]; then
+    name=${BASH_REMATCH[1]}
+    if [ -f "$src/$dir/$name" ] && [ -n "${owner[$dir/$name]+x}" ]; then
+      target=$dir/$name
+    else
+      target=$name
+    fi
+    dep=${owner[$target]-}
+    if [ -z "$dep" ]; then
+      [ -f "$src/$target" ] && fail "$file includes $name, which belongs to no library"
+      continue
+    fi
+    [ "$dep" = "$lib" ] && continue
+    [ -n "${uses["$lib $dep"]+x}" ] || fail "$file ($lib) includes $name of $dep, which $lib does not use"
+  elif [[ $inc =~ ^\<wx/(.+)\>$ ]]; then
+    name=${BASH_REMATCH[1]}
+    if [ "${headless[$lib]}" = "TRUE" ] && [[ $base_headers != *" $name "* ]]; then
+      fail "$file ($lib, headless) includes the wxWidgets GUI header wx/$name"
+    fi
+  fi
+done < <(cd "$src" && ((${#files[@]})) && awk '
+  /^[ \t]*#[ \t]*include[ \t]*[<"][^>"]*[>"]/ {
+    line = $0
+    sub(/^[ \t]*#[ \t]*include[ \t]*/, "", line)
+    match(line, /^[<"][^>"]*[>"]/)
+    print FILENAME "\t" substr(line, RSTART, RLENGTH)
+  }' "${files[@]}")
 
 [ $status -eq 0 ] && echo "layering: ${#owner[@]} files checked, no violation"
 exit $status
