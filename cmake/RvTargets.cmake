@@ -101,6 +101,12 @@ function(_rv_precompile_headers targets)
     if(target IN_LIST producers OR NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
       continue()
     endif()
+    # The benchmarks run muparser beside the parser; its string type follows the _UNICODE that
+    # the toolkit's headers define, so they include what they use in their own order.
+    get_target_property(dir ${target} SOURCE_DIR)
+    if(dir MATCHES "^${PROJECT_SOURCE_DIR}/bench(/|$)")
+      continue()
+    endif()
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
     list(LENGTH sources count)
