@@ -121,8 +121,9 @@ protected:
             Settle();
             wxMilliSleep(5);
         }
-        if (changed)
+        if (changed) {
             ASSERT_GT(cache.RefreshCount(), before);
+        }
     }
 
     // Pastes through the view, answering the format question when one is expected.
