@@ -14,6 +14,8 @@
 
 namespace {
 
+using rv::test::ReadAll;
+
 struct Report {
     std::vector<std::pair<wxString, wxString>> boxes;
     rv::RegistrationReport Sink()
@@ -21,14 +23,6 @@ struct Report {
         return [this](const wxString& text, const wxString& title) { boxes.emplace_back(text, title); };
     }
 };
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the test in a folder of its own, as "debugreg.txt" goes to the current folder.
 class FileTypesTest : public testing::Test {

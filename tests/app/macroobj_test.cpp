@@ -13,11 +13,7 @@
 namespace rv {
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using rv::test::ReadAll;
 
 void WriteAll(const std::filesystem::path& path, const std::string& text)
 {

@@ -11,11 +11,7 @@
 namespace rv {
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using rv::test::ReadAll;
 
 int EntriesIn(const std::filesystem::path& folder)
 {

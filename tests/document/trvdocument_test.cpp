@@ -23,6 +23,8 @@
 namespace rv {
 namespace {
 
+using rv::test::ReadAll;
+
 class FakeSettings : public AppSettings {
 public:
     int ReadInt(const wchar_t* path, int defaultValue) const override
@@ -100,14 +102,6 @@ public:
 };
 
 wxString Path(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 const wchar_t* Term(TRVDocument& document, int index)
 {

@@ -14,13 +14,7 @@
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using rv::test::ReadAll;
 
 class FakeOpener : public LinkOpener {
 public:

@@ -2,7 +2,9 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <system_error>
 #include <unistd.h>
@@ -57,6 +59,12 @@ bool LogCapture::Contains(const wxString& part) const
 void LogCapture::DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) { messages_.push_back(msg); }
 
 const std::filesystem::path& ConfigHome() { return configHome->Path(); }
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 void PrepareEnvironment()
 {

@@ -46,6 +46,9 @@ private:
     wxLog* previous_ = nullptr;
 };
 
+// The bytes of a file as they stand; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& path);
+
 // The folder XDG_CONFIG_HOME points at for this test run (fresh and empty at start).
 const std::filesystem::path& ConfigHome();
 

@@ -18,14 +18,6 @@
 namespace rv::test {
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The settings of a user whose decimal separator is ',' (and list separator ';').
 class CommaSettings : public AppSettings {
 public:
