@@ -220,6 +220,8 @@ void wxResizeableControl::Create(
     handle_ = kBody;
     selected_ = false;
     wxWindow::Create(parent, id, pos, size, style, name);
+    noticedPosition_ = GetPosition();
+    noticedSize_ = GetSize();
     PostNotification(wxEVT_RESIZEABLE_CREATED);
 }
 
@@ -577,13 +579,19 @@ void wxResizeableControl::OnKeyDown(wxKeyEvent& event)
 
 void wxResizeableControl::OnSize(wxSizeEvent& event)
 {
-    PostNotification(wxEVT_RESIZEABLE_RESIZED);
+    if (event.GetSize() != noticedSize_) {
+        noticedSize_ = event.GetSize();
+        PostNotification(wxEVT_RESIZEABLE_RESIZED);
+    }
     zoomRect_.SetPixelSize(event.GetSize().x, event.GetSize().y);
 }
 
 void wxResizeableControl::OnMove(wxMoveEvent& event)
 {
-    PostNotification(wxEVT_RESIZEABLE_MOVED);
+    if (event.GetPosition() != noticedPosition_) {
+        noticedPosition_ = event.GetPosition();
+        PostNotification(wxEVT_RESIZEABLE_MOVED);
+    }
     zoomRect_.SetPixelPosition(event.GetPosition().x, event.GetPosition().y);
 }
 

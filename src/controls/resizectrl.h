@@ -158,6 +158,10 @@ private:
     void HideTrackBand();
 
     ZoomRect zoomRect_;
+    // The position and size the parent last heard of: the toolkit repeats size and move events
+    // when it lays out, and only a real change is news (each notice marks the worksheet modified).
+    wxPoint noticedPosition_;
+    wxSize noticedSize_;
     wxCursor cursor_;
     int lastCursorId_ = -2;
     int dragging_ = 0;

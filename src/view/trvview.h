@@ -227,8 +227,8 @@ private:
     TRVGraphControl* activeDiagram_ = nullptr;
     TRVGraphControl* lastUpdatedDiagram_ = nullptr;
     TRVEdit* textTarget_ = nullptr;
-    // From building the windows until their first layout is done: the editor's modified flag
-    // then tells of that layout, not of a change (viewtransfer.cpp).
+    // From building the windows until their creation notices have come: the editor's modified
+    // flag then tells of those, not of a change (viewtransfer.cpp).
     bool settling_ = false;
     // viewcalc.cpp: the running calculation's progress dialog.
     TRVBerechnenDlg* progress_ = nullptr;

@@ -119,27 +119,16 @@ void StorePicture(wxPictureControl& control, PictureObj& picture)
     picture.SetData(ImageAsXpm(image));
 }
 
-// Queues ICM_CLEARMODIFIED for the view of the editor's child frame into the editor's own queue
-// at the second idle time after the windows were built. The first one lays the frame out and gives
-// the new child windows their real sizes (the toolkit sends those at idle time, after the parent's
-// turn); the notices of those moves come through the same queue and mark the editor modified.
-constexpr int kIdlesBeforeClear = 2;
-
-void ClearModifiedAfterLayout(TRVEdit* editor)
+// Queues ICM_CLEARMODIFIED for the view of the editor's child frame into the editor's own queue,
+// behind the notices of the windows just built (each marks the editor modified when it arrives).
+void ClearModifiedAfterNotices(TRVEdit* editor)
 {
-    auto idles = std::make_shared<int>(0);
-    editor->Bind(wxEVT_IDLE, [editor, idles](wxIdleEvent& event) {
-        event.Skip();
-        if (++*idles != kIdlesBeforeClear) {
-            return;
+    editor->CallAfter([editor] {
+        auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(editor->GetParent());
+        if (wxView* view = frame != nullptr ? frame->GetView() : nullptr) {
+            wxCommandEvent clear(wxEVT_MENU, XRCID(rv::icm::kClearModified));
+            view->ProcessEvent(clear);
         }
-        editor->CallAfter([editor] {
-            auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(editor->GetParent());
-            if (wxView* view = frame != nullptr ? frame->GetView() : nullptr) {
-                wxCommandEvent clear(wxEVT_MENU, XRCID(rv::icm::kClearModified));
-                view->ProcessEvent(clear);
-            }
-        });
     });
 }
 
@@ -299,13 +288,12 @@ bool TRVView::BuildWindows(bool createDiagram)
         QueueEvent(new wxCommandEvent(wxEVT_MENU, XRCID(rv::icm::kSelectFunction)));
     }
     // What the steps above changed is no change of the worksheet. The new windows report their
-    // creation, and the moves of the first layout at idle time, through the editor's queue, and
-    // each report marks the editor modified: until the request that comes behind them, the
-    // editor's flag does not count.
+    // creation through the editor's queue, and each report marks the editor modified: until the
+    // request that comes behind them, the editor's flag does not count.
     editor_->DiscardEdits();
     doc.Modify(false);
     settling_ = true;
-    rv::ClearModifiedAfterLayout(editor_);
+    rv::ClearModifiedAfterNotices(editor_);
     return true;
 }
 
