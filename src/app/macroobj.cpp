@@ -39,33 +39,7 @@ XmlNodeObj* FirstElement(XmlNodeObj* node)
 
 wxString Decimal(int value) { return wxString::Format("%i", value); }
 
-void SetAttribute(XmlNodeObj& node, const wchar_t* name, int value)
-{
-    const KLPStr text(Decimal(value).wc_str());
-    for (XmlPropObj* attribute = node.GetAttributes(); attribute != nullptr; attribute = attribute->GetNext()) {
-        if (attribute->GetName() == name) {
-            attribute->SetValue(text);
-            return;
-        }
-    }
-    node.AddAttribute(name, text);
-}
-
-int PositionOf(const XmlPropObj* attributes, const wchar_t* name)
-{
-    int value = 0;
-    if (!GetMacroIntAttribute(attributes, name, value) || value < 0)
-        return 0;
-    return value > macro::kMaxPosition ? macro::kMaxPosition : value;
-}
-
-XmlNodeObj* TextChild(XmlNodeObj& step)
-{
-    XmlNodeObj* child = step.GetChildren();
-    if (child == nullptr || child->GetType() != XmlNodeObj::kTextNode)
-        return nullptr;
-    return child;
-}
+std::wstring Wide(const char* name) { return std::wstring(name, name + std::char_traits<char>::length(name)); }
 
 // Typed text is escaped while the macro is written, as worksheet lines are (the tree's writer
 // would take an '&' that starts a reference as escaped already, the parser drops text of blanks
@@ -76,7 +50,7 @@ public:
     explicit TypedTextEscape(XmlNodeObj& root)
     {
         for (XmlNodeObj* step = root.GetChildren(); step != nullptr; step = step->GetNext()) {
-            XmlNodeObj* text = step->GetName() == macro::kEditInsertStep ? TextChild(*step) : nullptr;
+            XmlNodeObj* text = IsMacroStep(*step, macro::kEditInsertStep) ? MacroStepText(*step) : nullptr;
             if (text == nullptr)
                 continue;
             typed_.emplace_back(text, text->GetContent());
@@ -98,34 +72,6 @@ private:
 };
 
 } // namespace
-
-const XmlPropObj* FindMacroAttribute(const XmlPropObj* attributes, const wchar_t* name)
-{
-    for (const XmlPropObj* attribute = attributes; attribute != nullptr; attribute = attribute->GetNext()) {
-        if (attribute->GetName() == name)
-            return attribute;
-    }
-    return nullptr;
-}
-
-bool GetMacroIntAttribute(const XmlPropObj* attributes, const wchar_t* name, int& value)
-{
-    const XmlPropObj* attribute = FindMacroAttribute(attributes, name);
-    if (attribute == nullptr)
-        return false;
-    const wchar_t* text = attribute->GetValue().GetData();
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long long number = std::wcstoll(text, &end, 10);
-    if (end == text || errno == ERANGE || number < INT_MIN || number > INT_MAX)
-        return false;
-    while (*end == L' ' || *end == L'\t')
-        ++end;
-    if (*end != 0)
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
 
 } // namespace rv
 
@@ -305,79 +251,29 @@ void MacroObj::WriteSelection(int startx, int starty, int endx, int endy)
     if (currentStep_ == nullptr)
         return;
     written_.reset();
-    rv::SetAttribute(*currentStep_, rv::macro::kStartXAttribute, startx);
-    rv::SetAttribute(*currentStep_, rv::macro::kStartYAttribute, starty);
-    rv::SetAttribute(*currentStep_, rv::macro::kEndXAttribute, endx);
-    rv::SetAttribute(*currentStep_, rv::macro::kEndYAttribute, endy);
+    rv::WriteMacroSelection(*currentStep_, startx, starty, endx, endy);
 }
 
-bool MacroObj::ReadSelection(const XmlPropObj* attributes, int& startx, int& starty, int& endx, int& endy)
+rv::MacroStepAppender MacroObj::AppenderFor(int windowId)
 {
-    startx = rv::PositionOf(attributes, rv::macro::kStartXAttribute);
-    starty = rv::PositionOf(attributes, rv::macro::kStartYAttribute);
-    endx = rv::PositionOf(attributes, rv::macro::kEndXAttribute);
-    endy = rv::PositionOf(attributes, rv::macro::kEndYAttribute);
-    return startx != 0 || starty != 0 || endx != 0 || endy != 0;
+    return [this, windowId](const char* name) {
+        RecordCommand(rv::Wide(name).c_str(), windowId);
+        return currentStep_;
+    };
 }
 
 void MacroObj::RecordText(const wchar_t* text, int windowId, int x, int y)
 {
-    if (!recording_ || playing_ || text == nullptr)
+    if (!recording_ || playing_)
         return;
-    const wchar_t* p = text;
-    for (;;) {
-        const wchar_t* end = p;
-        while (*end != 0 && *end != L'\r' && *end != L'\n')
-            ++end;
-        const auto length = static_cast<int>(end - p);
-        if (length > 0) {
-            RecordCommand(rv::macro::kEditInsertStep, windowId);
-            WriteSelection(x, y, x + length, y);
-            new XmlNodeObj(currentStep_, XmlNodeObj::kTextNode, L"text", KLPStr(std::wstring(p, end).c_str()));
-        }
-        if (*end == 0)
-            break;
-        RecordCommand(rv::macro::kEditReturnStep, windowId);
-        x = 0;
-        ++y;
-        p = end + (end[0] == L'\r' && end[1] == L'\n' ? 2 : 1);
-    }
+    written_.reset();
+    rv::RecordInsertedText(text, x, y, AppenderFor(windowId));
 }
 
 void MacroObj::RecordInsert(wchar_t ch, int windowId, int x, int y)
 {
     if (!recording_ || playing_)
         return;
-    const int startx = ch == L'\n' ? x : x - 1;
-    const int starty = ch == L'\n' ? y - 1 : y;
-    XmlNodeObj* step = currentStep_;
-    bool continues = false;
-    if (step != nullptr && step->GetName() == rv::macro::kEditInsertStep) {
-        const XmlPropObj* attributes = step->GetAttributes();
-        int window = 0;
-        int endx = 0;
-        int endy = 0;
-        const bool sameWindow
-            = rv::GetMacroIntAttribute(attributes, rv::macro::kWindowAttribute, window) && window == windowId;
-        rv::GetMacroIntAttribute(attributes, rv::macro::kEndXAttribute, endx);
-        rv::GetMacroIntAttribute(attributes, rv::macro::kEndYAttribute, endy);
-        continues = sameWindow && endy == starty && (endx == startx || ch == L'\r');
-    }
     written_.reset();
-    if (continues) {
-        rv::SetAttribute(*step, rv::macro::kEndXAttribute, x);
-        rv::SetAttribute(*step, rv::macro::kEndYAttribute, y);
-    } else {
-        RecordCommand(rv::macro::kEditInsertStep, windowId);
-        WriteSelection(startx, starty, x, y);
-        new XmlNodeObj(currentStep_, XmlNodeObj::kTextNode, L"text");
-        step = currentStep_;
-    }
-    XmlNodeObj* text = rv::TextChild(*step);
-    if (text == nullptr)
-        text = new XmlNodeObj(step, XmlNodeObj::kTextNode, L"text");
-    KLPStr content = text->GetContent();
-    const wchar_t piece[2] = { ch, 0 };
-    content.Append(piece);
-    text->SetContent(content);
+    rv::RecordTypedCharacter(currentStep_, ch, windowId, x, y, AppenderFor(windowId));
 }

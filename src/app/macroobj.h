@@ -12,30 +12,23 @@
 #include <string>
 #include <wx/string.h>
 
+#include "controls/macrostep.h"
 #include "xml/xmltree.h"
 
 namespace rv::macro {
 
-// Element and attribute names of macro files.
+// Element and attribute names of macro files; those of the steps are the step layout's
+// (controls/macrostep.h).
 inline constexpr const wchar_t* kRootName = L"Ravelo_Vektis_Macro";
 inline constexpr const wchar_t* kVersionAttribute = L"version";
 inline constexpr const wchar_t* kVersion = L"1.0";
 inline constexpr const wchar_t* kRepeatCountAttribute = L"repeatcount";
 inline constexpr const wchar_t* kSteppingAttribute = L"stepping";
-inline constexpr const wchar_t* kWindowAttribute = L"window";
-inline constexpr const wchar_t* kCheckedAttribute = L"checked";
-inline constexpr const wchar_t* kStartXAttribute = L"startx";
-inline constexpr const wchar_t* kStartYAttribute = L"starty";
-inline constexpr const wchar_t* kEndXAttribute = L"endx";
-inline constexpr const wchar_t* kEndYAttribute = L"endy";
 inline constexpr const wchar_t* kSubMacroStep = L"ICM_SUBMACRO";
-inline constexpr const wchar_t* kEditInsertStep = L"CMD_EDITINSERT";
-inline constexpr const wchar_t* kEditReturnStep = L"CMD_EDITRETURN";
 inline constexpr const wchar_t* kDefaultFileName = L"macro.xml";
 
 // Bounds on what a macro file may ask for.
 inline constexpr int kMaxRepeatCount = 100000;
-inline constexpr int kMaxPosition = 0x3FFFFFFF; // a column or line, with room for adding a length
 inline constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 
 } // namespace rv::macro
@@ -100,13 +93,11 @@ public:
     // One typed character; (x, y) is the caret after it. Consecutive characters join one step.
     void RecordInsert(wchar_t ch, int windowId, int x, int y);
 
-    // Reads the four positions of a step; a missing or unusable one is 0, each is bounded to
-    // 0..kMaxPosition. True when any of them is not 0.
-    static bool ReadSelection(const XmlPropObj* attributes, int& startx, int& starty, int& endx, int& endy);
-
 private:
     void Clear();
     XmlNodeObj* AppendStep(const wchar_t* name);
+    // Appends a step of the window for the step layout's recording of typed text.
+    rv::MacroStepAppender AppenderFor(int windowId);
     bool Save(const wxString& path);
 
     wxString folder_;
@@ -119,12 +110,3 @@ private:
     int repeatCount_ = 0;
     std::optional<std::string> written_; // the file's text after a write that failed
 };
-
-namespace rv {
-
-const XmlPropObj* FindMacroAttribute(const XmlPropObj* attributes, const wchar_t* name);
-// The attribute's value as a decimal integer (blanks around it allowed). False, value untouched,
-// when the attribute is absent or its value is no integer that fits an int.
-bool GetMacroIntAttribute(const XmlPropObj* attributes, const wchar_t* name, int& value);
-
-} // namespace rv

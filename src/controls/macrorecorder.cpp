@@ -48,6 +48,48 @@ XmlNodeObj* GetCurrentMacroStep()
     return macro ? macro->GetCurrentStep() : nullptr;
 }
 
+namespace {
+
+// The recorder when it records (and does not play), else null: the current step of a playing
+// macro is no place for recorded positions.
+MacroRecorder* Recording()
+{
+    MacroRecorder* macro = GetMacro();
+    return macro != nullptr && macro->IsRecording() && !macro->IsPlaying() ? macro : nullptr;
+}
+
+MacroStepAppender AppenderFor(MacroRecorder& macro, int windowId)
+{
+    return [&macro, windowId](const char* name) {
+        macro.RecordCommand(wxString::FromAscii(name), windowId);
+        return macro.GetCurrentStep();
+    };
+}
+
+} // namespace
+
+void RecordMacroSelection(const wxString& name, int windowId, int startx, int starty, int endx, int endy)
+{
+    MacroRecorder* macro = Recording();
+    if (macro == nullptr)
+        return;
+    macro->RecordCommand(name, windowId);
+    if (XmlNodeObj* step = macro->GetCurrentStep())
+        WriteMacroSelection(*step, startx, starty, endx, endy);
+}
+
+void RecordMacroInsert(wchar_t ch, int windowId, int x, int y)
+{
+    if (MacroRecorder* macro = Recording())
+        RecordTypedCharacter(macro->GetCurrentStep(), ch, windowId, x, y, AppenderFor(*macro, windowId));
+}
+
+void RecordMacroText(const wchar_t* text, int windowId, int x, int y)
+{
+    if (MacroRecorder* macro = Recording())
+        RecordInsertedText(text, x, y, AppenderFor(*macro, windowId));
+}
+
 void BeginMacroCommandTable(const wxString& className) { Tables().push_back(MacroCommandTable { className, {} }); }
 
 int RegisterMacroCommand(const wxString& name, int id)

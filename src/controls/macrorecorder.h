@@ -12,6 +12,7 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "controls/macrostep.h"
 #include "core/service.h"
 
 class wxEvent;
@@ -56,6 +57,16 @@ bool IsMacroPlaying();
 void RecordMacroEvent(const wxEvent& event, int windowId);
 void RecordMacroCommand(const wxString& name, int windowId);
 XmlNodeObj* GetCurrentMacroStep();
+
+// Recording typed text and selections in the step layout (controls/macrostep.h), through the
+// installed recorder; nothing unless it records and does not play.
+// A step `name` of the window with the four positions of a selection.
+void RecordMacroSelection(const wxString& name, int windowId, int startx, int starty, int endx, int endy);
+// One typed character, (x, y) being the caret after it: the last insert step continues or a new
+// one starts (RecordTypedCharacter).
+void RecordMacroInsert(wchar_t ch, int windowId, int x, int y);
+// Text inserted at (x, y) in one operation: an insert step per line, a Return between lines.
+void RecordMacroText(const wchar_t* text, int windowId, int x, int y);
 
 // Creates the command table of `className` and makes it the one RegisterMacroCommand fills.
 void BeginMacroCommandTable(const wxString& className);

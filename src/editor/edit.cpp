@@ -465,7 +465,7 @@ TextPos TRVEdit::InsertText(const wchar_t* text, bool scroll, bool undo, bool re
             RecordMacroCommand(kCmdEditDelete, GetId());
         TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
         ordered.Order();
-        RecordEditText(text, GetId(), ordered.start);
+        RecordMacroText(text, GetId(), ordered.start.column, ordered.start.line);
     }
     const TextPos q = model.InsertText(text, undo);
     ApplyModelChanges(scroll);
@@ -484,6 +484,17 @@ void TRVEdit::Clear()
     topLine = 1;
     scrollX = 0;
     scrollY = 0;
+    maxLineWidth = 0;
+    hitTest = 0;
+    paintAll = 1;
+    vScrollLines = 1;
+    hScrollRange = 0;
+    model.extensionCounter = 0;
+    selectionRecording = true;
+    // The zoom and the page of a new editor, so that a cleared editor filled again is one.
+    if (GetZoomAsked() != 1.0f)
+        ApplyZoom(1.0f);
+    linesPerPage = std::max(1, GetClientSize().y / (2 * halfLine));
     LayoutLines(1, model.GetLastLine(), false);
     UpdateView(true);
 }

@@ -108,7 +108,8 @@ void TRVEdit::OnLeftUp(wxMouseEvent& event)
     // Whatever the press and the drag made is one step, recorded even when it looks unchanged,
     // since the steps in between were not recorded.
     if (selectionRecording && IsRecordingEdits())
-        RecordEditSelection(GetId(), model.selection.start, model.selection.end);
+        RecordMacroSelection(kCmdSetEditSelection, GetId(), model.selection.start.column, model.selection.start.line,
+            model.selection.end.column, model.selection.end.line);
     ShowCaretPosition();
 }
 

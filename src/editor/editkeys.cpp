@@ -30,15 +30,29 @@ constexpr int kKeyCodeReturn = 13;
 // them up.
 const int kRegistered = [] {
     BeginMacroCommandTable(wxT("TRVEdit"));
-    for (const char* name :
-        { "CMD_FONTHEIGHT", "CMD_RESIZEWINDOW", kCmdSetEditSelection, kCmdEditInsert, kCmdEditDelete, kCmdEditBackspace,
-            kCmdEditReturn, "CMD_SPREADCOPY", "CMD_COMMENTFONT", "CMD_FONTBOLD", "CMD_FONTUNDERLINE", "CMD_FONTITALIC",
-            "CMD_FRACTIONVIEW", "CMD_SHOWALLBRACKETS", "CMD_HIDEDIAGS", "CMD_MARKLABELS", kCmdExtendSel })
+    for (const char* name : { "CMD_FONTHEIGHT", "CMD_RESIZEWINDOW", kCmdSetEditSelection, macro::kEditInsertStep,
+             kCmdEditDelete, kCmdEditBackspace, macro::kEditReturnStep, "CMD_SPREADCOPY", "CMD_COMMENTFONT",
+             "CMD_FONTBOLD", "CMD_FONTUNDERLINE", "CMD_FONTITALIC", "CMD_FRACTIONVIEW", "CMD_SHOWALLBRACKETS",
+             "CMD_HIDEDIAGS", "CMD_MARKLABELS", kCmdExtendSel })
         RegisterMacroCommand(name);
     RegisterMacroCommand(wxT("wxID_SELECTALL"), wxID_SELECTALL);
     RegisterMacroCommand(wxT("wxID_REDO"), wxID_REDO);
     return RegisterMacroCommand(wxT("wxID_UNDO"), wxID_UNDO);
 }();
+
+// The selection a step carries, as the recorder role reads it.
+bool ReadStepSelection(const XmlNodeObj& step, TextPos& start, TextPos& end)
+{
+    int startx = 0;
+    int starty = 0;
+    int endx = 0;
+    int endy = 0;
+    if (!ReadMacroSelection(step, startx, starty, endx, endy))
+        return false;
+    start = TextPos { startx, starty };
+    end = TextPos { endx, endy };
+    return true;
+}
 
 } // namespace
 } // namespace rv
@@ -57,7 +71,7 @@ void TRVEdit::SetSelection(TextPos start, TextPos end, bool record)
     EditSelection& selection = model.selection;
     const bool changed = !(selection.start == start) || !(selection.end == end);
     if (record && changed && selectionRecording && IsRecordingEdits())
-        RecordEditSelection(GetId(), start, end);
+        RecordMacroSelection(kCmdSetEditSelection, GetId(), start.column, start.line, end.column, end.line);
     selection.start = start;
     selection.end = end;
 }
@@ -145,7 +159,7 @@ void TRVEdit::OnChar(wxKeyEvent& event)
     }
     const TextPos q = model.selection.end;
     if (recording)
-        RecordEditInsert(static_cast<wchar_t>(code), GetId(), q);
+        RecordMacroInsert(static_cast<wchar_t>(code), GetId(), q.column, q.line);
     ApplyModelChanges(true);
 }
 
@@ -250,7 +264,7 @@ void TRVEdit::OnKeyDown(wxKeyEvent& event)
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
         model.SplitLine();
-        AfterEdit(true, kCmdEditReturn);
+        AfterEdit(true, macro::kEditReturnStep);
         anchor = caret = model.selection.end;
         move = false;
         break;
@@ -299,7 +313,7 @@ void TRVEdit::OnSetEditSelection(wxCommandEvent&)
     const XmlNodeObj* step = GetCurrentMacroStep();
     TextPos start;
     TextPos end;
-    if (step == nullptr || !ReadEditSelection(*step, start, end))
+    if (step == nullptr || !ReadStepSelection(*step, start, end))
         return;
     SetSelection(model.Clamp(start), model.Clamp(end), false);
     if (IsShown())
@@ -315,7 +329,7 @@ void TRVEdit::OnEditInsert(wxCommandEvent&)
         return;
     TextPos start;
     TextPos end;
-    const bool positioned = ReadEditSelection(*step, start, end);
+    const bool positioned = ReadStepSelection(*step, start, end);
     if (positioned) {
         // A damaged step may name a far line: the text grows by a bounded number of lines only.
         const int line = std::min(start.line, model.GetLastLine() + kMaxReplayNewLines);
@@ -331,8 +345,8 @@ void TRVEdit::OnEditInsert(wxCommandEvent&)
         SetSelection(at, at, true);
     }
     KLPStr text;
-    if (!ReadEditText(*step, text)) {
-        const int blanks = positioned ? std::min(std::abs(end.column - start.column), kMaxReplayPosition) : 0;
+    if (!ReadMacroText(*step, text)) {
+        const int blanks = positioned ? std::min(std::abs(end.column - start.column), macro::kMaxReplayPosition) : 0;
         for (int i = 0; i < blanks; ++i)
             text.Append(L' ');
     }

@@ -267,7 +267,7 @@ void TRVEdit::OnFontHeightDialog(wxCommandEvent&)
     if (IsRecordingEdits()) {
         RecordMacroCommand(kCmdFontHeight, GetId());
         if (XmlNodeObj* step = GetCurrentMacroStep())
-            SetEditStepInt(*step, kPointsAttribute, static_cast<int>(points));
+            SetMacroIntAttribute(*step, kPointsAttribute, static_cast<int>(points));
     }
 }
 
@@ -276,7 +276,7 @@ void TRVEdit::OnFontHeight(wxCommandEvent&)
     const XmlNodeObj* step = GetCurrentMacroStep();
     int points = 0;
     // A height beyond what a code can carry would be cut to another height.
-    if (step != nullptr && ReadEditStepInt(*step, kPointsAttribute, kMinReplayPoints, kMaxReplayPoints, points))
+    if (step != nullptr && ReadMacroInt(*step, kPointsAttribute, kMinReplayPoints, kMaxReplayPoints, points))
         ApplyCharFormat(kAttrHeightFollows, points);
 }
 

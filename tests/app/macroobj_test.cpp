@@ -403,15 +403,37 @@ TEST(MacroAttributes, IntegersAndSelectionsAreBounded)
     EXPECT_EQ(value, 42);
     EXPECT_TRUE(GetMacroIntAttribute(step.GetAttributes(), L"index", value));
     EXPECT_EQ(value, 7);
-    int sx = -1, sy = -1, ex = -1, ey = -1;
-    EXPECT_TRUE(MacroObj::ReadSelection(step.GetAttributes(), sx, sy, ex, ey));
-    EXPECT_EQ(sx, 12);
-    EXPECT_EQ(sy, 0);
-    EXPECT_EQ(ex, 0);
-    EXPECT_EQ(ey, macro::kMaxPosition);
-    XmlNodeObj empty(XmlNodeObj::kElementNode, L"CMD_SETEDITSELECTION");
-    EXPECT_FALSE(MacroObj::ReadSelection(empty.GetAttributes(), sx, sy, ex, ey));
-    EXPECT_EQ(sx + sy + ex + ey, 0);
+}
+
+// A selection read back: a missing or unreadable position is 0; one outside 0..kMaxReplayPosition
+// marks the step damaged, and a step at the origin carries no selection.
+TEST(MacroAttributes, SelectionsReadBackWithinTheirBounds)
+{
+    const struct {
+        const wchar_t* values[4];
+        bool read;
+        int expected[4];
+    } cases[] = {
+        { { L"12", L"3", L"7a", nullptr }, true, { 12, 3, 0, 0 } },
+        { { L"0", L"0", L"1000000", L" 5 " }, true, { 0, 0, 1000000, 5 } },
+        { { L"12", L"-3", L"1", L"1" }, false, {} },
+        { { L"12", L"3", L"1000001", L"1" }, false, {} },
+        { { L"12", L"3", L"99999999999", L"1" }, false, {} },
+        { { L"0", nullptr, L"x", L"0" }, false, {} },
+        { { nullptr, nullptr, nullptr, nullptr }, false, {} },
+    };
+    const wchar_t* names[4] = { L"startx", L"starty", L"endx", L"endy" };
+    for (const auto& c : cases) {
+        XmlNodeObj step(XmlNodeObj::kElementNode, L"CMD_SETEDITSELECTION");
+        for (int i = 0; i < 4; ++i)
+            if (c.values[i] != nullptr)
+                step.AddAttribute(names[i], c.values[i]);
+        int v[4] = { -1, -1, -1, -1 };
+        ASSERT_EQ(ReadMacroSelection(step, v[0], v[1], v[2], v[3]), c.read) << c.values[0];
+        if (c.read) {
+            EXPECT_EQ(std::vector<int>(v, v + 4), std::vector<int>(c.expected, c.expected + 4));
+        }
+    }
 }
 
 } // namespace

@@ -46,6 +46,40 @@ protected:
     int modifiedCount = 0;
 };
 
+// A worksheet reloaded into an editor that was zoomed, scrolled and had its selection recording
+// switched off must come out as a new editor filled with the same text.
+TEST_F(EditWindowTest, AClearedEditorFilledAgainIsANewOne)
+{
+    auto* fresh = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("fresh"),
+        ZahlFormatObj(), kEditModeWorksheet);
+    wxYield();
+    SetText(L"f(x) = x^2\r\n\"a comment\"\r\ng(x) = 1/x");
+    edit->SetZoom(2.5f);
+    Select(TextPos { 2, 1 }, TextPos { 4, 3 });
+    edit->SetSelectionRecording(false);
+    edit->ScrollBy(2, 0);
+
+    const auto fill = [](TRVEdit* e) {
+        e->Clear();
+        e->InsertText(L"a = 1\r\nb = 2", false, false, false);
+    };
+    fill(edit);
+    fill(fresh);
+    EXPECT_FLOAT_EQ(edit->GetZoomAsked(), fresh->GetZoomAsked());
+    EXPECT_FLOAT_EQ(edit->GetZoom(), fresh->GetZoom());
+    EXPECT_EQ(edit->GetHalfLine(), fresh->GetHalfLine());
+    EXPECT_EQ(edit->GetLinesPerPage(), fresh->GetLinesPerPage());
+    EXPECT_EQ(edit->GetMaxLineWidth(), fresh->GetMaxLineWidth());
+    EXPECT_EQ(edit->GetTopLineIndex(), fresh->GetTopLineIndex());
+    EXPECT_EQ(edit->GetScrollX(), fresh->GetScrollX());
+    EXPECT_EQ(edit->GetScrollY(), fresh->GetScrollY());
+    EXPECT_EQ(edit->GetSelection().start, fresh->GetSelection().start);
+    EXPECT_EQ(edit->GetSelection().end, fresh->GetSelection().end);
+    EXPECT_EQ(edit->SetSelectionRecording(true), fresh->SetSelectionRecording(true));
+    EXPECT_EQ(std::wstring(edit->GetModel().GetText().GetData()), fresh->GetModel().GetText().GetData());
+    fresh->Destroy();
+}
+
 TEST_F(EditWindowTest, NewEditorDefaults)
 {
     EXPECT_EQ(edit->GetModel().GetLastLine(), 1);

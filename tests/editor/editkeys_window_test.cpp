@@ -116,7 +116,7 @@ TEST_F(EditKeysWindowTest, TypedStepsAreRecordedAndReplayToTheSameText)
         names.push_back(s->GetName().GetData());
     ASSERT_EQ(names, (std::vector<std::wstring> { L"CMD_EDITINSERT", L"CMD_EDITRETURN", L"CMD_EDITINSERT" }));
     KLPStr text;
-    ASSERT_TRUE(ReadEditText(*steps[0], text));
+    ASSERT_TRUE(ReadMacroText(*steps[0], text));
     EXPECT_EQ(std::wstring(text.GetData()), L"ab");
 
     TRVEdit* other = MakeEditor();
@@ -145,11 +145,9 @@ TEST_F(EditKeysWindowTest, SelectionsDeletionsAndMenuCommandsAreRecorded)
     EXPECT_EQ(names,
         (std::vector<std::wstring> { L"CMD_SETEDITSELECTION", L"CMD_EDITDELETE", L"CMD_EDITINSERT",
             L"CMD_EDITBACKSPACE", L"CMD_EDITDELETE", L"CMD_SETEDITSELECTION", L"wxID_SELECTALL" }));
-    TextPos a;
-    TextPos b;
-    ASSERT_TRUE(ReadEditSelection(*recorder.Steps()[0], a, b));
-    EXPECT_EQ(a, (TextPos { 0, 1 }));
-    EXPECT_EQ(b, (TextPos { 1, 1 }));
+    int a[4] = {};
+    ASSERT_TRUE(ReadMacroSelection(*recorder.Steps()[0], a[0], a[1], a[2], a[3]));
+    EXPECT_EQ(std::vector<int>(a, a + 4), (std::vector<int> { 0, 1, 1, 1 }));
     EXPECT_EQ(Text(), L"c\r\nd");
 }
 
@@ -165,7 +163,7 @@ TEST_F(EditKeysWindowTest, ReplayedStepsAreRangeChecked)
         KLPStr(L"q\x0C"
                L"1"));
     recorder.playing = &far;
-    Command(edit, kCmdEditInsert);
+    Command(edit, macro::kEditInsertStep);
     EXPECT_EQ(Text(), L"q1"); // the damaged position is ignored; the code unit is dropped
 
     XmlNodeObj below(XmlNodeObj::kElementNode, KLPStr(L"CMD_EDITINSERT"));
@@ -173,7 +171,7 @@ TEST_F(EditKeysWindowTest, ReplayedStepsAreRangeChecked)
     below.AddAttribute(KLPStr(L"starty"), KLPStr(L"3"));
     below.AddAttribute(KLPStr(L"endx"), KLPStr(L"4"));
     recorder.playing = &below;
-    Command(edit, kCmdEditInsert);
+    Command(edit, macro::kEditInsertStep);
     EXPECT_EQ(Text(), L"q1\r\n\r\n   "); // three blanks on a new line 3
 
     XmlNodeObj select(XmlNodeObj::kElementNode, KLPStr(L"CMD_SETEDITSELECTION"));

@@ -350,7 +350,7 @@ TEST_F(EditOpsWindowTest, TheFontHeightDialogPreselectsTheBaseSizeAndIsRecorded)
     XmlNodeObj* step = recorder.Steps().back();
     EXPECT_EQ(std::wstring(step->GetName().GetData()), L"CMD_FONTHEIGHT");
     int points = 0;
-    ASSERT_TRUE(ReadEditStepInt(*step, kPointsAttribute, 1, 255, points));
+    ASSERT_TRUE(ReadMacroInt(*step, kPointsAttribute, 1, 255, points));
     EXPECT_EQ(points, 16);
     EXPECT_EQ(AttributeAt(edit->GetLineText(0), 2) >> 8, 16);
 
