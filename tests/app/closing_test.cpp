@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
+#include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
 #include "view/trvview.h"
