@@ -15,7 +15,7 @@
 namespace rv {
 namespace {
 
-std::vector<wxDocument*> Documents() { return wxGetApp().GetDocManager()->GetDocumentsVector(); }
+wxDocVector Documents() { return wxGetApp().GetDocManager()->GetDocumentsVector(); }
 
 // Lets the toolkit lay the windows out (their size and move events come when it gets round to
 // them) and the queued requests run.
