@@ -52,6 +52,9 @@ TEST_F(EditWindowTest, AClearedEditorFilledAgainIsANewOne)
 {
     auto* fresh = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("fresh"),
         ZahlFormatObj(), kEditModeWorksheet);
+    // The frame may have stretched its first child over its client area when it was shown; the
+    // two editors are compared at one size.
+    fresh->SetSize(edit->GetSize());
     wxYield();
     SetText(L"f(x) = x^2\r\n\"a comment\"\r\ng(x) = 1/x");
     edit->SetZoom(2.5f);
