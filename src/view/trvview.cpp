@@ -139,6 +139,7 @@ TRVView::TRVView() = default;
 
 TRVView::~TRVView()
 {
+    DetachPanels();
     delete printData_;
     delete pageSetupData_;
 }
@@ -204,6 +205,7 @@ bool TRVView::OnClose(bool deleteWindow)
         return false;
     }
     document_ = nullptr;
+    DetachPanels();
     if (deleteWindow) {
         editor_ = nullptr;
         activeDiagram_ = nullptr;

@@ -15,18 +15,24 @@
 //   viewsolve.cpp      the solve and approximation commands
 //   viewedit.cpp       paste, deleting child windows, zoom, page breaks, the function font
 //   viewmacro.cpp      recording macros and playing their steps through the view
+//   viewpanels.cpp     the label entry dialog, the side-panel toggles, the interactive solver
 #pragma once
 
+#include <memory>
 #include <set>
 #include <wx/docview.h>
+#include <wx/weakref.h>
 
 #include "core/fixedwstr.h"
+#include "dialogs/labelentry.h"
+#include "dialogs/panelhost.h"
 #include "document/trvdocument.h"
 #include "parser/parsertypes.h"
 
 class CpxObj;
 class FunctionArrObj;
 class TRVBerechnenDlg;
+class wxPanel;
 class DiagDataArrObj;
 class TRVEdit;
 class TRVEquationsControl;
@@ -49,7 +55,7 @@ struct EquationsContent {
     int scrollX = 0; // pixels
 };
 
-class TRVView : public wxView, public WorksheetViewRole {
+class TRVView : public wxView, public WorksheetViewRole, public PanelHostRole {
 public:
     TRVView();
     ~TRVView() override;
@@ -94,7 +100,7 @@ public:
     // Line i of an editor (from 0) becomes entry i + 1; editor null means the worksheet editor.
     void SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor);
     bool ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor);
-    void ReadCurrentFunctions(FunctionArrObj& list, bool allLines);
+    void ReadCurrentFunctions(FunctionArrObj& list, bool allLines) override;
     bool ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor);
     // False when submodules nest deeper than 10 levels or a submodule could not be read.
     bool AddSubmoduleFunctions(TRVDocument& document, FunctionArrObj& list, std::set<wxString>& visited, int& depth);
@@ -121,8 +127,18 @@ public:
     int GetErrorOffset(TRVEdit* editor, int index, int position);
     // Labels of entries from..to (to 0: the last) get square brackets.
     void BracketLabels(FunctionArrObj* list, int from, int to);
-    void InsertResult(const wchar_t* text, int selFrom, int selTo);
+    void InsertResult(const wchar_t* text, int selFrom, int selTo) override;
     TRVBerechnenDlg* GetProgressDialog() const { return progress_; }
+
+    // --- Label entry, side panels, the interactive solver (viewpanels.cpp) ---
+    std::unique_ptr<InteractiveSolverJob> RunInteractiveSolver(const wchar_t* operand, wchar_t operation) override;
+    void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver) override;
+    // The label entry dialog once the command has made it; null before.
+    TRVLabelEntryDlg* GetLabelEntryDialog() const { return labelEntry_.get(); }
+    // The side panel of that layout name in the child frame, shown or hidden; null when absent.
+    wxWindow* FindPanel(const char* name) const;
+    // Before the view goes: the panels stop their work and forget it, the label entry dialog goes.
+    void DetachPanels();
 
     // --- Edit commands (viewedit.cpp) ---
     // The diagram windows among the worksheet editor's children.
@@ -180,6 +196,10 @@ private:
     void OnUpdateSubmodulesPanel(wxUpdateUIEvent& event);
     void OnSingleValuePanel(wxCommandEvent& event);
     void OnUpdateSingleValuePanel(wxUpdateUIEvent& event);
+    // viewpanels.cpp: shows the panel of that layout name when hidden and hides it when shown;
+    // `create` makes it (loaded and initialised) when the child frame has none.
+    template <typename Create> void TogglePanel(const char* name, Create create);
+    void TickPanel(wxUpdateUIEvent& event, const char* name);
 
     // viewsolve.cpp: solving the selected equations (enabled while an editor has the focus) and
     // the approximation function.
@@ -232,6 +252,9 @@ private:
     bool settling_ = false;
     // viewcalc.cpp: the running calculation's progress dialog.
     TRVBerechnenDlg* progress_ = nullptr;
+    // viewpanels.cpp: the modeless label entry dialog, made on first use. Its parent is the main
+    // frame, which may destroy it first at the end of the program.
+    wxWeakRef<TRVLabelEntryDlg> labelEntry_;
 
     wxDECLARE_DYNAMIC_CLASS(TRVView);
     wxDECLARE_EVENT_TABLE();

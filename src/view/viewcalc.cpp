@@ -358,14 +358,8 @@ void TRVView::OnNewGraph(wxCommandEvent& /*event*/)
     }
 }
 
-// The commands below open dialogs and panels that are not there yet; their menu items stay
-// disabled until they are.
-void TRVView::OnLabelEntry(wxCommandEvent& /*event*/) { }
-void TRVView::OnUpdateLabelEntry(wxUpdateUIEvent& event) { event.Enable(false); }
-void TRVView::OnFunctionPanel(wxCommandEvent& /*event*/) { }
-void TRVView::OnUpdateFunctionPanel(wxUpdateUIEvent& event) { event.Enable(false); }
-void TRVView::OnInteractiveSolverPanel(wxCommandEvent& /*event*/) { }
-void TRVView::OnUpdateInteractiveSolverPanel(wxUpdateUIEvent& event) { event.Enable(false); }
+// The commands below open panels that are not there yet; their menu items stay disabled until
+// they are.
 void TRVView::OnSubmodulesPanel(wxCommandEvent& /*event*/) { }
 void TRVView::OnUpdateSubmodulesPanel(wxUpdateUIEvent& event) { event.Enable(false); }
 void TRVView::OnSingleValuePanel(wxCommandEvent& /*event*/) { }

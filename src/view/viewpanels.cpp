@@ -1,0 +1,186 @@
+// The label entry dialog, the side-panel toggles and the two steps of the interactive solver that
+// go through the view: preparing a job from the text target's selected lines, and writing the
+// transformed equations back in their place.
+//
+// A side panel is made on first use, loaded from its layout into the child frame, and afterwards
+// only shown and hidden; its close button deletes it, and the next toggle makes a new one. The
+// menu items of the panels are ticked while the child frame holds the panel, shown or not. Open
+// panels are part of the worksheet, so a toggle marks it modified.
+#include <wx/msgdlg.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "core/sharednames.h"
+#include "dialogs/funktionspanel.h"
+#include "dialogs/labelentry.h"
+#include "dialogs/solverdlg.h"
+#include "dialogs/solverpanel.h"
+#include "editor/edit.h"
+#include "solver/solverthread.h"
+#include "solver/solvertools.h"
+#include "view/trvview.h"
+
+namespace rv {
+namespace {
+
+constexpr char kFunctionPanel[] = "pnlFunktionen";
+constexpr char kSolverPanel[] = "pnlInteractiveSolver";
+
+// Loads the layout into a new panel of the frame; null (and no panel) when the layout is missing.
+template <typename Panel> Panel* LoadPanel(Panel* panel, wxWindow* frame, const char* name)
+{
+    if (!wxXmlResource::Get()->LoadPanel(panel, frame, name)) {
+        delete panel;
+        return nullptr;
+    }
+    panel->Init();
+    panel->Fit();
+    return panel;
+}
+
+} // namespace
+} // namespace rv
+
+wxWindow* TRVView::FindPanel(const char* name) const
+{
+    wxWindow* frame = GetFrame();
+    return frame != nullptr ? frame->FindWindow(wxXmlResource::GetXRCID(name)) : nullptr;
+}
+
+template <typename Create> void TRVView::TogglePanel(const char* name, Create create)
+{
+    auto* frame = dynamic_cast<RVMDIChildFrame*>(GetFrame());
+    if (frame == nullptr)
+        return;
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* panel = FindPanel(name);
+    wxWindow* shown = nullptr;
+    if (panel == nullptr) {
+        shown = create(frame);
+    } else if (panel->IsShown()) {
+        panel->Hide();
+    } else {
+        shown = panel;
+    }
+    frame->LayoutPanels(shown);
+    if (document_ != nullptr)
+        document_->Modify(true);
+    // A window of the panel just hidden cannot keep the focus.
+    if (focus != nullptr && (panel == nullptr || !panel->IsDescendant(focus)))
+        focus->SetFocus();
+    else if (editor_ != nullptr)
+        editor_->SetFocus();
+}
+
+void TRVView::DetachPanels()
+{
+    if (auto* catalogue = dynamic_cast<TRVFunktionsPanel*>(FindPanel(rv::kFunctionPanel)))
+        catalogue->DetachHost();
+    if (auto* solver = dynamic_cast<TRVInteractiveSolverPanel*>(FindPanel(rv::kSolverPanel)))
+        solver->DetachHost();
+    if (labelEntry_ != nullptr) {
+        labelEntry_->Destroy();
+        labelEntry_ = nullptr;
+    }
+}
+
+void TRVView::TickPanel(wxUpdateUIEvent& event, const char* name)
+{
+    if (GetFrame() == nullptr)
+        return;
+    event.Enable(true);
+    event.Check(FindPanel(name) != nullptr);
+}
+
+void TRVView::OnFunctionPanel(wxCommandEvent& /*event*/)
+{
+    TogglePanel(rv::kFunctionPanel, [this](wxWindow* frame) -> wxWindow* {
+        return rv::LoadPanel(new TRVFunktionsPanel(wxGetApp().GetOptions(), this), frame, rv::kFunctionPanel);
+    });
+}
+
+void TRVView::OnUpdateFunctionPanel(wxUpdateUIEvent& event) { TickPanel(event, rv::kFunctionPanel); }
+
+void TRVView::OnInteractiveSolverPanel(wxCommandEvent& /*event*/)
+{
+    TogglePanel(rv::kSolverPanel, [this](wxWindow* frame) -> wxWindow* {
+        return rv::LoadPanel(new TRVInteractiveSolverPanel(this), frame, rv::kSolverPanel);
+    });
+}
+
+void TRVView::OnUpdateInteractiveSolverPanel(wxUpdateUIEvent& event) { TickPanel(event, rv::kSolverPanel); }
+
+void TRVView::OnLabelEntry(wxCommandEvent& /*event*/)
+{
+    if (labelEntry_ == nullptr) {
+        auto* dialog = new TRVLabelEntryDlg(this);
+        if (!dialog->Init(wxTheApp->GetTopWindow(), TRVLabelEntryDlg::kHelpId, _("Enter labels"))) {
+            delete dialog;
+            return;
+        }
+        labelEntry_ = dialog;
+    }
+    labelEntry_->Show();
+    labelEntry_->Raise();
+    labelEntry_->FillLabels();
+}
+
+void TRVView::OnUpdateLabelEntry(wxUpdateUIEvent& event)
+{
+    event.Enable(dynamic_cast<TRVEdit*>(GetFocusWindow(false)) != nullptr);
+}
+
+std::unique_ptr<InteractiveSolverJob> TRVView::RunInteractiveSolver(const wchar_t* operand, wchar_t operation)
+{
+    if (FindPanel(rv::kSolverPanel) == nullptr || textTarget_ == nullptr || document_ == nullptr)
+        return nullptr;
+    // The worker gets a copy of the lines: the editor may change while it runs.
+    FunctionArrObj lines;
+    const bool worksheet = textTarget_ == editor_;
+    if (!worksheet)
+        ReadFunctions(lines, false, textTarget_);
+    auto job = std::make_unique<InteractiveSolverJob>(lines, operand, operation, L"", L"", document_->GetParser());
+    if (worksheet)
+        job->solver.GetErrorCode() = kErrSolverInFunctionEditor;
+    return job;
+}
+
+void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver)
+{
+    const int code = solver != nullptr ? solver->GetErrorCode() : 0;
+    if (textTarget_ != nullptr && code == 0) {
+        TRVEdit& target = *textTarget_;
+        int from = 0;
+        int to = 0;
+        target.GetSelectionOffsets(from, to);
+        const int firstLine = target.GetLineFromOffset(from);
+        const int lastLine = target.GetLineFromOffset(to);
+        const int start = target.GetLineStartOffset(firstLine);
+        const int lastStart = target.GetLineStartOffset(lastLine);
+        int end = lastStart;
+        if (to > lastStart || firstLine == lastLine) {
+            end = lastLine + 1 >= target.GetLastLineIndex() ? target.GetTextLength()
+                                                            : target.GetLineStartOffset(lastLine + 1);
+        }
+        target.SetSelectionOffsets(start, end, true);
+        KLPStr text;
+        FunctionArrObj list = equations;
+        for (int i = 1; i <= list.GetLastIndex(); ++i) {
+            list.SetCurrent(i);
+            const CpxObj& entry = *list.GetCurrent();
+            text.Append(entry.label);
+            if (entry.label.GetLength() > 0 && entry.term.GetLength() > 0)
+                text.Append(L" = ");
+            text.Append(entry.term);
+            text.Append(L"\r\n");
+        }
+        target.InsertText(text.GetData(), true, true, true);
+        target.SetSelectionOffsets(start, target.GetLineStartOffset(-1), true);
+        return;
+    }
+    if (solver != nullptr) {
+        wxMessageBox(TRVSolverDlg::ErrorText(code), wxASCII_STR(rv::kProductCaption), wxOK | wxICON_EXCLAMATION,
+            wxTheApp->GetTopWindow());
+    }
+}
