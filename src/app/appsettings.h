@@ -52,6 +52,8 @@ public:
     // The regional record when the regional separators are in use, else the program's default.
     const ZahlFormatRec& GetSeparatorsRecord() const;
     const ZahlFormatRec& GetRegionalSeparators() const { return regional_; }
+    // The separators of a locale this system may not have.
+    void SetRegionalSeparators(const ZahlFormatRec& separators) { regional_ = separators; }
 
     const wxString& GetFilePath() const { return filePath_; }
     // A non-empty folder also becomes the process's working folder.

@@ -39,12 +39,14 @@ void CollectLabels(const KLPStr& text, LabelSet& labels, int withBrackets)
         if (close >= length)
             return; // no "]" follows: nothing more to find
         if (close > i + 1) {
-            KLPStr reference;
-            if (withBrackets != 0)
-                reference.Append(data + i, close - i + 1);
-            else
-                reference.Append(data + i + 1, close - i - 1);
-            labels.insert(std::move(reference));
+            // Most references name a label found before: only a new one is copied.
+            const std::wstring_view reference = withBrackets != 0 ? std::wstring_view(data + i, close - i + 1)
+                                                                  : std::wstring_view(data + i + 1, close - i - 1);
+            if (labels.find(reference) == labels.end()) {
+                KLPStr copy;
+                copy.Append(reference.data(), static_cast<unsigned>(reference.size()));
+                labels.insert(std::move(copy));
+            }
         }
         i = close + 1;
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <set>
+#include <string_view>
 #include <wx/panel.h>
 
 #include "core/klpstr.h"
@@ -15,7 +16,16 @@
 class FunctionArrObj;
 class PanelHostRole;
 
-using LabelSet = std::set<KLPStr, KLPStrLess>;
+// Orders texts by code units; a text found by a view of it needs no copy.
+struct LabelLess {
+    using is_transparent = void;
+    static std::wstring_view View(const KLPStr& text) { return { text.GetData(), text.GetLength() }; }
+    bool operator()(const KLPStr& a, const KLPStr& b) const { return View(a) < View(b); }
+    bool operator()(const KLPStr& a, std::wstring_view b) const { return View(a) < b; }
+    bool operator()(std::wstring_view a, const KLPStr& b) const { return a < View(b); }
+};
+
+using LabelSet = std::set<KLPStr, LabelLess>;
 
 // Every label reference "[name]" of the text into the set, with its brackets or only the name.
 // A double quote switches between formula text and comment text, whose brackets do not count; a
