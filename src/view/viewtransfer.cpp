@@ -284,8 +284,10 @@ bool TRVView::BuildWindows(bool createDiagram)
             break;
         }
     }
+    // Made here like the stored panels, so that opening it is no change of the worksheet.
     if (app.IsOption(rv::kOptShowFunctionCatalogue) && !catalogueSeen) {
-        QueueEvent(new wxCommandEvent(wxEVT_MENU, XRCID(rv::icm::kSelectFunction)));
+        wxCommandEvent toggle(wxEVT_MENU, XRCID(rv::icm::kSelectFunction));
+        ProcessEvent(toggle);
     }
     // What the steps above changed is no change of the worksheet. The new windows report their
     // creation through the editor's queue, and each report marks the editor modified: until the

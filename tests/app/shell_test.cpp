@@ -585,6 +585,14 @@ TEST(Shell, PanelsFormAColumnLeftOfTheEditorBelowTheStrip)
 {
     RVMDIChildFrame* child = FirstChildFrame();
     child->SetClientSize(800, 600);
+    // The catalogue a fresh user's options open with the worksheet stays out of this column.
+    std::vector<wxWindow*> ownPanels;
+    for (wxWindow* window : child->GetChildren()) {
+        if (dynamic_cast<wxPanel*>(window) != nullptr && window->IsShown()) {
+            window->Hide();
+            ownPanels.push_back(window);
+        }
+    }
     auto* strip = new wxWindow(child, wxID_ANY, wxDefaultPosition, wxSize(100, 24));
     auto* editor = new wxWindow(child, wxID_ANY);
     auto* first = new wxPanel(child, wxID_ANY, wxDefaultPosition, wxSize(200, 100));
@@ -613,6 +621,8 @@ TEST(Shell, PanelsFormAColumnLeftOfTheEditorBelowTheStrip)
     hidden->Destroy();
     child->LayoutPanels(nullptr);
     EXPECT_EQ(editor->GetRect(), wxRect(0, 24, client.x, client.y - 24));
+    for (wxWindow* window : ownPanels)
+        window->Show();
 }
 
 TEST(Shell, CommandsWithoutHandlersAreDisabledAndTheOthersLeftAlone)

@@ -459,12 +459,11 @@ TEST_F(SolverPanelTest, AJobRefusedBeforeItRunsShowsItsErrorAtOnce)
     ExpectIdle(panel, true);
 }
 
-// Multiplying out a product of eight sums of three takes the solver far longer than any test
-// waits.
+// Multiplying out a product of seven sums of three takes the solver seconds.
 std::wstring LongTerm()
 {
     std::wstring term;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const std::wstring n = std::to_wstring(i);
         term += L"([a" + n + L"]+[b" + n + L"]+[c" + n + L"])*";
     }

@@ -57,6 +57,7 @@ protected:
             Manager().CloseDocument(document, true);
         }
         Settle();
+        ViewTest::TearDown();
     }
 
     // A command as the menus send it, through the view's frame.

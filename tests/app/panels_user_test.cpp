@@ -1,0 +1,356 @@
+// The label entry command and the two side panels used as a user uses them, in worksheets the
+// program opened from their files: the commands chosen through the menu bar, enabled and ticked as
+// the menus show them, and the panels' buttons clicked.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/docview.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "apptest.h"
+#include "core/settings.h"
+#include "dialogs/funktionspanel.h"
+#include "dialogs/labelentry.h"
+#include "dialogs/solverpanel.h"
+#include "editor/edit.h"
+#include "editor/equationsctrl.h"
+#include "support/support.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+
+namespace rv::test {
+namespace {
+
+std::vector<std::wstring> Lines(TRVEdit* editor)
+{
+    std::vector<std::wstring> lines;
+    const std::wstring text = editor->GetPlainText();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(L"\r\n", start);
+        lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos)
+            return lines;
+        start = end + 2;
+    }
+}
+
+std::pair<int, int> Selection(TRVEdit* editor)
+{
+    int from = 0;
+    int to = 0;
+    editor->GetSelectionOffsets(from, to);
+    return { from, to };
+}
+
+// Clicks the middle of a window, as a user clicks a button.
+void ClickOn(wxWindow* window)
+{
+    ASSERT_NE(window, nullptr);
+    const wxSize size = window->GetClientSize();
+    user::Click(window, wxPoint(size.x / 2, size.y / 2));
+    Settle();
+}
+
+wxWindow* Child(wxWindow* parent, const char* name) { return parent->FindWindow(wxXmlResource::GetXRCID(name)); }
+
+// Whether the item shows its tick, after the frame's update-UI pass has run as a menu opens.
+bool TickedInMenu(wxFrame* frame, int id)
+{
+    EXPECT_TRUE(user::IsEnabledInMenu(frame, id));
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(id);
+    return item != nullptr && item->IsChecked();
+}
+
+class PanelsUserTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        options = wxGetApp().Settings().options;
+        // Worksheets open without the catalogue, so that only the command shows it.
+        wxGetApp().Settings().options &= ~kOptShowFunctionCatalogue;
+        // Room for the panels' whole height beside the worksheet.
+        wxWindow* top = wxTheApp->GetTopWindow();
+        frameRect = top->GetRect();
+        top->SetSize(10, 20, 1000, 900);
+        Settle();
+    }
+    void TearDown() override
+    {
+        wxGetApp().Settings().options = options;
+        wxTheApp->GetTopWindow()->SetSize(frameRect);
+        for (wxDocument* document : wxGetApp().GetDocManager()->GetDocumentsVector())
+            document->Modify(false);
+        Settle();
+    }
+
+    // A worksheet file with `lines` and, when given, an equations window holding `equations`,
+    // written as the program writes it, and opened as the program opens a file.
+    TRVView* Worksheet(const wchar_t* lines, const wchar_t* equations = nullptr)
+    {
+        RVDocManager& manager = *wxGetApp().GetDocManager();
+        wxDocument* document = manager.CreateDocument(wxEmptyString, wxDOC_NEW);
+        EXPECT_NE(document, nullptr);
+        Settle();
+        auto* view = dynamic_cast<TRVView*>(document->GetFirstView());
+        view->GetEditor()->InsertText(lines, false, false, false);
+        if (equations != nullptr) {
+            EquationsContent content;
+            content.text = equations;
+            view->CreateEquationsWindow(wxPoint(20, 120), wxSize(320, 140), content);
+        }
+        const std::string path = (folder / ("w" + std::to_string(++files) + ".kvx")).string();
+        EXPECT_TRUE(document->OnSaveDocument(path));
+        document->Modify(false);
+        manager.CloseDocument(document, true);
+        Settle();
+        TRVView* opened = OpenWorksheet(path);
+        EXPECT_NE(opened, nullptr);
+        return opened;
+    }
+
+    static TRVEdit* EquationsEditor(TRVView* view)
+    {
+        for (wxWindow* child : view->GetEditor()->GetChildren())
+            if (auto* window = dynamic_cast<TRVEquationsControl*>(child))
+                return window->GetEdit();
+        return nullptr;
+    }
+
+    TemporaryDirectory folder;
+    int files = 0;
+    int options = 0;
+    wxRect frameRect;
+};
+
+TEST_F(PanelsUserTest, TheCatalogueIsShownTickedInsertsItsTemplateAndStaysWithTheWorksheet)
+{
+    wxGetApp().Settings().winSeparators = 1;
+    const ZahlFormatRec regional = wxGetApp().Settings().GetRegionalSeparators();
+    wxGetApp().Settings().SetRegionalSeparators(ZahlFormatRec(";", ",", 1));
+    TRVView* view = Worksheet(L"[abc] = 1\r\n");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->FindPanel("pnlFunktionen"), nullptr);
+    wxFrame* frame = user::MenuFrame();
+    const int toggle = XRCID("ICM_SELECTFUNCTION");
+    EXPECT_FALSE(TickedInMenu(frame, toggle));
+    ASSERT_TRUE(user::ChooseMenu(frame, toggle));
+    Settle();
+    auto* panel = dynamic_cast<TRVFunktionsPanel*>(view->FindPanel("pnlFunktionen"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_TRUE(TickedInMenu(frame, toggle));
+
+    // MAX chosen in the list; Insert puts the template at the caret with its arguments selected.
+    TRVEdit* editor = view->GetEditor();
+    const int end = editor->GetTextLength();
+    ASSERT_TRUE(editor->SetSelectionOffsets(end, end, false));
+    auto* functions = dynamic_cast<wxListBox*>(Child(panel, "ID_FUNKTIONEN"));
+    ASSERT_NE(functions, nullptr);
+    const int max = functions->FindString(wxT("max"));
+    ASSERT_NE(max, wxNOT_FOUND);
+    functions->SetSelection(max);
+    wxCommandEvent select(wxEVT_LISTBOX, functions->GetId());
+    select.SetEventObject(functions);
+    select.SetInt(max);
+    functions->GetEventHandler()->ProcessEvent(select);
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(Child(panel, "ID_SELECTION"))->GetValue(), "max(Arg1;Arg2)");
+    ClickOn(panel->FindWindow(wxID_YES));
+    EXPECT_EQ(Lines(editor), (std::vector<std::wstring> { L"[abc] = 1", L"max(Arg1;Arg2)" }));
+    EXPECT_EQ(Selection(editor), std::make_pair(end + 4, end + 13));
+    wxGetApp().Settings().SetRegionalSeparators(regional);
+
+    // Saved with the panel open, the worksheet opens with it again.
+    const wxString path = view->GetDocument()->GetFilename();
+    ASSERT_TRUE(view->GetDocument()->OnSaveDocument(path));
+    wxGetApp().GetDocManager()->CloseDocument(view->GetDocument(), true);
+    Settle();
+    view = OpenWorksheet(path);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->FindPanel("pnlFunktionen"), nullptr);
+    EXPECT_TRUE(view->FindPanel("pnlFunktionen")->IsShown());
+    EXPECT_TRUE(TickedInMenu(user::MenuFrame(), toggle));
+}
+
+TEST_F(PanelsUserTest, EnterLabelInsertsTheReferenceAtTheCaret)
+{
+    TRVView* view = Worksheet(L"[rate] = 2\r\n[b] = [rate]*3\r\n");
+    ASSERT_NE(view, nullptr);
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    wxFrame* frame = user::MenuFrame();
+    const int command = XRCID("ICM_LABELENTRY");
+    EXPECT_TRUE(user::IsEnabledInMenu(frame, command));
+    const int end = editor->GetTextLength();
+    ASSERT_TRUE(editor->SetSelectionOffsets(end, end, false));
+    user::Type("c = 1+");
+    ASSERT_TRUE(SettleUntil([&] { return Lines(editor).back() == L"c = 1+"; }));
+    ASSERT_TRUE(user::ChooseMenu(frame, command));
+    TRVLabelEntryDlg* dialog = view->GetLabelEntryDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return dialog->IsShown(); }));
+    auto* box = dynamic_cast<wxComboBox*>(Child(dialog, "ID_LABEL"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return box->GetCount() == 3; }));
+    EXPECT_EQ(box->GetString(0), "b");
+    EXPECT_EQ(box->GetString(1), "c");
+    EXPECT_EQ(box->GetString(2), "rate");
+    box->ChangeValue(wxT("rate"));
+    ClickOn(Child(dialog, "ID_INSERT"));
+    EXPECT_EQ(Lines(editor), (std::vector<std::wstring> { L"[rate] = 2", L"[b] = [rate]*3", L"c = 1+[rate]" }));
+    // Insert gave the worksheet the focus; the user brings the dialog back to the front.
+    dialog->Raise();
+    Settle();
+    ClickOn(dialog->FindWindow(wxID_CANCEL));
+    EXPECT_TRUE(SettleUntil([&] { return !dialog->IsShown(); }));
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), command));
+    EXPECT_TRUE(SettleUntil([&] { return dialog->IsShown(); }));
+    EXPECT_EQ(view->GetLabelEntryDialog(), dialog);
+    EXPECT_EQ(box->GetValue(), "rate");
+}
+
+class SolverUserTest : public PanelsUserTest {
+protected:
+    // The worksheet with its equations window and the panel chosen through the menu bar.
+    void Open(const wchar_t* equations)
+    {
+        view = Worksheet(L"f = 1\r\n", equations);
+        ASSERT_NE(view, nullptr);
+        target = EquationsEditor(view);
+        ASSERT_NE(target, nullptr);
+        wxFrame* frame = user::MenuFrame();
+        const int toggle = XRCID("ICM_INTERACTIVESOLVER");
+        EXPECT_FALSE(TickedInMenu(frame, toggle));
+        ASSERT_TRUE(user::ChooseMenu(frame, toggle));
+        Settle();
+        panel = dynamic_cast<TRVInteractiveSolverPanel*>(view->FindPanel("pnlInteractiveSolver"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->IsShown());
+        EXPECT_TRUE(TickedInMenu(frame, toggle));
+        expression = dynamic_cast<wxComboBox*>(Child(panel, "ID_EXPRESSION"));
+        ASSERT_NE(expression, nullptr);
+    }
+
+    // Clicks into the equations window, as a user does before choosing lines there.
+    void Select(int fromLine, int toLine)
+    {
+        ClickOn(target);
+        ASSERT_TRUE(SettleUntil([&] { return view->GetTextTarget() == target; }));
+        ASSERT_TRUE(target->SetSelectionOffsets(target->GetLineStartOffset(fromLine),
+            toLine < 0 ? target->GetLineStartOffset(fromLine) : target->GetLineStartOffset(toLine), false));
+    }
+
+    void Run(const char* button)
+    {
+        ClickOn(Child(panel, button));
+        ASSERT_TRUE(SettleUntil([&] { return !panel->IsJobRunning(); }, std::chrono::milliseconds(20000)));
+    }
+
+    TRVView* view = nullptr;
+    TRVEdit* target = nullptr;
+    TRVInteractiveSolverPanel* panel = nullptr;
+    wxComboBox* expression = nullptr;
+};
+
+TEST_F(SolverUserTest, TheButtonsTransformTheSelectedEquations)
+{
+    Open(L"[z] = 5\r\n[x]+[a] = [b]\r\n[q] = 1");
+    Select(1, -1);
+    expression->ChangeValue(wxT("[x]"));
+    Run("ID_SOLVE");
+    EXPECT_EQ(Lines(target), (std::vector<std::wstring> { L"[z] = 5", L"[x] = -[a]+[b]", L"[q] = 1" }));
+    // The operand of "- <E>" goes in brackets: subtracting a+b from both sides.
+    Select(1, -1);
+    expression->ChangeValue(wxT("[a]+[b]"));
+    Run("ID_SUBTRACT");
+    const std::vector<std::wstring> subtracted = Lines(target);
+    EXPECT_EQ(subtracted[1], L"([x]-[a]-[b]) = (-[a]*2)");
+    // Optimize reads no expression.
+    expression->ChangeValue(wxT("nonsense((("));
+    Select(1, -1);
+    Run("ID_OPTIMIZE");
+    EXPECT_EQ(Lines(target)[1], subtracted[1]);
+}
+
+TEST_F(SolverUserTest, SetAndInsertSubstituteWholeLabelsOnly)
+{
+    Open(L"a = b+1\r\nc = a*a\r\nx = b+1\r\ny = exp(x)+xy");
+    Select(0, -1);
+    ClickOn(Child(panel, "ID_SETCURRENT"));
+    Select(1, 2);
+    ClickOn(Child(panel, "ID_INSERT"));
+    EXPECT_EQ(Lines(target)[1], L"c = (b+1)*(b+1)");
+    Select(2, -1);
+    ClickOn(Child(panel, "ID_SETCURRENT"));
+    Select(3, -1);
+    ClickOn(Child(panel, "ID_INSERT"));
+    EXPECT_EQ(Lines(target)[3], L"y = exp((b+1))+xy");
+}
+
+TEST_F(SolverUserTest, TheWorksheetEditorIsRefusedWithItsMessage)
+{
+    Open(L"[x] = 1");
+    // Left of the equations window.
+    user::Click(view->GetEditor(), wxPoint(8, 8));
+    Settle();
+    ASSERT_TRUE(SettleUntil([&] { return view->GetTextTarget() == view->GetEditor(); }));
+    const std::vector<std::wstring> before = Lines(view->GetEditor());
+    class Refused : public wxExpectModalBase<wxMessageDialog, Refused> {
+    protected:
+        int OnInvoked(wxMessageDialog* dialog) const override
+        {
+            EXPECT_EQ(dialog->GetMessage(),
+                "Cannot solve equations in function editor!\nSolve equations in equations window!");
+            EXPECT_EQ(dialog->GetCaption(), "Ravelo Vektis");
+            return wxID_OK;
+        }
+    };
+    wxTEST_DIALOG(ClickOn(Child(panel, "ID_OPTIMIZE")), Refused());
+    EXPECT_FALSE(panel->IsJobRunning());
+    EXPECT_EQ(Lines(view->GetEditor()), before);
+}
+
+TEST_F(SolverUserTest, CancelStopsALongJobWhileTheProgramAnswers)
+{
+    std::wstring term;
+    for (int i = 0; i < 7; ++i) {
+        const std::wstring n = std::to_wstring(i);
+        term += L"([a" + n + L"]+[b" + n + L"]+[c" + n + L"])*";
+    }
+    const std::wstring line = L"[y] = " + term + L"[z]";
+    Open(line.c_str());
+    Select(0, -1);
+    expression->ChangeValue(wxT("[a]+[b]"));
+    ClickOn(Child(panel, "ID_MULTIPLY"));
+    ASSERT_TRUE(panel->IsJobRunning());
+    EXPECT_FALSE(Child(panel, "ID_MULTIPLY")->IsEnabled());
+    EXPECT_TRUE(Child(panel, "ID_BREAK")->IsEnabled());
+    // The program answers: typed keys reach the worksheet editor while the worker runs.
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const int end = editor->GetTextLength();
+    ASSERT_TRUE(editor->SetSelectionOffsets(end, end, false));
+    user::Type("g = 2");
+    EXPECT_TRUE(SettleUntil([&] { return Lines(editor).back() == L"g = 2"; })) << std::wstring(Lines(editor).back());
+    EXPECT_TRUE(panel->IsJobRunning());
+
+    ClickOn(Child(panel, "ID_BREAK"));
+    EXPECT_FALSE(panel->IsJobRunning());
+    EXPECT_TRUE(Child(panel, "ID_MULTIPLY")->IsEnabled());
+    EXPECT_FALSE(Child(panel, "ID_BREAK")->IsEnabled());
+    Settle();
+    EXPECT_EQ(Lines(target), std::vector<std::wstring> { line });
+}
+
+} // namespace
+} // namespace rv::test
