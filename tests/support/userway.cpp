@@ -132,7 +132,9 @@ struct Step {
     void* widget = nullptr;
 };
 
-std::vector<Step> Resolve(wxFrame* frame, const wxString& path)
+// The steps from the menu bar to the item at `path`; with `openLast`, the last step is a menu
+// (a title alone, or a submenu item) that is opened too.
+std::vector<Step> Resolve(wxFrame* frame, const wxString& path, bool openLast = false)
 {
     std::vector<Step> steps;
     wxMenuBar* bar = frame != nullptr ? frame->GetMenuBar() : nullptr;
@@ -140,7 +142,7 @@ std::vector<Step> Resolve(wxFrame* frame, const wxString& path)
         return {};
     }
     wxArrayString names = wxSplit(path, '/', 0);
-    if (names.size() < 2) {
+    if (names.size() < (openLast ? 1 : 2)) {
         return {};
     }
     wxMenu* menu = nullptr;
@@ -161,12 +163,12 @@ std::vector<Step> Resolve(wxFrame* frame, const wxString& path)
                 break;
             }
         }
-        const bool last = n + 1 == names.size();
-        if (found == nullptr || (!last && !found->IsSubMenu())) {
+        const bool opens = n + 1 < names.size() || openLast;
+        if (found == nullptr || (opens && !found->IsSubMenu())) {
             return {};
         }
-        steps.push_back({ menu, found, last ? nullptr : found->GetSubMenu(), found->GetMenuItem() });
-        if (!last) {
+        steps.push_back({ menu, found, opens ? found->GetSubMenu() : nullptr, found->GetMenuItem() });
+        if (opens) {
             menu = found->GetSubMenu();
         }
     }
@@ -199,11 +201,11 @@ void RaiseForMouse(wxFrame* frame)
     Settle();
 }
 
-// Clicks the titles and submenu items of the path, each once its menu is shown; false when a
-// menu did not open (then the menus are closed again by the caller).
-bool OpenPath(const std::vector<Step>& steps)
+// Clicks the titles and submenu items of the first `count` steps, each once its menu is shown;
+// false when a menu did not open (then the menus are closed again by the caller).
+bool OpenPath(const std::vector<Step>& steps, size_t count)
 {
-    for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const Step& step = steps[i];
         // A submenu opens when it is clicked; a greyed one stays shut.
         if (step.item != nullptr && !step.item->IsEnabled()) {
@@ -213,7 +215,17 @@ bool OpenPath(const std::vector<Step>& steps)
         if (!rect) {
             return false;
         }
-        ClickAt(rect->GetPosition() + wxSize(rect->width / 2, rect->height / 2));
+        const wxPoint centre = rect->GetPosition() + wxSize(rect->width / 2, rect->height / 2);
+        // GTK opens a submenu once the pointer rests on its item, and a click that comes after
+        // that closes it again: the pointer goes there first, and clicks only when it did not.
+        if (step.item != nullptr) {
+            wxUIActionSimulator().MouseMove(centre);
+            Deliver();
+            if (SettleUntil([&] { return IsMapped(step.opens->m_menu); }, 2000ms)) {
+                continue;
+            }
+        }
+        ClickAt(centre);
         if (!SettleUntil([&] { return IsMapped(step.opens->m_menu); }, 10000ms)) {
             return false;
         }
@@ -235,9 +247,10 @@ void ClosePath(const std::vector<Step>& steps)
     Settle();
 }
 
-bool ItemShownEnabled(const Step& step)
+bool ItemShownEnabled(const wxMenuItem* item)
 {
-    return step.item->IsEnabled() && IsMapped(step.widget) && Gtk().isSensitive(step.widget) != 0;
+    void* widget = item->GetMenuItem();
+    return item->IsEnabled() && IsMapped(widget) && Gtk().isSensitive(widget) != 0;
 }
 
 } // namespace
@@ -322,9 +335,9 @@ bool IsEnabledInMenu(wxFrame* frame, const wxString& path)
     }
     RaiseForMouse(frame);
     bool enabled = false;
-    if (OpenPath(steps)) {
+    if (OpenPath(steps, steps.size() - 1)) {
         SettleUntil([&] { return IsMapped(steps.back().widget); }, 10000ms);
-        enabled = ItemShownEnabled(steps.back());
+        enabled = ItemShownEnabled(steps.back().item);
     }
     ClosePath(steps);
     return enabled;
@@ -348,13 +361,13 @@ bool ChooseMenu(wxFrame* frame, const wxString& path)
         return false;
     }
     RaiseForMouse(frame);
-    if (!OpenPath(steps)) {
+    if (!OpenPath(steps, steps.size() - 1)) {
         ClosePath(steps);
         return false;
     }
     const Step& last = steps.back();
     const std::optional<wxRect> rect = SettledScreenRect(last.widget);
-    if (!rect || !ItemShownEnabled(last)) {
+    if (!rect || !ItemShownEnabled(last.item)) {
         ClosePath(steps);
         return false;
     }
@@ -367,6 +380,30 @@ bool ChooseMenu(wxFrame* frame, const wxString& path)
     }
     Settle();
     return true;
+}
+
+std::vector<ShownItem> ShowMenu(wxFrame* frame, const wxString& path)
+{
+    const std::vector<Step> steps = Resolve(frame, path, true);
+    if (steps.empty()) {
+        ADD_FAILURE() << "no menu \"" << path << "\"";
+        return {};
+    }
+    RaiseForMouse(frame);
+    std::vector<ShownItem> shown;
+    if (OpenPath(steps, steps.size())) {
+        for (wxMenuItem* item : steps.back().opens->GetMenuItems()) {
+            if (item->IsSeparator()) {
+                continue;
+            }
+            SettleUntil([&] { return IsMapped(item->GetMenuItem()); }, 1000ms);
+            shown.push_back({ item, ItemShownEnabled(item) });
+        }
+    } else {
+        ADD_FAILURE() << "the menu \"" << path << "\" did not open";
+    }
+    ClosePath(steps);
+    return shown;
 }
 
 bool ChooseMenu(wxFrame* frame, int id)

@@ -17,6 +17,7 @@
 // display of the test runs has no window manager; the helpers raise and focus windows themselves.
 #pragma once
 
+#include <vector>
 #include <wx/defs.h>
 #include <wx/gdicmn.h>
 #include <wx/mousestate.h>
@@ -58,6 +59,15 @@ wxString MenuPathOf(wxFrame* frame, int id);
 // menus again. False for an item that is not there.
 bool IsEnabledInMenu(wxFrame* frame, const wxString& path);
 bool IsEnabledInMenu(wxFrame* frame, int id);
+
+// The items of the menu at `path` ("Edit", or a submenu: "Diagram/Graph"), separators left out,
+// with whether the open menu shows each enabled; the menus are opened and closed again as for
+// IsEnabledInMenu. A walk over every command reads a whole menu with one opening.
+struct ShownItem {
+    wxMenuItem* item;
+    bool enabled;
+};
+std::vector<ShownItem> ShowMenu(wxFrame* frame, const wxString& path);
 
 // Opens the menus on the path and clicks the item. True when the item was there and enabled, so
 // the click chose it; the command has then run (a modal dialog it opens is answered by the test's
