@@ -1,6 +1,7 @@
 #include "document/oldworksheet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cwchar>
 #include <new>
 #include <sstream>
@@ -91,6 +92,7 @@ bool Reader::Read()
         return false;
     }
     const std::size_t v = line.find(" V ");
+    const bool versioned = v != std::string::npos && v + 3 < line.size() && std::isdigit(static_cast<unsigned char>(line[v + 3]));
     if (v != std::string::npos) {
         bool fits = true;
         const long long n = ParseDecimal(Wide(line.substr(v + 3)).GetData(), fits);
@@ -99,6 +101,10 @@ bool Reader::Read()
     if (version_ <= 4)
         data_.Diagrams->Append();
 
+    // Whether a line named a key of the format in full: with no version in the header either,
+    // the file is some other file (a text, a picture) and is refused rather than read as an
+    // empty worksheet that a save would write over it.
+    bool recognised = false;
     while (lines_.Next(line)) {
         if (line.empty())
             continue;
@@ -106,10 +112,12 @@ bool Reader::Read()
         if (!key.indexFits)
             throw DamagedFile { kOutOfRange };
         const int row = FindRow(kDocumentKeys, key.key);
-        if (row >= 0 && row != 21)
+        if (row >= 0 && row != 21) {
+            recognised = recognised || key.key == kDocumentKeys[row];
             DocumentRow(row, key);
-        else
-            OfferToSections(key);
+        } else {
+            recognised = OfferToSections(key) || recognised;
+        }
     }
     if (lines_.TooLong())
         throw DamagedFile { kLineTooLong };
@@ -118,6 +126,8 @@ bool Reader::Read()
     const std::istream& in = lines_.Stream();
     if (in.bad() || (in.fail() && !in.eof()))
         throw DamagedFile { kUnreadable };
+    if (!versioned && !recognised)
+        throw NotAWorksheet {};
 
     DiagDataArrObj& diagrams = *data_.Diagrams;
     if (diagrams.MoveFirst()) {
@@ -345,16 +355,16 @@ void Reader::DocumentRow(int row, const KeyLine& line)
     }
 }
 
-void Reader::OfferToSections(const KeyLine& line)
+bool Reader::OfferToSections(const KeyLine& line)
 {
     PictureObj* picture = data_.Pictures->GetCurrent();
     if (picture != nullptr && PictureRow(*picture, line))
-        return;
+        return true;
     EquationsObj* equations = data_.EquationsWindows->GetCurrent();
     if (equations != nullptr && EquationsRow(*equations, line))
-        return;
-    if (DiagDataObj* diagram = data_.Diagrams->GetCurrent())
-        DiagramRow(*diagram, line);
+        return true;
+    DiagDataObj* diagram = data_.Diagrams->GetCurrent();
+    return diagram != nullptr && DiagramRow(*diagram, line);
 }
 
 } // namespace rv::oldformat
@@ -380,6 +390,8 @@ bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder
         }
         data.Swap(read);
         return true;
+    } catch (const NotAWorksheet&) {
+        wxLogError(wxGetTranslation(kNotAWorksheet));
     } catch (const DamagedFile& damaged) {
         wxLogError(wxGetTranslation(kDamagedFile), line, wxGetTranslation(damaged.reason));
     } catch (const std::bad_alloc&) {

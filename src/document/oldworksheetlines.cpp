@@ -12,6 +12,8 @@ namespace rv::oldformat {
 const char* const kDamagedFile = wxTRANSLATE("The worksheet file is damaged in line %d: %s");
 const char* const kOutOfRange = wxTRANSLATE("a count or an index is out of range");
 const char* const kLineTooLong = wxTRANSLATE("the line is too long");
+const char* const kNotAWorksheet
+    = wxTRANSLATE("The file is neither a worksheet nor a worksheet of an earlier program version.");
 const char* const kNoMemory = wxTRANSLATE("not enough memory");
 const char* const kCutShort = wxTRANSLATE("the file ends inside a block of data");
 const char* const kUnreadable = wxTRANSLATE("the file cannot be read to its end");

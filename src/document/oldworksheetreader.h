@@ -27,6 +27,7 @@ extern const char* const kLineTooLong;
 extern const char* const kNoMemory;
 extern const char* const kCutShort;
 extern const char* const kUnreadable;
+extern const char* const kNotAWorksheet;
 
 // The index of a key line that has none before its ':'.
 inline constexpr int kNoIndex = 255;
@@ -38,6 +39,9 @@ inline constexpr std::uintmax_t kMaxFunctionFileBytes = std::uintmax_t(64) << 20
 struct DamagedFile {
     const char* reason;
 };
+
+// A file that is not in the format at all (no version in its header, no key of the format).
+struct NotAWorksheet { };
 
 // Reads lines ending with LF from a stream without reading ahead, so that the binary blocks
 // between the lines can be read from the same stream.
@@ -152,7 +156,8 @@ public:
 
 private:
     void DocumentRow(int row, const KeyLine& line);
-    void OfferToSections(const KeyLine& line);
+    // True when one of the section tables knew the key.
+    bool OfferToSections(const KeyLine& line);
     bool PictureRow(PictureObj& picture, const KeyLine& line);
     bool EquationsRow(EquationsObj& equations, const KeyLine& line);
     bool DiagramRow(DiagDataObj& diagram, const KeyLine& line);

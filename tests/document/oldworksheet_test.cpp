@@ -261,6 +261,22 @@ TEST_F(OldWorksheetTest, AHeaderWithoutVersionReadsAsTheNewest)
     EXPECT_EQ(data_.Diagrams->GetLastIndex(), -1);
 }
 
+// A file in neither format (a letter, a picture named like a worksheet) is refused with a message,
+// where reading it as an empty worksheet would let a save write over it.
+TEST_F(OldWorksheetTest, AFileWithoutVersionOrAnyKeyOfTheFormatIsRefused)
+{
+    const std::string cases[] = {
+        "Dear Anna,\r\nthe meeting is at 10 o'clock.\r\nEditor and all: see you there\r\n",
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        test::LogCapture log;
+        EXPECT_FALSE(Read(text));
+        EXPECT_TRUE(log.Contains("neither a worksheet"));
+    }
+}
+
 TEST_F(OldWorksheetTest, DiagramRows)
 {
     ASSERT_TRUE(Read(V6({
