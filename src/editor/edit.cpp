@@ -389,6 +389,7 @@ void TRVEdit::MoveChildrenByScroll(int oldScrollX)
         const wxPoint at = child->GetPosition();
         child->Move(at.x + dx, at.y + dy, wxSIZE_ALLOW_MINUS_ONE);
     }
+    UpdateCaretVisibility();
 }
 
 void TRVEdit::RescaleChildren(int oldScrollX, int oldScrollY, float oldRatio)
@@ -638,6 +639,7 @@ void TRVEdit::SetCaretPos(int x, int y)
         if (wxCaret* caret = GetCaret())
             caret->Move(x, y);
     }
+    UpdateCaretVisibility();
 }
 
 void TRVEdit::UpdateCaret()
@@ -648,6 +650,33 @@ void TRVEdit::UpdateCaret()
         caret->Move(caretX, caretY);
         caret->Show();
     }
+    UpdateCaretVisibility();
+}
+
+void TRVEdit::UpdateCaretVisibility() { UpdateCaretVisibility(HasFocus()); }
+
+void TRVEdit::UpdateCaretVisibility(bool focused)
+{
+    wxCaret* caret = GetCaret();
+    if (caret == nullptr)
+        return;
+    bool show = focused && !IsPrinting();
+    if (show) {
+        const wxRect box(wxPoint(caretX, caretY), caret->GetSize());
+        for (const wxWindow* child : GetChildren()) {
+            if (!child->IsTopLevel() && child->IsShown() && child->GetRect().Intersects(box)) {
+                show = false;
+                break;
+            }
+        }
+    }
+    if (show == !caretSuppressed_)
+        return;
+    caretSuppressed_ = !show;
+    if (show)
+        caret->Show();
+    else
+        caret->Hide();
 }
 
 void TRVEdit::OnUndo(wxCommandEvent&) { UndoRedo(false); }
@@ -674,6 +703,7 @@ void TRVEdit::OnSetFocus(wxFocusEvent& event)
             caret->SetSize(insertMode ? 2 : marginWidth, CaretHeight(halfLine));
             caret->Move(caretX, caretY);
         }
+        UpdateCaretVisibility(true);
         if (wxWindow* parent = GetParent()) {
             wxCommandEvent focused(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kEditSetFocus));
             focused.SetEventObject(this);
@@ -688,6 +718,7 @@ void TRVEdit::OnKillFocus(wxFocusEvent& event)
 {
     if (!IsPrinting())
         RefreshRect(GetCaretBoxRect().Inflate(1));
+    UpdateCaretVisibility(false);
     if (toolWindow != nullptr) {
         toolWindow->Destroy();
         toolWindow = nullptr;

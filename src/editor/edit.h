@@ -138,6 +138,10 @@ public:
     void SetCaretPos(int x, int y);
     // The caret's shape follows the insert mode: a bar, or a box as wide as a character.
     void UpdateCaret();
+    // Only the focused editor shows its caret, and never where a child window covers it (the
+    // toolkit's caret would draw over the child, or stay as an outline in an unfocused editor).
+    void UpdateCaretVisibility();
+    void UpdateCaretVisibility(bool focused);
     void SetTextColours(bool selected, bool error);
 
     // The model and the state other Parts and tests read.
@@ -342,6 +346,15 @@ protected:
     KLPStr scratch;
     bool selectionRecording = true;
     bool mouseDown_ = false; // the left button is held and the mouse captured
+    // The selection as it was before the last press, until the button is released.
+    struct PressSnapshot {
+        TextPos start;
+        TextPos end;
+        int extensionCounter = 0;
+        bool valid = false;
+    };
+    PressSnapshot pressBefore_;
+    bool caretSuppressed_ = false; // the caret is hidden by UpdateCaretVisibility
     std::uint8_t dragging = 0;
     wxPoint mouseDownPoint;
     wxStopWatch autoScrollWatch_;

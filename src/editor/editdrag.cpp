@@ -42,12 +42,18 @@ bool TRVEdit::PressInsideSelection(const wxPoint& point)
 
 void TRVEdit::OnLeftDown(wxMouseEvent& event)
 {
-    if (!HasFocus() || IsPrinting()) {
-        // The first click into an unfocused editor only focuses it.
+    if (IsPrinting()) {
         SetFocus();
         ShowCaretPosition();
         return;
     }
+    // GTK delivers the press before the focus: a click into an unfocused editor (after New graph
+    // the diagram has the focus) takes the focus and places the caret in one go.
+    if (!HasFocus())
+        SetFocus();
+    // GTK sends a press right before a double click (Windows does not); the double click undoes
+    // what that press did, so a second double click goes on extending the selection.
+    pressBefore_ = PressSnapshot { model.selection.start, model.selection.end, model.extensionCounter, true };
     const bool shift = event.ShiftDown();
     const bool ctrl = event.ControlDown();
     TextPos anchor = model.Clamp(model.selection.start);
@@ -103,6 +109,7 @@ void TRVEdit::OnLeftUp(wxMouseEvent& event)
         Refresh();
     }
     mouseDown_ = false;
+    pressBefore_.valid = false;
     if (HasCapture())
         ReleaseMouse();
     // Whatever the press and the drag made is one step, recorded even when it looks unchanged,
@@ -117,9 +124,18 @@ void TRVEdit::OnCaptureLost(wxMouseCaptureLostEvent&) { mouseDown_ = false; }
 
 void TRVEdit::OnLeftDClick(wxMouseEvent& event)
 {
-    if (!HasFocus() || IsPrinting()) {
+    if (IsPrinting()) {
         SetFocus();
         return;
+    }
+    if (!HasFocus())
+        SetFocus();
+    if (pressBefore_.valid) {
+        model.selection.start = pressBefore_.start;
+        model.selection.end = pressBefore_.end;
+        model.extensionCounter = pressBefore_.extensionCounter;
+        dragging = 0;
+        pressBefore_.valid = false;
     }
     mousePoint = event.GetPosition();
     int line = 0;

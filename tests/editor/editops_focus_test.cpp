@@ -148,6 +148,31 @@ TEST_F(EditOpsWindowTest, ADragMoveAndADoubleClickAreRecordedAndReplayToTheSameT
     EXPECT_EQ(std::wstring(other->GetModel().GetText().GetData()), Text());
 }
 
+// A second double click at the same place goes on to the enclosing bracket group; GTK sends a
+// press before each double click, which must not end the extension.
+TEST_F(EditOpsWindowTest, ASecondDoubleClickExtendsTheSelectionToTheEnclosingGroup)
+{
+    ASSERT_TRUE(Focus()) << "the display gave this window no focus";
+    SetText(L"f(x) = sin((x+1)*2)");
+    const wxPoint inside(XOf(13, 1), LineY(1));
+    const auto doubleClick = [&] {
+        Mouse(wxEVT_LEFT_DOWN, inside);
+        Mouse(wxEVT_LEFT_UP, inside, false);
+        Mouse(wxEVT_LEFT_DOWN, inside);
+        Mouse(wxEVT_LEFT_DCLICK, inside);
+        Mouse(wxEVT_LEFT_UP, inside, false);
+    };
+    doubleClick();
+    ASSERT_EQ(edit->GetSelection().start, (TextPos { 11, 1 }));
+    ASSERT_EQ(edit->GetSelection().end, (TextPos { 16, 1 }));
+    doubleClick();
+    const TextPos start = edit->GetSelection().start;
+    const TextPos end = edit->GetSelection().end;
+    EXPECT_LE(start.column, 11);
+    EXPECT_GE(end.column, 16);
+    EXPECT_GT(end.column - start.column, 5) << start.column << ".." << end.column;
+}
+
 TEST_F(EditOpsWindowTest, TabGoesToTheFirstChildOrFromAnEquationsEditorToItsWindow)
 {
     auto* hidden = new wxResizeableControl(edit, wxID_ANY, wxPoint(20, 100), wxSize(60, 40));
