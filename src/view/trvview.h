@@ -34,6 +34,7 @@ class FunctionArrObj;
 class TRVBerechnenDlg;
 class wxPanel;
 class DiagDataArrObj;
+class DiagDataObj;
 class TRVEdit;
 class TRVEquationsControl;
 struct UmformenData;
@@ -90,6 +91,8 @@ public:
     TRVEquationsControl* CreateEquationsWindow(
         const wxPoint& position, const wxSize& size, const EquationsContent& content = EquationsContent());
     void CreateDefaultDiagram();
+    // Moves a new diagram's default place off the windows it would cover.
+    void PlaceNewDiagram(DiagDataObj& data) const;
     void PastePicture();
     static void GetFontFromWindow(wxWindow* window, FontRec& font);
     static void ApplyFont(TRVEdit* editor, const FontRec& font);

@@ -346,17 +346,55 @@ void TRVView::CreateDefaultDiagram()
         }
     }
     data.Colour = settings.diagColour;
+    PlaceNewDiagram(data);
     CreateDiagramWindow(list, false);
     // The window holds the data now; the list carries only what a load read.
     list.DeleteCurrent();
     document_->Modify(true);
 }
 
+void TRVView::PlaceNewDiagram(DiagDataObj& data) const
+{
+    // Every new diagram has the same default place, where a second one would hide the first. One
+    // that would cover another window goes below the caret line instead, and on down past the
+    // windows it would still cover.
+    const wxSize ppi = GetEditorPPI();
+    if (ppi.x <= 0 || ppi.y <= 0) {
+        return;
+    }
+    wxRect rect(data.WinXPos * ppi.x / 96, data.WinYPos * ppi.y / 96, data.WinWidth * ppi.x / 96,
+        data.WinHeight * ppi.y / 96);
+    const auto covered = [&](const wxRect& area) -> const wxWindow* {
+        for (const wxWindow* child : editor_->GetChildren()) {
+            if (!child->IsTopLevel() && child->IsShown() && child->GetRect().Intersects(area)) {
+                return child;
+            }
+        }
+        return nullptr;
+    };
+    if (covered(rect) == nullptr) {
+        return;
+    }
+    rect.y = editor_->GetCaretBoxRect().GetBottom() + 1;
+    for (const wxWindow* child = covered(rect); child != nullptr; child = covered(rect)) {
+        rect.y = child->GetRect().GetBottom() + 1;
+    }
+    data.WinYPos = rect.y * 96 / ppi.y;
+}
+
 void TRVView::OnNewDiagram(wxCommandEvent& /*event*/) { CreateDefaultDiagram(); }
 
 void TRVView::OnNewEquations(wxCommandEvent& /*event*/)
 {
-    if (CreateEquationsWindow(rv::kNewEquationsPosition, rv::kNewEquationsSize) != nullptr && document_ != nullptr) {
+    TRVEquationsControl* window = CreateEquationsWindow(rv::kNewEquationsPosition, rv::kNewEquationsSize);
+    if (window == nullptr) {
+        return;
+    }
+    // The user asked for the window to type into it.
+    if (TRVEdit* inner = window->GetEdit()) {
+        inner->SetFocus();
+    }
+    if (document_ != nullptr) {
         document_->Modify(true);
     }
 }
