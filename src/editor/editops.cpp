@@ -113,7 +113,9 @@ void TRVEdit::NotifyModified()
     }
 }
 
-void TRVEdit::OnSetModified(wxCommandEvent&) { modified = 1; }
+// A change in a child window (an equations window's editor, a diagram) marks this editor and
+// goes on to the view, so that the worksheet shows its modified mark at once.
+void TRVEdit::OnSetModified(wxCommandEvent&) { SetModified(); }
 
 void TRVEdit::ClearChangedFlags()
 {

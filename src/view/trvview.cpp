@@ -260,7 +260,11 @@ bool TRVView::TryBefore(wxEvent& event)
     if (rv::IsAltKey(event)) {
         return false;
     }
-    if (rv::IsCommandOrUpdate(event) && document_ != nullptr && editor_ != nullptr) {
+    // The worksheet editor announces its changes to the view; handed back to
+    // the editor, the notice would end there and the document would not learn of the change.
+    const bool noticeFromEditor
+        = event.GetEventObject() == editor_ && event.GetId() == wxXmlResource::GetXRCID(rv::icm::kSetModified);
+    if (rv::IsCommandOrUpdate(event) && document_ != nullptr && editor_ != nullptr && !noticeFromEditor) {
         wxWindow* focus = GetFocusWindow(false);
         auto* focusedEditor = dynamic_cast<TRVEdit*>(focus);
         wxWindow* target = editor_;
