@@ -99,7 +99,9 @@ bool TRVView::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor
         const FormatStrObj& line = editor->GetLineText(j);
         if (j == lineCount - 1 && line.GetVisibleLength() == 0)
             continue;
-        line.GetPlainText(text);
+        // The raw text: a comment line keeps its character formats (and a page-break line its
+        // code), which the file stores with the line.
+        text.Assign(line);
         const bool marked = editor->IsLineMarked(j + 1);
         list.Append();
         CpxObj& entry = *list.GetCurrent();
