@@ -146,6 +146,13 @@ void TRVEdit::OnChar(wxKeyEvent& event)
         event.Skip();
         return;
     }
+    // On GTK the focused window sees a key before the menu accelerators do: a Ctrl character
+    // that is not typed must go on, or no shortcut works while the editor has the focus. The Ctrl
+    // keys of the dialog editor's mode never get here (its key-down handler takes them).
+    if (event.ControlDown()) {
+        event.Skip();
+        return;
+    }
     const int code = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey()) : event.GetKeyCode();
     if (code < 32 || code > 255)
         return;
