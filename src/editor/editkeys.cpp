@@ -591,6 +591,13 @@ void TRVEdit::ShowFindReplaceDialog(int step)
         | (findData.matchCase ? wxFR_MATCHCASE : 0));
     findDialog = new wxFindReplaceDialog(
         this, &findDialogData, step == 0 ? _("Replace Text") : _("Search Text"), step == 0 ? wxFR_REPLACEDIALOG : 0);
+    // The toolkit makes the editor's frame the dialog's parent, and the dialog's buttons send their
+    // events there, past the editor: the dialog hands them to the editor itself.
+    findDialog->Bind(wxEVT_FIND, &TRVEdit::OnFindDialog, this);
+    findDialog->Bind(wxEVT_FIND_NEXT, &TRVEdit::OnFindDialog, this);
+    findDialog->Bind(wxEVT_FIND_REPLACE, &TRVEdit::OnFindDialog, this);
+    findDialog->Bind(wxEVT_FIND_REPLACE_ALL, &TRVEdit::OnFindDialog, this);
+    findDialog->Bind(wxEVT_FIND_CLOSE, &TRVEdit::OnFindDialog, this);
     findDialog->Show();
 }
 
