@@ -69,6 +69,46 @@ void CollectToolCommands(const wxToolBar* bar, std::vector<int>& ids)
     }
 }
 
+// The toolkit keeps an object's event table to itself; a member pointer taken through a derived
+// class reads it for any handler.
+struct EventTableReader : wxEvtHandler {
+    static const wxEventTable* Of(const wxEvtHandler& handler)
+    {
+        return (handler.*(&EventTableReader::GetEventTable))();
+    }
+};
+
+// Whether the event table of `handler` or of one of its base classes has a command handler for
+// `id`. The program's windows, views and documents declare their commands in such tables.
+bool TableHasCommand(const wxEvtHandler& handler, int id)
+{
+    for (const wxEventTable* table = EventTableReader::Of(handler); table != nullptr; table = table->baseTable) {
+        for (const wxEventTableEntry* entry = table->entries; entry->m_fn != nullptr; ++entry) {
+            if (entry->m_eventType != wxEVT_MENU) {
+                continue;
+            }
+            const bool inRange = entry->m_lastId != wxID_ANY && entry->m_id <= id && id <= entry->m_lastId;
+            if (entry->m_id == id || entry->m_id == wxID_ANY || inRange) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool WindowTreeHasCommand(const wxWindow& window, int id)
+{
+    if (TableHasCommand(window, id)) {
+        return true;
+    }
+    for (const wxWindow* child : window.GetChildren()) {
+        if (!child->IsTopLevel() && WindowTreeHasCommand(*child, id)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int ParseZoomText(const wxString& text)
@@ -314,12 +354,37 @@ void MyFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(rv::ShellDialogsService::Get() != nullptr);
         return;
     }
-    // A command of the menus that nothing before the frame answered has no handler yet.
-    if (std::binary_search(commands_.begin(), commands_.end(), id)) {
+    // A command of the menus that nothing before the frame answered is left enabled when some
+    // part of the program handles it (a command without an update rule is always available), and
+    // greyed when none does, as it is not built yet.
+    if (std::binary_search(commands_.begin(), commands_.end(), id) && !HasCommandHandler(id)) {
         event.Enable(false);
         return;
     }
     event.Skip();
+}
+
+bool MyFrame::HasCommandHandler(int id) const
+{
+    if (rv::TableHasCommand(*this, id) || rv::TableHasCommand(*wxTheApp, id)) {
+        return true;
+    }
+    if (wxDocManager* manager = GetDocumentManager(); manager != nullptr && rv::TableHasCommand(*manager, id)) {
+        return true;
+    }
+    // What the active worksheet's frame routes a command through: its view and document, and the
+    // windows in it (the editor, its diagrams and equations windows, the panels).
+    const auto* child = dynamic_cast<const wxDocMDIChildFrame*>(GetActiveChild());
+    if (child == nullptr) {
+        return false;
+    }
+    if (const wxView* view = child->GetView(); view != nullptr && rv::TableHasCommand(*view, id)) {
+        return true;
+    }
+    if (const wxDocument* document = child->GetDocument(); document != nullptr && rv::TableHasCommand(*document, id)) {
+        return true;
+    }
+    return rv::WindowTreeHasCommand(*child, id);
 }
 
 RVMDIChildFrame::RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParentFrame* parent, wxWindowID id,

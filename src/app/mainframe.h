@@ -81,6 +81,9 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnWindowCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
+    // Whether the frames, the application, the document manager or the active worksheet (its
+    // view, document and windows) have a handler for the command.
+    bool HasCommandHandler(int id) const;
 
     wxAuiManager aui_;
     std::vector<int> commands_; // every command of the menus and tool bars, sorted
