@@ -1,0 +1,390 @@
+// Faults a user met in the worksheet window, each driven the way the user met it: keys and clicks
+// through the X server, commands chosen through the menu bar, the find dialog through its own
+// fields and buttons, on a worksheet made as File › New makes it.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/caret.h>
+#include <wx/docview.h>
+#include <wx/fdrepdlg.h>
+#include <wx/filefn.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "apptest.h"
+#include "diagram/graphcontrol.h"
+#include "diagram/graphmanager.h"
+#include "editor/edit.h"
+#include "editor/equationsctrl.h"
+#include "support/support.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+
+namespace rv::test {
+namespace {
+
+class UserFaultsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RVDocManager& manager = Manager();
+        before = manager.GetDocumentsVector();
+        document = manager.CreateDocument(wxEmptyString, wxDOC_NEW);
+        ASSERT_NE(document, nullptr);
+        Settle();
+        view = ActiveWorksheet();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetDocument(), document);
+        editor = view->GetEditor();
+        frame = user::MenuFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+    }
+
+    // Every worksheet the test made is closed without a question.
+    void TearDown() override
+    {
+        for (wxDocument* made : Manager().GetDocumentsVector()) {
+            if (std::find(before.begin(), before.end(), made) != before.end()) {
+                continue;
+            }
+            if (auto* madeView = dynamic_cast<TRVView*>(made->GetFirstView())) {
+                madeView->ClearModified();
+            }
+            made->Modify(false);
+            Manager().CloseDocument(made, true);
+        }
+        Settle();
+    }
+
+    static RVDocManager& Manager() { return *wxGetApp().GetDocManager(); }
+
+    // The worksheet's file, as if it had been saved there once: Save then writes it without
+    // asking for a name.
+    void GiveFile(const wxString& path) const
+    {
+        document->SetFilename(path, true);
+        document->SetDocumentSaved(true);
+        document->Modify(true);
+    }
+
+    std::wstring Text() const { return editor->GetPlainText(); }
+
+    bool TextBecomes(const std::wstring& text) const
+    {
+        return SettleUntil([&] { return Text() == text; });
+    }
+
+    bool AllSelected() const
+    {
+        int from = -1;
+        int to = -1;
+        editor->GetSelectionOffsets(from, to);
+        return from == 0 && to == editor->GetTextLength();
+    }
+
+    wxDocVector before;
+    wxDocument* document = nullptr;
+    TRVView* view = nullptr;
+    TRVEdit* editor = nullptr;
+    wxFrame* frame = nullptr;
+};
+
+const GraphDataObj* GraphOf(TRVGraphControl* diagram, const wchar_t* name)
+{
+    return diagram != nullptr ? diagram->Data.Graphs.FindGraph(name) : nullptr;
+}
+
+// The shortcuts of the menus work while the worksheet editor has the focus, as they do from the
+// menus: the editor passes on the Ctrl characters it does not type.
+TEST_F(UserFaultsTest, ShortcutsWorkWhileTheWorksheetEditorHasTheFocus)
+{
+    TRVGraphControl* diagram = view->GetActiveDiagram();
+    ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
+    user::Type("f = 2");
+    ASSERT_TRUE(TextBecomes(L"f = 2"));
+
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(SettleUntil([&] { return GraphOf(diagram, L"f") != nullptr; })) << "Ctrl+G";
+    EXPECT_EQ(GraphOf(diagram, L"f")->GetY(0).re, 2.0);
+
+    user::FocusForKeys(editor);
+    user::Press('A', wxMOD_CONTROL); // Select all
+    EXPECT_TRUE(SettleUntil([&] { return AllSelected(); })) << "Ctrl+A";
+
+    user::Type("f = 3");
+    ASSERT_TRUE(TextBecomes(L"f = 3"));
+    user::Press('K', wxMOD_CONTROL); // Update graph
+    EXPECT_TRUE(SettleUntil([&] { return GraphOf(diagram, L"f")->GetY(0).re == 3.0; })) << "Ctrl+K";
+
+    user::FocusForKeys(editor);
+    user::Press('A', wxMOD_CONTROL);
+    user::Type("f = 4");
+    ASSERT_TRUE(TextBecomes(L"f = 4"));
+    user::Press('L', wxMOD_CONTROL); // Update all graphs
+    EXPECT_TRUE(SettleUntil([&] { return GraphOf(diagram, L"f")->GetY(0).re == 4.0; })) << "Ctrl+L";
+
+    user::FocusForKeys(editor);
+    user::Press('F', wxMOD_CONTROL); // Search
+    EXPECT_TRUE(SettleUntil([&] { return editor->GetFindDialog() != nullptr; })) << "Ctrl+F";
+    if (wxFindReplaceDialog* dialog = editor->GetFindDialog()) {
+        dialog->Close();
+        EXPECT_TRUE(SettleUntil([&] { return editor->GetFindDialog() == nullptr; }));
+    }
+
+    // Save, into the worksheet's file (the toolkit's file dialog does not take a name while it
+    // is not shown, so the worksheet has its file already).
+    TemporaryDirectory folder;
+    const std::filesystem::path path = folder / "sheet.kvx";
+    GiveFile(wxString::FromUTF8(path.c_str()));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press('S', wxMOD_CONTROL);
+    EXPECT_TRUE(SettleUntil([&] { return std::filesystem::exists(path); })) << "Ctrl+S";
+
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const size_t documents = Manager().GetDocumentsVector().size();
+    user::Press('N', wxMOD_CONTROL); // New
+    EXPECT_TRUE(SettleUntil([&] { return Manager().GetDocumentsVector().size() == documents + 1; })) << "Ctrl+N";
+}
+
+// Commands that have a handler but no update rule of their own are available, as the menu shows
+// them; only commands that nothing handles are greyed.
+TEST_F(UserFaultsTest, BuiltCommandsWithoutAnUpdateRuleAreEnabled)
+{
+    user::Type("f = X*(X+1)");
+    ASSERT_TRUE(TextBecomes(L"f = X*(X+1)"));
+    EXPECT_TRUE(user::IsEnabledInMenu(frame, "Calculate/Update all graphs"));
+    EXPECT_TRUE(user::IsEnabledInMenu(frame, "Edit/Extend current selection"));
+    ASSERT_TRUE(user::ChooseMenu(frame, "Edit/Select all"));
+    EXPECT_TRUE(SettleUntil([&] { return AllSelected(); }));
+}
+
+wxButton* ButtonLabelled(wxWindow* dialog, const wxString& label)
+{
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (auto* button = dynamic_cast<wxButton*>(child); button != nullptr && button->GetLabelText() == label) {
+            return button;
+        }
+        if (wxButton* inner = ButtonLabelled(child, label)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+void TextFields(wxWindow* window, std::vector<wxTextCtrl*>& fields)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child)) {
+            fields.push_back(field);
+        }
+        TextFields(child, fields);
+    }
+}
+
+void ClickButton(wxButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    user::Click(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+}
+
+// Typing into a field of the dialog: the field takes the focus and its old text is replaced.
+void FillIn(wxTextCtrl* field, const char* text)
+{
+    ASSERT_TRUE(user::FocusForKeys(field));
+    field->SelectAll();
+    user::Type(text);
+    EXPECT_TRUE(SettleUntil([&] { return field->GetValue() == text; })) << field->GetValue();
+}
+
+// Edit › Replace… opens the dialog; its buttons replace, find, and say when nothing is found; once
+// the dialog is closed, Search and Replace are available again.
+TEST_F(UserFaultsTest, FindAndReplaceWorkThroughTheirDialog)
+{
+    user::Type("a = COS(X)");
+    user::Press(WXK_RETURN);
+    user::Type("b = COS(2*X)");
+    ASSERT_TRUE(TextBecomes(L"a = COS(X)\r\nb = COS(2*X)"));
+    // The search runs on from the caret.
+    user::Press(WXK_UP);
+    user::Press(WXK_HOME);
+    ASSERT_TRUE(SettleUntil([&] {
+        int from = -1;
+        int to = -1;
+        editor->GetSelectionOffsets(from, to);
+        return from == 0 && to == 0;
+    }));
+    ASSERT_TRUE(user::ChooseMenu(frame, "Edit/Replace..."));
+    wxFindReplaceDialog* dialog = nullptr;
+    ASSERT_TRUE(SettleUntil([&] { return (dialog = editor->GetFindDialog()) != nullptr && dialog->IsShown(); }));
+    std::vector<wxTextCtrl*> fields;
+    TextFields(dialog, fields);
+    ASSERT_EQ(fields.size(), 2u);
+
+    FillIn(fields[0], "COS");
+    FillIn(fields[1], "TAN");
+    ClickButton(ButtonLabelled(dialog, "Replace all"));
+    EXPECT_TRUE(TextBecomes(L"a = TAN(X)\r\nb = TAN(2*X)")) << Text();
+
+    FillIn(fields[0], "TAN");
+    editor->SetSelectionOffsets(0, 0, false);
+    ClickButton(ButtonLabelled(dialog, "Find..."));
+    int from = 0;
+    int to = 0;
+    EXPECT_TRUE(SettleUntil([&] {
+        editor->GetSelectionOffsets(from, to);
+        return from == 4 && to == 7;
+    })) << from
+        << ".." << to;
+
+    FillIn(fields[0], "XYZ");
+    wxTEST_DIALOG(ClickButton(ButtonLabelled(dialog, "Find...")),
+        wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Cannot find string 'XYZ' !"));
+
+    ClickButton(ButtonLabelled(dialog, "Cancel"));
+    EXPECT_TRUE(SettleUntil([&] { return editor->GetFindDialog() == nullptr; }));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    EXPECT_TRUE(user::IsEnabledInMenu(frame, "Edit/Search..."));
+    EXPECT_TRUE(user::IsEnabledInMenu(frame, "Edit/Replace..."));
+}
+
+// The tab of a worksheet shows "*" as soon as a key changes it.
+TEST_F(UserFaultsTest, TheModifiedMarkFollowsTypingAtOnce)
+{
+    view->ClearModified();
+    document->Modify(false);
+    Settle();
+    wxWindow* child = view->GetFrame();
+    ASSERT_NE(child, nullptr);
+    ASSERT_FALSE(child->GetLabel().EndsWith("*")) << child->GetLabel();
+    user::Type("x");
+    ASSERT_TRUE(TextBecomes(L"x"));
+    EXPECT_TRUE(SettleUntil([&] { return child->GetLabel().EndsWith("*"); })) << child->GetLabel();
+    EXPECT_TRUE(document->IsModified());
+}
+
+// After New graph the diagram has the focus; the first click on another line of the worksheet
+// takes the focus back and puts the caret there.
+TEST_F(UserFaultsTest, TheFirstClickAfterNewGraphPlacesTheCaret)
+{
+    user::Type("f = 2");
+    user::Press(WXK_RETURN);
+    user::Type("g = 3");
+    ASSERT_TRUE(TextBecomes(L"f = 2\r\ng = 3"));
+    ASSERT_NE(editor->GetCaret(), nullptr);
+    // The caret stands at the end of line 2.
+    const wxPoint lineTwo = editor->GetCaret()->GetPosition() + wxPoint(-4, editor->GetCaret()->GetSize().y / 2);
+    user::Press(WXK_UP);
+    ASSERT_TRUE(SettleUntil([&] { return editor->GetSelection().end.line == 1; }));
+    ASSERT_TRUE(user::ChooseMenu(frame, "Calculate/New graph"));
+    ASSERT_TRUE(SettleUntil([&] { return wxWindow::FindFocus() != editor; })) << "the diagram takes the focus";
+    user::Click(editor, lineTwo);
+    EXPECT_TRUE(SettleUntil([&] { return editor->GetSelection().end.line == 2; }));
+    EXPECT_EQ(wxWindow::FindFocus(), editor);
+}
+
+template <typename Window> std::vector<Window*> ChildrenOf(wxWindow* parent)
+{
+    std::vector<Window*> found;
+    for (wxWindow* child : parent->GetChildren()) {
+        if (auto* window = dynamic_cast<Window*>(child)) {
+            found.push_back(window);
+        }
+    }
+    return found;
+}
+
+// Insert › New equations window: the new window takes the keyboard, and only it shows a caret.
+TEST_F(UserFaultsTest, ANewEquationsWindowTakesTheKeyboard)
+{
+    user::Type("f = 1");
+    ASSERT_TRUE(TextBecomes(L"f = 1"));
+    ASSERT_TRUE(user::ChooseMenu(frame, "Insert/New equations window"));
+    const std::vector<TRVEquationsControl*> windows = ChildrenOf<TRVEquationsControl>(editor);
+    ASSERT_EQ(windows.size(), 1u);
+    TRVEdit* inner = windows[0]->GetEdit();
+    ASSERT_TRUE(SettleUntil([&] { return wxWindow::FindFocus() == inner; }));
+    user::Type("a = 2");
+    EXPECT_TRUE(SettleUntil([&] { return std::wstring(inner->GetPlainText()) == L"a = 2"; }));
+    EXPECT_EQ(Text(), L"f = 1");
+    ASSERT_NE(editor->GetCaret(), nullptr);
+    EXPECT_FALSE(editor->GetCaret()->IsVisible()) << "the worksheet shows a caret of its own";
+    ASSERT_NE(inner->GetCaret(), nullptr);
+    EXPECT_TRUE(inner->GetCaret()->IsVisible());
+}
+
+// Insert › New diagram window on a worksheet with a diagram: the new one does not cover it.
+TEST_F(UserFaultsTest, ANewDiagramDoesNotCoverTheOneBefore)
+{
+    const std::vector<TRVGraphControl*> before = ChildrenOf<TRVGraphControl>(editor);
+    ASSERT_EQ(before.size(), 1u) << "a new worksheet comes with a diagram";
+    ASSERT_TRUE(user::ChooseMenu(frame, "Insert/New diagram window"));
+    std::vector<TRVGraphControl*> after;
+    ASSERT_TRUE(SettleUntil([&] { return (after = ChildrenOf<TRVGraphControl>(editor)).size() == 2; }));
+    TRVGraphControl* added = after[0] == before[0] ? after[1] : after[0];
+    EXPECT_FALSE(added->GetRect().Intersects(before[0]->GetRect()))
+        << "old at " << before[0]->GetRect().y << ", new at " << added->GetRect().y;
+}
+
+// A comment set in bold keeps its format through a save and an open.
+TEST_F(UserFaultsTest, CharacterFormatsSurviveTheFile)
+{
+    user::Type(" a note");
+    ASSERT_TRUE(TextBecomes(L" a note"));
+    user::Press(WXK_HOME, wxMOD_SHIFT);
+    ASSERT_TRUE(user::ChooseMenu(frame, "View/Comment font/Bold"));
+    ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetLineText(0).GetData()) != L" a note"; }))
+        << "no format code in the line";
+    const std::wstring formatted = editor->GetLineText(0).GetData();
+
+    TemporaryDirectory folder;
+    const wxString path = wxString::FromUTF8((folder / "note.kvx").c_str());
+    GiveFile(path);
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::ChooseMenu(frame, "File/Save"));
+    ASSERT_TRUE(SettleUntil([&] { return wxFileExists(path); }));
+    ASSERT_TRUE(Manager().CloseDocument(document, true));
+    Settle();
+    TRVView* reopened = OpenWorksheet(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(std::wstring(reopened->GetEditor()->GetLineText(0).GetData()), formatted);
+    const std::wstring text = reopened->GetEditor()->GetPlainText();
+    EXPECT_EQ(text.substr(0, text.find(L'\r')), L" a note");
+}
+
+// Answers a message box after checking that it names `part`.
+class MessageNaming : public wxExpectModalBase<wxMessageDialog, MessageNaming> {
+public:
+    explicit MessageNaming(wxString part) : part_(std::move(part)) { }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_TRUE(dialog->GetMessage().Contains(part_)) << dialog->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString part_;
+};
+
+// A file that is neither a worksheet nor one of an earlier version is refused with a message that
+// names it; no empty worksheet opens under its name, which a save would write over the file.
+TEST_F(UserFaultsTest, AFileThatIsNoWorksheetIsRefusedWithAMessageNamingIt)
+{
+    TemporaryDirectory folder;
+    const std::filesystem::path file = folder / "notes.kvx";
+    std::ofstream(file, std::ios::binary) << "Shopping list\nmilk\nbread\n";
+    const wxString path = wxString::FromUTF8(file.c_str());
+    const size_t documents = Manager().GetDocumentsVector().size();
+    wxTEST_DIALOG(EXPECT_EQ(OpenWorksheet(path), nullptr), MessageNaming(path));
+    EXPECT_EQ(Manager().GetDocumentsVector().size(), documents);
+}
+
+} // namespace
+} // namespace rv::test
