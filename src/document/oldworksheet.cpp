@@ -92,7 +92,8 @@ bool Reader::Read()
         return false;
     }
     const std::size_t v = line.find(" V ");
-    const bool versioned = v != std::string::npos && v + 3 < line.size() && std::isdigit(static_cast<unsigned char>(line[v + 3]));
+    const bool versioned
+        = v != std::string::npos && v + 3 < line.size() && std::isdigit(static_cast<unsigned char>(line[v + 3]));
     if (v != std::string::npos) {
         bool fits = true;
         const long long n = ParseDecimal(Wide(line.substr(v + 3)).GetData(), fits);

@@ -362,8 +362,8 @@ void TRVView::PlaceNewDiagram(DiagDataObj& data) const
     if (ppi.x <= 0 || ppi.y <= 0) {
         return;
     }
-    wxRect rect(data.WinXPos * ppi.x / 96, data.WinYPos * ppi.y / 96, data.WinWidth * ppi.x / 96,
-        data.WinHeight * ppi.y / 96);
+    wxRect rect(
+        data.WinXPos * ppi.x / 96, data.WinYPos * ppi.y / 96, data.WinWidth * ppi.x / 96, data.WinHeight * ppi.y / 96);
     const auto covered = [&](const wxRect& area) -> const wxWindow* {
         for (const wxWindow* child : editor_->GetChildren()) {
             if (!child->IsTopLevel() && child->IsShown() && child->GetRect().Intersects(area)) {
