@@ -79,7 +79,8 @@ struct EventTableReader : wxEvtHandler {
 };
 
 // Whether the event table of `handler` or of one of its base classes has a command handler for
-// `id`. The program's windows, views and documents declare their commands in such tables.
+// `id`. The program's windows, views and documents declare their commands in such tables. A
+// catch-all entry for any id (the toolkit's own windows have some) says nothing about `id`.
 bool TableHasCommand(const wxEvtHandler& handler, int id)
 {
     for (const wxEventTable* table = EventTableReader::Of(handler); table != nullptr; table = table->baseTable) {
@@ -88,7 +89,7 @@ bool TableHasCommand(const wxEvtHandler& handler, int id)
                 continue;
             }
             const bool inRange = entry->m_lastId != wxID_ANY && entry->m_id <= id && id <= entry->m_lastId;
-            if (entry->m_id == id || entry->m_id == wxID_ANY || inRange) {
+            if (entry->m_id == id || inRange) {
                 return true;
             }
         }

@@ -144,7 +144,9 @@ TEST_F(TransferTest, AnEditedWorksheetSavedAndReopenedHoldsTheSameData)
 
     const std::string saved = (folder / "saved.kvx").string();
     ASSERT_TRUE(view->GetRVDocument()->SaveFile(saved));
-    EXPECT_FALSE(view->GetRVDocument()->IsModified());
+    // The save takes over the editor's changes; the document's own mark is cleared by the save
+    // command around it.
+    EXPECT_FALSE(view->IsEditorModified());
     TRVView* reopened = Open(saved);
     ASSERT_NE(reopened, nullptr);
     ASSERT_NE(reopened, view);
