@@ -35,14 +35,44 @@ struct Listed {
 
 // Commands whose Parts are not built yet. Remove a line when its command is built.
 const Listed kNotBuilt[] = {
-    { "wxID_PRINT_SETUP", "printing" },
-    { "wxID_PRINT", "printing" },
-    { "wxID_PREVIEW", "printing" },
+    { "ICM_DELDIAG", "diagram input" },
+    { "ICM_DIAGRAMOPTIONS", "diagram input" },
+    { "CMD_GRAPHMENU", "diagram input" },
+    { "ICM_GRAPHOPTIONS", "diagram input" },
+    { "CMD_MARKMENU", "diagram input" },
+    { "CMD_MARK", "diagram input" },
+    { "CMD_MIN", "diagram input" },
+    { "CMD_MAX", "diagram input" },
+    { "CMD_PEAK", "diagram input" },
+    { "CMD_LEFT", "diagram input" },
+    { "CMD_RIGHT", "diagram input" },
+    { "CMD_LABELMENU", "diagram input" },
+    { "CMD_DIAGPROPMENU", "diagram input" },
+    { "CMD_AUTOX", "diagram input" },
+    { "CMD_AUTOY", "diagram input" },
+    { "CMD_INCREASE", "diagram input" },
+    { "CMD_DECREASE", "diagram input" },
+    { "CMD_SECONDDIAGRAM", "diagram input" },
+    { "ICM_FOURDIALOG", "diagram input" },
+    { "CMD_LEGENDONTOP", "diagram input" },
+    { "CMD_POSTPROC", "diagram input" },
+    { "CMD_ZOOMIN", "diagram input" },
+    { "ICM_SINGLEVALUE", "the single value panel" },
+    { "ICM_SUBMODULES", "the submodules panel" },
 };
 
 // Commands greyed by their own update rule in the state of the walk.
 const Listed kGreyedInThisState[] = {
     { "wxID_REDO", "nothing has been undone" },
+    { "CMD_COMMENTFONT", "the caret line is a formula, not a comment" },
+    { "CMD_FONTBOLD", "the caret line is a formula, not a comment" },
+    { "CMD_FONTITALIC", "the caret line is a formula, not a comment" },
+    { "CMD_FONTUNDERLINE", "the caret line is a formula, not a comment" },
+    { "ICM_FONTHEIGHT", "the caret line is a formula, not a comment" },
+    { "CMD_HIDEDIAGS", "offered in the editor's kept mode only" },
+    { "ICM_ENDMACRO", "no macro is recorded or played" },
+    { "CMD_OPTIONEN", "the test program installs no shell dialogs" },
+    { "wxID_ABOUT", "the test program installs no shell dialogs" },
 };
 
 // Commands the walk does not carry out: they end the program or the worksheet the walk runs in,
@@ -103,6 +133,14 @@ void CollectMenu(wxFrame* frame, const wxString& path, std::vector<Shown>& shown
     }
 }
 
+void OfferText(const char* text)
+{
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+    }
+}
+
 TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
 {
     RVDocManager& manager = *wxGetApp().GetDocManager();
@@ -123,10 +161,7 @@ TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
     wxCommandEvent newGraph(wxEVT_MENU, IdOf("CMD_NEWGRAPH"));
     frame->GetEventHandler()->ProcessEvent(newGraph);
     ASSERT_TRUE(SettleUntil([&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject("g = 2"));
-        wxTheClipboard->Close();
-    }
+    OfferText("g = 2");
     ASSERT_TRUE(user::FocusForKeys(editor));
     editor->SetSelectionOffsets(4, 7, false);
 
@@ -157,7 +192,8 @@ TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
         const Listed* notBuilt = Find(kNotBuilt, entry.id);
         const Listed* greyed = Find(kGreyedInThisState, entry.id);
         if (!entry.enabled) {
-            EXPECT_TRUE(notBuilt != nullptr || greyed != nullptr) << "greyed, but listed nowhere";
+            EXPECT_TRUE(notBuilt != nullptr || greyed != nullptr)
+                << "greyed, but listed nowhere: " << wxXmlResource::FindXRCIDById(entry.id);
             continue;
         }
         EXPECT_EQ(notBuilt, nullptr) << "enabled, but listed as not built (" << notBuilt->why << ")";
@@ -165,6 +201,9 @@ TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
         if (Find(kNotCarriedOut, entry.id) != nullptr || !carriedOut.insert(entry.id).second) {
             continue;
         }
+        // Cut and Copy before it leave the clipboard as the selection they found; Paste is shown
+        // enabled for the text offered at the start.
+        OfferText("g = 2");
         bool handled = false;
         if (entry.item != nullptr) {
             // What a click on the item does: the menu sends the command to its frame.
@@ -177,7 +216,7 @@ TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
             click.SetInt(entry.tool->IsToggled() ? 0 : 1);
             handled = entry.tool->GetToolBar()->HandleWindowEvent(click);
         }
-        EXPECT_TRUE(handled) << "enabled, but nothing handles it";
+        EXPECT_TRUE(handled) << "enabled, but nothing handles it: " << wxXmlResource::FindXRCIDById(entry.id);
         Settle();
         if (ActiveWorksheet() != view) {
             view->Activate(true);
