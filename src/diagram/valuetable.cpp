@@ -337,10 +337,13 @@ void AppendPadded(KLPStr& text, const wchar_t* piece)
     text.Append(cell.GetData());
 }
 
+// The table's own type where that text reads back as the value, else the digits the value needs:
+// an unchanged data-points text confirmed with OK, a copied graph pasted back and a graph file
+// read again keep every point exactly.
 KLPStr FormatLineNumber(const ZahlFormatObj& format, double value, int type)
 {
     KLPStr number;
-    format.FormatNumber(number, value, type, 0);
+    format.FormatReadBack(number, value, type);
     return number;
 }
 

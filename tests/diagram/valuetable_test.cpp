@@ -351,5 +351,59 @@ TEST_F(ValueTableTest, WritingReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(entries, 1); // no temporary file left behind
 }
 
+// Every form the writer has (file with and without its header, clipboard text; engineering and
+// plain numbers, as the number-format setting chooses) reads back bit for bit, also where the
+// table's short text would round; a number whose short text reads back keeps that text.
+TEST(ValueTableWriter, EveryFormReadsBackExactly)
+{
+    const double values[] = { 3.141592653589793, 1234567.25, 1e-7, -0.1, 0.12345678901234567, 0.5, 30000 };
+    GraphDataObj g;
+    g.SetName(L"exact");
+    const int n = static_cast<int>(std::size(values));
+    g.SetCount(n);
+    for (int i = 0; i < n; ++i) {
+        // Rising X so that the sorting reader keeps the order.
+        g.SetX(i, i);
+        g.SetY(i, Cpx(values[i], i % 2 == 0 ? 0.0 : values[n - 1 - i]));
+    }
+    test::TemporaryDirectory dir;
+    for (const bool engineering : { false, true }) {
+        for (const int form : { 0, 1, 2 }) { // file with header, file without, text
+            SCOPED_TRACE(testing::Message() << "engineering " << engineering << " form " << form);
+            GraphManagerObj m;
+            m.SetWorkingGraph(g, true);
+            const std::wstring path = (dir / "exact.grd").wstring();
+            KLPStr text;
+            GraphManagerObj back;
+            if (form == 2) {
+                ASSERT_TRUE(m.WriteValueTable(nullptr, &text, false, false, false, engineering));
+                ASSERT_TRUE(Paste(back, text.GetData()));
+            } else {
+                ASSERT_TRUE(m.WriteValueTable(path.c_str(), nullptr, form == 0, true, false, engineering));
+                ASSERT_TRUE(back.ReadValueTable(path.c_str(), nullptr, ValueTableReadOptions { .add = true }));
+            }
+            back.SelectFirstGraph();
+            const GraphDataObj& r = back.GetCurrentGraph();
+            ASSERT_EQ(r.GetCount(), n);
+            for (int i = 0; i < n; ++i) {
+                EXPECT_EQ(r.GetX(i), g.GetX(i)) << i;
+                EXPECT_EQ(r.GetY(i).re, g.GetY(i).re) << i;
+                EXPECT_EQ(r.GetY(i).im, g.GetY(i).im) << i;
+            }
+            if (form == 2) {
+                // 0.5 and 30000 read back from the table's own short text.
+                const int type = engineering ? ZahlFormatObj::kFormatFixed6 : ZahlFormatObj::kFormatExp4;
+                for (const double v : { 0.5, 30000.0 }) {
+                    KLPStr own;
+                    m.FormatNumber(own, v, type, 0);
+                    std::wstring shortText = own.GetData();
+                    shortText.erase(0, shortText.find_first_not_of(L' '));
+                    EXPECT_NE(std::wstring(text.GetData()).find(L" " + shortText + L" "), std::wstring::npos) << v;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace rv
