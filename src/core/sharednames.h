@@ -12,6 +12,8 @@ namespace rv {
 
 // The title of every message box and question the program shows.
 inline constexpr char kProductCaption[] = "Ravelo Vektis";
+// The version the about box and the feedback mail's subject name.
+inline constexpr char kProductVersion[] = "6.07";
 // The first line of the value tables and of the older worksheets' function files starts with it.
 inline constexpr unsigned kProductCaptionLength = sizeof(kProductCaption) - 1;
 

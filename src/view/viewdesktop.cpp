@@ -6,14 +6,13 @@
 #include <wx/utils.h>
 
 #include "app/myapp.h"
+#include "core/sharednames.h"
 #include "document/trvdocument.h"
 #include "platform/links.h"
 #include "platform/mail.h"
 #include "view/trvview.h"
 
 namespace {
-
-constexpr const char* kProductVersion = "6.07";
 
 void ShowMessage(const wxString& text, const wxString& title) { wxMessageBox(text, title, wxOK | wxCENTRE, nullptr); }
 
@@ -57,7 +56,7 @@ void TRVView::OnForum(wxCommandEvent&)
 
 void TRVView::OnFeedback(wxCommandEvent&)
 {
-    const wxString subject = _("User feedback Ravelo Vektis ") + kProductVersion;
+    const wxString subject = _("User feedback Ravelo Vektis ") + rv::kProductVersion;
     if (!rv::OpenLink(rv::MailtoLink(wxGetApp().Settings().feedbackAddress, subject)))
         ShowMessage(_("Couldn't send eMail."), _("Message"));
 }

@@ -1,0 +1,108 @@
+#include "dialogs/aboutdlg.h"
+
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/html/htmlwin.h>
+#include <wx/hyperlink.h>
+#include <wx/msgdlg.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/myapp.h"
+#include "core/sharednames.h"
+#include "platform/links.h"
+
+namespace {
+
+constexpr char kNotice[] = "Copyright (C) the Ravelo Vektis developers";
+constexpr char kToolkitSite[] = "https://www.wxwidgets.org";
+
+// The look both link texts share: centred, blue, underlined.
+void StyleAsLink(wxStaticText& text)
+{
+    text.SetForegroundColour(wxColour(0, 0, 255));
+    wxFont font = text.GetFont();
+    font.SetUnderlined(true);
+    text.SetFont(font);
+    text.SetCursor(wxCursor(wxCURSOR_HAND));
+}
+
+// Puts `control` in place of the layout's placeholder `name`; a layout without it keeps the
+// control out of sight rather than failing the box.
+void Place(wxDialog& dialog, const char* name, wxWindow* control)
+{
+    if (!wxXmlResource::Get()->AttachUnknownControl(name, control, &dialog))
+        control->Hide();
+}
+
+} // namespace
+
+TRVAboutDlg::TRVAboutDlg()
+{
+    BindOkCancel();
+    Bind(wxEVT_MENU, &TRVAboutDlg::OnSendMail, this, wxXmlResource::GetXRCID("CMD_SENDITEM"));
+}
+
+bool TRVAboutDlg::Init(wxWindow* parent, int helpId, const wxString& title)
+{
+    if (!InitDialog(parent, "dlgAbout", helpId, title, false))
+        return false;
+    if (wxStaticText* version = FindStaticText("ID_VERSION"))
+        version->SetLabel(wxString("Version ") + rv::kProductVersion);
+    if (wxStaticText* notice = FindStaticText("ID_COPYRIGHT"))
+        notice->SetLabel(kNotice);
+
+    const MyApp& app = wxGetApp();
+    Place(*this, "ID_LICENCE",
+        new ShowHTMLControl(this, wxID_ANY, _("Show GPL licence"), app.GetProgramDir() + "/gpl.html"));
+    Place(*this, "ID_EMAILCONTROL", new SendControl(this, wxID_ANY, "mailto:" + app.Settings().feedbackAddress));
+    Place(*this, "ID_HOMEPAGE",
+        new wxHyperlinkCtrl(this, wxID_ANY, "Homepage", app.Settings().homepageAddress, wxDefaultPosition,
+            wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink"));
+    Place(*this, "ID_WXCONTROL",
+        new wxHyperlinkCtrl(this, wxID_ANY, kToolkitSite, kToolkitSite, wxDefaultPosition, wxDefaultSize,
+            wxHL_DEFAULT_STYLE, "hyperlink"));
+    Fit();
+    Centre(wxBOTH);
+    return true;
+}
+
+void TRVAboutDlg::OnSendMail(wxCommandEvent& /*event*/)
+{
+    const wxString subject = _("User feedback Ravelo Vektis ") + rv::kProductVersion;
+    if (!rv::OpenLink(rv::MailtoLink(wxGetApp().Settings().feedbackAddress, subject)))
+        wxMessageBox(_("Couldn't send eMail!"), _("Message"), wxOK | wxCENTRE, nullptr);
+    EndModal(wxID_OK);
+}
+
+SendControl::SendControl(wxWindow* parent, int id, const wxString& label)
+    : wxStaticText(parent, id, label, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "staticText")
+{
+    StyleAsLink(*this);
+    Bind(wxEVT_LEFT_DOWN, &SendControl::OnLeftDown, this);
+}
+
+void SendControl::OnLeftDown(wxMouseEvent& /*event*/)
+{
+    auto* command = new wxCommandEvent(wxEVT_MENU, wxXmlResource::GetXRCID("CMD_SENDITEM"));
+    command->SetString(GetLabel());
+    // The layout's placeholder sits between the link and the box it was made for.
+    wxGetTopLevelParent(this)->GetEventHandler()->QueueEvent(command);
+}
+
+ShowHTMLControl::ShowHTMLControl(wxWindow* parent, int id, const wxString& label, const wxString& path)
+    : wxStaticText(parent, id, label, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "staticText"),
+      filePath(path)
+{
+    StyleAsLink(*this);
+    Bind(wxEVT_LEFT_DOWN, &ShowHTMLControl::OnLeftDown, this);
+}
+
+void ShowHTMLControl::OnLeftDown(wxMouseEvent& /*event*/)
+{
+    auto* frame = new wxFrame(wxGetTopLevelParent(this), wxID_ANY, _("Licence"), wxDefaultPosition, wxSize(640, 480),
+        wxDEFAULT_FRAME_STYLE, "frame");
+    auto* page = new wxHtmlWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "htmlWindow");
+    page->LoadFile(wxFileName(filePath));
+    frame->Centre();
+    frame->Show();
+}
