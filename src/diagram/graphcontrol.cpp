@@ -80,6 +80,18 @@ void TRVGraphControl::Construct(const ZahlFormatObj& format)
     diagram1_.SetParser(&parser_, type);
     diagram2_.SetParser(&parser_, type);
     selectedLabel_ = nullptr;
+    // Construction and Create both come here; the handler is bound once.
+    Unbind(wxEVT_SIZE, &TRVGraphControl::OnSize, this);
+    Bind(wxEVT_SIZE, &TRVGraphControl::OnSize, this);
+}
+
+// A new size (a zoom, a drag of a grip) is laid out before the window paints again; the base's
+// size handler runs too.
+void TRVGraphControl::OnSize(wxSizeEvent& event)
+{
+    LayoutForWindow();
+    Refresh(true);
+    event.Skip();
 }
 
 bool TRVGraphControl::Create(wxWindow* parent, wxWindowID id, DiagDataObj& stored, const ZahlFormatObj& format,

@@ -134,6 +134,7 @@ private:
     void Construct(const ZahlFormatObj& format);
     // The layout for the window itself, on a DC of the window.
     void LayoutForWindow();
+    void OnSize(wxSizeEvent& event);
     void LayoutLegend(int width, int height, int& diagramTop, int& rightMargin);
     wxString LegendText(const GraphDataObj& graph, int yAxes1, int yAxes2);
     void SendToParent(const char* name);

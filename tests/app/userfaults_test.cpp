@@ -357,6 +357,55 @@ TEST_F(UserFaultsTest, CharacterFormatsSurviveTheFile)
     EXPECT_EQ(text.substr(0, text.find(L'\r')), L" a note");
 }
 
+// Where the plot's right edge lies across the diagram window, as a fraction of its width.
+double PlotRightShare(TRVGraphControl* diagram)
+{
+    return static_cast<double>(diagram->GetDiagram(false).GetPixelRect().right) / diagram->GetClientSize().x;
+}
+
+// Picks a zoom from the zoom box's list, as the box reports a pick. (Keys typed into the box's
+// field do not reach it on the virtual display, which gives the field no focus.)
+void ChooseZoom(wxComboBox* box, const char* zoom)
+{
+    const int index = box->FindString(zoom);
+    ASSERT_NE(index, wxNOT_FOUND) << zoom;
+    box->SetSelection(index);
+    wxCommandEvent picked(wxEVT_COMBOBOX, box->GetId());
+    picked.SetEventObject(box);
+    picked.SetInt(index);
+    picked.SetString(zoom);
+    box->HandleWindowEvent(picked);
+}
+
+// A zoom picked in the zoom box lays the diagram out again for its new size: the plot fills the
+// window as before, where it kept its old pixel size (cut off at 50 %, in a corner at 200 %).
+TEST_F(UserFaultsTest, ADiagramIsLaidOutAgainAfterAZoom)
+{
+    TRVGraphControl* diagram = view->GetActiveDiagram();
+    ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
+    user::Type("f = X");
+    ASSERT_TRUE(TextBecomes(L"f = X"));
+    ASSERT_TRUE(user::ChooseMenu(frame, "Calculate/New graph"));
+    ASSERT_TRUE(SettleUntil([&] { return GraphOf(diagram, L"f") != nullptr; }));
+    Settle();
+    const wxSize before = diagram->GetClientSize();
+    const double share = PlotRightShare(diagram);
+    ASSERT_GT(share, 0.3);
+    ASSERT_LT(share, 1.0);
+
+    RVZoomBox* box = wxGetApp().GetZoomBox();
+    ASSERT_NE(box, nullptr);
+    for (const char* zoom : { "200%", "50%" }) {
+        SCOPED_TRACE(zoom);
+        ChooseZoom(box, zoom);
+        ASSERT_TRUE(SettleUntil([&] { return diagram->GetClientSize() != before; })) << "the zoom changed nothing";
+        Settle();
+        EXPECT_NEAR(PlotRightShare(diagram), share, 0.1) << "window " << diagram->GetClientSize().x << " wide";
+    }
+    ChooseZoom(box, "100%");
+    SettleUntil([&] { return diagram->GetClientSize() == before; });
+}
+
 // Answers a message box after checking that it names `part`.
 class MessageNaming : public wxExpectModalBase<wxMessageDialog, MessageNaming> {
 public:
