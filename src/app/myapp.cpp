@@ -81,6 +81,9 @@ bool MyApp::OnInit()
 {
     // GTK sets the user's locale when it starts; numbers are written and read with '.'.
     std::setlocale(LC_NUMERIC, "C");
+    // Message boxes without a caption of their own and the log's error boxes take the product's
+    // name, not one made from the program file's.
+    SetAppDisplayName(rv::kProductCaption);
     const wxArrayString args = argv.GetArguments();
     if (const rv::RegistrationSwitch registration = rv::FindRegistrationSwitch(args);
         registration != rv::RegistrationSwitch::None) {

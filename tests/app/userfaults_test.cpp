@@ -17,6 +17,7 @@
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
+#include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphmanager.h"
 #include "editor/edit.h"
@@ -415,6 +416,7 @@ protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
         EXPECT_TRUE(dialog->GetMessage().Contains(part_)) << dialog->GetMessage();
+        EXPECT_TRUE(dialog->GetTitle().StartsWith(kProductCaption)) << dialog->GetTitle();
         return wxID_OK;
     }
 
