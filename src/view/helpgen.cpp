@@ -45,7 +45,8 @@ std::string Page()
                        "<h1>Built-in functions</h1>\n"
                        "<p>Every name the formulas know besides your own labels, by category. Names may be "
                        "written in upper or lower case. Arg1, Arg2 and Arg3 are the arguments in the order "
-                       "they are written, separated by the list separator of your regional settings. The same texts appear in the function "
+                       "they are written, separated by the list separator of your regional settings. The same texts "
+                       "appear in the function "
                        "catalogue beside the worksheet.</p>\n";
     page += "<ul>\n";
     for (int category = 1; category < kFunctionCategoryCount; ++category) {
@@ -79,7 +80,8 @@ std::string Page()
         page += "</table>\n";
     }
     page += "<p>Your own functions are called by their label, for example [U1] or, with parameters, "
-            "[f] followed by its arguments in brackets. See <a href=\"worksheet.html\">Writing a worksheet</a>.</p>\n</body></html>\n";
+            "[f] followed by its arguments in brackets. See <a href=\"worksheet.html\">Writing a "
+            "worksheet</a>.</p>\n</body></html>\n";
     return page;
 }
 

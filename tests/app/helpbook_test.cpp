@@ -1,12 +1,10 @@
 // The help book beside the program: every topic a dialog's Help button opens is in it, every page
 // its contents name is there, and the generated page of built-in functions names the whole table.
 #include <gtest/gtest.h>
-
+#include <set>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/html/helpdata.h>
-
-#include <set>
 
 #include "app/mainframe.h"
 #include "dialogs/aboutdlg.h"
@@ -45,7 +43,7 @@ wxString Html(const wchar_t* text)
 
 class HelpBookTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(book_.AddBook(wxFileName(ProgramDir(), "rv.hhp"))); }
+    void SetUp() override { ASSERT_TRUE(book_.AddBook(wxFileName(ProgramDir(), "rv.hhp").GetFullPath())); }
 
     // The page of a help URL exists and, where the URL names an anchor, the page holds it.
     static void ExpectResolves(const wxString& url)
@@ -78,7 +76,8 @@ TEST_F(HelpBookTest, EveryPageOfTheContentsExists)
     const wxHtmlHelpDataItems& contents = book_.GetContentsArray();
     ASSERT_GT(contents.size(), 10u);
     std::set<wxString> pages;
-    for (const wxHtmlHelpDataItem& item : contents) {
+    for (size_t i = 0; i < contents.size(); ++i) {
+        const wxHtmlHelpDataItem& item = contents[i];
         SCOPED_TRACE(item.name.ToStdString());
         ExpectResolves(item.GetFullPath());
         pages.insert(item.GetFullPath().BeforeFirst('#').AfterLast('/'));
