@@ -135,6 +135,61 @@ void BM_ParserMu(benchmark::State& state)
 }
 BENCHMARK(BM_ParserMu)->Name("Parser/muparser")->DenseRange(0, kExpressionCount - 1);
 
+// One evaluation on worksheets of 10, 1,000 and 10,000 lines: the evaluated line, at the end, reads
+// X and the line above it; every other line holds a constant that was evaluated once. The time
+// must not grow with the lines the evaluation does not read. The counter "vs_10_lines" is the
+// ratio to the same evaluation on the 10-line worksheet, both timed outside the benchmark loop.
+class LongSheet {
+public:
+    explicit LongSheet(int lines) : parser_(ZahlFormatObj())
+    {
+        for (int i = 1; i < lines; ++i) {
+            list_.Append();
+            list_.GetCurrent()->label.Assign((L"[c" + std::to_wstring(i) + L"]").c_str());
+            list_.GetCurrent()->term.Assign(std::to_wstring(i % 97).c_str());
+        }
+        list_.Append();
+        list_.GetCurrent()->label.Assign(L"[f]");
+        list_.GetCurrent()->term.Assign((L"SIN(X)*[c" + std::to_wstring(lines - 1) + L"]+1").c_str());
+        parser_.SetFunctionList(&list_);
+        last_ = lines;
+        // Every line evaluated once, as a worksheet's single values leave them.
+        for (int i = 1; i <= lines; ++i) {
+            list_.SetCurrent(i);
+            Eval(0.5);
+        }
+        list_.SetCurrent(last_);
+    }
+
+    double Eval(double x)
+    {
+        Cpx result;
+        ParserObj::FehlerRec err;
+        parser_.Evaluate(result, x, Cpx(), err, 0.0, 0, nullptr);
+        return result.re;
+    }
+
+private:
+    FunctionArrObj list_;
+    ParserBaseObj<double> parser_;
+    int last_ = 0;
+};
+
+void BM_ParserSheetLength(benchmark::State& state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    {
+        LongSheet shortSheet(10);
+        LongSheet sheet(lines);
+        state.counters["vs_10_lines"] = NsPerEval(sheet) / NsPerEval(shortSheet);
+    }
+    LongSheet sheet(lines);
+    unsigned i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sheet.Eval(XAt(i++)));
+}
+BENCHMARK(BM_ParserSheetLength)->Name("Parser/sheetLines")->Arg(10)->Arg(1000)->Arg(10000);
+
 // A graph of 10,000 points of a function that refers to other entries: [w]
 // depends on nothing and is taken from its stored value at every point after
 // the first, [g] depends on X and is evaluated again at every point.

@@ -121,7 +121,7 @@ bool SameEntries(FunctionArrObj& a, FunctionArrObj& b)
         b.SetCurrent(i);
         const CpxObj& ea = *a.GetCurrent();
         const CpxObj& eb = *b.GetCurrent();
-        if (std::wcscmp(ea.term.GetData(), eb.term.GetData()) != 0 || ea.flags != eb.flags
+        if (std::wcscmp(ea.term.GetData(), eb.term.GetData()) != 0 || a.CurrentFlags(ea) != b.CurrentFlags(eb)
             || !SameBits(ea.value.re, eb.value.re) || !SameBits(ea.value.im, eb.value.im))
             return false;
     }

@@ -467,13 +467,7 @@ bool Same(const std::wstring& a, const KLPStr& b)
 // that depend on the variables are computed anew.
 template <typename T> void ParserBaseObj<T>::InvalidateVariableValues(int index)
 {
-    if (functions->MoveFirst()) {
-        do {
-            CpxObj& e = *functions->GetCurrent();
-            if ((e.flags & CpxObj::kDependsOnVariables) != 0)
-                e.flags &= ~CpxObj::kValueValid;
-        } while (functions->MoveNext());
-    }
+    functions->StartValueGeneration();
     functions->SetCurrent(index);
 }
 
@@ -718,7 +712,7 @@ bool ParserBaseObj<T>::RunReference(
         return false;
     CpxObj& target = *functions->GetCurrent();
     bool done = true;
-    if ((target.flags & CpxObj::kValueValid) != 0) {
+    if (functions->HoldsValue(target)) {
         // In the real parser a complex stored value is the pass's failed
         // conversion.
         if constexpr (std::is_same_v<T, double>) {
@@ -740,7 +734,7 @@ bool ParserBaseObj<T>::RunReference(
             if (done) {
                 if (program->readsVariables)
                     target.flags |= CpxObj::kDependsOnVariables;
-                target.flags |= CpxObj::kValueValid;
+                functions->MarkValueHeld(target);
                 target.value = ToCpx(out);
             }
         }
@@ -816,7 +810,7 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, Cpx& result, double x
     result = stored;
     entry.value = stored;
     err.position = 0;
-    entry.flags |= CpxObj::kValueValid;
+    functions->MarkValueHeld(entry);
     if (evaluated != nullptr)
         MarkEvaluated(*evaluated);
     marker = (entry.flags & CpxObj::kPropagated) != 0;

@@ -5,7 +5,8 @@ CpxObj::CpxObj(const CpxObj& other)
       label(other.label),
       parameters(other.parameters),
       flags(other.flags),
-      value(other.value)
+      value(other.value),
+      generation(other.generation)
 {
 }
 
@@ -18,6 +19,7 @@ CpxObj& CpxObj::operator=(const CpxObj& other)
     parameters = other.parameters;
     value = other.value;
     flags = other.flags;
+    generation = other.generation;
     argList.reset();
     return *this;
 }

@@ -1,6 +1,7 @@
 // One function entry of a function list, and the list itself.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "core/kett.h"
@@ -33,6 +34,8 @@ public:
     KLPStr parameters; // parameter text of a user function, from its first '(' outside brackets
     int flags = 0;
     Cpx value;
+    // The list's value generation when value was stored (see FunctionArrObj).
+    std::uint64_t generation = 0;
     std::unique_ptr<ParserArgList> argList; // null when never called with arguments
 };
 
@@ -47,7 +50,29 @@ public:
 
     // Flags of the current entry; false on an empty list.
     bool IsAccumulatorStarted() const { return HasFlag(CpxObj::kAccumulatorStarted); }
-    bool IsValueValid() const { return HasFlag(CpxObj::kValueValid); }
+    bool IsValueValid() const
+    {
+        const CpxObj* cur = GetCurrent();
+        return cur != nullptr && HoldsValue(*cur);
+    }
+
+    // Every evaluation makes the values that depend on the variables stale. On a worksheet of
+    // thousands of lines, walking the list to clear their flags would cost more than the
+    // evaluation itself, so the list counts generations instead: an evaluation starts a new one,
+    // and a value that depends on the variables holds only in the generation it was stored in.
+    void StartValueGeneration() { ++valueGeneration_; }
+    bool HoldsValue(const CpxObj& e) const
+    {
+        return (e.flags & CpxObj::kValueValid) != 0
+            && ((e.flags & CpxObj::kDependsOnVariables) == 0 || e.generation == valueGeneration_);
+    }
+    void MarkValueHeld(CpxObj& e) const
+    {
+        e.flags |= CpxObj::kValueValid;
+        e.generation = valueGeneration_;
+    }
+    // The entry's flags as they stand now: kValueValid is off for a stale value.
+    int CurrentFlags(const CpxObj& e) const { return HoldsValue(e) ? e.flags : e.flags & ~CpxObj::kValueValid; }
 
 private:
     bool HasFlag(int flag) const
@@ -55,4 +80,6 @@ private:
         const CpxObj* cur = GetCurrent();
         return cur != nullptr && (cur->flags & flag) != 0;
     }
+
+    std::uint64_t valueGeneration_ = 1;
 };

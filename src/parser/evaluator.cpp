@@ -421,7 +421,7 @@ bool ParserBaseObj<T>::StoreResult(CpxObj& entry, Cpx& result, FehlerRec& err, s
     // Positions in a rewritten text mean nothing in the typed one.
     if (cacheMode != 1)
         err.position = 0;
-    entry.flags |= CpxObj::kValueValid;
+    functions->MarkValueHeld(entry);
     if (evaluated != nullptr)
         MarkEvaluated(*evaluated);
     return (entry.flags & CpxObj::kPropagated) != 0;
@@ -516,7 +516,7 @@ template <typename T> void ParserBaseObj<T>::MarkEvaluated(std::vector<bool>& fl
     flags.resize(static_cast<std::size_t>(last + 1), false);
     if (functions->SetCurrent(1)) {
         do {
-            if ((functions->GetCurrent()->flags & CpxObj::kValueValid) != 0)
+            if (functions->HoldsValue(*functions->GetCurrent()))
                 flags[static_cast<std::size_t>(functions->GetIndex())] = true;
         } while (functions->MoveNext());
     }

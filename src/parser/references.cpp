@@ -278,7 +278,7 @@ template <typename T> void ParserBaseObj<T>::EvalReference()
             Fail(kErrArgumentCount);
         }
     }
-    if (inIntegral || (targetEntry.flags & CpxObj::kValueValid) == 0) {
+    if (inIntegral || !functions->HoldsValue(targetEntry)) {
         const int savedPosition = position;
         const int savedDepth = bracketDepth;
         position = 0;
@@ -289,7 +289,7 @@ template <typename T> void ParserBaseObj<T>::EvalReference()
             Fail(kErrParenthesis);
         bracketDepth = savedDepth;
         position = savedPosition;
-        targetEntry.flags |= CpxObj::kValueValid;
+        functions->MarkValueHeld(targetEntry);
         targetEntry.value = ToCpx(value);
     } else {
         value = FromCpx<T>(targetEntry.value);
@@ -309,7 +309,7 @@ template <typename T> void ParserBaseObj<T>::EvalValueOf()
     if (target != current && functions->SetCurrent(target)) {
         CpxObj& entry = CurrentEntry();
         ActiveEntry active(active_, target);
-        if (inIntegral || (entry.flags & CpxObj::kValueValid) == 0) {
+        if (inIntegral || !functions->HoldsValue(entry)) {
             const int savedPosition = position;
             const int savedDepth = bracketDepth;
             position = 0;
@@ -321,7 +321,7 @@ template <typename T> void ParserBaseObj<T>::EvalValueOf()
             const bool whole = bracketDepth == savedDepth && text[position] == 0;
             position = savedPosition;
             if (whole) {
-                entry.flags |= CpxObj::kValueValid;
+                functions->MarkValueHeld(entry);
                 entry.value = ToCpx(value);
             }
         } else {

@@ -173,9 +173,9 @@ bool ExpectSame(const Outcome& got, const Outcome& want, FunctionArrObj& a, Func
         const CpxObj& ea = *a.GetCurrent();
         const CpxObj& eb = *b.GetCurrent();
         EXPECT_EQ(Show(ea.term.GetData()), Show(eb.term.GetData())) << "entry " << i;
-        EXPECT_EQ(ea.flags, eb.flags) << "entry " << i;
+        EXPECT_EQ(a.CurrentFlags(ea), b.CurrentFlags(eb)) << "entry " << i;
         EXPECT_TRUE(SameBits(ea.value.re, eb.value.re) && SameBits(ea.value.im, eb.value.im)) << "entry " << i;
-        same = std::wstring(ea.term.GetData()) == eb.term.GetData() && ea.flags == eb.flags
+        same = std::wstring(ea.term.GetData()) == eb.term.GetData() && a.CurrentFlags(ea) == b.CurrentFlags(eb)
             && SameBits(ea.value.re, eb.value.re) && SameBits(ea.value.im, eb.value.im);
     }
     return same;
@@ -277,7 +277,7 @@ TEST(CompiledPath, ProgramsFollowEveryChange)
     EXPECT_TRUE(parser.HasCompiledProgram());
     Eval(parser, second, 1, 5.0, 0);
     second.SetCurrent(2);
-    EXPECT_EQ(second.GetCurrent()->flags & CpxObj::kValueValid, 0); // [g] depends on X: stale
+    EXPECT_FALSE(second.IsValueValid()); // [g] depends on X: stale
 }
 
 // A run that meets an error is given to the pass, which reports it where it

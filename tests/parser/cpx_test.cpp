@@ -152,6 +152,34 @@ TEST(FunctionArrObjTest, StartsWithOnePlaceholderAndReadsFlags)
     EXPECT_FALSE(list.IsAccumulatorStarted());
 }
 
+// A value that depends on the variables holds only in the generation it was stored in; one that
+// depends on nothing holds on. Copies carry the generations along.
+TEST(FunctionArrObjTest, ValuesOfTheVariablesGoStaleWithTheNextGeneration)
+{
+    FunctionArrObj list;
+    list.Append();
+    CpxObj& constant = *list.GetCurrent();
+    list.MarkValueHeld(constant);
+    list.Append();
+    CpxObj& variable = *list.GetCurrent();
+    variable.flags = CpxObj::kDependsOnVariables;
+    list.MarkValueHeld(variable);
+    EXPECT_TRUE(list.HoldsValue(constant));
+    EXPECT_TRUE(list.HoldsValue(variable));
+    EXPECT_EQ(list.CurrentFlags(variable), CpxObj::kDependsOnVariables | CpxObj::kValueValid);
+
+    FunctionArrObj copy(list);
+    list.StartValueGeneration();
+    EXPECT_TRUE(list.HoldsValue(constant));
+    EXPECT_FALSE(list.HoldsValue(variable));
+    EXPECT_FALSE(list.IsValueValid());
+    EXPECT_EQ(list.CurrentFlags(variable), CpxObj::kDependsOnVariables);
+    copy.SetCurrent(2);
+    EXPECT_TRUE(copy.IsValueValid());
+    list.MarkValueHeld(variable);
+    EXPECT_TRUE(list.IsValueValid());
+}
+
 TEST(FehlerRecTest, ConstructAndReset)
 {
     ParserFehlerRec fresh;
