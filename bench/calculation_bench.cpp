@@ -1,15 +1,19 @@
 // "Update all graphs" on a worksheet of 5 diagrams with 3 functions each, at 1,000 points a graph,
 // end to end as the command runs it in the program (the view reads the worksheet's lines, one
-// probe evaluation per function, the progress dialog per graph running the calculator, storing
+// probe evaluation per function, one progress for the batch running the calculator, storing
 // the graphs, rescaling), and its parts alone to show where the time goes:
 //   BM_CalcReadLines       the lines read into the function list, once per diagram
 //   BM_CalcEvaluate        the calculator's steps over every graph (no window)
 //   BM_CalcStore           the finished graphs stored into their diagrams' graph lists
-//   BM_CalcProgressDialog  the progress dialog made and destroyed once per graph
+//   BM_CalcProgressDialog  the progress dialog made and destroyed once, as a long batch does
+// The counter "vs_aim" of the whole command is its time over 1.5 times its evaluations plus 50 ms
+// (at most 1 is the aim), both timed outside the benchmark loop.
 //
 // It runs on the program's own application object with its first worksheet, so it needs a
 // display: run under xvfb-run when there is none (./bench.sh does). Without one it is skipped.
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +23,7 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/progdlg.h>
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
@@ -110,6 +115,46 @@ Worksheet* Build()
     return sheet.get();
 }
 
+void UpdateAll(Worksheet& sheet)
+{
+    for (TRVGraphControl* diagram : sheet.diagrams) {
+        sheet.view->SetActiveDiagram(diagram);
+        sheet.view->UpdateGraphs(true);
+    }
+}
+
+// Every graph's calculation alone, without a window.
+void EvaluateAll(Worksheet& sheet)
+{
+    TRVView& view = *sheet.view;
+    view.ReadFunctions(*view.GetFunctionList(), true, nullptr);
+    ParserObj* parser = view.GetRVDocument()->GetParser();
+    for (int d = 0; d < kDiagrams; ++d) {
+        for (int k = 0; k < kFunctionsPerDiagram; ++k) {
+            view.GetFunctionList()->SetCurrent(2 + d * kFunctionsPerDiagram + k);
+            ParserFehlerRec error;
+            FunktionCalcJob job(&error);
+            job.Diagram = &sheet.diagrams[static_cast<std::size_t>(d)]->Data;
+            job.Formula = L"f";
+            TRVFunktionCalc calculator(parser, &job);
+            while (calculator.Step()) { }
+            benchmark::DoNotOptimize(calculator.GetPointCount());
+        }
+    }
+}
+
+template <typename F> double BestMs(F f)
+{
+    double best = 1e300;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    return best;
+}
+
 void BM_CalcUpdateAllGraphs(benchmark::State& state)
 {
     Worksheet* sheet = Build();
@@ -117,12 +162,12 @@ void BM_CalcUpdateAllGraphs(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    for (auto _ : state) {
-        for (TRVGraphControl* diagram : sheet->diagrams) {
-            sheet->view->SetActiveDiagram(diagram);
-            sheet->view->UpdateGraphs(true);
-        }
-    }
+    const double whole = BestMs([&] { UpdateAll(*sheet); });
+    const double evaluations = BestMs([&] { EvaluateAll(*sheet); });
+    state.counters["evaluate_ms"] = evaluations;
+    state.counters["vs_aim"] = whole / (1.5 * evaluations + 50.0);
+    for (auto _ : state)
+        UpdateAll(*sheet);
     state.counters["graphs"] = kDiagrams * kFunctionsPerDiagram;
 }
 BENCHMARK(BM_CalcUpdateAllGraphs)->Unit(benchmark::kMillisecond);
@@ -147,23 +192,8 @@ void BM_CalcEvaluate(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    TRVView& view = *sheet->view;
-    view.ReadFunctions(*view.GetFunctionList(), true, nullptr);
-    ParserObj* parser = view.GetRVDocument()->GetParser();
-    for (auto _ : state) {
-        for (int d = 0; d < kDiagrams; ++d) {
-            for (int k = 0; k < kFunctionsPerDiagram; ++k) {
-                view.GetFunctionList()->SetCurrent(2 + d * kFunctionsPerDiagram + k);
-                ParserFehlerRec error;
-                FunktionCalcJob job(&error);
-                job.Diagram = &sheet->diagrams[static_cast<std::size_t>(d)]->Data;
-                job.Formula = L"f";
-                TRVFunktionCalc calculator(parser, &job);
-                while (calculator.Step()) { }
-                benchmark::DoNotOptimize(calculator.GetPointCount());
-            }
-        }
-    }
+    for (auto _ : state)
+        EvaluateAll(*sheet);
 }
 BENCHMARK(BM_CalcEvaluate)->Unit(benchmark::kMillisecond);
 
@@ -212,14 +242,11 @@ void BM_CalcProgressDialog(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    ParserObj* parser = sheet->view->GetRVDocument()->GetParser();
     for (auto _ : state) {
-        for (int i = 0; i < kDiagrams * kFunctionsPerDiagram; ++i) {
-            auto* dialog
-                = new TRVBerechnenDlg(wxTheApp->GetTopWindow(), TRVBerechnenDlg::kHelpId, wxT("Calculate 'f'"), parser);
-            dialog->Hide();
-            dialog->Destroy();
-        }
+        auto* dialog = new wxProgressDialog(wxT("Calculate 'f'"), wxT("Value calculation"),
+            TRVFunktionCalc::kProgressSteps, wxTheApp->GetTopWindow(), wxPD_CAN_ABORT | wxPD_APP_MODAL);
+        dialog->Hide();
+        dialog->Destroy();
         wxTheApp->ProcessIdle();
     }
 }

@@ -125,9 +125,9 @@ void BM_ValueTableFloor(benchmark::State& state)
 BENCHMARK(BM_ValueTableFloor)->Name("ValueTable/read1M/from_chars")->Unit(benchmark::kMillisecond);
 
 // The graph calculator on a 10,000-point graph of a function that refers to other entries, side by
-// side with a bare loop of parser evaluations at the same X values and in the same cache mode. The
-// ratio calculator/bare is the counter "vs_bare" of the calculator's row. Argument: the diagram's
-// Debug value (1, the default, evaluates with the token cache off; 0 with it on).
+// side with a bare loop of parser evaluations at the same X values on the compiled path (the token
+// cache on). The ratio calculator/bare is the counter "vs_bare" of the calculator's row. Argument:
+// the diagram's Debug value (1 the default, 0), which must make no difference.
 class GraphJob {
 public:
     explicit GraphJob(int debug, int points = 10000)
@@ -182,12 +182,11 @@ public:
         parser_.ResetAccumulators();
         const int n = diagram_.Points;
         const double step = (diagram_.CXMax - diagram_.CXMin) / (n - 1);
-        const char cacheMode = diagram_.Debug == 1 ? 1 : 0;
         double sum = 0.0;
         for (int i = 0; i < n; ++i) {
             Cpx result;
             ParserFehlerRec err;
-            parser_.Evaluate(result, diagram_.CXMin + step * i, Cpx(), err, 0.0, cacheMode, nullptr);
+            parser_.Evaluate(result, diagram_.CXMin + step * i, Cpx(), err, 0.0, 0, nullptr);
             sum += result.re;
         }
         return sum;

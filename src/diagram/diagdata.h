@@ -67,7 +67,9 @@ struct DiagramOptionsBase {
 
     std::int32_t Points = kDefaultPoints;
     CalcRangeRec Range;
-    std::int32_t Debug = 1; // 1: the calculator evaluates with the token cache on
+    // Kept and saved as it was read. Once it chose whether graphs evaluate with the token cache;
+    // now they always do (with the compiled path), as the values are the same either way.
+    std::int32_t Debug = 1;
     std::int32_t AutoUpdate = 1;
     double CXMin = 1.0; // the calculation's X range when XMode is 1
     double CXMax = 10.0;
@@ -189,5 +191,7 @@ public:
     GraphDataObj* SourceGraph = nullptr; // whose X values replace the X steps
     std::uint8_t Probe = 0; // evaluate one point only; receives the evaluation's result
     std::vector<bool>* Marks = nullptr; // for the first evaluation only
+    // Evaluate without the token cache, so that an error's position is one in the typed text.
+    std::uint8_t TypedPositions = 0;
     ParserFehlerRec* Error = nullptr; // the caller's
 };

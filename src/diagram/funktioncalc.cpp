@@ -75,7 +75,7 @@ TRVFunktionCalc::TRVFunktionCalc(ParserObj* parser, FunktionCalcJob* job)
     marks_ = job_->Marks;
     xAxis_ = d.Settings[0].XAxes.Slot(source != nullptr ? source->GetXAxis(0) : 0);
     pointCount_ = d.Points > 0 ? static_cast<unsigned>(d.Points) : 0;
-    debug_ = d.Debug;
+    cacheMode_ = job_->TypedPositions != 0 ? 1 : 0;
     range_ = d.Range;
     if (d.XMode == 1) {
         xMin_ = d.CXMin;
@@ -140,7 +140,7 @@ void TRVFunktionCalc::Fail(int code, bool withX)
 Cpx TRVFunktionCalc::Evaluate(double x, double hi)
 {
     Cpx r;
-    const bool marker = parser_->Evaluate(r, x, yInput_, *error_, hi, debug_ == 1 ? 1 : 0, marks_);
+    const bool marker = parser_->Evaluate(r, x, yInput_, *error_, hi, cacheMode_, marks_);
     marks_ = nullptr;
     job_->Marks = nullptr;
     lastMarker_ = marker;

@@ -94,7 +94,7 @@ private:
     int startedIndex_ = 1;
     CalcRangeRec range_;
     AxisRec xAxis_;
-    int debug_ = 1;
+    char cacheMode_ = 0; // 1: the token cache off
     GraphDataObj result_;
     FunktionCalcJob* job_;
     ParserFehlerRec ownError_; // when the job brings no error record

@@ -33,17 +33,40 @@ wxString ModeMessage(const TRVFunktionCalc& calculator)
     }
 }
 
+std::chrono::milliseconds showDelay = TRVBerechnenDlg::kShowDelay;
+
 } // namespace
 
 TRVBerechnenDlg::TRVBerechnenDlg(wxWindow* parent, int helpId, const wxString& title, ParserObj* parser)
-    : wxProgressDialog(title, wxString(), TRVFunktionCalc::kProgressSteps, parent, wxPD_CAN_ABORT | wxPD_APP_MODAL),
-      parser_(parser)
+    : parent_(parent),
+      helpId_(helpId),
+      title_(title),
+      parser_(parser),
+      start_(Clock::now())
 {
-    SetId(helpId);
-    Centre(wxBOTH);
 }
 
-TRVBerechnenDlg::~TRVBerechnenDlg() = default;
+TRVBerechnenDlg::~TRVBerechnenDlg()
+{
+    if (dialog_ != nullptr) {
+        dialog_->Hide();
+        dialog_->Destroy();
+    }
+}
+
+std::chrono::milliseconds TRVBerechnenDlg::SetShowDelay(std::chrono::milliseconds delay)
+{
+    const std::chrono::milliseconds previous = showDelay;
+    showDelay = delay;
+    return previous;
+}
+
+void TRVBerechnenDlg::SetTitle(const wxString& title)
+{
+    title_ = title;
+    if (dialog_ != nullptr)
+        dialog_->SetTitle(title);
+}
 
 void TRVBerechnenDlg::SetFunction(CalcJobRec* job)
 {
@@ -65,10 +88,37 @@ void TRVBerechnenDlg::SetFunction(CalcJobRec* job)
 bool TRVBerechnenDlg::ShowProgress(int value, const wxString& message)
 {
     // The calculator counts from -1 before the first tenth; the gauge starts at 0.
-    return Update(value < 0 ? 0 : value, message);
+    value_ = value < 0 ? 0 : value;
+    if (!message.empty())
+        message_ = message;
+    return Refresh();
 }
 
-int TRVBerechnenDlg::ShowModal()
+bool TRVBerechnenDlg::Refresh()
+{
+    const Clock::time_point now = Clock::now();
+    if (dialog_ == nullptr) {
+        if (now - start_ < showDelay)
+            return true;
+        dialog_ = new wxProgressDialog(
+            title_, message_, TRVFunktionCalc::kProgressSteps, parent_, wxPD_CAN_ABORT | wxPD_APP_MODAL);
+        dialog_->SetId(helpId_);
+        dialog_->Centre(wxBOTH);
+    } else if (now - lastRefresh_ < kRefreshPeriod) {
+        return true;
+    }
+    lastRefresh_ = now;
+    const wxString message = message_;
+    message_.clear();
+    return dialog_->Update(value_, message);
+}
+
+wxWindow* TRVBerechnenDlg::QuestionParent() const
+{
+    return dialog_ != nullptr ? static_cast<wxWindow*>(dialog_) : parent_;
+}
+
+int TRVBerechnenDlg::Run()
 {
     // No modal dialog hook: the run is no modal loop of its own, and dialogs it asks (a name, a
     // new graph) go to the hooks themselves.
@@ -80,6 +130,10 @@ int TRVBerechnenDlg::ShowModal()
         job_ = nullptr;
         return result;
     }
+    // Between the calculator's tenths the clock is read now and then, so that a long tenth
+    // still shows the dialog in time and keeps its Cancel button alive.
+    constexpr unsigned kStepsBetweenLooks = 256;
+    unsigned steps = 0;
     for (;;) {
         const int paramIndex = calculator_->GetParamIndex();
         const bool state = calculator_->GetStateFlag();
@@ -97,6 +151,8 @@ int TRVBerechnenDlg::ShowModal()
             going = ShowProgress(calculator_->GetProgress(), _("Value calculation"));
         } else if (calculator_->GetProgress() != progress) {
             going = ShowProgress(calculator_->GetProgress(), wxString());
+        } else if (++steps % kStepsBetweenLooks == 0) {
+            going = Refresh();
         }
         if (!going) {
             // A cancelled run leaves the diagram as it was: no partial graph replaces a whole one.
@@ -155,11 +211,11 @@ void TRVBerechnenDlg::StoreResult(const wchar_t* name)
         }
         const int answer = wxMessageBox(
             wxString::Format(_("Graph with name '%s' not found, create new graph ?"), graphName.GetData()),
-            wxASCII_STR(rv::kProductCaption), wxYES_NO | wxICON_QUESTION, this);
+            wxASCII_STR(rv::kProductCaption), wxYES_NO | wxICON_QUESTION, QuestionParent());
         if (answer != wxYES)
             return;
     }
-    if (AskUniqueGraphName(diagram, graphName, this, false) == wxID_OK)
+    if (AskUniqueGraphName(diagram, graphName, QuestionParent(), false) == wxID_OK)
         calculator_->StoreAsNewGraph(graphName.GetData());
 }
 

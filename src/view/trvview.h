@@ -33,6 +33,7 @@ class CpxObj;
 class FunctionArrObj;
 class TRVBerechnenDlg;
 class wxPanel;
+struct CalcJobRec;
 class DiagDataArrObj;
 class DiagDataObj;
 class TRVEdit;
@@ -125,6 +126,9 @@ public:
     // The message of an evaluation error; with offerPosition the user may jump to the fault in the
     // editor (null: the worksheet editor).
     void ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor);
+    // Graphs evaluate with the token cache, whose rewritten texts hold no positions of the typed
+    // ones: an evaluation error of the job is found again on the typed texts for its position.
+    void LocateCalcError(CalcJobRec& job);
     // The offset of the error's position in line `index - 1` of the editor: the term begins after
     // the line's equals sign and the blanks behind it.
     int GetErrorOffset(TRVEdit* editor, int index, int position);

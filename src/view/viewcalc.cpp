@@ -86,26 +86,36 @@ bool TRVView::Calculate(int mode, bool batch, TRVGraphControl* diagram)
         KLPStr graphName;
         graphName.Append(parameters.GetData() + 2, n - 4);
         job.graph = diagram->Data.Graphs.FindGraph(graphName.GetData());
+        job.graphName = graphName;
         if (job.graph == nullptr) {
             ShowCalcError(ParserFehlerRec(kErrGraphNotFound, 0, index, false, 0.0), true, nullptr);
             return false;
         }
     }
-    if (progress_ == nullptr) {
-        progress_ = new TRVBerechnenDlg(wxTheApp->GetTopWindow(), TRVBerechnenDlg::kHelpId,
-            wxString::Format(wxT("%s '%s'"), _("Calculate"), job.name.GetData()), document_->GetParser());
+    const wxString title = wxString::Format(wxT("%s '%s'"), _("Calculate"), job.name.GetData());
+    // A batch keeps one progress for all its functions; a single calculation has its own.
+    const bool ownProgress = progress_ == nullptr;
+    if (ownProgress) {
+        progress_
+            = new TRVBerechnenDlg(wxTheApp->GetTopWindow(), TRVBerechnenDlg::kHelpId, title, document_->GetParser());
+    } else {
+        progress_->SetTitle(title);
     }
     if (!batch)
         diagram->PushDiagramUndo(DiagUndoItem::kUndoDiagram);
     progress_->SetFunction(&job);
-    const int result = progress_->ShowModal();
-    progress_->Hide();
-    progress_->Destroy();
-    progress_ = nullptr;
+    const int result = progress_->Run();
+    progress_->SetFunction(nullptr);
+    if (ownProgress) {
+        delete progress_;
+        progress_ = nullptr;
+    }
     diagram->InvalidateLayout();
     diagram->Refresh();
-    if (job.error.code != 0)
+    if (job.error.code != 0) {
+        LocateCalcError(job);
         ShowCalcError(job.error, true, nullptr);
+    }
     if (!batch) {
         diagram->AutoScale();
         document_->Modify(true);
@@ -123,6 +133,12 @@ void TRVView::UpdateGraphs(bool activeOnly)
     }
     TRVGraphControl* const active = activeDiagram_;
     const int current = functions_->GetIndex();
+    // One progress for the whole batch; it appears only when the batch takes a while.
+    const bool ownProgress = progress_ == nullptr;
+    if (ownProgress) {
+        progress_ = new TRVBerechnenDlg(
+            wxTheApp->GetTopWindow(), TRVBerechnenDlg::kHelpId, wxString(), document_->GetParser());
+    }
     ReadFunctionsWithSubmodules(*functions_, true, editor_);
     ParserObj* parser = document_->GetParser();
     const int last = functions_->GetLastIndex();
@@ -202,8 +218,40 @@ void TRVView::UpdateGraphs(bool activeOnly)
         editor_->ScanLines(false, rv::ToBits(allUsed));
         document_->Modify(true);
     }
+    if (ownProgress) {
+        delete progress_;
+        progress_ = nullptr;
+    }
     functions_->SetCurrent(current);
     SetActiveDiagram(active);
+}
+
+void TRVView::LocateCalcError(CalcJobRec& job)
+{
+    if (job.error.function <= 0 || job.diagram == nullptr || functions_ == nullptr || editor_ == nullptr)
+        return;
+    const int current = functions_->GetIndex();
+    ReadFunctionsWithSubmodules(*functions_, true, editor_);
+    functions_->SetCurrent(current);
+    ParserFehlerRec again;
+    FunktionCalcJob locate(&again);
+    locate.Diagram = &job.diagram->Data;
+    locate.Formula = job.name;
+    // The run may have put the diagram's graphs back as they were: the graph is looked up again.
+    if (job.graph != nullptr) {
+        locate.SourceGraph = job.diagram->Data.Graphs.FindGraph(job.graphName.GetData());
+        if (locate.SourceGraph == nullptr)
+            return;
+    }
+    locate.TypedPositions = 1;
+    {
+        TRVFunktionCalc calculator(document_->GetParser(), &locate);
+        while (calculator.Step() && again.code == 0) { }
+    }
+    // The same fault, now with its place in the typed text; anything else keeps the first record.
+    if (again.code == job.error.code && again.function == job.error.function)
+        job.error = again;
+    functions_->SetCurrent(current);
 }
 
 void TRVView::ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor)
@@ -311,19 +359,15 @@ void TRVView::OnUpdateGraph(wxCommandEvent& /*event*/)
         if (going)
             Calculate(CalcJobRec::kModeUpdate, false, nullptr);
     }
-    if (progress_ != nullptr) {
-        progress_->Destroy();
-        progress_ = nullptr;
-    }
+    delete progress_;
+    progress_ = nullptr;
 }
 
 void TRVView::OnUpdateAllGraphs(wxCommandEvent& /*event*/)
 {
     UpdateGraphs(true);
-    if (progress_ != nullptr) {
-        progress_->Destroy();
-        progress_ = nullptr;
-    }
+    delete progress_;
+    progress_ = nullptr;
     if (editor_ != nullptr)
         editor_->SetFocus();
 }
@@ -352,10 +396,8 @@ void TRVView::OnNewGraph(wxCommandEvent& /*event*/)
         }
     }
     Calculate(CalcJobRec::kModeNew, false, nullptr);
-    if (progress_ != nullptr) {
-        progress_->Destroy();
-        progress_ = nullptr;
-    }
+    delete progress_;
+    progress_ = nullptr;
 }
 
 // The commands below open panels that are not there yet; their menu items stay disabled until

@@ -1,8 +1,11 @@
 // The calculation commands on the program's first worksheet, as a user runs them: lines typed into
 // the worksheet editor, a diagram, "Update graph", "New graph" and "Update all graphs" from the
 // menus, the questions and error messages answered, the graphs read back from the diagram.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
+#include <wx/progdlg.h>
 #include <wx/timer.h>
 
 #include "calcfixture.h"
@@ -205,6 +208,49 @@ TEST_F(CalcTest, AnErrorHalfWayKeepsThePreviousGraph)
     EXPECT_EQ(CaretOffset(), 5 + 7);
 }
 
+// Presses Cancel in the progress dialog as soon as it is shown, from a timer that runs while the
+// dialog lets the toolkit run its events.
+class CancelPresser {
+public:
+    // With a title, only while the dialog has that title.
+    explicit CancelPresser(TRVView* view, const wxString& title = wxString())
+    {
+        timer_.Bind(wxEVT_TIMER, [this, view, title](wxTimerEvent&) {
+            TRVBerechnenDlg* progress = view->GetProgressDialog();
+            if (progress == nullptr || progress->GetDialog() == nullptr || pressed_)
+                return;
+            wxProgressDialog* dialog = progress->GetDialog();
+            if (!title.empty() && dialog->GetTitle() != title)
+                return;
+            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+            click.SetEventObject(dialog->FindWindow(wxID_CANCEL));
+            title_ = dialog->GetTitle();
+            dialog->GetEventHandler()->ProcessEvent(click);
+            pressed_ = true;
+        });
+        timer_.Start(5);
+    }
+    ~CancelPresser() { timer_.Stop(); }
+    bool Pressed() const { return pressed_; }
+    const wxString& Title() const { return title_; }
+
+private:
+    wxTimer timer_;
+    wxString title_;
+    bool pressed_ = false;
+};
+
+// The progress dialogs shown now, or made since the last idle time (a destroyed one stays listed
+// until then).
+int ProgressDialogs(bool destroyedToo)
+{
+    int count = 0;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (dynamic_cast<wxProgressDialog*>(w) != nullptr && (destroyedToo || !w->IsBeingDeleted()))
+            ++count;
+    return count;
+}
+
 // Cancel during a long calculation: the diagram keeps the graph it had.
 TEST_F(CalcTest, CancelDuringALongCalculationKeepsThePreviousGraph)
 {
@@ -216,24 +262,58 @@ TEST_F(CalcTest, CancelDuringALongCalculationKeepsThePreviousGraph)
     diagram->Data.Points = DiagramOptionsBase::kMaxPoints;
     Type(L"f = COS(X)*SIN(X)^2");
     MoveCaret(0);
-    // The user presses Cancel while the dialog shows the progress.
-    bool pressed = false;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        TRVBerechnenDlg* progress = view->GetProgressDialog();
-        if (progress == nullptr || pressed)
-            return;
-        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-        click.SetEventObject(progress->FindWindow(wxID_CANCEL));
-        progress->GetEventHandler()->ProcessEvent(click);
-        pressed = true;
-    });
-    timer.Start(5);
-    Command("CMD_UPDATEGRAPH");
-    timer.Stop();
-    EXPECT_TRUE(pressed);
+    // The user presses Cancel while the dialog shows the progress (shown at once here, as the
+    // calculation may take less than the usual delay).
+    const auto delay = TRVBerechnenDlg::SetShowDelay(std::chrono::milliseconds(0));
+    {
+        CancelPresser user(view);
+        Command("CMD_UPDATEGRAPH");
+        EXPECT_TRUE(user.Pressed());
+    }
+    TRVBerechnenDlg::SetShowDelay(delay);
     ASSERT_NE(Graph(L"f"), nullptr);
     EXPECT_FALSE(*Graph(L"f") != before);
+    EXPECT_EQ(view->GetProgressDialog(), nullptr);
+}
+
+// "Update all graphs" runs its functions under one progress dialog, which a short batch never
+// shows; a cancel in the middle of a batch keeps the graph under calculation as it was and
+// calculates no function after it.
+TEST_F(CalcTest, UpdateAllGraphsShowsOneDialogOnlyForALongBatchAndACancelKeepsThePreviousGraphs)
+{
+    WholeNumberRange();
+    Type(L"f = X\r\ng = 3\r\nh = 4");
+    UpdateNew(0, "f");
+    UpdateNew(1, "g");
+    UpdateNew(2, "h");
+    wxTheApp->ProcessIdle();
+
+    Type(L"f = 2*X\r\ng = 5\r\nh = 6");
+    editor->SetFocus();
+    Command("CMD_UPDATEALLGRAPHS");
+    EXPECT_EQ(ProgressDialogs(true), 0);
+    EXPECT_DOUBLE_EQ(Graph(L"f")->GetY(4).re, 8.0);
+    EXPECT_DOUBLE_EQ(Graph(L"h")->GetY(4).re, 6.0);
+
+    // A long batch: g takes the most points a diagram allows. The dialog is asked for at once,
+    // and the user cancels while g is calculated.
+    const GraphDataObj gBefore = *Graph(L"g");
+    const GraphDataObj hBefore = *Graph(L"h");
+    diagram->Data.Points = DiagramOptionsBase::kMaxPoints;
+    Type(L"f = 3*X\r\ng = COS(X)*SIN(X)^2\r\nh = 7");
+    editor->SetFocus();
+    const auto delay = TRVBerechnenDlg::SetShowDelay(std::chrono::milliseconds(0));
+    {
+        CancelPresser user(view, "Calculate 'g'");
+        Command("CMD_UPDATEALLGRAPHS");
+        EXPECT_TRUE(user.Pressed());
+    }
+    TRVBerechnenDlg::SetShowDelay(delay);
+    // One dialog served f and g.
+    EXPECT_EQ(ProgressDialogs(true), 1);
+    EXPECT_EQ(Graph(L"f")->GetCount(), DiagramOptionsBase::kMaxPoints);
+    EXPECT_FALSE(*Graph(L"g") != gBefore);
+    EXPECT_FALSE(*Graph(L"h") != hBefore);
     EXPECT_EQ(view->GetProgressDialog(), nullptr);
 }
 
