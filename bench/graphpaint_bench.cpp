@@ -1,11 +1,13 @@
 // Graph painting and diagram undo: ten graphs of 100,000 points painted into a 1000 x 700 memory DC
-// (a straight line segment per pixel column at most, so well inside 100 ms), and the memory that
-// twenty undo snapshots of a 1,000,000-point graph hold, with and without the graphs.
+// as the diagram window paints them (each graph on the axis slots it names), with a pixel probe
+// that fails the benchmark when no graph pixel was drawn, and the memory that twenty undo
+// snapshots of a 1,000,000-point graph hold, with and without the graphs.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/init.h>
 
 #include "diagram/dcdiagram.h"
@@ -45,20 +47,35 @@ GraphDataObj Wave(int n, double phase, int colour)
     return g;
 }
 
+// The pixels of the graphs' colour (pure red) in the bitmap.
+int RedPixels(const wxBitmap& bitmap)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    const unsigned char* rgb = image.GetData();
+    int count = 0;
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, rgb += 3)
+        if (rgb[0] > 200 && rgb[1] < 60 && rgb[2] < 60)
+            ++count;
+    return count;
+}
+
 void BM_PaintTenGraphs(benchmark::State& state)
 {
     if (!StartToolkit()) {
         state.SkipWithError("no display");
         return;
     }
+    constexpr int kRed = 0x0000FF; // the colour word holds red in its low byte
     DiagDataObj data;
     DiagramSettings& settings = data.Settings[0];
-    settings.XAxes.Slot(0).Min = 0;
-    settings.XAxes.Slot(0).Max = 10;
-    settings.YAxes.Slot(0).Min = 0;
-    settings.YAxes.Slot(0).Max = 100;
     for (int g = 0; g < 10; ++g)
-        data.Graphs.AppendGraph(Wave(100000, g * 0.3, 0), 0);
+        data.Graphs.AppendGraph(Wave(100000, g * 0.3, kRed), 0);
+    // The slots the graphs name, as drawing takes them.
+    const GraphDataObj& first = data.Graphs.GetCurrentGraph();
+    settings.XAxes.Slot(first.GetXAxis(0)).Min = 0;
+    settings.XAxes.Slot(first.GetXAxis(0)).Max = 10;
+    settings.YAxes.Slot(first.GetYAxis(0)).Min = 0;
+    settings.YAxes.Slot(first.GetYAxis(0)).Max = 100;
     wxBitmap bitmap(1000, 700);
     wxMemoryDC dc(bitmap);
     RVDiagObj diagram;
@@ -69,15 +86,30 @@ void BM_PaintTenGraphs(benchmark::State& state)
         diagram.Setup(area, &data.Graphs, &settings, data.FontAxis, data.FontTitle, data.FontAxisLabels, data.Colour,
             ZahlFormatObj::GetDefaultFormat(), L"X: Linear Y: Real", 0);
     }
-    for (auto _ : state) {
+    const auto paint = [&] {
         DCGraphPainter painter(dc);
         diagram.DrawDiagram(painter);
         data.Graphs.SelectFirstGraph();
         do {
-            diagram.DrawDataGraph(data.Graphs.GetCurrentGraph().Colour, painter);
+            const GraphDataObj& graph = data.Graphs.GetCurrentGraph();
+            settings.XAxes.SetCurrent(graph.GetXAxis(0));
+            settings.YAxes.SetCurrent(graph.GetYAxis(0));
+            diagram.DrawDataGraph(graph.Colour, painter);
         } while (data.Graphs.SelectGraph(-1));
+    };
+    paint();
+    dc.SelectObject(wxNullBitmap);
+    const int drawn = RedPixels(bitmap);
+    dc.SelectObject(bitmap);
+    // Ten waves across the plot cover far more than a pixel per column.
+    if (drawn < 1000) {
+        state.SkipWithError("the graphs drew nothing");
+        return;
     }
+    for (auto _ : state)
+        paint();
     state.counters["points"] = 1e6;
+    state.counters["graph_pixels"] = drawn;
 }
 BENCHMARK(BM_PaintTenGraphs)->Unit(benchmark::kMillisecond);
 

@@ -247,6 +247,12 @@ void CurveObj::LineToPixel(GraphPainter& painter, int px, int py)
         Flush(painter);
         // The next chunk starts where this one ended, so that no segment is lost between them.
         points_.push_back(last);
+    } else if (!spline_ && points_.size() > kLineChunk) {
+        // The open pixel column is closed first, so that the chunk ends on its exit point.
+        FlushColumn();
+        const DiagPoint last = points_.back();
+        Flush(painter);
+        points_.push_back(last);
     }
 }
 

@@ -52,10 +52,13 @@ std::vector<int> SymbolPoints(const GraphDataObj& graph, bool logarithmic);
 // plot rectangle. Runs of straight segments inside the plot are collected and drawn as one
 // polyline; consecutive points on the same pixel draw nothing, and a run of points in one pixel
 // column is reduced to its entry, lowest, highest and exit points, which cover the same pixels.
-// Spline points are drawn every kSplineChunk points, so a long curve never makes one huge spline.
+// Spline points are drawn every kSplineChunk points, so a long curve never makes one huge spline,
+// and straight lines every kLineChunk points: the time to stroke one polyline grows with how
+// often it crosses itself, which a long dense curve does everywhere.
 class CurveObj {
 public:
     static constexpr unsigned kSplineChunk = 1000;
+    static constexpr unsigned kLineChunk = 32;
 
     void Begin(const SkalObj& scale, double x, double y, bool spline, const DiagPen& pen);
     void LineTo(GraphPainter& painter, double x, double y);

@@ -301,6 +301,22 @@ TEST_F(GraphPaintTest, SplinesComeInChunks)
     }
 }
 
+// A dense line comes in short polylines, each starting where the one before ended.
+TEST_F(GraphPaintTest, LinesComeInShortChunks)
+{
+    Paint(Line(20000, 0, 10.0 / 19999, [](double x) { return 50 + 45 * std::sin(x * 30); }));
+    ASSERT_GE(painter.polys.size(), 2u);
+    for (std::size_t i = 0; i < painter.polys.size(); ++i) {
+        EXPECT_FALSE(painter.polys[i].spline);
+        // A chunk may end with the entry, lowest, highest and exit points of its last pixel column.
+        EXPECT_LE(painter.polys[i].points.size(), CurveObj::kLineChunk + 4);
+        if (i > 0) {
+            EXPECT_EQ(painter.polys[i].points.front().x, painter.polys[i - 1].points.back().x);
+            EXPECT_EQ(painter.polys[i].points.front().y, painter.polys[i - 1].points.back().y);
+        }
+    }
+}
+
 TEST(MarkObj, LinesShowWithinThePlot)
 {
     DiagramSettings settings;
