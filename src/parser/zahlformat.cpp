@@ -1,5 +1,6 @@
 #include "parser/zahlformat.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/charclass.h"
@@ -65,6 +66,24 @@ void SkipSpaces(const wchar_t* text, unsigned& pos)
 {
     while (text[pos] == L' ')
         ++pos;
+}
+
+// std::pow(10, k) for every exponent a number can have. Value tables read millions of numbers,
+// and pow costs more than the rest of the reader; the table holds what pow itself gives, so that
+// every number reads to the same bits.
+constexpr int kPowerSpan = 330;
+
+double TenToThe(int k)
+{
+    static const std::array<double, 2 * kPowerSpan + 1> table = [] {
+        std::array<double, 2 * kPowerSpan + 1> t {};
+        for (int i = -kPowerSpan; i <= kPowerSpan; ++i)
+            t[static_cast<std::size_t>(i + kPowerSpan)] = std::pow(10.0, static_cast<double>(i));
+        return t;
+    }();
+    if (k < -kPowerSpan || k > kPowerSpan)
+        return std::pow(10.0, static_cast<double>(k));
+    return table[static_cast<std::size_t>(k + kPowerSpan)];
 }
 
 KLPStr& GlobalDecimalPoint()
@@ -150,7 +169,7 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
         const unsigned fracStart = pos;
         const unsigned fraction = ReadDigits(text, pos, error);
         const unsigned fracDigits = pos - fracStart;
-        value += fraction / std::pow(10.0, static_cast<double>(fracDigits));
+        value += fraction / TenToThe(static_cast<int>(fracDigits));
         if (significant == 0)
             significant = -static_cast<int>(LeadingZeros(text + fracStart, fracDigits));
     }
@@ -186,7 +205,7 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
                 error = kErrOverflow;
                 return value;
             }
-            value *= std::pow(10.0, static_cast<double>(exponent));
+            value *= TenToThe(exponent);
         } else if (const double factor = PrefixFactor(text[pos]); factor != 0.0) {
             value *= factor;
             ++pos;

@@ -194,6 +194,40 @@ TEST(ZahlFormatReadTest, ParseDecimalKeepsTheValueReadSoFar)
     EXPECT_EQ(pos, 7u);
 }
 
+// The reader's arithmetic: the whole part, the fraction over the power of ten of its digits, then
+// the power of ten of the exponent, each power the one std::pow gives, so that every number reads
+// to the same bits wherever it comes from (a formula, a value table).
+TEST(ZahlFormatReadTest, ParseDecimalScalesByThePowersPowGives)
+{
+    const struct {
+        const wchar_t* text;
+        double whole;
+        double fraction;
+        int fractionDigits;
+        int exponent;
+    } cases[] = {
+        { L"1.234E-03", 1, 234, 3, -3 },
+        { L"9.87654321E+12", 9, 87654321, 8, 12 },
+        { L"0.000123456", 0, 123456, 9, 0 },
+        { L"-7.5e-299", 7, 5, 1, -299 },
+        { L"3.14159E+298", 3, 14159, 5, 298 },
+        { L"123456789.987654321e-17", 123456789, 987654321, 9, -17 },
+    };
+    const ZahlFormatObj format;
+    for (const auto& c : cases) {
+        unsigned pos = 0;
+        int error = 0;
+        const double value = format.ParseDecimal(c.text, pos, error);
+        double want = c.whole + c.fraction / std::pow(10.0, static_cast<double>(c.fractionDigits));
+        if (c.text[0] == L'-')
+            want = -want;
+        if (c.exponent != 0)
+            want *= std::pow(10.0, static_cast<double>(c.exponent));
+        EXPECT_EQ(error, 0) << Narrow(c.text);
+        EXPECT_EQ(value, want) << Narrow(c.text);
+    }
+}
+
 TEST(ZahlFormatReadTest, ReadDigitsTakesAtMostNine)
 {
     const ZahlFormatObj format;
