@@ -1,11 +1,19 @@
 // Time of whole symbolic solutions: a job from its list of equations through
 // every elimination step to the final pass, as the solve dialog runs it (here
-// without threads).
+// without threads). Linear systems of 2, 5, 10 and 20 equations show how the
+// time grows, each beside GiNaC's lsolve on the same system (its equations
+// and symbols built beforehand) as the reference: the counter "vs_ginac" of
+// our row is the ratio, both timed the same way outside the benchmark loop.
 //
 // Run: ./bench.sh --benchmark_filter=Solver
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <ginac/ginac.h>
 #include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "parser/parser.h"
 #include "solver/solverobj.h"
@@ -56,6 +64,105 @@ void BM_SolverLinear5(benchmark::State& state)
         L"", 0);
 }
 BENCHMARK(BM_SolverLinear5);
+
+// The system of n equations in x, v2 .. vn:
+//   x + v2 + ... + vn = n*n - n*(n-1)/2,  x - v2 = 1,  v2 - v3 = 1, ...
+// whose solution is x = n.
+std::vector<std::pair<std::wstring, std::wstring>> LinearSystem(int n)
+{
+    const auto name = [](int k) { return k == 1 ? std::wstring(L"[x]") : L"[v" + std::to_wstring(k) + L"]"; };
+    std::vector<std::pair<std::wstring, std::wstring>> equations;
+    std::wstring sum;
+    for (int k = 1; k <= n; ++k)
+        sum += (k > 1 ? L"+" : L"") + name(k);
+    equations.emplace_back(sum, std::to_wstring(n * n - n * (n - 1) / 2));
+    for (int k = 2; k <= n; ++k)
+        equations.emplace_back(name(k - 1) + L"-" + name(k), L"1");
+    return equations;
+}
+
+// One whole solution of the list; false when it did not end solved.
+bool SolveOnce(const FunctionArrObj& list, ParserObj& parser)
+{
+    FunctionArrObj work = list;
+    SolverObj solver(&work, L"x", L"", L"", 0, &parser, nullptr, nullptr);
+    solver.PrepareEquations();
+    int steps = 0;
+    while (solver.EliminationStep() && steps < 1000)
+        ++steps;
+    benchmark::DoNotOptimize(solver.GetResultText());
+    return solver.IsSolved();
+}
+
+class GinacSystem {
+public:
+    explicit GinacSystem(int n)
+    {
+        for (int k = 1; k <= n; ++k)
+            symbols_.push_back(GiNaC::symbol(k == 1 ? "x" : "v" + std::to_string(k)));
+        GiNaC::ex sum = 0;
+        for (const GiNaC::symbol& s : symbols_) {
+            sum += s;
+            unknowns_.append(s);
+        }
+        equations_.append(sum == n * n - n * (n - 1) / 2);
+        for (int k = 1; k < n; ++k)
+            equations_.append(symbols_[static_cast<std::size_t>(k - 1)] - symbols_[static_cast<std::size_t>(k)] == 1);
+    }
+    GiNaC::ex Solve() const { return GiNaC::lsolve(equations_, unknowns_); }
+
+private:
+    std::vector<GiNaC::symbol> symbols_;
+    GiNaC::lst equations_;
+    GiNaC::lst unknowns_;
+};
+
+template <typename F> double BestUs(F f)
+{
+    double best = 1e300;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    return best;
+}
+
+void BM_SolverLinearScale(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    ParserObj parser;
+    FunctionArrObj list;
+    for (const auto& [label, term] : LinearSystem(n)) {
+        list.Append();
+        list.GetCurrent()->label = label.c_str();
+        list.GetCurrent()->term = term.c_str();
+    }
+    if (!SolveOnce(list, parser)) {
+        state.SkipWithError("not solved");
+        return;
+    }
+    const GinacSystem ginac(n);
+    state.counters["vs_ginac"] = BestUs([&] { SolveOnce(list, parser); }) / BestUs([&] { ginac.Solve(); });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SolveOnce(list, parser));
+}
+BENCHMARK(BM_SolverLinearScale)->Name("Solver/linear")->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void BM_SolverLinearGinac(benchmark::State& state)
+{
+    const GinacSystem ginac(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ginac.Solve());
+}
+BENCHMARK(BM_SolverLinearGinac)
+    ->Name("Solver/linear/ginac")
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SolverQuadratic(benchmark::State& state) { SolveToTheEnd(state, { { L"[x]^2+[x]*[a]", L"[b]" } }, L"a,b", 0); }
 BENCHMARK(BM_SolverQuadratic);
