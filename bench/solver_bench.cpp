@@ -98,8 +98,11 @@ class GinacSystem {
 public:
     explicit GinacSystem(int n)
     {
-        for (int k = 1; k <= n; ++k)
-            symbols_.push_back(GiNaC::symbol(k == 1 ? "x" : "v" + std::to_string(k)));
+        for (int k = 1; k <= n; ++k) {
+            std::string name = "v";
+            name += std::to_string(k);
+            symbols_.push_back(GiNaC::symbol(k == 1 ? std::string("x") : name));
+        }
         GiNaC::ex sum = 0;
         for (const GiNaC::symbol& s : symbols_) {
             sum += s;

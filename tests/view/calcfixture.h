@@ -25,12 +25,11 @@ protected:
         ASSERT_NE(view, nullptr);
         editor = view->GetEditor();
         ASSERT_NE(editor, nullptr);
-        // A new worksheet comes with a diagram; should it have none, one of the default kind.
-        if (view->GetActiveDiagram() == nullptr) {
-            DiagDataObj data;
-            view->SetActiveDiagram(
-                new TRVGraphControl(editor, wxID_ANY, data, ZahlFormatObj(), wxPoint(10, 100), wxSize(378, 267)));
-        }
+        // Every test has a diagram of the default kind of its own: the worksheet lives on from
+        // test to test, and graphs a test left in a diagram must not meet the next one.
+        DiagDataObj data;
+        view->SetActiveDiagram(
+            new TRVGraphControl(editor, wxID_ANY, data, ZahlFormatObj(), wxPoint(10, 100), wxSize(378, 267)));
         diagram = view->GetActiveDiagram();
         ASSERT_NE(diagram, nullptr);
         Settle();
@@ -39,6 +38,11 @@ protected:
     // Closing the program must not ask to save the worksheet.
     void TearDown() override
     {
+        // The diagram stays, out of the way of the automatic update of the next tests.
+        if (diagram != nullptr) {
+            diagram->Data.AutoUpdate = 0;
+            diagram->Hide();
+        }
         if (view != nullptr && view->GetRVDocument() != nullptr && editor != nullptr) {
             editor->DiscardEdits();
             view->GetRVDocument()->Modify(false);
