@@ -1,6 +1,8 @@
 // Main of the window tests: a bare wxApp on the display (Xvfb in the test scripts). Modal dialogs
 // opened by the code under test are answered with wxTEST_DIALOG (wx/testing.h) in the test itself.
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -19,6 +21,9 @@ int main(int argc, char** argv)
     rv::test::PrepareEnvironment();
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv)) {
+        // The toolkit says nothing when it cannot start; a test that fails here must say why.
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "The toolkit did not start on the display '%s'.\n", display != nullptr ? display : "");
         return 2;
     }
     // GTK sets the user's locale when it starts; numbers must stay with '.'.
