@@ -3,6 +3,8 @@
 // frame, its first worksheet, its resources and its settings. CTest runs every test in a process
 // of its own, so a test may shut the application down (apptest.h) and read what it wrote.
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
@@ -71,6 +73,9 @@ int main(int argc, char** argv)
     rv::test::SeedConfiguration();
     wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
     if (!wxEntryStart(argc, argv)) {
+        // The toolkit says nothing when it cannot start; a test that fails here must say why.
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "The toolkit did not start on the display '%s'.\n", display != nullptr ? display : "");
         return 2;
     }
     std::setlocale(LC_NUMERIC, "C");
@@ -79,6 +84,7 @@ int main(int argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     rv::test::UnexpectedDialogGuard guard;
     if (!wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "The application object did not start.\n");
         return 3;
     }
     // The program runs everything inside its main loop; the tests run inside an active loop too,
