@@ -20,6 +20,7 @@
 #include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphmanager.h"
+#include "dialogs/calcprogress.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
 #include "support/support.h"
@@ -269,10 +270,16 @@ TEST_F(UserFaultsTest, TheModifiedMarkFollowsTypingAtOnce)
     EXPECT_TRUE(document->IsModified());
 }
 
-// After New graph the diagram has the focus; the first click on another line of the worksheet
-// takes the focus back and puts the caret there.
+// After a New graph whose progress dialog was shown the editor no longer has the focus; the
+// first click on another line of the worksheet takes the focus back and puts the caret there.
 TEST_F(UserFaultsTest, TheFirstClickAfterNewGraphPlacesTheCaret)
 {
+    // A calculation this short shows no dialog unless the delay is taken away.
+    const auto delay = TRVBerechnenDlg::SetShowDelay(std::chrono::milliseconds(0));
+    struct RestoreDelay {
+        std::chrono::milliseconds delay;
+        ~RestoreDelay() { TRVBerechnenDlg::SetShowDelay(delay); }
+    } restore { delay };
     user::Type("f = 2");
     user::Press(WXK_RETURN);
     user::Type("g = 3");
@@ -283,7 +290,7 @@ TEST_F(UserFaultsTest, TheFirstClickAfterNewGraphPlacesTheCaret)
     user::Press(WXK_UP);
     ASSERT_TRUE(SettleUntil([&] { return editor->GetSelection().end.line == 1; }));
     ASSERT_TRUE(user::ChooseMenu(frame, "Calculate/New graph"));
-    ASSERT_TRUE(SettleUntil([&] { return wxWindow::FindFocus() != editor; })) << "the diagram takes the focus";
+    ASSERT_TRUE(SettleUntil([&] { return wxWindow::FindFocus() != editor; })) << "the editor keeps the focus";
     user::Click(editor, lineTwo);
     EXPECT_TRUE(SettleUntil([&] { return editor->GetSelection().end.line == 2; }));
     EXPECT_EQ(wxWindow::FindFocus(), editor);
