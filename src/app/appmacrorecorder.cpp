@@ -4,13 +4,14 @@
 #include <wx/event.h>
 
 #include "app/macroobj.h"
+#include "core/sharednames.h"
 
 namespace rv {
 
 namespace {
 
 // The classes whose tables come first, in the order they are searched.
-const char* const kTableOrder[] = { "TRVView", "TRVGraphControl", "TRVEdit" };
+const char* const kTableOrder[] = { kViewCommandTable, kGraphControlCommandTable, kEditCommandTable };
 
 bool IsRecordableName(const wxString& name) { return name.StartsWith("CMD_") || name.StartsWith("wxID_"); }
 

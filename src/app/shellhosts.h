@@ -1,7 +1,8 @@
 // The application's answers to what the editor and the diagram windows ask of the program around
 // them (EditorHost, DiagramHost): the main frame's status bar for the caret position and the
 // diagram readout, the list separator of the active number format, the editor's pop-up menu (the
-// calculation menu with the edit items in front) and the state of the zoom-in tool. Both forward
+// calculation menu with the edit items in front), the state of the zoom-in tool, the diagram
+// window's context menus and its two cursors (drawn images of ours, with their hot spots). Both forward
 // to the application object, so they answer nothing useful before its frame exists and are safe
 // to ask after it is gone.
 #pragma once
@@ -15,4 +16,7 @@ public:
     wxString GetListSeparator() const override;
     wxMenu* CreateContextMenu() override;
     bool IsZoomInToolChecked() const override;
+    wxMenu* CreateDiagramMenu(bool withEditItems) override;
+    wxMenu* CreateLabelMenu() override;
+    wxCursor LoadCursor(const char* name) override;
 };

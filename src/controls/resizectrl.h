@@ -150,18 +150,10 @@ protected:
     // Queues a notification of `type` to the parent; nothing without a parent.
     void PostNotification(wxEventType type);
 
-private:
-    void Init();
-    void RefreshHandles();
-    wxRect HandleRect(int handle) const;
-    void ShowTrackBand(const wxRect& screenRect);
     void HideTrackBand();
 
-    ZoomRect zoomRect_;
-    // The position and size the parent last heard of: the toolkit repeats size and move events
-    // when it lays out, and only a real change is news (each notice marks the worksheet modified).
-    wxPoint noticedPosition_;
-    wxSize noticedSize_;
+    // The drag state, which a control that widens the meaning of the active handle (the diagram
+    // window's drag modes) drives with its own mouse handlers.
     wxCursor cursor_;
     int lastCursorId_ = -2;
     int dragging_ = 0;
@@ -170,6 +162,18 @@ private:
     int handle_ = kBody;
     bool selected_ = false;
     bool rubberBandShown_ = false;
+
+private:
+    void Init();
+    void RefreshHandles();
+    wxRect HandleRect(int handle) const;
+    void ShowTrackBand(const wxRect& screenRect);
+
+    ZoomRect zoomRect_;
+    // The position and size the parent last heard of: the toolkit repeats size and move events
+    // when it lays out, and only a real change is news (each notice marks the worksheet modified).
+    wxPoint noticedPosition_;
+    wxSize noticedSize_;
     wxRect trackRect_;
     std::unique_ptr<wxResizeableTrackBand> trackBand_;
 

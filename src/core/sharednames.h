@@ -22,6 +22,12 @@ inline constexpr char kGraphFormatName[] = "RaveloVektis Graph 1.1";
 inline constexpr char kDiagramFormatName[] = "RaveloVektis Diagramm 1.2";
 inline constexpr char kTextDataFormatName[] = "RaveloVektis Text Data 1.0";
 
+// The macro command tables, by the window classes whose commands a macro records, in the order the
+// recorder searches them.
+inline constexpr char kViewCommandTable[] = "TRVView";
+inline constexpr char kGraphControlCommandTable[] = "TRVGraphControl";
+inline constexpr char kEditCommandTable[] = "TRVEdit";
+
 namespace icm {
 
 // A child window's content changed: the worksheet is modified.

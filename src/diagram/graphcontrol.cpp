@@ -64,7 +64,7 @@ TRVGraphControl::TRVGraphControl() { Construct(ZahlFormatObj()); }
 
 TRVGraphControl::TRVGraphControl(wxWindow* parent, wxWindowID id, DiagDataObj& stored, const ZahlFormatObj& format,
     const wxPoint& pos, const wxSize& size, long style, const wxString& name)
-    : TRVTabControl(parent, id, pos, size, style, name),
+    : TRVTabControl(parent, id, pos, size, style | wxWANTS_CHARS, name),
       parser_(format)
 {
     Construct(format);
@@ -79,25 +79,15 @@ void TRVGraphControl::Construct(const ZahlFormatObj& format)
     const int type = rv::ReadoutFormatType();
     diagram1_.SetParser(&parser_, type);
     diagram2_.SetParser(&parser_, type);
-    selectedLabel_ = nullptr;
-    // Construction and Create both come here; the handler is bound once.
-    Unbind(wxEVT_SIZE, &TRVGraphControl::OnSize, this);
-    Bind(wxEVT_SIZE, &TRVGraphControl::OnSize, this);
-}
-
-// A new size (a zoom, a drag of a grip) is laid out before the window paints again; the base's
-// size handler runs too.
-void TRVGraphControl::OnSize(wxSizeEvent& event)
-{
-    LayoutForWindow();
-    Refresh(true);
-    event.Skip();
+    selectedLabel_ = 0;
 }
 
 bool TRVGraphControl::Create(wxWindow* parent, wxWindowID id, DiagDataObj& stored, const ZahlFormatObj& format,
     const wxPoint& pos, const wxSize& size, long style, const wxString& name)
 {
-    wxResizeableControl::Create(parent, id, pos, size, style, name);
+    // The worksheet view creates its children with a style that lacks it; without it the cursor
+    // keys, Return, Escape and Tab would never reach the window.
+    wxResizeableControl::Create(parent, id, pos, size, style | wxWANTS_CHARS, name);
     Construct(format);
     Init(stored);
     return true;
@@ -112,15 +102,17 @@ void TRVGraphControl::Init(DiagDataObj& stored)
     parser_.SetFunctionList(&Functions);
     legendFont_ = FontRec();
     activeDiagram_ = 0;
-    selectedLabel_ = nullptr;
+    selectedLabel_ = 0;
     Data.ResetPlots();
     Data.Graphs.Init(Data.PostProc, parser_);
     layoutValid_ = false;
     menuOpen_ = false;
     deletePending_ = false;
     highlight_ = false;
-    crossCursor_ = wxCursor(wxCURSOR_CROSS);
-    handCursor_ = wxCursor(wxCURSOR_HAND);
+    handle_ = rv::kHandleIdle;
+    dragging_ = 0;
+    crossCursor_ = rv::LoadDiagramCursor(rv::kCrosshairCursorName, wxCURSOR_CROSS);
+    handCursor_ = rv::LoadDiagramCursor(rv::kHandCursorName, wxCURSOR_HAND);
     LayoutForWindow();
 }
 
@@ -329,6 +321,15 @@ void TRVGraphControl::DrawContents(wxDC& dc, bool offScreen, const wxSize& size)
     DrawDiagrams(dc, false, offScreen, false);
     if (IsSelected() && !offScreen)
         DrawActiveDiagramFrame(dc);
+    if (!offScreen) {
+        // The band of a drag under way: the zoom box, or the legend or label being moved.
+        const wxRect band = GetDragBand();
+        shownBand_ = band;
+        if (!band.IsEmpty()) {
+            dc.SetUserScale(1.0, 1.0);
+            wxResizeableControl::DrawRubberBand(dc, band);
+        }
+    }
     dc.SetUserScale(sx, sy);
     if (offScreen)
         LayoutForWindow();
@@ -619,7 +620,7 @@ void TRVGraphControl::DrawLabels(wxDC& dc)
             dc.SetPen(framed ? *wxBLACK_PEN : wxPen(background, 1));
             if (transparent)
                 dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            else if (&label == selectedLabel_ && GetActiveHandle() == rv::kHandleLabelMove)
+            else if (labels.GetIndex() + 1 == selectedLabel_ && GetActiveHandle() == rv::kHandleLabelMove)
                 dc.SetBrush(wxBrush(rv::DiagramColour(rv::kLightGrey)));
             else
                 dc.SetBrush(wxBrush(background));
@@ -683,22 +684,7 @@ void TRVGraphControl::DiagramUndoRedo(bool redo)
     // The exchanged parts may hold another function list and another post-processor mode.
     parser_.SetFunctionList(&Functions);
     Data.SetMode(Data.PostProc);
-    selectedLabel_ = nullptr;
+    selectedLabel_ = 0;
     SelectDiagram(0, true);
     AutoScale();
-}
-
-void TRVGraphControl::AutoScale()
-{
-    GraphManagerObj& graphs = Data.Graphs;
-    const int current = Data.AkGraph > 0 ? Data.AkGraph : 1;
-    if (graphs.HasGraphs() && Data.AutoMode > 0) {
-        RequestFunctions();
-        rv::AutoscaleAxes(Data.Settings[0], Data.AutoMode, &parser_, graphs);
-        if (IsSecondDiagramShown())
-            rv::AutoscaleAxes(Data.Settings[1], Data.AutoMode, &parser_, graphs);
-    }
-    graphs.RestoreCurrentGraph(std::min(current, graphs.GetGraphCount()));
-    graphs.PostProcessCurrentGraph(&parser_);
-    InvalidateLayout();
 }

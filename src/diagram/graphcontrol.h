@@ -5,13 +5,16 @@
 //
 // Nothing is drawn "twice to erase": the cursors, the active-diagram frame and the highlight are
 // state of the window that the paint handler draws over the finished picture; a change of that
-// state refreshes the window. The commands, the mouse and keyboard input, the graph editing and
-// the clipboard build on this class elsewhere.
+// state refreshes the window; so are the zoom box and the bands of a legend or label move, which
+// the paint pass draws while a drag lasts. The input handlers, the command table with its update
+// rules, the graph editing and the label commands are in graphinput.cpp, graphcommands.cpp,
+// graphediting.cpp and graphlabels.cpp.
 #pragma once
 
 #include <cstdint>
 #include <wx/cursor.h>
 #include <wx/dc.h>
+#include <wx/event.h>
 
 #include "controls/tabctrl.h"
 #include "core/sharednames.h"
@@ -29,18 +32,29 @@ inline constexpr int kDiagramLogicalWidth = 5000;
 inline constexpr int kDiagramLogicalHeight = 3535;
 // The width/height ratio corner resizing keeps, with one and with two diagrams.
 inline constexpr float kDiagramAspectOne = 1.414f;
-inline constexpr float kDiagramAspectTwo = 0.7072f;
+inline constexpr float kDiagramAspectTwo = 0.7072136f;
 // The diagrams' scale factor on a printer page or in any other DC drawn at a target size.
 inline constexpr double kOffScreenScale = 0.5;
 // The legend's offsets LegX and LegY are in these parts of the drawing's width and height.
 inline constexpr int kLegendOffsetUnitsX = 10000;
 inline constexpr int kLegendOffsetUnitsY = 7070;
-// Drag modes kept in the resizeable control's active handle.
-inline constexpr int kHandleIdle = 8;
+// Drag modes kept in the resizeable control's active handle: 0..7 resize with a grip handle, then
+// these.
+inline constexpr int kHandleIdle = 8; // also: move the whole window
+inline constexpr int kDragCursor = 9; // the active diagram's data cursor follows the pointer
+inline constexpr int kDragGraph = 10; // a graph dragged out of the legend
 inline constexpr int kHandleLegendMove = 11;
+inline constexpr int kDragZoomBox = 12;
 inline constexpr int kHandleLabelMove = 13;
+// A drag shorter than this in x and in y changes nothing.
+inline constexpr int kDragStartDistance = 10;
+// The cursor keys move a legend or label band by this many pixels.
+inline constexpr int kKeyMoveStep = 5;
 
 } // namespace rv
+
+class wxDataObjectSimple;
+class wxMenu;
 
 class TRVGraphControl : public TRVTabControl, public TRVGraphControlData {
 public:
@@ -108,12 +122,33 @@ public:
     // The 1-based number of the first label whose box holds the point; 0 when none.
     int HitLabel(int x, int y);
     void DrawLabels(wxDC& dc);
-    LabelObj* GetSelectedLabel() const { return selectedLabel_; }
-    void SetSelectedLabel(LabelObj* label) { selectedLabel_ = label; }
+    // The selected label is kept by its 1-based number, so that a list replaced by undo, replay
+    // or paste can never leave it pointing into freed labels: a number beyond the list is none.
+    LabelObj* GetSelectedLabel();
+    int GetSelectedLabelNumber() const { return selectedLabel_; }
+    void SetSelectedLabelNumber(int n) { selectedLabel_ = n; }
+    // Label n (1-based, 0 = none) becomes the list's current and the selected label; recorded as
+    // "CMD_SELECTLABEL" while a macro is recorded and it changes. False for 0.
+    bool SelectLabel(int n);
+    RVDiagObj& GetDiagramOfLabel(const LabelObj& label);
+    static wxSize GetStoredSize(const LabelObj& label) { return wxSize(label.Width, label.Height); }
+    // Adds the pixel offset to the label's offsets, in thousandths of its plot (toward zero).
+    LabelObj& MoveLabelBy(LabelObj& label, int dx, int dy);
+    // Moves the label back inside its plot (right and bottom edges win); true when it moved.
+    bool KeepLabelInside(LabelObj& label);
+    // The label dialog on `label`; with a reference list the change is recorded as a new label.
+    bool EditLabel(LabelObj& label, const LabelArrObj* reference);
+    bool IsLegendOnTop() const { return (Data.AutoMode & DiagramOptions::kAutoLegendAbove) != 0; }
 
-    // Messages to the parent, sent at once.
+    // Messages to the parent: sent at once, but the deletion queued (or, while a context menu of
+    // the window shows, kept until it has closed).
     void NotifyModified();
     void RequestFunctions();
+    void NotifyActiveDiagram();
+    void NotifyDiagramModified();
+    void RequestDelete();
+    bool IsMenuOpen() const { return menuOpen_; }
+    bool IsDeletePending() const { return deletePending_; }
 
     // Undo: snapshots of the parts chosen by flags (see DiagUndoItem), undo and redo exchanging
     // the window's data with them, and withdrawing the snapshot of a cancelled command.
@@ -123,18 +158,120 @@ public:
     bool CanUndo() const { return undo_.CanUndo(); }
     bool CanRedo() const { return undo_.CanRedo(); }
     DiagUndoHistory& GetUndoHistory() { return undo_; }
-    // The value ranges follow the graphs (as AutoMode asks) and the window is drawn again.
-    void AutoScale();
+    // The value ranges follow the graphs (as AutoMode asks) and the window is drawn again; false
+    // (with a message when there are graphs) when a range could not be set.
+    bool AutoScale();
+
+    // Graph editing: the current graph's name (null without graphs), a graph by name, deleting the
+    // current or all graphs (after the question when the options ask and undo is off), and a name
+    // no other graph has (kDialogOk, or kDialogCancel when the user gives up; at once when quiet).
+    const wchar_t* GetCurrentGraphName();
+    GraphDataObj* FindGraph(const wchar_t* name) { return Data.Graphs.FindGraph(name); }
+    bool DeleteGraphs(bool all);
+    int AskUniqueGraphName(KLPStr& name, wxWindow* parent, bool quiet);
+    // The graph clipboard format holding the current working graph; the caller owns it.
+    wxDataObjectSimple* CreateGraphDataObject();
+
+    // Graph selection in the active diagram (n 1-based, -1 the next one), recorded as
+    // "CMD_SELECTGRAPH" when it changes; SelectGraphAt selects the legend row under a point.
+    void SelectGraph(int n);
+    void SelectGraphAt(int x, int y);
+    // The bands of a legend or label move: one step to a point, or the finish with or without
+    // applying the offset from the press point.
+    void TrackLegendMove(const wxPoint& point, bool finish, bool apply);
+    void TrackLabelMove(const wxPoint& point, bool finish, bool apply);
+    // The band a drag shows in the window (zoom box, legend, label), empty when none.
+    wxRect GetDragBand();
+    int GetDragMode() const { return handle_; }
+    const wxCursor& GetCrosshairCursor() const { return crossCursor_; }
+    const wxCursor& GetHandCursor() const { return handCursor_; }
 
     ParserBaseObj<double>& GetParser() { return parser_; }
     FunkMenueObj& GetLegend() { return legend_; }
     const FontRec& GetLegendFont() const { return legendFont_; }
 
+    // The handlers of the window's own event table.
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void OnLeftDClick(wxMouseEvent& event);
+    void OnSetCursor(wxSetCursorEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnDeleteGraph(wxCommandEvent& event);
+    void OnDeleteAllGraphs(wxCommandEvent& event);
+    void OnMark(wxCommandEvent& event);
+    void OnMarkPeak(wxCommandEvent& event);
+    void OnMarkMin(wxCommandEvent& event);
+    void OnMarkMax(wxCommandEvent& event);
+    void OnMarkLeft(wxCommandEvent& event);
+    void OnMarkRight(wxCommandEvent& event);
+    void OnAutoX(wxCommandEvent& event);
+    void OnAutoY(wxCommandEvent& event);
+    void OnIncrease(wxCommandEvent& event);
+    void OnDecrease(wxCommandEvent& event);
+    void OnPostProcessor(wxCommandEvent& event);
+    void OnSecondDiagram(wxCommandEvent& event);
+    void OnDeleteDiagram(wxCommandEvent& event);
+    void OnAddLabel(wxCommandEvent& event);
+    void OnLabelOptions(wxCommandEvent& event);
+    void OnChooseLabel(wxCommandEvent& event);
+    void OnDeleteLabel(wxCommandEvent& event);
+    void OnDeleteAllLabels(wxCommandEvent& event);
+    void OnShowLabels(wxCommandEvent& event);
+    void OnMoveLabel(wxCommandEvent& event);
+    void OnMoveLegend(wxCommandEvent& event);
+    void OnLegendOnTop(wxCommandEvent& event);
+    // Commands whose operations are not in this window yet: not handled, so nothing is recorded.
+    void OnNotYet(wxCommandEvent& event);
+
+    void OnUpdateCopy(wxUpdateUIEvent& event);
+    void OnUpdateCut(wxUpdateUIEvent& event);
+    void OnUpdateIfFocused(wxUpdateUIEvent& event);
+    void OnUpdateIfGraphs(wxUpdateUIEvent& event);
+    void OnUpdateMark(wxUpdateUIEvent& event);
+    void OnUpdateIfLabels(wxUpdateUIEvent& event);
+    void OnUpdateMoveLabel(wxUpdateUIEvent& event);
+    void OnUpdateMoveLegend(wxUpdateUIEvent& event);
+    void OnUpdateSecondDiagram(wxUpdateUIEvent& event);
+    void OnUpdatePostProcessor(wxUpdateUIEvent& event);
+    void OnUpdateAutoX(wxUpdateUIEvent& event);
+    void OnUpdateAutoY(wxUpdateUIEvent& event);
+    void OnUpdateFourier(wxUpdateUIEvent& event);
+    void OnUpdateLegendOnTop(wxUpdateUIEvent& event);
+    void OnUpdateUndo(wxUpdateUIEvent& event);
+    void OnUpdateRedo(wxUpdateUIEvent& event);
+    void OnUpdateNotYet(wxUpdateUIEvent& event);
+
 private:
     void Construct(const ZahlFormatObj& format);
+    bool IsFocused() const;
+    // Zoom of the active diagram's visible Y axes and X slot 0 by a factor.
+    void ZoomActiveDiagram(double factor);
+    // The zoom box from the press point to `release`.
+    void FinishZoomBox(const wxPoint& release);
+    // A cursor move of the active diagram and the readout.
+    void MoveActiveCursor(int kind);
+    // The coordinate readout under a point into the status bar's first field.
+    void ShowCoordinates(const wxPoint& point);
+    // The pop-up menus: the graph menu over a legend row, the label menu, the diagram menu.
+    void PopupGraphMenu(const wxPoint& point);
+    void ShowContextMenu(wxMenu* menu, const wxPoint& point);
+    // Ends a drag without applying it.
+    void EndDrag();
+    bool BeyondDragStart(const wxPoint& point) const;
+    void RefreshDragBand();
+    wxRect LegendBox() const;
     // The layout for the window itself, on a DC of the window.
     void LayoutForWindow();
-    void OnSize(wxSizeEvent& event);
     void LayoutLegend(int width, int height, int& diagramTop, int& rightMargin);
     wxString LegendText(const GraphDataObj& graph, int yAxes1, int yAxes2);
     void SendToParent(const char* name);
@@ -151,9 +288,12 @@ private:
     bool layoutValid_ = false;
     bool menuOpen_ = false;
     bool deletePending_ = false;
-    LabelObj* selectedLabel_ = nullptr;
+    int selectedLabel_ = 0;
     std::uint8_t activeDiagram_ = 0;
     wxString statusText_;
+    // The band drawn last, refreshed away when the drag moves on.
+    wxRect shownBand_;
 
     wxDECLARE_DYNAMIC_CLASS(TRVGraphControl);
+    wxDECLARE_EVENT_TABLE();
 };

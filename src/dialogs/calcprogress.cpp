@@ -4,6 +4,7 @@
 #include <wx/textdlg.h>
 
 #include "app/myapp.h"
+#include "diagram/diagramdialogs.h"
 #include "diagram/funktioncalc.h"
 #include "diagram/graphcontrol.h"
 
@@ -215,7 +216,7 @@ void TRVBerechnenDlg::StoreResult(const wchar_t* name)
         if (answer != wxYES)
             return;
     }
-    if (AskUniqueGraphName(diagram, graphName, QuestionParent(), false) == wxID_OK)
+    if (diagram->AskUniqueGraphName(graphName, QuestionParent(), false) == rv::kDialogOk)
         calculator_->StoreAsNewGraph(graphName.GetData());
 }
 
@@ -229,19 +230,4 @@ void TRVBerechnenDlg::RestoreGraphs()
     if (savedCurrent_ > 0)
         data.Graphs.SelectGraph(savedCurrent_);
     savedGraphs_.reset();
-}
-
-int TRVBerechnenDlg::AskUniqueGraphName(TRVGraphControl* diagram, KLPStr& name, wxWindow* parent, bool quiet)
-{
-    GraphManagerObj& graphs = diagram->Data.Graphs;
-    while (name.GetLength() == 0 || graphs.FindGraph(name.GetData()) != nullptr) {
-        if (quiet)
-            return wxID_CANCEL;
-        wxTextEntryDialog dialog(parent, _("Function name already used !"), wxASCII_STR(rv::kProductCaption),
-            wxString(name.GetData()), wxOK | wxCANCEL | wxCENTRE);
-        if (dialog.ShowModal() != wxID_OK)
-            return wxID_CANCEL;
-        name = dialog.GetValue().wc_str();
-    }
-    return wxID_OK;
 }

@@ -72,9 +72,6 @@ public:
     // The dialog; null until the batch has run for the delay.
     wxProgressDialog* GetDialog() const { return dialog_; }
 
-    // The question for a new name while the name is empty or taken by a graph of the diagram:
-    // wxID_OK with a free name, wxID_CANCEL when the user gives up (at once when quiet).
-    static int AskUniqueGraphName(TRVGraphControl* diagram, KLPStr& name, wxWindow* parent, bool quiet);
     // Tests that need the dialog at once set the delay to 0; the previous delay is returned.
     static std::chrono::milliseconds SetShowDelay(std::chrono::milliseconds delay);
 

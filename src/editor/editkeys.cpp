@@ -29,7 +29,7 @@ constexpr int kKeyCodeReturn = 13;
 // The commands a macro records when the editor handled them, in the order the recorder looks
 // them up.
 const int kRegistered = [] {
-    BeginMacroCommandTable(wxT("TRVEdit"));
+    BeginMacroCommandTable(wxASCII_STR(rv::kEditCommandTable));
     for (const char* name : { "CMD_FONTHEIGHT", "CMD_RESIZEWINDOW", kCmdSetEditSelection, macro::kEditInsertStep,
              kCmdEditDelete, kCmdEditBackspace, macro::kEditReturnStep, "CMD_SPREADCOPY", "CMD_COMMENTFONT",
              "CMD_FONTBOLD", "CMD_FONTUNDERLINE", "CMD_FONTITALIC", "CMD_FRACTIONVIEW", "CMD_SHOWALLBRACKETS",

@@ -3,10 +3,12 @@
 #include <wx/init.h>
 
 #include "app/myapp.h"
+#include "dialogs/programdialogs.h"
 #include "view/trvview.h"
 
 int main(int argc, char** argv)
 {
+    rv::InstallProgramDialogs();
     wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
     return wxEntry(argc, argv);
 }

@@ -27,7 +27,7 @@ constexpr int kFirstPictureId = 4001;
 // Opens the view's macro command table; it runs inside the static initialisation of this file,
 // before the event table below registers its recordable commands into it.
 const bool kViewTableOpened = [] {
-    BeginMacroCommandTable(wxT("TRVView"));
+    BeginMacroCommandTable(wxASCII_STR(rv::kViewCommandTable));
     return true;
 }();
 

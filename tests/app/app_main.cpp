@@ -15,6 +15,7 @@
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
+#include "dialogs/programdialogs.h"
 #include "support/dialogguard.h"
 #include "support/support.h"
 #include "view/trvview.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     }
     rv::test::PrepareEnvironment();
     rv::test::SeedConfiguration();
+    rv::InstallProgramDialogs();
     wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
     if (!wxEntryStart(argc, argv)) {
         // The toolkit says nothing when it cannot start; a test that fails here must say why.

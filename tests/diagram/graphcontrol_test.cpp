@@ -1,174 +1,10 @@
 // The diagram window under Xvfb: a real frame, a real window on the stored record, drawn into a
 // memory bitmap; the tests read layout, cursors, readouts, the undo history and the messages to the
 // parent back, and probe only the pixels that a graph must cover.
-#include <cmath>
-#include <gtest/gtest.h>
-#include <memory>
-#include <vector>
-#include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/frame.h>
-#include <wx/xrc/xmlres.h>
-
-#include "controls/macrorecorder.h"
-#include "core/settings.h"
-#include "diagram/diagramhost.h"
-#include "diagram/graphcontrol.h"
-#include "support/settle.h"
-#include "xml/xmltree.h"
+#include "graphwindow_fixture.h"
 
 namespace rv {
 namespace {
-
-class FakeSettings : public AppSettings {
-public:
-    int ReadInt(const wchar_t* path, int defaultValue) const override
-    {
-        const std::wstring p(path);
-        if (p == setting::kNumberFormat.path)
-            return ZahlFormatObj::kFormatTrimmed;
-        if (p == setting::kUndoCount.path)
-            return undoCount;
-        return defaultValue;
-    }
-    void WriteInt(const wchar_t*, int) override { }
-    SettingsSeparators GetSeparators() const override { return {}; }
-    GraphFileLoadOptions GetGraphFileLoadOptions() const override { return {}; }
-
-    int undoCount = 20;
-};
-
-class FakeHost : public DiagramHost {
-public:
-    void SetStatusText(const wxString& text, int field) override
-    {
-        status = text;
-        lastField = field;
-    }
-    bool IsZoomInToolChecked() const override { return zoomIn; }
-
-    wxString status;
-    int lastField = -1;
-    bool zoomIn = false;
-};
-
-class FakeRecorder : public MacroRecorder {
-public:
-    bool IsRecording() const override { return true; }
-    bool IsPlaying() const override { return false; }
-    void RecordEvent(const wxEvent&, int) override { }
-    void RecordCommand(const wxString& name, int windowId) override
-    {
-        steps.push_back(std::make_unique<XmlNodeObj>(XmlNodeObj::kElementNode, KLPStr(name.wc_str())));
-        lastWindow = windowId;
-    }
-    XmlNodeObj* GetCurrentStep() override { return steps.empty() ? nullptr : steps.back().get(); }
-
-    std::vector<std::unique_ptr<XmlNodeObj>> steps;
-    int lastWindow = 0;
-};
-
-// The parent: counts the messages the window sends it.
-class Parent : public wxWindow {
-public:
-    explicit Parent(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(900, 700))
-    {
-        Bind(
-            wxEVT_MENU, [this](wxCommandEvent&) { ++modified; }, wxXmlResource::GetXRCID(rv::icm::kSetModified));
-        Bind(
-            wxEVT_MENU, [this](wxCommandEvent&) { ++functions; }, wxXmlResource::GetXRCID(rv::icm::kGetFunktions));
-    }
-    int modified = 0;
-    int functions = 0;
-};
-
-constexpr int kRed = 0x0000FF;
-constexpr int kBlue = 0xFF0000;
-
-GraphDataObj MakeGraph(const wchar_t* name, int n, double x0, double x1, double (*f)(double), int colour)
-{
-    GraphDataObj g;
-    g.SetName(name);
-    g.SetCount(n);
-    for (int i = 0; i < n; ++i) {
-        const double x = x0 + (x1 - x0) * i / (n - 1);
-        g.SetX(i, x);
-        g.SetY(i, Cpx(f(x), 0));
-    }
-    g.Colour = colour;
-    g.Flags = GraphDataObj::kFlagDiagram1 | GraphDataObj::kFlagThick | GraphDataObj::kFlagDiagram2;
-    g.Style = 1;
-    g.Symbol = 1;
-    return g;
-}
-
-class GraphControlTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "diagram", wxPoint(0, 0), wxSize(900, 700));
-        parent = new Parent(frame);
-        frame->Show();
-        Settle();
-        stored.Settings[0].XAxes.Slot(0).Min = 0;
-        stored.Settings[0].XAxes.Slot(0).Max = 10;
-        stored.Settings[0].YAxes.Slot(0).Min = 0;
-        stored.Settings[0].YAxes.Slot(0).Max = 10;
-        stored.AutoMode = 0; // keep the ranges as given
-    }
-
-    void TearDown() override
-    {
-        frame->Destroy();
-        Settle();
-    }
-
-    static void Settle() { test::Settle(); }
-
-    TRVGraphControl* Make(wxSize size = wxSize(600, 424))
-    {
-        auto* w = new TRVGraphControl(parent, 100, stored, ZahlFormatObj(), wxPoint(10, 10), size);
-        Settle();
-        return w;
-    }
-
-    // The window drawn into a bitmap of its client size, as its paint handler draws it.
-    wxImage Draw(TRVGraphControl* w)
-    {
-        const wxSize size = w->GetClientSize();
-        wxBitmap bitmap(size);
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        w->DrawContents(dc, false, size);
-        dc.SelectObject(wxNullBitmap);
-        return bitmap.ConvertToImage();
-    }
-
-    // True when the pixel, or one next to it, is mostly the colour (0x00BBGGRR).
-    static bool Near(const wxImage& image, int x, int y, int colour)
-    {
-        const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy) {
-                const int px = x + dx, py = y + dy;
-                if (px < 0 || py < 0 || px >= image.GetWidth() || py >= image.GetHeight())
-                    continue;
-                if (std::abs(image.GetRed(px, py) - r) < 60 && std::abs(image.GetGreen(px, py) - g) < 60
-                    && std::abs(image.GetBlue(px, py) - b) < 60)
-                    return true;
-            }
-        return false;
-    }
-
-    FakeSettings settings;
-    ScopedService<AppSettings> settingsScope { &settings };
-    FakeHost host;
-    ScopedService<DiagramHost> hostScope { &host };
-    wxFrame* frame = nullptr;
-    Parent* parent = nullptr;
-    DiagDataObj stored;
-};
 
 TEST_F(GraphControlTest, TakesTheStoredRecordAndLaysOut)
 {
@@ -266,7 +102,9 @@ TEST_F(GraphControlTest, CursorMovesGiveTheReadouts)
         int kind;
         const wchar_t* readout;
     };
-    // A move that keeps the index places nothing: the first move must leave point 0.
+    // A move that keeps the index places nothing: the first move must leave point 0. (The
+    // display may have given the window the focus, which placed the cursor already.)
+    d.UpdateCursorReadout(true);
     d.MoveCursor(GraphCursorObj::kFirst, 0);
     w->UpdateStatusText();
     EXPECT_EQ(w->GetStatusText(), "");
@@ -373,7 +211,7 @@ TEST_F(GraphControlTest, SecondDiagramAndTheActiveOne)
         1);
     TRVGraphControl* w = Make(wxSize(400, 566));
     ASSERT_TRUE(w->IsSecondDiagramShown());
-    EXPECT_FLOAT_EQ(w->GetAspectRatio(), 0.7072f);
+    EXPECT_FLOAT_EQ(w->GetAspectRatio(), 0.7072136f);
     EXPECT_EQ(w->GetDrawingSize(true, true), wxSize(5000, 7070));
     RVDiagObj& d1 = w->GetDiagram(false);
     RVDiagObj& d2 = w->GetDiagram(true);

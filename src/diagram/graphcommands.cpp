@@ -1,0 +1,350 @@
+// The diagram window's event table with its macro command table "TRVGraphControl", the update
+// rules of its commands, the messages it sends its parent, and the commands on graphs, cursors,
+// axes, view switches, undo and deletion. The mouse and keyboard handlers are in graphinput.cpp,
+// the label and legend commands in graphlabels.cpp.
+#include <wx/dcclient.h>
+#include <wx/xrc/xmlres.h>
+
+#include "controls/macrorecorder.h"
+#include "diagram/autoscale.h"
+#include "diagram/diagramhost.h"
+#include "diagram/graphcontrol.h"
+
+namespace rv {
+namespace {
+
+// Opens the window's macro command table; it runs inside the static initialisation of this file,
+// before the event table below registers the recordable commands into it.
+const bool kGraphTableOpened = [] {
+    BeginMacroCommandTable(wxASCII_STR(rv::kGraphControlCommandTable));
+    return true;
+}();
+
+int Recordable(const char* name) { return RegisterMacroCommand(wxString::FromAscii(name)); }
+
+} // namespace
+} // namespace rv
+
+// The entries in the order of the design; registered commands (Recordable) are recorded by the
+// worksheet control base when the window handles them, the others never.
+wxBEGIN_EVENT_TABLE(TRVGraphControl, TRVTabControl)
+    EVT_SIZE(TRVGraphControl::OnSize)
+    EVT_MOVE(TRVGraphControl::OnMove)
+    EVT_PAINT(TRVGraphControl::OnPaint)
+    EVT_KEY_DOWN(TRVGraphControl::OnKeyDown)
+    EVT_KILL_FOCUS(TRVGraphControl::OnKillFocus)
+    EVT_SET_FOCUS(TRVGraphControl::OnSetFocus)
+    EVT_SET_CURSOR(TRVGraphControl::OnSetCursor)
+    EVT_MOTION(TRVGraphControl::OnMotion)
+    EVT_LEFT_UP(TRVGraphControl::OnLeftUp)
+    EVT_LEFT_DOWN(TRVGraphControl::OnLeftDown)
+    EVT_RIGHT_UP(TRVGraphControl::OnRightUp)
+    EVT_LEFT_DCLICK(TRVGraphControl::OnLeftDClick)
+    EVT_MOUSE_CAPTURE_LOST(TRVGraphControl::OnCaptureLost)
+    // The replay handlers come with the replay of recorded diagram steps.
+    EVT_MENU(rv::Recordable("CMD_SELECTDIAGRAM"), TRVGraphControl::OnNotYet)
+    EVT_MENU(rv::Recordable("CMD_ADDGRAPH"), TRVGraphControl::OnNotYet)
+    EVT_MENU(rv::Recordable("CMD_MODIFYGRAPH"), TRVGraphControl::OnNotYet)
+    EVT_MENU(rv::Recordable("CMD_SELECTGRAPH"), TRVGraphControl::OnNotYet)
+    EVT_MENU(rv::Recordable("CMD_MODIFYDIAGRAM"), TRVGraphControl::OnNotYet)
+    EVT_MENU(rv::Recordable("CMD_MODIFYFOURIERSETTINGS"), TRVGraphControl::OnNotYet)
+    EVT_MENU(rv::Recordable("CMD_MODIFYLEGEND"), TRVGraphControl::OnNotYet)
+    EVT_MENU(rv::Recordable("CMD_ADDLABEL"), TRVGraphControl::OnNotYet)
+    EVT_MENU(rv::Recordable("CMD_MODIFYLABEL"), TRVGraphControl::OnNotYet)
+    EVT_MENU(rv::Recordable("CMD_SELECTLABEL"), TRVGraphControl::OnNotYet)
+    // Paste and copy come with the diagram's clipboard commands.
+    EVT_MENU(wxID_PASTE, TRVGraphControl::OnNotYet)
+    EVT_MENU(wxID_COPY, TRVGraphControl::OnNotYet)
+    EVT_MENU(rv::Recordable("CMD_SECONDDIAGRAM"), TRVGraphControl::OnSecondDiagram)
+    EVT_MENU(rv::Recordable("CMD_POSTPROC"), TRVGraphControl::OnPostProcessor)
+    EVT_MENU(rv::Recordable("CMD_AUTOX"), TRVGraphControl::OnAutoX)
+    EVT_MENU(rv::Recordable("CMD_AUTOY"), TRVGraphControl::OnAutoY)
+    EVT_MENU(XRCID("CMD_INCREASE"), TRVGraphControl::OnIncrease)
+    EVT_MENU(XRCID("CMD_DECREASE"), TRVGraphControl::OnDecrease)
+    EVT_MENU(XRCID("ICM_DELDIAG"), TRVGraphControl::OnDeleteDiagram)
+    // The Fourier and diagram properties dialogs come with the diagram properties commands.
+    EVT_MENU(XRCID("ICM_FOURDIALOG"), TRVGraphControl::OnNotYet)
+    EVT_MENU(XRCID("ICM_DIAGRAMOPTIONS"), TRVGraphControl::OnNotYet)
+    EVT_MENU(rv::Recordable("CMD_DELLABEL"), TRVGraphControl::OnDeleteLabel)
+    EVT_MENU(rv::Recordable("CMD_DELALLLABELS"), TRVGraphControl::OnDeleteAllLabels)
+    EVT_MENU(rv::Recordable("CMD_SHOWLABELS"), TRVGraphControl::OnShowLabels)
+    EVT_MENU(rv::Recordable("CMD_MOVELABEL"), TRVGraphControl::OnMoveLabel)
+    EVT_MENU(XRCID("ICM_LABELOPTIONS"), TRVGraphControl::OnLabelOptions)
+    EVT_MENU(XRCID("ICM_ADDLABEL"), TRVGraphControl::OnAddLabel)
+    EVT_MENU(XRCID("ICM_SELECTLABEL"), TRVGraphControl::OnChooseLabel)
+    EVT_MENU(rv::Recordable("CMD_MARK"), TRVGraphControl::OnMark)
+    EVT_MENU(rv::Recordable("CMD_PEAK"), TRVGraphControl::OnMarkPeak)
+    EVT_MENU(rv::Recordable("CMD_MIN"), TRVGraphControl::OnMarkMin)
+    EVT_MENU(rv::Recordable("CMD_MAX"), TRVGraphControl::OnMarkMax)
+    EVT_MENU(rv::Recordable("CMD_LEFT"), TRVGraphControl::OnMarkLeft)
+    EVT_MENU(rv::Recordable("CMD_RIGHT"), TRVGraphControl::OnMarkRight)
+    EVT_MENU(rv::Recordable("CMD_LEGENDONTOP"), TRVGraphControl::OnLegendOnTop)
+    EVT_MENU(XRCID("ICM_MOVELEGEND"), TRVGraphControl::OnMoveLegend)
+    EVT_MENU(rv::Recordable("CMD_DELETEALLGRAPHS"), TRVGraphControl::OnDeleteAllGraphs)
+    EVT_MENU(rv::Recordable("CMD_DELETEGRAPH"), TRVGraphControl::OnDeleteGraph)
+    // Copying a graph, the graph dialogs and the graph files come with their own commands.
+    EVT_MENU(rv::Recordable("CMD_GRAPHCOPY"), TRVGraphControl::OnNotYet)
+    EVT_MENU(XRCID("ICM_GRAPHVALUETABLE"), TRVGraphControl::OnNotYet)
+    EVT_MENU(XRCID("ICM_GRAPHFROMVALUES"), TRVGraphControl::OnNotYet)
+    EVT_MENU(XRCID("ICM_GRAPHOPTIONS"), TRVGraphControl::OnNotYet)
+    EVT_MENU(XRCID("ICM_LOADGRAPH"), TRVGraphControl::OnNotYet)
+    EVT_MENU(XRCID("ICM_SAVEGRAPH"), TRVGraphControl::OnNotYet)
+    EVT_MENU(wxID_REDO, TRVGraphControl::OnRedo)
+    EVT_MENU(wxID_UNDO, TRVGraphControl::OnUndo)
+
+    EVT_UPDATE_UI(wxID_COPY, TRVGraphControl::OnUpdateNotYet)
+    EVT_UPDATE_UI(wxID_CUT, TRVGraphControl::OnUpdateCut)
+    EVT_UPDATE_UI(XRCID("CMD_ZOOMIN"), TRVGraphControl::OnUpdateIfFocused)
+    EVT_UPDATE_UI(XRCID("CMD_GRAPHMENU"), TRVGraphControl::OnUpdateIfFocused)
+    EVT_UPDATE_UI(XRCID("CMD_LABELMENU"), TRVGraphControl::OnUpdateIfFocused)
+    EVT_UPDATE_UI(XRCID("CMD_DIAGPROPMENU"), TRVGraphControl::OnUpdateIfFocused)
+    EVT_UPDATE_UI(XRCID("CMD_INCREASE"), TRVGraphControl::OnUpdateIfFocused)
+    EVT_UPDATE_UI(XRCID("CMD_DECREASE"), TRVGraphControl::OnUpdateIfFocused)
+    EVT_UPDATE_UI(XRCID("ICM_DIAGRAMOPTIONS"), TRVGraphControl::OnUpdateNotYet)
+    EVT_UPDATE_UI(XRCID("CMD_DELLABEL"), TRVGraphControl::OnUpdateIfFocused)
+    EVT_UPDATE_UI(XRCID("ICM_LABELOPTIONS"), TRVGraphControl::OnUpdateIfFocused)
+    EVT_UPDATE_UI(XRCID("ICM_ADDLABEL"), TRVGraphControl::OnUpdateIfFocused)
+    EVT_UPDATE_UI(XRCID("ICM_GRAPHFROMVALUES"), TRVGraphControl::OnUpdateNotYet)
+    EVT_UPDATE_UI(XRCID("ICM_LOADGRAPH"), TRVGraphControl::OnUpdateNotYet)
+    EVT_UPDATE_UI(XRCID("CMD_MARKMENU"), TRVGraphControl::OnUpdateIfGraphs)
+    EVT_UPDATE_UI(XRCID("CMD_PEAK"), TRVGraphControl::OnUpdateIfGraphs)
+    EVT_UPDATE_UI(XRCID("CMD_MIN"), TRVGraphControl::OnUpdateIfGraphs)
+    EVT_UPDATE_UI(XRCID("CMD_MAX"), TRVGraphControl::OnUpdateIfGraphs)
+    EVT_UPDATE_UI(XRCID("CMD_LEFT"), TRVGraphControl::OnUpdateIfGraphs)
+    EVT_UPDATE_UI(XRCID("CMD_RIGHT"), TRVGraphControl::OnUpdateIfGraphs)
+    EVT_UPDATE_UI(XRCID("CMD_DELETEALLGRAPHS"), TRVGraphControl::OnUpdateIfGraphs)
+    EVT_UPDATE_UI(XRCID("CMD_DELETEGRAPH"), TRVGraphControl::OnUpdateIfGraphs)
+    EVT_UPDATE_UI(XRCID("CMD_GRAPHCOPY"), TRVGraphControl::OnUpdateNotYet)
+    EVT_UPDATE_UI(XRCID("ICM_GRAPHVALUETABLE"), TRVGraphControl::OnUpdateNotYet)
+    EVT_UPDATE_UI(XRCID("ICM_SAVEGRAPH"), TRVGraphControl::OnUpdateNotYet)
+    EVT_UPDATE_UI(XRCID("ICM_GRAPHOPTIONS"), TRVGraphControl::OnUpdateNotYet)
+    EVT_UPDATE_UI(XRCID("CMD_MARK"), TRVGraphControl::OnUpdateMark)
+    EVT_UPDATE_UI(XRCID("CMD_DELALLLABELS"), TRVGraphControl::OnUpdateIfLabels)
+    EVT_UPDATE_UI(XRCID("CMD_SHOWLABELS"), TRVGraphControl::OnUpdateIfLabels)
+    EVT_UPDATE_UI(XRCID("ICM_SELECTLABEL"), TRVGraphControl::OnUpdateIfLabels)
+    EVT_UPDATE_UI(XRCID("CMD_MOVELABEL"), TRVGraphControl::OnUpdateMoveLabel)
+    EVT_UPDATE_UI(XRCID("ICM_MOVELEGEND"), TRVGraphControl::OnUpdateMoveLegend)
+    EVT_UPDATE_UI(XRCID("CMD_SECONDDIAGRAM"), TRVGraphControl::OnUpdateSecondDiagram)
+    EVT_UPDATE_UI(XRCID("CMD_POSTPROC"), TRVGraphControl::OnUpdatePostProcessor)
+    EVT_UPDATE_UI(XRCID("CMD_AUTOX"), TRVGraphControl::OnUpdateAutoX)
+    EVT_UPDATE_UI(XRCID("CMD_AUTOY"), TRVGraphControl::OnUpdateAutoY)
+    EVT_UPDATE_UI(XRCID("ICM_FOURDIALOG"), TRVGraphControl::OnUpdateNotYet)
+    EVT_UPDATE_UI(XRCID("CMD_LEGENDONTOP"), TRVGraphControl::OnUpdateLegendOnTop)
+    EVT_UPDATE_UI(wxID_UNDO, TRVGraphControl::OnUpdateUndo)
+    EVT_UPDATE_UI(wxID_REDO, TRVGraphControl::OnUpdateRedo)
+    // The application disables every menu command nobody answers; deleting the window is always
+    // possible while it has the focus.
+    EVT_UPDATE_UI(XRCID("ICM_DELDIAG"), TRVGraphControl::OnUpdateIfFocused)
+wxEND_EVENT_TABLE()
+
+bool TRVGraphControl::IsFocused() const { return wxWindow::FindFocus() == this; }
+
+// --- Messages to the parent ---
+
+void TRVGraphControl::NotifyActiveDiagram() { SendToParent(rv::icm::kSetAkDiag); }
+
+void TRVGraphControl::NotifyDiagramModified() { SendToParent(rv::icm::kSetDiagModified); }
+
+void TRVGraphControl::RequestDelete()
+{
+    // The menu's own event loop is still running: deleting the window under it would pull the
+    // menu's owner away. The right-button handler asks again once the menu has closed.
+    if (menuOpen_) {
+        deletePending_ = true;
+        return;
+    }
+    wxWindow* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    wxCommandEvent request(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kDelWindow));
+    request.SetEventObject(this);
+    parent->GetEventHandler()->AddPendingEvent(request);
+}
+
+// --- Update rules ---
+
+void TRVGraphControl::OnUpdateCopy(wxUpdateUIEvent& event) { event.Enable(true); }
+
+void TRVGraphControl::OnUpdateCut(wxUpdateUIEvent& event) { event.Enable(false); }
+
+void TRVGraphControl::OnUpdateIfFocused(wxUpdateUIEvent& event) { event.Enable(IsFocused()); }
+
+void TRVGraphControl::OnUpdateIfGraphs(wxUpdateUIEvent& event) { event.Enable(IsFocused() && Data.Graphs.HasGraphs()); }
+
+void TRVGraphControl::OnUpdateMark(wxUpdateUIEvent& event)
+{
+    event.Enable(IsFocused() && Data.Graphs.HasGraphs());
+    event.Check(GetActiveDiag().GetCursors().GetReferenceCursor().IsShown());
+}
+
+void TRVGraphControl::OnUpdateIfLabels(wxUpdateUIEvent& event)
+{
+    event.Enable(IsFocused() && Data.Labels.GetLastIndex() >= 0);
+}
+
+void TRVGraphControl::OnUpdateMoveLabel(wxUpdateUIEvent& event)
+{
+    event.Enable(IsFocused() && Data.Labels.GetLastIndex() >= 0);
+    event.Check(handle_ == rv::kHandleLabelMove);
+}
+
+void TRVGraphControl::OnUpdateMoveLegend(wxUpdateUIEvent& event)
+{
+    event.Enable(IsFocused() && Data.Graphs.HasGraphs());
+    event.Check(handle_ == rv::kHandleLegendMove);
+}
+
+void TRVGraphControl::OnUpdateSecondDiagram(wxUpdateUIEvent& event)
+{
+    event.Enable(IsFocused());
+    event.Check(IsSecondDiagramShown());
+}
+
+void TRVGraphControl::OnUpdatePostProcessor(wxUpdateUIEvent& event)
+{
+    event.Enable(IsFocused());
+    event.Check(Data.PostProc != 0);
+}
+
+void TRVGraphControl::OnUpdateAutoX(wxUpdateUIEvent& event)
+{
+    event.Enable(IsFocused());
+    event.Check((Data.AutoMode & DiagramOptions::kAutoScaleX) != 0);
+}
+
+void TRVGraphControl::OnUpdateAutoY(wxUpdateUIEvent& event)
+{
+    event.Enable(IsFocused());
+    event.Check((Data.AutoMode & DiagramOptions::kAutoScaleY) != 0);
+}
+
+void TRVGraphControl::OnUpdateFourier(wxUpdateUIEvent& event)
+{
+    event.Enable(IsFocused());
+    event.Check(Data.Range.Mode == CalcRangeRec::kModeFourier);
+}
+
+void TRVGraphControl::OnUpdateLegendOnTop(wxUpdateUIEvent& event)
+{
+    event.Enable(IsFocused());
+    event.Check(IsLegendOnTop());
+}
+
+void TRVGraphControl::OnUpdateUndo(wxUpdateUIEvent& event) { event.Enable(IsFocused() && undo_.CanUndo()); }
+
+void TRVGraphControl::OnUpdateRedo(wxUpdateUIEvent& event) { event.Enable(IsFocused() && undo_.CanRedo()); }
+
+void TRVGraphControl::OnUpdateNotYet(wxUpdateUIEvent& event) { event.Enable(false); }
+
+void TRVGraphControl::OnNotYet(wxCommandEvent& event) { event.Skip(); }
+
+// --- Commands ---
+
+void TRVGraphControl::OnUndo(wxCommandEvent&) { DiagramUndoRedo(false); }
+
+void TRVGraphControl::OnRedo(wxCommandEvent&) { DiagramUndoRedo(true); }
+
+void TRVGraphControl::OnDeleteGraph(wxCommandEvent&)
+{
+    PushDiagramUndo(DiagUndoItem::kUndoDiagram);
+    DeleteGraphs(false);
+}
+
+void TRVGraphControl::OnDeleteAllGraphs(wxCommandEvent&)
+{
+    PushDiagramUndo(DiagUndoItem::kUndoDiagram);
+    DeleteGraphs(true);
+}
+
+void TRVGraphControl::MoveActiveCursor(int kind)
+{
+    GetActiveDiag().MoveCursor(kind, 0);
+    UpdateStatusText();
+    Refresh(false);
+}
+
+void TRVGraphControl::OnMark(wxCommandEvent& event)
+{
+    GetActiveDiag().SetReference(event.IsChecked());
+    UpdateStatusText();
+    Refresh(false);
+}
+
+void TRVGraphControl::OnMarkPeak(wxCommandEvent&) { MoveActiveCursor(GraphCursorObj::kNextPeak); }
+
+void TRVGraphControl::OnMarkMin(wxCommandEvent&) { MoveActiveCursor(GraphCursorObj::kMinimum); }
+
+void TRVGraphControl::OnMarkMax(wxCommandEvent&) { MoveActiveCursor(GraphCursorObj::kMaximum); }
+
+void TRVGraphControl::OnMarkLeft(wxCommandEvent&) { MoveActiveCursor(GraphCursorObj::kFirst); }
+
+void TRVGraphControl::OnMarkRight(wxCommandEvent&) { MoveActiveCursor(GraphCursorObj::kLast); }
+
+void TRVGraphControl::OnAutoX(wxCommandEvent& event)
+{
+    PushDiagramUndo(DiagUndoItem::kUndoOptions);
+    if (event.IsChecked()) {
+        Data.AutoMode |= DiagramOptions::kAutoScaleX;
+        AutoScale();
+    } else {
+        Data.AutoMode &= ~DiagramOptions::kAutoScaleX;
+    }
+    NotifyModified();
+}
+
+void TRVGraphControl::OnAutoY(wxCommandEvent& event)
+{
+    PushDiagramUndo(DiagUndoItem::kUndoOptions);
+    if (event.IsChecked()) {
+        Data.AutoMode |= DiagramOptions::kAutoScaleY;
+        AutoScale();
+    } else {
+        Data.AutoMode &= ~DiagramOptions::kAutoScaleY;
+    }
+    NotifyModified();
+}
+
+void TRVGraphControl::ZoomActiveDiagram(double factor)
+{
+    PushDiagramUndo(DiagUndoItem::kUndoOptions);
+    DiagramSettings& settings = Data.Settings[activeDiagram_];
+    Data.AutoMode &= ~(DiagramOptions::kAutoScaleX | DiagramOptions::kAutoScaleY);
+    for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
+        AxisRec& axis = settings.YAxes.Slot(i);
+        if (axis.IsVisible())
+            rv::ZoomAxisRange(settings, axis, factor);
+    }
+    rv::ZoomAxisRange(settings, settings.XAxes.Slot(0), factor);
+    AutoScale();
+    NotifyModified();
+}
+
+void TRVGraphControl::OnIncrease(wxCommandEvent&) { ZoomActiveDiagram(rv::kZoomInFactor); }
+
+void TRVGraphControl::OnDecrease(wxCommandEvent&) { ZoomActiveDiagram(rv::kZoomOutFactor); }
+
+void TRVGraphControl::OnPostProcessor(wxCommandEvent& event)
+{
+    PushDiagramUndo(DiagUndoItem::kUndoOptions);
+    Data.SetMode(event.IsChecked() ? 1 : 0);
+    AutoScale();
+    NotifyModified();
+}
+
+void TRVGraphControl::OnSecondDiagram(wxCommandEvent& event)
+{
+    if (event.IsChecked()) {
+        // Diagram 2 shows from the moment the diagram properties give it a display; that dialog
+        // comes with the diagram properties commands.
+        SelectDiagram(1, true);
+        return;
+    }
+    PushDiagramUndo(DiagUndoItem::kUndoOptions);
+    SelectDiagram(0, true);
+    DiagramSettings& second = Data.Settings[1];
+    second.SetDisplay(DiagramSettings::kConvOff, 1, second.Mode, second.Title.GetText(), second.NumDigits);
+    AutoScale();
+    NotifyModified();
+}
+
+void TRVGraphControl::OnDeleteDiagram(wxCommandEvent&) { RequestDelete(); }
