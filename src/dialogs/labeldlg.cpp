@@ -57,8 +57,9 @@ bool TRVLabelDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     for (const auto& [name, value] : positions) {
         KLPStr number;
         format.FormatNumber(number, value, type, 0);
+        // The number format keeps a place for the sign; the field shows the number alone.
         if (wxTextCtrl* text = FindTextCtrl(name))
-            text->SetValue(wxString(number.GetData()));
+            text->SetValue(wxString(number.GetData()).Trim(false).Trim(true));
     }
     UpdateEnabling();
     if (wxTextCtrl* text = FindTextCtrl("ID_LABEL"))
