@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -65,6 +66,8 @@ void SeedConfiguration()
 
 int main(int argc, char** argv)
 {
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
     testing::InitGoogleTest(&argc, argv);
     // Test discovery runs at build time, where there may be no display.
     if (testing::GTEST_FLAG(list_tests)) {
@@ -78,6 +81,7 @@ int main(int argc, char** argv)
         // The toolkit says nothing when it cannot start; a test that fails here must say why.
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr, "The toolkit did not start on the display '%s'.\n", display != nullptr ? display : "");
+        rv::test::StartAgain(arguments);
         return 2;
     }
     std::setlocale(LC_NUMERIC, "C");

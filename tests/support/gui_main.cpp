@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -13,6 +14,8 @@
 
 int main(int argc, char** argv)
 {
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
     testing::InitGoogleTest(&argc, argv);
     // Test discovery runs at build time, where there may be no display.
     if (testing::GTEST_FLAG(list_tests)) {
@@ -24,6 +27,7 @@ int main(int argc, char** argv)
         // The toolkit says nothing when it cannot start; a test that fails here must say why.
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr, "The toolkit did not start on the display '%s'.\n", display != nullptr ? display : "");
+        rv::test::StartAgain(arguments);
         return 2;
     }
     // GTK sets the user's locale when it starts; numbers must stay with '.'.

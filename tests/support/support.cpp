@@ -1,11 +1,13 @@
 #include "support.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 #include <wx/debug.h>
@@ -31,6 +33,10 @@ void AssertToFailure(const wxString& file, int line, const wxString& func, const
 }
 
 std::unique_ptr<TemporaryDirectory> configHome;
+
+// How often a test program tries to start the toolkit, counted across its fresh starts.
+constexpr int kStartTries = 5;
+constexpr char kStartTryVariable[] = "RV_TEST_START_TRY";
 
 } // namespace
 
@@ -72,6 +78,25 @@ void PrepareEnvironment()
     setenv("XDG_CONFIG_HOME", configHome->Path().c_str(), 1);
     // The program keeps '.' as the C library's decimal point whatever the user's locale says.
     std::setlocale(LC_NUMERIC, "C");
+}
+
+void ReleaseEnvironment() { configHome.reset(); }
+
+void StartAgain(std::vector<char*>& arguments)
+{
+    const char* previous = std::getenv(kStartTryVariable);
+    const int tries = (previous != nullptr ? std::atoi(previous) : 0) + 1;
+    if (tries >= kStartTries) {
+        std::fprintf(stderr, "The toolkit did not start on the display in %d tries.\n", tries);
+        return;
+    }
+    std::fprintf(stderr, "The toolkit did not start on the display; trying again.\n");
+    std::fflush(stderr);
+    ReleaseEnvironment();
+    setenv(kStartTryVariable, std::to_string(tries).c_str(), 1);
+    usleep(static_cast<useconds_t>(100000 * tries));
+    execv("/proc/self/exe", arguments.data());
+    std::perror("execv");
 }
 
 void InstallAssertHandler() { wxSetAssertHandler(AssertToFailure); }

@@ -54,6 +54,13 @@ const std::filesystem::path& ConfigHome();
 
 // Called by both mains: environment, locale, assert handler. Not for tests.
 void PrepareEnvironment();
+// Removes the configuration folder of PrepareEnvironment (for a test program that starts afresh).
+void ReleaseEnvironment();
+// For a main whose toolkit did not start: says so and runs the program again with `arguments` (its
+// original argv, null-terminated), a few times before it returns and the main gives up. Under load
+// the virtual display now and then closes a new connection as soon as it has accepted it; GTK does
+// not connect again, and the toolkit cannot be started twice in one process.
+void StartAgain(std::vector<char*>& arguments);
 void InstallAssertHandler();
 
 } // namespace rv::test
