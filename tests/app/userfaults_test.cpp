@@ -2,6 +2,7 @@
 // through the X server, commands chosen through the menu bar, the find dialog through its own
 // fields and buttons, on a worksheet made as File › New makes it.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -102,34 +103,43 @@ const GraphDataObj* GraphOf(TRVGraphControl* diagram, const wchar_t* name)
     return diagram != nullptr ? diagram->Data.Graphs.FindGraph(name) : nullptr;
 }
 
+// Whether the graph f, a line of slope 1, has `offset` over X at its first point.
+bool StartsAt(TRVGraphControl* diagram, double offset)
+{
+    const GraphDataObj* graph = GraphOf(diagram, L"f");
+    return graph != nullptr && graph->GetCount() > 0 && std::abs(graph->GetY(0).re - (graph->GetX(0) + offset)) < 1e-9;
+}
+
 // The shortcuts of the menus work while the worksheet editor has the focus, as they do from the
 // menus: the editor passes on the Ctrl characters it does not type.
 TEST_F(UserFaultsTest, ShortcutsWorkWhileTheWorksheetEditorHasTheFocus)
 {
     TRVGraphControl* diagram = view->GetActiveDiagram();
     ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
-    user::Type("f = 2");
-    ASSERT_TRUE(TextBecomes(L"f = 2"));
+    // Functions that are not constant: a constant graph has no value range to fit, which the
+    // diagram says in a message.
+    user::Type("f = X+2");
+    ASSERT_TRUE(TextBecomes(L"f = X+2"));
 
     user::Press('G', wxMOD_CONTROL); // New graph
     ASSERT_TRUE(SettleUntil([&] { return GraphOf(diagram, L"f") != nullptr; })) << "Ctrl+G";
-    EXPECT_EQ(GraphOf(diagram, L"f")->GetY(0).re, 2.0);
+    EXPECT_TRUE(StartsAt(diagram, 2.0));
 
     user::FocusForKeys(editor);
     user::Press('A', wxMOD_CONTROL); // Select all
     EXPECT_TRUE(SettleUntil([&] { return AllSelected(); })) << "Ctrl+A";
 
-    user::Type("f = 3");
-    ASSERT_TRUE(TextBecomes(L"f = 3"));
+    user::Type("f = X+3");
+    ASSERT_TRUE(TextBecomes(L"f = X+3"));
     user::Press('K', wxMOD_CONTROL); // Update graph
-    EXPECT_TRUE(SettleUntil([&] { return GraphOf(diagram, L"f")->GetY(0).re == 3.0; })) << "Ctrl+K";
+    EXPECT_TRUE(SettleUntil([&] { return StartsAt(diagram, 3.0); })) << "Ctrl+K";
 
     user::FocusForKeys(editor);
     user::Press('A', wxMOD_CONTROL);
-    user::Type("f = 4");
-    ASSERT_TRUE(TextBecomes(L"f = 4"));
+    user::Type("f = X+4");
+    ASSERT_TRUE(TextBecomes(L"f = X+4"));
     user::Press('L', wxMOD_CONTROL); // Update all graphs
-    EXPECT_TRUE(SettleUntil([&] { return GraphOf(diagram, L"f")->GetY(0).re == 4.0; })) << "Ctrl+L";
+    EXPECT_TRUE(SettleUntil([&] { return StartsAt(diagram, 4.0); })) << "Ctrl+L";
 
     user::FocusForKeys(editor);
     user::Press('F', wxMOD_CONTROL); // Search
