@@ -1,5 +1,5 @@
-// The dialogs the diagram window opens (label options now; the graph, values, diagram properties,
-// Fourier and graph file dialogs as their commands come). They belong to the dialogs library far
+// The dialogs the diagram window opens (label options, graph properties and data points now; the
+// diagram properties, Fourier and graph file dialogs as their commands come). They belong to the dialogs library far
 // above this one, which implements this role and is installed by the program at start-up; tests
 // install a fake. With nothing installed every dialog answers Cancel and changes nothing, so a
 // window without dialogs (a test, a tool) never blocks.
@@ -14,17 +14,24 @@
 
 #include "core/service.h"
 
+class KLPStr;
 class LabelObj;
 class wxWindow;
+struct GraphDialogData;
 
 namespace rv {
 
 // The dialog results every dialog of the program returns.
 inline constexpr int kDialogOk = 5100;
 inline constexpr int kDialogCancel = 5101;
+// The graph properties dialog's further ways out: apply to all graphs, edit the data points.
+inline constexpr int kDialogAll = 5103;
+inline constexpr int kDialogValues = 5104;
 
 // Help topics of the diagram window's dialogs.
 inline constexpr int kHelpLabelDialog = 3017;
+inline constexpr int kHelpGraphDialog = 3004;
+inline constexpr int kHelpValuesDialog = 3015;
 
 } // namespace rv
 
@@ -34,9 +41,20 @@ public:
 
     // The label options dialog ("dlgLabel") on `label`, modal over parent.
     virtual int EditLabel(wxWindow* parent, LabelObj& label, int helpId, const wxString& title);
+    // The graph properties dialog ("dlgGraph") on `data`; for a new graph OK and All are disabled.
+    // It returns kDialogOk, kDialogAll, kDialogValues or kDialogCancel, and the record holds the
+    // controls' values after each: the caller drops them after Cancel.
+    virtual int EditGraph(wxWindow* parent, GraphDialogData& data, bool newGraph, int helpId, const wxString& title);
+    // The data points dialog on `text`; after kDialogOk the text holds the edited lines.
+    virtual int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title);
 };
 
 inline int DiagramDialogs::EditLabel(wxWindow*, LabelObj&, int, const wxString&) { return rv::kDialogCancel; }
+inline int DiagramDialogs::EditGraph(wxWindow*, GraphDialogData&, bool, int, const wxString&)
+{
+    return rv::kDialogCancel;
+}
+inline int DiagramDialogs::EditValues(wxWindow*, KLPStr&, int, const wxString&) { return rv::kDialogCancel; }
 
 namespace rv {
 
@@ -46,6 +64,18 @@ inline int ShowLabelDialog(wxWindow* parent, LabelObj& label, const wxString& ti
 {
     DiagramDialogs* dialogs = DiagramDialogsService::Get();
     return dialogs != nullptr ? dialogs->EditLabel(parent, label, kHelpLabelDialog, title) : kDialogCancel;
+}
+
+inline int ShowGraphDialog(wxWindow* parent, GraphDialogData& data, bool newGraph, const wxString& title)
+{
+    DiagramDialogs* dialogs = DiagramDialogsService::Get();
+    return dialogs != nullptr ? dialogs->EditGraph(parent, data, newGraph, kHelpGraphDialog, title) : kDialogCancel;
+}
+
+inline int ShowValuesDialog(wxWindow* parent, KLPStr& text, const wxString& title)
+{
+    DiagramDialogs* dialogs = DiagramDialogsService::Get();
+    return dialogs != nullptr ? dialogs->EditValues(parent, text, kHelpValuesDialog, title) : kDialogCancel;
 }
 
 } // namespace rv

@@ -169,6 +169,14 @@ public:
     GraphDataObj* FindGraph(const wchar_t* name) { return Data.Graphs.FindGraph(name); }
     bool DeleteGraphs(bool all);
     int AskUniqueGraphName(KLPStr& name, wxWindow* parent, bool quiet);
+    // The data points of the current graph (or of a new one, appended) as a value table in the
+    // data points dialog: kDialogOk when the confirmed text was read, else kDialogCancel with
+    // the points as they were ("Invalid entry !" for a confirmed text that cannot be read).
+    int EditDataPoints(const KLPStr& name, bool newGraph);
+    // The graph properties command (newGraph false), "New graph from values" (newGraph) and the
+    // value-table command (valuesOnly: straight to the data points). One undo snapshot and one
+    // macro step per change; returns the dialog's result, kDialogCancel when nothing changed.
+    int EditGraphProperties(bool newGraph, bool valuesOnly);
     // The graph clipboard format holding the current working graph; the caller owns it.
     wxDataObjectSimple* CreateGraphDataObject();
 
@@ -230,6 +238,9 @@ public:
     void OnMoveLabel(wxCommandEvent& event);
     void OnMoveLegend(wxCommandEvent& event);
     void OnLegendOnTop(wxCommandEvent& event);
+    void OnGraphOptions(wxCommandEvent& event);
+    void OnGraphValueTable(wxCommandEvent& event);
+    void OnGraphFromValues(wxCommandEvent& event);
     // Commands whose operations are not in this window yet: not handled, so nothing is recorded.
     void OnNotYet(wxCommandEvent& event);
 

@@ -1,17 +1,22 @@
 // The diagram window's operations on its graphs that its commands share: the value ranges, the
-// current graph's name, deleting graphs, unique names for new graphs and the current graph as
-// clipboard data.
+// current graph's name, deleting graphs, unique names for new graphs, the current graph as
+// clipboard data, and editing a graph's properties and points through the graph dialogs.
 #include <vector>
 #include <wx/app.h>
 #include <wx/dataobj.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
+#include <wx/utils.h>
 
+#include "controls/macrorecorder.h"
 #include "core/settings.h"
 #include "diagram/autoscale.h"
 #include "diagram/diagramdialogs.h"
 #include "diagram/graphcontrol.h"
+#include "diagram/graphdialogdata.h"
+#include "document/diagramxml.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 namespace {
@@ -96,3 +101,126 @@ wxDataObjectSimple* TRVGraphControl::CreateGraphDataObject()
     object->SetData(length, buffer.data());
     return object;
 }
+
+int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph)
+{
+    GraphManagerObj& graphs = Data.Graphs;
+    if (!graphs.HasGraphs() && !newGraph)
+        return rv::kDialogCancel;
+    const int current = graphs.GetCurrentNumber();
+    graphs.FetchCurrentGraph();
+    KLPStr text;
+    if (!newGraph) {
+        const wxBusyCursor busy;
+        const bool engineering = rv::ReadSetting(rv::setting::kNumberFormat) == 0;
+        graphs.WriteValueTable(nullptr, &text, false, false, false, engineering);
+    }
+    wxString title = _("Modify data points");
+    if (name.GetLength() > 0)
+        title += wxS(" - ") + wxString(name.GetData());
+    const int result = rv::ShowValuesDialog(rv::TopWindow(), text, title);
+    graphs.RestoreCurrentGraph(current);
+    // Only a confirmed text is read: after Cancel the points stay exactly as they were.
+    if (result != rv::kDialogOk)
+        return rv::kDialogCancel;
+    bool read = false;
+    {
+        const wxBusyCursor busy;
+        read = graphs.ReadValueTable(
+            nullptr, text.GetData(), true, newGraph, false, false, true, false, nullptr, true, 1, true, true);
+    }
+    if (!read) {
+        wxMessageBox(_("Invalid entry !"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
+        return rv::kDialogCancel;
+    }
+    return rv::kDialogOk;
+}
+
+int TRVGraphControl::EditGraphProperties(bool newGraph, bool valuesOnly)
+{
+    GraphManagerObj& graphs = Data.Graphs;
+    if (!graphs.HasGraphs() && !newGraph)
+        return rv::kDialogCancel;
+    const int current = graphs.GetCurrentNumber();
+    GraphDialogData data = newGraph ? rv::NewGraphDialogData(Data.Legend)
+                                    : rv::GraphDialogDataFrom(graphs.GetCurrentGraph(), Data.Legend);
+    const KLPStr oldName = data.Name;
+    int result = rv::kDialogValues;
+    if (!valuesOnly) {
+        result = rv::ShowGraphDialog(
+            rv::TopWindow(), data, newGraph, newGraph ? _("New graph from values") : _("Graph properties"));
+        graphs.RestoreCurrentGraph(current);
+    }
+    // The graph as it was, to put back when the user gives up after its points were replaced.
+    GraphDataObj before;
+    bool pointsEdited = false;
+    if (result == rv::kDialogValues) {
+        if (!newGraph && graphs.GetCurrentGraph().IsLinked()) {
+            wxMessageBox(_("Data points of graph in external text file cannot be modified here !"), rv::kProductCaption,
+                wxOK | wxICON_EXCLAMATION, rv::TopWindow());
+            return rv::kDialogCancel;
+        }
+        PushDiagramUndo(DiagUndoItem::kUndoDiagram);
+        if (!newGraph)
+            graphs.GetEditGraph().CopyTo(before, true);
+        pointsEdited = EditDataPoints(data.Name, newGraph) == rv::kDialogOk;
+        // A values dialog cancelled or an unreadable table stores nothing.
+        if (!pointsEdited)
+            return rv::kDialogCancel;
+    } else if (newGraph) {
+        wxMessageBox(
+            _("No or not enough values for graph !"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
+        return rv::kDialogCancel;
+    }
+    if (result != rv::kDialogOk && result != rv::kDialogAll && result != rv::kDialogValues)
+        return rv::kDialogCancel;
+    if (result != rv::kDialogValues)
+        PushDiagramUndo(DiagUndoItem::kUndoDiagram);
+    if (!newGraph && !pointsEdited)
+        graphs.FetchCurrentGraph();
+
+    GraphDataObj graph;
+    graphs.GetEditGraph().CopyTo(graph, true);
+    rv::ApplyGraphDialogData(data, graph);
+    if (!valuesOnly && (newGraph || !(data.Name == oldName))
+        && AskUniqueGraphName(data.Name, rv::TopWindow(), false) != rv::kDialogOk) {
+        // Nothing of the command stays: a new graph goes, replaced points come back.
+        if (newGraph && graphs.DeleteCurrentGraph())
+            graphs.RestoreCurrentGraph(current);
+        else if (pointsEdited)
+            graphs.StoreGraph(before, false, true);
+        graphs.FetchCurrentGraph();
+        InvalidateLayout();
+        return rv::kDialogCancel;
+    }
+    const bool recording = rv::IsMacroRecording();
+    DiagDataObj referenceOptions;
+    GraphDataObj referenceGraph;
+    if (recording) {
+        static_cast<DiagramOptions&>(referenceOptions) = Data;
+        graphs.GetEditGraph().CopyTo(referenceGraph, !pointsEdited);
+    }
+    Data.Legend = data.Legend;
+    if (!valuesOnly)
+        graph.SetName(data.Name.GetData());
+    graphs.StoreGraph(graph, result == rv::kDialogAll, true);
+    graphs.FetchCurrentGraph();
+    if (recording) {
+        rv::RecordMacroCommand(newGraph ? "CMD_ADDGRAPH" : "CMD_MODIFYGRAPH", GetId());
+        if (XmlNodeObj* step = rv::GetCurrentMacroStep()) {
+            step->AddAttribute(KLPStr(L"allgraphs"), KLPStr(result == rv::kDialogAll ? L"1" : L"0"));
+            rv::WriteGraphXml(graph, step, &referenceGraph);
+            rv::WriteLegendXml(Data, step, &referenceOptions);
+        }
+    }
+    AutoScale();
+    NotifyModified();
+    Refresh(true);
+    return result;
+}
+
+void TRVGraphControl::OnGraphOptions(wxCommandEvent&) { EditGraphProperties(false, false); }
+
+void TRVGraphControl::OnGraphValueTable(wxCommandEvent&) { EditGraphProperties(false, true); }
+
+void TRVGraphControl::OnGraphFromValues(wxCommandEvent&) { EditGraphProperties(true, false); }

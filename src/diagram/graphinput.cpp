@@ -490,7 +490,7 @@ void TRVGraphControl::OnLeftDClick(wxMouseEvent& event)
         ReleaseMouse();
     dragging_ = 0;
     if (legend >= 0) {
-        // The graph properties dialog comes with the graph editing commands.
+        EditGraphProperties(false, false);
         return;
     }
     if (SelectLabel(HitLabel(p.x, p.y))) {

@@ -1,7 +1,9 @@
 #include "dialogs/programdialogs.h"
 
 #include "diagram/diagramdialogs.h"
+#include "dialogs/graphdlg.h"
 #include "dialogs/labeldlg.h"
+#include "dialogs/wertedlg.h"
 
 namespace rv {
 namespace {
@@ -13,6 +15,28 @@ public:
     int EditLabel(wxWindow* parent, LabelObj& label, int helpId, const wxString& title) override
     {
         TRVLabelDlg dialog(&label);
+        if (!dialog.Init(parent, helpId, title))
+            return kDialogCancel;
+        return ResultOf(dialog.ShowModal());
+    }
+
+    int EditGraph(wxWindow* parent, GraphDialogData& data, bool newGraph, int helpId, const wxString& title) override
+    {
+        TRVGraphDlg dialog(&data);
+        if (!dialog.Init(parent, helpId, title))
+            return kDialogCancel;
+        // A new graph has no points yet: only its values or Cancel.
+        if (newGraph)
+            for (const int id : { wxID_OK, wxID_YES })
+                if (wxWindow* button = dialog.FindWindow(id))
+                    button->Enable(false);
+        const int result = dialog.ShowModal();
+        return result == wxID_OK || result == wxID_YES || result == wxID_NO ? result : kDialogCancel;
+    }
+
+    int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title) override
+    {
+        TRVWerteDlg dialog(&text);
         if (!dialog.Init(parent, helpId, title))
             return kDialogCancel;
         return ResultOf(dialog.ShowModal());

@@ -1,0 +1,332 @@
+// Editing graphs in the diagram window through its commands, with the graph dialogs answered by a
+// fake: the properties of one graph and of all graphs, the data points as a value table (kept bit
+// for bit by an unchanged text, untouched by Cancel, refused when unreadable), a new graph from
+// typed values, the refusals with their messages, undo and redo, and the macro steps.
+#include <cmath>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/textdlg.h>
+
+#include "diagram/graphdialogdata.h"
+#include "graphwindow_fixture.h"
+
+namespace rv {
+namespace {
+
+// A message box, checked for its text and answered with OK.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog> {
+public:
+    explicit ExpectMessage(const wxString& text) : text_(text) { }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetMessage(), text_);
+        EXPECT_EQ(dialog->GetTitle(), kProductCaption);
+        return wxID_OK;
+    }
+
+private:
+    wxString text_;
+};
+
+class NameAnswer : public wxExpectModalBase<wxTextEntryDialog> {
+public:
+    explicit NameAnswer(const wxString& text) : text_(text) { }
+
+protected:
+    int OnInvoked(wxTextEntryDialog* dialog) const override
+    {
+        dialog->SetValue(text_);
+        return wxID_OK;
+    }
+
+private:
+    wxString text_;
+};
+
+class GraphDialogsFake : public DiagramDialogs {
+public:
+    int EditGraph(wxWindow*, GraphDialogData& data, bool newGraph, int helpId, const wxString& title) override
+    {
+        ++graphOpened;
+        lastNewGraph = newGraph;
+        lastHelpId = helpId;
+        lastTitle = title;
+        return graph ? graph(data) : kDialogCancel;
+    }
+    int EditValues(wxWindow*, KLPStr& text, int helpId, const wxString& title) override
+    {
+        ++valuesOpened;
+        lastHelpId = helpId;
+        lastTitle = title;
+        shownText = text.GetData();
+        return values ? values(text) : kDialogCancel;
+    }
+    std::function<int(GraphDialogData&)> graph;
+    std::function<int(KLPStr&)> values;
+    int graphOpened = 0;
+    int valuesOpened = 0;
+    bool lastNewGraph = false;
+    int lastHelpId = 0;
+    wxString lastTitle;
+    std::wstring shownText;
+};
+
+class GraphEditingTest : public GraphControlTest {
+protected:
+    void Command(TRVGraphControl* w, const char* name)
+    {
+        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(name));
+        event.SetEventObject(w);
+        w->ProcessWindowEvent(event);
+    }
+
+    // Three graphs: f (current), g with its own post-processor and linked bits, h.
+    TRVGraphControl* MakeThree()
+    {
+        stored.Graphs.AppendGraph(MakeGraph(
+                                      L"f", 5, 0, 1, [](double x) { return std::sqrt(x) / 3; }, kRed),
+            1);
+        GraphDataObj g = MakeGraph(
+            L"g", 3, 0, 2, [](double x) { return x; }, kBlue);
+        g.Flags |= GraphDataObj::kFlagNoPostProc | GraphDataObj::kFlagLinked;
+        g.SetFileName(L"/tmp/g.txt");
+        stored.Graphs.AppendGraph(g, 1);
+        stored.Graphs.AppendGraph(MakeGraph(
+                                      L"h", 3, 0, 2, [](double x) { return -x; }, kBlue),
+            1);
+        stored.AkGraph = 1;
+        TRVGraphControl* w = Make();
+        w->Data.Graphs.RestoreCurrentGraph(1);
+        return w;
+    }
+
+    static const GraphDataObj& Graph(TRVGraphControl* w, const wchar_t* name) { return *w->FindGraph(name); }
+
+    GraphDialogsFake dialogs;
+    ScopedService<DiagramDialogs> dialogsScope { &dialogs };
+    FakeRecorder recorder;
+    ScopedService<MacroRecorder> recorderScope { &recorder };
+};
+
+// What the edited record gives: the new appearance, name, colour and second Y axis.
+int Change(GraphDialogData& data, int result)
+{
+    EXPECT_STREQ(data.Info.GetData(), L"Number points:5");
+    data.Name = L"f2";
+    data.Symbol = 0x30;
+    data.Style = kStyleMarkAndInterpolate;
+    data.Flags = GraphDataObj::kFlagDiagram1;
+    data.Colour = 0x00AA00;
+    data.AxisIndex[2] = 2;
+    data.Legend.LegendFrame = 0;
+    return result;
+}
+
+TEST_F(GraphEditingTest, PropertiesOfOneGraphAndOfAll)
+{
+    TRVGraphControl* w = MakeThree();
+    dialogs.graph = [](GraphDialogData& d) { return Change(d, kDialogOk); };
+    Command(w, "ICM_GRAPHOPTIONS");
+    EXPECT_EQ(dialogs.lastHelpId, kHelpGraphDialog);
+    EXPECT_EQ(dialogs.lastTitle, "Graph properties");
+    EXPECT_FALSE(dialogs.lastNewGraph);
+    ASSERT_EQ(w->FindGraph(L"f"), nullptr);
+    const GraphDataObj& f = Graph(w, L"f2");
+    EXPECT_EQ(f.Symbol, 0x30);
+    EXPECT_EQ(f.Colour, 0x00AA00);
+    EXPECT_EQ(f.GetYAxis(0), 2u);
+    EXPECT_EQ(f.GetCount(), 5);
+    EXPECT_EQ(w->Data.Legend.LegendFrame, 0);
+    EXPECT_EQ(Graph(w, L"h").Symbol, 1) << "only the edited graph changes";
+    EXPECT_EQ(parent->modified, 1);
+    ASSERT_EQ(recorder.steps.size(), 1u);
+    EXPECT_EQ(std::wstring(recorder.steps[0]->GetName().GetData()), L"CMD_MODIFYGRAPH");
+    EXPECT_STREQ(recorder.steps[0]->GetAttribute(L"allgraphs", L"").GetData(), L"0");
+    EXPECT_NE(recorder.steps[0]->GetChildren(), nullptr);
+
+    // Undo brings the graph back, redo the change.
+    w->DiagramUndoRedo(false);
+    EXPECT_NE(w->FindGraph(L"f"), nullptr);
+    EXPECT_EQ(w->FindGraph(L"f2"), nullptr);
+    w->DiagramUndoRedo(true);
+    EXPECT_NE(w->FindGraph(L"f2"), nullptr);
+
+    // All: every graph takes symbol, style and flags but keeps its own linked and post-processor
+    // bits; name, colour and axes only the edited one.
+    w->Data.Graphs.RestoreCurrentGraph(1);
+    dialogs.graph = [](GraphDialogData& d) {
+        d.Name = L"f2";
+        d.Symbol = 0x50;
+        d.Style = kStyleInterpolate | kStyleSplines;
+        d.Flags = GraphDataObj::kFlagDiagram2 | GraphDataObj::kFlagThick;
+        d.Colour = 0x0000AA;
+        d.AxisIndex[3] = 3;
+        return kDialogAll;
+    };
+    Command(w, "ICM_GRAPHOPTIONS");
+    const struct {
+        const wchar_t* name;
+        std::uint16_t flags;
+        std::int32_t colour;
+        unsigned yAxis2;
+    } expected[] = {
+        { L"f2", GraphDataObj::kFlagDiagram2 | GraphDataObj::kFlagThick, 0x0000AA, 3 },
+        { L"g",
+            GraphDataObj::kFlagDiagram2 | GraphDataObj::kFlagThick | GraphDataObj::kFlagNoPostProc
+                | GraphDataObj::kFlagLinked,
+            kBlue, 0 },
+        { L"h", GraphDataObj::kFlagDiagram2 | GraphDataObj::kFlagThick, kBlue, 0 },
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(testing::Message() << e.name);
+        const GraphDataObj& g = Graph(w, e.name);
+        EXPECT_EQ(g.Symbol, 0x50);
+        EXPECT_EQ(g.Style, kStyleInterpolate | kStyleSplines);
+        EXPECT_EQ(g.Flags, e.flags);
+        EXPECT_EQ(g.Colour, e.colour);
+        EXPECT_EQ(g.GetYAxis(1), e.yAxis2);
+    }
+    ASSERT_EQ(recorder.steps.size(), 2u);
+    EXPECT_STREQ(recorder.steps[1]->GetAttribute(L"allgraphs", L"").GetData(), L"1");
+
+    // Cancel changes nothing and records nothing.
+    const int snapshots = w->GetUndoHistory().GetCount();
+    dialogs.graph = [](GraphDialogData& d) { return Change(d, kDialogCancel); };
+    Command(w, "ICM_GRAPHOPTIONS");
+    EXPECT_NE(w->FindGraph(L"f2"), nullptr);
+    EXPECT_EQ(w->GetUndoHistory().GetCount(), snapshots);
+    EXPECT_EQ(recorder.steps.size(), 2u);
+}
+
+TEST_F(GraphEditingTest, ANameAlreadyUsedIsAskedAgainUntilFree)
+{
+    TRVGraphControl* w = MakeThree();
+    dialogs.graph = [](GraphDialogData& d) {
+        d.Name = L"h";
+        return kDialogOk;
+    };
+    wxTEST_DIALOG(Command(w, "ICM_GRAPHOPTIONS"), NameAnswer("g"), NameAnswer("k"));
+    EXPECT_NE(w->FindGraph(L"k"), nullptr);
+    EXPECT_EQ(w->FindGraph(L"f"), nullptr);
+    EXPECT_EQ(w->Data.Graphs.GetGraphCount(), 3);
+}
+
+TEST_F(GraphEditingTest, DataPointsKeptBitForBitByAnUnchangedTextAndByCancel)
+{
+    TRVGraphControl* w = MakeThree();
+    const GraphDataObj before = Graph(w, L"f");
+
+    // Cancel, after editing the text, keeps the points (and their order) exactly.
+    dialogs.values = [](KLPStr& text) {
+        text = L"9 9\r\n1 1\r\n";
+        return kDialogCancel;
+    };
+    Command(w, "ICM_GRAPHVALUETABLE");
+    EXPECT_EQ(dialogs.valuesOpened, 1);
+    EXPECT_EQ(dialogs.graphOpened, 0) << "the value table goes straight to the points";
+    EXPECT_EQ(dialogs.lastHelpId, kHelpValuesDialog);
+    EXPECT_EQ(dialogs.lastTitle, "Modify data points - f");
+    EXPECT_FALSE(Graph(w, L"f") != before);
+    EXPECT_TRUE(recorder.steps.empty());
+
+    // OK on the text as shown: every point stays, though sqrt(x)/3 has more digits than the
+    // table's short numbers.
+    dialogs.values = [](KLPStr&) { return kDialogOk; };
+    Command(w, "ICM_GRAPHVALUETABLE");
+    const GraphDataObj& after = Graph(w, L"f");
+    ASSERT_EQ(after.GetCount(), before.GetCount());
+    for (int i = 0; i < after.GetCount(); ++i) {
+        EXPECT_EQ(after.GetX(i), before.GetX(i)) << i;
+        EXPECT_EQ(after.GetY(i).re, before.GetY(i).re) << i;
+    }
+    ASSERT_EQ(recorder.steps.size(), 1u);
+    EXPECT_EQ(std::wstring(recorder.steps[0]->GetName().GetData()), L"CMD_MODIFYGRAPH");
+
+    // Edited points replace the old ones sorted by X, in one undo step.
+    const int snapshots = w->GetUndoHistory().GetCount();
+    dialogs.values = [](KLPStr& text) {
+        text = L"3 1\r\n1 2\r\n2 3,5\r\n";
+        return kDialogOk;
+    };
+    Command(w, "ICM_GRAPHVALUETABLE");
+    const GraphDataObj& edited = Graph(w, L"f");
+    ASSERT_EQ(edited.GetCount(), 3);
+    EXPECT_EQ(edited.GetX(0), 1);
+    EXPECT_EQ(edited.GetY(2).re, 1);
+    EXPECT_EQ(w->GetUndoHistory().GetCount(), snapshots + 1);
+    w->DiagramUndoRedo(false);
+    EXPECT_EQ(Graph(w, L"f").GetCount(), 5);
+}
+
+TEST_F(GraphEditingTest, UnreadableOrTooShortTextsChangeNothing)
+{
+    TRVGraphControl* w = MakeThree();
+    const GraphDataObj before = Graph(w, L"f");
+    for (const wchar_t* typed : { L"not a table", L"1 2\r\n", L"" }) {
+        SCOPED_TRACE(testing::Message() << typed);
+        dialogs.values = [typed](KLPStr& text) {
+            text = typed;
+            return kDialogOk;
+        };
+        wxTEST_DIALOG(Command(w, "ICM_GRAPHVALUETABLE"), ExpectMessage("Invalid entry !"));
+        EXPECT_FALSE(Graph(w, L"f") != before);
+    }
+    EXPECT_TRUE(recorder.steps.empty());
+}
+
+TEST_F(GraphEditingTest, RefusalsSaySo)
+{
+    TRVGraphControl* w = MakeThree();
+    // The linked graph's properties can change, its points cannot.
+    w->Data.Graphs.RestoreCurrentGraph(2);
+    dialogs.graph = [](GraphDialogData& d) {
+        EXPECT_STREQ(d.Info.GetData(), L"In File :/tmp/g.txt");
+        return kDialogValues;
+    };
+    wxTEST_DIALOG(Command(w, "ICM_GRAPHOPTIONS"),
+        ExpectMessage("Data points of graph in external text file cannot be modified here !"));
+    EXPECT_EQ(dialogs.valuesOpened, 0);
+
+    // A new graph whose dialog is left with Cancel.
+    dialogs.graph = [](GraphDialogData&) { return kDialogCancel; };
+    wxTEST_DIALOG(Command(w, "ICM_GRAPHFROMVALUES"), ExpectMessage("No or not enough values for graph !"));
+    EXPECT_TRUE(dialogs.lastNewGraph);
+    EXPECT_EQ(dialogs.lastTitle, "New graph from values");
+    EXPECT_EQ(w->Data.Graphs.GetGraphCount(), 3);
+    EXPECT_TRUE(recorder.steps.empty());
+}
+
+TEST_F(GraphEditingTest, NewGraphFromValues)
+{
+    TRVGraphControl* w = MakeThree();
+    dialogs.graph = [](GraphDialogData& d) {
+        EXPECT_EQ(d.Flags & (GraphDataObj::kFlagDiagram1 | GraphDataObj::kFlagDiagram2),
+            GraphDataObj::kFlagDiagram1 | GraphDataObj::kFlagDiagram2);
+        d.Name = L"f";
+        return kDialogValues;
+    };
+    dialogs.values = [](KLPStr& text) {
+        EXPECT_EQ(text.GetLength(), 0u);
+        text = L"2 4\r\n1 1\r\n3 9\r\n";
+        return kDialogOk;
+    };
+    // "f" is taken: asked for another name.
+    wxTEST_DIALOG(Command(w, "ICM_GRAPHFROMVALUES"), NameAnswer("squares"));
+    EXPECT_EQ(dialogs.lastTitle, "Modify data points - f");
+    ASSERT_EQ(w->Data.Graphs.GetGraphCount(), 4);
+    const GraphDataObj& added = Graph(w, L"squares");
+    ASSERT_EQ(added.GetCount(), 3);
+    EXPECT_EQ(added.GetX(0), 1);
+    EXPECT_EQ(added.GetY(2).re, 9);
+    ASSERT_EQ(recorder.steps.size(), 1u);
+    EXPECT_EQ(std::wstring(recorder.steps[0]->GetName().GetData()), L"CMD_ADDGRAPH");
+    w->DiagramUndoRedo(false);
+    EXPECT_EQ(w->Data.Graphs.GetGraphCount(), 3);
+    w->DiagramUndoRedo(true);
+    EXPECT_NE(w->FindGraph(L"squares"), nullptr);
+}
+
+} // namespace
+} // namespace rv
