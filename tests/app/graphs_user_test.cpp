@@ -1,0 +1,151 @@
+// Graph properties as a user reaches them, in a worksheet the program opened: the diagram's
+// command chosen through the menu bar, enabled as the menu shows it, and a double click on a
+// legend row; the graph dialog answered inside its real modal loop.
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/docview.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "apptest.h"
+#include "diagram/graphcontrol.h"
+#include "dialogs/graphdlg.h"
+#include "editor/edit.h"
+#include "support/dialogguard.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+
+namespace rv::test {
+namespace {
+
+// Answers the graph properties dialog: renames the graph, ticks "Bold" and presses OK.
+class GraphDialogAnswer : public wxModalDialogHook {
+public:
+    GraphDialogAnswer() { Register(); }
+    ~GraphDialogAnswer() override { Unregister(); }
+    int opened = 0;
+    wxString name = "renamed";
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* d = dynamic_cast<TRVGraphDlg*>(dialog);
+        if (d == nullptr) {
+            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+            return wxID_CANCEL;
+        }
+        ++opened;
+        d->FindTextCtrl("ID_GRAPHTEXT")->SetValue(name);
+        d->FindCheckBox("ID_GRAPHFETT")->SetValue(true);
+        d->CallAfter([d] {
+            wxWindow* button = d->FindWindow(wxID_OK);
+            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+            press.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(press);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { }
+
+private:
+    RealModalLoop realLoops_;
+};
+
+class GraphsUserTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RVDocManager& manager = *wxGetApp().GetDocManager();
+        before = manager.GetDocumentsVector();
+        document = manager.CreateDocument(wxEmptyString, wxDOC_NEW);
+        ASSERT_NE(document, nullptr);
+        Settle();
+        view = ActiveWorksheet();
+        ASSERT_NE(view, nullptr);
+        editor = view->GetEditor();
+        frame = user::MenuFrame();
+        ASSERT_NE(frame, nullptr);
+        diagram = view->GetActiveDiagram();
+        ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        user::Type("f = 2");
+        ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()) == L"f = 2"; }));
+        user::Press('G', wxMOD_CONTROL); // New graph
+        ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"f") != nullptr; }));
+        document->Modify(false);
+        view->ClearModified();
+    }
+
+    void TearDown() override
+    {
+        for (wxDocument* made : wxGetApp().GetDocManager()->GetDocumentsVector()) {
+            if (std::find(before.begin(), before.end(), made) != before.end())
+                continue;
+            if (auto* madeView = dynamic_cast<TRVView*>(made->GetFirstView()))
+                madeView->ClearModified();
+            made->Modify(false);
+            wxGetApp().GetDocManager()->CloseDocument(made, true);
+        }
+        Settle();
+    }
+
+    wxDocVector before;
+    wxDocument* document = nullptr;
+    TRVView* view = nullptr;
+    TRVEdit* editor = nullptr;
+    wxFrame* frame = nullptr;
+    TRVGraphControl* diagram = nullptr;
+};
+
+TEST_F(GraphsUserTest, GraphPropertiesFromTheMenuChangeTheGraphAndUndoInOneStep)
+{
+    const int id = wxXmlResource::GetXRCID("ICM_GRAPHOPTIONS");
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::IsEnabledInMenu(frame, id));
+    {
+        GraphDialogAnswer answer;
+        ASSERT_TRUE(user::ChooseMenu(frame, id));
+        ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"renamed") != nullptr; }));
+        EXPECT_EQ(answer.opened, 1);
+    }
+    EXPECT_EQ(diagram->FindGraph(L"f"), nullptr);
+    EXPECT_NE(diagram->FindGraph(L"renamed")->Flags & GraphDataObj::kFlagThick, 0);
+    EXPECT_TRUE(SettleUntil([&] { return document->IsModified(); })) << "the worksheet is modified";
+
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(frame, wxID_UNDO));
+    EXPECT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"f") != nullptr; })) << "one undo step";
+    EXPECT_EQ(diagram->FindGraph(L"renamed"), nullptr);
+}
+
+TEST_F(GraphsUserTest, ADoubleClickOnALegendRowOpensTheGraphProperties)
+{
+    // The legend stands at the window's right edge, beyond the small virtual screen: the window
+    // moves to the left edge of the worksheet first.
+    diagram->Move(0, diagram->GetPosition().y);
+    Settle();
+    // A point on the legend's row, as the window lays it out.
+    wxPoint row(-1, -1);
+    const wxSize size = diagram->GetClientSize();
+    for (int y = 0; y < size.y && row.x < 0; y += 2)
+        for (int x = 0; x < size.x; x += 2)
+            if (diagram->GetLegend().LegendHitTest(x, y) >= 0) {
+                row = wxPoint(x + 3, y + 3);
+                break;
+            }
+    ASSERT_GE(row.x, 0) << "the legend shows the graph";
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    GraphDialogAnswer answer;
+    answer.name = "clicked";
+    user::DoubleClick(diagram, row);
+    EXPECT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"clicked") != nullptr; }));
+    EXPECT_EQ(answer.opened, 1);
+}
+
+} // namespace
+} // namespace rv::test
