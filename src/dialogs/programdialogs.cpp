@@ -3,6 +3,7 @@
 #include "diagram/diagramdialogs.h"
 #include "dialogs/graphdlg.h"
 #include "dialogs/labeldlg.h"
+#include "dialogs/maindialogs.h"
 #include "dialogs/wertedlg.h"
 
 namespace rv {
@@ -49,6 +50,7 @@ void InstallProgramDialogs()
 {
     static ProgramDialogs dialogs;
     DiagramDialogsService::Install(&dialogs);
+    ShellDialogsService::Install(&MainFrameDialogs());
 }
 
 } // namespace rv

@@ -71,8 +71,6 @@ const Listed kGreyedInThisState[] = {
     { "ICM_FONTHEIGHT", "the caret line is a formula, not a comment" },
     { "CMD_HIDEDIAGS", "offered in the editor's kept mode only" },
     { "ICM_ENDMACRO", "no macro is recorded or played" },
-    { "CMD_OPTIONEN", "the test program installs no shell dialogs" },
-    { "wxID_ABOUT", "the test program installs no shell dialogs" },
 };
 
 // Commands the walk does not carry out: they end the program or the worksheet the walk runs in,
@@ -83,6 +81,8 @@ const Listed kNotCarriedOut[] = {
     { "wxID_CLOSE_ALL", "closes the worksheet of the walk" },
     { "wxID_NEW", "the document manager's; its own tests" },
     { "wxID_OPEN", "the document manager's; its own tests" },
+    { "CMD_OPTIONEN", "asks to close the worksheet of the walk; its own tests" },
+    { "wxID_ABOUT", "a modal dialog; its own tests" },
 };
 
 int IdOf(const char* name) { return wxXmlResource::GetXRCID(name); }

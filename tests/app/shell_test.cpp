@@ -632,7 +632,7 @@ TEST(Shell, CommandsWithoutHandlersAreDisabledAndTheOthersLeftAlone)
         int id;
         bool disabled;
     } cases[] = { { wxID_DUPLICATE, false }, { XRCID("CMD_ZOOMIN"), true }, { XRCID("ICM_FEEDBACK"), false },
-        { XRCID("CMD_OPTIONEN"), true }, { wxID_ABOUT, true }, { wxID_EXIT, false }, { wxID_HELP_CONTENTS, false },
+        { XRCID("CMD_OPTIONEN"), false }, { wxID_ABOUT, false }, { wxID_EXIT, false }, { wxID_HELP_CONTENTS, false },
         { wxID_NEW, false }, { wxID_FILE1, false } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

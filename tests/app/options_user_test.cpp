@@ -1,0 +1,122 @@
+// The main frame's About and Options chosen through the menu bar, as a user chooses them: the
+// about box opens, the options dialog opens only when no worksheet is open (the frame asks
+// first), and what it sets reaches the next new worksheet.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/docview.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "apptest.h"
+#include "dialogs/aboutdlg.h"
+#include "dialogs/optionendlg.h"
+#include "support/dialogguard.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+
+namespace rv::test {
+namespace {
+
+// Answers the two dialogs and the frame's question; the options dialog runs its real modal loop
+// and is ended by its own OK, so that its OK handler writes the settings.
+class ShellDialogDriver : public wxModalDialogHook {
+public:
+    ShellDialogDriver() { Register(); }
+    ~ShellDialogDriver() override { Unregister(); }
+
+    int question = wxID_NO;
+    bool diagramForNewWorksheets = true;
+    int questions = 0;
+    int abouts = 0;
+    int options = 0;
+    wxString version;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dynamic_cast<wxMessageDialog*>(dialog) != nullptr) {
+            ++questions;
+            return question;
+        }
+        if (auto* about = dynamic_cast<TRVAboutDlg*>(dialog)) {
+            ++abouts;
+            version = about->FindStaticText("ID_VERSION")->GetLabel();
+            return wxID_OK;
+        }
+        if (auto* d = dynamic_cast<TRVOptionenDlg*>(dialog)) {
+            ++options;
+            d->FindCheckBox("ID_DIAGAVAIL")->SetValue(diagramForNewWorksheets);
+            d->CallAfter([d] {
+                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                press.SetEventObject(d->FindWindow(wxID_OK));
+                d->ProcessWindowEvent(press);
+            });
+            return wxID_NONE;
+        }
+        ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override { }
+
+private:
+    RealModalLoop realLoops_;
+};
+
+TEST(ShellUser, AboutOpensTheAboutBox)
+{
+    wxFrame* frame = user::MenuFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(user::IsEnabledInMenu(frame, wxID_ABOUT));
+    ShellDialogDriver driver;
+    EXPECT_TRUE(user::ChooseMenu(frame, wxID_ABOUT));
+    EXPECT_TRUE(SettleUntil([&] { return driver.abouts == 1; }));
+    EXPECT_EQ(driver.version, "Version 6.07");
+}
+
+TEST(ShellUser, OptionsAsksToCloseTheOpenWorksheetsFirst)
+{
+    ASSERT_NE(ActiveWorksheet(), nullptr);
+    wxFrame* frame = user::MenuFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(user::IsEnabledInMenu(frame, XRCID("CMD_OPTIONEN")));
+    ShellDialogDriver driver;
+    driver.question = wxID_NO;
+    EXPECT_TRUE(user::ChooseMenu(frame, XRCID("CMD_OPTIONEN")));
+    EXPECT_TRUE(SettleUntil([&] { return driver.questions == 1; }));
+    Settle();
+    EXPECT_EQ(driver.options, 0) << "answered No: the worksheets stay and no dialog opens";
+    EXPECT_NE(ActiveWorksheet(), nullptr);
+}
+
+TEST(ShellUser, OptionsWithNoWorksheetOpenReachTheNextNewWorksheet)
+{
+    RVDocManager& manager = *wxGetApp().GetDocManager();
+    for (wxDocument* document : manager.GetDocumentsVector())
+        document->Modify(false);
+    ASSERT_TRUE(manager.CloseDocuments(false));
+    Settle();
+    ASSERT_EQ(ActiveWorksheet(), nullptr);
+
+    wxFrame* frame = user::MenuFrame();
+    ASSERT_NE(frame, nullptr);
+    {
+        ShellDialogDriver driver;
+        driver.diagramForNewWorksheets = false;
+        EXPECT_TRUE(user::ChooseMenu(frame, XRCID("CMD_OPTIONEN")));
+        EXPECT_TRUE(SettleUntil([&] { return driver.options == 1; }));
+        EXPECT_EQ(driver.questions, 0);
+    }
+    EXPECT_EQ(wxGetApp().Settings().diagFlags & 1, 0);
+
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_NEW));
+    ASSERT_TRUE(SettleUntil([&] { return ActiveWorksheet() != nullptr; }));
+    Settle();
+    EXPECT_EQ(ActiveWorksheet()->GetActiveDiagram(), nullptr);
+}
+
+} // namespace
+} // namespace rv::test
