@@ -27,8 +27,9 @@ constexpr const char* kMenuNames[] = { "menuFile", "menuHelp", "menuEdit", "menu
 
 // Commands the framework or the frame itself carries out, so their update requests are left
 // alone even when nobody answers them.
-constexpr int kFrameworkCommands[] = { wxID_NEW, wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_CLOSE, wxID_CLOSE_ALL,
-    wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP, wxID_EXIT, wxID_HELP_CONTENTS };
+// Print, preview and page setup are the worksheet view's: without one they are greyed.
+constexpr int kFrameworkCommands[]
+    = { wxID_NEW, wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_CLOSE, wxID_CLOSE_ALL, wxID_EXIT, wxID_HELP_CONTENTS };
 
 struct WindowCommand {
     int id;

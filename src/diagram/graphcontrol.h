@@ -90,6 +90,8 @@ public:
     void InvalidateLayout();
     bool IsLayoutValid() const { return layoutValid_; }
     void DrawContents(wxDC& dc, bool offScreen, const wxSize& size) override;
+    // The diagram on a printed page of that size in logical units (graphprint.cpp).
+    void PrintTo(wxDC& dc, int width, int height);
     void DrawGraphs(GraphPainter& painter);
     void DrawFrame(wxDC& dc, bool filled, bool offScreen);
     void SetHighlight(bool on);

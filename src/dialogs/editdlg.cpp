@@ -6,6 +6,7 @@
 
 #include "app/myapp.h"
 #include "controls/clipboardoffer.h"
+#include "dialogs/editorprint.h"
 #include "editor/edit.h"
 
 namespace rv {
@@ -13,9 +14,8 @@ namespace {
 
 constexpr int kEditorHeight = 300;
 
-// The printing of the focused editor is not in the program yet: until it is, the Print button
-// stays disabled.
-constexpr bool kPrintAvailable = false;
+// The Print button works while somebody prints editors (the worksheet view does).
+bool PrintAvailable() { return EditorPrinterService::Get() != nullptr; }
 
 // Whether the clipboard offers text, without opening it on every idle event.
 bool ClipboardOffersText() { return ClipboardOffer::Get().HasText(); }
@@ -97,7 +97,7 @@ void TRVEditDlg::OnIdle(wxIdleEvent& event)
     if (okButton != nullptr)
         okButton->Enable(ready);
     if (printButton != nullptr)
-        printButton->Enable(ready && rv::kPrintAvailable);
+        printButton->Enable(ready && rv::PrintAvailable());
 }
 
 void TRVEditDlg::OnCopyButton(wxCommandEvent& /*event*/)
@@ -120,9 +120,11 @@ void TRVEditDlg::OnPasteButton(wxCommandEvent& /*event*/)
 
 void TRVEditDlg::OnPrintButton(wxCommandEvent& /*event*/)
 {
-    // The print command of the view prints the focused editor; it is not in the program yet.
-    if (editor != nullptr)
-        editor->SetFocus();
+    if (editor == nullptr)
+        return;
+    editor->SetFocus();
+    if (rv::EditorPrinter* printer = rv::EditorPrinterService::Get())
+        printer->PrintEditor(*editor);
 }
 
 void TRVEditDlg::OnSize(wxSizeEvent& event)

@@ -27,6 +27,7 @@
 #include "editor/edittext.h"
 #include "editor/formuladraw.h"
 #include "editor/formulalayout.h"
+#include "editor/pages.h"
 #include "editor/textcalcwindow.h"
 #include "parser/parser.h"
 
@@ -128,6 +129,30 @@ public:
     void RepaintCurrentLine();
     EditPageSetup GetPageSetup() const { return pageSetup; }
     void SetPageSetup(const EditPageSetup& setup);
+
+    // Printing (editprint.cpp). BeginPrint lays the lines out with the metrics of the printing
+    // device at zoom 1 and returns its half-line unit; until EndPrint the editor is in print mode
+    // and its screen waits. Pages count from 1; the counter of a page is line + column x
+    // vScrollLines (editor/pages.h).
+    int BeginPrint(wxDC& dc);
+    // The resolution of the printing device's logical units when its caller knows it better
+    // than the device does (a printout that scales the device); empty: the device's own.
+    void SetPrintResolution(const wxSize& ppi) { printResolution_ = ppi; }
+    void EndPrint();
+    // The next page's first line (0 after the last page); the counter moves on to it. `column`
+    // receives the column of the page that started at the counter.
+    int FindPageEnd(int unit, int& pageCounter, bool* hasText = nullptr, int* column = nullptr);
+    void DrawPage(wxDC& dc, int page);
+    // Whether a child window lies on the page that starts at `pageCounter`.
+    bool DrawChildrenOnPage(int pageCounter, int firstLine, int nextPageStart, int unit);
+    // The page geometry and the flow of pages for a half-line unit, at the resolution in use.
+    rv::PagePixels GetPagePixels() const;
+    rv::PageFlow GetPageFlow(int unit) const;
+    // Light-grey dotted lines on screen where the pages end.
+    void DrawPageMarks(wxDC& dc);
+    // The visible lines into a foreign device context within (0, 0, size), as for a printer and
+    // without the selection; only with `offScreen` and while not printing.
+    void DrawToDC(wxDC& dc, bool offScreen, const wxSize& size);
 
     // Drawing: the lines meeting rect into dc.
     void Paint(wxDC& dc, const wxRect& rect, bool direct);
@@ -402,6 +427,13 @@ private:
     int SourceColumn(int k) const;
     void BuildTypesetMap(const BruchType& line);
     std::vector<wxResizeableControl*> ResizeableChildren();
+    // Where a child window lands on a page (in the page's units), from its place in the window.
+    wxRect ChildOnPage(wxResizeableControl& child, const rv::PageRow& row, int unit, int screenScrollX,
+        int screenScrollY, float screenRatio);
+    // Whether a child lies on the page; with drawInto each one on it is drawn there.
+    bool ChildrenOnPage(const rv::PageRow& row, int unit, wxDC* drawInto, int screenScrollX, float screenRatio);
+    // Metrics of the base font on the device that measures now, at zoom 1.
+    void TakeDeviceMetrics(wxDC& dc);
 
     // The walk of the current line.
     LinePainter* painter_ = nullptr;
@@ -414,6 +446,7 @@ private:
     bool caretPlaced_ = false;
     TextPos ordered_[2];
     bool settingBars_ = false;
+    wxSize printResolution_;
 
     wxDECLARE_DYNAMIC_CLASS(TRVEdit);
     wxDECLARE_EVENT_TABLE();

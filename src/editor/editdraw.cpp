@@ -388,6 +388,8 @@ void TRVEdit::Paint(wxDC& dc, const wxRect& rect, bool direct)
         dc.SetPen(previousPen);
         dc.SetBrush(previousBrush);
     }
+    if (!printing)
+        DrawPageMarks(dc);
     painter_ = nullptr;
     paintDC_ = nullptr;
     if (measurer) {

@@ -43,24 +43,6 @@ std::unique_ptr<wxMenu> TRVChildEdit::CreateContextMenu()
     return menu;
 }
 
-void TRVChildEdit::DrawToDC(wxDC& dc, bool offScreen, const wxSize& size)
-{
-    if (printing || !offScreen) {
-        return;
-    }
-    // Drawn as for a printer (no background fill, no caret box) and with the selection hidden;
-    // everything the paint walk touches is put back, so the window itself is left as it was.
-    const EditSelection keptSelection = model.selection;
-    const std::uint8_t keptPaintAll = paintAll;
-    model.selection.Collapse(model.selection.end);
-    SetPrinting(true);
-    paintAll = 1;
-    Paint(dc, wxRect(0, 0, size.x, size.y), true);
-    SetPrinting(false);
-    paintAll = keptPaintAll;
-    model.selection = keptSelection;
-}
-
 void TRVChildEdit::TellParent(wxEventType type)
 {
     if (wxWindow* parent = GetParent()) {

@@ -39,11 +39,6 @@ public:
     // with the edit items), a separator and the item that deletes the window (TRVEdit handles it).
     static std::unique_ptr<wxMenu> CreateContextMenu();
 
-    // Draws the lines from the top line on into a foreign device context (a picture copy or a
-    // printed page) within (0, 0, size), laid out as on screen, without the selection and the caret
-    // box; only with `offScreen` and while the editor is not printing.
-    void DrawToDC(wxDC& dc, bool offScreen, const wxSize& size);
-
 protected:
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);

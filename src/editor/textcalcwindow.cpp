@@ -1,8 +1,12 @@
 #include "editor/textcalcwindow.h"
 
+#include <cmath>
 #include <wx/caret.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
+
+#include "core/saturate.h"
+#include "editor/pages.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVTextCalc, wxWindow);
 
@@ -94,10 +98,25 @@ void TRVTextCalc::GetTextExtent(wxDC& dc, const wxString& text, int& width, int&
     leading = l;
 }
 
+wxSize TRVTextCalc::LogicalResolution(const wxDC& dc)
+{
+    const wxSize ppi = dc.GetPPI();
+    double sx = 1.0, sy = 1.0;
+    dc.GetUserScale(&sx, &sy);
+    if (!(sx > 0.0) || !(sy > 0.0))
+        return ppi;
+    return wxSize(rv::SaturateToInt(std::round(ppi.x / sx)), rv::SaturateToInt(std::round(ppi.y / sy)));
+}
+
+wxSize TRVTextCalc::GetResolutionInUse() const
+{
+    return deviceResolution_.x > 0 && deviceResolution_.y > 0 ? deviceResolution_ : screenPPI;
+}
+
 int TRVTextCalc::MillimetresToPixels(int millimetres, bool horizontal) const
 {
-    const long long ppi = horizontal ? screenPPI.x : screenPPI.y;
-    return static_cast<int>(static_cast<long long>(millimetres) * 10 * ppi / 254);
+    const wxSize ppi = GetResolutionInUse();
+    return rv::MillimetresToPixels(millimetres, horizontal ? ppi.x : ppi.y);
 }
 
 void TRVTextCalc::HideCaret()

@@ -38,8 +38,14 @@ public:
     using wxWindow::GetTextExtent;
     static void GetTextExtent(wxDC& dc, const wxString& text, int& width, int& height, int& descent, int& leading);
 
-    // Millimetres to pixels at the screen resolution: mm x 10 x resolution / 254.
+    // Millimetres to pixels at the resolution in use (mm x 10 x resolution / 254): the screen's,
+    // or while printing that of the device that prints.
     int MillimetresToPixels(int millimetres, bool horizontal) const;
+    // The resolution of a device in its logical units: a printer scaled to screen pixels counts
+    // as the screen. An empty size goes back to the screen's.
+    static wxSize LogicalResolution(const wxDC& dc);
+    void SetDeviceResolution(const wxSize& ppi) { deviceResolution_ = ppi; }
+    wxSize GetResolutionInUse() const;
     wxSize GetScreenPPI() const { return screenPPI; }
 
     void HideCaret();
@@ -55,6 +61,7 @@ protected:
 
 private:
     std::unique_ptr<wxDC> ownDC_;
+    wxSize deviceResolution_;
     std::unique_ptr<ScopedDCMeasurer> measurer_;
 
     wxDECLARE_DYNAMIC_CLASS(TRVTextCalc);

@@ -81,8 +81,12 @@ wxBEGIN_EVENT_TABLE(TRVView, wxView)
     EVT_MENU(XRCID(rv::icm::kGetFunktions), TRVView::OnGetFunctions)
     EVT_MENU(XRCID(rv::icm::kSetDiagModified), TRVView::OnSetDiagModified)
     EVT_MENU(XRCID(rv::icm::kSetAkDiag), TRVView::OnSetActiveDiagram)
-    // Print preview, print and page setup belong to the printing commands, which are not here
-    // yet; the frame disables them meanwhile.
+    EVT_MENU(wxID_PREVIEW, TRVView::OnPrintPreview)
+    EVT_MENU(wxID_PRINT, TRVView::OnPrint)
+    EVT_MENU(wxID_PRINT_SETUP, TRVView::OnPageSetup)
+    EVT_UPDATE_UI(wxID_PREVIEW, TRVView::OnUpdateAlwaysEnabled)
+    EVT_UPDATE_UI(wxID_PRINT, TRVView::OnUpdateAlwaysEnabled)
+    EVT_UPDATE_UI(wxID_PRINT_SETUP, TRVView::OnUpdateAlwaysEnabled)
     EVT_UPDATE_UI(XRCID("CMD_DELDIAG"), TRVView::OnUpdateDeleteDiagram)
     EVT_MENU(rv::Recordable("CMD_PAGEBREAK"), TRVView::Recorded<&TRVView::OnPageBreak>)
     EVT_UPDATE_UI(XRCID("CMD_PAGEBREAK"), TRVView::OnUpdateEditorFocused)
@@ -180,10 +184,10 @@ bool TRVView::OnCreate(wxDocument* document, long /*flags*/)
     Activate(true);
     activeDiagram_ = nullptr;
     lastUpdatedDiagram_ = nullptr;
+    // The edit dialog's print button prints through the active view.
+    rv::InstallViewEditorPrinter();
     return true;
 }
-
-void TRVView::OnDraw(wxDC* /*dc*/) { }
 
 void TRVView::OnUpdate(wxView* /*sender*/, wxObject* /*hint*/) { Activate(true); }
 

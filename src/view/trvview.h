@@ -41,10 +41,17 @@ class TRVEquationsControl;
 struct UmformenData;
 class TRVGraphControl;
 class XmlNodeObj;
+class RVPrintOut;
+class wxDC;
 class wxPageSetupDialogData;
 class wxPrintData;
 
 // What a new equations window starts with; every part may be absent.
+namespace rv {
+// Lets the edit dialog's print button print through the active view (once per process).
+void InstallViewEditorPrinter();
+} // namespace rv
+
 struct EquationsContent {
     const wchar_t* text = nullptr;
     const FontRec* font = nullptr;
@@ -99,6 +106,20 @@ public:
     static void ApplyFont(TRVEdit* editor, const FontRec& font);
     // Pixels per inch of the worksheet editor's screen, horizontally and vertically.
     wxSize GetEditorPPI() const;
+
+    // --- Printing, preview and page setup (viewprint.cpp) ---
+    // Pushes the page geometry into one editor: the paper of the print data (or the printer's
+    // device when given) and the margins; fromDocument takes the orientation from the document
+    // and puts the margins back to their defaults.
+    void ApplyPageSetup(TRVEdit* editor, bool fromDocument, wxDC* printer = nullptr);
+    // The focused editor (an equations window's inner one), the focused active diagram, else the
+    // worksheet editor.
+    wxWindow* GetPrintTarget() const;
+    RVPrintOut* CreatePrintout(wxWindow* target = nullptr);
+    // The print command for one target: the print dialog, then the pages.
+    void PrintTarget(wxWindow* target);
+    const wxPrintData* GetPrintData() const { return printData_; }
+    const wxPageSetupDialogData* GetPageSetupData() const { return pageSetupData_; }
 
     // --- Function lines, submodules, single values (viewfunctions.cpp) ---
     // Line i of an editor (from 0) becomes entry i + 1; editor null means the worksheet editor.
@@ -235,6 +256,14 @@ private:
     void OnUpdateEndMacro(wxUpdateUIEvent& event);
     void OnPlayMacro(wxCommandEvent& event);
     void OnUpdatePlayMacro(wxUpdateUIEvent& event);
+
+    // viewprint.cpp: entries 19 to 21 of the table.
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnPageSetup(wxCommandEvent& event);
+    // The orientation of a diagram's page, and the worksheet's back after a print or preview.
+    void OrientForTarget(wxWindow* target);
+    void RestoreOrientation();
 
     // Mail, links and the update of Save (viewdesktop.cpp).
     void OnSendTo(wxCommandEvent& event);

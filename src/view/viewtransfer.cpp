@@ -172,6 +172,7 @@ bool TRVView::BuildWindows(bool createDiagram)
     ApplyFont(editor_, functionFont_);
     editor_->SetZoom(static_cast<float>(doc.Zoom * 0.01));
     editor_->SetViewOption(doc.ViewOptions.IsMarkLabels(), rv::kViewMarkLabels, true);
+    ApplyPageSetup(editor_, true);
 
     WriteFunctionsToEditor();
 
@@ -432,6 +433,9 @@ TRVEquationsControl* TRVView::CreateEquationsWindow(
             inner->ScrollBy(
                 content.scrollLine - inner->GetTopLineIndex(), content.scrollX - inner->GetScrollOrigin().x);
         }
+    }
+    if (inner != nullptr) {
+        ApplyPageSetup(inner, true);
     }
     window->DiscardEdits();
     RenumberChildren();

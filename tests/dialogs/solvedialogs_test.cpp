@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "dialogs/editorprint.h"
 #include "dialogs/naeherungdlg.h"
 #include "dialogs/umformendlg.h"
 #include "solvedialogs_fixture.h"
@@ -84,8 +85,17 @@ TEST(SolveDialogLayouts, EveryControlTheCodeLooksUpIsInItsLayout)
 
 // --- Edit dialog ---
 
+// Notes which editor the print button asked to print.
+class FakeEditorPrinter : public EditorPrinter {
+public:
+    void PrintEditor(TRVEdit& editor) override { printed.push_back(&editor); }
+    std::vector<TRVEdit*> printed;
+};
+
 TEST(EditDialog, TheReadySwitchDisablesOkPasteAndPrintAndKeepsCopy)
 {
+    FakeEditorPrinter printer;
+    ScopedService<EditorPrinter> scope(&printer);
     auto* dialog = new TRVEditDlg();
     ASSERT_TRUE(dialog->Init(Top(), 3001, "Edit"));
     auto* ok = dialog->FindButton("wxID_OK");
@@ -97,8 +107,12 @@ TEST(EditDialog, TheReadySwitchDisablesOkPasteAndPrintAndKeepsCopy)
     EXPECT_TRUE(dialog->IsReady());
     EXPECT_TRUE(ok->IsEnabled());
     EXPECT_TRUE(copy->IsEnabled());
-    // Printing the editor is not in the program yet.
-    EXPECT_FALSE(print->IsEnabled());
+    EXPECT_TRUE(print->IsEnabled());
+    // The button prints the dialog's own editor.
+    wxCommandEvent press(wxEVT_BUTTON, print->GetId());
+    press.SetEventObject(print);
+    print->GetEventHandler()->ProcessEvent(press);
+    EXPECT_EQ(printer.printed, std::vector<TRVEdit*>({ dialog->GetEditor() }));
 
     dialog->SetReady(false);
     EXPECT_FALSE(ok->IsEnabled());

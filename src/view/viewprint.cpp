@@ -1,0 +1,214 @@
+// The view's print, preview and page-setup commands: what to print (the focused editor, the
+// focused diagram or the worksheet), the worksheet's orientation and margins, and the page
+// geometry every editor lays its text out in.
+//
+// On GTK a printer device made outside a print job is not valid, so the page size comes from the
+// paper of the print data (and from the printer's device once a print job gives one); the pages
+// are then known with no printer installed. The native page-setup dialog has no margins: the
+// generic one is shown.
+#include <wx/app.h>
+#include <wx/generic/prntdlgg.h>
+#include <wx/paper.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
+
+#include "diagram/graphcontrol.h"
+#include "dialogs/editorprint.h"
+#include "editor/edit.h"
+#include "editor/equationsctrl.h"
+#include "view/rvprintout.h"
+#include "view/trvview.h"
+
+namespace rv {
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+
+// The paper of the print data in millimetres, turned for landscape; A4 when it names none.
+wxSize PaperMillimetres(const wxPrintData& data)
+{
+    wxSize size;
+    if (data.GetPaperId() != wxPAPER_NONE && wxThePrintPaperDatabase != nullptr) {
+        if (const wxPrintPaperType* paper = wxThePrintPaperDatabase->FindPaperType(data.GetPaperId()))
+            size = paper->GetSizeMM();
+    }
+    if (size.x <= 0 || size.y <= 0)
+        size = data.GetPaperSize();
+    if (size.x <= 0 || size.y <= 0)
+        size = wxSize(210, 297);
+    if (data.GetOrientation() == wxLANDSCAPE)
+        return wxSize(std::max(size.x, size.y), std::min(size.x, size.y));
+    return wxSize(std::min(size.x, size.y), std::max(size.x, size.y));
+}
+
+// The edit dialog's print button, answered by the active worksheet view.
+class ViewEditorPrinter : public EditorPrinter {
+public:
+    void PrintEditor(TRVEdit& editor) override
+    {
+        wxDocManager* manager = wxDocManager::GetDocumentManager();
+        if (auto* view = dynamic_cast<TRVView*>(manager != nullptr ? manager->GetCurrentView() : nullptr))
+            view->PrintTarget(&editor);
+    }
+};
+
+} // namespace
+} // namespace rv
+
+void TRVView::ApplyPageSetup(TRVEdit* editor, bool fromDocument, wxDC* printer)
+{
+    if (editor == nullptr || printData_ == nullptr || pageSetupData_ == nullptr)
+        return;
+    if (fromDocument && document_ != nullptr)
+        printData_->SetOrientation(document_->PageLandscape != 0 ? wxLANDSCAPE : wxPORTRAIT);
+    wxSize millimetres;
+    if (printer != nullptr && printer->IsOk()) {
+        const wxSize pixels = printer->GetSize();
+        const wxSize ppi = printer->GetPPI();
+        if (ppi.x > 0 && ppi.y > 0)
+            millimetres = wxSize(static_cast<int>(pixels.x * rv::kMillimetresPerInch / ppi.x),
+                static_cast<int>(pixels.y * rv::kMillimetresPerInch / ppi.y));
+    } else {
+        millimetres = rv::PaperMillimetres(*printData_);
+    }
+    const bool landscape = printData_->GetOrientation() == wxLANDSCAPE;
+    if (!fromDocument && editor == editor_ && document_ != nullptr)
+        document_->PageLandscape = landscape ? 1 : 0;
+    if (fromDocument) {
+        pageSetupData_->SetMarginTopLeft(wxPoint(rv::kDefaultPageMargin, rv::kDefaultPageMargin));
+        pageSetupData_->SetMarginBottomRight(wxPoint(rv::kDefaultPageMargin, rv::kDefaultPageMargin));
+    }
+    EditPageSetup setup;
+    setup.pageWidth = millimetres.x;
+    setup.pageHeight = millimetres.y;
+    if (editor == editor_) {
+        setup.marginTopLeft = pageSetupData_->GetMarginTopLeft();
+        setup.marginBottomRight = pageSetupData_->GetMarginBottomRight();
+        setup.landscape = landscape;
+    } else {
+        setup.landscape = true;
+    }
+    setup.colourPrinting = printData_->GetColour();
+    editor->SetPageSetup(setup);
+}
+
+wxWindow* TRVView::GetPrintTarget() const
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (auto* equations = dynamic_cast<TRVEquationsControl*>(focus))
+        focus = equations->GetEdit();
+    if (focus != nullptr && (dynamic_cast<TRVEdit*>(focus) != nullptr || focus == activeDiagram_))
+        return focus;
+    return editor_;
+}
+
+RVPrintOut* TRVView::CreatePrintout(wxWindow* target)
+{
+    if (target == nullptr)
+        target = GetPrintTarget();
+    if (target == nullptr || document_ == nullptr)
+        return nullptr;
+    return new RVPrintOut(target, document_->GetUserReadableName());
+}
+
+void TRVView::OrientForTarget(wxWindow* target)
+{
+    if (target != nullptr && target == activeDiagram_ && printData_ != nullptr)
+        printData_->SetOrientation(activeDiagram_->IsSecondDiagramShown() ? wxPORTRAIT : wxLANDSCAPE);
+}
+
+void TRVView::RestoreOrientation()
+{
+    if (printData_ != nullptr && document_ != nullptr)
+        printData_->SetOrientation(document_->PageLandscape != 0 ? wxLANDSCAPE : wxPORTRAIT);
+}
+
+void TRVView::OnPrintPreview(wxCommandEvent& /*event*/)
+{
+    wxWindow* target = GetPrintTarget();
+    OrientForTarget(target);
+    if (RVPrintOut* printout = CreatePrintout(target)) {
+        wxPrintDialogData dialogData(*printData_);
+        auto* preview = new wxPrintPreview(printout, CreatePrintout(target), &dialogData);
+        if (!preview->IsOk()) {
+            delete preview;
+        } else {
+            wxWindow* top = wxTheApp->GetTopWindow();
+            auto* frame = new wxPreviewFrame(preview, top, _("Print preview"),
+                top != nullptr ? top->GetPosition() : wxDefaultPosition,
+                top != nullptr ? top->GetSize() : wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT,
+                wxT("frame"));
+            frame->Initialize();
+            frame->Show();
+        }
+    }
+    RestoreOrientation();
+}
+
+void TRVView::PrintTarget(wxWindow* target)
+{
+    if (target == nullptr)
+        target = editor_;
+    OrientForTarget(target);
+    std::unique_ptr<RVPrintOut> printout(CreatePrintout(target));
+    if (printout != nullptr && printData_ != nullptr) {
+        if (auto* editor = dynamic_cast<TRVEdit*>(target)) {
+            // The printer's device comes with the print job: the page geometry is taken from it
+            // before the pages are counted. The orientation chosen shows in its shape.
+            printout->SetDeviceHook([this, editor](wxDC& dc) {
+                const wxSize size = dc.GetSize();
+                printData_->SetOrientation(size.x > size.y ? wxLANDSCAPE : wxPORTRAIT);
+                ApplyPageSetup(editor, false, &dc);
+            });
+        }
+        wxPrintData chosen(*printData_);
+        static rv::ToolkitPrintRunner toolkit;
+        rv::PrintRunner* runner = rv::PrintRunnerService::Get();
+        if (runner == nullptr)
+            runner = &toolkit;
+        if (runner->Print(wxTheApp->GetTopWindow(), *printout, chosen))
+            *printData_ = chosen;
+    }
+    RestoreOrientation();
+}
+
+void TRVView::OnPrint(wxCommandEvent& /*event*/) { PrintTarget(GetPrintTarget()); }
+
+void TRVView::OnPageSetup(wxCommandEvent& /*event*/)
+{
+    if (editor_ == nullptr || printData_ == nullptr || pageSetupData_ == nullptr)
+        return;
+    pageSetupData_->SetPrintData(*printData_);
+    const EditPageSetup setup = editor_->GetPageSetup();
+    pageSetupData_->GetPrintData().SetOrientation(setup.landscape ? wxLANDSCAPE : wxPORTRAIT);
+    pageSetupData_->SetMarginTopLeft(setup.marginTopLeft);
+    pageSetupData_->SetMarginBottomRight(setup.marginBottomRight);
+    {
+        wxGenericPageSetupDialog dialog(wxTheApp->GetTopWindow(), pageSetupData_);
+        dialog.ShowModal();
+        // Whatever closed it: the dialog's data hold what was there before unless OK took more.
+        *pageSetupData_ = dialog.GetPageSetupDialogData();
+        *printData_ = pageSetupData_->GetPrintData();
+    }
+    ApplyPageSetup(editor_, false, nullptr);
+}
+
+void TRVView::OnDraw(wxDC* dc)
+{
+    if (editor_ == nullptr || dc == nullptr)
+        return;
+    editor_->BeginPrint(*dc);
+    editor_->DrawPage(*dc, 1);
+    editor_->EndPrint();
+}
+
+namespace rv {
+
+void InstallViewEditorPrinter()
+{
+    static ViewEditorPrinter printer;
+    if (EditorPrinterService::Get() == nullptr)
+        EditorPrinterService::Install(&printer);
+}
+
+} // namespace rv
