@@ -11,8 +11,9 @@ void DCTextMeasurer::Select(const FontRec& font)
         static_cast<int>(font.Style & (FontRec::kBold | FontRec::kItalic | FontRec::kUnderline)));
     auto found = fonts_.find(key);
     if (found == fonts_.end())
-        found = fonts_.emplace(key, rv::MakeWxFont(font)).first;
-    dc_.SetFont(found->second);
+        found = fonts_.emplace(key, FontEntry { rv::MakeWxFont(font), {} }).first;
+    dc_.SetFont(found->second.font);
+    selectedEntry_ = &found->second;
     selected_ = font;
     selected_.Colour = 0;
     hasSelected_ = true;
@@ -26,6 +27,11 @@ TextExtent DCTextMeasurer::Measure(const FontRec& font, const wchar_t* text, uns
     unsigned n = 0;
     while (n < length && text[n] != 0)
         ++n;
+    if (n == 1 && selectedEntry_ != nullptr) {
+        const auto known = selectedEntry_->characters.find(text[0]);
+        if (known != selectedEntry_->characters.end())
+            return known->second;
+    }
     wxCoord width = 0, height = 0, descent = 0, leading = 0;
     dc_.GetTextExtent(wxString(text, n), &width, &height, &descent, &leading);
     TextExtent extent;
@@ -33,6 +39,8 @@ TextExtent DCTextMeasurer::Measure(const FontRec& font, const wchar_t* text, uns
     extent.height = height;
     extent.descent = descent;
     extent.leading = leading;
+    if (n == 1 && selectedEntry_ != nullptr)
+        selectedEntry_->characters.emplace(text[0], extent);
     return extent;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <wx/dc.h>
 #include <wx/font.h>
 
@@ -26,8 +27,16 @@ public:
 private:
     void Select(const FontRec& font);
 
+    struct FontEntry {
+        wxFont font;
+        // Single characters as measured in this font: a printer measures text character by
+        // character, and a worksheet has few distinct characters.
+        std::unordered_map<wchar_t, TextExtent> characters;
+    };
+
     wxDC& dc_;
-    std::map<std::tuple<std::wstring, int, int>, wxFont> fonts_;
+    std::map<std::tuple<std::wstring, int, int>, FontEntry> fonts_;
+    FontEntry* selectedEntry_ = nullptr;
     FontRec selected_;
     bool hasSelected_ = false;
 };
