@@ -239,6 +239,23 @@ TEST_F(SettingsTest, FontStylesAreOneCharacterStrings)
     EXPECT_EQ(FontStyleFromStored(FontStyleToStored(0x33)), 0x33);
 }
 
+// What the options dialog writes comes back the same in a fresh settings object, plain style 0
+// included (stored as an empty value).
+TEST_F(SettingsTest, FontStylesWrittenReadBackTheSame)
+{
+    for (const int style : { 0, 0x31, 0x32, 0x34, 0x37 }) {
+        SCOPED_TRACE(style);
+        MyAppSettings written;
+        written.labelFontStyle = style;
+        written.commentFontStyle = style;
+        ASSERT_TRUE(written.WriteConfig());
+        MyAppSettings read;
+        read.ReadConfig(false);
+        EXPECT_EQ(read.labelFontStyle, style);
+        EXPECT_EQ(read.commentFontStyle, style);
+    }
+}
+
 TEST_F(SettingsTest, FontStyleBitsAreJoinedNotAdded)
 {
     // Bold and italic: the sum 0x31 + 0x32 = 0x63 would lose the bold bit and gain 0x40.
