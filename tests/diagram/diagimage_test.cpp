@@ -168,17 +168,14 @@ TEST(DiagramImageTest, HostileImagesAreRefusedAndChangeNothing)
         { "one byte short", [](auto& b) { b.pop_back(); } },
         { "empty", [](auto& b) { b.clear(); } },
         { "X slot 9 in diagram 1", [](auto& b) { PutI32(b, kImageSettings1 + kAxisArrayIndex, 9); } },
-        { "Y slot 5 in diagram 2",
-            [](auto& b) { PutI32(b, kImageSettings2 + kSettingsYAxes + kAxisArrayIndex, 5); } },
+        { "Y slot 5 in diagram 2", [](auto& b) { PutI32(b, kImageSettings2 + kSettingsYAxes + kAxisArrayIndex, 5); } },
         { "conversion 200", [](auto& b) { b[kImageSettings2 + kSettingsConversion] = 200; } },
         { "conversion 9", [](auto& b) { b[kImageSettings1 + kSettingsConversion] = 9; } },
         { "Min above Max", [yMin](auto& b) { PutDouble(b, yMin, 20.0); } },
         { "Min above Max in an unused slot",
             [](auto& b) { PutDouble(b, kImageSettings2 + 3 * kImageAxisBytes + kAxisMin, 1e9); } },
-        { "Max not a number",
-            [yMin](auto& b) { PutDouble(b, yMin + 8, std::numeric_limits<double>::quiet_NaN()); } },
-        { "Min infinite",
-            [yMin](auto& b) { PutDouble(b, yMin, -std::numeric_limits<double>::infinity()); } },
+        { "Max not a number", [yMin](auto& b) { PutDouble(b, yMin + 8, std::numeric_limits<double>::quiet_NaN()); } },
+        { "Min infinite", [yMin](auto& b) { PutDouble(b, yMin, -std::numeric_limits<double>::infinity()); } },
     };
     const std::vector<std::uint8_t> good = MakeDiagramImage(Changed());
     for (const Case& c : cases) {
