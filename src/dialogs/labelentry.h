@@ -24,6 +24,9 @@ public:
 
     // The dialog is modeless: Cancel hides it, and the next use shows it with its text.
     void OnCancel(wxCommandEvent& event) override;
+    // The toolkit can still deliver a show or activation after the view went (a destroyed
+    // top-level window is only deleted at the next idle): from then on the dialog does nothing.
+    void DetachHost() { host_ = nullptr; }
 
 private:
     void OnActivate(wxActivateEvent& event);

@@ -80,6 +80,7 @@ void TRVView::DetachPanels()
     if (auto* solver = dynamic_cast<TRVInteractiveSolverPanel*>(FindPanel(rv::kSolverPanel)))
         solver->DetachHost();
     if (labelEntry_ != nullptr) {
+        labelEntry_->DetachHost();
         labelEntry_->Destroy();
         labelEntry_ = nullptr;
     }

@@ -13,6 +13,7 @@
 #include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/prntbase.h>
 #include <wx/toolbar.h>
 #include <wx/xrc/xmlres.h>
 
@@ -217,6 +218,14 @@ TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
             handled = entry.tool->GetToolBar()->HandleWindowEvent(click);
         }
         EXPECT_TRUE(handled) << "enabled, but nothing handles it: " << wxXmlResource::FindXRCIDById(entry.id);
+        Settle();
+        // A preview window stays open until the user closes it, as a user would before the next
+        // command (it disables the other windows while it is shown).
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (auto* preview = dynamic_cast<wxPreviewFrame*>(top)) {
+                preview->Close(true);
+            }
+        }
         Settle();
         if (ActiveWorksheet() != view) {
             view->Activate(true);
