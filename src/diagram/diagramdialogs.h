@@ -1,8 +1,8 @@
-// The dialogs the diagram window opens (label options, graph properties and data points now; the
-// diagram properties, Fourier and graph file dialogs as their commands come). They belong to the dialogs library far
-// above this one, which implements this role and is installed by the program at start-up; tests
-// install a fake. With nothing installed every dialog answers Cancel and changes nothing, so a
-// window without dialogs (a test, a tool) never blocks.
+// The dialogs the diagram window opens (label options, graph properties, data points, diagram
+// properties and Fourier options now; the graph file dialogs as their commands come). They belong to the dialogs
+// library far above this one, which implements this role and is installed by the program at start-up; tests install a
+// fake. With nothing installed every dialog answers Cancel and changes nothing, so a window without dialogs (a test, a
+// tool) never blocks.
 //
 // Every dialog follows one protocol: it edits the record it is given, returns kDialogOk after OK
 // (the record then holds the edited values) and kDialogCancel otherwise (the record unchanged).
@@ -17,6 +17,8 @@
 class KLPStr;
 class LabelObj;
 class wxWindow;
+struct DiagramPropertiesData;
+struct FourierSettings;
 struct GraphDialogData;
 
 namespace rv {
@@ -32,6 +34,8 @@ inline constexpr int kDialogValues = 5104;
 inline constexpr int kHelpLabelDialog = 3017;
 inline constexpr int kHelpGraphDialog = 3004;
 inline constexpr int kHelpValuesDialog = 3015;
+inline constexpr int kHelpDiagramDialog = 3003;
+inline constexpr int kHelpFourierDialog = 3005;
 
 } // namespace rv
 
@@ -47,6 +51,11 @@ public:
     virtual int EditGraph(wxWindow* parent, GraphDialogData& data, bool newGraph, int helpId, const wxString& title);
     // The data points dialog on `text`; after kDialogOk the text holds the edited lines.
     virtual int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title);
+    // The diagram properties dialog ("dlgDarstellung") on `data`, opened at the record's page.
+    virtual int EditDiagramProperties(wxWindow* parent, DiagramPropertiesData& data, int helpId, const wxString& title);
+    // The Fourier options dialog ("dlgFourier"); after kDialogOk the record's result word says
+    // whether its entries are valid.
+    virtual int EditFourier(wxWindow* parent, FourierSettings& data, int helpId, const wxString& title);
 };
 
 inline int DiagramDialogs::EditLabel(wxWindow*, LabelObj&, int, const wxString&) { return rv::kDialogCancel; }
@@ -55,6 +64,11 @@ inline int DiagramDialogs::EditGraph(wxWindow*, GraphDialogData&, bool, int, con
     return rv::kDialogCancel;
 }
 inline int DiagramDialogs::EditValues(wxWindow*, KLPStr&, int, const wxString&) { return rv::kDialogCancel; }
+inline int DiagramDialogs::EditDiagramProperties(wxWindow*, DiagramPropertiesData&, int, const wxString&)
+{
+    return rv::kDialogCancel;
+}
+inline int DiagramDialogs::EditFourier(wxWindow*, FourierSettings&, int, const wxString&) { return rv::kDialogCancel; }
 
 namespace rv {
 
@@ -76,6 +90,18 @@ inline int ShowValuesDialog(wxWindow* parent, KLPStr& text, const wxString& titl
 {
     DiagramDialogs* dialogs = DiagramDialogsService::Get();
     return dialogs != nullptr ? dialogs->EditValues(parent, text, kHelpValuesDialog, title) : kDialogCancel;
+}
+
+inline int ShowDiagramPropertiesDialog(wxWindow* parent, DiagramPropertiesData& data, const wxString& title)
+{
+    DiagramDialogs* dialogs = DiagramDialogsService::Get();
+    return dialogs != nullptr ? dialogs->EditDiagramProperties(parent, data, kHelpDiagramDialog, title) : kDialogCancel;
+}
+
+inline int ShowFourierDialog(wxWindow* parent, FourierSettings& data, const wxString& title)
+{
+    DiagramDialogs* dialogs = DiagramDialogsService::Get();
+    return dialogs != nullptr ? dialogs->EditFourier(parent, data, kHelpFourierDialog, title) : kDialogCancel;
 }
 
 } // namespace rv

@@ -1,6 +1,8 @@
 #include "dialogs/programdialogs.h"
 
 #include "diagram/diagramdialogs.h"
+#include "dialogs/darstellungdlg.h"
+#include "dialogs/fourierdlg.h"
 #include "dialogs/graphdlg.h"
 #include "dialogs/labeldlg.h"
 #include "dialogs/maindialogs.h"
@@ -38,6 +40,22 @@ public:
     int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title) override
     {
         TRVWerteDlg dialog(&text);
+        if (!dialog.Init(parent, helpId, title))
+            return kDialogCancel;
+        return ResultOf(dialog.ShowModal());
+    }
+
+    int EditDiagramProperties(wxWindow* parent, DiagramPropertiesData& data, int helpId, const wxString& title) override
+    {
+        TRVDarstellungDlg dialog(&data);
+        if (!dialog.Init(parent, helpId, title))
+            return kDialogCancel;
+        return ResultOf(dialog.ShowModal());
+    }
+
+    int EditFourier(wxWindow* parent, FourierSettings& data, int helpId, const wxString& title) override
+    {
+        TRVFourierDlg dialog(&data);
         if (!dialog.Init(parent, helpId, title))
             return kDialogCancel;
         return ResultOf(dialog.ShowModal());

@@ -1,0 +1,311 @@
+#include "dialogs/darstellungdlg.h"
+
+#include <algorithm>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/intl.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/myapp.h"
+#include "core/settings.h"
+#include "parser/parser.h"
+
+namespace rv {
+namespace {
+
+// The style bits and the check box that shows each.
+struct StyleBox {
+    const char* name;
+    std::int32_t bit;
+};
+constexpr StyleBox kStyleBoxes[] = {
+    { "ID_DIAGTITEL", DiagramSettings::kModeCustomTitle },
+    { "ID_DIARAHMEN", DiagramSettings::kModeFrame },
+    { "ID_XALLLINES", DiagramSettings::kModeXMantissaGrid },
+    { "ID_YALLLINES", DiagramSettings::kModeYMantissaGrid },
+    { "ID_SW22", DiagramSettings::kModeXNumbersVertical },
+    { "ID_SW23", DiagramSettings::kModeEndValues },
+};
+
+// The display conversions the choice offers; "Absolute" stands for both absolute conversions.
+const char* const kConversionNames[]
+    = { "Real part", "Imaginary part", "Absolute", "Absolute, dB", "Phase", "Delay", "Ortskurve" };
+constexpr int kConversionItems = 7;
+constexpr int kHiModes = 6;
+constexpr int kPages = 4;
+
+int ConversionToItem(int conversion)
+{
+    const int item = conversion <= DiagramSettings::kConvAbs ? conversion : conversion - 1;
+    return std::clamp(item, 0, kConversionItems - 1);
+}
+
+std::uint8_t ItemToConversion(int item)
+{
+    item = std::max(item, 0);
+    return static_cast<std::uint8_t>(item > DiagramSettings::kConvAbs ? item + 1 : item);
+}
+
+ZahlFormatObj ActiveFormat() { return ZahlFormatObj(wxGetApp().GetSeparators()); }
+
+bool IsChecked(const TRVHilfeDlg& dialog, const char* name)
+{
+    const wxCheckBox* box = dialog.FindCheckBox(name);
+    return box != nullptr && box->GetValue();
+}
+
+void Check(const TRVHilfeDlg& dialog, const char* name, bool value)
+{
+    if (wxCheckBox* box = dialog.FindCheckBox(name))
+        box->SetValue(value);
+}
+
+bool IsSelected(const TRVHilfeDlg& dialog, const char* name)
+{
+    const wxRadioButton* radio = dialog.FindRadioButton(name);
+    return radio != nullptr && radio->GetValue();
+}
+
+void EnableWindow(const TRVHilfeDlg& dialog, const char* name, bool on)
+{
+    if (wxWindow* window = dialog.FindWindow(wxXmlResource::GetXRCID(name)))
+        window->Enable(on);
+}
+
+wxString FieldText(const TRVHilfeDlg& dialog, const char* name)
+{
+    const wxTextCtrl* text = dialog.FindTextCtrl(name);
+    return text != nullptr ? text->GetValue() : wxString();
+}
+
+void SetField(const TRVHilfeDlg& dialog, const char* name, const wxString& value)
+{
+    if (wxTextCtrl* text = dialog.FindTextCtrl(name))
+        text->SetValue(value);
+}
+
+// A number in the user's format; the format keeps a place for the sign, the field shows the
+// number alone.
+void SetNumberField(const TRVHilfeDlg& dialog, const char* name, double value)
+{
+    KLPStr number;
+    ActiveFormat().FormatNumber(number, value, ReadSetting(setting::kNumberFormat), 0);
+    SetField(dialog, name, wxString(number.GetData()).Trim(false).Trim(true));
+}
+
+// A field read as a term over the user's separators; a term that fails gives 0.
+double TermOfField(const TRVHilfeDlg& dialog, const char* name)
+{
+    ParserBaseObj<double> parser(ActiveFormat());
+    return parser.CalculateText(FieldText(dialog, name).wc_str(), 0.0);
+}
+
+} // namespace
+
+std::int32_t PointsFromField(double value)
+{
+    if (value > DiagramOptionsBase::kMaxPoints)
+        return DiagramOptionsBase::kMaxPoints + 1;
+    if (!(value >= DiagramOptionsBase::kMinPoints))
+        return DiagramOptionsBase::kMinPoints - 1;
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace rv
+
+TRVDarstellungDlg::TRVDarstellungDlg(DiagramPropertiesData* data) : data_(data) { }
+
+bool TRVDarstellungDlg::Init(wxWindow* parent, int helpId, const wxString& title)
+{
+    if (!InitDialog(parent, wxS("dlgDarstellung"), helpId, title))
+        return false;
+    BindOkCancel();
+    Bind(wxEVT_CHOICE, &TRVDarstellungDlg::OnAxisNumber, this, XRCID("ID_AXISNUMBER"));
+    const auto toggle = [this](wxCommandEvent&) { UpdateEnabling(); };
+    for (const char* name : { "ID_DIAGTITEL", "ID_POSTPROC" })
+        Bind(wxEVT_CHECKBOX, toggle, XRCID(name));
+    for (int mode = 0; mode < rv::kHiModes; ++mode)
+        Bind(wxEVT_RADIOBUTTON, toggle, wxXmlResource::GetXRCID(rv::RadioName("ID_HIMODE2", mode)));
+    for (const char* name : { "ID_VALUERANGE0", "ID_VALUERANGE1" })
+        Bind(wxEVT_RADIOBUTTON, toggle, XRCID(name));
+    Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnNumbersFont, this, wxID_YES);
+    Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnTitleFont, this, wxID_NO);
+    Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnLabelsFont, this, XRCID("IDRETRY"));
+    Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnColour, this, XRCID("ID_COLOUR"));
+
+    DiagramPropertiesData& d = *data_;
+    // The value first, then the range: a stored resolution beyond the range shows at its end.
+    if (wxSpinCtrl* digits = FindSpinCtrl("ID_NUMDIGITS")) {
+        digits->SetValue(d.NumDigits);
+        digits->SetRange(1, 10);
+    }
+    rv::Check(*this, "ID_POSTPROC", d.PostProc != 0);
+    rv::SetField(*this, "ID_POSTTERM", wxString(d.PostProcTerm.GetData()));
+    rv::SetField(*this, "ID_DIAGTEXT", wxString(d.Title.GetData()));
+    const AxisRec& x = d.XAxes.Slot(0);
+    rv::SetNumberField(*this, "ID_X1", x.Min);
+    rv::SetNumberField(*this, "ID_X2", x.Max);
+    rv::SetField(*this, "ID_X3", wxString(x.Unit.GetText()));
+    rv::Check(*this, "ID_XLOG", x.IsLog());
+    rv::Check(*this, "ID_SAMEXANDYSCALING", d.SameXAndYScale != 0);
+    for (const rv::StyleBox& box : rv::kStyleBoxes)
+        rv::Check(*this, box.name, (d.Mode & box.bit) != 0);
+    const DiagramOptionsBase& options = d.Options;
+    rv::SetNumberField(*this, "ID_CALCX1", options.CXMin);
+    rv::SetNumberField(*this, "ID_CALCX2", options.CXMax);
+    rv::SetField(*this, "ID_PUNKTE", wxString::Format("%u", static_cast<unsigned>(options.Points)));
+    const CalcRangeRec& range = options.Range;
+    rv::SetField(*this, "ID_HIBEZEICHNER", wxString(range.Label.GetText()));
+    rv::SetField(*this, "ID_HIEINHEIT", wxString(range.Unit.GetText()));
+    rv::SetNumberField(*this, "ID_HISTARTWERT", range.Start);
+    rv::SetNumberField(*this, "ID_HIENDWERT", range.End);
+    rv::SetNumberField(*this, "ID_HISCHRITTWEITE", range.Step);
+    KLPStr list(range.GetListText());
+    rv::ActiveFormat().ToUserFormat(list);
+    rv::SetField(*this, "ID_PARAMETER", wxString(list.GetData()));
+    SetRadioValue("ID_HIMODE2", range.Mode);
+    SetRadioValue("ID_VALUERANGE", options.XMode);
+    rv::Check(*this, "ID_FEHLERPOS", options.Debug != 0);
+    rv::Check(*this, "ID_AUTOUPDATE", options.AutoUpdate != 0);
+    rv::Check(*this, "ID_CALCXLOG", options.XLog != 0);
+    if (wxChoice* axes = FindChoice("ID_AXISNUMBER")) {
+        for (unsigned i = 0; i < AxisArr::kSlots; ++i)
+            axes->Append(wxString::Format("%u", i));
+        axes->SetSelection(std::clamp<int>(d.AxisNumber, 0, AxisArr::kSlots - 1));
+    }
+    if (wxChoice* conversion = FindChoice("ID_CONVERSION")) {
+        for (const char* name : rv::kConversionNames)
+            conversion->Append(wxGetTranslation(name));
+        conversion->SetSelection(rv::ConversionToItem(d.Conversion));
+    }
+    if (auto* book = dynamic_cast<wxNotebook*>(FindWindow(XRCID("ID_NOTEBOOK"))))
+        book->SetSelection(static_cast<std::size_t>(std::clamp(d.Page, 0, rv::kPages - 1)));
+    // Id 0: only show the axis, nothing was shown before to store.
+    wxCommandEvent first(wxEVT_CHOICE, 0);
+    OnAxisNumber(first);
+    UpdateEnabling();
+    Layout();
+    GetSizer()->Fit(this);
+    return true;
+}
+
+void TRVDarstellungDlg::OnAxisNumber(wxCommandEvent& event)
+{
+    const wxChoice* axes = FindChoice("ID_AXISNUMBER");
+    const int index = axes != nullptr ? std::max(axes->GetSelection(), 0) : 0;
+    if (event.GetId() != 0)
+        StoreYAxis(shownAxis_);
+    shownAxis_ = index;
+    data_->YAxes.SetCurrent(static_cast<unsigned>(index));
+    const AxisRec& axis = *data_->YAxes.GetCurrent();
+    rv::SetNumberField(*this, "ID_Y1", axis.Min);
+    rv::SetNumberField(*this, "ID_Y2", axis.Max);
+    rv::SetField(*this, "ID_Y3", wxString(axis.Unit.GetText()));
+    rv::Check(*this, "ID_YLOG", axis.IsLog());
+    rv::Check(*this, "ID_RIGHT", axis.IsRightSide());
+    // The first Y axis is always shown, on the left, and carries the diagram's conversion.
+    const bool further = index > 0;
+    rv::Check(*this, "ID_VISIBLEAXIS", further ? axis.IsVisible() : true);
+    rv::EnableWindow(*this, "ID_VISIBLEAXIS", further);
+    rv::EnableWindow(*this, "ID_RIGHT", further);
+    rv::EnableWindow(*this, "ID_CONVERSION", !further);
+}
+
+void TRVDarstellungDlg::StoreYAxis(int axis)
+{
+    data_->YAxes.SetCurrent(static_cast<unsigned>(axis));
+    AxisRec& y = *data_->YAxes.GetCurrent();
+    y.Min = rv::TermOfField(*this, "ID_Y1");
+    y.Max = rv::TermOfField(*this, "ID_Y2");
+    y.Unit.Set(rv::FieldText(*this, "ID_Y3").wc_str());
+    y.SetLog(rv::IsChecked(*this, "ID_YLOG"));
+    y.SetVisible(rv::IsChecked(*this, "ID_VISIBLEAXIS"));
+    y.SetRightSide(rv::IsChecked(*this, "ID_RIGHT"));
+}
+
+void TRVDarstellungDlg::UpdateEnabling()
+{
+    const bool list = rv::IsSelected(*this, "ID_HIMODE25");
+    const bool noRange = list || rv::IsSelected(*this, "ID_HIMODE24");
+    const bool ownRange = rv::IsSelected(*this, "ID_VALUERANGE1");
+    rv::EnableWindow(*this, "ID_DIAGTEXT", rv::IsChecked(*this, "ID_DIAGTITEL"));
+    rv::EnableWindow(*this, "ID_POSTTERM", rv::IsChecked(*this, "ID_POSTPROC"));
+    rv::EnableWindow(*this, "ID_PARAMETER", list);
+    for (const char* name : { "ID_HISTARTWERT", "ID_HIENDWERT", "ID_HISCHRITTWEITE" })
+        rv::EnableWindow(*this, name, !noRange);
+    for (const char* name : { "ID_CALCX1", "ID_CALCX2", "ID_CALCXLOG" })
+        rv::EnableWindow(*this, name, ownRange);
+}
+
+void TRVDarstellungDlg::OnOK(wxCommandEvent&)
+{
+    DiagramPropertiesData& d = *data_;
+    d.Title = rv::FieldText(*this, "ID_DIAGTEXT").wc_str();
+    d.PostProc = rv::IsChecked(*this, "ID_POSTPROC") ? 1 : 0;
+    d.PostProcTerm = rv::FieldText(*this, "ID_POSTTERM").wc_str();
+    if (const wxSpinCtrl* digits = FindSpinCtrl("ID_NUMDIGITS"))
+        d.NumDigits = digits->GetValue();
+    AxisRec& x = d.XAxes.Slot(0);
+    x.Min = rv::TermOfField(*this, "ID_X1");
+    x.Max = rv::TermOfField(*this, "ID_X2");
+    x.Unit.Set(rv::FieldText(*this, "ID_X3").wc_str());
+    if (const wxChoice* conversion = FindChoice("ID_CONVERSION"))
+        d.Conversion = rv::ItemToConversion(conversion->GetSelection());
+    x.SetLog(rv::IsChecked(*this, "ID_XLOG"));
+    d.SameXAndYScale = rv::IsChecked(*this, "ID_SAMEXANDYSCALING") ? 1 : 0;
+    d.Mode = 0;
+    for (const rv::StyleBox& box : rv::kStyleBoxes)
+        if (rv::IsChecked(*this, box.name))
+            d.Mode |= box.bit;
+    DiagramOptionsBase& options = d.Options;
+    options.CXMin = rv::TermOfField(*this, "ID_CALCX1");
+    options.CXMax = rv::TermOfField(*this, "ID_CALCX2");
+    // Only the number at the start of the field counts; a term is not evaluated here.
+    options.Points = rv::PointsFromField(rv::ActiveFormat().ToDouble(rv::FieldText(*this, "ID_PUNKTE").wc_str()));
+    CalcRangeRec& range = options.Range;
+    range.Start = rv::TermOfField(*this, "ID_HISTARTWERT");
+    range.End = rv::TermOfField(*this, "ID_HIENDWERT");
+    range.Step = rv::TermOfField(*this, "ID_HISCHRITTWEITE");
+    range.Label.Set(rv::FieldText(*this, "ID_HIBEZEICHNER").wc_str());
+    range.Unit.Set(rv::FieldText(*this, "ID_HIEINHEIT").wc_str());
+    KLPStr list(rv::FieldText(*this, "ID_PARAMETER").wc_str());
+    rv::ActiveFormat().FromUserFormat(list);
+    range.SetListText(list.GetData());
+    if (const int mode = GetRadioValue("ID_HIMODE2", rv::kHiModes); mode >= 0)
+        range.Mode = mode;
+    if (const int xMode = GetRadioValue("ID_VALUERANGE", 2); xMode >= 0)
+        options.XMode = xMode;
+    options.Debug = rv::IsChecked(*this, "ID_FEHLERPOS") ? 1 : 0;
+    options.AutoUpdate = rv::IsChecked(*this, "ID_AUTOUPDATE") ? 1 : 0;
+    options.XLog = rv::IsChecked(*this, "ID_CALCXLOG") ? 1 : 0;
+    const wxChoice* axes = FindChoice("ID_AXISNUMBER");
+    StoreYAxis(axes != nullptr ? std::max(axes->GetSelection(), 0) : 0);
+    EndModal(wxID_OK);
+}
+
+void TRVDarstellungDlg::OnNumbersFont(wxCommandEvent&)
+{
+    ChooseFont(this, &data_->FontAxis, _("Axis numbers").wc_str());
+}
+
+void TRVDarstellungDlg::OnTitleFont(wxCommandEvent&)
+{
+    ChooseFont(this, &data_->FontTitle, _("Diagram titel").wc_str());
+}
+
+void TRVDarstellungDlg::OnLabelsFont(wxCommandEvent&)
+{
+    ChooseFont(this, &data_->FontAxisLabels, _("Axis labels").wc_str());
+}
+
+void TRVDarstellungDlg::OnColour(wxCommandEvent&)
+{
+    unsigned colour = static_cast<unsigned>(data_->Colour);
+    ChooseColour(this, &colour, _("Diagram color").wc_str());
+    data_->Colour = static_cast<std::int32_t>(colour);
+}

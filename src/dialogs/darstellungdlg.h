@@ -1,0 +1,40 @@
+// The diagram properties dialog: four notebook pages for the axis ranges, the styles, the
+// calculation settings and the helper variable Hi of one diagram. It shows no message and refuses
+// nothing: every number field but the point count is read as a term, a term that fails gives 0,
+// and the command that opened it checks the record and opens it again while a check fails.
+#pragma once
+
+#include "diagram/diagprops.h"
+#include "dialogs/hilfedlg.h"
+
+class TRVDarstellungDlg : public TRVHilfeDlg {
+public:
+    explicit TRVDarstellungDlg(DiagramPropertiesData* data);
+
+    // Loads "dlgDarstellung" and fills its pages from the record; false when the layout is missing.
+    bool Init(wxWindow* parent, int helpId, const wxString& title);
+
+    // Shows the Y axis now chosen; an event with an id (a real change of the choice) first stores
+    // the fields into the axis shown before.
+    void OnAxisNumber(wxCommandEvent& event);
+    void StoreYAxis(int axis);
+    void UpdateEnabling();
+    void OnOK(wxCommandEvent& event) override;
+
+private:
+    void OnNumbersFont(wxCommandEvent& event);
+    void OnTitleFont(wxCommandEvent& event);
+    void OnLabelsFont(wxCommandEvent& event);
+    void OnColour(wxCommandEvent& event);
+
+    DiagramPropertiesData* data_;
+    int shownAxis_ = 0;
+};
+
+namespace rv {
+
+// The point count field is read as a plain number: values beyond the limits become the nearest
+// value outside them, so that the command's check refuses them.
+std::int32_t PointsFromField(double value);
+
+} // namespace rv

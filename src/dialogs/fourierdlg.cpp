@@ -1,0 +1,149 @@
+#include "dialogs/fourierdlg.h"
+
+#include <cmath>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/myapp.h"
+#include "core/settings.h"
+#include "core/sharednames.h"
+
+namespace rv {
+namespace {
+
+// Below this a frequency, width, count or time is taken as none.
+constexpr double kTiny = 1e-18;
+// More harmonics than a parameter range can sweep.
+constexpr double kTooManyHarmonics = 1000000.0;
+// Above this many steps a stored range is not read as harmonics.
+constexpr double kMaxRangeSteps = 1000001.0;
+
+ZahlFormatObj ActiveFormat() { return ZahlFormatObj(wxGetApp().GetSeparators()); }
+
+double NumberOfField(const TRVHilfeDlg& dialog, const char* name)
+{
+    const wxTextCtrl* text = dialog.FindTextCtrl(name);
+    return text != nullptr ? ActiveFormat().ToDouble(text->GetValue().wc_str()) : 0.0;
+}
+
+// SetValue, not ChangeValue: the frequency field's text event updates the harmonics.
+void ShowNumber(const TRVHilfeDlg& dialog, const char* name, double value)
+{
+    KLPStr number;
+    ActiveFormat().FormatNumber(number, value, ReadSetting(setting::kNumberFormat), 0);
+    if (wxTextCtrl* text = dialog.FindTextCtrl(name))
+        text->SetValue(wxString(number.GetData()).Trim(false).Trim(true));
+}
+
+void ShowCount(const TRVHilfeDlg& dialog, const char* name, int count)
+{
+    if (wxTextCtrl* text = dialog.FindTextCtrl(name))
+        text->SetValue(wxString::Format("%u", static_cast<unsigned>(count)));
+}
+
+} // namespace
+} // namespace rv
+
+TRVFourierDlg::TRVFourierDlg(FourierSettings* data) : data_(data) { data_->Result = rv::kFourierUnadjusted; }
+
+double TRVFourierDlg::ConvertFrequency(int modeTo, int modeFrom, double x)
+{
+    if (!(x > rv::kTiny))
+        return 1.0;
+    return modeTo == modeFrom ? x : 0.5 / x;
+}
+
+bool TRVFourierDlg::Init(wxWindow* parent, int helpId, const wxString& title)
+{
+    if (!InitDialog(parent, wxS("dlgFourier"), helpId, title))
+        return false;
+    BindOkCancel();
+    for (const char* name : { "ID_SW10", "ID_SW11" })
+        Bind(wxEVT_RADIOBUTTON, &TRVFourierDlg::OnFrequencyMode, this, XRCID(name));
+    for (const char* name : { "ID_SW20", "ID_SW21" })
+        Bind(wxEVT_RADIOBUTTON, &TRVFourierDlg::UpdateHarmonics, this, XRCID(name));
+    Bind(wxEVT_TEXT, &TRVFourierDlg::UpdateHarmonics, this, XRCID("ID_FOUTEXT"));
+
+    SetRadioValue("ID_SW1", frequencyMode_);
+    SetRadioValue("ID_SW2", countMode_);
+    SetRadioValue("ID_SW3", data_->Result);
+    const CalcRangeRec& range = data_->Range;
+    if (std::fabs(range.End - range.Start) > std::fabs(range.Step) * rv::kMaxRangeSteps || range.Step == 0
+        || range.End <= range.Start)
+        harmonics_ = 1;
+    else
+        harmonics_ = static_cast<int>(std::floor((range.End - range.Start) / range.Step));
+    rv::ShowCount(*this, "ID_FOUOBW", harmonics_);
+    // Showing the frequency runs UpdateHarmonics through the field's text event.
+    rv::ShowNumber(*this, "ID_FOUTEXT", ConvertFrequency(0, 0, range.Start));
+    if (wxTextCtrl* description = FindTextCtrl("ID_FOUDESC")) {
+        description->SetValue(wxString(range.Label.GetText()));
+        description->SetFocus();
+    }
+    Layout();
+    GetSizer()->Fit(this);
+    return true;
+}
+
+void TRVFourierDlg::OnFrequencyMode(wxCommandEvent&)
+{
+    double value = rv::NumberOfField(*this, "ID_FOUTEXT");
+    const int mode = GetRadioValue("ID_SW1", 2) == 1 ? 1 : 0;
+    if (mode == 1 && frequencyMode_ != 1)
+        frequency_ = value;
+    value = ConvertFrequency(mode, frequencyMode_, value);
+    if (mode == 0 && frequencyMode_ != 0)
+        frequency_ = value;
+    frequencyMode_ = mode;
+    rv::ShowNumber(*this, "ID_FOUTEXT", value);
+}
+
+void TRVFourierDlg::UpdateHarmonics(wxCommandEvent&) { RecountHarmonics(); }
+
+void TRVFourierDlg::RecountHarmonics()
+{
+    double n = rv::NumberOfField(*this, "ID_FOUOBW");
+    const int count = GetRadioValue("ID_SW2", 2) == 1 ? 1 : 0;
+    // The field still holds a settling time: the harmonics it gives at the current frequency.
+    if (countMode_ == 1)
+        n = n > rv::kTiny && frequency_ > rv::kTiny ? 1.0 / (frequency_ * n) : 0.0;
+    if (!(n < rv::kTooManyHarmonics) || !(n > 0)) {
+        wxMessageBox(_("Too many harmonics, set to maximum"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION, this);
+        harmonics_ = rv::kMaxHarmonics;
+    } else {
+        harmonics_ = static_cast<int>(std::floor(n));
+    }
+    frequency_ = rv::NumberOfField(*this, "ID_FOUTEXT");
+    if (frequencyMode_ == 1)
+        frequency_ = ConvertFrequency(0, 1, frequency_);
+    countMode_ = count;
+    if (count == 1) {
+        const double settle = harmonics_ > rv::kTiny && frequency_ > rv::kTiny ? 1.0 / (frequency_ * harmonics_) : 1.0;
+        rv::ShowNumber(*this, "ID_FOUOBW", settle);
+    } else {
+        rv::ShowCount(*this, "ID_FOUOBW", harmonics_);
+    }
+}
+
+void TRVFourierDlg::OnOK(wxCommandEvent&)
+{
+    RecountHarmonics();
+    const int kind = GetRadioValue("ID_SW3", 3);
+    data_->Result = (kind >= 0 ? kind : rv::kFourierUnadjusted) | rv::kFourierValid;
+    CalcRangeRec& range = data_->Range;
+    range.Start = frequency_;
+    // A fundamental of 0 or below would give the scaled kinds an infinite X range: refused like
+    // any other invalid entry.
+    if (harmonics_ != 0 && harmonics_ <= rv::kMaxHarmonics && rv::IsUsableFundamental(frequency_)) {
+        range.Step = 2.0 * range.Start;
+        range.End = harmonics_ * range.Step + range.Start;
+    } else {
+        data_->Result = 0;
+    }
+    if (const wxTextCtrl* description = FindTextCtrl("ID_FOUDESC"))
+        range.Label.Set(description->GetValue().wc_str());
+    EndModal(wxID_OK);
+}
