@@ -19,6 +19,7 @@
 #include "diagram/graphdata.h"
 #include "parser/zahlformat.h"
 
+class LinkedTableCache;
 class ParserObj;
 
 // The options of GraphManagerObj::ReadValueTable, in the order of its arguments.
@@ -106,8 +107,9 @@ public:
 
     // Binary graph records. ReadGraphs replaces the list by the records of the stream; a bad tag
     // ends the sequence quietly (the stream is left at that tag), a record cut short fails with a
-    // message. Linked value files are resolved against baseFolder when their names are relative.
-    bool ReadGraphs(std::istream& in, const wchar_t* baseFolder = nullptr);
+    // message. Linked value files are resolved against baseFolder when their names are relative;
+    // with links, they are read through it (once per load, bounded), which then holds the folder.
+    bool ReadGraphs(std::istream& in, const wchar_t* baseFolder = nullptr, LinkedTableCache* links = nullptr);
     bool WriteGraphs(std::ostream& out);
     bool HasValidRecordTag() const;
 
@@ -137,7 +139,7 @@ public:
 
 private:
     int ChooseAutomaticColour();
-    bool ReadGraphRecord(std::istream& in, const wchar_t* baseFolder);
+    bool ReadGraphRecord(std::istream& in, const wchar_t* baseFolder, LinkedTableCache* links);
     void WriteGraphRecord(std::ostream& out, const GraphDataObj& graph) const;
     // Copies each graph of the list in turn into the working graph and calls visit(); afterwards
     // the cursor and the working graph are as they were.

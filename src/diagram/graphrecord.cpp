@@ -10,6 +10,7 @@
 #include "core/fileio.h"
 #include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
+#include "diagram/linkedtables.h"
 
 namespace rv {
 namespace {
@@ -76,7 +77,7 @@ bool GraphManagerObj::HasValidRecordTag() const
     return current != nullptr && rv::IsValidTag(current->GetTag());
 }
 
-bool GraphManagerObj::ReadGraphRecord(std::istream& in, const wchar_t* baseFolder)
+bool GraphManagerObj::ReadGraphRecord(std::istream& in, const wchar_t* baseFolder, LinkedTableCache* links)
 {
     GraphDataObj& graph = *list_->GetCurrent();
     const std::streampos start = in.tellg();
@@ -114,8 +115,9 @@ bool GraphManagerObj::ReadGraphRecord(std::istream& in, const wchar_t* baseFolde
         std::wstring path;
         if (rv::ReadTextField(reader, path)) {
             graph.SetFileName(path.c_str());
-            const bool read = ReadValueTable(graph.GetFileName(), nullptr, false, false, true, false, true, false,
-                nullptr, true, 1, true, true, baseFolder);
+            const bool read = links != nullptr ? links->Read(*this)
+                                               : ReadValueTable(graph.GetFileName(), nullptr, false, false, true, false,
+                                                   true, false, nullptr, true, 1, true, true, baseFolder);
             GraphDataObj& linked = *list_->GetCurrent();
             rv::ReadTextField(reader, name);
             if (!read) {
@@ -150,7 +152,7 @@ bool GraphManagerObj::ReadGraphRecord(std::istream& in, const wchar_t* baseFolde
     return true;
 }
 
-bool GraphManagerObj::ReadGraphs(std::istream& in, const wchar_t* baseFolder)
+bool GraphManagerObj::ReadGraphs(std::istream& in, const wchar_t* baseFolder, LinkedTableCache* links)
 {
     lastError_ = L"";
     list_->Clear();
@@ -158,7 +160,7 @@ bool GraphManagerObj::ReadGraphs(std::istream& in, const wchar_t* baseFolder)
         return false;
     while (in.peek() != std::char_traits<char>::eof()) {
         list_->Append();
-        if (!ReadGraphRecord(in, baseFolder)) {
+        if (!ReadGraphRecord(in, baseFolder, links)) {
             list_->DeleteCurrent();
             break;
         }

@@ -374,14 +374,14 @@ namespace rv {
 
 using namespace oldformat;
 
-bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder)
+bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::size_t maxLinkedPoints)
 {
     if (!in.good())
         return false;
     int line = 0;
     try {
         RVDaten read(data.GetSeparators());
-        Reader reader(read, in, baseFolder);
+        Reader reader(read, in, baseFolder, maxLinkedPoints);
         try {
             if (!reader.Read())
                 return false;
@@ -393,6 +393,8 @@ bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder
         return true;
     } catch (const NotAWorksheet&) {
         wxLogError(wxGetTranslation(kNotAWorksheet));
+    } catch (const LinkedPointsExceeded& exceeded) {
+        wxLogError("%s", wxString(exceeded.message));
     } catch (const DamagedFile& damaged) {
         wxLogError(wxGetTranslation(kDamagedFile), line, wxGetTranslation(damaged.reason));
     } catch (const std::bad_alloc&) {

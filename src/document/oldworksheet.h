@@ -10,9 +10,11 @@
 // file. A load that fails leaves the data it was given as it was.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 
 #include "core/klpstr.h"
+#include "diagram/linkedtables.h"
 
 class FunctionArrObj;
 class ParserObj;
@@ -36,8 +38,11 @@ inline constexpr int kOldNewestVersion = 6;
 // Reads the whole stream (opened in binary mode) into data, over the defaults of a new
 // worksheet. False, with data unchanged, when the stream is not readable, its first line is
 // empty, or the file is damaged beyond its bounds (the log says why). Function files and linked
-// value files with relative names are taken in baseFolder (the worksheet's folder).
-bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr);
+// value files with relative names are taken in baseFolder (the worksheet's folder). Each linked
+// value file is read once, and all graphs together take at most maxLinkedPoints points from them:
+// beyond that the load fails, naming the file.
+bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr,
+    std::size_t maxLinkedPoints = LinkedTableCache::kMaxLinkedPoints);
 
 // Replaces the function list by the lines of a function file; false when the file is not a
 // regular file, cannot be read, or holds more lines than a function list may.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/klpstr.h"
+#include "diagram/linkedtables.h"
 #include "document/oldworksheet.h"
 #include "document/rvdaten.h"
 #include "parser/parser.h"
@@ -38,6 +39,11 @@ inline constexpr std::uintmax_t kMaxFunctionFileBytes = std::uintmax_t(64) << 20
 // Thrown where the file breaks a bound; the load fails with the reason.
 struct DamagedFile {
     const char* reason;
+};
+
+// The graphs' linked value files together hold more points than a load may give them.
+struct LinkedPointsExceeded {
+    std::wstring message;
 };
 
 // A file that is not in the format at all (no version in its header, no key of the format).
@@ -143,10 +149,11 @@ bool ReadFunctionLinesFrom(FunctionArrObj& list, int n, LineReader& lines, bool 
 // The reading of one old worksheet into a fresh record.
 class Reader {
 public:
-    Reader(RVDaten& data, std::istream& in, const wchar_t* baseFolder)
+    Reader(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::size_t maxLinkedPoints)
         : data_(data),
           lines_(in),
-          baseFolder_(baseFolder)
+          baseFolder_(baseFolder),
+          links_(baseFolder, maxLinkedPoints)
     {
     }
 
@@ -172,6 +179,8 @@ private:
     RVDaten& data_;
     LineReader lines_;
     const wchar_t* baseFolder_;
+    // One read per linked file for the whole load, however many graphs name it.
+    LinkedTableCache links_;
     ParserObj parser_;
     KLPStr postProcTerm_;
     bool blankBeforeSuffix_ = true;

@@ -367,8 +367,10 @@ bool Reader::DiagramRow(DiagDataObj& d, const KeyLine& line)
         break;
     case 38:
         // A bad tag leaves the stream at the next key line; a record cut short is damage.
-        if (!d.Graphs.ReadGraphs(lines_.Stream(), baseFolder_) && d.Graphs.GetLastError().GetLength() != 0)
+        if (!d.Graphs.ReadGraphs(lines_.Stream(), baseFolder_, &links_) && d.Graphs.GetLastError().GetLength() != 0)
             throw DamagedFile { kCutShort };
+        if (links_.Exceeded())
+            throw LinkedPointsExceeded { links_.ExceededMessage() };
         break;
     case 39:
         d.Range.SetListText(value.GetData());

@@ -581,6 +581,49 @@ TEST_F(OldWorksheetTest, AKeyLineShorterThanATagAfterTheRecordsIsRead)
     }
 }
 
+// Graphs that link one value file share one read of it, and the points a load gives graphs from
+// linked files are bounded: one small worksheet naming a large table in every graph must not
+// exhaust the memory of the program that holds every open worksheet.
+TEST_F(OldWorksheetTest, LinkedValueFilesAreReadOncePerLoadAndBounded)
+{
+    test::TemporaryDirectory folder;
+    {
+        std::ofstream table(folder / "table.txt");
+        for (int i = 0; i < 1000; ++i)
+            table << i << '\t' << 2 * i << '\n';
+    }
+    GraphManagerObj graphs;
+    for (int i = 0; i < 3; ++i) {
+        GraphDataObj graph;
+        graph.SetName(L"g");
+        graph.SetFileName(L"table.txt");
+        graph.Flags |= GraphDataObj::kFlagLinked;
+        graphs.AppendGraph(graph, 0);
+    }
+    std::ostringstream records(std::ios::binary);
+    ASSERT_TRUE(graphs.WriteGraphs(records));
+    const std::string sheet = V6({ "[Diagramm #]  :0", "Graph-Daten  :" }) + records.str() + "Zoom  :70\r\n";
+    const std::wstring base = folder.Path().wstring();
+
+    ASSERT_TRUE(Read(sheet, base.c_str()));
+    DatFeldObj& read = Diagram(0).Graphs.GetGraphList();
+    ASSERT_EQ(read.GetLastIndex(), 2);
+    for (bool more = read.MoveFirst(); more; more = read.MoveNext()) {
+        const GraphDataObj& graph = *read.GetCurrent();
+        ASSERT_EQ(graph.GetCount(), 1000);
+        EXPECT_EQ(graph.GetY(999).re, 1998.0);
+        EXPECT_TRUE(graph.IsLinked());
+        EXPECT_STREQ(graph.GetName(), L"g");
+    }
+
+    data_.Zoom = 123;
+    test::LogCapture log;
+    std::istringstream in(sheet, std::ios::binary);
+    EXPECT_FALSE(ReadOldWorksheet(data_, in, base.c_str(), 2500));
+    EXPECT_TRUE(log.Contains("'table.txt'"));
+    EXPECT_EQ(data_.Zoom, 123) << "the worksheet is left as it was";
+}
+
 TEST_F(OldWorksheetTest, ACutGraphRecordFailsTheLoad)
 {
     const std::string records = GraphRecords();
