@@ -1,7 +1,8 @@
 // The diagram window's event table with its macro command table "TRVGraphControl", the update
 // rules of its commands, the messages it sends its parent, and the commands on graphs, cursors,
 // axes, view switches, undo and deletion. The mouse and keyboard handlers are in graphinput.cpp,
-// the label and legend commands in graphlabels.cpp.
+// the label and legend commands in graphlabels.cpp, the diagram properties and Fourier commands
+// in graphproperties.cpp.
 #include <wx/dcclient.h>
 #include <wx/xrc/xmlres.h>
 
@@ -62,9 +63,8 @@ wxBEGIN_EVENT_TABLE(TRVGraphControl, TRVTabControl)
     EVT_MENU(XRCID("CMD_INCREASE"), TRVGraphControl::OnIncrease)
     EVT_MENU(XRCID("CMD_DECREASE"), TRVGraphControl::OnDecrease)
     EVT_MENU(XRCID("ICM_DELDIAG"), TRVGraphControl::OnDeleteDiagram)
-    // The Fourier and diagram properties dialogs come with the diagram properties commands.
-    EVT_MENU(XRCID("ICM_FOURDIALOG"), TRVGraphControl::OnNotYet)
-    EVT_MENU(XRCID("ICM_DIAGRAMOPTIONS"), TRVGraphControl::OnNotYet)
+    EVT_MENU(XRCID("ICM_FOURDIALOG"), TRVGraphControl::OnFourierOptions)
+    EVT_MENU(XRCID("ICM_DIAGRAMOPTIONS"), TRVGraphControl::OnDiagramOptions)
     EVT_MENU(rv::Recordable("CMD_DELLABEL"), TRVGraphControl::OnDeleteLabel)
     EVT_MENU(rv::Recordable("CMD_DELALLLABELS"), TRVGraphControl::OnDeleteAllLabels)
     EVT_MENU(rv::Recordable("CMD_SHOWLABELS"), TRVGraphControl::OnShowLabels)
@@ -100,7 +100,7 @@ wxBEGIN_EVENT_TABLE(TRVGraphControl, TRVTabControl)
     EVT_UPDATE_UI(XRCID("CMD_DIAGPROPMENU"), TRVGraphControl::OnUpdateIfFocused)
     EVT_UPDATE_UI(XRCID("CMD_INCREASE"), TRVGraphControl::OnUpdateIfFocused)
     EVT_UPDATE_UI(XRCID("CMD_DECREASE"), TRVGraphControl::OnUpdateIfFocused)
-    EVT_UPDATE_UI(XRCID("ICM_DIAGRAMOPTIONS"), TRVGraphControl::OnUpdateNotYet)
+    EVT_UPDATE_UI(XRCID("ICM_DIAGRAMOPTIONS"), TRVGraphControl::OnUpdateIfFocused)
     EVT_UPDATE_UI(XRCID("CMD_DELLABEL"), TRVGraphControl::OnUpdateIfFocused)
     EVT_UPDATE_UI(XRCID("ICM_LABELOPTIONS"), TRVGraphControl::OnUpdateIfFocused)
     EVT_UPDATE_UI(XRCID("ICM_ADDLABEL"), TRVGraphControl::OnUpdateIfFocused)
@@ -128,7 +128,7 @@ wxBEGIN_EVENT_TABLE(TRVGraphControl, TRVTabControl)
     EVT_UPDATE_UI(XRCID("CMD_POSTPROC"), TRVGraphControl::OnUpdatePostProcessor)
     EVT_UPDATE_UI(XRCID("CMD_AUTOX"), TRVGraphControl::OnUpdateAutoX)
     EVT_UPDATE_UI(XRCID("CMD_AUTOY"), TRVGraphControl::OnUpdateAutoY)
-    EVT_UPDATE_UI(XRCID("ICM_FOURDIALOG"), TRVGraphControl::OnUpdateNotYet)
+    EVT_UPDATE_UI(XRCID("ICM_FOURDIALOG"), TRVGraphControl::OnUpdateFourier)
     EVT_UPDATE_UI(XRCID("CMD_LEGENDONTOP"), TRVGraphControl::OnUpdateLegendOnTop)
     EVT_UPDATE_UI(wxID_UNDO, TRVGraphControl::OnUpdateUndo)
     EVT_UPDATE_UI(wxID_REDO, TRVGraphControl::OnUpdateRedo)
@@ -334,9 +334,15 @@ void TRVGraphControl::OnPostProcessor(wxCommandEvent& event)
 void TRVGraphControl::OnSecondDiagram(wxCommandEvent& event)
 {
     if (event.IsChecked()) {
-        // Diagram 2 shows from the moment the diagram properties give it a display; that dialog
-        // comes with the diagram properties commands.
+        // Diagram 2 shows from the moment its properties give it a display; a replayed macro
+        // brings the recorded properties in its own step.
         SelectDiagram(1, true);
+        if (rv::IsMacroPlaying())
+            return;
+        DiagramPropertiesDialog(0, 0);
+        // Cancelled: diagram 2 stays off, and the commands go on with the diagram the user sees.
+        if (!IsSecondDiagramShown())
+            SelectDiagram(0, false);
         return;
     }
     PushDiagramUndo(DiagUndoItem::kUndoOptions);

@@ -7,8 +7,8 @@
 // state of the window that the paint handler draws over the finished picture; a change of that
 // state refreshes the window; so are the zoom box and the bands of a legend or label move, which
 // the paint pass draws while a drag lasts. The input handlers, the command table with its update
-// rules, the graph editing and the label commands are in graphinput.cpp, graphcommands.cpp,
-// graphediting.cpp and graphlabels.cpp.
+// rules, the graph editing, the diagram properties and the label commands are in graphinput.cpp,
+// graphcommands.cpp, graphediting.cpp, graphproperties.cpp and graphlabels.cpp.
 #pragma once
 
 #include <cstdint>
@@ -179,6 +179,11 @@ public:
     // value-table command (valuesOnly: straight to the data points). One undo snapshot and one
     // macro step per change; returns the dialog's result, kDialogCancel when nothing changed.
     int EditGraphProperties(bool newGraph, bool valuesOnly);
+    // The diagram properties dialog on the active diagram, opened at `page` with Y slot `axis`
+    // shown, again after every round whose record fails the checks; kDialogOk when applied.
+    int DiagramPropertiesDialog(int page, int axis);
+    // The Fourier options dialog: a valid entry sets the diagram up for a Fourier sum.
+    void FourierOptionsDialog();
     // The graph clipboard format holding the current working graph; the caller owns it.
     wxDataObjectSimple* CreateGraphDataObject();
 
@@ -243,6 +248,8 @@ public:
     void OnGraphOptions(wxCommandEvent& event);
     void OnGraphValueTable(wxCommandEvent& event);
     void OnGraphFromValues(wxCommandEvent& event);
+    void OnDiagramOptions(wxCommandEvent& event);
+    void OnFourierOptions(wxCommandEvent& event);
     // Commands whose operations are not in this window yet: not handled, so nothing is recorded.
     void OnNotYet(wxCommandEvent& event);
 

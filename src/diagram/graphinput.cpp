@@ -498,7 +498,16 @@ void TRVGraphControl::OnLeftDClick(wxMouseEvent& event)
             EditLabel(*label, nullptr);
         return;
     }
-    // Inside a diagram: the diagram properties dialog, which comes with its commands.
+    // Inside a diagram (the first click made it the active one): its properties, at the styles
+    // page for a click on its title, with the Y axis whose numbers were clicked.
+    const int last = IsSecondDiagramShown() ? 1 : 0;
+    for (int i = 0; i <= last; ++i) {
+        const RVDiagObj& d = GetDiagram(i == 1);
+        if (d.IsInside(p.x, p.y)) {
+            DiagramPropertiesDialog(d.HitTitle(p.x, p.y) ? 1 : 0, d.HitYAxis(p.x, p.y));
+            return;
+        }
+    }
 }
 
 void TRVGraphControl::OnSetCursor(wxSetCursorEvent& event)

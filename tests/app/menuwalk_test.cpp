@@ -37,7 +37,6 @@ struct Listed {
 // Commands whose Parts are not built yet. Remove a line when its command is built.
 const Listed kNotBuilt[] = {
     { "ICM_DELDIAG", "diagram input" },
-    { "ICM_DIAGRAMOPTIONS", "diagram input" },
     { "CMD_GRAPHMENU", "diagram input" },
     { "ICM_GRAPHOPTIONS", "diagram input" },
     { "CMD_MARKMENU", "diagram input" },
@@ -54,7 +53,6 @@ const Listed kNotBuilt[] = {
     { "CMD_INCREASE", "diagram input" },
     { "CMD_DECREASE", "diagram input" },
     { "CMD_SECONDDIAGRAM", "diagram input" },
-    { "ICM_FOURDIALOG", "diagram input" },
     { "CMD_LEGENDONTOP", "diagram input" },
     { "CMD_POSTPROC", "diagram input" },
     { "CMD_ZOOMIN", "diagram input" },
@@ -72,6 +70,8 @@ const Listed kGreyedInThisState[] = {
     { "ICM_FONTHEIGHT", "the caret line is a formula, not a comment" },
     { "CMD_HIDEDIAGS", "offered in the editor's kept mode only" },
     { "ICM_ENDMACRO", "no macro is recorded or played" },
+    { "ICM_DIAGRAMOPTIONS", "the diagram window does not have the focus" },
+    { "ICM_FOURDIALOG", "the diagram window does not have the focus" },
 };
 
 // Commands the walk does not carry out: they end the program or the worksheet the walk runs in,

@@ -1,0 +1,112 @@
+// The diagram window's diagram properties and Fourier commands: each hands a working record to
+// its dialog, checks what comes back (diagprops.h), and applies it with one undo snapshot taken
+// before anything is stored, one macro step and a rescale.
+#include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include "controls/macrorecorder.h"
+#include "diagram/diagprops.h"
+#include "diagram/diagramdialogs.h"
+#include "diagram/graphcontrol.h"
+#include "document/diagramxml.h"
+#include "xml/xmltree.h"
+
+namespace rv {
+namespace {
+
+wxWindow* TopWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
+
+// The options part of the record: the reference a recorded step is written against.
+DiagDataObj OptionsCopy(const DiagDataObj& data)
+{
+    DiagDataObj copy;
+    static_cast<DiagramOptions&>(copy) = data;
+    return copy;
+}
+
+void Warn(const wxString& message, const wxString& caption)
+{
+    wxMessageBox(message, caption, wxOK | wxICON_EXCLAMATION, TopWindow());
+}
+
+} // namespace
+} // namespace rv
+
+void TRVGraphControl::OnDiagramOptions(wxCommandEvent&) { DiagramPropertiesDialog(0, 0); }
+
+void TRVGraphControl::OnFourierOptions(wxCommandEvent&) { FourierOptionsDialog(); }
+
+int TRVGraphControl::DiagramPropertiesDialog(int page, int axis)
+{
+    // Without the program's dialogs nobody could ever correct a record that fails its checks.
+    if (rv::DiagramDialogsService::Get() == nullptr)
+        return rv::kDialogCancel;
+    const int diagram = activeDiagram_;
+    DiagramPropertiesData props = rv::DiagramPropertiesFrom(Data, diagram, page, axis);
+    const AxisArr oldX = props.XAxes;
+    const AxisArr oldY = props.YAxes;
+    // The auto switches the confirmed ranges turn off are decided here and reach the diagram only
+    // with the rest of the record, so that a later Cancel, and undo, find them as they were.
+    std::int32_t autoMode = Data.AutoMode;
+    wxString title = _("Diagram properties");
+    if (IsSecondDiagramShown())
+        title += diagram == 1 ? wxS(" #2") : wxS(" #1");
+    int result = rv::kDialogCancel;
+    bool failed = false;
+    // The checks run after Cancel too: a diagram whose stored values fail them keeps the dialog
+    // coming back until they are corrected, rather than keeping values it cannot calculate with.
+    do {
+        result = rv::ShowDiagramPropertiesDialog(rv::TopWindow(), props, title);
+        if (result == rv::kDialogOk)
+            rv::OrderRangesAndAutoMode(props, oldX, oldY, autoMode);
+        const std::vector<rv::PropertiesFault> faults = rv::CheckDiagramProperties(props, autoMode);
+        for (const rv::PropertiesFault& fault : faults)
+            rv::Warn(fault.message, fault.caption);
+        failed = !faults.empty();
+    } while (failed);
+    if (result != rv::kDialogOk)
+        return rv::kDialogCancel;
+
+    PushDiagramUndo(DiagUndoItem::kUndoFunctions | DiagUndoItem::kUndoOptions);
+    const bool recording = rv::IsMacroRecording();
+    const DiagDataObj reference = recording ? rv::OptionsCopy(Data) : DiagDataObj();
+    rv::ApplyDiagramProperties(props, Data, diagram, autoMode);
+    Functions.GetCurrent()->term = Data.PostProcTerm.GetText();
+    if (recording) {
+        rv::RecordMacroCommand("CMD_MODIFYDIAGRAM", GetId());
+        if (XmlNodeObj* step = rv::GetCurrentMacroStep())
+            rv::WriteDiagramSettingsXml(Data, step, &reference);
+    }
+    AutoScale();
+    NotifyModified();
+    NotifyDiagramModified();
+    Refresh(false);
+    return rv::kDialogOk;
+}
+
+void TRVGraphControl::FourierOptionsDialog()
+{
+    FourierSettings settings = rv::FourierSettingsFrom(Data);
+    if (rv::ShowFourierDialog(rv::TopWindow(), settings, _("Fourier options")) != rv::kDialogOk)
+        return;
+    PushDiagramUndo(DiagUndoItem::kUndoFunctions | DiagUndoItem::kUndoOptions);
+    const bool recording = rv::IsMacroRecording();
+    const DiagDataObj reference = recording ? rv::OptionsCopy(Data) : DiagDataObj();
+    if (!rv::ApplyFourierSettings(settings, Data)) {
+        rv::Warn(_("Invalid values entered, operation cancelled."), wxString::FromAscii(rv::kProductCaption));
+    } else {
+        const std::int32_t kind = settings.Result & rv::kFourierKindMask;
+        if (kind == rv::kFourierSymmetric || kind == rv::kFourierPositive) {
+            Functions.GetCurrent()->term = Data.PostProcTerm.GetText();
+            AutoScale();
+        }
+        if (recording) {
+            rv::RecordMacroCommand("CMD_MODIFYFOURIERSETTINGS", GetId());
+            if (XmlNodeObj* step = rv::GetCurrentMacroStep())
+                rv::WriteDiagramSettingsXml(Data, step, &reference);
+        }
+        Refresh(false);
+    }
+    NotifyModified();
+}

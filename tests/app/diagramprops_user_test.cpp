@@ -1,0 +1,227 @@
+// Diagram properties and Fourier mode as a user reaches them, in a worksheet the program opened
+// from its file: each command chosen through the menu bar, enabled as the menu shows it while the
+// diagram has the focus, its dialog answered inside the real modal loop; the diagram changes, the
+// worksheet is modified and its file keeps the change. A double click on the diagram's title opens
+// the properties at the "Styles" page.
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <wx/docview.h>
+#include <wx/modalhook.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "apptest.h"
+#include "diagram/graphcontrol.h"
+#include "dialogs/darstellungdlg.h"
+#include "dialogs/fourierdlg.h"
+#include "editor/edit.h"
+#include "support/dialogguard.h"
+#include "support/support.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+
+namespace rv::test {
+namespace {
+
+// Answers the one dialog of the command: `answer` sets its controls and names the button pressed.
+class DialogAnswer : public wxModalDialogHook {
+public:
+    explicit DialogAnswer(std::function<int(TRVHilfeDlg&)> answer) : answer_(std::move(answer)) { Register(); }
+    ~DialogAnswer() override { Unregister(); }
+    int opened = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* d = dynamic_cast<TRVHilfeDlg*>(dialog);
+        if (d == nullptr || opened > 0) {
+            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+            return wxID_CANCEL;
+        }
+        ++opened;
+        const int button = answer_(*d);
+        d->CallAfter([d, button] {
+            wxWindow* pressed = d->FindWindow(button);
+            wxCommandEvent press(wxEVT_BUTTON, button);
+            press.SetEventObject(pressed);
+            pressed->GetEventHandler()->ProcessEvent(press);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { }
+
+private:
+    std::function<int(TRVHilfeDlg&)> answer_;
+    RealModalLoop realLoops_;
+};
+
+TRVGraphControl* FirstDiagram(TRVView* view)
+{
+    for (wxWindow* child : view->GetEditor()->GetChildren())
+        if (auto* diagram = dynamic_cast<TRVGraphControl*>(child))
+            return diagram;
+    return nullptr;
+}
+
+class DiagramPropertiesUserTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        before = wxGetApp().GetDocManager()->GetDocumentsVector();
+        path = (folder / "diagram.kvx").string();
+        view = Reopen(nullptr);
+        ASSERT_NE(view, nullptr);
+        diagram = FirstDiagram(view);
+        ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
+        frame = user::MenuFrame();
+        ASSERT_NE(frame, nullptr);
+    }
+
+    void TearDown() override
+    {
+        for (wxDocument* made : wxGetApp().GetDocManager()->GetDocumentsVector()) {
+            if (std::find(before.begin(), before.end(), made) != before.end())
+                continue;
+            if (auto* madeView = dynamic_cast<TRVView*>(made->GetFirstView()))
+                madeView->ClearModified();
+            made->Modify(false);
+            wxGetApp().GetDocManager()->CloseDocument(made, true);
+        }
+        Settle();
+    }
+
+    // Saves the open worksheet (a new one when there is none), closes it and opens its file as
+    // the program opens a file.
+    TRVView* Reopen(TRVView* open)
+    {
+        RVDocManager& manager = *wxGetApp().GetDocManager();
+        wxDocument* document = open != nullptr ? open->GetDocument() : manager.CreateDocument(wxEmptyString, wxDOC_NEW);
+        EXPECT_NE(document, nullptr);
+        if (document == nullptr)
+            return nullptr;
+        Settle();
+        EXPECT_TRUE(document->OnSaveDocument(path));
+        if (auto* documentView = dynamic_cast<TRVView*>(document->GetFirstView()))
+            documentView->ClearModified();
+        document->Modify(false);
+        manager.CloseDocument(document, true);
+        Settle();
+        return OpenWorksheet(path);
+    }
+
+    // The command chosen through the menu bar while the diagram has the focus, answered.
+    void Choose(const char* name, std::function<int(TRVHilfeDlg&)> answer)
+    {
+        const int id = wxXmlResource::GetXRCID(name);
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        ASSERT_TRUE(user::IsEnabledInMenu(frame, id));
+        DialogAnswer hook(std::move(answer));
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        ASSERT_TRUE(user::ChooseMenu(frame, id));
+        ASSERT_TRUE(SettleUntil([&] { return hook.opened == 1; }));
+        Settle();
+    }
+
+    bool Modified()
+    {
+        return SettleUntil([&] { return view->GetDocument()->IsModified(); });
+    }
+
+    TemporaryDirectory folder;
+    std::string path;
+    wxDocVector before;
+    TRVView* view = nullptr;
+    TRVGraphControl* diagram = nullptr;
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(DiagramPropertiesUserTest, PropertiesFromTheMenuChangeTheDiagramAndItsFile)
+{
+    Choose("ICM_DIAGRAMOPTIONS", [](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_PUNKTE")->SetValue("321");
+        d.FindTextCtrl("ID_DIAGTEXT")->SetValue("mine");
+        d.FindCheckBox("ID_DIAGTITEL")->SetValue(true);
+        return int(wxID_OK);
+    });
+    EXPECT_EQ(diagram->Data.Points, 321);
+    EXPECT_STREQ(diagram->Data.Settings[0].Title.GetText(), L"mine");
+    EXPECT_TRUE(Modified()) << "the worksheet is modified";
+
+    view = Reopen(view);
+    ASSERT_NE(view, nullptr);
+    TRVGraphControl* reopened = FirstDiagram(view);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->Data.Points, 321);
+    EXPECT_STREQ(reopened->Data.Settings[0].Title.GetText(), L"mine");
+    EXPECT_NE(reopened->Data.Settings[0].Mode & DiagramSettings::kModeCustomTitle, 0);
+}
+
+TEST_F(DiagramPropertiesUserTest, FourierModeFromTheMenuSetsUpTheSumAndItsFileKeepsIt)
+{
+    Choose("ICM_FOURDIALOG", [](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_FOUTEXT")->SetValue("0.5");
+        d.FindTextCtrl("ID_FOUOBW")->SetValue("5");
+        d.FindRadioButton("ID_SW31")->SetValue(true);
+        return int(wxID_OK);
+    });
+    EXPECT_EQ(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    EXPECT_STREQ(diagram->Data.PostProcTerm.GetText(), L"2\\pi*y+1\\2");
+    EXPECT_EQ(diagram->Data.PostProc, 1);
+    EXPECT_TRUE(Modified()) << "the worksheet is modified";
+
+    view = Reopen(view);
+    ASSERT_NE(view, nullptr);
+    TRVGraphControl* reopened = FirstDiagram(view);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    EXPECT_EQ(reopened->Data.Range.Start, 0.5);
+    EXPECT_EQ(reopened->Data.Range.End, 5.5);
+    EXPECT_STREQ(reopened->Data.PostProcTerm.GetText(), L"2\\pi*y+1\\2");
+    EXPECT_STREQ(reopened->Data.Settings[0].Title.GetText(), L"Fourier summing-Values 0 to 1");
+    EXPECT_EQ(reopened->Data.Settings[0].XAxes.Slot(0).Max, 1.5);
+
+    // Fourier mode shows ticked in the menu now.
+    diagram = reopened;
+    frame = user::MenuFrame();
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    const wxString item = user::MenuPathOf(frame, XRCID("ICM_FOURDIALOG"));
+    ASSERT_FALSE(item.empty());
+    ASSERT_TRUE(user::IsEnabledInMenu(frame, item));
+    EXPECT_TRUE(user::FindMenuItem(frame, item)->IsChecked());
+}
+
+TEST_F(DiagramPropertiesUserTest, ADoubleClickOnTheTitleOpensTheStylesPage)
+{
+    // The window moves to the worksheet's left edge, inside the small virtual screen.
+    diagram->Move(0, diagram->GetPosition().y);
+    Settle();
+    const RVDiagObj& first = diagram->GetDiagram(false);
+    wxPoint title(-1, -1);
+    const wxSize size = diagram->GetClientSize();
+    for (int y = 0; y < size.y && title.x < 0; y += 2)
+        for (int x = 0; x < size.x; x += 2)
+            if (first.HitTitle(x, y) && first.HitTitle(x + 4, y + 4)) {
+                title = wxPoint(x + 2, y + 2);
+                break;
+            }
+    ASSERT_GE(title.x, 0) << "the diagram shows its title";
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    wxString page;
+    DialogAnswer hook([&page](TRVHilfeDlg& d) {
+        const auto* book = dynamic_cast<wxNotebook*>(d.FindWindow(XRCID("ID_NOTEBOOK")));
+        page = book->GetPageText(static_cast<std::size_t>(book->GetSelection()));
+        return int(wxID_CANCEL);
+    });
+    user::DoubleClick(diagram, title);
+    ASSERT_TRUE(SettleUntil([&] { return hook.opened == 1; }));
+    EXPECT_EQ(page, "Styles");
+}
+
+} // namespace
+} // namespace rv::test
