@@ -13,6 +13,7 @@
 #include <wx/dcmemory.h>
 #include <wx/init.h>
 
+#include "benchtoolkit.h"
 #include "diagram/dcdiagram.h"
 
 namespace {
@@ -20,22 +21,6 @@ namespace {
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
 constexpr int kGraphs = 10;
-
-// Starts the toolkit once, unless another benchmark of this program already has; false when there
-// is no display.
-bool StartToolkit()
-{
-    static const bool started = [] {
-        if (wxTheApp != nullptr)
-            return true;
-        int argc = 1;
-        static char name[] = "rv_bench";
-        static char* argv[] = { name, nullptr };
-        wxApp::SetInstance(new wxApp());
-        return wxEntryStart(argc, argv);
-    }();
-    return started;
-}
 
 struct Picture {
     Picture()
@@ -95,7 +80,7 @@ struct Picture {
 
 void BM_DiagramFrameLayoutAndDraw(benchmark::State& state)
 {
-    if (!StartToolkit()) {
+    if (!rv::bench::StartToolkit()) {
         state.SkipWithError("no display");
         return;
     }

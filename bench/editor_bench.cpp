@@ -20,6 +20,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "benchtoolkit.h"
 #include "editor/bruch.h"
 #include "editor/dcmeasurer.h"
 #include "editor/edit.h"
@@ -30,19 +31,6 @@ namespace {
 
 constexpr int kView = rv::kViewTypeset | rv::kViewMarkLabels;
 constexpr int kWorksheetEditor = 8;
-
-// Starts the toolkit once; false when there is no display.
-bool StartToolkit()
-{
-    static const bool started = [] {
-        int argc = 1;
-        static char name[] = "rv_bench";
-        static char* argv[] = { name, nullptr };
-        wxApp::SetInstance(new wxApp());
-        return wxEntryStart(argc, argv);
-    }();
-    return started;
-}
 
 std::wstring LineText(int i)
 {
@@ -100,7 +88,7 @@ struct Sheet {
 
 void BM_EditorTypesetWorksheet(benchmark::State& state)
 {
-    if (!StartToolkit()) {
+    if (!rv::bench::StartToolkit()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
@@ -116,7 +104,7 @@ BENCHMARK(BM_EditorTypesetWorksheet)->Arg(100)->Arg(10000)->Unit(benchmark::kMil
 
 void BM_EditorRetypesetOneLine(benchmark::State& state)
 {
-    if (!StartToolkit()) {
+    if (!rv::bench::StartToolkit()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
@@ -178,7 +166,7 @@ struct EditorWindow {
 
 void BM_EditorTypeAndRepaint(benchmark::State& state)
 {
-    if (!StartToolkit()) {
+    if (!rv::bench::StartToolkit()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }

@@ -10,27 +10,13 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "benchtoolkit.h"
 #include "diagram/dcdiagram.h"
 #include "diagram/dcgraph.h"
 #include "diagram/diagundo.h"
 #include "diagram/rvdiagobj.h"
 
 namespace {
-
-// Starts the toolkit once (or finds it started by another benchmark); false without a display.
-bool StartToolkit()
-{
-    static const bool started = [] {
-        if (wxTheApp != nullptr)
-            return true;
-        int argc = 1;
-        static char name[] = "rv_bench";
-        static char* argv[] = { name, nullptr };
-        wxApp::SetInstance(new wxApp());
-        return wxEntryStart(argc, argv);
-    }();
-    return started;
-}
 
 GraphDataObj Wave(int n, double phase, int colour)
 {
@@ -61,7 +47,7 @@ int RedPixels(const wxBitmap& bitmap)
 
 void BM_PaintTenGraphs(benchmark::State& state)
 {
-    if (!StartToolkit()) {
+    if (!rv::bench::StartToolkit()) {
         state.SkipWithError("no display");
         return;
     }

@@ -18,6 +18,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "benchtoolkit.h"
 #include "diagram/graphcontrol.h"
 #include "editor/edit.h"
 #include "view/rvprintout.h"
@@ -26,21 +27,6 @@ namespace {
 
 constexpr int kLines = 10000;
 constexpr int kDiagrams = 20;
-
-// The toolkit, started once unless another benchmark of the program started it.
-bool HaveToolkit()
-{
-    static const bool started = [] {
-        if (wxTheApp != nullptr)
-            return true;
-        int argc = 1;
-        static char name[] = "rv_bench";
-        static char* argv[] = { name, nullptr };
-        wxApp::SetInstance(new wxApp());
-        return wxEntryStart(argc, argv);
-    }();
-    return started;
-}
 
 std::wstring LineText(int i)
 {
@@ -92,7 +78,8 @@ struct Sheet {
 
 Sheet* TheSheet()
 {
-    static std::unique_ptr<Sheet> sheet = [] { return HaveToolkit() ? std::make_unique<Sheet>() : nullptr; }();
+    static std::unique_ptr<Sheet> sheet
+        = [] { return rv::bench::StartToolkit() ? std::make_unique<Sheet>() : nullptr; }();
     return sheet.get();
 }
 

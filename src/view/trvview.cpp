@@ -98,7 +98,7 @@ wxBEGIN_EVENT_TABLE(TRVView, wxView)
     EVT_MENU(rv::Recordable("CMD_NEWGRAPH"), TRVView::Recorded<&TRVView::OnNewGraph>)
     EVT_UPDATE_UI(XRCID("CMD_NEWGRAPH"), TRVView::OnUpdateWorksheetFocused)
     EVT_MENU(rv::Recordable("CMD_UPDATEGRAPH"), TRVView::Recorded<&TRVView::OnUpdateGraph>)
-    EVT_UPDATE_UI(XRCID("CMD_UPDATEGRAPH"), TRVView::OnUpdateWorksheetFocused)
+    EVT_UPDATE_UI(XRCID("CMD_UPDATEGRAPH"), TRVView::OnUpdateUpdateGraph)
     EVT_MENU(XRCID(rv::icm::kClearModified), TRVView::OnClearModified)
     EVT_MENU(XRCID("ICM_LABELENTRY"), TRVView::OnLabelEntry)
     EVT_UPDATE_UI(XRCID("ICM_LABELENTRY"), TRVView::OnUpdateLabelEntry)
@@ -433,4 +433,14 @@ void TRVView::OnUpdateEditorFocused(wxUpdateUIEvent& event)
 void TRVView::OnUpdateWorksheetFocused(wxUpdateUIEvent& event)
 {
     event.Enable(editor_ != nullptr && GetFocusWindow(false) == editor_);
+}
+
+// Update graph also runs with the active diagram focused: it then calculates the diagram's
+// current graph (the road OnUpdateGraph takes), which the editor's rule alone would leave greyed.
+void TRVView::OnUpdateUpdateGraph(wxUpdateUIEvent& event)
+{
+    wxWindow* focus = GetFocusWindow(false);
+    const bool diagramFocused = activeDiagram_ != nullptr && focus != nullptr
+        && (focus == activeDiagram_ || activeDiagram_->IsDescendant(focus));
+    event.Enable(editor_ != nullptr && (focus == editor_ || diagramFocused));
 }

@@ -194,6 +194,7 @@ private:
     void OnClearModified(wxCommandEvent& event);
     void OnUpdateEditorFocused(wxUpdateUIEvent& event);
     void OnUpdateWorksheetFocused(wxUpdateUIEvent& event);
+    void OnUpdateUpdateGraph(wxUpdateUIEvent& event);
     // A recordable command of the view's own table: the handler runs with the recorder's
     // in-dispatch flag set, and a command it did not skip becomes one macro step.
     template <void (TRVView::*Handler)(wxCommandEvent&)> void Recorded(wxCommandEvent& event);

@@ -14,6 +14,8 @@
 #include <wx/tokenzr.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include "support/settle.h"
 
@@ -306,6 +308,89 @@ void DoubleClick(wxWindow* window, const wxPoint& point)
     Deliver();
     simulator.MouseDblClick();
     Deliver();
+}
+
+void Drag(wxWindow* window, const wxPoint& from, const wxPoint& to)
+{
+    const wxPoint start = window->ClientToScreen(from);
+    const wxPoint end = window->ClientToScreen(to);
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(start);
+    Deliver();
+    simulator.MouseDown();
+    Deliver();
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps; ++i) {
+        simulator.MouseMove(start.x + (end.x - start.x) * i / kSteps, start.y + (end.y - start.y) * i / kSteps);
+        Deliver();
+    }
+    simulator.MouseUp();
+    Deliver();
+}
+
+namespace {
+
+// Clicks the item with `id` of a pop-up menu that shows, opening the submenu that holds it first.
+// A pop-up runs its own event loop until it closes, so this runs from inside that loop; whatever
+// fails closes the menu, or the loop would never end.
+bool ClickPopupItem(wxMenu* popup, int id)
+{
+    wxMenu* owner = nullptr;
+    wxMenuItem* item = popup->FindItem(id, &owner);
+    bool chosen = false;
+    if (item != nullptr && owner != nullptr) {
+        std::vector<Step> steps;
+        if (owner != popup) {
+            for (wxMenuItem* entry : popup->GetMenuItems()) {
+                if (entry->GetSubMenu() == owner) {
+                    steps.push_back({ popup, entry, owner, entry->GetMenuItem() });
+                }
+            }
+        }
+        steps.push_back({ owner, item, nullptr, item->GetMenuItem() });
+        if (steps.size() == (owner != popup ? 2u : 1u) && OpenPath(steps, steps.size() - 1)) {
+            const std::optional<wxRect> rect = SettledScreenRect(item->GetMenuItem());
+            if (rect && ItemShownEnabled(item)) {
+                ClickAt(rect->GetPosition() + wxSize(rect->width / 2, rect->height / 2));
+                chosen = true;
+            }
+        }
+    }
+    wxUIActionSimulator simulator;
+    for (int i = 0; i < 4 && IsMapped(popup->m_menu); ++i) {
+        simulator.Char(WXK_ESCAPE);
+        Deliver();
+        SettleUntil([&] { return !IsMapped(popup->m_menu); }, 1000ms);
+    }
+    return chosen;
+}
+
+} // namespace
+
+bool ChooseFromContextMenu(wxWindow* window, const wxPoint& point, int id)
+{
+    bool opened = false;
+    bool chosen = false;
+    const auto onOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        wxMenu* menu = event.GetMenu();
+        if (opened || menu == nullptr || !event.IsPopup()) {
+            return;
+        }
+        opened = true;
+        window->CallAfter([&chosen, menu, id] { chosen = ClickPopupItem(menu, id); });
+    };
+    window->Bind(wxEVT_MENU_OPEN, onOpen);
+    // The command chosen may destroy the window (a window deleting itself from its own menu).
+    const wxWeakRef<wxWindow> alive(window);
+    Click(window, point, wxMOUSE_BTN_RIGHT);
+    SettleUntil([&] { return opened; }, 2000ms);
+    Settle();
+    if (alive) {
+        window->Unbind(wxEVT_MENU_OPEN, onOpen);
+    }
+    EXPECT_TRUE(opened) << "no pop-up menu opened";
+    return chosen;
 }
 
 wxMenuItem* FindMenuItem(wxFrame* frame, const wxString& path)

@@ -47,6 +47,16 @@ void Type(const wxString& text);
 void Click(wxWindow* window, const wxPoint& point, int button = wxMOUSE_BTN_LEFT);
 void DoubleClick(wxWindow* window, const wxPoint& point);
 
+// A press of the left button at `from`, the pointer moved to `to` in a few steps as a hand moves
+// it, and the release there. The points are taken on the screen before the drag starts, so a
+// window that moves with the drag does not carry the pointer along.
+void Drag(wxWindow* window, const wxPoint& from, const wxPoint& to);
+
+// A right click at `point` of `window` and, while the pop-up menu it opens shows, a click on the
+// item with `id` (in the menu or in one of its submenus, opened by resting on it). True when the
+// item was shown enabled and chosen; otherwise the menu is closed again with Escape.
+bool ChooseFromContextMenu(wxWindow* window, const wxPoint& point, int id);
+
 // A menu item named by the labels from the menu bar down, as the menus show them without the
 // mnemonics and accelerators: "Edit/Replace...", "View/Comment font/Bold". nullptr when the
 // frame's menu bar has no such item.

@@ -1,0 +1,237 @@
+// The diagram window as a user works it, in a worksheet the program opened: clicks, drags and keys
+// through the display server, its context menus, and the diagram commands chosen through the menu
+// bar while the diagram has the focus.
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "apptest.h"
+#include "diagram/graphcontrol.h"
+#include "dialogs/labeldlg.h"
+#include "editor/edit.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+
+namespace rv::test {
+namespace {
+
+class DiagramUserTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RVDocManager& manager = *wxGetApp().GetDocManager();
+        before = manager.GetDocumentsVector();
+        document = manager.CreateDocument(wxEmptyString, wxDOC_NEW);
+        ASSERT_NE(document, nullptr);
+        Settle();
+        view = ActiveWorksheet();
+        ASSERT_NE(view, nullptr);
+        editor = view->GetEditor();
+        frame = user::MenuFrame();
+        ASSERT_NE(frame, nullptr);
+        diagram = view->GetActiveDiagram();
+        ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
+        // The legend stands at the window's right edge, beyond the small virtual screen.
+        diagram->Move(0, diagram->GetPosition().y);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        user::Type("g = X");
+        ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()) == L"g = X"; }));
+        user::Press('G', wxMOD_CONTROL); // New graph
+        ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"g") != nullptr; }));
+        document->Modify(false);
+        view->ClearModified();
+    }
+
+    void TearDown() override
+    {
+        for (wxDocument* made : wxGetApp().GetDocManager()->GetDocumentsVector()) {
+            if (std::find(before.begin(), before.end(), made) != before.end())
+                continue;
+            if (auto* madeView = dynamic_cast<TRVView*>(made->GetFirstView()))
+                madeView->ClearModified();
+            made->Modify(false);
+            wxGetApp().GetDocManager()->CloseDocument(made, true);
+        }
+        Settle();
+    }
+
+    // The diagram selected by a first click and holding the keyboard focus.
+    void SelectDiagram()
+    {
+        user::Click(diagram, kBody);
+        ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+    }
+
+    int CaretLine()
+    {
+        int from = 0;
+        int to = 0;
+        editor->GetSelectionOffsets(from, to);
+        return editor->GetLineFromOffset(from);
+    }
+
+    // A point on the window outside the plot, the legend and the grip handles.
+    const wxPoint kBody { 4, 100 };
+
+    wxDocVector before;
+    wxDocument* document = nullptr;
+    TRVView* view = nullptr;
+    TRVEdit* editor = nullptr;
+    wxFrame* frame = nullptr;
+    TRVGraphControl* diagram = nullptr;
+};
+
+TEST_F(DiagramUserTest, AFirstClickSelectsAndALongDragMovesTheWindow)
+{
+    ASSERT_FALSE(diagram->IsSelected());
+    const wxPoint start = diagram->GetPosition();
+    user::Click(diagram, kBody);
+    ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
+    EXPECT_EQ(diagram->GetPosition(), start) << "a first click only selects";
+    EXPECT_FALSE(document->IsModified());
+
+    // Within ten pixels nothing moves; beyond, the window follows the drag.
+    user::Drag(diagram, kBody, kBody + wxPoint(8, 8));
+    Settle();
+    EXPECT_EQ(diagram->GetPosition(), start);
+    EXPECT_FALSE(document->IsModified());
+    user::Drag(diagram, kBody, kBody + wxPoint(40, 0));
+    EXPECT_TRUE(SettleUntil([&] { return diagram->GetPosition() == start + wxPoint(40, 0); }))
+        << "at " << diagram->GetPosition().x << "," << diagram->GetPosition().y;
+    EXPECT_TRUE(SettleUntil([&] { return document->IsModified(); }));
+}
+
+TEST_F(DiagramUserTest, ArrowKeysStepTheDataCursorThroughThePoints)
+{
+    SelectDiagram();
+    ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_LEFT")));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    const unsigned first = diagram->GetActiveDiag().GetCurrentPointIndex();
+    EXPECT_EQ(first, 0u);
+    user::Press(WXK_RIGHT);
+    EXPECT_TRUE(SettleUntil([&] { return diagram->GetActiveDiag().GetCurrentPointIndex() == 1u; }));
+    user::Press(WXK_RIGHT);
+    user::Press(WXK_LEFT);
+    EXPECT_TRUE(SettleUntil([&] { return diagram->GetActiveDiag().GetCurrentPointIndex() == 1u; }));
+    user::Press(WXK_LEFT);
+    user::Press(WXK_LEFT);
+    EXPECT_TRUE(SettleUntil([&] { return diagram->GetActiveDiag().GetCurrentPointIndex() == 0u; }))
+        << "the cursor stops at the first point";
+    EXPECT_FALSE(diagram->GetStatusText().empty()) << "the readout shows the point";
+}
+
+TEST_F(DiagramUserTest, TheContextMenusChooseDiagramAndGraphCommands)
+{
+    SelectDiagram();
+    RVDiagObj& d = diagram->GetDiagram(false);
+    const wxPoint plot((d.left + d.right) / 2, (d.top + d.bottom) / 2);
+    // An item of a submenu: the label dialog opens for the new label.
+    ASSERT_EQ(diagram->Data.Labels.GetLastIndex(), -1);
+    class LabelAnswer : public wxExpectModalBase<TRVLabelDlg, LabelAnswer> {
+    protected:
+        int OnInvoked(TRVLabelDlg* /*dialog*/) const override { return wxID_OK; }
+    };
+    bool chosen = false;
+    wxTEST_DIALOG(
+        chosen = user::ChooseFromContextMenu(diagram, plot, wxXmlResource::GetXRCID("ICM_ADDLABEL")), LabelAnswer());
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(diagram->Data.Labels.GetLastIndex(), 0) << "one label added";
+
+    // A legend row offers the graph's own menu.
+    const FunkMenueObj& legend = diagram->GetLegend();
+    ASSERT_FALSE(legend.GetRows().empty());
+    const MenueItemObj& row = legend.GetRows()[0];
+    const wxPoint onRow(legend.left + (row.left + row.right) / 2, legend.top + (row.top + row.bottom) / 2);
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    EXPECT_TRUE(user::ChooseFromContextMenu(diagram, onRow, wxXmlResource::GetXRCID("CMD_DELETEGRAPH")));
+    EXPECT_TRUE(SettleUntil([&] { return diagram->Data.Graphs.GetGraphCount() == 0; }));
+
+    // The window deleted from its own menu goes once the menu has closed.
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    bool gone = false;
+    wxTEST_DIALOG(
+        {
+            chosen = user::ChooseFromContextMenu(diagram, plot, wxXmlResource::GetXRCID("ICM_DELDIAG"));
+            gone = SettleUntil([&] { return view->GetActiveDiagram() == nullptr; });
+        },
+        wxExpectModal<wxMessageDialog>(wxYES).Describe("Delete active window ?"));
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(gone);
+    diagram = nullptr;
+}
+
+TEST_F(DiagramUserTest, AutomaticYAndIncreaseRangeFromTheMenuBar)
+{
+    SelectDiagram();
+    const int autoY = wxXmlResource::GetXRCID("CMD_AUTOY");
+    ASSERT_TRUE(user::IsEnabledInMenu(frame, autoY));
+    const bool wasAuto = (diagram->Data.AutoMode & DiagramOptions::kAutoScaleY) != 0;
+    ASSERT_TRUE(user::ChooseMenu(frame, autoY));
+    EXPECT_TRUE(SettleUntil([&] { return ((diagram->Data.AutoMode & DiagramOptions::kAutoScaleY) != 0) != wasAuto; }));
+    EXPECT_TRUE(SettleUntil([&] { return document->IsModified(); }));
+
+    const AxisRec& x = diagram->Data.Settings[0].XAxes.Slot(0);
+    const double width = x.Max - x.Min;
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    const int increase = wxXmlResource::GetXRCID("CMD_INCREASE");
+    ASSERT_TRUE(user::IsEnabledInMenu(frame, increase));
+    ASSERT_TRUE(user::ChooseMenu(frame, increase));
+    EXPECT_TRUE(SettleUntil([&] { return x.Max - x.Min < width * 0.75; })) << "it zooms in: 5/7 of the range stay";
+    EXPECT_EQ(diagram->Data.AutoMode & (DiagramOptions::kAutoScaleX | DiagramOptions::kAutoScaleY), 0);
+
+    // Without the focus the diagram's commands are greyed.
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    EXPECT_FALSE(user::IsEnabledInMenu(frame, increase));
+}
+
+// Update graph with the diagram focused calculates the diagram's current graph, wherever the
+// caret is, and puts the caret on that graph's line.
+TEST_F(DiagramUserTest, UpdateGraphWithTheDiagramFocusedCalculatesItsCurrentGraph)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press(WXK_END, wxMOD_CONTROL);
+    user::Press(WXK_RETURN);
+    user::Type("h = 2");
+    ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()).find(L"h = 2") != std::wstring::npos; }));
+    // The graph's function changes in the text; the graph keeps the old points until updated.
+    const int offset = editor->GetLineStartOffset(0) + 4;
+    editor->SetSelectionOffsets(offset, offset + 1, true);
+    user::Type("3*X");
+    ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()).rfind(L"g = 3*X", 0) == 0; }));
+    editor->SetSelectionOffsets(editor->GetLineStartOffset(1), editor->GetLineStartOffset(1), true);
+    ASSERT_EQ(CaretLine(), 1);
+
+    SelectDiagram();
+    const int update = wxXmlResource::GetXRCID("CMD_UPDATEGRAPH");
+    ASSERT_TRUE(user::IsEnabledInMenu(frame, update));
+    ASSERT_TRUE(user::ChooseMenu(frame, update));
+    const GraphDataObj* g = nullptr;
+    EXPECT_TRUE(SettleUntil([&] {
+        g = diagram->FindGraph(L"g");
+        return g != nullptr && g->GetCount() > 1 && g->GetX(1) != 0 && g->GetY(1).re == 3 * g->GetX(1);
+    })) << "the graph is calculated again";
+    EXPECT_EQ(CaretLine(), 0) << "the caret goes to the graph's line";
+
+    // A current graph that no line names: a message, and the graphs stay.
+    editor->SetSelectionOffsets(editor->GetLineStartOffset(0), editor->GetLineStartOffset(0) + 1, true);
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("k");
+    ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()).rfind(L"k = 3*X", 0) == 0; }));
+    SelectDiagram();
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = user::ChooseMenu(frame, update),
+        wxExpectModal<wxMessageDialog>(wxID_OK).Describe(
+            "Graph specified as function parameter not found in current diagram !"));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 1);
+    EXPECT_NE(diagram->FindGraph(L"g"), nullptr);
+}
+
+} // namespace
+} // namespace rv::test
