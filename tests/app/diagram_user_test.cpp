@@ -6,6 +6,7 @@
 #include <wx/docview.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
@@ -60,12 +61,21 @@ protected:
         Settle();
     }
 
+    // Two presses in one spot within the double-click time are a double click, which opens the
+    // diagram's properties: presses meant apart wait it out.
+    static void WaitOutDoubleClick()
+    {
+        wxMilliSleep(600);
+        Settle();
+    }
+
     // The diagram selected by a first click and holding the keyboard focus.
     void SelectDiagram()
     {
         user::Click(diagram, kBody);
         ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
         ASSERT_TRUE(user::FocusForKeys(diagram));
+        WaitOutDoubleClick();
     }
 
     int CaretLine()
@@ -97,10 +107,12 @@ TEST_F(DiagramUserTest, AFirstClickSelectsAndALongDragMovesTheWindow)
     EXPECT_FALSE(document->IsModified());
 
     // Within ten pixels nothing moves; beyond, the window follows the drag.
+    WaitOutDoubleClick();
     user::Drag(diagram, kBody, kBody + wxPoint(8, 8));
     Settle();
     EXPECT_EQ(diagram->GetPosition(), start);
     EXPECT_FALSE(document->IsModified());
+    WaitOutDoubleClick();
     user::Drag(diagram, kBody, kBody + wxPoint(40, 0));
     EXPECT_TRUE(SettleUntil([&] { return diagram->GetPosition() == start + wxPoint(40, 0); }))
         << "at " << diagram->GetPosition().x << "," << diagram->GetPosition().y;
