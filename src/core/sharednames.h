@@ -56,6 +56,8 @@ inline constexpr char kSelectFunction[] = "ICM_SELECTFUNCTION";
 inline constexpr char kZoom[] = "ICM_ZOOM";
 // The next step of a macro being played.
 inline constexpr char kMacro[] = "ICM_MACRO";
+// An editor asks for the value of a line (its number from 1 in the event's integer).
+inline constexpr char kWertBerechnen[] = "ICM_WERTBERECHNEN";
 
 } // namespace icm
 } // namespace rv

@@ -9,7 +9,10 @@
 
 class FunctionArrObj;
 class SolverObj;
+class TRVDocument;
+class TRVEdit;
 struct InteractiveSolverJob;
+struct ParserFehlerRec;
 
 class PanelHostRole {
 public:
@@ -29,4 +32,21 @@ public:
     // Writes the equations back in place of the lines the text target's selection touches and
     // selects them; with a solver that reports an error, shows its message instead.
     virtual void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver) = 0;
+
+    // What the single-value and submodules panels need besides; a host that serves only the
+    // other panels keeps these neutral.
+    //
+    // The editor's lines (null: the worksheet editor) into the list; the caret's entry becomes
+    // current.
+    virtual bool ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* /*editor*/)
+    {
+        ReadCurrentFunctions(list, allLines);
+        return true;
+    }
+    // The message of an evaluation error; with offerPosition the user may jump to the fault in
+    // the editor.
+    virtual void ShowCalcError(const ParserFehlerRec& /*err*/, bool /*offerPosition*/, TRVEdit* /*editor*/) { }
+    // The worksheet's document (its submodule list, its file name, its modified state); null
+    // when the worksheet is closing.
+    virtual TRVDocument* GetWorksheetDocument() { return nullptr; }
 };

@@ -246,6 +246,15 @@ bool IsRegularFile(const wxString& path)
     return file != nullptr;
 }
 
+wxString ResolveSubmodule(const wxString& name, const wxString& documentPath)
+{
+    wxFileName file(name);
+    if (file.IsRelative() && !documentPath.empty())
+        file.MakeAbsolute(wxFileName(documentPath).GetPath());
+    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
+    return file.GetFullPath();
+}
+
 } // namespace rv
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVDocument, wxDocument);

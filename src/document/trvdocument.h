@@ -97,4 +97,8 @@ namespace rv {
 // check is the one of the program's file access, so what passes here is what a load opens.
 bool IsRegularFile(const wxString& path);
 
+// A submodule name found in a worksheet, taken relative to the worksheet's own folder (none:
+// as it stands), with "." and ".." folded away.
+wxString ResolveSubmodule(const wxString& name, const wxString& documentPath);
+
 } // namespace rv

@@ -33,6 +33,7 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_LEFT_UP(TRVEdit::OnLeftUp)
     EVT_LEFT_DCLICK(TRVEdit::OnLeftDClick)
     EVT_MOTION(TRVEdit::OnMotion)
+    EVT_LEAVE_WINDOW(TRVEdit::OnLeaveWindow)
     EVT_MOUSEWHEEL(TRVEdit::OnMouseWheel)
     EVT_MOUSE_CAPTURE_LOST(TRVEdit::OnCaptureLost)
     EVT_KEY_DOWN(TRVEdit::OnKeyDown)
@@ -120,9 +121,10 @@ void TRVEdit::Init(const ZahlFormatObj&, int mode)
 
 TRVEdit::~TRVEdit()
 {
-    // The find dialog is a child window and goes with the editor.
-    if (toolWindow != nullptr)
-        toolWindow->Destroy();
+    // The find dialog is a child window and goes with the editor; the value tip belongs to the
+    // top window.
+    hoverTimer_.Stop();
+    CloseValueTip();
 }
 
 std::vector<wxResizeableControl*> TRVEdit::ResizeableChildren()
@@ -719,10 +721,8 @@ void TRVEdit::OnKillFocus(wxFocusEvent& event)
     if (!IsPrinting())
         RefreshRect(GetCaretBoxRect().Inflate(1));
     UpdateCaretVisibility(false);
-    if (toolWindow != nullptr) {
-        toolWindow->Destroy();
-        toolWindow = nullptr;
-    }
+    hoverTimer_.Stop();
+    CloseValueTip();
     SetEditorStatusText(wxEmptyString, kCaretStatusField);
     event.Skip();
 }

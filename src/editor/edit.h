@@ -22,6 +22,8 @@
 #include <wx/event.h>
 #include <wx/fdrepdlg.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "core/sharednames.h"
 #include "editor/edittext.h"
@@ -29,10 +31,10 @@
 #include "editor/formulalayout.h"
 #include "editor/pages.h"
 #include "editor/textcalcwindow.h"
+#include "editor/toolwindow.h"
 #include "parser/parser.h"
 
 class BitArrObj;
-class ToolWindow;
 class TRVEdit;
 class wxResizeableControl;
 
@@ -53,6 +55,14 @@ inline constexpr int kEditModeKept = 4;
 inline constexpr int kViewLiveScroll = 16;
 inline constexpr int kDefaultViewOptions = kViewTypeset | kViewMarkLabels;
 
+// The value tip: the mouse rests this long on a line before its value is asked for, the tip
+// shows this long, and a move farther than this from where it was asked for closes it.
+inline constexpr int kHoverRestMs = 500;
+inline constexpr int kValueTipShowMs = 5000;
+inline constexpr int kValueTipKeepDistance = 5;
+// The tip stands this far right of the mouse.
+inline constexpr int kValueTipOffsetX = 10;
+
 // Page margins in millimetres of a new editor.
 inline constexpr int kDefaultPageMargin = 15;
 // Mouse x left of this (less the horizontal scroll) lies in the left margin.
@@ -67,6 +77,16 @@ inline constexpr unsigned char kPageBreakGrey = 192;
 inline int CaretHeight(int halfLine) { return halfLine * 10 / 6; }
 
 } // namespace rv
+
+// The one-shot timer of an editor's value tip: its expiry asks for a value or closes the tip.
+class EditTimer : public wxTimer {
+public:
+    explicit EditTimer(TRVEdit* owner = nullptr) : owner_(owner) { }
+    void Notify() override;
+
+private:
+    TRVEdit* owner_;
+};
 
 struct EditPageSetup {
     int pageWidth = 0; // millimetres; 0 = none
@@ -191,6 +211,20 @@ public:
     wxRect GetCaretBoxRect() const;
     // The pixel height of line i.
     int LineHeight(int i);
+
+    // The value tip (edittip.cpp). When the mouse rests on a line of the focused editor, the
+    // parent is asked for the line's value (ICM_WERTBERECHNEN with the line's number from 1,
+    // processed at once); what it answers through ShowValueTip shows beside the mouse until the
+    // next expiry, a key, a move away, a click, the mouse leaving or the focus going.
+    void CheckHoverValue();
+    void ShowValueTip(const wxString& text);
+    void CloseValueTip();
+    ToolWindow* GetValueTip() const { return toolWindow; }
+    EditTimer& GetHoverTimer() { return hoverTimer_; }
+    int GetHoverLine() const { return hoverLine_; }
+    wxPoint GetValueTipAnchor() const { return tipAnchor_; }
+    // The line under a client point: from the top line down to the one whose bottom passes y.
+    int LineUnderPoint(const wxPoint& point);
 
     // Keyboard editing and its macro steps (editkeys.cpp).
     bool ProcessEvent(wxEvent& event) override;
@@ -343,6 +377,12 @@ protected:
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    void OnLeaveWindow(wxMouseEvent& event);
+    // A move without a button: the tip closes when the mouse left its square, and the rest on a
+    // new line is timed.
+    void TrackHover(const wxPoint& point);
+    // The rest is timed anew on the line under the point.
+    void RestartHover(const wxPoint& point);
 
     std::uint8_t insertMode = 1;
     int viewOptions = rv::kDefaultViewOptions;
@@ -364,7 +404,13 @@ protected:
     int hScrollRange = 0;
     int vScrollLines = 1;
     EditPageSetup pageSetup;
-    ToolWindow* toolWindow = nullptr;
+    // The value tip; a child of the top window, which may destroy it first at the end.
+    wxWeakRef<ToolWindow> toolWindow;
+    EditTimer hoverTimer_ { this };
+    wxPoint tipAnchor_;
+    wxPoint motionPoint_; // where the last move without a button was, in client pixels
+    int hoverLine_ = 0;
+    int mouseLine_ = 0;
     FindData findData;
     wxFindReplaceData findDialogData { wxFR_DOWN };
     wxFindReplaceDialog* findDialog = nullptr;

@@ -94,6 +94,10 @@ void TRVEdit::OnLeftDown(wxMouseEvent& event)
 
 void TRVEdit::OnLeftUp(wxMouseEvent& event)
 {
+    if (toolWindow != nullptr)
+        CloseValueTip();
+    else
+        RestartHover(event.GetPosition());
     if (!mouseDown_) {
         event.Skip();
         return;
@@ -149,6 +153,8 @@ void TRVEdit::OnLeftDClick(wxMouseEvent& event)
 
 void TRVEdit::OnMotion(wxMouseEvent& event)
 {
+    if (!mouseDown_ && !IsPrinting())
+        TrackHover(event.GetPosition());
     if (!mouseDown_ || IsPrinting()) {
         event.Skip();
         return;

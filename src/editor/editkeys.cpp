@@ -172,10 +172,8 @@ void TRVEdit::OnChar(wxKeyEvent& event)
 
 void TRVEdit::OnKeyDown(wxKeyEvent& event)
 {
-    if (toolWindow != nullptr) {
-        toolWindow->Destroy();
-        toolWindow = nullptr;
-    }
+    hoverTimer_.Stop();
+    CloseValueTip();
     if (event.AltDown()) {
         event.Skip();
         return;

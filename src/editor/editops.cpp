@@ -150,7 +150,7 @@ void TRVEdit::RemoveChild(wxWindowBase* child)
     TRVTextCalc::RemoveChild(child);
     if (child == scrollTip_)
         scrollTip_ = nullptr;
-    if (child == toolWindow)
+    if (child == static_cast<wxWindowBase*>(toolWindow.get()))
         toolWindow = nullptr;
     if (!IsBeingDeleted())
         UpdateScrollbars(true, 0, true);

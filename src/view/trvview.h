@@ -50,6 +50,9 @@ class wxPrintData;
 namespace rv {
 // Lets the edit dialog's print button print through the active view (once per process).
 void InstallViewEditorPrinter();
+// The layouts of the side panels, which are also the names the child frame finds them by.
+inline constexpr char kSingleValuePanel[] = "pnlEinzelwert";
+inline constexpr char kSubmodulesPanel[] = "pnlSubmodules";
 } // namespace rv
 
 struct EquationsContent {
@@ -77,6 +80,7 @@ public:
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
 
     TRVDocument* GetRVDocument() const { return document_; }
+    TRVDocument* GetWorksheetDocument() override { return document_; }
     TRVEdit* GetEditor() const { return editor_; }
     TRVGraphControl* GetActiveDiagram() const { return activeDiagram_; }
     TRVGraphControl* GetLastUpdatedDiagram() const { return lastUpdatedDiagram_; }
@@ -124,7 +128,7 @@ public:
     // --- Function lines, submodules, single values (viewfunctions.cpp) ---
     // Line i of an editor (from 0) becomes entry i + 1; editor null means the worksheet editor.
     void SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor);
-    bool ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor);
+    bool ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor) override;
     void ReadCurrentFunctions(FunctionArrObj& list, bool allLines) override;
     bool ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor);
     // False when submodules nest deeper than 10 levels or a submodule could not be read.
@@ -146,7 +150,7 @@ public:
     void UpdateGraphs(bool activeOnly);
     // The message of an evaluation error; with offerPosition the user may jump to the fault in the
     // editor (null: the worksheet editor).
-    void ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor);
+    void ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor) override;
     // Graphs evaluate with the token cache, whose rewritten texts hold no positions of the typed
     // ones: an evaluation error of the job is found again on the typed texts for its position.
     void LocateCalcError(CalcJobRec& job);
@@ -211,7 +215,7 @@ private:
     void OnComputeValue(wxCommandEvent& event);
 
     // viewcalc.cpp: the calculation commands, and the label-entry and panel commands with their
-    // update-UI (disabled while their panels are not there).
+    // update-UI.
     void OnUpdateGraph(wxCommandEvent& event);
     void OnUpdateAllGraphs(wxCommandEvent& event);
     void OnNewGraph(wxCommandEvent& event);

@@ -17,6 +17,7 @@
 #include "diagram/funktioncalc.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/calcprogress.h"
+#include "dialogs/einzelwertpanel.h"
 #include "editor/edit.h"
 #include "parser/errorcodes.h"
 #include "parser/parser.h"
@@ -323,7 +324,12 @@ void TRVView::BracketLabels(FunctionArrObj* list, int from, int to)
 
 void TRVView::InsertResult(const wchar_t* text, int selFrom, int selTo)
 {
-    // The single-value panel, which would take a result for its own function, is not there yet.
+    // The single-value panel takes a result for the expression it evaluates itself.
+    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(FindPanel(rv::kSingleValuePanel));
+        panel != nullptr && panel->IsShown() && panel->IsOwnFunction()) {
+        panel->InsertText(text, selFrom, selTo);
+        return;
+    }
     if (textTarget_ == nullptr)
         textTarget_ = editor_;
     if (textTarget_ == nullptr)
@@ -399,10 +405,3 @@ void TRVView::OnNewGraph(wxCommandEvent& /*event*/)
     delete progress_;
     progress_ = nullptr;
 }
-
-// The commands below open panels that are not there yet; their menu items stay disabled until
-// they are.
-void TRVView::OnSubmodulesPanel(wxCommandEvent& /*event*/) { }
-void TRVView::OnUpdateSubmodulesPanel(wxUpdateUIEvent& event) { event.Enable(false); }
-void TRVView::OnSingleValuePanel(wxCommandEvent& /*event*/) { }
-void TRVView::OnUpdateSingleValuePanel(wxUpdateUIEvent& event) { event.Enable(false); }

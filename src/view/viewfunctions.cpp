@@ -5,11 +5,13 @@
 // stored as "[f]"), and its head may carry a parameter text from its first "(" on.
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
-#include <wx/tipwin.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/myapp.h"
 #include "core/formatstr.h"
+#include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
+#include "dialogs/einzelwertpanel.h"
 #include "editor/edit.h"
 #include "parser/parser.h"
 #include "parser/scan.h"
@@ -26,16 +28,6 @@ bool IsBlankOrControl(wchar_t c) { return c >= 1 && c <= 32; }
 bool IsWorksheetMode(TRVEdit* editor)
 {
     return editor == nullptr || editor->GetEditMode() == kEditModeKept || editor->GetEditMode() == kEditModeWorksheet;
-}
-
-// Submodule names found in a worksheet are taken relative to its own folder.
-wxString ResolveSubmodule(const wxString& name, const wxString& documentPath)
-{
-    wxFileName file(name);
-    if (file.IsRelative() && !documentPath.empty())
-        file.MakeAbsolute(wxFileName(documentPath).GetPath());
-    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
-    return file.GetFullPath();
 }
 
 } // namespace
@@ -243,14 +235,19 @@ void TRVView::OnComputeValue(wxCommandEvent& event)
     textTarget_ = editor;
     if (editor == nullptr)
         return;
-    // The single-value panel, which would take the request first, is not there yet.
-    wxString text;
-    if (ComputeValueText(editor, event.GetInt(), text)) {
-        // The editor's own value tip is not there yet: a tip that closes as the mouse moves on.
-        const wxPoint mouse = wxGetMousePosition();
-        wxRect bounds(mouse.x - 5, mouse.y - 5, 10, 10);
-        new wxTipWindow(editor, text, 300, nullptr, &bounds);
+    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(FindPanel(rv::kSingleValuePanel));
+        panel != nullptr && panel->IsShown()) {
+        panel->SetOwner(editor);
+        wxCommandEvent request(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kWertBerechnen));
+        request.SetEventObject(editor);
+        request.SetInt(event.GetInt());
+        panel->ProcessWindowEventLocally(request);
+    } else {
+        wxString text;
+        if (ComputeValueText(editor, event.GetInt(), text))
+            editor->ShowValueTip(text);
     }
-    if (editor == editor_ && editor_->IsModified())
+    // The editor may have gone while a message or the graph update ran.
+    if (editor == editor_ && editor_ != nullptr && editor_->IsModified())
         UpdateGraphs(false);
 }

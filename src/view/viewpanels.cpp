@@ -12,10 +12,12 @@
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "core/sharednames.h"
+#include "dialogs/einzelwertpanel.h"
 #include "dialogs/funktionspanel.h"
 #include "dialogs/labelentry.h"
 #include "dialogs/solverdlg.h"
 #include "dialogs/solverpanel.h"
+#include "dialogs/submodulespanel.h"
 #include "editor/edit.h"
 #include "solver/solverthread.h"
 #include "solver/solvertools.h"
@@ -79,6 +81,10 @@ void TRVView::DetachPanels()
         catalogue->DetachHost();
     if (auto* solver = dynamic_cast<TRVInteractiveSolverPanel*>(FindPanel(rv::kSolverPanel)))
         solver->DetachHost();
+    if (auto* values = dynamic_cast<TRVEinzelwertPanel*>(FindPanel(rv::kSingleValuePanel)))
+        values->DetachHost();
+    if (auto* submodules = dynamic_cast<TRVSubmodulesPanel*>(FindPanel(rv::kSubmodulesPanel)))
+        submodules->DetachHost();
     if (labelEntry_ != nullptr) {
         labelEntry_->DetachHost();
         labelEntry_->Destroy();
@@ -111,6 +117,33 @@ void TRVView::OnInteractiveSolverPanel(wxCommandEvent& /*event*/)
 }
 
 void TRVView::OnUpdateInteractiveSolverPanel(wxUpdateUIEvent& event) { TickPanel(event, rv::kSolverPanel); }
+
+void TRVView::OnSingleValuePanel(wxCommandEvent& /*event*/)
+{
+    TogglePanel(rv::kSingleValuePanel, [this](wxWindow* frame) -> wxWindow* {
+        EinzelwertContext context;
+        context.target = editor_;
+        context.history = document_ != nullptr ? &document_->GetSinglevalueHistory() : nullptr;
+        context.host = this;
+        context.separators = wxGetApp().GetSeparators();
+        return rv::LoadPanel(new TRVEinzelwertPanel(context), frame, rv::kSingleValuePanel);
+    });
+}
+
+void TRVView::OnUpdateSingleValuePanel(wxUpdateUIEvent& event) { TickPanel(event, rv::kSingleValuePanel); }
+
+void TRVView::OnSubmodulesPanel(wxCommandEvent& /*event*/)
+{
+    TogglePanel(rv::kSubmodulesPanel, [this](wxWindow* frame) -> wxWindow* {
+        SubmoduleList list;
+        list.host = this;
+        if (document_ != nullptr)
+            list.paths = document_->Submodules;
+        return rv::LoadPanel(new TRVSubmodulesPanel(list), frame, rv::kSubmodulesPanel);
+    });
+}
+
+void TRVView::OnUpdateSubmodulesPanel(wxUpdateUIEvent& event) { TickPanel(event, rv::kSubmodulesPanel); }
 
 void TRVView::OnLabelEntry(wxCommandEvent& /*event*/)
 {
