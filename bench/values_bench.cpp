@@ -1,0 +1,174 @@
+// Single values on large worksheets, as the program computes them:
+//   BM_ValueTipRequest  the value tip's request for one line of a 10,000-line worksheet that uses
+//                       a submodule: every line read into a function list, the submodule read
+//                       from its file, the one entry evaluated and its text made (aim: well under
+//                       100 ms)
+//   BM_ShowAll          "Show all" of the single-value panel over 1,000 named functions: the lines
+//                       read, each function evaluated and its line of the table written
+//
+// It runs on the program's own application object, so it needs a display: run under xvfb-run
+// when there is none (./bench.sh does). Without one, or when another benchmark started a bare
+// toolkit first, it is skipped.
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "dialogs/einzelwertpanel.h"
+#include "editor/edit.h"
+#include "parser/parser.h"
+#include "view/trvview.h"
+
+namespace {
+
+constexpr int kWorksheetLines = 10000;
+constexpr int kSubmoduleLines = 200;
+constexpr int kTableFunctions = 1000;
+
+// The program, started once on a fresh configuration unless a benchmark of the program started it.
+bool HaveProgram()
+{
+    static const bool started = [] {
+        if (wxTheApp != nullptr)
+            return dynamic_cast<MyApp*>(wxTheApp) != nullptr;
+        const wxString config = wxFileName::CreateTempFileName(wxT("rvbench"));
+        wxRemoveFile(config);
+        wxMkdir(config);
+        setenv("XDG_CONFIG_HOME", config.utf8_str(), 1);
+        int argc = 1;
+        static char name[] = "rv_bench";
+        static char* argv[] = { name, nullptr };
+        wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
+        if (!wxEntryStart(argc, argv))
+            return false;
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        return wxTheApp->CallOnInit();
+    }();
+    return started;
+}
+
+// A line of a large worksheet: functions that refer to each other and to the submodule, comments.
+std::wstring Line(int i)
+{
+    const std::wstring n = std::to_wstring(i);
+    switch (i % 4) {
+    case 0:
+        return L"f" + n + L" = SIN(X)*[s" + std::to_wstring(i % kSubmoduleLines) + L"]+" + n;
+    case 1:
+        return L"g" + n + L" = SQRT([f" + std::to_wstring(i - 1) + L"]^2+1)";
+    case 2:
+        return L" a comment line " + n;
+    default:
+        return L"h" + n + L"(y) = y*" + n;
+    }
+}
+
+TRVView* NewWorksheet(const std::wstring& text)
+{
+    wxDocument* document = wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW);
+    auto* view = document != nullptr ? dynamic_cast<TRVView*>(document->GetFirstView()) : nullptr;
+    if (view == nullptr)
+        return nullptr;
+    view->GetEditor()->InsertText(text.c_str(), false, false, false);
+    return view;
+}
+
+struct TipSheet {
+    TRVView* view = nullptr;
+    wxString folder;
+};
+
+// The 10,000 lines, saved beside a submodule of 200 constants that the worksheet names.
+TipSheet* BuildTipSheet()
+{
+    static std::unique_ptr<TipSheet> sheet = []() -> std::unique_ptr<TipSheet> {
+        if (!HaveProgram())
+            return nullptr;
+        auto out = std::make_unique<TipSheet>();
+        out->folder = wxFileName::CreateTempFileName(wxT("rvvalues"));
+        wxRemoveFile(out->folder);
+        wxMkdir(out->folder);
+        std::wstring constants;
+        for (int i = 0; i < kSubmoduleLines; ++i)
+            constants += L"s" + std::to_wstring(i) + L" = " + std::to_wstring(i) + L"/7\r\n";
+        TRVView* submodule = NewWorksheet(constants);
+        if (submodule == nullptr || !submodule->GetDocument()->OnSaveDocument(out->folder + wxT("/sub.kvx")))
+            return nullptr;
+        submodule->GetDocument()->Modify(false);
+        wxGetApp().GetDocManager()->CloseDocument(submodule->GetDocument(), true);
+        std::wstring text;
+        for (int i = 0; i < kWorksheetLines; ++i)
+            text += Line(i) + L"\r\n";
+        out->view = NewWorksheet(text);
+        if (out->view == nullptr)
+            return nullptr;
+        TRVDocument& document = *out->view->GetRVDocument();
+        document.Submodules.Append();
+        document.Submodules.SetCurrentText(L"sub.kvx");
+        if (!document.OnSaveDocument(out->folder + wxT("/main.kvx")))
+            return nullptr;
+        document.Modify(false);
+        return out;
+    }();
+    return sheet.get();
+}
+
+void BM_ValueTipRequest(benchmark::State& state)
+{
+    TipSheet* sheet = BuildTipSheet();
+    if (sheet == nullptr) {
+        state.SkipWithError("no display, or the program could not start");
+        return;
+    }
+    TRVView& view = *sheet->view;
+    // A function in the middle that reads the submodule through another line.
+    const int entry = kWorksheetLines / 2 + 2;
+    wxString text;
+    if (!view.ComputeValueText(view.GetEditor(), entry, text) || text.empty()) {
+        state.SkipWithError("the line has no value");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(view.ComputeValueText(view.GetEditor(), entry, text));
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["lines"] = kWorksheetLines;
+}
+BENCHMARK(BM_ValueTipRequest)->Unit(benchmark::kMillisecond);
+
+void BM_ShowAll(benchmark::State& state)
+{
+    static TRVView* view = [] {
+        if (!HaveProgram())
+            return static_cast<TRVView*>(nullptr);
+        std::wstring text;
+        for (int i = 0; i < kTableFunctions; ++i)
+            text += L"t" + std::to_wstring(i) + L" = X^2*" + std::to_wstring(i) + L"+SIN(X)\r\n";
+        return NewWorksheet(text);
+    }();
+    if (view == nullptr) {
+        state.SkipWithError("no display, or the program could not start");
+        return;
+    }
+    ParserBaseObj<Cpx> parser { ZahlFormatObj(wxGetApp().GetSeparators()) };
+    FunctionArrObj list;
+    std::size_t length = 0;
+    for (auto _ : state) {
+        view->ReadFunctions(list, true, nullptr);
+        const KLPStr table = TRVEinzelwertPanel::MakeTable(parser, list, 2.0, 0, TRVEinzelwertPanel::kFormNormal);
+        length = table.GetLength();
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["functions"] = kTableFunctions;
+    state.counters["table_chars"] = static_cast<double>(length);
+}
+BENCHMARK(BM_ShowAll)->Unit(benchmark::kMillisecond);
+
+} // namespace
