@@ -288,17 +288,17 @@ bool TRVView::TryBefore(wxEvent& event)
     return handled;
 }
 
-void TRVView::SetActiveDiagram(TRVGraphControl* diagram)
+void TRVView::SetActiveDiagram(TRVGraphControl* diagram, bool focus)
 {
     activeDiagram_ = diagram;
     if (editor_ == nullptr) {
         return;
     }
-    const wxWindow* focus = wxWindow::FindFocus();
+    const wxWindow* focused = wxWindow::FindFocus();
     for (wxWindow* child : editor_->GetChildren()) {
         if (auto* graph = dynamic_cast<TRVGraphControl*>(child)) {
             graph->SetHighlight(graph == diagram);
-            if (graph == diagram && focus != graph) {
+            if (graph == diagram && focus && focused != graph) {
                 graph->SetFocus();
             }
         }

@@ -84,7 +84,9 @@ public:
     TRVEdit* GetEditor() const { return editor_; }
     TRVGraphControl* GetActiveDiagram() const { return activeDiagram_; }
     TRVGraphControl* GetLastUpdatedDiagram() const { return lastUpdatedDiagram_; }
-    void SetActiveDiagram(TRVGraphControl* diagram);
+    // The diagram window that receives the diagram commands, highlighted; it takes the keyboard
+    // focus unless told otherwise.
+    void SetActiveDiagram(TRVGraphControl* diagram, bool focus = true);
     void RenumberChildren();
     // The window with the keyboard focus; with `filtered`, null unless it is the worksheet editor
     // or one of its direct children (the windows a recorded step can name).

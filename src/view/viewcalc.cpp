@@ -226,10 +226,7 @@ void TRVView::UpdateGraphs(bool activeOnly)
     functions_->SetCurrent(current);
     // The automatic update runs while the user types or rests the mouse on a line: the diagram
     // that was active is so again, but the keyboard focus stays where the user has it.
-    wxWindow* focus = activeOnly ? nullptr : wxWindow::FindFocus();
-    SetActiveDiagram(active);
-    if (focus != nullptr && wxWindow::FindFocus() != focus)
-        focus->SetFocus();
+    SetActiveDiagram(active, activeOnly);
 }
 
 void TRVView::LocateCalcError(CalcJobRec& job)

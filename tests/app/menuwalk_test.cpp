@@ -56,8 +56,6 @@ const Listed kNotBuilt[] = {
     { "CMD_LEGENDONTOP", "diagram input" },
     { "CMD_POSTPROC", "diagram input" },
     { "CMD_ZOOMIN", "diagram input" },
-    { "ICM_SINGLEVALUE", "the single value panel" },
-    { "ICM_SUBMODULES", "the submodules panel" },
 };
 
 // Commands greyed by their own update rule in the state of the walk.

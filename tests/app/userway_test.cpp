@@ -38,13 +38,13 @@ TEST(UserWay, AMenuItemIsChosenThroughTheMenuBar)
     EXPECT_TRUE(SettleUntil([&] { return manager.GetDocumentsVector().size() == before + 1; }));
 }
 
-// "Define submodules..." belongs to a panel not built yet: the menu shows it greyed, and clicking
-// it does nothing.
+// The automatic X range of the diagram's properties is not built yet: the menu shows it greyed, and
+// clicking it does nothing.
 TEST(UserWay, AGreyedItemIsNotChosen)
 {
     wxFrame* frame = user::MenuFrame();
     ASSERT_NE(frame, nullptr);
-    const int options = XRCID("ICM_SUBMODULES");
+    const int options = XRCID("CMD_AUTOX");
     const wxString path = user::MenuPathOf(frame, options);
     ASSERT_FALSE(path.empty());
     ASSERT_NE(user::FindMenuItem(frame, path), nullptr);

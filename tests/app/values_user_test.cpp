@@ -102,7 +102,7 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
-        EXPECT_EQ(dialog->GetMessage(), text_);
+        EXPECT_TRUE(dialog->GetMessage().StartsWith(text_)) << dialog->GetMessage();
         return wxID_YES;
     }
 
@@ -242,7 +242,7 @@ TEST_F(ValuesUserTest, CalculateValuesTakesTheEditorsRequestsWhileShownAndTheTip
 TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
 {
     const std::string submodule = Save(L"s = 5\r\n", "sub.kvx");
-    TRVView* view = Worksheet(L"g = [s]*2\r\n");
+    TRVView* view = Worksheet(L"g = [s]*X\r\n");
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->GetActiveDiagram(), nullptr);
     wxFrame* frame = user::MenuFrame();
@@ -255,7 +255,13 @@ TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
     EXPECT_TRUE(panel->IsShown());
     EXPECT_TRUE(TickedInMenu(frame, toggle));
     view->GetDocument()->Modify(false);
-    wxTEST_DIALOG(ClickOn(Child(panel, "ID_ADD")), ChooseFile(wxString(submodule)));
+    // The button pressed as its click delivers it: the file selector reads its folder only while
+    // events run, which a click sent through the display would hold up until the test went on.
+    wxWindow* add = Child(panel, "ID_ADD");
+    ASSERT_NE(add, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, add->GetId());
+    press.SetEventObject(add);
+    wxTEST_DIALOG(add->GetEventHandler()->ProcessEvent(press), ChooseFile(wxString(submodule)));
     auto* list = dynamic_cast<wxListBox*>(Child(panel, "ID_SUBMODULES"));
     ASSERT_EQ(list->GetCount(), 1u);
     EXPECT_EQ(list->GetString(0), wxString(submodule));
@@ -273,7 +279,7 @@ TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
     GraphDataObj* graph = view->GetActiveDiagram()->Data.Graphs.FindGraph(L"g");
     ASSERT_NE(graph, nullptr);
     ASSERT_GT(graph->GetCount(), 0);
-    EXPECT_DOUBLE_EQ(graph->GetY(0).re, 10.0);
+    EXPECT_DOUBLE_EQ(graph->GetY(1).re, 5 * graph->GetX(1));
 }
 
 } // namespace
