@@ -32,7 +32,7 @@ public:
     }
     virtual ~FastString() { Free(); }
 
-    virtual unsigned GetLength() const { return length_; }
+    unsigned GetLength() const { return length_; }
     unsigned GetCapacity() const { return capacity_; }
     const T* GetData() const { return data_; }
 

@@ -6,40 +6,33 @@
 // reproduce it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <iterator>
-#include <list>
+#include <deque>
 #include <memory>
 
 template <typename T> class KettObj {
 public:
-    explicit KettObj(bool withElement) : cursor_(elements_.end())
+    explicit KettObj(bool withElement)
     {
         if (withElement)
             Append();
     }
 
-    KettObj(const KettObj& other) : cursor_(elements_.end()) { *this = other; }
+    KettObj(const KettObj& other) { *this = other; }
 
     KettObj& operator=(const KettObj& other)
     {
         if (this == &other)
             return *this;
-        auto src = other.elements_.begin();
-        auto dst = elements_.begin();
-        for (; src != other.elements_.end() && dst != elements_.end(); ++src, ++dst)
-            *dst = *src;
-        if (dst != elements_.end())
-            elements_.erase(dst, elements_.end());
-        for (; src != other.elements_.end(); ++src)
-            elements_.push_back(*src);
-        if (elements_.empty()) {
-            cursor_ = elements_.end();
-            index_ = 0;
-        } else {
-            cursor_ = std::next(elements_.begin(), other.index_);
-            index_ = other.index_;
-        }
+        const std::size_t common = std::min(elements_.size(), other.elements_.size());
+        for (std::size_t i = 0; i < common; ++i)
+            *elements_[i] = *other.elements_[i];
+        elements_.resize(common);
+        for (std::size_t i = common; i < other.elements_.size(); ++i)
+            elements_.push_back(std::make_unique<T>(*other.elements_[i]));
+        index_ = elements_.empty() ? 0 : other.index_;
         return *this;
     }
 
@@ -63,9 +56,7 @@ public:
     // Returns a failure flag: false means the element was appended.
     bool Append()
     {
-        std::unique_ptr<T> element = NewElement();
-        elements_.push_back(*element);
-        cursor_ = std::prev(elements_.end());
+        elements_.push_back(NewElement());
         index_ = static_cast<std::int32_t>(elements_.size()) - 1;
         return false;
     }
@@ -73,24 +64,20 @@ public:
     // The new element takes the current element's place and index.
     bool Insert()
     {
-        std::unique_ptr<T> element = NewElement();
-        cursor_ = elements_.insert(cursor_, *element);
-        if (elements_.size() == 1)
-            index_ = 0;
+        elements_.insert(elements_.begin() + index_, NewElement());
         return true;
     }
 
     // Afterwards the first element is current; true when elements remain.
     bool DeleteCurrent()
     {
-        if (cursor_ != elements_.end())
-            elements_.erase(cursor_);
+        if (!elements_.empty())
+            elements_.erase(elements_.begin() + index_);
         return MoveFirst();
     }
 
     bool MoveFirst()
     {
-        cursor_ = elements_.begin();
         index_ = 0;
         return !elements_.empty();
     }
@@ -99,22 +86,21 @@ public:
 
     bool MoveNext()
     {
-        if (elements_.empty() || std::next(cursor_) == elements_.end())
+        if (static_cast<std::size_t>(index_) + 1 >= elements_.size())
             return false;
-        ++cursor_;
         ++index_;
         return true;
     }
 
-    // Walks from the present position, so stepping to a neighbour is cheap.
-    // A negative index compares as a very large unsigned one and fails.
+    // Any element is reached at once, however long the list: evaluation jumps
+    // between entries that refer to each other. A negative index compares as
+    // a very large unsigned one and fails.
     bool SetCurrent(int i)
     {
         if (i == 0)
             return MoveFirst();
         if (static_cast<std::uint32_t>(i) >= static_cast<std::uint32_t>(elements_.size()))
             return false;
-        std::advance(cursor_, i - index_);
         index_ = i;
         return true;
     }
@@ -132,8 +118,11 @@ public:
     }
 
     // Null on an empty list.
-    T* GetCurrent() { return cursor_ == elements_.end() ? nullptr : &*cursor_; }
-    const T* GetCurrent() const { return cursor_ == elements_.end() ? nullptr : &*cursor_; }
+    T* GetCurrent() { return elements_.empty() ? nullptr : elements_[static_cast<std::size_t>(index_)].get(); }
+    const T* GetCurrent() const
+    {
+        return elements_.empty() ? nullptr : elements_[static_cast<std::size_t>(index_)].get();
+    }
     T* operator->() { return GetCurrent(); }
     const T* operator->() const { return GetCurrent(); }
 
@@ -141,8 +130,10 @@ public:
     int GetLastIndex() const { return static_cast<int>(elements_.size()) - 1; }
 
 private:
-    std::list<T> elements_;
-    typename std::list<T>::iterator cursor_;
+    // Each element lives in its own allocation, so that its address holds
+    // while others come and go; the deque gives both ends cheaply, and an
+    // index reaches any element without a walk.
+    std::deque<std::unique_ptr<T>> elements_;
     std::int32_t index_ = 0;
 };
 

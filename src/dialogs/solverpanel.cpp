@@ -190,7 +190,7 @@ void TRVInteractiveSolverPanel::OnInsert(wxCommandEvent& /*event*/)
             if (entry.label.GetLength() == 0 || entry.term.GetLength() == 0)
                 continue;
             rv::ReplaceLabelOperands(entry.label, insertLabel_, insertTerm_);
-            rv::ReplaceLabelOperands(entry.term, insertLabel_, insertTerm_);
+            rv::ReplaceLabelOperands(entry.term.Edit(), insertLabel_, insertTerm_);
         }
     }
     host_->InsertSolverResult(equations_, nullptr);

@@ -148,7 +148,10 @@ void Reader::ReadFunctionEntry(int index, const KLPStr& text, bool name)
     const int saved = list.GetIndex();
     list.SetCurrentGrow(index + 1);
     CpxObj& entry = *list.GetCurrent();
-    (name ? entry.label : entry.term) = text;
+    if (name)
+        entry.label = text;
+    else
+        entry.term = text;
     list.SetCurrent(saved);
 }
 
@@ -439,7 +442,7 @@ bool ReadFunctionFile(RVDaten& data, const wchar_t* fileName, const wchar_t* bas
         if (text.GetLength() != 0 && text.GetData()[0] < L'!')
             entry.label = text; // a text line
         else
-            SplitFunctionLine(text, entry.label, entry.term);
+            SplitFunctionLine(text, entry.label, entry.term.Edit());
         more = lines.Next(line);
     }
     list.SetCurrent(cursor);

@@ -151,7 +151,7 @@ void ReadFunctionLine(CpxObj& entry, const KLPStr& line, bool equationsMode, KLP
         entry.label = line; // a text line
         return;
     }
-    SplitFunctionLine(line, entry.label, entry.term);
+    SplitFunctionLine(line, entry.label, entry.term.Edit());
     if (!equationsMode) {
         const int bracket = FindOpenBracket(entry.label.GetData());
         if (bracket > 0) {

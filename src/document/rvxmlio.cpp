@@ -288,7 +288,7 @@ void ReadFunctions(RVDaten& data, const XmlNodeObj& element, WorksheetReadContex
             continue;
         }
         list.SetCurrentGrow(n);
-        ReadTextValue(*c, list.GetCurrent()->term);
+        ReadTextValue(*c, list.GetCurrent()->term.Edit());
     }
 }
 

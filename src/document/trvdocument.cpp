@@ -141,7 +141,7 @@ void ConvertFunctions(FunctionArrObj& list, const ZahlFormatObj& format, bool to
         if (entry->term.GetLength() == 0) {
             continue;
         }
-        Convert(entry->term, format, toDisplay);
+        Convert(entry->term.Edit(), format, toDisplay);
         Convert(entry->parameters, format, toDisplay);
     }
     list.SetCurrent(current);

@@ -46,11 +46,12 @@ enum class End : unsigned char { Text, Bracket, Separator };
 // pass would not read one there).
 template <typename T, typename Literal> class Compiler {
 public:
-    Compiler(const wchar_t* text, const ZahlFormatObj& format, wchar_t decimalFirst, int index, Literal literal,
-        CompiledProgram<T>& program)
+    Compiler(const wchar_t* text, const ZahlFormatObj& format, wchar_t decimalFirst, bool numbersStayTyped, int index,
+        Literal literal, CompiledProgram<T>& program)
         : text_(text),
           format_(format),
           decimalFirst_(decimalFirst),
+          numbersStayTyped_(numbersStayTyped),
           index_(index),
           literal_(literal),
           program_(program)
@@ -283,8 +284,10 @@ private:
                 throw NotCompiled();
             pos_ += 2;
             Function(row);
-        } else if (rv::IsAsciiLetter(c) || rv::IsDigit(c) || c == L'-' || (c == decimalFirst_ && c != 0)) {
-            throw NotCompiled(); // a typed name or number
+        } else if (rv::IsAsciiLetter(c)) {
+            throw NotCompiled(); // a typed name
+        } else if (rv::IsDigit(c) || c == L'-' || (c == decimalFirst_ && c != 0)) {
+            TypedNumber();
         } else if (c == kAtomLiteral) {
             const double* number = literal_(text_[pos_ + 1], pos_);
             if (number == nullptr || std::isnan(*number))
@@ -308,10 +311,42 @@ private:
         --nesting_;
     }
 
+    // A number the literal cache had no slot left for: the pass reads it at
+    // every evaluation with the one number reader, and so does the compiler,
+    // once. Its value holds as long as the separators and the blank before a
+    // suffix do, which the program records.
+    void TypedNumber()
+    {
+        // While the cache has room, the pass turns every number it reads into
+        // an atom; one left typed is one the pass has not read.
+        if (!numbersStayTyped_)
+            throw NotCompiled();
+        unsigned end = static_cast<unsigned>(pos_);
+        int error = 0;
+        const double number = format_.ParseNumber(text_, end, error);
+        if (error != 0 || std::isnan(number) || ImaginaryUnitEnds(static_cast<int>(end)))
+            throw NotCompiled();
+        Emit(CompiledOp::Push, 1, 0).constant = FromReal<T>(number);
+        program_.typedNumbers = true;
+        pos_ = static_cast<int>(end);
+    }
+
+    // As the pass decides whether "2J" is an imaginary number.
+    bool ImaginaryUnitEnds(int end) const
+    {
+        const int start = pos_;
+        while (end > start && text_[end - 1] == L' ')
+            --end;
+        if (end - start < 2 || (text_[end - 1] != L'J' && text_[end - 1] != L'j'))
+            return false;
+        const wchar_t before = text_[end - 2];
+        return rv::IsDigit(before) || (before == decimalFirst_ && before != 0);
+    }
+
     // A reference without arguments to another entry.
     void Reference()
     {
-        const int target = static_cast<int>(text_[pos_ + 1] & 0xFF);
+        const int target = ReferenceAtomTarget(text_[pos_ + 1]);
         if (text_[pos_ + 1] == 0 || target == index_)
             throw NotCompiled();
         pos_ += 2;
@@ -405,6 +440,7 @@ private:
     const wchar_t* text_;
     const ZahlFormatObj& format_;
     wchar_t decimalFirst_;
+    bool numbersStayTyped_;
     int index_;
     Literal literal_;
     CompiledProgram<T>& program_;
@@ -452,14 +488,7 @@ inline bool TrapsUnmasked()
 #endif
 }
 
-// The texts compared are members declared KLPStr, never a class derived from
-// it: their lengths are read without the virtual call.
-wchar_t FirstOf(const KLPStr& s) { return s.KLPStr::GetLength() > 0 ? s.GetData()[0] : 0; }
-
-bool Same(const std::wstring& a, const KLPStr& b)
-{
-    return a.size() == b.KLPStr::GetLength() && std::wmemcmp(a.data(), b.GetData(), a.size()) == 0;
-}
+wchar_t FirstOf(const KLPStr& s) { return s.GetLength() > 0 ? s.GetData()[0] : 0; }
 
 } // namespace
 
@@ -477,12 +506,8 @@ const typename ParserBaseObj<T>::Program* ParserBaseObj<T>::CurrentProgram(const
     if (index < 0 || static_cast<std::size_t>(index) >= programs_.size())
         return nullptr;
     const Program& program = programs_[static_cast<std::size_t>(index)];
-    const ZahlFormatRec& format = GetSeparators();
-    // The entry's text is a public member that any caller may assign: only
-    // the text itself tells whether it is still the one compiled.
-    if (program.state != Program::State::Built || program.attachment != attachments
-        || program.decimalFirst != FirstOf(format.decimalSeparator)
-        || !Same(program.listSeparator, format.listSeparator) || !Same(program.source, entry.term))
+    if (program.state != Program::State::Built || program.termStamp != entry.term.GetStamp()
+        || program.formatStamp != GetStamp() || program.attachment != attachments)
         return nullptr;
     return &program;
 }
@@ -502,29 +527,35 @@ template <typename T> void ParserBaseObj<T>::CompileCurrent(const CpxObj& entry,
     const std::size_t count = static_cast<std::size_t>(std::max(index, functions->GetLastIndex())) + 1;
     if (programs_.size() < count)
         programs_.resize(count);
-    std::vector<unsigned char> visited(programs_.size(), 0);
-    CompileTree(entry, index, visited);
+    // A program counts as visited when it carries this compilation's number,
+    // so that nothing as long as the list is cleared for each compilation.
+    if (++compileVisit_ == 0) {
+        for (Program& program : programs_)
+            program.visit = 0;
+        compileVisit_ = 1;
+    }
+    CompileTree(entry, index);
 }
 
 // The entry's program, and those of the entries it refers to, whose texts
 // the pass has just read without an error.
-template <typename T>
-void ParserBaseObj<T>::CompileTree(const CpxObj& entry, int index, std::vector<unsigned char>& visited)
+template <typename T> void ParserBaseObj<T>::CompileTree(const CpxObj& entry, int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= programs_.size() || visited[static_cast<std::size_t>(index)])
+    if (index < 0 || static_cast<std::size_t>(index) >= programs_.size())
         return;
-    visited[static_cast<std::size_t>(index)] = 1;
     Program& program = programs_[static_cast<std::size_t>(index)];
-    const ZahlFormatRec& format = GetSeparators();
-    const wchar_t decimalFirst = FirstOf(format.decimalSeparator);
-    if (program.state == Program::State::None || program.attachment != attachments
-        || program.decimalFirst != decimalFirst || !Same(program.listSeparator, format.listSeparator)
-        || !Same(program.source, entry.term)) {
+    if (program.visit == compileVisit_)
+        return;
+    program.visit = compileVisit_;
+    if (program.state == Program::State::None || program.termStamp != entry.term.GetStamp()
+        || program.formatStamp != GetStamp() || program.attachment != attachments) {
+        const wchar_t decimalFirst = FirstOf(GetSeparators().decimalSeparator);
         program = Program();
+        program.visit = compileVisit_;
         program.attachment = attachments;
         program.source.assign(entry.term.GetData(), entry.term.GetLength());
-        program.listSeparator.assign(format.listSeparator.GetData(), format.listSeparator.GetLength());
-        program.decimalFirst = decimalFirst;
+        program.termStamp = entry.term.GetStamp();
+        program.formatStamp = GetStamp();
         program.state = Program::State::Refused;
         auto literal = [this, index](wchar_t slot, int position) -> const double* {
             if (slot == 0 || static_cast<unsigned>(slot) >= literalCount)
@@ -535,7 +566,8 @@ void ParserBaseObj<T>::CompileTree(const CpxObj& entry, int index, std::vector<u
             return &literals[static_cast<unsigned>(slot)];
         };
         try {
-            Compiler<T, decltype(literal)>(program.source.c_str(), *this, decimalFirst, index, literal, program)
+            Compiler<T, decltype(literal)>(
+                program.source.c_str(), *this, decimalFirst, literalCount >= kLiteralsFull, index, literal, program)
                 .Compile();
             program.state = Program::State::Built;
         } catch (const NotCompiled&) {
@@ -549,7 +581,7 @@ void ParserBaseObj<T>::CompileTree(const CpxObj& entry, int index, std::vector<u
     const int current = functions->GetIndex();
     for (const CompiledInstruction<T>& in : program.code) {
         if (in.op == CompiledOp::Ref && functions->SetCurrent(in.target))
-            CompileTree(*functions->GetCurrent(), in.target, visited);
+            CompileTree(*functions->GetCurrent(), in.target);
     }
     functions->SetCurrent(current);
 }
@@ -827,8 +859,8 @@ template bool ParserBaseObj<Cpx>::RunCompiled(
     const Program&, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
 template bool ParserBaseObj<double>::RunCompiled(
     const Program&, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
-template void ParserBaseObj<Cpx>::CompileTree(const CpxObj&, int, std::vector<unsigned char>&);
-template void ParserBaseObj<double>::CompileTree(const CpxObj&, int, std::vector<unsigned char>&);
+template void ParserBaseObj<Cpx>::CompileTree(const CpxObj&, int);
+template void ParserBaseObj<double>::CompileTree(const CpxObj&, int);
 template bool ParserBaseObj<Cpx>::RunProgram(const Program&, const Cpx (&)[3], CpxObj&, int, int, Cpx&);
 template bool ParserBaseObj<double>::RunProgram(const Program&, const double (&)[3], CpxObj&, int, int, double&);
 template bool ParserBaseObj<Cpx>::RunReference(

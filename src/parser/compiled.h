@@ -20,6 +20,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -148,10 +149,13 @@ template <typename T> struct CompiledProgram {
     State state = State::None;
     unsigned attachment = 0; // the parser's attachment count when compiled
     std::wstring source; // the rewritten text compiled
-    // The separators it was compiled under (of the decimal separator only
-    // the first character counts where no typed number is left).
-    std::wstring listSeparator;
-    wchar_t decimalFirst = 0;
+    // The stamps of the entry's text and of the parser's number format it was
+    // compiled from: while both hold, so does the program.
+    std::uint64_t termStamp = 0;
+    std::uint64_t formatStamp = 0;
+    // Visited by the present compilation (a count of the parser's).
+    unsigned visit = 0;
+    bool typedNumbers = false; // numbers the literal cache had no room for
     bool readsVariables = false;
     bool hasReferences = false;
     // The most expression levels and unbracketed nestings its evaluation

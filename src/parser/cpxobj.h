@@ -6,8 +6,85 @@
 
 #include "core/kett.h"
 #include "core/klpstr.h"
+#include "parser/changestamp.h"
 #include "parser/cpx.h"
 #include "parser/parsertypes.h"
+
+// The formula text of an entry. The evaluator compiles a text once and must know, at every run,
+// whether it is still the text compiled; every change goes through this class and takes a new
+// stamp (see changestamp.h), so that a run compares the stamp instead of the whole text. Readers
+// see a plain KLPStr.
+class TermText {
+public:
+    TermText() = default;
+    TermText(const wchar_t* s) : text_(s) { } // NOLINT: implicit, like KLPStr
+    TermText(const KLPStr& s) : text_(s) { } // NOLINT: implicit, like KLPStr
+    TermText(const TermText&) = default;
+    TermText& operator=(const TermText& other)
+    {
+        if (this != &other) {
+            text_.Assign(other.text_);
+            stamp_ = other.stamp_;
+        }
+        return *this;
+    }
+    TermText& operator=(const wchar_t* s)
+    {
+        Assign(s);
+        return *this;
+    }
+    TermText& operator=(const KLPStr& s)
+    {
+        Assign(s);
+        return *this;
+    }
+    ~TermText() = default;
+
+    bool Assign(const wchar_t* s)
+    {
+        Touch();
+        return text_.Assign(s);
+    }
+    bool Assign(const KLPStr& s)
+    {
+        Touch();
+        return text_.Assign(s);
+    }
+    bool Append(const wchar_t* s)
+    {
+        Touch();
+        return text_.Append(s);
+    }
+    bool Append(const KLPStr& s)
+    {
+        Touch();
+        return text_.Append(s);
+    }
+
+    // For a writer that changes the text in place: the stamp changes now, so
+    // the caller must not keep the reference beyond its edit.
+    KLPStr& Edit()
+    {
+        Touch();
+        return text_;
+    }
+
+    const KLPStr& Text() const { return text_; }
+    operator const KLPStr&() const { return text_; } // NOLINT: readers take it as the text it is
+    const wchar_t* GetData() const { return text_.GetData(); }
+    unsigned GetLength() const { return text_.GetLength(); }
+    std::uint64_t GetStamp() const { return stamp_; }
+
+    bool operator==(const TermText& other) const { return text_ == other.text_; }
+    bool operator==(const KLPStr& other) const { return text_ == other; }
+    bool operator==(const wchar_t* other) const { return text_ == other; }
+
+private:
+    void Touch() { stamp_ = rv::NewChangeStamp(); }
+
+    KLPStr text_;
+    std::uint64_t stamp_ = rv::NewChangeStamp();
+};
 
 class CpxObj {
 public:
@@ -29,7 +106,7 @@ public:
     // Takes ownership of list (may be null) and deletes the former record.
     void SetArgList(ParserArgList* list) { argList.reset(list); }
 
-    KLPStr term; // formula text right of '='; rewritten in place by the token cache
+    TermText term; // formula text right of '='; rewritten in place by the token cache
     KLPStr label; // name with its square brackets, or a whole comment line
     KLPStr parameters; // parameter text of a user function, from its first '(' outside brackets
     int flags = 0;

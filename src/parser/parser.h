@@ -202,6 +202,7 @@ private:
     using Program = rv::CompiledProgram<T>;
     bool compiledPath_ = true;
     std::vector<Program> programs_;
+    unsigned compileVisit_ = 0; // the number of the present compilation
     // The current entry's program when it is built and still matches its
     // text, the attachment and the separators; else null.
     const Program* CurrentProgram(const CpxObj& entry, int index) const;
@@ -212,7 +213,7 @@ private:
     // Compiles the current entry's text after an evaluation without error,
     // and the texts of the entries it refers to.
     void CompileCurrent(const CpxObj& entry, int index);
-    void CompileTree(const CpxObj& entry, int index, std::vector<unsigned char>& visited);
+    void CompileTree(const CpxObj& entry, int index);
     // The run of a program for the entry self, with the expression levels and
     // unbracketed nestings the evaluation has open around it; false as soon
     // as anything hints at an error.

@@ -46,11 +46,26 @@ struct ParserFehlerRec {
 };
 
 // An atom is a marker character followed by an index character whose code is
-// the index itself (1 to 255). The index character can be any character, a
+// the index itself (1 to 255; references go further, see below). The index character can be any character, a
 // bracket, a quote or a blank included: an atom is always read as one unit.
 inline constexpr wchar_t kAtomFunction = L'='; // row of the function table, 1 to 64
 inline constexpr wchar_t kAtomLiteral = L'#'; // slot of the literal array, 1 to 254
-inline constexpr wchar_t kAtomReference = L'%'; // function list entry, 1 to 255
+inline constexpr wchar_t kAtomReference = L'%'; // function list entry, see below
+
+// A reference atom's index character names entries 1 to 255 by its low 8 bits,
+// as typed text may hold one. Entries beyond 255 are written above the last
+// code point, where no text read from outside can reach, so that a reference
+// anywhere in a long worksheet is rewritten once and then found at once.
+inline constexpr wchar_t kWideReferenceBase = 0x110000;
+inline constexpr int kMaxWideReference = 0x7FFFFFFF - kWideReferenceBase;
+inline int ReferenceAtomTarget(wchar_t index)
+{
+    return index >= kWideReferenceBase ? static_cast<int>(index - kWideReferenceBase) : static_cast<int>(index & 0xFF);
+}
+inline wchar_t ReferenceAtomIndex(int target)
+{
+    return target < 256 ? static_cast<wchar_t>(target) : static_cast<wchar_t>(kWideReferenceBase + target);
+}
 
 // Mixin of the classes that write atoms into formula texts.
 class MarkerObj {

@@ -230,7 +230,7 @@ template <typename T> void ParserBaseObj<T>::EvalReference()
     if (text[position] == kAtomReference) {
         if (text[position + 1] == 0)
             Fail(kErrUnknownLabel);
-        target = static_cast<int>(text[position + 1] & 0xFF);
+        target = ReferenceAtomTarget(text[position + 1]);
         position += 2;
     } else {
         const int parameter = FindParameter();
@@ -251,8 +251,8 @@ template <typename T> void ParserBaseObj<T>::EvalReference()
         // any entry: called with arguments, an entry without parameters has
         // the one parameter [].
         const bool emptyName = text[start + 1] == L']' || text[start + 1] == 0;
-        if (cacheMode != 1 && target < 256 && CurrentEntry().parameters.GetLength() == 0 && !emptyName)
-            RewriteAtom(start, position, kAtomReference, static_cast<wchar_t>(target));
+        if (cacheMode != 1 && target <= kMaxWideReference && CurrentEntry().parameters.GetLength() == 0 && !emptyName)
+            RewriteAtom(start, position, kAtomReference, ReferenceAtomIndex(target));
     }
     if (target == current) {
         position = 0;

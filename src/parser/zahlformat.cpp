@@ -112,9 +112,16 @@ ZahlFormatObj::ZahlFormatObj(const ZahlFormatRec& format) : format_(format) { }
 
 ZahlFormatObj::ZahlFormatObj(const ZahlFormatObj& other) : format_(other.format_) { }
 
-ZahlFormatRec& ZahlFormatObj::SetFormat(const ZahlFormatRec& format)
+const ZahlFormatRec& ZahlFormatObj::SetFormat(const ZahlFormatRec& format)
 {
-    format_ = format;
+    const auto same = [](const KLPStr& a, const KLPStr& b) {
+        return a.GetLength() == b.GetLength() && std::wmemcmp(a.GetData(), b.GetData(), a.GetLength()) == 0;
+    };
+    if (!same(format_.listSeparator, format.listSeparator) || !same(format_.decimalSeparator, format.decimalSeparator)
+        || format_.leadingZero != format.leadingZero) {
+        format_ = format;
+        stamp_ = rv::NewChangeStamp();
+    }
     return format_;
 }
 

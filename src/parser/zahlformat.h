@@ -3,9 +3,11 @@
 // fields, documents, value tables, solver constants, axis labels).
 #pragma once
 
+#include <cstdint>
 #include <cwchar>
 
 #include "core/klpstr.h"
+#include "parser/changestamp.h"
 #include "parser/fraction.h"
 
 // The separators the user sees and the leading-zero mode.
@@ -62,12 +64,22 @@ public:
     bool AtDecimalSeparator(const wchar_t* p) const { return BeginsWith(p, format_.decimalSeparator); }
 
     // Separators and mode; the blank-before-suffix flag is untouched.
-    ZahlFormatRec& SetFormat(const ZahlFormatRec& format);
+    const ZahlFormatRec& SetFormat(const ZahlFormatRec& format);
     const ZahlFormatRec& GetSeparators() const { return format_; }
 
     // Lets one blank stand between a number and its unit prefix ("12.5 k").
-    void SetBlankBeforeSuffix(bool on) { blankBeforeSuffix_ = on; }
+    void SetBlankBeforeSuffix(bool on)
+    {
+        if (blankBeforeSuffix_ != on) {
+            blankBeforeSuffix_ = on;
+            stamp_ = rv::NewChangeStamp();
+        }
+    }
     bool GetBlankBeforeSuffix() const { return blankBeforeSuffix_; }
+
+    // Changes with every change of the separators, the mode or the blank flag
+    // (see changestamp.h): what was read under one stamp reads the same under it.
+    std::uint64_t GetStamp() const { return stamp_; }
 
     // The decimal point the C library writes, shared by all formats; "." until
     // the application sets it at start-up. Not to be changed while another
@@ -142,4 +154,5 @@ private:
 
     ZahlFormatRec format_;
     bool blankBeforeSuffix_ = false;
+    std::uint64_t stamp_ = rv::NewChangeStamp();
 };

@@ -218,14 +218,15 @@ TEST(CompiledPath, GivesThePassResultsBitForBit)
 }
 
 // A formula with more numbers than the literal slots keeps typed numbers: the
-// pass reads those at every evaluation, the compiler leaves it alone.
-TEST(CompiledPath, TextsWithTypedNumbersStayWithThePass)
+// pass reads those at every evaluation, the program once, with the same reader.
+TEST(CompiledPath, NumbersBeyondTheLiteralSlotsAreReadOnce)
 {
     std::wstring formula = L"X";
     for (int i = 0; i < 300; ++i)
         formula += L"+" + std::to_wstring(i % 7) + L".5";
     const std::vector<double> xs = { 1.0, 2.0, -3.0 };
-    EXPECT_FALSE(Differential<ParserBaseObj<Cpx>>(formula.c_str(), xs));
+    EXPECT_TRUE(Differential<ParserBaseObj<Cpx>>(formula.c_str(), xs));
+    Differential<ParserBaseObj<double>>(formula.c_str(), xs);
 }
 
 TEST(CompiledPath, ProgramsFollowEveryChange)
@@ -393,6 +394,61 @@ TEST(CompiledPath, ReferencesFollowTheReferencedEntries)
     EXPECT_TRUE(twin.Compiled(1));
     twin.Change([](FunctionArrObj& list, ParserObj& parser) { parser.SetFunctionList(&list); });
     EXPECT_EQ(twin.Step(1, 1.0).code, kErrValueInvalid);
+}
+
+// A worksheet of many lines: its literal slots are used up long before its last lines, whose
+// numbers stay typed, and its references reach far beyond entry 255. The programs take both over
+// with the pass's results, and the pass with the token cache gives what it gives without.
+template <typename P> void LongWorksheet()
+{
+    constexpr int kLines = 600;
+    const wchar_t* const formulas[] = {
+        L"[c3]*2+[c590]-1 1/2", // a fraction among typed numbers
+        L"2.5k*X+3E2-[c300]/4 m", // a unit prefix, an exponent, a unit word
+        L"2J*X+[c599]", // an imaginary number: left to the pass
+        L"[c1]+[c600]*[f1]-0.5", // a reference to an entry evaluated as a program
+    };
+    const auto fill = [&](FunctionArrObj& list, ParserObj&) {
+        for (int i = 1; i <= kLines; ++i) {
+            list.Append();
+            list.GetCurrent()->label.Assign((L"[c" + std::to_wstring(i) + L"]").c_str());
+            list.GetCurrent()->term.Assign((std::to_wstring(i % 13) + L".25*X").c_str());
+        }
+        for (std::size_t i = 0; i < std::size(formulas); ++i) {
+            list.Append();
+            list.GetCurrent()->label.Assign((L"[f" + std::to_wstring(i + 1) + L"]").c_str());
+            list.GetCurrent()->term.Assign(formulas[i]);
+        }
+    };
+    Twin<P> twin({});
+    twin.Change(fill);
+    P plain(Semicolons());
+    FunctionArrObj typed;
+    fill(typed, plain);
+    plain.SetFunctionList(&typed);
+    for (int i = 1; i <= kLines; ++i)
+        twin.Step(i, 0.5);
+    for (double x : { 0.5, 2.0, -3.0, 7.25 }) {
+        SCOPED_TRACE(x);
+        for (int f = 0; f < static_cast<int>(std::size(formulas)); ++f) {
+            const int index = kLines + 1 + f;
+            const Outcome got = twin.Step(index, x);
+            const Outcome want = Eval(plain, typed, index, x, 1);
+            EXPECT_EQ(got.code, want.code) << "f" << f + 1;
+            EXPECT_TRUE(SameBits(got.value.re, want.value.re) && SameBits(got.value.im, want.value.im))
+                << "f" << f + 1 << ": " << got.value.re << " instead of " << want.value.re;
+        }
+    }
+    EXPECT_TRUE(twin.Compiled(kLines + 1));
+    EXPECT_TRUE(twin.Compiled(kLines + 2));
+    EXPECT_FALSE(twin.Compiled(kLines + 3));
+    EXPECT_TRUE(twin.Compiled(kLines + 4));
+}
+
+TEST(CompiledPath, LongWorksheetsKeepTheirProgramsAndThePassResults)
+{
+    LongWorksheet<ParserBaseObj<Cpx>>();
+    LongWorksheet<ParserBaseObj<double>>();
 }
 
 // A stale entry read from deep inside brackets: its program runs only where
