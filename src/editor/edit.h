@@ -430,11 +430,18 @@ protected:
     wxPoint mouseDownPoint;
     wxStopWatch autoScrollWatch_;
     ToolWindow* scrollTip_ = nullptr;
+    // Time since the last paint. The toolkit handles waiting input before it repaints, so keys
+    // that come faster than they are handled (a burst of typing, key repeat on a long line)
+    // would otherwise leave the screen where it was until they stop.
+    wxStopWatch sincePaint_;
 
 private:
     class SelectionCuts;
 
     void Init(const ZahlFormatObj& format, int mode);
+    void HandleChar(wxKeyEvent& event);
+    void HandleKeyDown(wxKeyEvent& event);
+    void KeepUpWithKeys();
     // The end of a key: the selection set (recorded), the caret scrolled into view, the lines
     // between the old and the new selection repainted.
     void FinishKey(TextPos anchor, TextPos caret);

@@ -435,6 +435,7 @@ void TRVEdit::DrawLinesInto(wxDC& dc, int first, int last)
 
 void TRVEdit::OnPaint(wxPaintEvent&)
 {
+    sincePaint_.Start();
     wxAutoBufferedPaintDC dc(this);
     // While pages are drawn the fields describe the page, not the window.
     if (IsPrinting())

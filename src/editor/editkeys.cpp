@@ -142,6 +142,25 @@ void TRVEdit::AfterEdit(bool record, const char* step)
 
 void TRVEdit::OnChar(wxKeyEvent& event)
 {
+    HandleChar(event);
+    KeepUpWithKeys();
+}
+
+void TRVEdit::OnKeyDown(wxKeyEvent& event)
+{
+    HandleKeyDown(event);
+    KeepUpWithKeys();
+}
+
+void TRVEdit::KeepUpWithKeys()
+{
+    // The screen follows the keys at least twenty times a second.
+    if (sincePaint_.Time() > 50 && IsShownOnScreen())
+        Update();
+}
+
+void TRVEdit::HandleChar(wxKeyEvent& event)
+{
     if (event.AltDown()) {
         event.Skip();
         return;
@@ -170,7 +189,7 @@ void TRVEdit::OnChar(wxKeyEvent& event)
     ApplyModelChanges(true);
 }
 
-void TRVEdit::OnKeyDown(wxKeyEvent& event)
+void TRVEdit::HandleKeyDown(wxKeyEvent& event)
 {
     hoverTimer_.Stop();
     CloseValueTip();

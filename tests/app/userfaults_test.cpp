@@ -12,6 +12,7 @@
 #include <wx/fdrepdlg.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
+#include <wx/stopwatch.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
@@ -278,6 +279,34 @@ TEST_F(UserFaultsTest, TheModifiedMarkFollowsTypingAtOnce)
     ASSERT_TRUE(TextBecomes(L"x"));
     EXPECT_TRUE(SettleUntil([&] { return child->GetLabel().EndsWith("*"); })) << child->GetLabel();
     EXPECT_TRUE(document->IsModified());
+}
+
+// Keys that come faster than the editor handles them (a fast typist, key repeat on a long line)
+// keep the toolkit from repainting until they stop: the worksheet repaints as it goes all the same.
+TEST_F(UserFaultsTest, TheWorksheetRepaintsDuringABurstOfTyping)
+{
+    wxStopWatch clock;
+    long lastPaint = -1;
+    long lastKey = -1;
+    int paintsWhileTyping = 0;
+    bool typing = true;
+    editor->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        lastPaint = clock.Time();
+        paintsWhileTyping += typing ? 1 : 0;
+        event.Skip();
+    });
+    editor->Bind(wxEVT_CHAR, [&](wxKeyEvent& event) {
+        lastKey = clock.Time();
+        event.Skip();
+    });
+    constexpr int kKeys = 1000;
+    ASSERT_TRUE(user::TypeBurst('a', kKeys, std::chrono::microseconds(200)));
+    ASSERT_TRUE(TextBecomes(std::wstring(kKeys, L'a')));
+    typing = false;
+    const long typed = lastKey;
+    EXPECT_TRUE(SettleUntil([&] { return lastPaint > lastKey; })) << "the last key is shown";
+    // At least every quarter of a second while the keys came (it is every twentieth).
+    EXPECT_GE(paintsWhileTyping, std::max(3L, typed / 250)) << "typing took " << typed << " ms";
 }
 
 // After a New graph whose progress dialog was shown the editor no longer has the focus; the

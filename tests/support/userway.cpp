@@ -1,11 +1,13 @@
 #include "support/userway.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 #include <vector>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -290,6 +292,53 @@ void Type(const wxString& text)
     wxUIActionSimulator simulator;
     simulator.Text(text.utf8_str());
     Deliver();
+}
+
+bool TypeBurst(char letter, int count, std::chrono::microseconds gap)
+{
+    // Xlib and the XTest extension through their shared libraries, as the toolkit loads them:
+    // the test machines have no XTest headers. The other client has a connection of its own.
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (x11 == nullptr || xtst == nullptr) {
+        return false;
+    }
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
+    using Flush = int (*)(void*);
+    using FakeKeyEvent = int (*)(void*, unsigned, int, unsigned long);
+    const auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    const auto keycode = reinterpret_cast<KeysymToKeycode>(dlsym(x11, "XKeysymToKeycode"));
+    const auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+    const auto fake = reinterpret_cast<FakeKeyEvent>(dlsym(xtst, "XTestFakeKeyEvent"));
+    if (open == nullptr || close == nullptr || keycode == nullptr || flush == nullptr || fake == nullptr) {
+        return false;
+    }
+    void* display = open(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    // The keysym of a Latin lower-case letter is its code.
+    const unsigned key = keycode(display, static_cast<unsigned long>(letter));
+    std::atomic<bool> sent { false };
+    std::thread typist([&] {
+        for (int i = 0; i < count; ++i) {
+            fake(display, key, 1, 0);
+            fake(display, key, 0, 0);
+            flush(display);
+            std::this_thread::sleep_for(gap);
+        }
+        sent = true;
+    });
+    while (!sent) {
+        Settle();
+    }
+    typist.join();
+    close(display);
+    Deliver();
+    return key != 0;
 }
 
 void Click(wxWindow* window, const wxPoint& point, int button)

@@ -17,6 +17,7 @@
 // display of the test runs has no window manager; the helpers raise and focus windows themselves.
 #pragma once
 
+#include <chrono>
 #include <vector>
 #include <wx/defs.h>
 #include <wx/gdicmn.h>
@@ -42,6 +43,13 @@ bool FocusForKeys(wxWindow* window);
 // types the characters (with Shift where the keyboard needs it).
 void Press(int keyCode, int modifiers = wxMOD_NONE);
 void Type(const wxString& text);
+
+// `count` presses of the key of a lower-case letter, sent by another client of the display with
+// `gap` between them while this program's event loop runs: a fast typist or key repeat, whose keys
+// arrive while earlier ones are still being handled (keys simulated from this thread arrive only
+// after the call, all at once). Returns once all are sent; false when the display could not be
+// reached.
+bool TypeBurst(char letter, int count, std::chrono::microseconds gap);
 
 // The mouse, at a point of `window`'s client area.
 void Click(wxWindow* window, const wxPoint& point, int button = wxMOUSE_BTN_LEFT);
