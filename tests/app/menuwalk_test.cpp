@@ -35,28 +35,7 @@ struct Listed {
 };
 
 // Commands whose Parts are not built yet. Remove a line when its command is built.
-const Listed kNotBuilt[] = {
-    { "ICM_DELDIAG", "diagram input" },
-    { "CMD_GRAPHMENU", "diagram input" },
-    { "ICM_GRAPHOPTIONS", "diagram input" },
-    { "CMD_MARKMENU", "diagram input" },
-    { "CMD_MARK", "diagram input" },
-    { "CMD_MIN", "diagram input" },
-    { "CMD_MAX", "diagram input" },
-    { "CMD_PEAK", "diagram input" },
-    { "CMD_LEFT", "diagram input" },
-    { "CMD_RIGHT", "diagram input" },
-    { "CMD_LABELMENU", "diagram input" },
-    { "CMD_DIAGPROPMENU", "diagram input" },
-    { "CMD_AUTOX", "diagram input" },
-    { "CMD_AUTOY", "diagram input" },
-    { "CMD_INCREASE", "diagram input" },
-    { "CMD_DECREASE", "diagram input" },
-    { "CMD_SECONDDIAGRAM", "diagram input" },
-    { "CMD_LEGENDONTOP", "diagram input" },
-    { "CMD_POSTPROC", "diagram input" },
-    { "CMD_ZOOMIN", "diagram input" },
-};
+const std::vector<Listed> kNotBuilt = {};
 
 // Commands greyed by their own update rule in the state of the walk.
 const Listed kGreyedInThisState[] = {
@@ -68,6 +47,26 @@ const Listed kGreyedInThisState[] = {
     { "ICM_FONTHEIGHT", "the caret line is a formula, not a comment" },
     { "CMD_HIDEDIAGS", "offered in the editor's kept mode only" },
     { "ICM_ENDMACRO", "no macro is recorded or played" },
+    { "ICM_DELDIAG", "the diagram window does not have the focus" },
+    { "CMD_GRAPHMENU", "the diagram window does not have the focus" },
+    { "ICM_GRAPHOPTIONS", "the diagram window does not have the focus" },
+    { "CMD_MARKMENU", "the diagram window does not have the focus" },
+    { "CMD_MARK", "the diagram window does not have the focus" },
+    { "CMD_MIN", "the diagram window does not have the focus" },
+    { "CMD_MAX", "the diagram window does not have the focus" },
+    { "CMD_PEAK", "the diagram window does not have the focus" },
+    { "CMD_LEFT", "the diagram window does not have the focus" },
+    { "CMD_RIGHT", "the diagram window does not have the focus" },
+    { "CMD_LABELMENU", "the diagram window does not have the focus" },
+    { "CMD_DIAGPROPMENU", "the diagram window does not have the focus" },
+    { "CMD_AUTOX", "the diagram window does not have the focus" },
+    { "CMD_AUTOY", "the diagram window does not have the focus" },
+    { "CMD_INCREASE", "the diagram window does not have the focus" },
+    { "CMD_DECREASE", "the diagram window does not have the focus" },
+    { "CMD_SECONDDIAGRAM", "the diagram window does not have the focus" },
+    { "CMD_LEGENDONTOP", "the diagram window does not have the focus" },
+    { "CMD_POSTPROC", "the diagram window does not have the focus" },
+    { "CMD_ZOOMIN", "the diagram window does not have the focus" },
     { "ICM_DIAGRAMOPTIONS", "the diagram window does not have the focus" },
     { "ICM_FOURDIALOG", "the diagram window does not have the focus" },
 };
@@ -86,7 +85,7 @@ const Listed kNotCarriedOut[] = {
 
 int IdOf(const char* name) { return wxXmlResource::GetXRCID(name); }
 
-template <size_t N> const Listed* Find(const Listed (&list)[N], int id)
+template <typename List> const Listed* Find(const List& list, int id)
 {
     for (const Listed& entry : list) {
         if (IdOf(entry.name) == id) {
@@ -206,8 +205,14 @@ TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
         bool handled = false;
         if (entry.item != nullptr) {
             // What a click on the item does: the menu sends the command to its frame.
-            const int checked = entry.item->IsCheckable() ? !entry.item->IsChecked() : -1;
-            handled = entry.item->GetMenu()->SendEvent(entry.id, checked);
+            // A command before may have rebuilt a menu (the recent files after an open): the item
+            // is looked up again, and one that is gone is passed over.
+            wxMenuItem* item = frame->GetMenuBar()->FindItem(entry.id);
+            if (item == nullptr) {
+                continue;
+            }
+            const int checked = item->IsCheckable() ? !item->IsChecked() : -1;
+            handled = item->GetMenu()->SendEvent(entry.id, checked);
         } else {
             // What a click on the tool does.
             wxCommandEvent click(wxEVT_TOOL, entry.id);
