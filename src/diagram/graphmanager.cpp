@@ -220,12 +220,12 @@ bool GraphManagerObj::SkipSeparators(
     const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks)
 {
     const wchar_t c = separator != nullptr ? separator[0] : 0;
-    const std::size_t sepLength = separator != nullptr ? std::wcslen(separator) : 0;
     bool stepped = false;
     while (text[pos] != 0) {
         const wchar_t ch = text[pos];
         if (c != 0 && ch == c) {
-            if (std::wcsncmp(text + pos, separator, sepLength) != 0)
+            const std::size_t sepLength = separator[1] == 0 ? 1 : std::wcslen(separator);
+            if (sepLength > 1 && std::wcsncmp(text + pos, separator, sepLength) != 0)
                 break;
             pos += static_cast<unsigned>(sepLength);
         } else if ((blanks && ch == L' ') || (tabs && ch == L'\t')) {

@@ -40,16 +40,6 @@ std::string HeaderBytes(const wchar_t* text)
     return cp1252::Encode(s);
 }
 
-// A line as read from a file: 0xB5 becomes 'u' first, then Windows-1252.
-void DecodeLine(const std::string& bytes, std::wstring& out)
-{
-    out.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = b == kMicroByte ? L'u' : cp1252::ToWide(b);
-    }
-}
-
 // Whether a line starts with the program's name, as the title line of a table written with a header.
 bool StartsWithFileTitle(const std::wstring& line)
 {
@@ -75,37 +65,56 @@ public:
     int Number() const { return number_; }
 
 private:
+    // A line that lies whole in the block is decoded from there; only one that runs over the
+    // block's end is gathered first.
     bool NextFromFile(std::wstring& line, bool& tooLong)
     {
-        bytes_.clear();
-        bool any = false;
+        if (next_ == filled_ && !Fill())
+            return false;
+        const char* begin = buffer_.data() + next_;
+        const char* stop = buffer_.data() + filled_;
+        const char* end = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(stop - begin)));
+        if (end != nullptr) {
+            next_ = static_cast<std::size_t>(end - buffer_.data()) + 1;
+            return Decode(begin, end, line, tooLong);
+        }
+        bytes_.assign(begin, stop);
+        next_ = filled_;
         for (;;) {
-            if (next_ == filled_ && !Fill())
-                break;
-            any = true;
-            const char* begin = buffer_.data() + next_;
-            const char* stop = buffer_.data() + filled_;
-            const char* end
-                = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(stop - begin)));
-            const char* cut = end != nullptr ? end : stop;
-            if (bytes_.size() + static_cast<std::size_t>(cut - begin) > GraphManagerObj::kMaxTableLine + 1) {
+            if (bytes_.size() > GraphManagerObj::kMaxTableLine + 1) {
                 tooLong = true;
                 return false;
             }
+            if (!Fill())
+                break;
+            begin = buffer_.data();
+            stop = begin + filled_;
+            end = static_cast<const char*>(std::memchr(begin, '\n', filled_));
+            const char* cut = end != nullptr ? end : stop;
             bytes_.append(begin, cut);
-            next_ = static_cast<std::size_t>(cut - buffer_.data()) + (end != nullptr ? 1 : 0);
+            next_ = static_cast<std::size_t>(cut - begin) + (end != nullptr ? 1 : 0);
             if (end != nullptr)
                 break;
         }
-        if (!any)
-            return false;
-        if (!bytes_.empty() && bytes_.back() == '\r')
-            bytes_.pop_back();
-        if (bytes_.size() > GraphManagerObj::kMaxTableLine) {
+        return Decode(bytes_.data(), bytes_.data() + bytes_.size(), line, tooLong);
+    }
+
+    // 0xB5 becomes 'u' first, then Windows-1252.
+    static bool Decode(const char* begin, const char* end, std::wstring& line, bool& tooLong)
+    {
+        if (end > begin && end[-1] == '\r')
+            --end;
+        const auto length = static_cast<std::size_t>(end - begin);
+        if (length > GraphManagerObj::kMaxTableLine) {
             tooLong = true;
             return false;
         }
-        DecodeLine(bytes_, line);
+        line.resize(length);
+        wchar_t* out = line.data();
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto b = static_cast<unsigned char>(begin[i]);
+            out[i] = b < 0x80 ? static_cast<wchar_t>(b) : b == kMicroByte ? L'u' : cp1252::ToWide(b);
+        }
         return true;
     }
 

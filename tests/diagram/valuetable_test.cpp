@@ -285,6 +285,30 @@ TEST_F(ValueTableTest, FilesThatCannotBeReadSayWhich)
     EXPECT_FALSE(m.ReadValueTable(nullptr, nullptr, ValueTableReadOptions {}));
 }
 
+// A file is read in blocks: lines that run over a block's end, with and without a carriage return,
+// and a last line without an end arrive whole.
+TEST_F(ValueTableTest, LinesAcrossTheReadersBlocksArriveWhole)
+{
+    std::string bytes;
+    constexpr int kLines = 30000; // well beyond one block of the reader
+    for (int i = 0; i < kLines; ++i)
+        bytes += std::to_string(i) + "," + std::to_string(i) + ".25" + (i % 3 == 0 ? "\r\n" : "\n");
+    bytes += "30000,7.5";
+    const std::string path = (dir.Path() / "blocks.txt").string();
+    WriteBytes(path, bytes);
+    GraphManagerObj m;
+    ASSERT_TRUE(m.ReadValueTable(
+        std::wstring(path.begin(), path.end()).c_str(), nullptr, ValueTableReadOptions { .add = true }))
+        << m.GetLastError().GetData();
+    const GraphDataObj& g = m.GetCurrentGraph();
+    ASSERT_EQ(g.GetCount(), kLines + 1);
+    for (int i = 0; i < kLines; ++i) {
+        ASSERT_EQ(g.GetX(i), i);
+        ASSERT_EQ(g.GetY(i).re, i + 0.25) << "line " << i + 1;
+    }
+    EXPECT_EQ(g.GetY(kLines).re, 7.5);
+}
+
 TEST_F(ValueTableTest, MoreThanTwoMillionPointsAreReportedNotCut)
 {
     std::string bytes;
