@@ -16,6 +16,8 @@
 
 class KLPStr;
 class LabelObj;
+struct GraphFileLoadOptions;
+struct IntStringRec;
 class wxWindow;
 struct DiagramPropertiesData;
 struct FourierSettings;
@@ -36,6 +38,8 @@ inline constexpr int kHelpGraphDialog = 3004;
 inline constexpr int kHelpValuesDialog = 3015;
 inline constexpr int kHelpDiagramDialog = 3003;
 inline constexpr int kHelpFourierDialog = 3005;
+inline constexpr int kHelpLoadGraphDialog = 3008;
+inline constexpr int kHelpSaveGraphDialog = 3009;
 
 } // namespace rv
 
@@ -56,6 +60,9 @@ public:
     // The Fourier options dialog ("dlgFourier"); after kDialogOk the record's result word says
     // whether its entries are valid.
     virtual int EditFourier(wxWindow* parent, FourierSettings& data, int helpId, const wxString& title);
+    // The load graph dialog ("dlgGraphladen") and the save graph dialog ("dlgGraphspeichern").
+    virtual int LoadGraphFile(wxWindow* parent, GraphFileLoadOptions& options, int helpId, const wxString& title);
+    virtual int SaveGraphFile(wxWindow* parent, IntStringRec& options, int helpId, const wxString& title);
 };
 
 inline int DiagramDialogs::EditLabel(wxWindow*, LabelObj&, int, const wxString&) { return rv::kDialogCancel; }
@@ -69,6 +76,11 @@ inline int DiagramDialogs::EditDiagramProperties(wxWindow*, DiagramPropertiesDat
     return rv::kDialogCancel;
 }
 inline int DiagramDialogs::EditFourier(wxWindow*, FourierSettings&, int, const wxString&) { return rv::kDialogCancel; }
+inline int DiagramDialogs::LoadGraphFile(wxWindow*, GraphFileLoadOptions&, int, const wxString&)
+{
+    return rv::kDialogCancel;
+}
+inline int DiagramDialogs::SaveGraphFile(wxWindow*, IntStringRec&, int, const wxString&) { return rv::kDialogCancel; }
 
 namespace rv {
 
@@ -102,6 +114,18 @@ inline int ShowFourierDialog(wxWindow* parent, FourierSettings& data, const wxSt
 {
     DiagramDialogs* dialogs = DiagramDialogsService::Get();
     return dialogs != nullptr ? dialogs->EditFourier(parent, data, kHelpFourierDialog, title) : kDialogCancel;
+}
+
+inline int ShowLoadGraphDialog(wxWindow* parent, GraphFileLoadOptions& options, const wxString& title)
+{
+    DiagramDialogs* dialogs = DiagramDialogsService::Get();
+    return dialogs != nullptr ? dialogs->LoadGraphFile(parent, options, kHelpLoadGraphDialog, title) : kDialogCancel;
+}
+
+inline int ShowSaveGraphDialog(wxWindow* parent, IntStringRec& options, const wxString& title)
+{
+    DiagramDialogs* dialogs = DiagramDialogsService::Get();
+    return dialogs != nullptr ? dialogs->SaveGraphFile(parent, options, kHelpSaveGraphDialog, title) : kDialogCancel;
 }
 
 } // namespace rv

@@ -16,6 +16,7 @@
 #include "diagram/autoscale.h"
 #include "diagram/dcgraph.h"
 #include "diagram/diagramhost.h"
+#include "diagram/graphdrop.h"
 #include "platform/wxconv.h"
 #include "xml/xmltree.h"
 
@@ -113,6 +114,7 @@ void TRVGraphControl::Init(DiagDataObj& stored)
     dragging_ = 0;
     crossCursor_ = rv::LoadDiagramCursor(rv::kCrosshairCursorName, wxCURSOR_CROSS);
     handCursor_ = rv::LoadDiagramCursor(rv::kHandCursorName, wxCURSOR_HAND);
+    SetDropTarget(new RVGraphDropTarget(this));
     LayoutForWindow();
 }
 

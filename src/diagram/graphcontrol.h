@@ -11,7 +11,9 @@
 // graphcommands.cpp, graphediting.cpp, graphproperties.cpp and graphlabels.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <wx/cursor.h>
 #include <wx/dc.h>
 #include <wx/event.h>
@@ -53,6 +55,8 @@ inline constexpr int kKeyMoveStep = 5;
 
 } // namespace rv
 
+class wxCustomDataObject;
+class wxDataObjectComposite;
 class wxDataObjectSimple;
 class wxMenu;
 
@@ -187,6 +191,22 @@ public:
     // The graph clipboard format holding the current working graph; the caller owns it.
     wxDataObjectSimple* CreateGraphDataObject();
 
+    // The clipboard (graphclipboard.cpp). The diagram payload (this window's settings and place),
+    // the current graph as value-table text (preferred) and as its image, and the picture of the
+    // diagram (PNG and SVG) with which "Diagram with graphs" begins.
+    void AddDiagramData(wxDataObjectComposite& composite);
+    void AddCurrentGraphData(wxDataObjectComposite& composite);
+    wxDataObjectComposite* CreateDiagramPicture();
+    void CopyCurrentGraph();
+    // Adds the graphs of a graph payload, each under a name no other graph has (quiet: a name in
+    // use ends the walk); true when graphs were added and the last name was accepted.
+    bool AddGraphsFromData(const wxCustomDataObject& data, bool quiet);
+    // The view asks the diagram for the paste command's state (the rule is not in the table).
+    void OnUpdatePaste(wxUpdateUIEvent& event);
+    // The graph files (graphfiles.cpp): the load and save dialogs and what they chose.
+    void LoadGraph();
+    void SaveGraph();
+
     // Graph selection in the active diagram (n 1-based, -1 the next one), recorded as
     // "CMD_SELECTGRAPH" when it changes; SelectGraphAt selects the legend row under a point.
     void SelectGraph(int n);
@@ -250,6 +270,11 @@ public:
     void OnGraphFromValues(wxCommandEvent& event);
     void OnDiagramOptions(wxCommandEvent& event);
     void OnFourierOptions(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnCopyCurrentGraph(wxCommandEvent& event);
+    void Paste(wxCommandEvent& event);
+    void OnLoadGraph(wxCommandEvent& event);
+    void OnSaveGraph(wxCommandEvent& event);
     // Commands whose operations are not in this window yet: not handled, so nothing is recorded.
     void OnNotYet(wxCommandEvent& event);
 
@@ -295,6 +320,10 @@ private:
     void LayoutLegend(int width, int height, int& diagramTop, int& rightMargin);
     wxString LegendText(const GraphDataObj& graph, int yAxes1, int yAxes2);
     void SendToParent(const char* name);
+    // The images of all graphs, each post-processed.
+    std::vector<std::uint8_t> SerializeGraphs();
+    // Walks a graph payload; `added` counts the graphs appended. False when a name was refused.
+    bool AddGraphImages(const std::uint8_t* bytes, std::size_t size, bool quiet, int& added);
 
     FontRec legendFont_;
     ParserBaseObj<double> parser_;

@@ -4,6 +4,7 @@
 #include "dialogs/darstellungdlg.h"
 #include "dialogs/fourierdlg.h"
 #include "dialogs/graphdlg.h"
+#include "dialogs/graphfiledlg.h"
 #include "dialogs/labeldlg.h"
 #include "dialogs/maindialogs.h"
 #include "dialogs/wertedlg.h"
@@ -56,6 +57,22 @@ public:
     int EditFourier(wxWindow* parent, FourierSettings& data, int helpId, const wxString& title) override
     {
         TRVFourierDlg dialog(&data);
+        if (!dialog.Init(parent, helpId, title))
+            return kDialogCancel;
+        return ResultOf(dialog.ShowModal());
+    }
+
+    int LoadGraphFile(wxWindow* parent, GraphFileLoadOptions& options, int helpId, const wxString& title) override
+    {
+        TRVGraphladenDlg dialog(&options);
+        if (!dialog.Init(parent, helpId, title))
+            return kDialogCancel;
+        return ResultOf(dialog.ShowModal());
+    }
+
+    int SaveGraphFile(wxWindow* parent, IntStringRec& options, int helpId, const wxString& title) override
+    {
+        TRVGraphspeichernDlg dialog(&options);
         if (!dialog.Init(parent, helpId, title))
             return kDialogCancel;
         return ResultOf(dialog.ShowModal());

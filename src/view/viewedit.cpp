@@ -130,8 +130,9 @@ void TRVView::OnUpdatePaste(wxUpdateUIEvent& event)
     event.Enable(false);
     if (editor_ == nullptr)
         return;
+    // The diagram's rule is not in its event table: the view asks it.
     if (IsActiveDiagramFocused()) {
-        OfferTo(activeDiagram_, event);
+        activeDiagram_->OnUpdatePaste(event);
         return;
     }
     editor_->OnUpdatePaste(event);

@@ -1,0 +1,82 @@
+// The diagram window's graph files: loading value tables through the load dialog and saving the
+// current graph through the save dialog.
+#include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "core/settings.h"
+#include "diagram/diagramdialogs.h"
+#include "diagram/diagundo.h"
+#include "diagram/graphcontrol.h"
+#include "diagram/graphfiles.h"
+
+namespace rv {
+namespace {
+
+wxWindow* TopWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
+
+void Warn(const wxString& message) { wxMessageBox(message, kProductCaption, wxOK | wxICON_EXCLAMATION, TopWindow()); }
+
+} // namespace
+} // namespace rv
+
+void TRVGraphControl::OnLoadGraph(wxCommandEvent&) { LoadGraph(); }
+
+void TRVGraphControl::OnSaveGraph(wxCommandEvent&) { SaveGraph(); }
+
+void TRVGraphControl::LoadGraph()
+{
+    GraphFileLoadOptions options = rv::CurrentGraphFileLoadOptions();
+    const int result = rv::ShowLoadGraphDialog(rv::TopWindow(), options, _("Load graph"));
+    bool failed = false;
+    if (result == rv::kDialogOk && options.fileName.GetLength() > 0) {
+        const wxBusyCursor busy;
+        PushDiagramUndo(DiagUndoItem::kUndoDiagram);
+        ZahlFormatObj format(static_cast<const ZahlFormatObj&>(Data.Graphs));
+        ZahlFormatRec separators = format.GetSeparators();
+        separators.decimalSeparator = options.decimalSeparator;
+        separators.listSeparator = options.listSeparator;
+        format.SetFormat(separators);
+        const int mode = options.mode;
+        failed = !Data.Graphs.ReadValueTable(options.fileName.GetData(), nullptr,
+            (mode & GraphFileLoadOptions::kModeSort) != 0, true, (mode & GraphFileLoadOptions::kModeLinkFile) != 0,
+            true, options.imaginaryDataIncluded, options.headerIncluded, &format, options.xValuesIncluded,
+            options.xValuesColumn, options.tabSeparator, options.spaceSeparator);
+        // The graphs are as they were: no step to undo.
+        if (failed && rv::DiagramUndoCount() > 0)
+            undo_.Trim();
+    }
+    if (failed) {
+        wxString message = wxString::Format(_("Error during graph %s load !"), wxString(options.fileName.GetData()));
+        if (Data.Graphs.GetLastError().GetLength() > 0)
+            message << wxS("\n\n") << wxString(Data.Graphs.GetLastError().GetData());
+        rv::Warn(message);
+    }
+    AutoScale();
+    NotifyModified();
+}
+
+void TRVGraphControl::SaveGraph()
+{
+    if (!Data.Graphs.HasGraphs())
+        return;
+    IntStringRec record;
+    record.options
+        = static_cast<std::uint16_t>(rv::ReadSetting(rv::setting::kGraphFileWriteFormat) & IntStringRec::kAllBits);
+    if (rv::ShowSaveGraphDialog(rv::TopWindow(), record, _("Save graph")) != rv::kDialogOk
+        || record.fileName.GetLength() == 0)
+        return;
+    rv::WriteSetting(rv::setting::kGraphFileWriteFormat, record.options);
+    const KLPStr name = rv::GraphFileName(record.fileName.GetData());
+    const unsigned bits = record.options;
+    bool written = false;
+    {
+        const wxBusyCursor busy;
+        written = Data.Graphs.WriteValueTable(name.GetData(), nullptr, (bits & IntStringRec::kHeader) != 0,
+            (bits & IntStringRec::kTab) != 0, (bits & IntStringRec::kListSeparator) != 0,
+            (bits & IntStringRec::kEngineering) != 0);
+    }
+    if (!written)
+        rv::Warn(wxString::Format(_("Error during graph %s save !"), wxString(name.GetData())));
+}

@@ -1,0 +1,183 @@
+#include "dialogs/graphfiledlg.h"
+
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/intl.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/tokenzr.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/settings.h"
+#include "diagram/graphfiles.h"
+
+namespace rv {
+namespace {
+
+// The save dialog's check boxes and the option bit each stands for.
+struct OptionBox {
+    const char* name;
+    std::uint16_t bit;
+};
+constexpr OptionBox kSaveBoxes[] = {
+    { "ID_GRAPHING", IntStringRec::kEngineering },
+    { "ID_GRAPHGRD", IntStringRec::kHeader },
+    { "ID_GRAPHTAB", IntStringRec::kTab },
+    { "ID_GRAPHKOMMA", IntStringRec::kListSeparator },
+};
+
+// The load dialog's check boxes and the flags of the record.
+struct FlagBox {
+    const char* name;
+    bool GraphFileLoadOptions::*flag;
+};
+constexpr FlagBox kLoadBoxes[] = {
+    { "ID_TAB", &GraphFileLoadOptions::tabSeparator },
+    { "ID_SPACE", &GraphFileLoadOptions::spaceSeparator },
+    { "ID_IMG_DATA", &GraphFileLoadOptions::imaginaryDataIncluded },
+    { "ID_HEADER", &GraphFileLoadOptions::headerIncluded },
+    { "ID_XVALUES", &GraphFileLoadOptions::xValuesIncluded },
+};
+
+void SetCheck(const TRVHilfeDlg& dialog, const char* name, bool on)
+{
+    if (wxCheckBox* box = dialog.FindCheckBox(name))
+        box->SetValue(on);
+}
+
+bool IsChecked(const TRVHilfeDlg& dialog, const char* name)
+{
+    const wxCheckBox* box = dialog.FindCheckBox(name);
+    return box != nullptr && box->GetValue();
+}
+
+void SetText(const TRVHilfeDlg& dialog, const char* name, const KLPStr& text)
+{
+    if (wxTextCtrl* field = dialog.FindTextCtrl(name))
+        field->SetValue(wxString(text.GetData()));
+}
+
+KLPStr GetText(const TRVHilfeDlg& dialog, const char* name)
+{
+    const wxTextCtrl* field = dialog.FindTextCtrl(name);
+    return field != nullptr ? KLPStr(field->GetValue().wc_str()) : KLPStr();
+}
+
+void FocusFileName(const TRVHilfeDlg& dialog)
+{
+    if (wxTextCtrl* field = dialog.FindTextCtrl("ID_GRAPHFILE"))
+        field->SetFocus();
+}
+
+} // namespace
+
+wxString GraphFileTypes()
+{
+    const wxArrayString fields = wxStringTokenize(_("GRD Files (*.grd)|*.grd|All Files (*.*)|*.*"), wxS("|"));
+    wxString types;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        wxString field = fields[i];
+        if (i % 2 == 1) {
+            if (field == wxS("*.*"))
+                field = wxS("*");
+            else if (const wxString upper = field.Upper(); field.StartsWith(wxS("*.")) && upper != field)
+                field << wxS(";") << upper;
+        }
+        if (i > 0)
+            types << wxS("|");
+        types << field;
+    }
+    return types;
+}
+
+} // namespace rv
+
+TRVGraphladenDlg::TRVGraphladenDlg(GraphFileLoadOptions* options) : options_(options) { }
+
+bool TRVGraphladenDlg::Init(wxWindow* parent, int helpId, const wxString& title)
+{
+    if (!InitDialog(parent, wxS("dlgGraphladen"), helpId, title))
+        return false;
+    BindOkCancel();
+    Bind(wxEVT_BUTTON, &TRVGraphladenDlg::OnBrowse, this, wxID_YES);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateXColumn(); }, XRCID("ID_XVALUES"));
+    rv::SetText(*this, "ID_GRAPHFILE", options_->fileName);
+    rv::SetCheck(*this, "ID_GRAPHSORT", (options_->mode & GraphFileLoadOptions::kModeSort) != 0);
+    rv::SetCheck(*this, "ID_GRAPHTEXT", (options_->mode & GraphFileLoadOptions::kModeLinkFile) != 0);
+    rv::SetText(*this, "ID_DEC_SEPARATOR", options_->decimalSeparator);
+    rv::SetText(*this, "ID_LIST_SEPARATOR", options_->listSeparator);
+    for (const rv::FlagBox& box : rv::kLoadBoxes)
+        rv::SetCheck(*this, box.name, options_->*box.flag);
+    if (wxSpinCtrl* column = FindSpinCtrl("ID_XCOLUMN"))
+        column->SetValue(options_->xValuesColumn);
+    rv::FocusFileName(*this);
+    UpdateXColumn();
+    return true;
+}
+
+void TRVGraphladenDlg::UpdateXColumn()
+{
+    if (wxSpinCtrl* column = FindSpinCtrl("ID_XCOLUMN"))
+        column->Enable(rv::IsChecked(*this, "ID_XVALUES"));
+}
+
+void TRVGraphladenDlg::OnBrowse(wxCommandEvent&)
+{
+    wxFileDialog chooser(
+        this, _("Load graph"), wxEmptyString, wxEmptyString, rv::GraphFileTypes(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (chooser.ShowModal() != wxID_OK)
+        return;
+    options_->fileName = KLPStr(chooser.GetPath().wc_str());
+    rv::SetText(*this, "ID_GRAPHFILE", options_->fileName);
+}
+
+void TRVGraphladenDlg::OnOK(wxCommandEvent&)
+{
+    options_->fileName = rv::GetText(*this, "ID_GRAPHFILE");
+    options_->mode = (rv::IsChecked(*this, "ID_GRAPHTEXT") ? GraphFileLoadOptions::kModeLinkFile : 0)
+        + (rv::IsChecked(*this, "ID_GRAPHSORT") ? GraphFileLoadOptions::kModeSort : 0);
+    for (const rv::FlagBox& box : rv::kLoadBoxes)
+        options_->*box.flag = rv::IsChecked(*this, box.name);
+    options_->decimalSeparator = rv::GetText(*this, "ID_DEC_SEPARATOR");
+    options_->listSeparator = rv::GetText(*this, "ID_LIST_SEPARATOR");
+    if (const wxSpinCtrl* column = FindSpinCtrl("ID_XCOLUMN"))
+        options_->xValuesColumn = column->GetValue();
+    EndModal(wxID_OK);
+}
+
+TRVGraphspeichernDlg::TRVGraphspeichernDlg(IntStringRec* options) : options_(options) { }
+
+bool TRVGraphspeichernDlg::Init(wxWindow* parent, int helpId, const wxString& title)
+{
+    if (!InitDialog(parent, wxS("dlgGraphspeichern"), helpId, title))
+        return false;
+    BindOkCancel();
+    Bind(wxEVT_BUTTON, &TRVGraphspeichernDlg::OnBrowse, this, wxID_YES);
+    rv::SetText(*this, "ID_GRAPHFILE", options_->fileName);
+    for (const rv::OptionBox& box : rv::kSaveBoxes)
+        rv::SetCheck(*this, box.name, (options_->options & box.bit) != 0);
+    rv::FocusFileName(*this);
+    return true;
+}
+
+void TRVGraphspeichernDlg::OnBrowse(wxCommandEvent&)
+{
+    wxFileDialog chooser(
+        this, _("Save graph"), wxEmptyString, wxEmptyString, rv::GraphFileTypes(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chooser.ShowModal() != wxID_OK)
+        return;
+    options_->fileName = KLPStr(chooser.GetPath().wc_str());
+    rv::SetText(*this, "ID_GRAPHFILE", options_->fileName);
+}
+
+void TRVGraphspeichernDlg::OnOK(wxCommandEvent&)
+{
+    options_->fileName = rv::GetText(*this, "ID_GRAPHFILE");
+    std::uint16_t bits = 0;
+    for (const rv::OptionBox& box : rv::kSaveBoxes)
+        if (rv::IsChecked(*this, box.name))
+            bits |= box.bit;
+    options_->options = bits;
+    EndModal(wxID_OK);
+}
