@@ -272,6 +272,22 @@ void TRVGraphControl::Paste(wxCommandEvent&)
     }
 }
 
+bool TRVGraphControl::CheckClipboardDiagram()
+{
+    const wxDataFormat format(rv::kDiagramFormatName);
+    wxCustomDataObject image(format);
+    bool taken = false;
+    if (wxTheClipboard->Open()) {
+        taken = wxTheClipboard->IsSupported(format) && wxTheClipboard->GetData(image);
+        wxTheClipboard->Close();
+    }
+    DiagDataObj scratch;
+    if (taken && rv::ReadDiagramImage(static_cast<const std::uint8_t*>(image.GetData()), image.GetSize(), scratch))
+        return true;
+    rv::InvalidEntry();
+    return false;
+}
+
 void TRVGraphControl::OnUpdatePaste(wxUpdateUIEvent& event)
 {
     rv::ClipboardOffer& offer = rv::ClipboardOffer::Get();

@@ -203,6 +203,9 @@ public:
     bool AddGraphsFromData(const wxCustomDataObject& data, bool quiet);
     // The view asks the diagram for the paste command's state (the rule is not in the table).
     void OnUpdatePaste(wxUpdateUIEvent& event);
+    // Whether the diagram image on the clipboard would be taken by a paste; otherwise says
+    // "Invalid entry !". The worksheet asks before it makes a window for a copied diagram.
+    static bool CheckClipboardDiagram();
     // The graph files (graphfiles.cpp): the load and save dialogs and what they chose.
     void LoadGraph();
     void SaveGraph();

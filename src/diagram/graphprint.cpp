@@ -17,7 +17,7 @@ constexpr double kPrintShrink = 0.85;
 constexpr int kPrintOffsetDivisor = 10;
 // The readout lines stand this part of the page above its bottom edge.
 constexpr int kReadoutBottomDivisor = 50;
-// The readout font's height in the drawing's logical units (its width is kDiagramLogicalWidth),
+// The readout font's height in parts of the logical height of two diagrams (the page's height),
 // with one diagram and with two.
 constexpr int kReadoutFontHeight = 125;
 constexpr int kReadoutFontHeightTwo = 250;
@@ -27,6 +27,10 @@ constexpr int kReadoutFontHeightTwo = 250;
 
 void TRVGraphControl::PrintTo(wxDC& dc, int width, int height)
 {
+    // Which cursors are on, as the user left them; the layout for the page places them anew.
+    const bool cursorsOn[4]
+        = { diagram1_.GetCursors().GetDataCursor().Enabled, diagram1_.GetCursors().GetReferenceCursor().Enabled,
+              diagram2_.GetCursors().GetDataCursor().Enabled, diagram2_.GetCursors().GetReferenceCursor().Enabled };
     double sx = 1.0, sy = 1.0;
     dc.GetUserScale(&sx, &sy);
     const wxPoint origin = dc.GetDeviceOrigin();
@@ -53,8 +57,8 @@ void TRVGraphControl::PrintTo(wxDC& dc, int width, int height)
     const bool second = IsSecondDiagramShown();
     // The font keeps its share of the page, whatever units the page is measured in.
     const int fontHeight = std::max(1,
-        rv::SaturateToInt(static_cast<double>(second ? rv::kReadoutFontHeightTwo : rv::kReadoutFontHeight) * width
-            / rv::kDiagramLogicalWidth));
+        rv::SaturateToInt(static_cast<double>(second ? rv::kReadoutFontHeightTwo : rv::kReadoutFontHeight) * height
+            / (2 * rv::kDiagramLogicalHeight)));
     const wxFont font(
         wxSize(0, fontHeight), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxS("Arial"));
     const wxFont previousFont = dc.GetFont();
@@ -68,23 +72,19 @@ void TRVGraphControl::PrintTo(wxDC& dc, int width, int height)
         RVDiagObj* diagram;
         const wchar_t* label;
         bool difference;
+        bool on;
         int x;
         int y;
     };
     const Readout readouts[] = {
-        { &diagram1_, L"Diag 1 Pos :", false, width / 20, y },
-        { &diagram1_, L"Diag 1 Del :", true, width / 20, y + lineHeight },
-        { &diagram2_, L"Diag 2 Pos :", false, width / 2, y },
-        { &diagram2_, L"Diag 2 Del :", true, width / 2, y + lineHeight },
+        { &diagram1_, L"Diag 1 Pos :", false, cursorsOn[0], width / 20, y },
+        { &diagram1_, L"Diag 1 Del :", true, cursorsOn[1], width / 20, y + lineHeight },
+        { &diagram2_, L"Diag 2 Pos :", false, cursorsOn[2] && second, width / 2, y },
+        { &diagram2_, L"Diag 2 Del :", true, cursorsOn[3] && second, width / 2, y + lineHeight },
     };
     for (const Readout& r : readouts) {
-        if (r.diagram == &diagram2_ && !second)
-            continue;
-        GraphCursorObj& cursors = r.diagram->GetCursors();
-        // The layout for the page placed the cursor lines anew; whether a cursor is on is its switch.
-        const bool shown = r.difference ? cursors.GetReferenceCursor().Enabled : cursors.GetDataCursor().Enabled;
         const KLPStr& text = r.difference ? r.diagram->GetDifferenceText() : r.diagram->GetReadoutText();
-        if (!shown || text.GetLength() == 0)
+        if (!r.on || text.GetLength() == 0)
             continue;
         dc.DrawText(wxString(r.label) + wxString(text.GetData()), r.x, r.y);
     }

@@ -108,6 +108,9 @@ void TRVView::OnPaste(wxCommandEvent& event)
         return;
     }
     if (offer.HasDiagram()) {
+        // An image the diagram would refuse makes no window.
+        if (!TRVGraphControl::CheckClipboardDiagram())
+            return;
         document_->Diagrams->Append();
         if (TRVGraphControl* diagram = CreateDiagramWindow(*document_->Diagrams, false)) {
             wxCommandEvent paste(wxEVT_MENU, wxID_PASTE);

@@ -11,6 +11,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/docview.h>
+#include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -198,6 +199,8 @@ TEST_F(ClipboardUserTest, ADiagramWithGraphsCopiedFromTheMenuPastesIntoAnotherWo
 
 TEST_F(ClipboardUserTest, PasteIsGreyedWhileNothingPasteableIsOffered)
 {
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
     ASSERT_TRUE(PutOnClipboard(new wxBitmapDataObject(wxBitmap(4, 4))));
     ASSERT_TRUE(user::FocusForKeys(diagram));
     EXPECT_FALSE(user::IsEnabledInMenu(frame, wxID_PASTE)) << "a picture is nothing a diagram pastes";

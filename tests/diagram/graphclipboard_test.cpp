@@ -3,6 +3,7 @@
 #include <wx/choicdlg.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 // After the dialogs it has expectations for.
 #include <wx/testing.h>
@@ -252,6 +253,9 @@ TEST_F(GraphClipboardTest, PasteIsOfferedForTextGraphsAndDiagramsOnly)
         w->OnUpdatePaste(event);
         return event.GetEnabled();
     };
+    // The toolkit hands bitmaps over as PNG.
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
     ASSERT_TRUE(PutOnClipboard(new wxBitmapDataObject(wxBitmap(8, 8))));
     EXPECT_FALSE(enabled()) << "a picture alone";
     ASSERT_TRUE(PutOnClipboard(new wxTextDataObject("1 2")));

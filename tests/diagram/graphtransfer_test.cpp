@@ -11,6 +11,7 @@
 // After the dialogs it has expectations for.
 #include <wx/testing.h>
 
+#include "diagram/graphdrop.h"
 #include "diagram/graphfiles.h"
 #include "graphwindow_fixture.h"
 #include "support/support.h"
@@ -199,6 +200,8 @@ TEST_F(GraphTransferTest, ANameInUseEndsADropQuietlyAndAPasteAsksForAnother)
     bytes.insert(bytes.end(), sq.begin(), sq.end());
     bytes.insert(bytes.end(), y.begin(), y.end());
 
+    // Graphs dragged onto the window reach it through its drop target.
+    EXPECT_NE(dynamic_cast<RVGraphDropTarget*>(window->GetDropTarget()), nullptr);
     // The drop: "x" is added, "sq" is in use, and "y" is not read.
     EXPECT_FALSE(window->AddGraphsFromData(*Payload(bytes), true));
     EXPECT_EQ(window->Data.Graphs.GetGraphCount(), 2);
@@ -366,7 +369,7 @@ TEST_F(GraphTransferTest, APrintedPageHoldsTheDrawingAndTheReadoutsOfShownCursor
     EXPECT_GT(ink(plain, wxRect(page.x / 10, page.y / 10, page.x * 8 / 10, page.y * 8 / 10)), 1000);
     // The readout lines stand at the bottom of the page, left of the drawing, only while the
     // cursors show.
-    const wxRect bottom(0, page.y - page.y / 50 - 80, page.x / 10 - 4, 80);
+    const wxRect bottom(0, page.y - page.y / 50 - 60, page.x / 10 - 4, 60);
     EXPECT_EQ(ink(plain, bottom), 0);
     const wxImage withCursors = print(true);
     EXPECT_GT(ink(withCursors, bottom), 20);

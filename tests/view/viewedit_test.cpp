@@ -11,6 +11,7 @@
 #include "controls/clipboardoffer.h"
 #include "controls/picturectrl.h"
 #include "core/settings.h"
+#include "diagram/diagimage.h"
 #include "diagram/graphcontrol.h"
 #include "document/rvxmlio.h"
 #include "editor/equationsctrl.h"
@@ -71,6 +72,7 @@ protected:
         const char* text = nullptr;
         bool textData = false;
         bool diagram = false;
+        bool damagedDiagram = false;
     };
 
     // As another program would: its bitmaps travel as PNG.
@@ -89,9 +91,13 @@ protected:
             marker->SetData(1, &zero);
             data->Add(marker);
         }
-        if (offer.diagram) {
+        if (offer.diagram || offer.damagedDiagram) {
             auto* diagram = new wxCustomDataObject(wxGetApp().GetDiagramFormat());
-            diagram->SetData(4, "RVD1");
+            const std::vector<std::uint8_t> image = MakeDiagramImage(DiagDataObj());
+            if (offer.damagedDiagram)
+                diagram->SetData(4, "RVD1");
+            else
+                diagram->SetData(image.size(), image.data());
             data->Add(diagram);
         }
         const unsigned long before = ClipboardOffer::Get().RefreshCount();
@@ -267,6 +273,16 @@ TEST_F(ViewEditTest, ACopiedDiagramPastedIntoTheWorksheetGetsAWindowOfItsOwn)
     EXPECT_EQ(view->CountDiagrams(), diagrams + 1);
     EXPECT_EQ(view->GetActiveDiagram(), Children<TRVGraphControl>().back());
     EXPECT_TRUE(document->IsModified());
+}
+
+TEST_F(ViewEditTest, ADamagedDiagramImageMakesNoWindow)
+{
+    SetClipboard({ .damagedDiagram = true });
+    const int diagrams = view->CountDiagrams();
+    document->Modify(false);
+    wxTEST_DIALOG(Command(wxID_PASTE), wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Invalid entry !"));
+    EXPECT_EQ(view->CountDiagrams(), diagrams);
+    EXPECT_FALSE(document->IsModified());
 }
 
 TEST_F(ViewEditTest, DeletingAChildWindowAsksFirstUnlessAMacroPlays)
