@@ -28,6 +28,7 @@
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
+#include "worksheettest.h"
 
 namespace rv::test {
 namespace {
@@ -103,38 +104,12 @@ Answers::Answer Acknowledge()
     };
 }
 
-class ClipboardUserTest : public testing::Test {
+class ClipboardUserTest : public NewWorksheetTest {
 protected:
     void SetUp() override
     {
-        RVDocManager& manager = *wxGetApp().GetDocManager();
-        before = manager.GetDocumentsVector();
-        view = NewWorksheet();
-        ASSERT_NE(view, nullptr);
-        frame = user::MenuFrame();
-        diagram = view->GetActiveDiagram();
-        ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
-        TRVEdit* editor = view->GetEditor();
-        ASSERT_TRUE(user::FocusForKeys(editor));
-        user::Type("f = 2");
-        ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()) == L"f = 2"; }));
-        user::Press('G', wxMOD_CONTROL); // New graph
-        ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"f") != nullptr; }));
-        view->GetDocument()->Modify(false);
-        view->ClearModified();
-    }
-
-    void TearDown() override
-    {
-        for (wxDocument* made : wxGetApp().GetDocManager()->GetDocumentsVector()) {
-            if (std::find(before.begin(), before.end(), made) != before.end())
-                continue;
-            if (auto* madeView = dynamic_cast<TRVView*>(made->GetFirstView()))
-                madeView->ClearModified();
-            made->Modify(false);
-            wxGetApp().GetDocManager()->CloseDocument(made, true);
-        }
-        Settle();
+        ASSERT_NO_FATAL_FAILURE(NewWorksheetTest::SetUp());
+        GraphFromLine("f = 2", L"f");
     }
 
     static TRVView* NewWorksheet()
@@ -154,10 +129,6 @@ protected:
         return found;
     }
 
-    wxDocVector before;
-    TRVView* view = nullptr;
-    wxFrame* frame = nullptr;
-    TRVGraphControl* diagram = nullptr;
     TemporaryDirectory folder;
 };
 

@@ -17,48 +17,20 @@
 #include "editor/edit.h"
 #include "support/userway.h"
 #include "view/trvview.h"
+#include "worksheettest.h"
 
 namespace rv::test {
 namespace {
 
-class DiagramUserTest : public testing::Test {
+class DiagramUserTest : public NewWorksheetTest {
 protected:
     void SetUp() override
     {
-        RVDocManager& manager = *wxGetApp().GetDocManager();
-        before = manager.GetDocumentsVector();
-        document = manager.CreateDocument(wxEmptyString, wxDOC_NEW);
-        ASSERT_NE(document, nullptr);
-        Settle();
-        view = ActiveWorksheet();
-        ASSERT_NE(view, nullptr);
-        editor = view->GetEditor();
-        frame = user::MenuFrame();
-        ASSERT_NE(frame, nullptr);
-        diagram = view->GetActiveDiagram();
+        ASSERT_NO_FATAL_FAILURE(NewWorksheetTest::SetUp());
         ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
         // The legend stands at the window's right edge, beyond the small virtual screen.
         diagram->Move(0, diagram->GetPosition().y);
-        ASSERT_TRUE(user::FocusForKeys(editor));
-        user::Type("g = X");
-        ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()) == L"g = X"; }));
-        user::Press('G', wxMOD_CONTROL); // New graph
-        ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"g") != nullptr; }));
-        document->Modify(false);
-        view->ClearModified();
-    }
-
-    void TearDown() override
-    {
-        for (wxDocument* made : wxGetApp().GetDocManager()->GetDocumentsVector()) {
-            if (std::find(before.begin(), before.end(), made) != before.end())
-                continue;
-            if (auto* madeView = dynamic_cast<TRVView*>(made->GetFirstView()))
-                madeView->ClearModified();
-            made->Modify(false);
-            wxGetApp().GetDocManager()->CloseDocument(made, true);
-        }
-        Settle();
+        GraphFromLine("g = X", L"g");
     }
 
     // Two presses in one spot within the double-click time are a double click, which opens the
@@ -88,13 +60,6 @@ protected:
 
     // A point on the window outside the plot, the legend and the grip handles.
     const wxPoint kBody { 4, 100 };
-
-    wxDocVector before;
-    wxDocument* document = nullptr;
-    TRVView* view = nullptr;
-    TRVEdit* editor = nullptr;
-    wxFrame* frame = nullptr;
-    TRVGraphControl* diagram = nullptr;
 };
 
 TEST_F(DiagramUserTest, AFirstClickSelectsAndALongDragMovesTheWindow)

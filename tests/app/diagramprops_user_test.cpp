@@ -25,6 +25,7 @@
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
+#include "worksheettest.h"
 
 namespace rv::test {
 namespace {
@@ -73,7 +74,6 @@ class DiagramPropertiesUserTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        before = wxGetApp().GetDocManager()->GetDocumentsVector();
         path = (folder / "diagram.kvx").string();
         view = Reopen(nullptr);
         ASSERT_NE(view, nullptr);
@@ -83,18 +83,7 @@ protected:
         ASSERT_NE(frame, nullptr);
     }
 
-    void TearDown() override
-    {
-        for (wxDocument* made : wxGetApp().GetDocManager()->GetDocumentsVector()) {
-            if (std::find(before.begin(), before.end(), made) != before.end())
-                continue;
-            if (auto* madeView = dynamic_cast<TRVView*>(made->GetFirstView()))
-                madeView->ClearModified();
-            made->Modify(false);
-            wxGetApp().GetDocManager()->CloseDocument(made, true);
-        }
-        Settle();
-    }
+    void TearDown() override { made.CloseMade(); }
 
     // Saves the open worksheet (a new one when there is none), closes it and opens its file as
     // the program opens a file.
@@ -135,7 +124,7 @@ protected:
 
     TemporaryDirectory folder;
     std::string path;
-    wxDocVector before;
+    MadeWorksheets made;
     TRVView* view = nullptr;
     TRVGraphControl* diagram = nullptr;
     wxFrame* frame = nullptr;

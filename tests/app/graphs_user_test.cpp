@@ -19,6 +19,7 @@
 #include "support/dialogguard.h"
 #include "support/userway.h"
 #include "view/trvview.h"
+#include "worksheettest.h"
 
 namespace rv::test {
 namespace {
@@ -56,50 +57,13 @@ private:
     RealModalLoop realLoops_;
 };
 
-class GraphsUserTest : public testing::Test {
+class GraphsUserTest : public NewWorksheetTest {
 protected:
     void SetUp() override
     {
-        RVDocManager& manager = *wxGetApp().GetDocManager();
-        before = manager.GetDocumentsVector();
-        document = manager.CreateDocument(wxEmptyString, wxDOC_NEW);
-        ASSERT_NE(document, nullptr);
-        Settle();
-        view = ActiveWorksheet();
-        ASSERT_NE(view, nullptr);
-        editor = view->GetEditor();
-        frame = user::MenuFrame();
-        ASSERT_NE(frame, nullptr);
-        diagram = view->GetActiveDiagram();
-        ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
-        ASSERT_TRUE(user::FocusForKeys(editor));
-        user::Type("f = 2");
-        ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()) == L"f = 2"; }));
-        user::Press('G', wxMOD_CONTROL); // New graph
-        ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"f") != nullptr; }));
-        document->Modify(false);
-        view->ClearModified();
+        ASSERT_NO_FATAL_FAILURE(NewWorksheetTest::SetUp());
+        GraphFromLine("f = 2", L"f");
     }
-
-    void TearDown() override
-    {
-        for (wxDocument* made : wxGetApp().GetDocManager()->GetDocumentsVector()) {
-            if (std::find(before.begin(), before.end(), made) != before.end())
-                continue;
-            if (auto* madeView = dynamic_cast<TRVView*>(made->GetFirstView()))
-                madeView->ClearModified();
-            made->Modify(false);
-            wxGetApp().GetDocManager()->CloseDocument(made, true);
-        }
-        Settle();
-    }
-
-    wxDocVector before;
-    wxDocument* document = nullptr;
-    TRVView* view = nullptr;
-    TRVEdit* editor = nullptr;
-    wxFrame* frame = nullptr;
-    TRVGraphControl* diagram = nullptr;
 };
 
 TEST_F(GraphsUserTest, GraphPropertiesFromTheMenuChangeTheGraphAndUndoInOneStep)

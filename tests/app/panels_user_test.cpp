@@ -27,98 +27,13 @@
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
+#include "worksheettest.h"
 
 namespace rv::test {
 namespace {
 
-std::vector<std::wstring> Lines(TRVEdit* editor)
-{
-    std::vector<std::wstring> lines;
-    const std::wstring text = editor->GetPlainText();
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(L"\r\n", start);
-        lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return lines;
-        start = end + 2;
-    }
-}
-
-std::pair<int, int> Selection(TRVEdit* editor)
-{
-    int from = 0;
-    int to = 0;
-    editor->GetSelectionOffsets(from, to);
-    return { from, to };
-}
-
-// Clicks the middle of a window, as a user clicks a button.
-void ClickOn(wxWindow* window)
-{
-    ASSERT_NE(window, nullptr);
-    const wxSize size = window->GetClientSize();
-    user::Click(window, wxPoint(size.x / 2, size.y / 2));
-    Settle();
-}
-
-wxWindow* Child(wxWindow* parent, const char* name) { return parent->FindWindow(wxXmlResource::GetXRCID(name)); }
-
-// Whether the item shows its tick, after the frame's update-UI pass has run as a menu opens.
-bool TickedInMenu(wxFrame* frame, int id)
-{
-    EXPECT_TRUE(user::IsEnabledInMenu(frame, id));
-    wxMenuItem* item = frame->GetMenuBar()->FindItem(id);
-    return item != nullptr && item->IsChecked();
-}
-
-class PanelsUserTest : public testing::Test {
+class PanelsUserTest : public PanelRoomTest {
 protected:
-    void SetUp() override
-    {
-        options = wxGetApp().Settings().options;
-        // Worksheets open without the catalogue, so that only the command shows it.
-        wxGetApp().Settings().options &= ~kOptShowFunctionCatalogue;
-        // Room for the panels' whole height beside the worksheet.
-        wxWindow* top = wxTheApp->GetTopWindow();
-        frameRect = top->GetRect();
-        top->SetSize(10, 20, 1000, 900);
-        Settle();
-    }
-    void TearDown() override
-    {
-        wxGetApp().Settings().options = options;
-        wxTheApp->GetTopWindow()->SetSize(frameRect);
-        for (wxDocument* document : wxGetApp().GetDocManager()->GetDocumentsVector())
-            document->Modify(false);
-        Settle();
-    }
-
-    // A worksheet file with `lines` and, when given, an equations window holding `equations`,
-    // written as the program writes it, and opened as the program opens a file.
-    TRVView* Worksheet(const wchar_t* lines, const wchar_t* equations = nullptr)
-    {
-        RVDocManager& manager = *wxGetApp().GetDocManager();
-        wxDocument* document = manager.CreateDocument(wxEmptyString, wxDOC_NEW);
-        EXPECT_NE(document, nullptr);
-        Settle();
-        auto* view = dynamic_cast<TRVView*>(document->GetFirstView());
-        view->GetEditor()->InsertText(lines, false, false, false);
-        if (equations != nullptr) {
-            EquationsContent content;
-            content.text = equations;
-            view->CreateEquationsWindow(wxPoint(20, 120), wxSize(320, 140), content);
-        }
-        const std::string path = (folder / ("w" + std::to_string(++files) + ".kvx")).string();
-        EXPECT_TRUE(document->OnSaveDocument(path));
-        document->Modify(false);
-        manager.CloseDocument(document, true);
-        Settle();
-        TRVView* opened = OpenWorksheet(path);
-        EXPECT_NE(opened, nullptr);
-        return opened;
-    }
-
     static TRVEdit* EquationsEditor(TRVView* view)
     {
         for (wxWindow* child : view->GetEditor()->GetChildren())
@@ -126,11 +41,6 @@ protected:
                 return window->GetEdit();
         return nullptr;
     }
-
-    TemporaryDirectory folder;
-    int files = 0;
-    int options = 0;
-    wxRect frameRect;
 };
 
 TEST_F(PanelsUserTest, TheCatalogueIsShownTickedInsertsItsTemplateAndStaysWithTheWorksheet)
@@ -155,7 +65,7 @@ TEST_F(PanelsUserTest, TheCatalogueIsShownTickedInsertsItsTemplateAndStaysWithTh
     TRVEdit* editor = view->GetEditor();
     const int end = editor->GetTextLength();
     ASSERT_TRUE(editor->SetSelectionOffsets(end, end, false));
-    auto* functions = dynamic_cast<wxListBox*>(Child(panel, "ID_FUNKTIONEN"));
+    auto* functions = dynamic_cast<wxListBox*>(ChildNamed(panel, "ID_FUNKTIONEN"));
     ASSERT_NE(functions, nullptr);
     const int max = functions->FindString(wxT("max"));
     ASSERT_NE(max, wxNOT_FOUND);
@@ -164,10 +74,10 @@ TEST_F(PanelsUserTest, TheCatalogueIsShownTickedInsertsItsTemplateAndStaysWithTh
     select.SetEventObject(functions);
     select.SetInt(max);
     functions->GetEventHandler()->ProcessEvent(select);
-    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(Child(panel, "ID_SELECTION"))->GetValue(), "max(Arg1;Arg2)");
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(ChildNamed(panel, "ID_SELECTION"))->GetValue(), "max(Arg1;Arg2)");
     ClickOn(panel->FindWindow(wxID_YES));
-    EXPECT_EQ(Lines(editor), (std::vector<std::wstring> { L"[abc] = 1", L"max(Arg1;Arg2)" }));
-    EXPECT_EQ(Selection(editor), std::make_pair(end + 4, end + 13));
+    EXPECT_EQ(EditorLines(editor), (std::vector<std::wstring> { L"[abc] = 1", L"max(Arg1;Arg2)" }));
+    EXPECT_EQ(SelectionOf(editor), std::make_pair(end + 4, end + 13));
     wxGetApp().Settings().SetRegionalSeparators(regional);
 
     // Saved with the panel open, the worksheet opens with it again.
@@ -194,20 +104,20 @@ TEST_F(PanelsUserTest, EnterLabelInsertsTheReferenceAtTheCaret)
     const int end = editor->GetTextLength();
     ASSERT_TRUE(editor->SetSelectionOffsets(end, end, false));
     user::Type("c = 1+");
-    ASSERT_TRUE(SettleUntil([&] { return Lines(editor).back() == L"c = 1+"; }));
+    ASSERT_TRUE(SettleUntil([&] { return EditorLines(editor).back() == L"c = 1+"; }));
     ASSERT_TRUE(user::ChooseMenu(frame, command));
     TRVLabelEntryDlg* dialog = view->GetLabelEntryDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(SettleUntil([&] { return dialog->IsShown(); }));
-    auto* box = dynamic_cast<wxComboBox*>(Child(dialog, "ID_LABEL"));
+    auto* box = dynamic_cast<wxComboBox*>(ChildNamed(dialog, "ID_LABEL"));
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(SettleUntil([&] { return box->GetCount() == 3; }));
     EXPECT_EQ(box->GetString(0), "b");
     EXPECT_EQ(box->GetString(1), "c");
     EXPECT_EQ(box->GetString(2), "rate");
     box->ChangeValue(wxT("rate"));
-    ClickOn(Child(dialog, "ID_INSERT"));
-    EXPECT_EQ(Lines(editor), (std::vector<std::wstring> { L"[rate] = 2", L"[b] = [rate]*3", L"c = 1+[rate]" }));
+    ClickOn(ChildNamed(dialog, "ID_INSERT"));
+    EXPECT_EQ(EditorLines(editor), (std::vector<std::wstring> { L"[rate] = 2", L"[b] = [rate]*3", L"c = 1+[rate]" }));
     // Insert gave the worksheet the focus; the user brings the dialog back to the front.
     dialog->Raise();
     Settle();
@@ -237,7 +147,7 @@ protected:
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->IsShown());
         EXPECT_TRUE(TickedInMenu(frame, toggle));
-        expression = dynamic_cast<wxComboBox*>(Child(panel, "ID_EXPRESSION"));
+        expression = dynamic_cast<wxComboBox*>(ChildNamed(panel, "ID_EXPRESSION"));
         ASSERT_NE(expression, nullptr);
     }
 
@@ -252,7 +162,7 @@ protected:
 
     void Run(const char* button)
     {
-        ClickOn(Child(panel, button));
+        ClickOn(ChildNamed(panel, button));
         ASSERT_TRUE(SettleUntil([&] { return !panel->IsJobRunning(); }, std::chrono::milliseconds(20000)));
     }
 
@@ -268,33 +178,33 @@ TEST_F(SolverUserTest, TheButtonsTransformTheSelectedEquations)
     Select(1, -1);
     expression->ChangeValue(wxT("[x]"));
     Run("ID_SOLVE");
-    EXPECT_EQ(Lines(target), (std::vector<std::wstring> { L"[z] = 5", L"[x] = -[a]+[b]", L"[q] = 1" }));
+    EXPECT_EQ(EditorLines(target), (std::vector<std::wstring> { L"[z] = 5", L"[x] = -[a]+[b]", L"[q] = 1" }));
     // The operand of "- <E>" goes in brackets: subtracting a+b from both sides.
     Select(1, -1);
     expression->ChangeValue(wxT("[a]+[b]"));
     Run("ID_SUBTRACT");
-    const std::vector<std::wstring> subtracted = Lines(target);
+    const std::vector<std::wstring> subtracted = EditorLines(target);
     EXPECT_EQ(subtracted[1], L"([x]-[a]-[b]) = (-[a]*2)");
     // Optimize reads no expression.
     expression->ChangeValue(wxT("nonsense((("));
     Select(1, -1);
     Run("ID_OPTIMIZE");
-    EXPECT_EQ(Lines(target)[1], subtracted[1]);
+    EXPECT_EQ(EditorLines(target)[1], subtracted[1]);
 }
 
 TEST_F(SolverUserTest, SetAndInsertSubstituteWholeLabelsOnly)
 {
     Open(L"a = b+1\r\nc = a*a\r\nx = b+1\r\ny = exp(x)+xy");
     Select(0, -1);
-    ClickOn(Child(panel, "ID_SETCURRENT"));
+    ClickOn(ChildNamed(panel, "ID_SETCURRENT"));
     Select(1, 2);
-    ClickOn(Child(panel, "ID_INSERT"));
-    EXPECT_EQ(Lines(target)[1], L"c = (b+1)*(b+1)");
+    ClickOn(ChildNamed(panel, "ID_INSERT"));
+    EXPECT_EQ(EditorLines(target)[1], L"c = (b+1)*(b+1)");
     Select(2, -1);
-    ClickOn(Child(panel, "ID_SETCURRENT"));
+    ClickOn(ChildNamed(panel, "ID_SETCURRENT"));
     Select(3, -1);
-    ClickOn(Child(panel, "ID_INSERT"));
-    EXPECT_EQ(Lines(target)[3], L"y = exp((b+1))+xy");
+    ClickOn(ChildNamed(panel, "ID_INSERT"));
+    EXPECT_EQ(EditorLines(target)[3], L"y = exp((b+1))+xy");
 }
 
 TEST_F(SolverUserTest, TheWorksheetEditorIsRefusedWithItsMessage)
@@ -304,7 +214,7 @@ TEST_F(SolverUserTest, TheWorksheetEditorIsRefusedWithItsMessage)
     user::Click(view->GetEditor(), wxPoint(8, 8));
     Settle();
     ASSERT_TRUE(SettleUntil([&] { return view->GetTextTarget() == view->GetEditor(); }));
-    const std::vector<std::wstring> before = Lines(view->GetEditor());
+    const std::vector<std::wstring> before = EditorLines(view->GetEditor());
     class Refused : public wxExpectModalBase<wxMessageDialog, Refused> {
     protected:
         int OnInvoked(wxMessageDialog* dialog) const override
@@ -315,9 +225,9 @@ TEST_F(SolverUserTest, TheWorksheetEditorIsRefusedWithItsMessage)
             return wxID_OK;
         }
     };
-    wxTEST_DIALOG(ClickOn(Child(panel, "ID_OPTIMIZE")), Refused());
+    wxTEST_DIALOG(ClickOn(ChildNamed(panel, "ID_OPTIMIZE")), Refused());
     EXPECT_FALSE(panel->IsJobRunning());
-    EXPECT_EQ(Lines(view->GetEditor()), before);
+    EXPECT_EQ(EditorLines(view->GetEditor()), before);
 }
 
 TEST_F(SolverUserTest, CancelStopsALongJobWhileTheProgramAnswers)
@@ -331,25 +241,26 @@ TEST_F(SolverUserTest, CancelStopsALongJobWhileTheProgramAnswers)
     Open(line.c_str());
     Select(0, -1);
     expression->ChangeValue(wxT("[a]+[b]"));
-    ClickOn(Child(panel, "ID_MULTIPLY"));
+    ClickOn(ChildNamed(panel, "ID_MULTIPLY"));
     ASSERT_TRUE(panel->IsJobRunning());
-    EXPECT_FALSE(Child(panel, "ID_MULTIPLY")->IsEnabled());
-    EXPECT_TRUE(Child(panel, "ID_BREAK")->IsEnabled());
+    EXPECT_FALSE(ChildNamed(panel, "ID_MULTIPLY")->IsEnabled());
+    EXPECT_TRUE(ChildNamed(panel, "ID_BREAK")->IsEnabled());
     // The program answers: typed keys reach the worksheet editor while the worker runs.
     TRVEdit* editor = view->GetEditor();
     ASSERT_TRUE(user::FocusForKeys(editor));
     const int end = editor->GetTextLength();
     ASSERT_TRUE(editor->SetSelectionOffsets(end, end, false));
     user::Type("g = 2");
-    EXPECT_TRUE(SettleUntil([&] { return Lines(editor).back() == L"g = 2"; })) << std::wstring(Lines(editor).back());
+    EXPECT_TRUE(SettleUntil([&] { return EditorLines(editor).back() == L"g = 2"; }))
+        << std::wstring(EditorLines(editor).back());
     EXPECT_TRUE(panel->IsJobRunning());
 
-    ClickOn(Child(panel, "ID_BREAK"));
+    ClickOn(ChildNamed(panel, "ID_BREAK"));
     EXPECT_FALSE(panel->IsJobRunning());
-    EXPECT_TRUE(Child(panel, "ID_MULTIPLY")->IsEnabled());
-    EXPECT_FALSE(Child(panel, "ID_BREAK")->IsEnabled());
+    EXPECT_TRUE(ChildNamed(panel, "ID_MULTIPLY")->IsEnabled());
+    EXPECT_FALSE(ChildNamed(panel, "ID_BREAK")->IsEnabled());
     Settle();
-    EXPECT_EQ(Lines(target), std::vector<std::wstring> { line });
+    EXPECT_EQ(EditorLines(target), std::vector<std::wstring> { line });
 }
 
 } // namespace

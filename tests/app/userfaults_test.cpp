@@ -28,44 +28,13 @@
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
+#include "worksheettest.h"
 
 namespace rv::test {
 namespace {
 
-class UserFaultsTest : public testing::Test {
+class UserFaultsTest : public NewWorksheetTest {
 protected:
-    void SetUp() override
-    {
-        RVDocManager& manager = Manager();
-        before = manager.GetDocumentsVector();
-        document = manager.CreateDocument(wxEmptyString, wxDOC_NEW);
-        ASSERT_NE(document, nullptr);
-        Settle();
-        view = ActiveWorksheet();
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(view->GetDocument(), document);
-        editor = view->GetEditor();
-        frame = user::MenuFrame();
-        ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(user::FocusForKeys(editor));
-    }
-
-    // Every worksheet the test made is closed without a question.
-    void TearDown() override
-    {
-        for (wxDocument* made : Manager().GetDocumentsVector()) {
-            if (std::find(before.begin(), before.end(), made) != before.end()) {
-                continue;
-            }
-            if (auto* madeView = dynamic_cast<TRVView*>(made->GetFirstView())) {
-                madeView->ClearModified();
-            }
-            made->Modify(false);
-            Manager().CloseDocument(made, true);
-        }
-        Settle();
-    }
-
     static RVDocManager& Manager() { return *wxGetApp().GetDocManager(); }
 
     // The worksheet's file, as if it had been saved there once: Save then writes it without
@@ -91,12 +60,6 @@ protected:
         editor->GetSelectionOffsets(from, to);
         return from == 0 && to == editor->GetTextLength();
     }
-
-    wxDocVector before;
-    wxDocument* document = nullptr;
-    TRVView* view = nullptr;
-    TRVEdit* editor = nullptr;
-    wxFrame* frame = nullptr;
 };
 
 const GraphDataObj* GraphOf(TRVGraphControl* diagram, const wchar_t* name)

@@ -27,43 +27,14 @@
 #include "dialogs/wertedlg.h"
 #include "editor/edit.h"
 #include "editor/toolwindow.h"
+#include "support/fileselector.h"
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
+#include "worksheettest.h"
 
 namespace rv::test {
 namespace {
-
-std::vector<std::wstring> Lines(TRVEdit* editor)
-{
-    std::vector<std::wstring> lines;
-    const std::wstring text = editor->GetPlainText();
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(L"\r\n", start);
-        lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return lines;
-        start = end + 2;
-    }
-}
-
-void ClickOn(wxWindow* window)
-{
-    ASSERT_NE(window, nullptr);
-    const wxSize size = window->GetClientSize();
-    user::Click(window, wxPoint(size.x / 2, size.y / 2));
-    Settle();
-}
-
-wxWindow* Child(wxWindow* parent, const char* name) { return parent->FindWindow(wxXmlResource::GetXRCID(name)); }
-
-bool TickedInMenu(wxFrame* frame, int id)
-{
-    EXPECT_TRUE(user::IsEnabledInMenu(frame, id));
-    wxMenuItem* item = frame->GetMenuBar()->FindItem(id);
-    return item != nullptr && item->IsChecked();
-}
 
 // Answers the data points dialog that shows the table, after reading the table's title.
 class TableShown : public wxExpectModalBase<TRVWerteDlg, TableShown> {
@@ -73,26 +44,6 @@ protected:
         EXPECT_EQ(dialog->GetTitle(), "Condensation table for functions");
         return wxID_CANCEL;
     }
-};
-
-// Chooses a file in the file selector, which takes a new path only once it has read the folder.
-class ChooseFile : public wxExpectModalBase<wxFileDialog, ChooseFile> {
-public:
-    explicit ChooseFile(const wxString& path) : path_(path) { }
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(path_);
-        for (int i = 0; i < 100 && dialog->GetPath() != path_; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->Yield(true);
-        }
-        return wxID_OK;
-    }
-
-private:
-    wxString path_;
 };
 
 class QuestionYes : public wxExpectModalBase<wxMessageDialog, QuestionYes> {
@@ -110,50 +61,18 @@ private:
     wxString text_;
 };
 
-class ValuesUserTest : public testing::Test {
+class ValuesUserTest : public PanelRoomTest {
 protected:
     void SetUp() override
     {
-        options = wxGetApp().Settings().options;
         numberFormat = wxGetApp().Settings().numberFormat;
-        wxGetApp().Settings().options &= ~kOptShowFunctionCatalogue;
         wxGetApp().Settings().numberFormat = 0;
-        wxWindow* top = wxTheApp->GetTopWindow();
-        frameRect = top->GetRect();
-        top->SetSize(10, 20, 1000, 900);
-        Settle();
+        PanelRoomTest::SetUp();
     }
     void TearDown() override
     {
-        wxGetApp().Settings().options = options;
         wxGetApp().Settings().numberFormat = numberFormat;
-        wxTheApp->GetTopWindow()->SetSize(frameRect);
-        for (wxDocument* document : wxGetApp().GetDocManager()->GetDocumentsVector())
-            document->Modify(false);
-        Settle();
-    }
-
-    // A worksheet file with these lines, written and opened as the program does.
-    std::string Save(const wchar_t* lines, const std::string& name)
-    {
-        RVDocManager& manager = *wxGetApp().GetDocManager();
-        wxDocument* document = manager.CreateDocument(wxEmptyString, wxDOC_NEW);
-        EXPECT_NE(document, nullptr);
-        Settle();
-        auto* view = dynamic_cast<TRVView*>(document->GetFirstView());
-        view->GetEditor()->InsertText(lines, false, false, false);
-        const std::string path = (folder / name).string();
-        EXPECT_TRUE(document->OnSaveDocument(path));
-        document->Modify(false);
-        manager.CloseDocument(document, true);
-        Settle();
-        return path;
-    }
-    TRVView* Worksheet(const wchar_t* lines)
-    {
-        TRVView* opened = OpenWorksheet(Save(lines, "w" + std::to_string(++files) + ".kvx"));
-        EXPECT_NE(opened, nullptr);
-        return opened;
+        PanelRoomTest::TearDown();
     }
 
     // The mouse comes to rest on a line of the focused editor, and the rest has lasted.
@@ -169,11 +88,7 @@ protected:
         editor->GetHoverTimer().Notify();
     }
 
-    TemporaryDirectory folder;
-    int files = 0;
-    int options = 0;
     int numberFormat = 0;
-    wxRect frameRect;
 };
 
 TEST_F(ValuesUserTest, CalculateValuesTakesTheEditorsRequestsWhileShownAndTheTipOtherwise)
@@ -192,31 +107,32 @@ TEST_F(ValuesUserTest, CalculateValuesTakesTheEditorsRequestsWhileShownAndTheTip
     EXPECT_TRUE(TickedInMenu(frame, toggle));
 
     // The mouse rests on the second line: the panel evaluates it at its X, no tip.
-    dynamic_cast<wxTextCtrl*>(Child(panel, "ID_X1"))->ChangeValue(wxT("2"));
+    dynamic_cast<wxTextCtrl*>(ChildNamed(panel, "ID_X1"))->ChangeValue(wxT("2"));
     ASSERT_TRUE(user::FocusForKeys(editor));
     ASSERT_TRUE(editor->SetSelectionOffsets(editor->GetLineStartOffset(1), editor->GetLineStartOffset(1), false));
     RestOn(editor, 2);
     EXPECT_EQ(panel->GetOwner(), editor);
     EXPECT_FALSE(panel->IsOwnFunction());
-    EXPECT_EQ(dynamic_cast<wxStaticText*>(Child(panel, "ID_ERGEBNIS"))->GetLabel(), "10");
+    EXPECT_EQ(dynamic_cast<wxStaticText*>(ChildNamed(panel, "ID_ERGEBNIS"))->GetLabel(), "10");
     EXPECT_EQ(editor->GetValueTip(), nullptr);
 
     // Insert puts the result behind the function's line.
     ClickOn(panel->FindWindow(wxID_NO));
-    EXPECT_EQ(Lines(editor), (std::vector<std::wstring> { L"[f] = x^2+1", L"[g] = 2*[f]\"[g](x = 2) = 10", L"" }));
+    EXPECT_EQ(
+        EditorLines(editor), (std::vector<std::wstring> { L"[f] = x^2+1", L"[g] = 2*[f]\"[g](x = 2) = 10", L"" }));
 
     // Show all opens the table.
     wxTEST_DIALOG(ClickOn(panel->FindWindow(wxID_RETRY)), TableShown());
 
     // A typed expression: results of the catalogue and the label entry go into its field.
-    auto* field = dynamic_cast<wxComboBox*>(Child(panel, "ID_DIESEFUNKTXT"));
+    auto* field = dynamic_cast<wxComboBox*>(ChildNamed(panel, "ID_DIESEFUNKTXT"));
     ASSERT_NE(field, nullptr);
-    ClickOn(Child(panel, "ID_3"));
+    ClickOn(ChildNamed(panel, "ID_3"));
     EXPECT_TRUE(panel->IsOwnFunction());
     view->InsertResult(L"*[f]", 4, 4);
     EXPECT_EQ(field->GetValue(), "3*[f]");
     ClickOn(panel->FindWindow(wxID_YES));
-    EXPECT_EQ(dynamic_cast<wxStaticText*>(Child(panel, "ID_ERGEBNIS"))->GetLabel(), "15");
+    EXPECT_EQ(dynamic_cast<wxStaticText*>(ChildNamed(panel, "ID_ERGEBNIS"))->GetLabel(), "15");
 
     // Hidden through the menu again: the editor's request shows the tip beside the mouse.
     ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), toggle));
@@ -230,18 +146,18 @@ TEST_F(ValuesUserTest, CalculateValuesTakesTheEditorsRequestsWhileShownAndTheTip
     ToolWindow* tip = editor->GetValueTip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->GetStaticText()->GetLabel(), "Function value (x = 0) : 1");
-    EXPECT_EQ(dynamic_cast<wxStaticText*>(Child(panel, "ID_ERGEBNIS"))->GetLabel(), "15");
+    EXPECT_EQ(dynamic_cast<wxStaticText*>(ChildNamed(panel, "ID_ERGEBNIS"))->GetLabel(), "15");
     // Results go to the worksheet while the panel is hidden.
     const int end = editor->GetTextLength();
     ASSERT_TRUE(editor->SetSelectionOffsets(end, end, false));
     view->InsertResult(L"h = 1", 0, 0);
-    EXPECT_EQ(Lines(editor).back(), L"h = 1");
+    EXPECT_EQ(EditorLines(editor).back(), L"h = 1");
     EXPECT_EQ(field->GetValue(), "3*[f]");
 }
 
 TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
 {
-    const std::string submodule = Save(L"s = 5\r\n", "sub.kvx");
+    const std::string submodule = SaveWorksheet(L"s = 5\r\n", nullptr, "sub.kvx");
     TRVView* view = Worksheet(L"g = [s]*X\r\n");
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->GetActiveDiagram(), nullptr);
@@ -257,12 +173,12 @@ TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
     view->GetDocument()->Modify(false);
     // The button pressed as its click delivers it: the file selector reads its folder only while
     // events run, which a click sent through the display would hold up until the test went on.
-    wxWindow* add = Child(panel, "ID_ADD");
+    wxWindow* add = ChildNamed(panel, "ID_ADD");
     ASSERT_NE(add, nullptr);
     wxCommandEvent press(wxEVT_BUTTON, add->GetId());
     press.SetEventObject(add);
     wxTEST_DIALOG(add->GetEventHandler()->ProcessEvent(press), ChooseFile(wxString(submodule)));
-    auto* list = dynamic_cast<wxListBox*>(Child(panel, "ID_SUBMODULES"));
+    auto* list = dynamic_cast<wxListBox*>(ChildNamed(panel, "ID_SUBMODULES"));
     ASSERT_EQ(list->GetCount(), 1u);
     EXPECT_EQ(list->GetString(0), wxString(submodule));
     EXPECT_TRUE(view->GetDocument()->IsModified());

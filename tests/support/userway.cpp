@@ -316,12 +316,20 @@ bool TypeBurst(char letter, int count, std::chrono::microseconds gap)
     if (open == nullptr || close == nullptr || keycode == nullptr || flush == nullptr || fake == nullptr) {
         return false;
     }
+    // The keysym of a Latin lower-case letter is its code; other characters would need Shift or
+    // another keysym, which this typist does not send.
+    if (letter < 'a' || letter > 'z') {
+        return false;
+    }
     void* display = open(nullptr);
     if (display == nullptr) {
         return false;
     }
-    // The keysym of a Latin lower-case letter is its code.
     const unsigned key = keycode(display, static_cast<unsigned long>(letter));
+    if (key == 0) {
+        close(display);
+        return false;
+    }
     std::atomic<bool> sent { false };
     std::thread typist([&] {
         for (int i = 0; i < count; ++i) {
@@ -338,7 +346,7 @@ bool TypeBurst(char letter, int count, std::chrono::microseconds gap)
     typist.join();
     close(display);
     Deliver();
-    return key != 0;
+    return true;
 }
 
 void Click(wxWindow* window, const wxPoint& point, int button)

@@ -27,6 +27,7 @@
 #include "dialogs/submodulespanel.h"
 #include "parser/matherr.h"
 #include "parser/parser.h"
+#include "support/fileselector.h"
 #include "support/support.h"
 #include "viewfixture.h"
 
@@ -371,29 +372,6 @@ TEST_F(ValuePanelTest, TheTargetEditorAndTheWorksheetMayGoBeforeThePanel)
     EXPECT_EQ(kept, nullptr);
 }
 
-// Chooses a file in the file selector, which takes a new path only once it has read the folder.
-class ChooseFile : public wxExpectModalBase<wxFileDialog, ChooseFile> {
-public:
-    explicit ChooseFile(const wxString& path, int result = wxID_OK) : path_(path), result_(result) { }
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetMessage(), "Pick submodule file");
-        EXPECT_EQ(dialog->GetWildcard(), "*.kvx;*.KVX");
-        dialog->SetPath(path_);
-        for (int i = 0; i < 100 && dialog->GetPath() != path_; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->Yield(true);
-        }
-        return result_;
-    }
-
-private:
-    wxString path_;
-    int result_;
-};
-
 class EnterText : public wxExpectModalBase<wxTextEntryDialog, EnterText> {
 public:
     explicit EnterText(wxString text) : text_(std::move(text)) { }
@@ -483,12 +461,14 @@ TEST_F(SubmodulesPanelTest, AddRemoveAndEditChangeTheDocumentsListAtTheSameIndex
     const std::wstring chosen = (folder.Path() / "c.kvx").wstring();
     ASSERT_TRUE(wxFile().Create(wxString(chosen)));
     for (int i = 0; i < 2; ++i)
-        wxTEST_DIALOG(Press(panel, "ID_ADD"), ChooseFile(wxString(chosen)));
+        wxTEST_DIALOG(
+            Press(panel, "ID_ADD"), ChooseFile(wxString(chosen), wxID_OK, "Pick submodule file", "*.kvx;*.KVX"));
     EXPECT_EQ(Items(list), (std::vector<std::wstring> { L"a.kvx", L"b.kvx", chosen, chosen }));
     EXPECT_EQ(DocumentPaths(), Items(list));
     EXPECT_TRUE(document->IsModified());
     // Cancelled, nothing.
-    wxTEST_DIALOG(Press(panel, "ID_ADD"), ChooseFile(wxString(chosen), wxID_CANCEL));
+    wxTEST_DIALOG(
+        Press(panel, "ID_ADD"), ChooseFile(wxString(chosen), wxID_CANCEL, "Pick submodule file", "*.kvx;*.KVX"));
     EXPECT_EQ(list->GetCount(), 4u);
 
     // The selection's tool tip; Remove takes the entry out of both lists and empties the tip.

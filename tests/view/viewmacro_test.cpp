@@ -8,40 +8,19 @@
 
 #include "core/settings.h"
 #include "editor/equationsctrl.h"
+#include "support/fileselector.h"
 #include "support/support.h"
 #include "viewcommandtest.h"
 
 namespace rv::test {
 namespace {
 
-// Chooses `path` in a file selector. The toolkit's selector takes a new path only once it has read
-// the folder, which happens while events run.
-class SelectFile : public wxExpectModalBase<wxFileDialog, SelectFile> {
-public:
-    explicit SelectFile(const wxString& path, int result = wxID_OK) : path_(path), result_(result) { }
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(path_);
-        for (int i = 0; i < 100 && dialog->GetPath() != path_; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->Yield(true);
-        }
-        return result_;
-    }
-
-private:
-    wxString path_;
-    int result_;
-};
-
 class ViewMacroTest : public ViewCommandTest {
 protected:
     // Plays the macro file through the play command's file selector.
     void Play(const std::filesystem::path& path)
     {
-        wxTEST_DIALOG(Command("ICM_PLAYMACRO"), SelectFile(Name(path)));
+        wxTEST_DIALOG(Command("ICM_PLAYMACRO"), ChooseFile(Name(path)));
         PlayToEnd();
     }
 
@@ -49,9 +28,9 @@ protected:
     void End(const std::filesystem::path& path)
     {
         if (path.empty()) {
-            wxTEST_DIALOG(Command("ICM_ENDMACRO"), SelectFile(wxString(), wxID_CANCEL));
+            wxTEST_DIALOG(Command("ICM_ENDMACRO"), ChooseFile(wxString(), wxID_CANCEL));
         } else {
-            wxTEST_DIALOG(Command("ICM_ENDMACRO"), SelectFile(Name(path)));
+            wxTEST_DIALOG(Command("ICM_ENDMACRO"), ChooseFile(Name(path)));
         }
     }
 
@@ -137,7 +116,7 @@ TEST_F(ViewMacroTest, AMacroThatCannotBeWrittenKeepsRecording)
     Command("CMD_PAGEBREAK");
     // No file can be made in the folder of the kernel's process information.
     const std::filesystem::path path = "/proc/macro.xml";
-    wxTEST_DIALOG(Command("ICM_ENDMACRO"), SelectFile(Name(path)), wxExpectModal<wxMessageDialog>(wxOK));
+    wxTEST_DIALOG(Command("ICM_ENDMACRO"), ChooseFile(Name(path)), wxExpectModal<wxMessageDialog>(wxOK));
     EXPECT_TRUE(MacroObj::Current().IsRecording());
     EXPECT_EQ(StepNames(), std::vector<std::wstring> { L"CMD_PAGEBREAK" });
     End(folder / "macro.xml");
@@ -153,7 +132,7 @@ TEST_F(ViewMacroTest, AnUnreadableMacroIsReportedAndNothingPlays)
     for (const char* name : { "empty.xml", "broken.xml", "nosteps.xml" }) {
         SCOPED_TRACE(name);
         LogCapture log;
-        wxTEST_DIALOG(Command("ICM_PLAYMACRO"), SelectFile(Name(folder / name)), wxExpectModal<wxMessageDialog>(wxOK));
+        wxTEST_DIALOG(Command("ICM_PLAYMACRO"), ChooseFile(Name(folder / name)), wxExpectModal<wxMessageDialog>(wxOK));
         Settle();
         EXPECT_FALSE(MacroObj::Current().IsPlaying());
     }
