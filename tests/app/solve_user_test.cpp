@@ -25,6 +25,7 @@
 #include "dialogs/solverdlg.h"
 #include "dialogs/umformendlg.h"
 #include "editor/edit.h"
+#include "support/buttons.h"
 #include "support/dialogguard.h"
 #include "support/evaltest.h"
 #include "support/userway.h"
@@ -32,15 +33,6 @@
 
 namespace rv::test {
 namespace {
-
-void Press(wxDialog* dialog, int id)
-{
-    wxWindow* button = dialog->FindWindow(id);
-    wxCommandEvent press(wxEVT_BUTTON, id);
-    press.SetEventObject(button);
-    if (button != nullptr)
-        button->GetEventHandler()->ProcessEvent(press);
-}
 
 // Answers the dialogs of the solve and approximation commands: message boxes by their text, the
 // options and approximation dialogs by setting their controls and pressing OK, the solve dialog
@@ -71,12 +63,12 @@ protected:
         }
         if (auto* d = dynamic_cast<TRVUmformenDlg*>(dialog); d != nullptr && options) {
             options(*d);
-            d->CallAfter([d] { Press(d, wxID_OK); });
+            d->CallAfter([d] { PressButton(d, wxID_OK); });
             return wxID_NONE;
         }
         if (auto* d = dynamic_cast<TRVNaeherungDlg*>(dialog); d != nullptr && approximation) {
             approximation(*d);
-            d->CallAfter([d] { Press(d, wxID_OK); });
+            d->CallAfter([d] { PressButton(d, wxID_OK); });
             return wxID_NONE;
         }
         if (auto* d = dynamic_cast<TRVSolverDlg*>(dialog)) {
@@ -104,9 +96,9 @@ private:
             return;
         solverProtocols.emplace_back(solver_->GetEditor()->GetPlainText());
         if (solver_->FindButton("wxID_OK")->IsEnabled())
-            Press(solver_, wxID_OK);
+            PressButton(solver_, wxID_OK);
         else if (++stalled_ > 40)
-            Press(solver_, wxID_CANCEL);
+            PressButton(solver_, wxID_CANCEL);
     }
 
     RealModalLoop realLoops_;
@@ -285,10 +277,10 @@ TEST_F(SolveUserTest, TheInsertedApproximationPassesThroughItsPoints)
             } else {
                 book->SetSelection(0);
                 d.FindRadioButton(RadioName("ID_SW1", c.mode).utf8_str())->SetValue(true);
-                Press(&d, wxXmlResource::GetXRCID("IDIGNORE"));
+                PressButton(&d, "IDIGNORE");
                 for (const auto& [x, y] : c.points) {
                     d.FindTextCtrl("ID_NEWLINE")->SetValue(Number(x) + "," + Number(y));
-                    Press(&d, wxID_YES);
+                    PressButton(&d, wxID_YES);
                 }
             }
         };

@@ -21,6 +21,7 @@
 #include "dialogs/hilfedlg.h"
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
+#include "support/buttons.h"
 #include "support/dialogguard.h"
 #include "support/support.h"
 
@@ -78,13 +79,7 @@ protected:
     // Runs the dialog modally and presses the button once the modal loop runs.
     int RunAndPress(int buttonId)
     {
-        dialog->CallAfter([this, buttonId] {
-            wxCommandEvent press(wxEVT_BUTTON, buttonId);
-            press.SetEventObject(dialog->FindWindow(buttonId));
-            dialog->ProcessWindowEvent(press);
-        });
-        const test::RealModalLoop loop;
-        return dialog->ShowModal();
+        return test::RunModalThen(*dialog, [this, buttonId] { test::PressButton(dialog, buttonId); });
     }
 
     int record = 1;

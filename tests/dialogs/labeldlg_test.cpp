@@ -11,6 +11,7 @@
 #include "diagram/diagramdialogs.h"
 #include "diagram/label.h"
 #include "dialogs/labeldlg.h"
+#include "support/buttons.h"
 #include "support/dialogguard.h"
 #include "support/support.h"
 
@@ -42,15 +43,10 @@ protected:
         return dialog;
     }
 
+    // Runs the dialog modally and presses the button once the modal loop runs.
     int RunAndPress(int buttonId)
     {
-        dialog->CallAfter([this, buttonId] {
-            wxCommandEvent press(wxEVT_BUTTON, buttonId);
-            press.SetEventObject(dialog->FindWindow(buttonId));
-            dialog->ProcessWindowEvent(press);
-        });
-        const test::RealModalLoop loop;
-        return dialog->ShowModal();
+        return test::RunModalThen(*dialog, [this, buttonId] { test::PressButton(dialog, buttonId); });
     }
 
     wxCheckBox* Check(const char* name) { return dialog->FindCheckBox(name); }

@@ -22,6 +22,7 @@
 #include "dialogs/aboutdlg.h"
 #include "dialogs/optionendlg.h"
 #include "platform/links.h"
+#include "support/buttons.h"
 #include "support/dialogguard.h"
 #include "support/settle.h"
 #include "support/support.h"
@@ -29,23 +30,9 @@
 namespace rv {
 namespace {
 
+using test::PressButton;
+using test::RunModalThen;
 using test::Settle;
-
-// Runs a dialog modally and, once its loop runs, does what the user does (a button pressed, a
-// link clicked); the dialog's own handler ends the loop.
-template <typename Dialog, typename Action> int RunModal(Dialog& dialog, Action action)
-{
-    dialog.CallAfter(action);
-    const test::RealModalLoop loop;
-    return dialog.ShowModal();
-}
-
-void PressButton(wxDialog& dialog, int id)
-{
-    wxCommandEvent press(wxEVT_BUTTON, id);
-    press.SetEventObject(dialog.FindWindow(id));
-    dialog.ProcessWindowEvent(press);
-}
 
 // Every test leaves the application's settings and working folder as it found them.
 class OptionsTest : public testing::Test {
@@ -157,7 +144,7 @@ TEST_F(OptionsTest, TheControlsShowTheSettingsAndOkWritesThemBack)
     dialog->FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(";");
     dialog->FindSpinCtrl("ID_XCOLUMN")->SetValue(3);
     dialog->FindSpinCtrl("ID_DIAGUNDOCOUNT")->SetValue(0);
-    EXPECT_EQ(RunModal(*dialog, [this] { PressButton(*dialog, wxID_OK); }), wxID_OK);
+    EXPECT_EQ(RunModalThen(*dialog, [this] { PressButton(dialog, wxID_OK); }), wxID_OK);
 
     EXPECT_EQ(s.labelFontStyle, 0x32) << "only Italic";
     EXPECT_EQ(s.commentFontStyle, 0) << "none ticked";
@@ -189,7 +176,7 @@ TEST_F(OptionsTest, TheGraphDisplayComesFromTheThreeRadios)
         Open();
         EXPECT_TRUE(dialog->FindRadioButton(c.radio)->GetValue());
         wxGetApp().Settings().graphDarst = -1;
-        EXPECT_EQ(RunModal(*dialog, [this] { PressButton(*dialog, wxID_OK); }), wxID_OK);
+        EXPECT_EQ(RunModalThen(*dialog, [this] { PressButton(dialog, wxID_OK); }), wxID_OK);
         EXPECT_EQ(wxGetApp().Settings().graphDarst, c.display);
         dialog->Destroy();
         dialog = nullptr;
@@ -203,11 +190,11 @@ TEST_F(OptionsTest, ResetThenCancelLeavesTheDefaults)
     s.undoCount = 55;
     s.diagFlags = 0;
     Open();
-    EXPECT_EQ(RunModal(*dialog,
+    EXPECT_EQ(RunModalThen(*dialog,
                   [this] {
-                      PressButton(*dialog, XRCID("ID_RESET"));
+                      PressButton(dialog, XRCID("ID_RESET"));
                       EXPECT_EQ(dialog->FindSpinCtrl("ID_DIAGUNDOCOUNT")->GetValue(), 20);
-                      PressButton(*dialog, wxID_CANCEL);
+                      PressButton(dialog, wxID_CANCEL);
                   }),
         wxID_CANCEL);
     EXPECT_EQ(s.undoCount, 20);
@@ -219,10 +206,10 @@ TEST_F(OptionsTest, ResetThenCancelLeavesTheDefaults)
     std::ofstream(test::ConfigHome() / "Ravelo Vektis 6 defaults") << "[Diagram]\nUndoCount=3\n";
     s.undoCount = 55;
     Open();
-    EXPECT_EQ(RunModal(*dialog,
+    EXPECT_EQ(RunModalThen(*dialog,
                   [this] {
-                      PressButton(*dialog, XRCID("ID_RESET"));
-                      PressButton(*dialog, wxID_CANCEL);
+                      PressButton(dialog, XRCID("ID_RESET"));
+                      PressButton(dialog, wxID_CANCEL);
                   }),
         wxID_CANCEL);
     EXPECT_EQ(s.undoCount, 3);
@@ -255,12 +242,11 @@ TEST_F(OptionsTest, TheLabelColourButtonActsAtOnce)
     Open();
     // The chooser's answer is set up inside the options dialog's loop, so that it meets only
     // the chooser.
-    EXPECT_EQ(RunModal(*dialog,
+    EXPECT_EQ(RunModalThen(*dialog,
                   [this, &s] {
-                      wxTEST_DIALOG(
-                          PressButton(*dialog, XRCID("ID_LABELCOLOUR")), ColourOk(wxColour(0x12, 0x34, 0x56)));
+                      wxTEST_DIALOG(PressButton(dialog, XRCID("ID_LABELCOLOUR")), ColourOk(wxColour(0x12, 0x34, 0x56)));
                       s.labelFontColour = 0x010203; // as if the chooser had given another colour
-                      PressButton(*dialog, wxID_CANCEL);
+                      PressButton(dialog, wxID_CANCEL);
                   }),
         wxID_CANCEL);
     EXPECT_EQ(s.labelFontColour, 0x010203);
@@ -359,7 +345,7 @@ TEST_F(AboutTest, TheMailLinkOpensTheFeedbackMailAndClosesTheBox)
     ScopedService<LinkOpener> scope(&fake);
     SendControl* mail = FindChild<SendControl>(*dialog);
     ASSERT_NE(mail, nullptr);
-    EXPECT_EQ(RunModal(*dialog, [mail] { ClickOn(*mail); }), wxID_OK);
+    EXPECT_EQ(RunModalThen(*dialog, [mail] { ClickOn(*mail); }), wxID_OK);
     ASSERT_EQ(fake.opened.size(), 1u);
     EXPECT_EQ(fake.opened[0],
         "mailto:" + wxGetApp().Settings().feedbackAddress + "?subject=User%20feedback%20Ravelo%20Vektis%206.07");
@@ -373,7 +359,7 @@ TEST_F(AboutTest, AFailedMailLinkSaysSoAndClosesTheBoxAllTheSame)
     ASSERT_NE(mail, nullptr);
     // The click queues the command; the message box comes while it is handled.
     TRVAboutDlg* box = dialog;
-    EXPECT_EQ(RunModal(*dialog,
+    EXPECT_EQ(RunModalThen(*dialog,
                   [mail, box] {
                       wxTEST_DIALOG((ClickOn(*mail), box->GetEventHandler()->ProcessPendingEvents()),
                           wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Couldn't send eMail!"));

@@ -23,6 +23,7 @@
 #include "parser/parser.h"
 #include "solver/solverthread.h"
 #include "solver/solvertools.h"
+#include "support/buttons.h"
 
 namespace rv::test {
 namespace {
@@ -101,13 +102,8 @@ public:
 // A press of a button as the button sends it; nothing when the button is disabled, as for a user.
 void Press(wxWindow* parent, int id)
 {
-    wxWindow* button = parent->FindWindow(id);
-    ASSERT_NE(button, nullptr);
-    if (!button->IsEnabled())
-        return;
-    wxCommandEvent press(wxEVT_BUTTON, id);
-    press.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(press);
+    ASSERT_NE(parent->FindWindow(id), nullptr);
+    test::PressButton(parent, id);
 }
 
 void Press(wxWindow* parent, const char* name) { Press(parent, wxXmlResource::GetXRCID(name)); }

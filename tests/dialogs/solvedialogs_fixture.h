@@ -15,6 +15,7 @@
 #include "editor/edit.h"
 #include "parser/cpxobj.h"
 #include "parser/parser.h"
+#include "support/buttons.h"
 #include "support/dialogguard.h"
 
 namespace rv::test {
@@ -34,18 +35,6 @@ inline int RunModalDriven(wxDialog* dialog, std::function<bool()> step)
     const int result = dialog->ShowModal();
     timer.Stop();
     return result;
-}
-
-// A press of a dialog button, as the button sends it.
-inline void PressButton(wxDialog* dialog, int id)
-{
-    wxWindow* button = dialog->FindWindow(id);
-    wxCommandEvent press(wxEVT_BUTTON, id);
-    press.SetEventObject(button);
-    if (button != nullptr)
-        button->GetEventHandler()->ProcessEvent(press);
-    else
-        dialog->ProcessWindowEvent(press);
 }
 
 inline std::wstring Protocol(TRVEditDlg& dialog) { return std::wstring(dialog.GetEditor()->GetPlainText()); }

@@ -27,6 +27,7 @@
 #include "dialogs/submodulespanel.h"
 #include "parser/matherr.h"
 #include "parser/parser.h"
+#include "support/buttons.h"
 #include "support/fileselector.h"
 #include "support/support.h"
 #include "viewfixture.h"
@@ -159,20 +160,11 @@ protected:
 
     static void Press(wxWindow* panel, const char* name)
     {
-        wxWindow* button = panel->FindWindow(wxXmlResource::GetXRCID(name));
-        ASSERT_NE(button, nullptr) << name;
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
+        ASSERT_TRUE(PressButton(panel, name)) << name << ": no such button, or disabled";
     }
     static void Press(wxWindow* panel, int id)
     {
-        wxWindow* button = panel->FindWindow(id);
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->IsEnabled()) << id;
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
+        ASSERT_TRUE(PressButton(panel, id)) << id << ": no such button, or disabled";
     }
 
     static wxString Result(wxWindow* panel, const char* name) { return Find<wxStaticText>(panel, name)->GetLabel(); }

@@ -16,6 +16,7 @@
 #include "parser/parser.h"
 #include "solver/solverthread.h"
 #include "solver/solvertools.h"
+#include "support/buttons.h"
 #include "support/support.h"
 #include "viewfixture.h"
 
@@ -115,12 +116,7 @@ protected:
 
     static void Press(wxWindow* panel, const char* name)
     {
-        wxWindow* button = panel->FindWindow(wxXmlResource::GetXRCID(name));
-        ASSERT_NE(button, nullptr) << name;
-        ASSERT_TRUE(button->IsEnabled()) << name;
-        wxCommandEvent press(wxEVT_BUTTON, button->GetId());
-        press.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(press);
+        ASSERT_TRUE(PressButton(panel, name)) << name << ": no such button, or disabled";
     }
 
     wxDocument* document = nullptr;
