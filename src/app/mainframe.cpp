@@ -290,6 +290,21 @@ void MyFrame::OnWindowCommand(wxCommandEvent& event)
     }
 }
 
+void RVStatusBar::DoUpdateStatusText(int field)
+{
+    wxRect rect;
+    if (GetFieldRect(field, rect)) {
+        RefreshRect(rect);
+    }
+}
+
+wxStatusBar* MyFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    auto* bar = new RVStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
+}
+
 void MyFrame::OnZoom(wxCommandEvent& /*event*/)
 {
     MyApp& app = wxGetApp();
@@ -443,12 +458,14 @@ void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
             y += height;
         }
     }
+    // A frame still smaller than the panels (a new one before its first size) gives the editor
+    // no room rather than a negative size, which the toolkit refuses (and -1 would keep the old).
     const wxSize client = GetClientSize();
     if (plainView_ != nullptr) {
-        plainView_->SetSize(plainView_->GetPosition().x, 0, client.x, stripHeight);
+        plainView_->SetSize(plainView_->GetPosition().x, 0, std::max(client.x, 0), stripHeight);
     }
     if (editor_ != nullptr) {
-        editor_->SetSize(width, stripHeight, client.x - width, client.y - stripHeight);
+        editor_->SetSize(width, stripHeight, std::max(client.x - width, 0), std::max(client.y - stripHeight, 0));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <wx/dnd.h>
 #include <wx/docmdi.h>
 #include <wx/docview.h>
+#include <wx/statusbr.h>
 
 namespace rv {
 
@@ -59,6 +60,21 @@ private:
     void OnChar(wxKeyEvent& event);
 };
 
+// The main frame's status bar. The toolkit's own bar paints the whole frame at once after each
+// change of a field, and a field changes as a new worksheet takes the focus, before the toolkit has
+// given the new worksheet's windows their size: the paint of those windows then fails. This bar
+// only marks the field for the next paint.
+class RVStatusBar : public wxStatusBar {
+public:
+    RVStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
+        : wxStatusBar(parent, id, style, name)
+    {
+    }
+
+protected:
+    void DoUpdateStatusText(int field) override;
+};
+
 class MyFrame : public wxDocMDIParentFrame {
 public:
     MyFrame(wxDocManager* manager, wxFrame* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -71,6 +87,9 @@ public:
     void SetFocusFromKbd() override { }
 
     wxAuiManager& GetAuiManager() { return aui_; }
+
+    // The status bar whose fields are repainted with the frame's next paint (RVStatusBar).
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
 
 private:
     void LoadToolBars();
