@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include <algorithm>
+#include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -56,6 +57,45 @@ void CollectMenuCommands(const wxMenu& menu, std::vector<int>& ids)
         }
     }
 }
+
+// Gives every tool of the bar the greyed form of its pictogram.
+void GiveGreyedImages(wxToolBar* bar)
+{
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+        if (tool->IsButton() && tool->GetNormalBitmap().IsOk()) {
+            bar->SetToolDisabledBitmap(
+                tool->GetId(), wxBitmap(GreyedToolImage(tool->GetNormalBitmap().ConvertToImage())));
+        }
+    }
+}
+
+} // namespace
+
+wxImage GreyedToolImage(const wxImage& image)
+{
+    // Colourless, half the contrast around a middle grey, and mostly see-through: the tool bar's
+    // own background shows through, so the tool reads as greyed on a light and a dark theme alike.
+    constexpr int kMiddle = 128;
+    constexpr int kOpacityPercent = 40;
+    wxImage greyed = image.Copy();
+    if (!greyed.HasAlpha()) {
+        greyed.InitAlpha();
+    }
+    unsigned char* rgb = greyed.GetData();
+    unsigned char* alpha = greyed.GetAlpha();
+    const int pixels = greyed.GetWidth() * greyed.GetHeight();
+    for (int i = 0; i < pixels; ++i) {
+        unsigned char* p = rgb + 3 * i;
+        const int luminance = (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+        const auto grey = static_cast<unsigned char>(kMiddle + (luminance - kMiddle) / 2);
+        p[0] = p[1] = p[2] = grey;
+        alpha[i] = static_cast<unsigned char>(alpha[i] * kOpacityPercent / 100);
+    }
+    return greyed;
+}
+
+namespace {
 
 void CollectToolCommands(const wxToolBar* bar, std::vector<int>& ids)
 {
@@ -228,6 +268,7 @@ void MyFrame::LoadToolBars()
         auto* zoomBox = new RVZoomBox(main, XRCID("ID_ZOOM"));
         main->InsertControl(rv::kZoomBoxToolPosition, zoomBox);
         app.SetZoomBox(zoomBox);
+        rv::GiveGreyedImages(main);
         main->Realize();
         aui_.AddPane(main,
             wxAuiPaneInfo()
@@ -240,6 +281,7 @@ void MyFrame::LoadToolBars()
                 .RightDockable(false));
     }
     if (diagram != nullptr) {
+        rv::GiveGreyedImages(diagram);
         diagram->Realize();
         aui_.AddPane(diagram,
             wxAuiPaneInfo()

@@ -12,6 +12,8 @@
 #include <wx/docview.h>
 #include <wx/statusbr.h>
 
+class wxImage;
+
 namespace rv {
 
 // The commands of the Window menu: the platform's multiple-document window commands.
@@ -29,6 +31,10 @@ inline constexpr int kHelpAbout = 3016;
 inline constexpr int kZoomBoxToolPosition = 23;
 inline constexpr int kMinZoom = 10;
 inline constexpr int kMaxZoom = 1000;
+
+// The greyed form of a tool-bar pictogram (shown while its command is not available): grey, with
+// less contrast, and mostly see-through, so that it reads as greyed on light and dark themes.
+wxImage GreyedToolImage(const wxImage& image);
 
 // Bit 0 of the diagram flags setting: a new worksheet starts with one diagram window.
 inline constexpr int kDiagFlagDefaultDiagram = 0x1;
