@@ -1,10 +1,12 @@
 // Every command of the menus and tool bars, on a worksheet with a diagram in a state where the
 // built commands can run: each command that the menu shows enabled is handled when chosen, and
 // each greyed one is listed below with the reason. A command built later leaves its list, and the
-// walk then expects it enabled and handled.
+// walk then expects it enabled and handled. The diagram's own commands, greyed while the worksheet
+// editor has the focus, are walked again with the diagram focused.
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@
 #include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/prntbase.h>
+#include <wx/testing.h>
 #include <wx/toolbar.h>
 #include <wx/xrc/xmlres.h>
 
@@ -25,6 +29,7 @@
 #include "editor/edit.h"
 #include "support/userway.h"
 #include "view/trvview.h"
+#include "worksheettest.h"
 
 namespace rv::test {
 namespace {
@@ -37,6 +42,10 @@ struct Listed {
 // Commands whose Parts are not built yet. Remove a line when its command is built.
 const std::vector<Listed> kNotBuilt = {};
 
+// The reason the diagram's own commands are greyed while the worksheet editor has the focus;
+// the second walk gives the diagram the focus and carries them out.
+constexpr char kDiagramUnfocused[] = "the diagram window does not have the focus";
+
 // Commands greyed by their own update rule in the state of the walk.
 const Listed kGreyedInThisState[] = {
     { "wxID_REDO", "nothing has been undone" },
@@ -47,29 +56,32 @@ const Listed kGreyedInThisState[] = {
     { "ICM_FONTHEIGHT", "the caret line is a formula, not a comment" },
     { "CMD_HIDEDIAGS", "offered in the editor's kept mode only" },
     { "ICM_ENDMACRO", "no macro is recorded or played" },
-    { "ICM_DELDIAG", "the diagram window does not have the focus" },
-    { "CMD_GRAPHMENU", "the diagram window does not have the focus" },
-    { "ICM_GRAPHOPTIONS", "the diagram window does not have the focus" },
-    { "CMD_MARKMENU", "the diagram window does not have the focus" },
-    { "CMD_MARK", "the diagram window does not have the focus" },
-    { "CMD_MIN", "the diagram window does not have the focus" },
-    { "CMD_MAX", "the diagram window does not have the focus" },
-    { "CMD_PEAK", "the diagram window does not have the focus" },
-    { "CMD_LEFT", "the diagram window does not have the focus" },
-    { "CMD_RIGHT", "the diagram window does not have the focus" },
-    { "CMD_LABELMENU", "the diagram window does not have the focus" },
-    { "CMD_DIAGPROPMENU", "the diagram window does not have the focus" },
-    { "CMD_AUTOX", "the diagram window does not have the focus" },
-    { "CMD_AUTOY", "the diagram window does not have the focus" },
-    { "CMD_INCREASE", "the diagram window does not have the focus" },
-    { "CMD_DECREASE", "the diagram window does not have the focus" },
-    { "CMD_SECONDDIAGRAM", "the diagram window does not have the focus" },
-    { "CMD_LEGENDONTOP", "the diagram window does not have the focus" },
-    { "CMD_POSTPROC", "the diagram window does not have the focus" },
-    { "CMD_ZOOMIN", "the diagram window does not have the focus" },
-    { "ICM_DIAGRAMOPTIONS", "the diagram window does not have the focus" },
-    { "ICM_FOURDIALOG", "the diagram window does not have the focus" },
+    { "ICM_DELDIAG", kDiagramUnfocused },
+    { "CMD_GRAPHMENU", kDiagramUnfocused },
+    { "ICM_GRAPHOPTIONS", kDiagramUnfocused },
+    { "CMD_MARKMENU", kDiagramUnfocused },
+    { "CMD_MARK", kDiagramUnfocused },
+    { "CMD_MIN", kDiagramUnfocused },
+    { "CMD_MAX", kDiagramUnfocused },
+    { "CMD_PEAK", kDiagramUnfocused },
+    { "CMD_LEFT", kDiagramUnfocused },
+    { "CMD_RIGHT", kDiagramUnfocused },
+    { "CMD_LABELMENU", kDiagramUnfocused },
+    { "CMD_DIAGPROPMENU", kDiagramUnfocused },
+    { "CMD_AUTOX", kDiagramUnfocused },
+    { "CMD_AUTOY", kDiagramUnfocused },
+    { "CMD_INCREASE", kDiagramUnfocused },
+    { "CMD_DECREASE", kDiagramUnfocused },
+    { "CMD_SECONDDIAGRAM", kDiagramUnfocused },
+    { "CMD_LEGENDONTOP", kDiagramUnfocused },
+    { "CMD_POSTPROC", kDiagramUnfocused },
+    { "CMD_ZOOMIN", kDiagramUnfocused },
+    { "ICM_DIAGRAMOPTIONS", kDiagramUnfocused },
+    { "ICM_FOURDIALOG", kDiagramUnfocused },
 };
+
+// Commands of the diagram greyed by their own update rule while the diagram has the focus.
+const std::vector<Listed> kGreyedWithTheDiagramFocused = {};
 
 // Commands the walk does not carry out: they end the program or the worksheet the walk runs in,
 // start another program, or are the document manager's own.
@@ -131,6 +143,72 @@ void CollectMenu(wxFrame* frame, const wxString& path, std::vector<Shown>& shown
     }
 }
 
+// Chooses the command as a click on its menu item or its tool does; true when something handled
+// it. A command before may have rebuilt a menu (the recent files after an open): the item is
+// looked up again, and one that is gone counts as handled.
+bool CarryOut(wxFrame* frame, const Shown& entry)
+{
+    if (entry.item != nullptr) {
+        // What a click on the item does: the menu sends the command to its frame.
+        wxMenuItem* item = frame->GetMenuBar()->FindItem(entry.id);
+        if (item == nullptr) {
+            return true;
+        }
+        const int checked = item->IsCheckable() ? !item->IsChecked() : -1;
+        return item->GetMenu()->SendEvent(entry.id, checked);
+    }
+    // What a click on the tool does: a check tool changes its state first (which is all a mode
+    // tool such as Zoom into diagram does; the diagram reads it), then the tool sends the command.
+    wxToolBarBase* bar = entry.tool->GetToolBar();
+    bool toggled = false;
+    if (entry.tool->CanBeToggled()) {
+        const bool before = entry.tool->IsToggled();
+        bar->ToggleTool(entry.id, !before);
+        toggled = entry.tool->IsToggled() != before;
+    }
+    wxCommandEvent click(wxEVT_TOOL, entry.id);
+    click.SetEventObject(bar);
+    click.SetInt(entry.tool->IsToggled() ? 1 : 0);
+    return bar->HandleWindowEvent(click) || toggled;
+}
+
+// What the menus and the tool bars show in the present state.
+std::vector<Shown> ShownCommands(wxFrame* frame)
+{
+    std::vector<Shown> shown;
+    wxMenuBar* bar = frame->GetMenuBar();
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        CollectMenu(frame, bar->GetMenuLabelText(i), shown);
+    }
+    Settle();
+    MyApp& app = wxGetApp();
+    for (wxToolBar* tools : { app.GetMainToolBar(), app.GetDiagramToolBar() }) {
+        if (tools == nullptr) {
+            continue;
+        }
+        for (size_t i = 0; i < tools->GetToolsCount(); ++i) {
+            wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(i));
+            if (tool->IsButton()) {
+                shown.push_back({ "tool " + tool->GetShortHelp(), tool->GetId(), tools->GetToolEnabled(tool->GetId()),
+                    nullptr, tool });
+            }
+        }
+    }
+    return shown;
+}
+
+// Closes a preview window, as a user would before the next command (it disables the other
+// windows while it is shown).
+void ClosePreviews()
+{
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (auto* preview = dynamic_cast<wxPreviewFrame*>(top)) {
+            preview->Close(true);
+        }
+    }
+    Settle();
+}
+
 void OfferText(const char* text)
 {
     if (wxTheClipboard->Open()) {
@@ -164,24 +242,10 @@ TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
     editor->SetSelectionOffsets(4, 7, false);
 
     // What the menus and the tool bars show in this state, before any command changes it.
-    std::vector<Shown> shown;
-    wxMenuBar* bar = frame->GetMenuBar();
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
-        CollectMenu(frame, bar->GetMenuLabelText(i), shown);
-    }
+    ASSERT_NE(wxGetApp().GetMainToolBar(), nullptr);
+    ASSERT_NE(wxGetApp().GetDiagramToolBar(), nullptr);
+    const std::vector<Shown> shown = ShownCommands(frame);
     ASSERT_FALSE(shown.empty());
-    Settle();
-    MyApp& app = wxGetApp();
-    for (wxToolBar* tools : { app.GetMainToolBar(), app.GetDiagramToolBar() }) {
-        ASSERT_NE(tools, nullptr);
-        for (size_t i = 0; i < tools->GetToolsCount(); ++i) {
-            wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(i));
-            if (tool->IsButton()) {
-                shown.push_back({ "tool " + tool->GetShortHelp(), tool->GetId(), tools->GetToolEnabled(tool->GetId()),
-                    nullptr, tool });
-            }
-        }
-    }
 
     std::set<int> carriedOut;
     AnswerCancel dialogs;
@@ -202,34 +266,10 @@ TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
         // Cut and Copy before it leave the clipboard as the selection they found; Paste is shown
         // enabled for the text offered at the start.
         OfferText("g = 2");
-        bool handled = false;
-        if (entry.item != nullptr) {
-            // What a click on the item does: the menu sends the command to its frame.
-            // A command before may have rebuilt a menu (the recent files after an open): the item
-            // is looked up again, and one that is gone is passed over.
-            wxMenuItem* item = frame->GetMenuBar()->FindItem(entry.id);
-            if (item == nullptr) {
-                continue;
-            }
-            const int checked = item->IsCheckable() ? !item->IsChecked() : -1;
-            handled = item->GetMenu()->SendEvent(entry.id, checked);
-        } else {
-            // What a click on the tool does.
-            wxCommandEvent click(wxEVT_TOOL, entry.id);
-            click.SetEventObject(entry.tool->GetToolBar());
-            click.SetInt(entry.tool->IsToggled() ? 0 : 1);
-            handled = entry.tool->GetToolBar()->HandleWindowEvent(click);
-        }
+        const bool handled = CarryOut(frame, entry);
         EXPECT_TRUE(handled) << "enabled, but nothing handles it: " << wxXmlResource::FindXRCIDById(entry.id);
         Settle();
-        // A preview window stays open until the user closes it, as a user would before the next
-        // command (it disables the other windows while it is shown).
-        for (wxWindow* top : wxTopLevelWindows) {
-            if (auto* preview = dynamic_cast<wxPreviewFrame*>(top)) {
-                preview->Close(true);
-            }
-        }
-        Settle();
+        ClosePreviews();
         if (ActiveWorksheet() != view) {
             view->Activate(true);
         }
@@ -243,6 +283,70 @@ TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
     document->Modify(false);
     manager.CloseDocument(document, true);
     Settle();
+}
+
+// The diagram's own commands, greyed in the walk above while the worksheet editor has the focus,
+// with the diagram focused as a click on it focuses it: each is shown enabled and handled.
+// Deleting the diagram comes last, and takes it away.
+class MenuWalkOnTheDiagram : public NewWorksheetTest { };
+
+TEST_F(MenuWalkOnTheDiagram, EveryDiagramCommandIsHandledWhileTheDiagramHasTheFocus)
+{
+    ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
+    // The diagram within the small virtual screen, with a graph, selected by a click and focused.
+    diagram->Move(0, diagram->GetPosition().y);
+    GraphFromLine("f = X*X", L"f");
+    const wxPoint body(4, 100);
+    user::Click(diagram, body);
+    ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+
+    const std::vector<Shown> shown = ShownCommands(frame);
+    std::set<int> carriedOut;
+    const Shown* deleteDiagram = nullptr;
+    auto dialogs = std::make_unique<AnswerCancel>();
+    for (const Shown& entry : shown) {
+        const Listed* greyed = Find(kGreyedInThisState, entry.id);
+        if (greyed == nullptr || std::string(greyed->why) != kDiagramUnfocused) {
+            continue;
+        }
+        SCOPED_TRACE(entry.path.utf8_string());
+        if (!entry.enabled) {
+            EXPECT_NE(Find(kGreyedWithTheDiagramFocused, entry.id), nullptr)
+                << "greyed with the diagram focused, but listed nowhere: " << wxXmlResource::FindXRCIDById(entry.id);
+            continue;
+        }
+        EXPECT_EQ(Find(kGreyedWithTheDiagramFocused, entry.id), nullptr) << "enabled, but listed as greyed";
+        if (entry.id == IdOf("ICM_DELDIAG")) {
+            deleteDiagram = &entry;
+            continue;
+        }
+        if (!carriedOut.insert(entry.id).second) {
+            continue;
+        }
+        EXPECT_TRUE(CarryOut(frame, entry))
+            << "enabled, but nothing handles it: " << wxXmlResource::FindXRCIDById(entry.id);
+        Settle();
+        ClosePreviews();
+        if (ActiveWorksheet() != view) {
+            view->Activate(true);
+        }
+        user::FocusForKeys(diagram);
+    }
+    dialogs.reset();
+    // The zoom tool is the application's, not the worksheet's: it is left as it was.
+    MyApp& app = wxGetApp();
+    if (app.IsZoomInToolChecked()) {
+        app.GetDiagramToolBar()->ToggleTool(IdOf("CMD_ZOOMIN"), false);
+    }
+    EXPECT_GE(carriedOut.size(), 15u);
+
+    ASSERT_NE(deleteDiagram, nullptr) << "Delete diagram window is not shown enabled";
+    const auto remove = [&] {
+        EXPECT_TRUE(CarryOut(frame, *deleteDiagram));
+        EXPECT_TRUE(SettleUntil([&] { return view->GetActiveDiagram() == nullptr; })) << "the diagram is still there";
+    };
+    wxTEST_DIALOG(remove(), wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Delete active window ?"));
 }
 
 } // namespace
