@@ -85,6 +85,20 @@ void ByteWriter::WriteU64(std::uint64_t v)
 
 void ByteWriter::WriteDouble(double v) { WriteU64(std::bit_cast<std::uint64_t>(v)); }
 
+void ByteWriter::WriteDoubles(const double* values, std::size_t n)
+{
+    constexpr std::size_t kBlock = 512;
+    std::uint8_t block[8 * kBlock];
+    while (n > 0) {
+        const std::size_t piece = std::min(n, kBlock);
+        for (std::size_t i = 0; i < piece; ++i)
+            StoreLE(block + 8 * i, std::bit_cast<std::uint64_t>(values[i]));
+        Put(block, 8 * piece);
+        values += piece;
+        n -= piece;
+    }
+}
+
 void ByteWriter::WriteBytes(const void* data, std::size_t n)
 {
     if (n > 0)

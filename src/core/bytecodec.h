@@ -40,6 +40,8 @@ public:
     void WriteI64(std::int64_t v) { WriteU64(static_cast<std::uint64_t>(v)); }
     // IEEE 754 binary64, bit for bit (NaN payloads included).
     void WriteDouble(double v);
+    // n doubles as WriteDouble writes each, handed on in blocks: point arrays run to millions.
+    void WriteDoubles(const double* values, std::size_t n);
     void WriteBytes(const void* data, std::size_t n);
     void WriteZeros(std::size_t n);
 

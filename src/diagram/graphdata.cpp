@@ -160,6 +160,12 @@ void GraphDataObj::SetTag(const char* tag, std::size_t length)
 
 void GraphDataObj::ClearTag() { std::memset(tag_, 0, kTagBytes); }
 
+std::size_t GraphDataObj::ImageSize() const
+{
+    return kImageHeaderBytes + 8 * std::max<std::size_t>(x_.size(), kMinEntries)
+        + 16 * std::max<std::size_t>(y_.size(), kMinEntries);
+}
+
 std::vector<std::uint8_t>& GraphDataObj::Serialize(std::vector<std::uint8_t>& buffer, std::size_t& length) const
 {
     const std::size_t xEntries = std::max<std::size_t>(x_.size(), kMinEntries);
@@ -167,7 +173,11 @@ std::vector<std::uint8_t>& GraphDataObj::Serialize(std::vector<std::uint8_t>& bu
     const auto lx = static_cast<std::uint32_t>(8 * xEntries);
     const auto ly = static_cast<std::uint32_t>(16 * yEntries);
     const std::size_t start = buffer.size();
-    buffer.reserve(start + kImageHeaderBytes + lx + ly);
+    // Images are appended one after another (all graphs): an exact reserve per image would copy
+    // the whole buffer again for each graph.
+    const std::size_t needed = start + kImageHeaderBytes + lx + ly;
+    if (buffer.capacity() < needed)
+        buffer.reserve(std::max(needed, 2 * buffer.capacity()));
     BufferWriter out(buffer);
     out.WriteU32(0);
     out.WriteI32(count_);
@@ -186,12 +196,22 @@ std::vector<std::uint8_t>& GraphDataObj::Serialize(std::vector<std::uint8_t>& bu
     out.WriteU16(0);
     out.WriteI32(Colour);
     out.WriteBytes(AxisIndex, sizeof AxisIndex);
-    for (std::size_t i = 0; i < xEntries; ++i)
-        out.WriteDouble(i < x_.size() ? x_[i] : 0.0);
-    for (std::size_t i = 0; i < yEntries; ++i) {
-        const Cpx y = i < y_.size() ? y_[i] : Cpx();
-        out.WriteDouble(y.re);
-        out.WriteDouble(y.im);
+    out.WriteDoubles(x_.data(), x_.size());
+    for (std::size_t i = x_.size(); i < xEntries; ++i)
+        out.WriteDouble(0.0);
+    constexpr std::size_t kBlock = 256;
+    double parts[2 * kBlock];
+    for (std::size_t i = 0; i < y_.size(); i += kBlock) {
+        const std::size_t piece = std::min(kBlock, y_.size() - i);
+        for (std::size_t k = 0; k < piece; ++k) {
+            parts[2 * k] = y_[i + k].re;
+            parts[2 * k + 1] = y_[i + k].im;
+        }
+        out.WriteDoubles(parts, 2 * piece);
+    }
+    for (std::size_t i = y_.size(); i < yEntries; ++i) {
+        out.WriteDouble(0.0);
+        out.WriteDouble(0.0);
     }
     length += buffer.size() - start;
     return buffer;

@@ -97,6 +97,8 @@ public:
 
     // Appends the graph image to buffer and adds its length to `length`; returns the buffer.
     std::vector<std::uint8_t>& Serialize(std::vector<std::uint8_t>& buffer, std::size_t& length) const;
+    // The bytes Serialize appends.
+    std::size_t ImageSize() const;
     // Reads one image from `size` bytes; the bytes it occupies, or 0 (graph unchanged) when the
     // image is damaged or does not fit.
     std::size_t Deserialize(const std::uint8_t* bytes, std::size_t size);

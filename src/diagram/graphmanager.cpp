@@ -203,6 +203,17 @@ std::vector<std::uint8_t> GraphManagerObj::SerializeAllGraphs(ParserObj* parser,
     std::vector<std::uint8_t> buffer;
     if (!HasGraphs())
         return buffer;
+    // One allocation for the whole payload: it runs to tens of megabytes, and every regrowth
+    // copies it and touches fresh pages again.
+    std::size_t total = 0;
+    const int cursor = list_->GetIndex();
+    if (list_->MoveFirst()) {
+        do
+            total += list_->GetCurrent()->ImageSize();
+        while (list_->MoveNext());
+    }
+    list_->SetCurrent(cursor);
+    buffer.reserve(total);
     ForEachGraphInWorking([&] {
         PostProcessCurrentGraph(parser);
         working_.Serialize(buffer, length);

@@ -36,6 +36,26 @@ TEST(ByteCodec, WritesEveryWidthLittleEndian)
     EXPECT_TRUE(w.Ok());
 }
 
+// The block writer of point arrays writes what WriteDouble writes one by one, across its block
+// boundaries, with negative zero and NaN payloads kept.
+TEST(ByteCodec, DoublesInBlocksAsOneByOne)
+{
+    for (const std::size_t n : { std::size_t(0), std::size_t(1), std::size_t(512), std::size_t(1300) }) {
+        std::vector<double> values(n);
+        for (std::size_t i = 0; i < n; ++i)
+            values[i] = i % 3 == 0 ? -0.0 : (i % 3 == 1 ? std::bit_cast<double>(0x7FF8000000000000ull + i) : 0.1 * i);
+        Bytes one;
+        BufferWriter a(one);
+        for (const double v : values)
+            a.WriteDouble(v);
+        Bytes blocks;
+        BufferWriter b(blocks);
+        b.WriteDoubles(values.data(), n);
+        EXPECT_EQ(blocks, one) << n;
+        EXPECT_EQ(b.Position(), 8 * n);
+    }
+}
+
 // The same values back through both kinds of source.
 template <typename Reader> void ExpectValuesBack(Reader& r)
 {

@@ -168,6 +168,35 @@ TEST(GraphImage, OnePointImageAndPayloadOfTwo)
     EXPECT_STREQ(graphs[1].GetName(), L"b");
 }
 
+// Point arrays are written in blocks: a graph longer than a block has every X, real and imaginary
+// value at its own offset, little-endian.
+TEST(GraphImage, LongGraphHasEveryValueAtItsOffset)
+{
+    constexpr int n = 700;
+    GraphDataObj g;
+    g.SetCount(n);
+    for (int i = 0; i < n; ++i) {
+        g.SetX(i, 0.5 * i);
+        g.SetY(i, Cpx(i + 0.25, -i - 0.75));
+    }
+    Bytes image;
+    std::size_t length = 0;
+    g.Serialize(image, length);
+    ASSERT_EQ(image.size(), 1084u + 24u * n);
+    EXPECT_EQ(g.ImageSize(), image.size());
+    BufferReader xs(image.data() + 1084, 8 * n);
+    BufferReader ys(image.data() + 1084 + 8 * n, 16 * n);
+    for (int i = 0; i < n; ++i) {
+        double x = 0;
+        double re = 0;
+        double im = 0;
+        ASSERT_TRUE(xs.ReadDouble(x) && ys.ReadDouble(re) && ys.ReadDouble(im));
+        EXPECT_EQ(x, 0.5 * i);
+        EXPECT_EQ(re, i + 0.25);
+        EXPECT_EQ(im, -i - 0.75);
+    }
+}
+
 // Rewrites one 32-bit word of an image.
 void Patch(Bytes& image, std::size_t offset, std::uint32_t value)
 {
