@@ -147,6 +147,19 @@ unsigned ZahlFormatObj::ReadDigits(const wchar_t* text, unsigned& pos, int& erro
     return value;
 }
 
+double ZahlFormatObj::JoinDigits(
+    unsigned whole, bool separator, unsigned fraction, unsigned fractionDigits, bool negative)
+{
+    double value = whole;
+    if (separator)
+        value += fraction / TenToThe(static_cast<int>(fractionDigits));
+    return negative ? -value : value;
+}
+
+double ZahlFormatObj::PowerOfTen(int k) { return TenToThe(k); }
+
+double ZahlFormatObj::UnitPrefixFactor(wchar_t c) { return PrefixFactor(c); }
+
 double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& error) const
 {
     error = 0;
@@ -163,7 +176,7 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
     }
 
     const unsigned intStart = pos;
-    double value = ReadDigits(text, pos, error);
+    const unsigned whole = ReadDigits(text, pos, error);
     const unsigned intDigits = pos - intStart;
     if (intDigits == 0 && !AtDecimalSeparator(text + pos)) {
         error = kErrValueInvalid;
@@ -171,17 +184,19 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
     }
     int significant = static_cast<int>(intDigits - LeadingZeros(text + intStart, intDigits));
 
+    bool separator = false;
+    unsigned fraction = 0;
+    unsigned fracDigits = 0;
     if (text[pos] != 0 && AtDecimalSeparator(text + pos)) {
         ++pos; // the separator counts as one character
+        separator = true;
         const unsigned fracStart = pos;
-        const unsigned fraction = ReadDigits(text, pos, error);
-        const unsigned fracDigits = pos - fracStart;
-        value += fraction / TenToThe(static_cast<int>(fracDigits));
+        fraction = ReadDigits(text, pos, error);
+        fracDigits = pos - fracStart;
         if (significant == 0)
             significant = -static_cast<int>(LeadingZeros(text + fracStart, fracDigits));
     }
-    if (negative)
-        value = -value;
+    double value = JoinDigits(whole, separator, fraction, fracDigits, negative);
 
     if (blankBeforeSuffix_ && text[pos] == L' ')
         ++pos;
@@ -213,7 +228,7 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
                 return value;
             }
             value *= TenToThe(exponent);
-        } else if (const double factor = PrefixFactor(text[pos]); factor != 0.0) {
+        } else if (const double factor = UnitPrefixFactor(text[pos]); factor != 0.0) {
             value *= factor;
             ++pos;
         } else if (text[pos] == L' ') {

@@ -105,6 +105,15 @@ public:
     // errors are ignored.
     double ToDouble(const wchar_t* text) const;
 
+    // The reader's arithmetic once the digits are read, shared with the writer, which works out
+    // what a text would read back as before it writes one: the whole digits, plus fraction /
+    // 10^fractionDigits where a separator was read, then the sign.
+    static double JoinDigits(unsigned whole, bool separator, unsigned fraction, unsigned fractionDigits, bool negative);
+    // The power of ten an exponent scales by.
+    static double PowerOfTen(int k);
+    // The factor of a one-letter unit prefix, 0 when c is none.
+    static double UnitPrefixFactor(wchar_t c);
+
     // --- Writing. ---
 
     // Replaces out with value written in format type 0 to 7 (see the enum);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -177,68 +178,173 @@ constexpr int kReaderExponentLimit = 299;
 // |value| rounded to `count` significant digits: the digits without trailing
 // zeros, and the decimal exponent of the first.
 struct Digits {
-    std::string digits;
+    static constexpr int kCapacity = 48;
+    char digits[kCapacity] = {};
+    int size = 0;
     int exponent = 0;
 };
 
+// count at most Digits::kCapacity.
 Digits Decompose(double value, int count)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", count - 1, std::fabs(value));
+    // What printf's "%.*e" writes, without the locale, the format and the
+    // allocations: value tables write millions of numbers.
+    char buffer[80];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, count - 1);
     Digits d;
     const char* p = buffer;
-    for (; *p != 0 && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            d.digits.push_back(*p);
-    if (*p == 'e')
-        d.exponent = std::atoi(p + 1);
-    while (d.digits.size() > 1 && d.digits.back() == '0')
-        d.digits.pop_back();
+    for (; p != result.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && d.size < Digits::kCapacity)
+            d.digits[d.size++] = *p;
+    if (p != result.ptr && *p == 'e') {
+        ++p;
+        const bool negative = p != result.ptr && *p == '-';
+        if (p != result.ptr && (*p == '-' || *p == '+'))
+            ++p;
+        for (; p != result.ptr; ++p)
+            d.exponent = 10 * d.exponent + (*p - '0');
+        if (negative)
+            d.exponent = -d.exponent;
+    }
+    while (d.size > 1 && d.digits[d.size - 1] == '0')
+        --d.size;
     return d;
 }
 
-// The number with intDigits digits before the separator and an exponent for
-// the rest; intDigits 0 asks for the form without an exponent. Empty when the
-// reader would not take the form.
-std::wstring Compose(bool negative, const Digits& d, int intDigits, const KLPStr& separator)
+// What Decompose(v, count) gives for count below 17, from d17 =
+// Decompose(v, 17); false where d17 leaves it open (its digits after count
+// are exactly half a unit: v may lie on either side).
+bool RoundDigits(const Digits& d17, int count, Digits& out)
 {
-    const int count = static_cast<int>(d.digits.size());
-    std::wstring out = negative ? L"-" : L"";
-    std::string whole;
-    std::string fraction;
+    out = d17;
+    if (count >= d17.size)
+        return true;
+    if (d17.digits[count] == '5') {
+        bool half = true;
+        for (int i = count + 1; i < d17.size && half; ++i)
+            half = d17.digits[i] == '0';
+        if (half)
+            return false;
+    }
+    out.size = count;
+    if (d17.digits[count] >= '5') {
+        int i = count - 1;
+        while (i >= 0 && out.digits[i] == '9')
+            --i;
+        if (i < 0) {
+            out.digits[0] = '1';
+            out.size = 1;
+            ++out.exponent;
+        } else {
+            ++out.digits[i];
+            out.size = i + 1;
+        }
+    }
+    while (out.size > 1 && out.digits[out.size - 1] == '0')
+        --out.size;
+    return true;
+}
+
+// The pieces of a number as Compose writes it: the digits before the
+// separator and after it (none after it: no separator), and the exponent
+// (0: none written).
+struct Pieces {
+    unsigned whole = 0;
+    unsigned fraction = 0;
+    int wholeDigits = 0;
+    int fractionDigits = 0;
     int exponent = 0;
+};
+
+unsigned DigitValue(const Digits& d, int from, int count)
+{
+    unsigned v = 0;
+    for (int i = from; i < from + count; ++i)
+        v = 10 * v + static_cast<unsigned>(i < d.size ? d.digits[i] - '0' : 0);
+    return v;
+}
+
+// The number with intDigits digits before the separator and an exponent for
+// the rest; intDigits 0 asks for the form without an exponent. False when the
+// reader would not take the form.
+bool Split(const Digits& d, int intDigits, Pieces& p)
+{
+    const int count = d.size;
+    p = Pieces();
     if (intDigits == 0) {
         if (d.exponent >= 0) {
-            whole = d.digits.substr(0, static_cast<std::size_t>(std::min(count, d.exponent + 1)));
-            whole.append(static_cast<std::size_t>(std::max(0, d.exponent + 1 - count)), '0');
-            if (count > d.exponent + 1)
-                fraction = d.digits.substr(static_cast<std::size_t>(d.exponent + 1));
+            // The digits up to the separator, zeros where they run out.
+            p.wholeDigits = d.exponent + 1;
+            p.fractionDigits = std::max(0, count - (d.exponent + 1));
+            if (p.wholeDigits > kReaderRun || p.fractionDigits > kReaderRun)
+                return false;
+            p.whole = DigitValue(d, 0, p.wholeDigits);
+            p.fraction = DigitValue(d, p.wholeDigits, p.fractionDigits);
         } else {
-            whole = "0";
-            fraction = std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+            // "0", the separator, the zeros after it, the digits.
+            p.wholeDigits = 1;
+            p.fractionDigits = -d.exponent - 1 + count;
+            if (p.fractionDigits > kReaderRun)
+                return false;
+            p.fraction = DigitValue(d, 0, count);
         }
-    } else {
-        if (intDigits > count)
-            return L"";
-        whole = d.digits.substr(0, static_cast<std::size_t>(intDigits));
-        fraction = d.digits.substr(static_cast<std::size_t>(intDigits));
-        exponent = d.exponent - (intDigits - 1);
-        if (d.exponent + 1 < -kReaderExponentLimit || d.exponent + 1 > kReaderExponentLimit)
-            return L"";
+        return true;
     }
-    if (static_cast<int>(whole.size()) > kReaderRun || static_cast<int>(fraction.size()) > kReaderRun)
+    if (intDigits > count)
+        return false;
+    if (d.exponent + 1 < -kReaderExponentLimit || d.exponent + 1 > kReaderExponentLimit)
+        return false;
+    p.wholeDigits = intDigits;
+    p.fractionDigits = count - intDigits;
+    if (p.wholeDigits > kReaderRun || p.fractionDigits > kReaderRun)
+        return false;
+    p.whole = DigitValue(d, 0, intDigits);
+    p.fraction = DigitValue(d, intDigits, p.fractionDigits);
+    p.exponent = d.exponent - (intDigits - 1);
+    return true;
+}
+
+void AppendDigits(std::wstring& out, unsigned v, int digits)
+{
+    wchar_t buffer[16];
+    for (int i = digits - 1; i >= 0; --i, v /= 10)
+        buffer[i] = static_cast<wchar_t>(L'0' + v % 10);
+    out.append(buffer, static_cast<std::size_t>(digits));
+}
+
+// The text of Split's pieces; empty when the reader would not take the form.
+std::wstring Compose(bool negative, const Digits& d, int intDigits, const KLPStr& separator)
+{
+    Pieces p;
+    if (!Split(d, intDigits, p))
         return L"";
-    out.append(whole.begin(), whole.end());
-    if (!fraction.empty()) {
+    std::wstring out = negative ? L"-" : L"";
+    AppendDigits(out, p.whole, p.wholeDigits);
+    if (p.fractionDigits > 0) {
         out += separator.GetLength() > 0 ? separator.GetData() : L".";
-        out.append(fraction.begin(), fraction.end());
+        AppendDigits(out, p.fraction, p.fractionDigits);
     }
-    if (exponent != 0) {
+    if (p.exponent != 0) {
         out += L'E';
-        const std::string e = std::to_string(exponent);
+        const std::string e = std::to_string(p.exponent);
         out.append(e.begin(), e.end());
     }
     return out;
+}
+
+// What the reader makes of the text Compose writes, worked out with the
+// reader's own arithmetic; NaN where Compose writes nothing.
+double ComposedValue(bool negative, const Digits& d, int intDigits)
+{
+    Pieces p;
+    if (!Split(d, intDigits, p))
+        return std::nan("");
+    double v = ZahlFormatObj::JoinDigits(
+        p.whole, p.fractionDigits > 0, p.fraction, static_cast<unsigned>(p.fractionDigits), negative);
+    if (p.exponent != 0)
+        v *= ZahlFormatObj::PowerOfTen(p.exponent);
+    return v;
 }
 
 // The engineering exponent of |value| as format types 0 to 4 choose it
@@ -256,18 +362,41 @@ int EngineeringExponent(double a)
     return e;
 }
 
+bool EngineeringRange(double value)
+{
+    const double a = std::fabs(value);
+    return a >= 1e-12 && a < 1e15;
+}
+
+// The digits of value in the style of format type 3, and their engineering
+// exponent. value within EngineeringRange.
+Digits EngineeringDigits(double value, int count, int& e)
+{
+    e = EngineeringExponent(std::fabs(value));
+    return Decompose(value / PowerOf10(e), count);
+}
+
 // value with `count` significant digits in the style of format type 3: the
 // scaled value and its prefix letter. Empty where that style cannot hold it.
 std::wstring EngineeringText(double value, int count, const KLPStr& separator)
 {
-    const double a = std::fabs(value);
-    if (!(a >= 1e-12 && a < 1e15))
+    if (!EngineeringRange(value))
         return L"";
-    const int e = EngineeringExponent(a);
-    std::wstring text = Compose(value < 0.0, Decompose(value / PowerOf10(e), count), 0, separator);
+    int e = 0;
+    std::wstring text = Compose(value < 0.0, EngineeringDigits(value, count, e), 0, separator);
     if (!text.empty() && e != 0)
         text += PrefixLetter(e);
     return text;
+}
+
+// What the reader makes of EngineeringText with these digits; NaN where it
+// writes nothing.
+double EngineeringValue(bool negative, const Digits& d, int e)
+{
+    double v = ComposedValue(negative, d, 0);
+    if (e != 0)
+        v *= ZahlFormatObj::UnitPrefixFactor(PrefixLetter(e));
+    return v;
 }
 
 // Whether the reader takes value at all: its first significant digit within
@@ -292,31 +421,33 @@ double ReadBack(const ZahlFormatObj& format, const wchar_t* text)
     return error == 0 && text[pos] == 0 ? v : std::nan("");
 }
 
-} // namespace
+// The text for count digits in form `form` of the search below: plain digits
+// first (whole numbers stay whole), then the style of format type 3, then an
+// exponent after 1 to 9 digits.
+constexpr int kForms = kReaderRun + 2;
 
-bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type) const
+std::wstring FormText(double value, const Digits& d, int count, int form, const KLPStr& separator)
 {
-    FormatNumber(out, value, type, 0);
-    if (ReadBack(*this, out.GetData()) == value)
-        return true;
-    if (!WithinReaderRange(value))
-        return false;
+    return form == 1 ? EngineeringText(value, count, separator)
+                     : Compose(value < 0.0, d, form == 0 ? 0 : form - 1, separator);
+}
+
+// Every digit count and form in order: the first text that reads back as
+// value, else the one that comes closest.
+void SearchEveryForm(const ZahlFormatObj& format, double value, const KLPStr& separator, KLPStr& out)
+{
     std::wstring best;
     double bestError = 0.0;
     for (int count = 1; count <= kMaxSignificant; ++count) {
         const Digits d = Decompose(value, count);
-        // Plain digits first (whole numbers stay whole), then the style of
-        // format type 3, then an exponent.
-        for (int form = 0; form <= kReaderRun + 1; ++form) {
-            const std::wstring text = form == 1
-                ? EngineeringText(value, count, format_.decimalSeparator)
-                : Compose(value < 0.0, d, form == 0 ? 0 : form - 1, format_.decimalSeparator);
+        for (int form = 0; form < kForms; ++form) {
+            const std::wstring text = FormText(value, d, count, form, separator);
             if (text.empty())
                 continue;
-            const double back = ReadBack(*this, text.c_str());
+            const double back = ReadBack(format, text.c_str());
             if (back == value) {
                 out.Assign(text.c_str());
-                return true;
+                return;
             }
             const double error = std::fabs(back - value);
             if (!std::isnan(error) && (best.empty() || error < bestError)) {
@@ -327,6 +458,181 @@ bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type) const
     }
     if (!best.empty())
         out.Assign(best.c_str());
+}
+
+// The fewest significant digits that read back as value under correct
+// rounding, as std::to_chars finds them.
+int ShortestDigits(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    int n = 0;
+    for (const char* p = buffer; p != result.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            ++n;
+    return n;
+}
+
+// The reader rounds a few times (the fraction's quotient, the sum, the power
+// of ten and the product), so a text may read back within a few units in the
+// last place of its decimal; never as far as this from it.
+constexpr double kReaderSlackUlps = 16.0;
+
+// What the text of count digits in form `form` reads back as, worked out with
+// the reader's arithmetic; NaN where no text is written.
+double FormValue(double value, const Digits& d, const Digits& scaled, int e, bool engineering, int form)
+{
+    if (form == 1)
+        return engineering ? EngineeringValue(value < 0.0, scaled, e) : std::nan("");
+    return ComposedValue(value < 0.0, d, form == 0 ? 0 : form - 1);
+}
+
+// For each digit count below 17, how far the nearest decimal of that many
+// digits lies from value at least, in units of its last place. From the
+// digits of value rounded to 17 places (within a quarter unit of it).
+void MeasureReach(double value, const Digits& d17, double* reach)
+{
+    const double ulp = std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value);
+    double tail = 0.0; // 0.d(i) d(i+1) ... of the digits
+    for (int i = kMaxSignificant - 1; i >= 1; --i) {
+        tail = ((i < d17.size ? d17.digits[i] - '0' : 0) + tail) * 0.1;
+        reach[i] = std::min(tail, 1.0 - tail) * ZahlFormatObj::PowerOfTen(d17.exponent - i + 1) / ulp - 0.5;
+    }
+}
+
+// The most significant digits a format type's text can have; 17 where not
+// bounded below that.
+int TypeDigits(int type)
+{
+    switch (type) {
+    case ZahlFormatObj::kFormatExp4:
+        return 4;
+    case ZahlFormatObj::kFormatFixed3:
+        return 3;
+    case ZahlFormatObj::kFormatFixed6:
+        return 6;
+    default:
+        return kMaxSignificant;
+    }
+}
+
+// SearchEveryForm's text, found without writing and reading back every text:
+// each form's value is worked out with the reader's arithmetic first, and
+// digit counts below the shortest that a correctly rounding reader needs are
+// passed over where the nearest decimal of that many digits lies beyond the
+// reader's slack (from an exact match, and from the closest text found).
+// False where the reader disagrees with that arithmetic or no text is found:
+// then the whole search decides.
+bool SearchFromShortest(const ZahlFormatObj& format, double value, const Digits& d17, const double* reach, int shortest,
+    const KLPStr& separator, KLPStr& out)
+{
+    const double ulp = std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value);
+    const bool engineering = EngineeringRange(value);
+    // Each digit count's digits are rounded from 17 places of value, and of
+    // value scaled for the style of format type 3.
+    int e = 0;
+    const Digits scaled17 = engineering ? EngineeringDigits(value, kMaxSignificant, e) : Digits();
+    const auto digitsAt = [&](const Digits& d17, double v, int count) {
+        Digits d;
+        if (!RoundDigits(d17, count, d))
+            d = Decompose(v, count);
+        return d;
+    };
+    const double scaledValue = engineering ? value / PowerOf10(e) : 0.0;
+    bool tried[kMaxSignificant + 1] = {};
+    double bestError = HUGE_VAL;
+    int bestCount = 0;
+    int bestForm = -1;
+    // 1: a text reads back as value; -1: the arithmetic and the reader disagree.
+    const auto tryCount = [&](int count) -> int {
+        tried[count] = true;
+        const Digits d = digitsAt(d17, value, count);
+        const Digits scaled = engineering ? digitsAt(scaled17, scaledValue, count) : Digits();
+        for (int form = 0; form < kForms; ++form) {
+            const double back = FormValue(value, d, scaled, e, engineering, form);
+            if (back == value) {
+                const std::wstring text = FormText(value, d, count, form, separator);
+                if (text.empty() || ReadBack(format, text.c_str()) != value)
+                    return -1;
+                out.Assign(text.c_str());
+                return 1;
+            }
+            const double error = std::fabs(back - value);
+            if (!std::isnan(error)
+                && (error < bestError
+                    || (error == bestError && (count < bestCount || (count == bestCount && form < bestForm))))) {
+                bestError = error;
+                bestCount = count;
+                bestForm = form;
+            }
+        }
+        return 0;
+    };
+    for (int count = 1; count <= kMaxSignificant; ++count) {
+        if (count < shortest && reach[count] > kReaderSlackUlps)
+            continue;
+        if (const int found = tryCount(count); found != 0)
+            return found > 0;
+    }
+    // No text reads back as value: the closest one is the answer, and a count
+    // passed over can still hold it where its decimal lies near enough.
+    for (int count = 1; count < shortest; ++count) {
+        if (!tried[count] && (reach[count] - kReaderSlackUlps) * ulp <= bestError)
+            if (tryCount(count) != 0)
+                return false;
+    }
+    if (bestForm < 0)
+        return false;
+    const Digits d = digitsAt(d17, value, bestCount);
+    const Digits scaled = engineering ? digitsAt(scaled17, scaledValue, bestCount) : Digits();
+    const std::wstring text = FormText(value, d, bestCount, bestForm, separator);
+    const double back = FormValue(value, d, scaled, e, engineering, bestForm);
+    if (text.empty() || !(ReadBack(format, text.c_str()) == back))
+        return false;
+    out.Assign(text.c_str());
+    return true;
+}
+
+// Where the search from the shortest digits stands in for the whole search:
+// a one-character separator that no number, sign, exponent or prefix uses, so
+// that each text reads the way its pieces say.
+bool PiecesReadAsWritten(const KLPStr& separator)
+{
+    return separator.GetLength() == 1 && (separator.GetData()[0] == L'.' || separator.GetData()[0] == L',');
+}
+
+} // namespace
+
+bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type) const
+{
+    // Value tables write millions of numbers, most of which the type's own
+    // text cannot hold; the search from the shortest digits gives what the
+    // search over every form gives (a test compares them).
+    if (value != 0.0 && std::isfinite(value) && PiecesReadAsWritten(format_.decimalSeparator)) {
+        const Digits d17 = Decompose(value, kMaxSignificant);
+        if (d17.exponent + 1 >= -kReaderExponentLimit && d17.exponent + 1 <= kReaderExponentLimit) {
+            double reach[kMaxSignificant + 1] = {};
+            MeasureReach(value, d17, reach);
+            const int shortest = ShortestDigits(value);
+            // The type's text is a decimal of at most TypeDigits digits.
+            bool typeMayHold = TypeDigits(type) >= shortest;
+            for (int count = 1; count <= TypeDigits(type) && !typeMayHold; ++count)
+                typeMayHold = reach[count] <= kReaderSlackUlps;
+            if (typeMayHold) {
+                FormatNumber(out, value, type, 0);
+                if (ReadBack(*this, out.GetData()) == value)
+                    return true;
+            }
+            if (SearchFromShortest(*this, value, d17, reach, shortest, format_.decimalSeparator, out))
+                return true;
+        }
+    }
+    FormatNumber(out, value, type, 0);
+    if (ReadBack(*this, out.GetData()) == value)
+        return true;
+    if (!WithinReaderRange(value))
+        return false;
+    SearchEveryForm(*this, value, format_.decimalSeparator, out);
     return true;
 }
 

@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -556,6 +558,114 @@ TEST(ZahlFormatWriteTest, FormatReadBackGivesTheSameDouble)
     // No one number of the reader holds these.
     for (double v : { 2e-301, 1e300, std::nan(""), HUGE_VAL })
         EXPECT_FALSE(format.FormatReadBack(out, v)) << v;
+}
+
+// The texts FormatReadBack writes, as value tables and formulas have always
+// got them: the type's own text where it reads back, else the first digit
+// count and form that does (a count below the shortest where the reader's
+// rounding allows, as for 1.97e-297), else the closest text (1.61e237,
+// 2.15e-29); false beyond the reader's range.
+TEST(ZahlFormatWriteTest, FormatReadBackTexts)
+{
+    constexpr int kExp4 = ZahlFormatObj::kFormatExp4;
+    constexpr int kFixed6 = ZahlFormatObj::kFormatFixed6;
+    constexpr int kTrimmed = ZahlFormatObj::kFormatTrimmed;
+    constexpr int kExp15 = ZahlFormatObj::kFormatExp15;
+    struct Case {
+        double value;
+        int type;
+        bool german;
+        bool ok;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 3.141592653589793, kExp4, false, true, "314159265.3589793E-8" },
+        { 3.141592653589793, kExp4, true, true, "314159265,3589793E-8" },
+        { 1234567.25, kExp4, false, true, "1234567.25" },
+        { 1234567.25, kFixed6, false, true, "1234567.25" },
+        { 1234567.25, kExp15, false, true, "1.23456725E6" },
+        { 1234567.25, ZahlFormatObj::kFormatFixed15, false, true, " 1.23456725M" },
+        { 1e-7, kTrimmed, false, true, "0.0000001" },
+        { -0.1, kFixed6, false, true, "-100.000m" },
+        { -0.1, kExp4, true, true, "-100E-3" },
+        { -0.1, kTrimmed, false, true, "-100m" },
+        { 0.1 + 0.2, kExp4, false, true, "3E-1" },
+        { 1.0 / 3, kFixed6, false, true, "3333333.333333333E-7" },
+        { -2.0 / 3, kExp4, true, true, "-6666666,666666666E-7" },
+        { 123456789.12345678, kExp4, false, true, "123456789.12345678" },
+        { 0.0019999986666669333, kFixed6, false, true, "1999998.666666933E-9" },
+        { 1.9738280636348927e-297, kExp4, false, true, "1973828.063634893E-303" },
+        { 999999999999999.88, kExp4, false, true, "9999999.999999999E8" },
+        { 4.567, kFixed6, false, true, " 4.56700 " },
+        { 4.567, kExp4, false, true, "4.567" },
+        { -0.0, kExp4, false, true, " 0.0" },
+        { -0.0, kTrimmed, false, true, "0" },
+        { 9.99e298, kExp4, false, true, "9.990E+298" },
+        { 1e298, kExp15, false, true, "1E+298" },
+        { 1.6124466657707859e+237, kExp4, false, true, "161244666.5770786E229" },
+        { 2.1497901675230169e-29, kTrimmed, true, true, "2149790,167523017E-35" },
+        { 5e-324, kExp4, false, false, "4.941E-324" },
+        { 2.2250738585072009e-308, kExp15, false, false, "2.2250738585072E-308" },
+        { 1.7976931348623157e308, kExp4, true, false, "1,798E+308" },
+    };
+    for (const Case& c : cases) {
+        const ZahlFormatObj format(c.german ? kGerman : kDefault);
+        KLPStr out;
+        EXPECT_EQ(format.FormatReadBack(out, c.value, c.type), c.ok) << c.text;
+        EXPECT_EQ(Narrow(out.GetData()), c.text);
+    }
+}
+
+// The search that starts from the shortest digits gives what trying every
+// digit count and form in turn gives. A decimal separator it does not take
+// (an apostrophe) runs the search over every form, so the two formats must
+// write the same texts but for the separator, over values of every kind and
+// every format type.
+TEST(ZahlFormatWriteTest, FormatReadBackSameAsTheSearchOverEveryForm)
+{
+    const ZahlFormatObj fast(kDefault);
+    const ZahlFormatObj every(ZahlFormatRec(",", "'", ZahlFormatRec::kLeaveAsTyped));
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        const std::uint64_t r = next();
+        double v = 0.0;
+        switch (i % 5) {
+        case 0: // any bits
+            v = std::bit_cast<double>(r);
+            break;
+        case 1: // 17 digits across the reader's range
+            v = std::ldexp(static_cast<double>(r >> 11), -53) * std::pow(10.0, static_cast<int>(r % 600) - 300);
+            break;
+        case 2: // a graph's points
+            v = std::sin(0.002 * i);
+            break;
+        case 3:
+            v = 0.001 * i;
+            break;
+        default: // a step beside a short decimal
+            v = std::nextafter(static_cast<double>(r % 1000000) / 1000.0, (r & 1) != 0 ? 1e300 : -1e300);
+            break;
+        }
+        if (!std::isfinite(v))
+            continue;
+        const int type = i % 8;
+        KLPStr a;
+        KLPStr b;
+        const bool okA = fast.FormatReadBack(a, v, type);
+        const bool okB = every.FormatReadBack(b, v, type);
+        std::string expected = Narrow(b.GetData());
+        for (char& ch : expected)
+            if (ch == '\'')
+                ch = '.';
+        EXPECT_EQ(okA, okB) << v;
+        EXPECT_EQ(Narrow(a.GetData()), expected) << std::hexfloat << v << " type " << type;
+    }
 }
 
 // In a formula a value beyond the reader's range becomes a product that the
