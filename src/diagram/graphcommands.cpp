@@ -2,7 +2,7 @@
 // rules of its commands, the messages it sends its parent, and the commands on graphs, cursors,
 // axes, view switches, undo and deletion. The mouse and keyboard handlers are in graphinput.cpp,
 // the label and legend commands in graphlabels.cpp, the diagram properties and Fourier commands
-// in graphproperties.cpp.
+// in graphproperties.cpp, the replay of the window's own macro steps in graphreplay.cpp.
 #include <wx/dcclient.h>
 #include <wx/xrc/xmlres.h>
 
@@ -42,17 +42,17 @@ wxBEGIN_EVENT_TABLE(TRVGraphControl, TRVTabControl)
     EVT_RIGHT_UP(TRVGraphControl::OnRightUp)
     EVT_LEFT_DCLICK(TRVGraphControl::OnLeftDClick)
     EVT_MOUSE_CAPTURE_LOST(TRVGraphControl::OnCaptureLost)
-    // The replay handlers come with the replay of recorded diagram steps.
-    EVT_MENU(rv::Recordable("CMD_SELECTDIAGRAM"), TRVGraphControl::OnNotYet)
-    EVT_MENU(rv::Recordable("CMD_ADDGRAPH"), TRVGraphControl::OnNotYet)
-    EVT_MENU(rv::Recordable("CMD_MODIFYGRAPH"), TRVGraphControl::OnNotYet)
-    EVT_MENU(rv::Recordable("CMD_SELECTGRAPH"), TRVGraphControl::OnNotYet)
-    EVT_MENU(rv::Recordable("CMD_MODIFYDIAGRAM"), TRVGraphControl::OnNotYet)
-    EVT_MENU(rv::Recordable("CMD_MODIFYFOURIERSETTINGS"), TRVGraphControl::OnNotYet)
-    EVT_MENU(rv::Recordable("CMD_MODIFYLEGEND"), TRVGraphControl::OnNotYet)
-    EVT_MENU(rv::Recordable("CMD_ADDLABEL"), TRVGraphControl::OnNotYet)
-    EVT_MENU(rv::Recordable("CMD_MODIFYLABEL"), TRVGraphControl::OnNotYet)
-    EVT_MENU(rv::Recordable("CMD_SELECTLABEL"), TRVGraphControl::OnNotYet)
+    // The steps the window records itself, replayed from their parameters (graphreplay.cpp).
+    EVT_MENU(rv::Recordable("CMD_SELECTDIAGRAM"), TRVGraphControl::ReplaySelectDiagram)
+    EVT_MENU(rv::Recordable("CMD_ADDGRAPH"), TRVGraphControl::ReplayGraph)
+    EVT_MENU(rv::Recordable("CMD_MODIFYGRAPH"), TRVGraphControl::ReplayGraph)
+    EVT_MENU(rv::Recordable("CMD_SELECTGRAPH"), TRVGraphControl::ReplaySelectGraph)
+    EVT_MENU(rv::Recordable("CMD_MODIFYDIAGRAM"), TRVGraphControl::ReplayDiagramSettings)
+    EVT_MENU(rv::Recordable("CMD_MODIFYFOURIERSETTINGS"), TRVGraphControl::ReplayDiagramSettings)
+    EVT_MENU(rv::Recordable("CMD_MODIFYLEGEND"), TRVGraphControl::ReplayDiagramSettings)
+    EVT_MENU(rv::Recordable("CMD_ADDLABEL"), TRVGraphControl::ReplayDiagramSettings)
+    EVT_MENU(rv::Recordable("CMD_MODIFYLABEL"), TRVGraphControl::ReplayDiagramSettings)
+    EVT_MENU(rv::Recordable("CMD_SELECTLABEL"), TRVGraphControl::ReplaySelectLabel)
     EVT_MENU(wxID_PASTE, TRVGraphControl::Paste)
     EVT_MENU(wxID_COPY, TRVGraphControl::OnCopy)
     EVT_MENU(rv::Recordable("CMD_SECONDDIAGRAM"), TRVGraphControl::OnSecondDiagram)
@@ -231,10 +231,6 @@ void TRVGraphControl::OnUpdateLegendOnTop(wxUpdateUIEvent& event)
 void TRVGraphControl::OnUpdateUndo(wxUpdateUIEvent& event) { event.Enable(IsFocused() && undo_.CanUndo()); }
 
 void TRVGraphControl::OnUpdateRedo(wxUpdateUIEvent& event) { event.Enable(IsFocused() && undo_.CanRedo()); }
-
-void TRVGraphControl::OnUpdateNotYet(wxUpdateUIEvent& event) { event.Enable(false); }
-
-void TRVGraphControl::OnNotYet(wxCommandEvent& event) { event.Skip(); }
 
 // --- Commands ---
 

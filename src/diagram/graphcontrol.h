@@ -278,8 +278,12 @@ public:
     void Paste(wxCommandEvent& event);
     void OnLoadGraph(wxCommandEvent& event);
     void OnSaveGraph(wxCommandEvent& event);
-    // Commands whose operations are not in this window yet: not handled, so nothing is recorded.
-    void OnNotYet(wxCommandEvent& event);
+    // The replay of the window's own macro steps; the step comes as the event's client data.
+    void ReplaySelectDiagram(wxCommandEvent& event);
+    void ReplaySelectGraph(wxCommandEvent& event);
+    void ReplaySelectLabel(wxCommandEvent& event);
+    void ReplayDiagramSettings(wxCommandEvent& event);
+    void ReplayGraph(wxCommandEvent& event);
 
     void OnUpdateCopy(wxUpdateUIEvent& event);
     void OnUpdateCut(wxUpdateUIEvent& event);
@@ -297,7 +301,6 @@ public:
     void OnUpdateLegendOnTop(wxUpdateUIEvent& event);
     void OnUpdateUndo(wxUpdateUIEvent& event);
     void OnUpdateRedo(wxUpdateUIEvent& event);
-    void OnUpdateNotYet(wxUpdateUIEvent& event);
 
 private:
     void Construct(const ZahlFormatObj& format);

@@ -209,7 +209,10 @@ int TRVGraphControl::EditGraphProperties(bool newGraph, bool valuesOnly)
         rv::RecordMacroCommand(newGraph ? "CMD_ADDGRAPH" : "CMD_MODIFYGRAPH", GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep()) {
             step->AddAttribute(KLPStr(L"allgraphs"), KLPStr(result == rv::kDialogAll ? L"1" : L"0"));
-            rv::WriteGraphXml(graph, step, &referenceGraph);
+            // A new graph is written whole: its replay starts from whatever graph is current
+            // then, and a value equal to the defaults it was made with would otherwise be taken
+            // from that graph (its name, symbol, style).
+            rv::WriteGraphXml(graph, step, newGraph ? nullptr : &referenceGraph);
             rv::WriteLegendXml(Data, step, &referenceOptions);
         }
     }

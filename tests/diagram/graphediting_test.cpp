@@ -322,10 +322,28 @@ TEST_F(GraphEditingTest, NewGraphFromValues)
     EXPECT_EQ(added.GetY(2).re, 9);
     ASSERT_EQ(recorder.steps.size(), 1u);
     EXPECT_EQ(std::wstring(recorder.steps[0]->GetName().GetData()), L"CMD_ADDGRAPH");
+    GraphDataObj recorded;
+    added.CopyTo(recorded, true);
     w->DiagramUndoRedo(false);
     EXPECT_EQ(w->Data.Graphs.GetGraphCount(), 3);
     w->DiagramUndoRedo(true);
     EXPECT_NE(w->FindGraph(L"squares"), nullptr);
+
+    // The step holds the whole graph: replayed while another graph is current, the graph added
+    // is the one recorded, not a copy of the current graph with the recorded points.
+    w->DiagramUndoRedo(false);
+    w->Data.Graphs.RestoreCurrentGraph(3);
+    wxCommandEvent replay(wxEVT_MENU, wxXmlResource::GetXRCID("CMD_ADDGRAPH"));
+    replay.SetClientData(recorder.steps[0].get());
+    w->ProcessWindowEvent(replay);
+    ASSERT_EQ(w->Data.Graphs.GetGraphCount(), 4);
+    w->Data.Graphs.GetGraphList().SetCurrent(3);
+    const GraphDataObj& replayed = *w->Data.Graphs.GetGraphList().GetCurrent();
+    EXPECT_STREQ(replayed.GetName(), L"squares");
+    EXPECT_EQ(replayed.Symbol, recorded.Symbol);
+    EXPECT_EQ(replayed.Style, recorded.Style);
+    EXPECT_EQ(replayed.Flags, recorded.Flags);
+    EXPECT_FALSE(replayed != recorded) << "the same points";
 }
 
 } // namespace
