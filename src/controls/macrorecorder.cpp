@@ -2,6 +2,8 @@
 
 #include <wx/xrc/xmlres.h>
 
+#include "xml/xmltree.h"
+
 namespace rv {
 
 namespace {
@@ -66,12 +68,34 @@ MacroStepAppender AppenderFor(MacroRecorder& macro, int windowId)
     };
 }
 
+// Whether `step` is a selection step `name` of the window with exactly these positions.
+bool IsSameSelection(const XmlNodeObj* step, const wxString& name, int windowId, const int (&positions)[4])
+{
+    if (step == nullptr || !IsMacroStep(*step, name.utf8_str()))
+        return false;
+    int window = 0;
+    if (!GetMacroIntAttribute(step->GetAttributes(), macro::kWindowAttribute, window) || window != windowId)
+        return false;
+    const wchar_t* names[4]
+        = { macro::kStartXAttribute, macro::kStartYAttribute, macro::kEndXAttribute, macro::kEndYAttribute };
+    for (int i = 0; i < 4; ++i) {
+        int value = 0;
+        if (!GetMacroIntAttribute(step->GetAttributes(), names[i], value) || value != positions[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void RecordMacroSelection(const wxString& name, int windowId, int startx, int starty, int endx, int endy)
 {
     MacroRecorder* macro = Recording();
     if (macro == nullptr)
+        return;
+    // A selection the step before already set (a click where a key left the caret, a second click
+    // in the same place) would only repeat it.
+    if (IsSameSelection(macro->GetCurrentStep(), name, windowId, { startx, starty, endx, endy }))
         return;
     macro->RecordCommand(name, windowId);
     if (XmlNodeObj* step = macro->GetCurrentStep())

@@ -1,0 +1,490 @@
+// Macros as a user makes and plays them, in worksheets the program opened: "Record macro", "End
+// macro recording..." and "Play macro..." chosen through the menu bar; typing into the worksheet and
+// into an equations window, and a diagram worked with the mouse and its menus while recording; the
+// macro played against the same worksheet opened again in a later round, window by window.
+#include <algorithm>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+#include <wx/button.h>
+#include <wx/caret.h>
+#include <wx/checkbox.h>
+#include <wx/docview.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/macroobj.h"
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "apptest.h"
+#include "diagram/graphcontrol.h"
+#include "dialogs/graphdlg.h"
+#include "dialogs/labeldlg.h"
+#include "editor/edit.h"
+#include "editor/equationsctrl.h"
+#include "support/buttons.h"
+#include "support/dialogguard.h"
+#include "support/support.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+#include "worksheettest.h"
+#include "xml/xmltree.h"
+
+namespace rv::test {
+namespace {
+
+// Chooses `path` in the macro file selector. Opened from a menu, the toolkit's selector reads the
+// folder while the menu's own activation is still running, which takes more than a few rounds of
+// events: the answer waits until the selector holds the path.
+class MacroFile : public wxExpectModalBase<wxFileDialog, MacroFile> {
+public:
+    explicit MacroFile(const std::filesystem::path& path) : path_(wxString(path.string())) { }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetMessage(), "Select macro name");
+        dialog->SetPath(path_);
+        // The toolkit's yield refuses to run inside the yield that delivered the menu click: the
+        // toolkit's own loop is turned instead.
+        using Pending = int (*)();
+        using Iteration = int (*)(int);
+        const auto pending = reinterpret_cast<Pending>(dlsym(RTLD_DEFAULT, "gtk_events_pending"));
+        const auto iteration = reinterpret_cast<Iteration>(dlsym(RTLD_DEFAULT, "gtk_main_iteration_do"));
+        for (int i = 0; i < 300 && dialog->GetPath() != path_ && pending != nullptr && iteration != nullptr; ++i) {
+            while (pending() != 0)
+                iteration(0);
+            wxMilliSleep(10);
+        }
+        EXPECT_EQ(dialog->GetPath(), path_);
+        return wxID_OK;
+    }
+
+private:
+    wxString path_;
+};
+
+// The graph properties: points marked and joined, bold, applied to all graphs with the button
+// that does so, pressed inside the dialog's real modal loop.
+class AllGraphsAnswer : public wxModalDialogHook {
+public:
+    AllGraphsAnswer() { Register(); }
+    ~AllGraphsAnswer() override { Unregister(); }
+    int opened = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* d = dynamic_cast<TRVGraphDlg*>(dialog);
+        if (d == nullptr) {
+            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+            return wxID_CANCEL;
+        }
+        ++opened;
+        d->FindCheckBox("ID_MARKPOINTS")->SetValue(true);
+        d->FindCheckBox("ID_GRAPHINTERPOLATE")->SetValue(true);
+        d->FindCheckBox("ID_GRAPHFETT")->SetValue(true);
+        d->CallAfter([d] { EXPECT_TRUE(PressButton(d, wxID_YES)); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { }
+
+private:
+    RealModalLoop realLoops_;
+};
+
+class LabelAnswer : public wxExpectModalBase<TRVLabelDlg, LabelAnswer> {
+protected:
+    int OnInvoked(TRVLabelDlg* /*dialog*/) const override { return wxID_OK; }
+};
+
+// What the macro is to repeat: the texts, and the diagram's ranges, labels, legend and graphs.
+struct State {
+    std::wstring text;
+    std::wstring equations;
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    int labels = 0;
+    int legX = 0, legY = 0;
+    std::vector<int> styles;
+    std::vector<int> flags;
+    int akGraph = 0;
+
+    bool operator==(const State&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const State& s)
+{
+    out << "text \"" << wxString(s.text).utf8_string() << "\" equations \"" << wxString(s.equations).utf8_string()
+        << "\" x " << s.xMin << ".." << s.xMax << " y " << s.yMin << ".." << s.yMax << " labels " << s.labels
+        << " legend " << s.legX << "," << s.legY << " graph " << s.akGraph << " styles";
+    for (std::size_t i = 0; i < s.styles.size(); ++i)
+        out << " " << s.styles[i] << "/" << s.flags[i];
+    return out;
+}
+
+// The steps of a macro file: each step's name with its attributes "window" and "index" and
+// "allgraphs" when present.
+std::vector<std::wstring> StepsOf(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    XmlDocObj doc;
+    std::vector<std::wstring> steps;
+    if (!doc.Load(file) || doc.GetRoot() == nullptr)
+        return steps;
+    for (const XmlNodeObj* step = doc.GetRoot()->GetChildren(); step != nullptr; step = step->GetNext()) {
+        if (step->GetType() != XmlNodeObj::kElementNode)
+            continue;
+        std::wstring line = step->GetName().GetData();
+        for (const wchar_t* name : { L"window", L"index", L"allgraphs" }) {
+            KLPStr value;
+            if (step->GetAttribute(name, value))
+                line += std::wstring(L" ") + name + L"=" + value.GetData();
+        }
+        steps.push_back(line);
+    }
+    return steps;
+}
+
+class MacroUserTest : public testing::Test {
+protected:
+    void SetUp() override { MacroObj::Stop(); }
+
+    void TearDown() override
+    {
+        MacroObj::Stop();
+        made.CloseMade();
+        Settle();
+    }
+
+    // A worksheet of three functions with their graphs in the diagram and an equations window,
+    // saved as `path` and closed again.
+    void MakeWorksheet(const wxString& path)
+    {
+        wxDocument* document = wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW);
+        ASSERT_NE(document, nullptr);
+        Settle();
+        Take(ActiveWorksheet());
+        ASSERT_NE(diagram, nullptr);
+        // The legend stands at the window's right edge, beyond the small virtual screen.
+        diagram->Move(0, diagram->GetPosition().y);
+        const char* lines[] = { "f = X", "g = 2*X", "h = 3*X" };
+        for (const char* line : lines) {
+            ASSERT_TRUE(user::FocusForKeys(editor));
+            user::Press(WXK_END, wxMOD_CONTROL);
+            if (line != lines[0])
+                user::Press(WXK_RETURN);
+            user::Type(line);
+            const std::wstring name(1, static_cast<wchar_t>(line[0]));
+            user::Press('G', wxMOD_CONTROL); // New graph
+            ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(name.c_str()) != nullptr; })) << line;
+        }
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_NEWEQUATIONS")));
+        ASSERT_TRUE(SettleUntil([&] { return Equations() != nullptr; }));
+        // Below the diagram, where clicks on the one do not reach the other.
+        Equations()->Move(0, diagram->GetRect().GetBottom() + 20);
+        Settle();
+        ASSERT_TRUE(document->OnSaveDocument(path));
+        view->ClearModified();
+        document->Modify(false);
+        ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+        Settle();
+    }
+
+    void Open(const wxString& path)
+    {
+        TRVView* opened = OpenWorksheet(path);
+        ASSERT_NE(opened, nullptr);
+        Take(opened);
+        ASSERT_NE(diagram, nullptr);
+        ASSERT_NE(Equations(), nullptr);
+        ASSERT_EQ(diagram->Data.Graphs.GetGraphCount(), 3);
+    }
+
+    void Take(TRVView* worksheet)
+    {
+        view = worksheet;
+        ASSERT_NE(view, nullptr);
+        editor = view->GetEditor();
+        frame = user::MenuFrame();
+        ASSERT_NE(frame, nullptr);
+        diagram = view->GetActiveDiagram();
+    }
+
+    TRVEquationsControl* Equations() const
+    {
+        for (wxWindow* child : editor->GetChildren())
+            if (auto* equations = dynamic_cast<TRVEquationsControl*>(child))
+                return equations;
+        return nullptr;
+    }
+
+    State Current() const
+    {
+        State s;
+        s.text = editor->GetPlainText();
+        s.equations = Equations()->GetText().GetData();
+        const DiagramSettings& settings = diagram->Data.Settings[0];
+        s.xMin = settings.XAxes.Slot(0).Min;
+        s.xMax = settings.XAxes.Slot(0).Max;
+        s.yMin = settings.YAxes.Slot(0).Min;
+        s.yMax = settings.YAxes.Slot(0).Max;
+        s.labels = diagram->Data.Labels.GetLastIndex() + 1;
+        s.legX = diagram->Data.LegX;
+        s.legY = diagram->Data.LegY;
+        s.akGraph = diagram->Data.AkGraph;
+        DatFeldObj& list = const_cast<TRVGraphControl*>(diagram)->Data.Graphs.GetGraphList();
+        const int cursor = list.GetIndex();
+        for (int i = 0; list.SetCurrent(i); ++i) {
+            s.styles.push_back(list.GetCurrent()->Style);
+            s.flags.push_back(list.GetCurrent()->Flags);
+        }
+        list.SetCurrent(cursor);
+        return s;
+    }
+
+    // Two presses in one spot within the double-click time are a double click, which opens the
+    // diagram's properties: presses meant apart wait it out.
+    static void WaitOutDoubleClick()
+    {
+        wxMilliSleep(600);
+        Settle();
+    }
+
+    wxPoint LegendRow(int n) const
+    {
+        const FunkMenueObj& legend = diagram->GetLegend();
+        const MenueItemObj& row = legend.GetRows().at(static_cast<std::size_t>(n - 1));
+        return wxPoint(legend.left + (row.left + row.right) / 2, legend.top + (row.top + row.bottom) / 2);
+    }
+
+    // A point of the legend's frame that is on none of its rows.
+    wxPoint LegendBox() const
+    {
+        const wxSize size = diagram->GetClientSize();
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                if (diagram->GetLegend().LegendHitTest(x, y) == FunkMenueObj::kHitBox)
+                    return wxPoint(x + 2, y + 2);
+        return wxPoint(-1, -1);
+    }
+
+    // The zoom tool of the diagram tool bar pressed in or out. The toolkit does not say where a
+    // tool stands on the bar, so the pointer cannot be taken there; the tool is only the mode of
+    // the drags that follow.
+    static void SetZoomTool(bool on)
+    {
+        wxToolBar* bar = wxGetApp().GetDiagramToolBar();
+        ASSERT_NE(bar, nullptr);
+        bar->ToggleTool(wxXmlResource::GetXRCID("CMD_ZOOMIN"), on);
+        ASSERT_EQ(wxGetApp().IsZoomInToolChecked(), on);
+    }
+
+    static bool PlayedToEnd()
+    {
+        return SettleUntil([] { return !MacroObj::Current().IsPlaying(); }, std::chrono::milliseconds(60000));
+    }
+
+    MadeWorksheets made;
+    TRVView* view = nullptr;
+    TRVEdit* editor = nullptr;
+    wxFrame* frame = nullptr;
+    TRVGraphControl* diagram = nullptr;
+    TemporaryDirectory folder;
+};
+
+TEST_F(MacroUserTest, ARecordedMacroRepeatsEveryWindowsWorkInTheWorksheetOpenedAgain)
+{
+    const wxString worksheet = (folder / "sheet.kvx").string();
+    const std::filesystem::path macroFile = folder / "work.xml";
+    MakeWorksheet(worksheet);
+    if (HasFatalFailure())
+        return;
+    Open(worksheet);
+    if (HasFatalFailure())
+        return;
+    const State opened = Current();
+    const int diagramId = diagram->GetId();
+    const int equationsId = Equations()->GetId();
+
+    const int record = wxXmlResource::GetXRCID("ICM_RECORDMACRO");
+    const int end = wxXmlResource::GetXRCID("ICM_ENDMACRO");
+    const int play = wxXmlResource::GetXRCID("ICM_PLAYMACRO");
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    EXPECT_FALSE(user::IsEnabledInMenu(frame, end));
+    ASSERT_TRUE(user::IsEnabledInMenu(frame, record));
+    ASSERT_TRUE(user::ChooseMenu(frame, record));
+    ASSERT_TRUE(MacroObj::Current().IsRecording());
+    EXPECT_FALSE(user::IsEnabledInMenu(frame, play));
+
+    // Text at the end of the worksheet and in the equations window.
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press(WXK_END, wxMOD_CONTROL);
+    user::Press(WXK_RETURN);
+    user::Type("k = 7");
+    ASSERT_TRUE(user::FocusForKeys(Equations()->GetEdit()));
+    user::Type("a = 1");
+    ASSERT_TRUE(SettleUntil([&] { return Equations()->GetText() == KLPStr(L"a = 1"); }));
+
+    // The diagram: selected by a first click, then graph 3 by its legend row, twice.
+    user::Click(diagram, wxPoint(4, 100));
+    ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
+    WaitOutDoubleClick();
+    user::Click(diagram, LegendRow(3));
+    ASSERT_TRUE(SettleUntil([&] { return diagram->Data.AkGraph == 3; }));
+    WaitOutDoubleClick();
+    user::Click(diagram, LegendRow(3));
+    WaitOutDoubleClick();
+
+    // A zoom box over the middle of the plot.
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    SetZoomTool(true);
+    const RVDiagObj& d = diagram->GetDiagram(false);
+    const int w = d.right - d.left;
+    const int h = d.bottom - d.top;
+    user::Drag(diagram, wxPoint(d.left + w / 4, d.top + h / 4), wxPoint(d.left + w / 2, d.top + h / 2));
+    ASSERT_TRUE(SettleUntil([&] { return diagram->Data.Settings[0].XAxes.Slot(0).Max != opened.xMax; }));
+    WaitOutDoubleClick();
+    SetZoomTool(false);
+
+    // A label, the properties of all graphs, the legend dragged by its frame.
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_ADDLABEL")), LabelAnswer());
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(diagram->Data.Labels.GetLastIndex(), 0);
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    {
+        AllGraphsAnswer answer;
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHOPTIONS")));
+        ASSERT_TRUE(SettleUntil([&] { return answer.opened == 1; }));
+        Settle();
+    }
+    const wxPoint box = LegendBox();
+    ASSERT_GE(box.x, 0) << "the legend has a frame";
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    WaitOutDoubleClick();
+    user::Drag(diagram, box, box + wxPoint(-60, 40));
+    ASSERT_TRUE(SettleUntil([&] { return diagram->Data.LegX != opened.legX; }));
+
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::IsEnabledInMenu(frame, end));
+    wxTEST_DIALOG(chosen = user::ChooseMenu(frame, end), MacroFile(macroFile));
+    ASSERT_TRUE(chosen);
+    ASSERT_FALSE(MacroObj::Current().IsRecording());
+    const State recorded = Current();
+    ASSERT_EQ(recorded.styles.size(), 3u);
+    for (int flags : recorded.flags)
+        EXPECT_NE(flags & GraphDataObj::kFlagThick, 0) << "every graph bold";
+
+    // The file holds the steps, each under its window's id.
+    const std::vector<std::wstring> steps = StepsOf(macroFile);
+    std::wstringstream all;
+    for (const std::wstring& step : steps)
+        all << step << L"\n";
+    SCOPED_TRACE(wxString(all.str()).utf8_string());
+    const auto count = [&](const std::wstring& step) { return std::count(steps.begin(), steps.end(), step); };
+    const std::wstring inDiagram = L" window=" + std::to_wstring(diagramId);
+    EXPECT_EQ(count(L"CMD_SELECTGRAPH" + inDiagram + L" index=3"), 1);
+    EXPECT_EQ(count(L"CMD_MODIFYDIAGRAM" + inDiagram), 1);
+    EXPECT_EQ(count(L"CMD_ADDLABEL" + inDiagram), 1);
+    EXPECT_EQ(count(L"CMD_MODIFYGRAPH" + inDiagram + L" allgraphs=1"), 1);
+    EXPECT_EQ(count(L"CMD_MODIFYLEGEND" + inDiagram), 1);
+    EXPECT_GE(count(L"CMD_EDITINSERT window=" + std::to_wstring(editor->GetId())), 1);
+    EXPECT_GE(count(L"CMD_EDITINSERT window=" + std::to_wstring(Equations()->GetEdit()->GetId())), 1);
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        EXPECT_FALSE(steps[i] == steps[i - 1] && steps[i].rfind(L"CMD_SETEDITSELECTION", 0) == 0)
+            << "the same selection twice: " << wxString(steps[i]).utf8_string();
+
+    // A later round: the worksheet closed without saving and opened again, the macro played.
+    view->ClearModified();
+    view->GetDocument()->Modify(false);
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(view->GetDocument(), true));
+    Settle();
+    Open(worksheet);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Current(), opened);
+    EXPECT_EQ(diagram->GetId(), diagramId);
+    EXPECT_EQ(Equations()->GetId(), equationsId);
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::IsEnabledInMenu(frame, play));
+    wxTEST_DIALOG(chosen = user::ChooseMenu(frame, play), MacroFile(macroFile));
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(PlayedToEnd());
+    EXPECT_EQ(Current(), recorded);
+    EXPECT_TRUE(view->GetDocument()->IsModified()) << "the worksheet knows it was changed";
+
+    // Each replayed change of the diagram undoes in one step, the last first.
+    EXPECT_EQ(diagram->GetUndoHistory().GetCount(), 4);
+    const auto undo = [&] {
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        ASSERT_TRUE(user::ChooseMenu(frame, wxID_UNDO));
+        Settle();
+    };
+    undo();
+    EXPECT_EQ(diagram->Data.LegX, opened.legX);
+    EXPECT_EQ(Current().flags, recorded.flags);
+    undo();
+    EXPECT_EQ(Current().flags, opened.flags);
+    EXPECT_EQ(Current().labels, 1);
+    undo();
+    EXPECT_EQ(Current().labels, 0);
+    EXPECT_EQ(Current().xMax, recorded.xMax);
+    undo();
+    EXPECT_EQ(Current().xMax, opened.xMax);
+    EXPECT_EQ(Current().yMin, opened.yMin);
+
+    // Closing asks whether to save the changes.
+    wxTEST_DIALOG(chosen = user::ChooseMenu(frame, wxID_CLOSE), wxExpectModal<wxMessageDialog>(wxNO));
+    EXPECT_TRUE(chosen);
+}
+
+// A key that leaves the caret at the end of the text, a click there, a second click there after the
+// double-click time: one selection step, not the same one again and again.
+TEST_F(MacroUserTest, ASelectionMadeAgainInTheSamePlaceIsRecordedOnce)
+{
+    wxDocument* document = wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW);
+    ASSERT_NE(document, nullptr);
+    Settle();
+    Take(ActiveWorksheet());
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("x = 12345");
+    ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()) == L"x = 12345"; }));
+    user::Press(WXK_LEFT);
+    ASSERT_NE(editor->GetCaret(), nullptr);
+    const int record = wxXmlResource::GetXRCID("ICM_RECORDMACRO");
+    ASSERT_TRUE(user::ChooseMenu(frame, record));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press(WXK_END);
+    ASSERT_TRUE(SettleUntil([&] { return editor->GetSelection().end.column == 9; }));
+    const wxPoint end = editor->GetCaret()->GetPosition() + wxPoint(2, editor->GetCaret()->GetSize().y / 2);
+    for (int i = 0; i < 2; ++i) {
+        WaitOutDoubleClick();
+        user::Click(editor, end);
+        WaitOutDoubleClick();
+        ASSERT_EQ(editor->GetSelection().end.column, 9);
+    }
+    const std::filesystem::path macroFile = folder / "select.xml";
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_ENDMACRO")), MacroFile(macroFile));
+    ASSERT_TRUE(chosen);
+    const std::vector<std::wstring> steps = StepsOf(macroFile);
+    SCOPED_TRACE(ReadAll(macroFile));
+    EXPECT_EQ(
+        std::count(steps.begin(), steps.end(), L"CMD_SETEDITSELECTION window=" + std::to_wstring(editor->GetId())), 1);
+    EXPECT_EQ(steps.size(), 1u);
+}
+
+} // namespace
+} // namespace rv::test
