@@ -31,5 +31,39 @@ function(rv_add_test name)
     target_link_libraries(${name} PRIVATE rv_test_main_headless)
     set(label headless)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
+  rv_register_tests(${name} ${label})
+endfunction()
+
+# Registers the tests of a GoogleTest executable with CTest, labelled LABEL; SERIAL ones run alone
+# (they need the keyboard focus or the pointer of the whole display):
+#   rv_register_tests(target LABEL [SERIAL])
+# With RV_TEST_PER_SUITE (./test.sh) each suite is one CTest test, its tests run in one process;
+# otherwise each test is one, so that `ctest -R Suite.Test` picks a single test. The suites named in
+# the target's property RV_SEPARATE_SUITES keep one process per test: their tests still rely on a
+# program just started.
+option(RV_TEST_PER_SUITE "Register one CTest test per GoogleTest suite instead of one per test" OFF)
+set(RV_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/RvSuiteTests.cmake)
+function(rv_register_tests target label)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "SERIAL" "" "")
+  if(arg_SERIAL)
+    set(serial TRUE)
+  else()
+    set(serial FALSE)
+  endif()
+  if(NOT RV_TEST_PER_SUITE)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} RUN_SERIAL ${serial})
+    return()
+  endif()
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS ${base}.cmake
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
+      -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${base}.cmake -D TEST_LABELS=${label}
+      -D TEST_SERIAL=${serial} -D TEST_TIMEOUT=300 -D TEST_SECONDS_PER_TEST=30
+      -D "TEST_SEPARATE_SUITES=$<JOIN:$<TARGET_PROPERTY:${target},RV_SEPARATE_SUITES>,,>" -P ${RV_SUITE_TESTS_SCRIPT}
+    VERBATIM)
+  file(WRITE ${base}_include.cmake
+    "if(EXISTS \"${base}.cmake\")\n  include(\"${base}.cmake\")\nelse()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()

@@ -1,7 +1,8 @@
 // Main of the tests of the application shell and the dialogs: the program's own application object,
 // started by its own OnInit on a fresh configuration folder, so the tests see the program's main
-// frame, its first worksheet, its resources and its settings. CTest runs every test in a process
-// of its own, so a test may shut the application down (apptest.h) and read what it wrote.
+// frame, its first worksheet, its resources and its settings. The tests of a suite may share one
+// process (./test.sh); a test that shuts the application down (apptest.h) to read what it wrote
+// is in a suite of RV_SEPARATE_SUITES, which keeps a process per test.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>

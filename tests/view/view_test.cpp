@@ -39,6 +39,16 @@ protected:
         if (MacroObj::Current().IsRecording()) {
             MacroObj::Current().Finish();
         }
+        // The first worksheet outlives the test: the next one finds it with its default diagram only.
+        if (view != nullptr) {
+            for (wxWindow* window : Children<TRVEquationsControl>(view)) {
+                window->Destroy();
+            }
+            for (wxWindow* window : Children<TRVBitmapControl>(view)) {
+                window->Destroy();
+            }
+            Settle();
+        }
         ViewTest::TearDown();
     }
 
