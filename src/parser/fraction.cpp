@@ -35,6 +35,26 @@ FractionRec Reduced(double numerator, double denominator, bool isFraction)
     return f;
 }
 
+// Whole parts over positive denominators: the arithmetic can divide out the
+// common divisors before it multiplies. The reduced result is the same as
+// multiplying first, but the products stay small: chained operations (the
+// solver's nested quotients) would otherwise pass 2^53, where a product is no
+// longer exact and is never reduced again.
+bool CanCancelFirst(const FractionRec& a, const FractionRec& b)
+{
+    return IsWhole(a.numerator) && IsWhole(b.numerator) && IsWhole(a.denominator) && IsWhole(b.denominator)
+        && a.denominator > 0.0 && b.denominator > 0.0;
+}
+
+// a * n/d with d > 0, each numerator cancelled against the other denominator first (both
+// divisors are at least 1, since the denominators are positive).
+FractionRec CrossCancelled(const FractionRec& a, double n, double d)
+{
+    const double g1 = GreatestCommonDivisor(a.numerator, d);
+    const double g2 = GreatestCommonDivisor(n, a.denominator);
+    return Reduced((a.numerator / g1) * (n / g2), (a.denominator / g2) * (d / g1), a.isFraction);
+}
+
 } // namespace
 
 void InitFraction(FractionRec& f) { f = FractionRec(); }
@@ -63,23 +83,37 @@ void ReduceFraction(FractionRec& f)
 
 FractionRec FractionRec::operator+(FractionRec b) const
 {
+    if (rv::CanCancelFirst(*this, b)) {
+        const double g = rv::GreatestCommonDivisor(denominator, b.denominator);
+        return rv::Reduced(numerator * (b.denominator / g) + b.numerator * (denominator / g),
+            denominator / g * b.denominator, isFraction);
+    }
     return rv::Reduced(
         numerator * b.denominator + b.numerator * denominator, std::fabs(denominator * b.denominator), isFraction);
 }
 
 FractionRec FractionRec::operator-(FractionRec b) const
 {
+    if (rv::CanCancelFirst(*this, b)) {
+        const double g = rv::GreatestCommonDivisor(denominator, b.denominator);
+        return rv::Reduced(numerator * (b.denominator / g) - b.numerator * (denominator / g),
+            denominator / g * b.denominator, isFraction);
+    }
     return rv::Reduced(
         numerator * b.denominator - b.numerator * denominator, std::fabs(denominator * b.denominator), isFraction);
 }
 
 FractionRec FractionRec::operator*(FractionRec b) const
 {
+    if (rv::CanCancelFirst(*this, b))
+        return rv::CrossCancelled(*this, b.numerator, b.denominator);
     return rv::Reduced(numerator * b.numerator, denominator * std::fabs(b.denominator), isFraction);
 }
 
 FractionRec FractionRec::operator/(FractionRec b) const
 {
+    if (rv::CanCancelFirst(*this, b) && b.numerator != 0.0)
+        return rv::CrossCancelled(*this, b.numerator < 0.0 ? -b.denominator : b.denominator, std::fabs(b.numerator));
     const double n = numerator * b.denominator;
     return rv::Reduced(b.numerator < 0.0 ? -n : n, denominator * std::fabs(b.numerator), isFraction);
 }

@@ -85,6 +85,23 @@ TEST(FractionTest, Arithmetic)
     ExpectFraction(r, 8, 9);
 }
 
+// Chained operations grow numerators and denominators that cancel: the result is the reduced
+// fraction even where multiplying first would pass 2^53, beyond which a numerator is never
+// reduced (3*2^60 / (9*2^60) would stay as it is).
+TEST(FractionTest, ArithmeticCancelsBeforeItPassesTwoToThe53)
+{
+    const double big = std::ldexp(1.0, 60);
+    ExpectFraction(F(3, big) * F(big, 9), 1, 3);
+    ExpectFraction(F(-3, big) * F(big, 9), -1, 3);
+    ExpectFraction(F(big, 3) / F(big, 9), 3, 1);
+    ExpectFraction(F(big, 3) / F(-big, 9), -3, 1);
+    ExpectFraction(F(1, big) + F(1, big), 1, std::ldexp(1.0, 59));
+    ExpectFraction(F(3, big) - F(1, big), 1, std::ldexp(1.0, 59));
+    ExpectFraction(F(0, big) * F(5, 7), 0, 1);
+    // A non-whole part is multiplied as it stands.
+    ExpectFraction(F(2.5, 3) * F(1, 7), 2.5, 21);
+}
+
 // A division by zero must not come out as an ordinary number (6/0 is not 1/1):
 // the quotient keeps the denominator 0 and the caller is told.
 TEST(FractionTest, DivisionByZeroIsReported)

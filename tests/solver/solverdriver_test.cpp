@@ -315,6 +315,35 @@ TEST(SolverDriverTest, FailuresEndTheJobWithTheirCode)
     }
 }
 
+// A chain of n equations (x + v2 + ... + vn = n*n - n*(n-1)/2, x - v2 = 1, v2 - v3 = 1, ...)
+// carries quotients whose constants cancel only after many steps; they must come out exact.
+// 13 equations gave a huge fraction near 13, and 14 to 18 a constant overflow.
+TEST(SolverDriverTest, LongLinearChainsSolveExactly)
+{
+    for (const int n : { 5, 13, 15, 18 }) {
+        SCOPED_TRACE(n);
+        const auto name = [](int k) { return k == 1 ? std::wstring(L"[x]") : L"[v" + std::to_wstring(k) + L"]"; };
+        std::vector<std::pair<std::wstring, std::wstring>> texts;
+        std::wstring sum;
+        for (int k = 1; k <= n; ++k)
+            sum += (k > 1 ? L"+" : L"") + name(k);
+        texts.emplace_back(sum, std::to_wstring(n * n - n * (n - 1) / 2));
+        for (int k = 2; k <= n; ++k)
+            texts.emplace_back(name(k - 1) + L"-" + name(k), L"1");
+        Job job({}, L"x");
+        for (const auto& [label, term] : texts) {
+            job.equations.Append();
+            job.equations.GetCurrent()->label = label.c_str();
+            job.equations.GetCurrent()->term = term.c_str();
+        }
+        const std::wstring result = job.RunAll();
+        EXPECT_EQ(job.solver->GetErrorCode(), 0);
+        EXPECT_TRUE(job.solver->IsSolved());
+        EXPECT_EQ(FinalLines(result),
+            (std::vector<std::pair<std::wstring, std::wstring>> { { L"[x]", std::to_wstring(n) } }));
+    }
+}
+
 TEST(SolverDriverTest, StepLogHoldsEachRuleOnceSorted)
 {
     Job job({ { L"[x]^2", L"[a]" }, { L"[y]^2", L"[x]" } }, L"y", L"a");
