@@ -1,10 +1,12 @@
 #include "core/faststring.h"
 
+#include <string>
+
 template <typename T> bool FastString<T>::Append(const T* s, unsigned n)
 {
     if (s == nullptr)
         return false;
-    if (length_ == 0 && data_ != nullptr && data_[0] != 0)
+    if (length_ == 0 && data_ != nullptr && !IsShared() && data_[0] != 0)
         length_ = StrLen(data_);
 
     // A count so large that the size would wrap cannot be honoured: size
@@ -16,7 +18,7 @@ template <typename T> bool FastString<T>::Append(const T* s, unsigned n)
         return false;
 
     // The source may lie in our own buffer, which the reallocation can move.
-    if (data_ != nullptr && s >= data_ && s <= data_ + capacity_) {
+    if (data_ != nullptr && !IsShared() && s >= data_ && s <= data_ + capacity_) {
         FastString copy;
         copy.Append(s, BoundedLen(s, n));
         return AppendOwned(copy.data_, n);
@@ -95,22 +97,14 @@ template <typename T> void FastString<T>::Replace(T from, const T* to)
     }
 }
 
-template <typename T> void FastString<T>::Init()
-{
-    data_ = static_cast<T*>(std::malloc(sizeof(T)));
-    if (data_ == nullptr)
-        throw std::bad_alloc();
-    data_[0] = 0;
-    length_ = 0;
-    capacity_ = 0;
-}
+template <typename T> void FastString<T>::Init() { ResetToShared(); }
 
 template <typename T> bool FastString<T>::ReserveExact(unsigned n)
 {
     if (data_ != nullptr && capacity_ >= n)
         return true;
-    const bool wasMissing = data_ == nullptr;
-    T* grown = static_cast<T*>(std::realloc(data_, (std::size_t(n) + 1) * sizeof(T)));
+    const bool wasMissing = data_ == nullptr || IsShared();
+    T* grown = static_cast<T*>(std::realloc(wasMissing ? nullptr : data_, (std::size_t(n) + 1) * sizeof(T)));
     if (grown == nullptr)
         return false;
     data_ = grown;
@@ -122,7 +116,8 @@ template <typename T> bool FastString<T>::ReserveExact(unsigned n)
 
 template <typename T> void FastString<T>::Free()
 {
-    std::free(data_);
+    if (!IsShared())
+        std::free(data_);
     data_ = nullptr;
     length_ = 0;
     capacity_ = 0;
@@ -140,8 +135,8 @@ template <typename T> bool FastString<T>::AppendOwned(const T* s, unsigned n)
 {
     const unsigned need = length_ + n;
     if (data_ == nullptr || capacity_ < need || std::uint64_t(need) + 200 < capacity_) {
-        const bool wasMissing = data_ == nullptr;
-        T* grown = static_cast<T*>(std::realloc(data_, (std::size_t(need) + 101) * sizeof(T)));
+        const bool wasMissing = data_ == nullptr || IsShared();
+        T* grown = static_cast<T*>(std::realloc(wasMissing ? nullptr : data_, (std::size_t(need) + 101) * sizeof(T)));
         if (grown == nullptr)
             return false;
         data_ = grown;
@@ -149,13 +144,14 @@ template <typename T> bool FastString<T>::AppendOwned(const T* s, unsigned n)
         if (wasMissing)
             data_[0] = 0;
     }
-    unsigned copied = 0;
-    while (copied < n && s[copied] != 0) {
-        data_[length_ + copied] = s[copied];
-        ++copied;
-    }
+    // The copy stops at a zero unit of the source, found with the library's scan.
+    const T* zero = n == 0 ? s : std::char_traits<T>::find(s, n, T(0));
+    const unsigned copied = zero == nullptr ? n : static_cast<unsigned>(zero - s);
+    if (copied > 0)
+        std::memcpy(data_ + length_, s, copied * sizeof(T));
     length_ += copied;
-    data_[length_] = 0;
+    if (!IsShared())
+        data_[length_] = 0;
     return true;
 }
 

@@ -4,6 +4,11 @@
 // once the slack would exceed 200, so that appending character by character does
 // not reallocate every time and long-lived strings do not hoard memory.
 // Every operation that sets text goes through the core Append.
+//
+// An empty string that never held text shares one static terminator instead of
+// a heap unit of its own, and a moved string hands its buffer over: a temporary
+// costs one allocation at most (texts are built in temporaries everywhere, the
+// solver's rules above all). Nothing is ever written to the shared terminator.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +33,22 @@ public:
     {
         if (this != &other)
             Assign(other);
+        return *this;
+    }
+    // The moved-from string is empty.
+    FastString(FastString&& other) noexcept : length_(other.length_), capacity_(other.capacity_), data_(other.data_)
+    {
+        other.ResetToShared();
+    }
+    FastString& operator=(FastString&& other) noexcept
+    {
+        if (this != &other) {
+            Free();
+            length_ = other.length_;
+            capacity_ = other.capacity_;
+            data_ = other.data_;
+            other.ResetToShared();
+        }
         return *this;
     }
     virtual ~FastString() { Free(); }
@@ -113,9 +134,10 @@ public:
     // (the XML tree's names and texts), which appending would give a hundred characters in reserve.
     bool ReserveExact(unsigned n);
 
+    // The terminator already stands at the length.
     bool Truncate(unsigned pos)
     {
-        if (pos <= length_) {
+        if (pos < length_) {
             data_[pos] = 0;
             length_ = pos;
         }
@@ -181,10 +203,21 @@ private:
 
     void Empty()
     {
-        if (data_ != nullptr)
+        if (length_ != 0)
             data_[0] = 0;
         length_ = 0;
     }
+
+    static T* Shared() { return sharedTerminator_; }
+    bool IsShared() const { return data_ == sharedTerminator_; }
+    void ResetToShared()
+    {
+        data_ = sharedTerminator_;
+        length_ = 0;
+        capacity_ = 0;
+    }
+    // Never written: every write stands behind a length above 0 or a buffer of our own.
+    static inline T sharedTerminator_[1] = {};
 
     bool AppendOwned(const T* s, unsigned n);
 

@@ -1,6 +1,8 @@
 // The program's wide string, its 8-bit sibling and the lists of strings.
 #pragma once
 
+#include <utility>
+
 #include "core/faststring.h"
 #include "core/kett.h"
 
@@ -11,9 +13,15 @@ public:
     KLPStr() = default;
     KLPStr(const wchar_t* s) { Append(s); } // NOLINT: implicit, texts are passed as literals everywhere
     KLPStr(const KLPStr&) = default;
+    KLPStr(KLPStr&&) noexcept = default;
     KLPStr& operator=(const KLPStr& other)
     {
         Assign(other);
+        return *this;
+    }
+    KLPStr& operator=(KLPStr&& other) noexcept
+    {
+        FastString<wchar_t>::operator=(std::move(other));
         return *this;
     }
     KLPStr& operator=(const wchar_t* s)
@@ -36,6 +44,10 @@ public:
 class CharString : public FastString<char> {
 public:
     CharString() = default;
+    CharString(const CharString&) = default;
+    CharString(CharString&&) noexcept = default;
+    CharString& operator=(const CharString&) = default;
+    CharString& operator=(CharString&&) noexcept = default;
     ~CharString() override = default;
 };
 

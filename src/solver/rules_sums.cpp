@@ -1,5 +1,9 @@
 // Rules that tidy one encoded side term by term: signs, constants, the order of
 // factors, like terms and repeated factors.
+#include <algorithm>
+#include <cwchar>
+#include <utility>
+
 #include "solver/solverobj.h"
 
 using namespace rv;
@@ -14,7 +18,7 @@ std::vector<SolverObj::SignedTerm> SolverObj::TermsOf(const KLPStr& side)
         term.start = pos;
         NextTerm(side, pos, term.text, term.sign);
         term.end = pos;
-        terms.push_back(term);
+        terms.push_back(std::move(term));
     }
     return terms;
 }
@@ -24,10 +28,10 @@ std::vector<KLPStr> SolverObj::FactorsOf(const KLPStr& term)
     std::vector<KLPStr> factors;
     const int length = static_cast<int>(term.GetLength());
     int pos = 0;
-    KLPStr factor;
     while (pos < length && error_ == 0) {
+        KLPStr factor;
         NextFactor(term, factor, pos);
-        factors.push_back(factor);
+        factors.push_back(std::move(factor));
     }
     return factors;
 }
@@ -111,19 +115,27 @@ void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keep
             if (IsBracketFactor(factor))
                 brackets[j].Append(factor);
     }
-    // Atom factors by symbol index; a factor that still carries a sign behind
-    // its operator is ordered by the atom behind the sign.
-    for (int k = first; k <= GetLastSymbol(); ++k) {
-        for (std::size_t j = 1; j <= sideTerms.size(); ++j) {
-            for (const KLPStr& factor : factors[j - 1]) {
-                const KLPStr body = FactorBody(factor);
-                if (body[0] != L'(' && IsAtomKind(body[0]) && AtomIndex(body[1]) == k)
-                    terms[j].Append(factor);
-            }
+    // Atom factors by symbol index, in their order within a term where the index
+    // is the same; a factor that still carries a sign behind its operator is
+    // ordered by the atom behind the sign. Indices outside first..last are dropped.
+    std::vector<std::pair<int, const KLPStr*>> keyed;
+    for (std::size_t j = 1; j <= sideTerms.size(); ++j) {
+        keyed.clear();
+        for (const KLPStr& factor : factors[j - 1]) {
+            unsigned body = IsMulDiv(factor[0]) ? 1 : 0;
+            if (IsSign(factor[body]))
+                ++body;
+            if (!IsAtomKind(factor[body]))
+                continue;
+            const int k = AtomIndex(factor[body + 1]);
+            if (k >= first && k <= GetLastSymbol())
+                keyed.emplace_back(k, &factor);
         }
-    }
-    for (std::size_t j = 1; j <= sideTerms.size(); ++j)
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [k, factor] : keyed)
+            terms[j].Append(*factor);
         terms[j].Append(brackets[j]);
+    }
 }
 
 void SolverObj::CombineLikeTerms(KLPStr& side)
@@ -134,12 +146,13 @@ void SolverObj::CombineLikeTerms(KLPStr& side)
     SortFactors(side, terms, false);
     if (error_ != 0)
         return;
-    auto rest = [](const KLPStr& entry) { return SubText(entry, 1); };
+    // The entry behind its sign.
+    auto rest = [](const KLPStr& entry) { return &entry[1]; };
     // Terms that differ only in sign cancel in pairs.
     for (std::size_t a = 1; a < terms.size();) {
         bool cancelled = false;
         for (std::size_t b = a + 1; b < terms.size(); ++b) {
-            if (terms[b][0] != terms[a][0] && rest(terms[b]) == rest(terms[a])) {
+            if (terms[b][0] != terms[a][0] && std::wcscmp(rest(terms[b]), rest(terms[a])) == 0) {
                 terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(b));
                 terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(a));
                 cancelled = true;

@@ -81,7 +81,13 @@ KLPStr SolverObj::FactorBody(const KLPStr& factor)
     return SubText(factor, from);
 }
 
-bool SolverObj::IsBracketFactor(const KLPStr& factor) { return FactorBody(factor)[0] == L'('; }
+bool SolverObj::IsBracketFactor(const KLPStr& factor)
+{
+    unsigned from = IsMulDiv(factor[0]) ? 1 : 0;
+    if (IsSign(factor[from]))
+        ++from;
+    return factor[from] == L'(';
+}
 
 void SolverObj::AppendCondition(const wchar_t* kind, const KLPStr& encodedFactor)
 {

@@ -151,7 +151,7 @@ bool SolverTools::NextTerm(const KLPStr& side, int& pos, KLPStr& term, wchar_t& 
         else
             pos = ElementEnd(side, pos);
     }
-    term = SubText(side, start, pos);
+    term.Append(side.GetData() + start, static_cast<unsigned>(pos - start));
     if (depth != 0)
         error_ = kErrSolverParenthesis;
     return bracket;
@@ -185,7 +185,7 @@ void SolverTools::NextFactor(const KLPStr& term, KLPStr& factor, int& pos)
             --depth;
         pos = ElementEnd(term, pos);
     }
-    factor.Append(SubText(term, start, pos));
+    factor.Append(term.GetData() + start, static_cast<unsigned>(pos - start));
     if (pos >= length && depth != 0)
         error_ = kErrSolverParenthesis;
 }

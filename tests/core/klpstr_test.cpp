@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/klpstr.h"
@@ -24,6 +25,56 @@ TEST(KLPStr, NewAndNullAreEmptyWithOneUnitBuffer)
         ASSERT_NE(s->GetData(), nullptr);
         EXPECT_EQ(s->GetData()[0], 0);
     }
+}
+
+// Empty strings share one terminator until they get text, and a move hands the buffer over:
+// whatever an empty or moved-from string is asked to do, it stays a valid empty text and no
+// other string sees a change.
+TEST(KLPStr, EmptyAndMovedFromStringsStayUsable)
+{
+    KLPStr a;
+    KLPStr b;
+    a.Append(b);
+    a.Append(b.GetData(), 0);
+    a.Truncate(0);
+    a.Delete(0, 1);
+    a.Replace(L'x', L'y');
+    a.Assign(b);
+    EXPECT_EQ(Text(a), L"");
+    EXPECT_EQ(a.GetCapacity(), 0u);
+    a.Append(L'q');
+    EXPECT_EQ(Text(a), L"q");
+    EXPECT_EQ(Text(b), L"");
+
+    KLPStr source(L"moved text");
+    const wchar_t* buffer = source.GetData();
+    KLPStr target(std::move(source));
+    EXPECT_EQ(Text(target), L"moved text");
+    EXPECT_EQ(target.GetData(), buffer);
+    EXPECT_EQ(Text(source), L""); // NOLINT: the moved-from state is what is tested
+    EXPECT_EQ(source.GetLength(), 0u);
+    source.Append(L"again");
+    EXPECT_EQ(Text(source), L"again");
+
+    KLPStr assigned(L"old");
+    assigned = std::move(target);
+    EXPECT_EQ(Text(assigned), L"moved text");
+    EXPECT_EQ(Text(target), L""); // NOLINT
+    assigned = std::move(assigned);
+    EXPECT_EQ(Text(assigned), L"moved text");
+
+    // A vector that grows moves its strings; their texts stay.
+    std::vector<KLPStr> list;
+    for (int i = 0; i < 100; ++i)
+        list.emplace_back(std::to_wstring(i).c_str());
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Text(list[static_cast<std::size_t>(i)]), std::to_wstring(i));
+
+    CharString bytes;
+    bytes.Append("abc");
+    CharString taken(std::move(bytes));
+    EXPECT_STREQ(taken.GetData(), "abc");
+    EXPECT_STREQ(bytes.GetData(), ""); // NOLINT
 }
 
 TEST(KLPStr, CapacityKeepsSlackOfOneHundred)
