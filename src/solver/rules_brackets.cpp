@@ -1,5 +1,6 @@
 // Multiplying out brackets and factoring out common factors.
 #include <algorithm>
+#include <cwchar>
 
 #include "solver/solverobj.h"
 
@@ -210,20 +211,25 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
         std::size_t bestCount = 0;
         std::size_t bestNumberCount = 0;
         SolverLabelSet tried;
+        // The entries stay as they are during the search: each is split into factors once.
+        std::vector<std::vector<KLPStr>> entryFactors(entries.size());
+        for (std::size_t i = 1; i < entries.size(); ++i)
+            entryFactors[i] = FactorsOf(SubText(entries[i], 1));
         for (std::size_t i = 1; i < entries.size(); ++i) {
-            for (const KLPStr& factor : FactorsOf(SubText(entries[i], 1))) {
+            for (const KLPStr& factor : entryFactors[i]) {
                 if (tried.count(factor) > 0)
                     continue;
-                const KLPStr body = FactorBody(factor);
-                if (body.GetLength() == 2 && body[0] == kAtomLabel && IsKeepTogetherLabel(GetSymbol(body[1])))
+                const wchar_t* body = &factor[BodyStart(factor)];
+                const bool atom = factor.GetLength() - BodyStart(factor) == 2;
+                if (atom && body[0] == kAtomLabel && IsKeepTogetherLabel(GetSymbol(body[1])))
                     continue;
                 tried.insert(factor);
                 // The constant 1 is no factor worth taking out: (a+b)*1.
-                if (body == one)
+                if (std::wcscmp(body, one.GetData()) == 0)
                     continue;
                 std::vector<std::size_t> holders { i };
                 for (std::size_t k = i + 1; k < entries.size(); ++k) {
-                    for (const KLPStr& other : FactorsOf(SubText(entries[k], 1))) {
+                    for (const KLPStr& other : entryFactors[k]) {
                         if (other == factor) {
                             holders.push_back(k);
                             break;
@@ -231,7 +237,7 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
                     }
                 }
                 const std::size_t count = holders.size() - 1;
-                const bool number = body.GetLength() == 2 && body[0] == kAtomNumber;
+                const bool number = atom && body[0] == kAtomNumber;
                 if (number && count > bestNumberCount) {
                     bestNumberCount = count;
                     bestNumber = factor;

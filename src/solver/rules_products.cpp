@@ -1,5 +1,7 @@
 // Rules on the factors of terms: cancelling, folding numbers, joining powers,
 // multiplying and dividing sides, clearing divisors and cancelling common factors.
+#include <cwchar>
+
 #include "parser/operand.h"
 #include "solver/solverobj.h"
 #include "solver/solvertexts.h"
@@ -48,20 +50,22 @@ void SolverObj::CombineFactors(KLPStr& side)
         bool drop = false;
         std::size_t i = 0;
         while (i < f.size() && !drop && error_ == 0) {
-            if (i >= 1 && i + 1 == f.size() && FactorBody(f[i]) == one && f[i].GetLength() == 3) {
+            if (i >= 1 && i + 1 == f.size() && f[i].GetLength() == 3
+                && std::wcscmp(&f[i][BodyStart(f[i])], one.GetData()) == 0) {
                 f.erase(f.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
             bool restart = false;
             std::size_t j = i + 1;
             while (j < f.size() && !drop && !restart && error_ == 0) {
-                const KLPStr m = SubText(f[i], 1);
-                const KLPStr o = SubText(f[j], 1);
+                // The factors behind their operators, read in place.
+                const wchar_t* m = &f[i][1];
+                const wchar_t* o = &f[j][1];
                 const wchar_t opI = f[i][0];
                 const wchar_t opJ = f[j][0];
-                const bool numberM = m.GetLength() == 2 && m[0] == kAtomNumber;
-                const bool numberO = o.GetLength() == 2 && o[0] == kAtomNumber;
-                if (m == o && opI != opJ) {
+                const bool numberM = f[i].GetLength() == 3 && m[0] == kAtomNumber;
+                const bool numberO = f[j].GetLength() == 3 && o[0] == kAtomNumber;
+                if (std::wcscmp(m, o) == 0 && opI != opJ) {
                     // A factor that multiplies and divides cancels, on the
                     // condition that it is not zero.
                     double value = 1.0;
@@ -71,7 +75,7 @@ void SolverObj::CombineFactors(KLPStr& side)
                         break;
                     }
                     if (!numberM)
-                        AppendCondition(kConditionSame, m);
+                        AppendCondition(kConditionSame, KLPStr(m));
                     const bool keepOne = i == 0 && j == 1 && j + 1 == f.size();
                     f.erase(f.begin() + static_cast<std::ptrdiff_t>(j));
                     if (keepOne)
@@ -120,7 +124,7 @@ void SolverObj::CombineFactors(KLPStr& side)
                         f[i] = Concat({ SubText(f[i], 0, 1).GetData(), atom.GetData() });
                         f.erase(f.begin() + static_cast<std::ptrdiff_t>(j));
                     }
-                } else if (m == one) {
+                } else if (std::wcscmp(m, one.GetData()) == 0) {
                     f.erase(f.begin() + static_cast<std::ptrdiff_t>(i));
                     restart = true;
                 } else if ((m[0] == kAtomPower || o[0] == kAtomPower) && !IsSign(m[0]) && !IsSign(o[0])) {

@@ -122,9 +122,7 @@ void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keep
     for (std::size_t j = 1; j <= sideTerms.size(); ++j) {
         keyed.clear();
         for (const KLPStr& factor : factors[j - 1]) {
-            unsigned body = IsMulDiv(factor[0]) ? 1 : 0;
-            if (IsSign(factor[body]))
-                ++body;
+            const unsigned body = BodyStart(factor);
             if (!IsAtomKind(factor[body]))
                 continue;
             const int k = AtomIndex(factor[body + 1]);

@@ -73,21 +73,17 @@ void SolverObj::AddLabelsToSet(SolverLabelSet& set, const KLPStr& list)
     }
 }
 
-KLPStr SolverObj::FactorBody(const KLPStr& factor)
-{
-    int from = IsMulDiv(factor[0]) ? 1 : 0;
-    if (IsSign(factor[static_cast<unsigned>(from)]))
-        ++from;
-    return SubText(factor, from);
-}
-
-bool SolverObj::IsBracketFactor(const KLPStr& factor)
+unsigned SolverObj::BodyStart(const KLPStr& factor)
 {
     unsigned from = IsMulDiv(factor[0]) ? 1 : 0;
     if (IsSign(factor[from]))
         ++from;
-    return factor[from] == L'(';
+    return from;
 }
+
+KLPStr SolverObj::FactorBody(const KLPStr& factor) { return SubText(factor, static_cast<int>(BodyStart(factor))); }
+
+bool SolverObj::IsBracketFactor(const KLPStr& factor) { return factor[BodyStart(factor)] == L'('; }
 
 void SolverObj::AppendCondition(const wchar_t* kind, const KLPStr& encodedFactor)
 {

@@ -153,8 +153,9 @@ protected:
     // The terms of a side and the factor texts of a term, read with the scanners.
     std::vector<SignedTerm> TermsOf(const KLPStr& side);
     std::vector<KLPStr> FactorsOf(const KLPStr& term);
-    // The factor text without its operator (and the sign behind it).
+    // The factor text without its operator (and the sign behind it), and where it starts.
     static KLPStr FactorBody(const KLPStr& factor);
+    static unsigned BodyStart(const KLPStr& factor);
     // A factor text whose body is a bracket.
     static bool IsBracketFactor(const KLPStr& factor);
     // The decoded text of an encoded operand, bracketed unless it is a single

@@ -1,6 +1,7 @@
 #include "solver/solvertools.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace rv {
 
@@ -126,7 +127,7 @@ bool SolverTools::IsOneAtom(const KLPStr& text, int pos)
 
 bool SolverTools::NextTerm(const KLPStr& side, int& pos, KLPStr& term, wchar_t& sign)
 {
-    term = L"";
+    term.Truncate(0);
     sign = 0;
     const int length = static_cast<int>(side.GetLength());
     if (pos < 0)
@@ -159,7 +160,7 @@ bool SolverTools::NextTerm(const KLPStr& side, int& pos, KLPStr& term, wchar_t& 
 
 void SolverTools::NextFactor(const KLPStr& term, KLPStr& factor, int& pos)
 {
-    factor = L"";
+    factor.Truncate(0);
     const int length = static_cast<int>(term.GetLength());
     if (pos < 0)
         pos = 0;
@@ -169,7 +170,7 @@ void SolverTools::NextFactor(const KLPStr& term, KLPStr& factor, int& pos)
     if (IsMulDiv(term[static_cast<unsigned>(pos)]))
         ++pos;
     else
-        factor = L"*";
+        factor.Append(L"*", 1);
     // One sign after the operator (or at the very start) belongs to the factor;
     // stepping over it also makes sure every call moves on.
     if (IsSign(term[static_cast<unsigned>(pos)]))
@@ -195,10 +196,24 @@ void SolverTools::NormaliseTermStart(KLPStr& term)
     if (error_ != 0)
         return;
     const int signLength = IsSign(term[0]) ? 1 : 0;
-    KLPStr rest = SubText(term, signLength);
-    if (rest.GetLength() == 0)
+    if (term.GetLength() <= static_cast<unsigned>(signLength))
         return;
-    if (rest[0] == L'/') {
+    if (term[static_cast<unsigned>(signLength)] != L'/') {
+        // The usual case, edited in place: a '*' behind the sign goes, and a
+        // sign behind that merges into the term's sign.
+        const unsigned restStart
+            = static_cast<unsigned>(signLength) + (term[static_cast<unsigned>(signLength)] == L'*');
+        if (signLength == 1 && IsSign(term[restStart])) {
+            const wchar_t sign = SignProduct(term[0], term[restStart]);
+            term.Delete(1, restStart);
+            term.SetAt(0, sign);
+        } else if (restStart > static_cast<unsigned>(signLength)) {
+            term.Delete(static_cast<unsigned>(signLength), 1);
+        }
+        return;
+    }
+    KLPStr rest = SubText(term, signLength);
+    {
         int pos = 0;
         int cut = -1;
         KLPStr factor;
@@ -426,6 +441,16 @@ bool SolverTools::FormatConstant(double value, KLPStr& out)
     // writes the digits needed where not. Beyond the reader's exponent range no
     // single number holds the value; the short text is the closest a symbol can
     // take (a formula would write a product there, which is no number symbol).
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (const auto known = constantTexts_.find(bits); known != constantTexts_.end()) {
+        out = known->second;
+        return true;
+    }
     parser_.FormatReadBack(out, value, ZahlFormatObj::kFormatTrimmed);
+    // A bound, so that a job of ever new constants does not hoard them.
+    if (constantTexts_.size() >= 4096)
+        constantTexts_.clear();
+    constantTexts_.emplace(bits, out);
     return true;
 }

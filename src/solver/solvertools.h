@@ -14,7 +14,9 @@
 // Each scanner does nothing while the error code is set.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
+#include <unordered_map>
 #include <vector>
 
 #include "core/klpstr.h"
@@ -164,4 +166,9 @@ protected:
     int error_ = 0;
     std::vector<KLPStr> symbols_;
     ParserObj parser_;
+
+private:
+    // The texts FormatConstant wrote, by the value's bits: the rules write the same few
+    // constants again and again, and the lossless writer tries many texts for each.
+    std::unordered_map<std::uint64_t, KLPStr> constantTexts_;
 };
