@@ -78,6 +78,11 @@ private:
         return program_.code.back();
     }
 
+    static bool HasNegativeZero(const T& k)
+    {
+        return (Re(k) == 0.0 && std::signbit(Re(k))) || (Im(k) == 0.0 && std::signbit(Im(k)));
+    }
+
     static bool IsVariableLoad(CompiledOp op)
     {
         return op == CompiledOp::X || op == CompiledOp::Y || op == CompiledOp::Hi;
@@ -91,6 +96,13 @@ private:
         CompiledOp both = CompiledOp::Push, CompiledOp constantLeft = CompiledOp::Push, std::size_t rightStart = 0)
     {
         std::vector<CompiledInstruction<T>>& code = program_.code;
+        // A sum that starts with a variable and adds a literal: 0 + v + k is v + k bit for bit
+        // (v is never NaN; for v = -0, 0 + v is +0, and +0 + k equals -0 + k unless k is -0),
+        // so the first term's own addition goes and the load takes the literal.
+        if (general == CompiledOp::Add && code.size() >= 3 && code.back().op == CompiledOp::Push
+            && code[code.size() - 2].op == CompiledOp::Positive && IsVariableLoad(code[code.size() - 3].op)
+            && !HasNegativeZero(code.back().constant))
+            code.erase(code.end() - 2);
         if (both != CompiledOp::Push && code.size() >= 2 && code.back().op == CompiledOp::Push
             && IsVariableLoad(code[code.size() - 2].op)) {
             const T right = code.back().constant;
@@ -500,18 +512,6 @@ template <typename T> void ParserBaseObj<T>::InvalidateVariableValues(int index)
     functions->SetCurrent(index);
 }
 
-template <typename T>
-const typename ParserBaseObj<T>::Program* ParserBaseObj<T>::CurrentProgram(const CpxObj& entry, int index) const
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= programs_.size())
-        return nullptr;
-    const Program& program = programs_[static_cast<std::size_t>(index)];
-    if (program.state != Program::State::Built || program.termStamp != entry.term.GetStamp()
-        || program.formatStamp != GetStamp() || program.attachment != attachments)
-        return nullptr;
-    return &program;
-}
-
 template <typename T> bool ParserBaseObj<T>::HasCompiledProgram() const
 {
     const CpxObj* entry = functions == nullptr ? nullptr : functions->GetCurrent();
@@ -778,8 +778,8 @@ bool ParserBaseObj<T>::RunReference(
 }
 
 template <typename T>
-bool ParserBaseObj<T>::RunCompiled(const Program& program, Cpx& result, double xValue, const Cpx& yValue,
-    double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated, bool& marker)
+bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int index, Cpx& result, double xValue,
+    const Cpx& yValue, double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated, bool& marker)
 {
     // A NaN variable is left to the pass: the operators that take a
     // variable in place of the top would not see it.
@@ -791,8 +791,6 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, Cpx& result, double x
     else
         yValueT = yValue;
     const T registers[3] = { FromReal<T>(xValue), yValueT, FromReal<T>(hiValue) };
-    const int index = functions->GetIndex();
-    CpxObj& entry = *functions->GetCurrent();
     ResetMathError();
     // Step 1 and 2 of the pass: a referenced entry must find its flag as the
     // pass leaves it.
@@ -820,9 +818,10 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, Cpx& result, double x
             functions->SetCurrent(index);
         return false;
     }
-    // The state the pass leaves behind after the same evaluation.
+    // The state the pass leaves behind after the same evaluation (without references
+    // nothing moved the cursor from the entry).
     if (!program.hasReferences)
-        InvalidateVariableValues(index);
+        functions->StartValueGeneration();
     x = xValue;
     hi = hiValue;
     y = yValueT;
@@ -849,16 +848,14 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, Cpx& result, double x
     return true;
 }
 
-template const ParserBaseObj<Cpx>::Program* ParserBaseObj<Cpx>::CurrentProgram(const CpxObj&, int) const;
-template const ParserBaseObj<double>::Program* ParserBaseObj<double>::CurrentProgram(const CpxObj&, int) const;
 template bool ParserBaseObj<Cpx>::HasCompiledProgram() const;
 template bool ParserBaseObj<double>::HasCompiledProgram() const;
 template void ParserBaseObj<Cpx>::CompileCurrent(const CpxObj&, int);
 template void ParserBaseObj<double>::CompileCurrent(const CpxObj&, int);
 template bool ParserBaseObj<Cpx>::RunCompiled(
-    const Program&, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
+    const Program&, CpxObj&, int, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
 template bool ParserBaseObj<double>::RunCompiled(
-    const Program&, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
+    const Program&, CpxObj&, int, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
 template void ParserBaseObj<Cpx>::CompileTree(const CpxObj&, int);
 template void ParserBaseObj<double>::CompileTree(const CpxObj&, int);
 template bool ParserBaseObj<Cpx>::RunProgram(const Program&, const Cpx (&)[3], CpxObj&, int, int, Cpx&);

@@ -11,10 +11,6 @@ namespace rv {
 
 namespace {
 
-// Process-wide like the hook it replaces; atomic only so that a stray reader
-// on another thread is no data race.
-std::atomic<int> g_pendingKind { kMathErrNone };
-
 constexpr int kWatchedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
 
 void BeginCall()
@@ -56,12 +52,6 @@ double EndCall(const char* name, double result, double x, double y)
 }
 
 } // namespace
-
-int GetMathError() { return g_pendingKind.load(std::memory_order_relaxed); }
-
-void SetMathError(int kind) { g_pendingKind.store(kind, std::memory_order_relaxed); }
-
-void ResetMathError() { SetMathError(kMathErrNone); }
 
 int MathErrHook(MathErrRec& rec)
 {

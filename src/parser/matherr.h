@@ -9,6 +9,7 @@
 // handler" API saves and restores.
 #pragma once
 
+#include <atomic>
 #include <cfenv>
 
 #include "parser/parsertypes.h"
@@ -26,10 +27,15 @@ enum MathErrorKind : int {
 
 namespace rv {
 
+// Process-wide like the hook it replaces; atomic only so that a stray reader
+// on another thread is no data race. Read and reset around every evaluation,
+// so the accessors are inline.
+inline std::atomic<int> g_pendingMathError { kMathErrNone };
+
 // The pending kind: 0 when none.
-int GetMathError();
-void SetMathError(int kind);
-void ResetMathError();
+inline int GetMathError() { return g_pendingMathError.load(std::memory_order_relaxed); }
+inline void SetMathError(int kind) { g_pendingMathError.store(kind, std::memory_order_relaxed); }
+inline void ResetMathError() { SetMathError(kMathErrNone); }
 
 } // namespace rv
 

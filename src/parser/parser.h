@@ -159,6 +159,10 @@ private:
     bool BeginEvaluation(Cpx& result, double xValue, const Cpx& yValue, double hiValue, char mode, FehlerRec& err);
     bool ParseGuarded(FehlerRec& err, Cpx& result);
     bool StoreResult(CpxObj& entry, Cpx& result, FehlerRec& err, std::vector<bool>* evaluated);
+    // Evaluate without a program that fits: the recursive-descent pass. Kept out of line, so
+    // that an evaluation by program does not pay for the pass's frame.
+    bool EvaluateByPass(Cpx& result, double xValue, const Cpx& yValue, FehlerRec& err, double hiValue, char mode,
+        std::vector<bool>* evaluated);
     void FailOnNan(const T& v) const;
     bool ImaginaryUnitEnds(int start, int end) const;
     int CurrentIndex() const { return functions->GetIndex(); }
@@ -205,11 +209,20 @@ private:
     unsigned compileVisit_ = 0; // the number of the present compilation
     // The current entry's program when it is built and still matches its
     // text, the attachment and the separators; else null.
-    const Program* CurrentProgram(const CpxObj& entry, int index) const;
-    // Evaluates the current entry by its program. False (with nothing
+    const Program* CurrentProgram(const CpxObj& entry, int index) const
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= programs_.size())
+            return nullptr;
+        const Program& program = programs_[static_cast<std::size_t>(index)];
+        if (program.state != Program::State::Built || program.termStamp != entry.term.GetStamp()
+            || program.formatStamp != GetStamp() || program.attachment != attachments)
+            return nullptr;
+        return &program;
+    }
+    // Evaluates the current entry (at index) by its program. False (with nothing
     // changed that the pass would not set anew) when the run was abandoned.
-    bool RunCompiled(const Program& program, Cpx& result, double xValue, const Cpx& yValue, double hiValue, char mode,
-        FehlerRec& err, std::vector<bool>* evaluated, bool& marker);
+    bool RunCompiled(const Program& program, CpxObj& entry, int index, Cpx& result, double xValue, const Cpx& yValue,
+        double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated, bool& marker);
     // Compiles the current entry's text after an evaluation without error,
     // and the texts of the entries it refers to.
     void CompileCurrent(const CpxObj& entry, int index);
