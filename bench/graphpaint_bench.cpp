@@ -75,13 +75,12 @@ void BM_PaintTenGraphs(benchmark::State& state)
     const auto paint = [&] {
         DCGraphPainter painter(dc);
         diagram.DrawDiagram(painter);
-        data.Graphs.SelectFirstGraph();
-        do {
-            const GraphDataObj& graph = data.Graphs.GetCurrentGraph();
+        // As the diagram window walks its graphs (without a post-processing function).
+        data.Graphs.ForEachGraphShown(nullptr, [&](const GraphDataObj& graph) {
             settings.XAxes.SetCurrent(graph.GetXAxis(0));
             settings.YAxes.SetCurrent(graph.GetYAxis(0));
-            diagram.DrawDataGraph(graph.Colour, painter);
-        } while (data.Graphs.SelectGraph(-1));
+            diagram.DrawDataGraph(graph.Colour, painter, graph);
+        });
     };
     paint();
     dc.SelectObject(wxNullBitmap);

@@ -179,10 +179,15 @@ void GraphTransfer_FileLoad(benchmark::State& state)
 }
 BENCHMARK(GraphTransfer_FileLoad)->Unit(benchmark::kMillisecond);
 
+// In one read: a character-by-character copy would make the floor slower than the reader it is
+// the floor of.
 std::string ReadWhole(const std::filesystem::path& path)
 {
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 // The floor of saving: the same bytes from memory into a new file.

@@ -27,10 +27,15 @@ public:
 
 private:
     void Convert(const DiagPoint* points, unsigned count);
+    // Sets the pen of polylines unless the last one set still holds: a graph comes in many short
+    // polylines of one pen.
+    void UseLinePen(const DiagPen& pen);
 
     wxDC& dc_;
     DCDiagramPainter base_;
     wxPen pen_;
     wxBrush brush_;
     std::vector<wxPoint> points_;
+    bool linePenSet_ = false;
+    DiagPen linePen_;
 };

@@ -339,29 +339,20 @@ void TRVGraphControl::DrawContents(wxDC& dc, bool offScreen, const wxSize& size)
 
 void TRVGraphControl::DrawGraphs(GraphPainter& painter)
 {
-    GraphManagerObj& graphs = Data.Graphs;
-    if (!graphs.HasGraphs())
-        return;
-    const int current = graphs.GetCurrentNumber();
     const bool second = IsSecondDiagramShown();
-    graphs.SelectFirstGraph();
-    do {
-        graphs.PostProcessCurrentGraph(&parser_);
-        const GraphDataObj& graph = graphs.GetCurrentGraph();
+    // The cursors and the commands go on with the graph that was current.
+    Data.Graphs.ForEachGraphShown(&parser_, [&](const GraphDataObj& graph) {
         if ((graph.Flags & GraphDataObj::kFlagDiagram1) != 0) {
             Data.Settings[0].XAxes.SetCurrent(graph.GetXAxis(0));
             Data.Settings[0].YAxes.SetCurrent(graph.GetYAxis(0));
-            diagram1_.DrawDataGraph(graph.Colour, painter);
+            diagram1_.DrawDataGraph(graph.Colour, painter, graph);
         }
         if (second && (graph.Flags & GraphDataObj::kFlagDiagram2) != 0) {
             Data.Settings[1].XAxes.SetCurrent(graph.GetXAxis(1));
             Data.Settings[1].YAxes.SetCurrent(graph.GetYAxis(1));
-            diagram2_.DrawDataGraph(graph.Colour, painter);
+            diagram2_.DrawDataGraph(graph.Colour, painter, graph);
         }
-    } while (graphs.SelectGraph(-1));
-    // The cursors and the commands go on with the graph that was current.
-    graphs.RestoreCurrentGraph(current);
-    graphs.PostProcessCurrentGraph(&parser_);
+    });
 }
 
 void TRVGraphControl::DrawFrame(wxDC& dc, bool filled, bool offScreen)

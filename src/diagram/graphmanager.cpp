@@ -184,10 +184,15 @@ void GraphManagerObj::MoveGraphsFrom(GraphManagerObj& other)
     ZahlFormatObj::operator=(other);
 }
 
+bool GraphManagerObj::PostProcesses(ParserObj* parser, const GraphDataObj& graph) const
+{
+    return parser != nullptr && mode_ == kModePostProcess && (graph.Flags & GraphDataObj::kFlagNoPostProc) == 0
+        && parser->HasCurrentFunction();
+}
+
 void GraphManagerObj::PostProcessCurrentGraph(ParserObj* parser)
 {
-    if (parser == nullptr || mode_ != kModePostProcess || (working_.Flags & GraphDataObj::kFlagNoPostProc) != 0
-        || !parser->HasCurrentFunction())
+    if (!PostProcesses(parser, working_))
         return;
     for (int i = 0; i < working_.GetCount(); ++i) {
         Cpx result;

@@ -102,6 +102,31 @@ public:
     // Passes the working graph through the parser's current function (mode 1, graph not excluded,
     // a non-empty term); a point whose evaluation fails becomes 0. A null parser does nothing.
     void PostProcessCurrentGraph(ParserObj* parser);
+    // Whether PostProcessCurrentGraph changes graph's points once it is the working graph.
+    bool PostProcesses(ParserObj* parser, const GraphDataObj& graph) const;
+    // Calls show(graph) for each graph in turn as a diagram shows it, with the cursor on it: the
+    // stored graph itself where no post-processing applies (a repaint copies no points), else the
+    // working graph, copied and post-processed. Afterwards the cursor is back and the working graph
+    // holds the current graph again, post-processed, as after a walk with SelectGraph.
+    template <typename Show> void ForEachGraphShown(ParserObj* parser, Show show)
+    {
+        if (!HasGraphs())
+            return;
+        const int current = GetCurrentNumber();
+        list_->MoveFirst();
+        do {
+            const GraphDataObj& stored = *list_->GetCurrent();
+            if (PostProcesses(parser, stored)) {
+                stored.CopyTo(working_, true);
+                PostProcessCurrentGraph(parser);
+                show(static_cast<const GraphDataObj&>(working_));
+            } else {
+                show(stored);
+            }
+        } while (list_->MoveNext());
+        RestoreCurrentGraph(current);
+        PostProcessCurrentGraph(parser);
+    }
     // The images of all graphs, each post-processed, back to back; empty without graphs.
     std::vector<std::uint8_t> SerializeAllGraphs(ParserObj* parser, std::size_t& length);
 

@@ -141,26 +141,31 @@ void DrawDataGraph(GraphPainter& painter, CurveObj& curve, const SkalObj& scale,
     const int boxOffset = SaturateToInt(kBoxHalf * scale.ScaleFactor);
     const int boxSide = SaturateToInt(kBoxSide * scale.ScaleFactor + 1);
 
+    // The axes are taken once for all points.
+    const AxisPixels pixelX = scale.PixelsX();
+    const AxisPixels pixelY = scale.PixelsY();
     bool started = false;
     const int n = graph.GetCount();
+    const double* xs = graph.XData();
+    const Cpx* ys = graph.YData();
     for (int i = 0; i < n; ++i) {
-        double x = graph.GetX(i);
-        const double y = settings.DisplayedYValue(graph.GetY(i), x);
+        double x = xs[i];
+        const double y = settings.DisplayedYValue(ys[i], x);
         if (!(lowest < x && x < highest))
             continue;
         if (!started) {
             curve.Begin(scale, x, y, spline, pen);
             started = true;
         }
+        const int px = pixelX(x);
+        const int py = pixelY(y);
         if (boxes) {
-            const int px = scale.ValueToPixelX(x);
-            const int py = scale.ValueToPixelY(y);
             if (px >= scale.left + kBoxInset && px <= scale.right - kBoxInset && py >= scale.top + kBoxInset
                 && py <= scale.bottom - kBoxInset)
                 painter.DrawBox(px - boxOffset, py - boxOffset, boxSide, pen);
         }
         if (lines)
-            curve.LineTo(painter, x, y);
+            curve.LineToPixel(painter, px, py);
     }
     if (started)
         curve.End(painter);
@@ -219,6 +224,15 @@ void CurveObj::LineToPixel(GraphPainter& painter, int px, int py)
     if (previousInside_ && px == lastX_ && py == lastY_)
         return;
     const bool inside = InRectInt(px, py);
+    if (inside && previousInside_ && !spline_ && columnOpen_ && px == columnEntry_.x) {
+        // Another point of the open pixel column, as Add takes it: the most common case by far.
+        columnMin_ = std::min(columnMin_, py);
+        columnMax_ = std::max(columnMax_, py);
+        columnLast_ = { px, py };
+        lastX_ = px;
+        lastY_ = py;
+        return;
+    }
     if (inside && previousInside_) {
         Add(painter, { px, py });
     } else if (!inside && !previousInside_) {

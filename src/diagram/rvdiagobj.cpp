@@ -47,6 +47,12 @@ void RVDiagObj::SetHorizontalRange(int l, int r)
 
 void RVDiagObj::DrawDataGraph(int colour, GraphPainter& painter)
 {
+    if (graphs_ != nullptr)
+        DrawDataGraph(colour, painter, graphs_->GetCurrentGraph());
+}
+
+void RVDiagObj::DrawDataGraph(int colour, GraphPainter& painter, const GraphDataObj& graph)
+{
     if (graphs_ == nullptr || settings_ == nullptr || !graphs_->HasGraphs())
         return;
     GraphPaintStyle style;
@@ -54,7 +60,7 @@ void RVDiagObj::DrawDataGraph(int colour, GraphPainter& painter)
     style.position = graphs_->GetCurrentNumber();
     style.pointWidth = metrics_.pointWidth;
     style.symbolSize = metrics_.symbolSize;
-    rv::DrawDataGraph(painter, curve_, *this, *settings_, graphs_->GetCurrentGraph(), style);
+    rv::DrawDataGraph(painter, curve_, *this, *settings_, graph, style);
 }
 
 void RVDiagObj::DrawCursors(GraphPainter& painter, bool force) const

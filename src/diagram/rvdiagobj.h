@@ -35,6 +35,8 @@ public:
 
     // Paints the manager's current graph (the working copy) in colour on the current axes.
     void DrawDataGraph(int colour, GraphPainter& painter);
+    // The same for graph, shown in the place of the manager's current graph (its marker shape).
+    void DrawDataGraph(int colour, GraphPainter& painter, const GraphDataObj& graph);
     // Draws both cursors as they stand (when enabled or forced).
     void DrawCursors(GraphPainter& painter, bool force = false) const;
     void ShowCursors(bool show);

@@ -7,9 +7,6 @@
 namespace rv {
 namespace {
 
-// Values at or below this are drawn at a fixed place just outside a logarithmic axis.
-constexpr double kLogFloor = 1e-150;
-constexpr int kLogFloorGap = 10;
 constexpr double kTinyOffset = 1e-30;
 // A linear value this many ranges beyond an end is pinned this many plot widths beyond it.
 constexpr double kClampRanges = 3.0;
@@ -48,14 +45,6 @@ void ComputeFactors(AxisArr* axes, int extent)
     }
 }
 
-// Distance in pixels from the low end of the axis, saturated; an undefined distance (a NaN value,
-// an infinite factor times 0) is 0.
-double Offset(const AxisRec& axis, double v)
-{
-    const double d = axis.IsLog() ? axis.ScaleFactor * std::log(v) - axis.LogOffset : axis.ScaleFactor * (v - axis.Min);
-    return static_cast<double>(SaturateToInt(d + 0.5));
-}
-
 } // namespace
 } // namespace rv
 
@@ -85,38 +74,31 @@ void SkalObj::AttachAxes(int l, int r, int t, int b, AxisArr* xAxes, AxisArr* yA
     SetPixelRect(l, r, t, b);
 }
 
-int SkalObj::ValueToPixelX(double v) const
+AxisPixels::AxisPixels(const AxisRec& axis, int start, int end, double extent, double direction)
+    : log_(axis.IsLog()),
+      min_(axis.Min),
+      factor_(axis.ScaleFactor),
+      logOffset_(axis.LogOffset),
+      start_(start),
+      direction_(direction)
 {
-    const AxisRec& axis = *XAxes->GetCurrent();
-    const double width = static_cast<double>(right) - left;
-    if (axis.IsLog()) {
-        if (v <= rv::kLogFloor)
-            return rv::SaturateToInt(static_cast<double>(left) - rv::kLogFloorGap);
-    } else {
-        const double range = axis.Max - axis.Min;
-        if (v > axis.Max + rv::kClampRanges * range)
-            return rv::SaturateToInt(right + rv::kClampWidths * width);
-        if (v < axis.Min - rv::kClampRanges * range)
-            return rv::SaturateToInt(left - rv::kClampWidths * width);
-    }
-    return rv::SaturateToInt(left + rv::Offset(axis, v));
+    const double range = axis.Max - axis.Min;
+    high_ = axis.Max + rv::kClampRanges * range;
+    low_ = axis.Min - rv::kClampRanges * range;
+    // A value far beyond an end is pinned a few plot extents beyond it.
+    highPixel_ = rv::SaturateToInt(end + direction_ * (rv::kClampWidths * extent));
+    lowPixel_ = rv::SaturateToInt(start - direction_ * (rv::kClampWidths * extent));
+    floorPixel_ = rv::SaturateToInt(static_cast<double>(start) - direction_ * kLogFloorGap);
 }
 
-int SkalObj::ValueToPixelY(double v) const
+AxisPixels SkalObj::PixelsX() const
 {
-    const AxisRec& axis = *YAxes->GetCurrent();
-    const double height = static_cast<double>(bottom) - top;
-    if (axis.IsLog()) {
-        if (v <= rv::kLogFloor)
-            return rv::SaturateToInt(static_cast<double>(bottom) + rv::kLogFloorGap);
-    } else {
-        const double range = axis.Max - axis.Min;
-        if (v > axis.Max + rv::kClampRanges * range)
-            return rv::SaturateToInt(top - rv::kClampWidths * height);
-        if (v < axis.Min - rv::kClampRanges * range)
-            return rv::SaturateToInt(bottom + rv::kClampWidths * height);
-    }
-    return rv::SaturateToInt(bottom - rv::Offset(axis, v));
+    return AxisPixels(*XAxes->GetCurrent(), left, right, static_cast<double>(right) - left, 1.0);
+}
+
+AxisPixels SkalObj::PixelsY() const
+{
+    return AxisPixels(*YAxes->GetCurrent(), bottom, top, static_cast<double>(bottom) - top, -1.0);
 }
 
 double SkalObj::PixelToValueX(int px) const

@@ -423,6 +423,55 @@ TEST_F(ManagerTest, PostProcessingChangesOnlyTheWorkingGraph)
     EXPECT_EQ(length, 0u);
 }
 
+// A repaint shows each graph with the cursor on it: the stored graph itself where nothing
+// post-processes it (no copy of its points), else the working copy post-processed; afterwards the
+// cursor and the working graph are the current graph's again, post-processed, as after a walk with
+// SelectGraph.
+TEST_F(ManagerTest, GraphsShownAsTheDiagramShowsThem)
+{
+    FunctionArrObj functions;
+    functions.Append();
+    functions.GetCurrent()->label.Assign(L"[pp]");
+    functions.GetCurrent()->term.Assign(L"Y*10+X");
+    ParserBaseObj<Cpx> parser { ZahlFormatObj() };
+    parser.SetFunctionList(&functions);
+    manager.AppendGraph(MakeGraph(L"a", { 1, 2 }), 0);
+    GraphDataObj excluded = MakeGraph(L"e", { 3 });
+    excluded.Flags |= GraphDataObj::kFlagNoPostProc;
+    manager.AppendGraph(excluded, 0);
+    manager.SelectGraph(2);
+
+    struct Shown {
+        const GraphDataObj* graph;
+        int number;
+        Cpx first;
+    };
+    for (const std::int32_t mode : { GraphManagerObj::kModePlain, GraphManagerObj::kModePostProcess }) {
+        manager.SetMode(mode);
+        std::vector<Shown> shown;
+        manager.ForEachGraphShown(&parser, [&](const GraphDataObj& g) {
+            shown.push_back({ &g, manager.GetCurrentNumber(), g.GetY(0) });
+        });
+        ASSERT_EQ(shown.size(), 2u);
+        const bool post = mode == GraphManagerObj::kModePostProcess;
+        EXPECT_EQ(shown[0].number, 1);
+        EXPECT_EQ(shown[0].graph == &manager.GetCurrentGraph(), post) << mode;
+        EXPECT_EQ(shown[0].first, post ? Cpx(21, -10) : Cpx(2, -1));
+        EXPECT_EQ(shown[1].number, 2);
+        EXPECT_NE(shown[1].graph, &manager.GetCurrentGraph()); // excluded: the stored graph
+        EXPECT_EQ(shown[1].first, Cpx(6, -3));
+        EXPECT_EQ(manager.GetCurrentNumber(), 2);
+        EXPECT_EQ(manager.GetCurrentGraph().GetY(0), Cpx(6, -3));
+    }
+    manager.SelectFirstGraph();
+    manager.ForEachGraphShown(&parser, [](const GraphDataObj&) {});
+    EXPECT_EQ(manager.GetCurrentGraph().GetY(0), Cpx(21, -10)); // current again, post-processed
+    GraphManagerObj empty;
+    int calls = 0;
+    empty.ForEachGraphShown(&parser, [&](const GraphDataObj&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(GraphManagerScan, SkipSeparatorsAndToSeparator)
 {
     struct Case {
