@@ -1,7 +1,9 @@
 #include "core/base64.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace rv {
 
@@ -27,21 +29,35 @@ char Byte(int v) { return static_cast<char>(static_cast<unsigned char>(v & 0xFF)
 
 } // namespace
 
+// Both directions size the output once and write through a pointer: appending
+// byte by byte cost more than the arithmetic itself on graph data of megabytes.
 void Base64Encode(const char* data, unsigned n, std::string& out)
 {
     if (data == nullptr || n == 0)
         return;
-    out.reserve(out.size() + (std::size_t(n) + 2) / 3 * 4);
+    const std::size_t start = out.size();
+    out.resize(start + (std::size_t(n) + 2) / 3 * 4);
+    char* p = out.data() + start;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    for (unsigned i = 0; i < n; i += 3) {
+    unsigned i = 0;
+    for (; n - i >= 3; i += 3) {
+        const unsigned b0 = bytes[i];
+        const unsigned b1 = bytes[i + 1];
+        const unsigned b2 = bytes[i + 2];
+        p[0] = kAlphabet[b0 >> 2];
+        p[1] = kAlphabet[((b0 << 4) & 0x30) | (b1 >> 4)];
+        p[2] = kAlphabet[((b1 << 2) & 0x3C) | (b2 >> 6)];
+        p[3] = kAlphabet[b2 & 0x3F];
+        p += 4;
+    }
+    if (i < n) {
         const unsigned left = n - i;
         const unsigned b0 = bytes[i];
         const unsigned b1 = left > 1 ? bytes[i + 1] : 0;
-        const unsigned b2 = left > 2 ? bytes[i + 2] : 0;
-        out.push_back(kAlphabet[b0 >> 2]);
-        out.push_back(kAlphabet[((b0 << 4) & 0x30) | (b1 >> 4)]);
-        out.push_back(left > 1 ? kAlphabet[((b1 << 2) & 0x3C) | (b2 >> 6)] : '=');
-        out.push_back(left > 2 ? kAlphabet[b2 & 0x3F] : '=');
+        p[0] = kAlphabet[b0 >> 2];
+        p[1] = kAlphabet[((b0 << 4) & 0x30) | (b1 >> 4)];
+        p[2] = left > 1 ? kAlphabet[(b1 << 2) & 0x3C] : '=';
+        p[3] = '=';
     }
 }
 
@@ -49,28 +65,36 @@ void Base64Decode(const unsigned char* text, unsigned n, std::string& out)
 {
     if (text == nullptr || n == 0)
         return;
-    out.reserve(out.size() + std::size_t(n) / 4 * 3 + 3);
-    for (unsigned i = 0; i < n; i += 4) {
-        const unsigned left = n - i;
-        // One character holds six bits, less than a byte.
-        if (left < 2)
-            return;
+    const std::size_t start = out.size();
+    out.resize(start + std::size_t(n) / 4 * 3 + 3);
+    char* p = out.data() + start;
+    unsigned i = 0;
+    // Whole groups without padding; the group that has some, and a short
+    // final one, are taken apart below.
+    for (; n - i >= 4 && text[i + 2] != '=' && text[i + 3] != '='; i += 4) {
         const int v0 = Value(text[i]);
         const int v1 = Value(text[i + 1]);
-        out.push_back(Byte((v0 * 4) | ((v1 >> 4) & 3)));
-        if (left < 3)
-            return;
-        if (text[i + 2] == '=')
-            return;
         const int v2 = Value(text[i + 2]);
-        out.push_back(Byte((v1 * 16) | ((v2 >> 2) & 0x0F)));
-        if (left < 4)
-            return;
-        if (text[i + 3] == '=')
-            return;
         const int v3 = Value(text[i + 3]);
-        out.push_back(Byte((v2 * 64) | v3));
+        p[0] = Byte((v0 * 4) | ((v1 >> 4) & 3));
+        p[1] = Byte((v1 * 16) | ((v2 >> 2) & 0x0F));
+        p[2] = Byte((v2 * 64) | v3);
+        p += 3;
     }
+    const unsigned left = n - i;
+    // One character holds six bits, less than a byte.
+    if (left >= 2) {
+        const int v0 = Value(text[i]);
+        const int v1 = Value(text[i + 1]);
+        *p++ = Byte((v0 * 4) | ((v1 >> 4) & 3));
+        if (left >= 3 && text[i + 2] != '=') {
+            const int v2 = Value(text[i + 2]);
+            *p++ = Byte((v1 * 16) | ((v2 >> 2) & 0x0F));
+            if (left >= 4 && text[i + 3] != '=')
+                *p++ = Byte((v2 * 64) | Value(text[i + 3]));
+        }
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 } // namespace rv

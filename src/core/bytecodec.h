@@ -11,6 +11,7 @@
 // record reader may read all its fields and test Ok() once.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -23,6 +24,25 @@ namespace rv {
 // The number of UTF-16 units WriteUtf16 needs for the whole text: characters
 // beyond U+FFFF take two, everything else one.
 std::size_t Utf16Length(std::wstring_view text);
+
+// One binary64 value at a given place of a byte block, in the layout that
+// ReadDouble and WriteDouble use: for loops over point arrays, which a virtual
+// call per value would slow down several times over. The caller sees to the
+// block's bounds.
+inline double LoadDoubleLE(const std::uint8_t* in)
+{
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | in[i];
+    return std::bit_cast<double>(v);
+}
+
+inline void StoreDoubleLE(std::uint8_t* out, double value)
+{
+    const auto v = std::bit_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i)
+        out[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
 
 } // namespace rv
 

@@ -1,9 +1,11 @@
 #include "document/diagramxml.h"
 
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <vector>
 #include <wx/intl.h>
 
 #include "core/bytecodec.h"
@@ -163,19 +165,15 @@ void WriteLabelXml(const LabelObj& label, int number, XmlNodeObj* parent, const 
 void WritePointData(const GraphDataObj& g, XmlNodeObj* element)
 {
     const std::size_t count = static_cast<std::size_t>(g.GetCount());
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(count * kYBytes);
-    BufferWriter x(bytes);
+    std::vector<std::uint8_t> bytes(count * kYBytes);
     for (std::size_t i = 0; i < count; ++i)
-        x.WriteDouble(g.XData()[i]);
-    WriteBase64Element(element, name::XValuesBase64, bytes.data(), bytes.size());
-    bytes.clear();
-    BufferWriter y(bytes);
+        StoreDoubleLE(bytes.data() + i * kXBytes, g.XData()[i]);
+    WriteBase64Element(element, name::XValuesBase64, bytes.data(), count * kXBytes);
     for (std::size_t i = 0; i < count; ++i) {
-        y.WriteDouble(g.YData()[i].re);
-        y.WriteDouble(g.YData()[i].im);
+        StoreDoubleLE(bytes.data() + i * kYBytes, g.YData()[i].re);
+        StoreDoubleLE(bytes.data() + i * kYBytes + 8, g.YData()[i].im);
     }
-    WriteBase64Element(element, name::YValuesBase64, bytes.data(), bytes.size());
+    WriteBase64Element(element, name::YValuesBase64, bytes.data(), count * kYBytes);
 }
 
 // --- reading ---
@@ -281,19 +279,21 @@ void StoreXValues(GraphDataObj& g, const std::string& bytes)
 {
     const std::size_t count = bytes.size() / kXBytes;
     g.SetCount(static_cast<int>(count));
-    BufferReader in(bytes.data(), bytes.size());
+    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    double* x = g.XData();
     for (std::size_t i = 0; i < count; ++i)
-        in.ReadDouble(g.XData()[i]);
+        x[i] = LoadDoubleLE(in + i * kXBytes);
 }
 
 void StoreYValues(GraphDataObj& g, const std::string& bytes)
 {
     const std::size_t count = bytes.size() / kYBytes;
     g.SetCount(static_cast<int>(count));
-    BufferReader in(bytes.data(), bytes.size());
+    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    Cpx* y = g.YData();
     for (std::size_t i = 0; i < count; ++i) {
-        in.ReadDouble(g.YData()[i].re);
-        in.ReadDouble(g.YData()[i].im);
+        y[i].re = LoadDoubleLE(in + i * kYBytes);
+        y[i].im = LoadDoubleLE(in + i * kYBytes + 8);
     }
 }
 

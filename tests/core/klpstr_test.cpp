@@ -305,6 +305,18 @@ TEST(CharString, AppendsAndAssigns8BitText)
     EXPECT_STREQ(s.GetData(), "abc4");
     s.Assign("x");
     EXPECT_STREQ(s.GetData(), "x");
+
+    // A counted append stops at the source's terminator, and a large block
+    // arrives whole (the XML loader's CDATA pieces).
+    s.Append("yz\0w", 4);
+    EXPECT_EQ(s.GetLength(), 3u);
+    EXPECT_STREQ(s.GetData(), "xyz");
+    std::string block(70000, 'b');
+    block[69999] = 'e';
+    CharString big;
+    big.Append(block.data(), static_cast<unsigned>(block.size()));
+    EXPECT_EQ(big.GetLength(), 70000u);
+    EXPECT_EQ(std::string(big.GetData()), block);
 }
 
 TEST(StringLists, StartStatesAndCurrentText)
