@@ -166,6 +166,18 @@ template <typename T> void FastString<T>::Replace(T from, const T* to)
 
 template <typename T> void FastString<T>::Init() { ResetToShared(); }
 
+template <typename T> FastString<T>::FastString(const T* s, unsigned n, ExactSize)
+{
+    data_ = static_cast<T*>(std::malloc((std::size_t(n) + 1) * sizeof(T)));
+    if (data_ == nullptr)
+        throw std::bad_alloc();
+    data_[0] = 0;
+    length_ = 0;
+    capacity_ = n;
+    if (s != nullptr && n != 0)
+        AppendOwned(s, n);
+}
+
 template <typename T> bool FastString<T>::ReserveExact(unsigned n)
 {
     if (data_ != nullptr && capacity_ >= n)

@@ -23,7 +23,13 @@
 
 template <typename T> class FastString {
 public:
+    // Asks for a text made with exactly the room it needs, in one allocation.
+    struct ExactSize { };
+
     FastString() { Init(); }
+    // At most n characters of s, up to its terminator, in a buffer of room for
+    // n: a text that is made once and kept (the XML tree's names and texts).
+    FastString(const T* s, unsigned n, ExactSize);
     FastString(const FastString& other)
     {
         Init();

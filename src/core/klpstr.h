@@ -12,6 +12,7 @@ class KLPStr : public FastString<wchar_t> {
 public:
     KLPStr() = default;
     KLPStr(const wchar_t* s) { Append(s); } // NOLINT: implicit, texts are passed as literals everywhere
+    KLPStr(const wchar_t* s, unsigned n, ExactSize exact) : FastString<wchar_t>(s, n, exact) { }
     KLPStr(const KLPStr&) = default;
     KLPStr(KLPStr&&) noexcept = default;
     KLPStr& operator=(const KLPStr& other)

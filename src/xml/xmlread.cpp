@@ -70,6 +70,15 @@ KLPStr FromUtf8(const char* text, std::size_t n)
 
 KLPStr FromUtf8(const char* text) { return FromUtf8(text, std::strlen(text)); }
 
+// Names and attribute values are decoded into a buffer kept for the whole
+// load, so that a node's texts are its only allocations.
+std::wstring_view Decode(std::wstring& scratch, const char* text)
+{
+    scratch.clear();
+    rv::DecodeUtf8(scratch, text, std::strlen(text));
+    return scratch;
+}
+
 bool IsBlankOnly(const char* text, int n)
 {
     for (int i = 0; i < n; ++i) {
@@ -102,10 +111,10 @@ struct LoadState {
     XmlNodeObj* current = nullptr;
     int depth = 0;
 
-    // The open text node gathers its pieces here and receives them when it
-    // ends: appending piece by piece to the node would copy the text again
-    // for every entity reference and line in it.
-    XmlNodeObj* lastText = nullptr;
+    // The open text gathers its pieces here and becomes a node of the element
+    // it stands in when it ends (nothing else can join that element before):
+    // the node is then made once with its whole text.
+    XmlNodeObj* textParent = nullptr;
     std::wstring text;
     std::size_t textBytes = 0;
     // Blank pieces that came before any text node was open. They belong to
@@ -114,6 +123,9 @@ struct LoadState {
     // follows.
     std::string blanks;
     std::size_t blankBytes = 0;
+
+    std::wstring nameScratch;
+    std::wstring valueScratch;
 
     std::unique_ptr<ChunkList> cdata;
     std::size_t cdataCost = 0;
@@ -169,10 +181,11 @@ struct LoadState {
 
     void ForgetText()
     {
-        if (lastText != nullptr) {
-            lastText->SetContent(ToWide(text));
-            Account(XmlDocObj::NodeCost(*lastText));
-            lastText = nullptr;
+        if (textParent != nullptr) {
+            auto* node = new XmlNodeObj(XmlNodeObj::kTextNode, L"text", text, KLPStr::ExactSize {});
+            textParent->AddChild(node);
+            textParent = nullptr;
+            Account(XmlDocObj::NodeCost(*node));
         }
         text.clear();
         if (text.capacity() > (std::size_t(1) << 20))
@@ -211,10 +224,12 @@ void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char
             return;
         // The chain is built here with its own tail: appending one by one
         // would walk it for every attribute.
-        std::unique_ptr<XmlNodeObj> node = std::make_unique<XmlNodeObj>(XmlNodeObj::kElementNode, FromUtf8(name));
+        auto node = std::make_unique<XmlNodeObj>(
+            XmlNodeObj::kElementNode, Decode(state.nameScratch, name), std::wstring_view(), KLPStr::ExactSize {});
         XmlPropObj* tail = nullptr;
         for (int i = 0; attributes[i] != nullptr && attributes[i + 1] != nullptr; i += 2) {
-            auto* attribute = new XmlPropObj(FromUtf8(attributes[i]), FromUtf8(attributes[i + 1]));
+            auto* attribute = new XmlPropObj(Decode(state.nameScratch, attributes[i]),
+                Decode(state.valueScratch, attributes[i + 1]), KLPStr::ExactSize {});
             if (tail == nullptr)
                 node->AddAttribute(attribute);
             else
@@ -310,7 +325,7 @@ void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
                 rv::DecodeUtf8(state.text, s, n);
         };
         const std::size_t maxText = state.limits.maxTextBytes;
-        if (state.lastText != nullptr) {
+        if (state.textParent != nullptr) {
             if (n > maxText - state.textBytes) {
                 state.Fail(kTextTooLong);
                 return;
@@ -342,7 +357,7 @@ void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
             return; // text outside the root element is not reported here
         if (!state.CountNode())
             return;
-        state.lastText = new XmlNodeObj(state.current, XmlNodeObj::kTextNode, L"text");
+        state.textParent = state.current;
         state.text.clear();
         rv::DecodeUtf8(state.text, state.blanks.data(), state.blanks.size());
         append();

@@ -15,12 +15,27 @@ void AssignExact(KLPStr& target, const KLPStr& source)
     target.Append(source);
 }
 
+KLPStr Exact(const KLPStr& text) { return KLPStr(text.GetData(), text.GetLength(), KLPStr::ExactSize {}); }
+
+KLPStr Exact(std::wstring_view text)
+{
+    return KLPStr(text.data(), static_cast<unsigned>(text.size()), KLPStr::ExactSize {});
+}
+
 } // namespace
 
-XmlPropObj::XmlPropObj(const KLPStr& name, const KLPStr& value, XmlPropObj* next) : next_(next)
+XmlPropObj::XmlPropObj(const KLPStr& name, const KLPStr& value, XmlPropObj* next)
+    : name_(Exact(name)),
+      value_(Exact(value)),
+      next_(next)
 {
-    AssignExact(name_, name);
-    AssignExact(value_, value);
+}
+
+XmlPropObj::XmlPropObj(std::wstring_view name, std::wstring_view value, KLPStr::ExactSize)
+    : name_(Exact(name)),
+      value_(Exact(value)),
+      next_(nullptr)
+{
 }
 
 void XmlPropObj::SetValue(const KLPStr& value) { AssignExact(value_, value); }
@@ -30,20 +45,28 @@ void XmlNodeObj::SetContent(const KLPStr& content) { AssignExact(content_, conte
 XmlNodeObj::XmlNodeObj(
     XmlNodeObj* parent, int type, const KLPStr& name, const KLPStr& content, XmlPropObj* attributes, XmlNodeObj* next)
     : type_(type),
+      name_(Exact(name)),
+      content_(Exact(content)),
       attributes_(attributes)
 {
-    AssignExact(name_, name);
-    AssignExact(content_, content);
     if (parent != nullptr)
         parent->AddChild(this);
     else
         next_ = next;
 }
 
-XmlNodeObj::XmlNodeObj(int type, const KLPStr& name, const KLPStr& content) : type_(type)
+XmlNodeObj::XmlNodeObj(int type, const KLPStr& name, const KLPStr& content)
+    : type_(type),
+      name_(Exact(name)),
+      content_(Exact(content))
 {
-    AssignExact(name_, name);
-    AssignExact(content_, content);
+}
+
+XmlNodeObj::XmlNodeObj(int type, std::wstring_view name, std::wstring_view content, KLPStr::ExactSize)
+    : type_(type),
+      name_(Exact(name)),
+      content_(Exact(content))
+{
 }
 
 XmlNodeObj::~XmlNodeObj()

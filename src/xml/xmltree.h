@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <memory>
+#include <string_view>
 
 #include "core/kett.h"
 #include "core/klpstr.h"
@@ -27,6 +28,7 @@ public:
 class XmlPropObj {
 public:
     XmlPropObj(const KLPStr& name, const KLPStr& value, XmlPropObj* next = nullptr);
+    XmlPropObj(std::wstring_view name, std::wstring_view value, KLPStr::ExactSize);
     XmlPropObj(const XmlPropObj&) = delete;
     XmlPropObj& operator=(const XmlPropObj&) = delete;
     virtual ~XmlPropObj() = default;
@@ -57,6 +59,8 @@ public:
     XmlNodeObj(XmlNodeObj* parent, int type, const KLPStr& name, const KLPStr& content = KLPStr(),
         XmlPropObj* attributes = nullptr, XmlNodeObj* next = nullptr);
     XmlNodeObj(int type, const KLPStr& name, const KLPStr& content = KLPStr());
+    // Name and content as the parser delivers them.
+    XmlNodeObj(int type, std::wstring_view name, std::wstring_view content, KLPStr::ExactSize);
     XmlNodeObj(const XmlNodeObj&) = delete;
     XmlNodeObj& operator=(const XmlNodeObj&) = delete;
     // Deletes the children (recursively), the attributes and the chunk list.
