@@ -1,7 +1,8 @@
 // Loading and saving a large worksheet: 10,000 lines and 20 diagrams of 10,000 points each. Loading
 // runs side by side with the floor, expat parsing the same bytes with empty handlers; the ratio
 // ours/floor is printed in the counter "vs_bare_parse" of our row, and saving prints its ratio to
-// the same floor in "vs_bare_parse" of its row. Both sides are timed the same way outside the loop.
+// the same floor in "vs_bare_parse" of its row. Both sides are timed the same way outside the loop,
+// in turn, the best run of each.
 //
 // Run: ./bench.sh --benchmark_filter=Worksheet
 #include <algorithm>
@@ -103,21 +104,31 @@ std::size_t SaveOurs()
     return out.str().size();
 }
 
-template <typename F> double BestMs(F f)
+template <typename F> double Ms(F f)
 {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(f());
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// The best of several runs of each side, taken in turn so that a busy moment
+// of the machine falls on both.
+template <typename F> double BestRatio(F ours)
+{
+    constexpr int kRuns = 7;
     double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(f());
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
+    double bestFloor = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+        best = std::min(best, Ms(ours));
+        bestFloor = std::min(bestFloor, Ms(ParseBare));
     }
-    return best;
+    return best / bestFloor;
 }
 
 void BM_WorksheetLoad(benchmark::State& state)
 {
-    state.counters["vs_bare_parse"] = BestMs(LoadOurs) / BestMs(ParseBare);
+    state.counters["vs_bare_parse"] = BestRatio(LoadOurs);
     state.counters["MB"] = static_cast<double>(TheSheet().file.size()) / 1e6;
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadOurs());
@@ -133,7 +144,7 @@ BENCHMARK(BM_WorksheetBareParse)->Name("Worksheet/load/expat_empty_handlers")->U
 
 void BM_WorksheetSave(benchmark::State& state)
 {
-    state.counters["vs_bare_parse"] = BestMs(SaveOurs) / BestMs(ParseBare);
+    state.counters["vs_bare_parse"] = BestRatio(SaveOurs);
     for (auto _ : state)
         benchmark::DoNotOptimize(SaveOurs());
 }

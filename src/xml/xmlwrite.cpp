@@ -398,6 +398,13 @@ public:
     void PutCData(const CharString& piece)
     {
         if (encoder_.HoldsAll() && encoder_.AsciiTransparent()) { // UTF-8: the pieces as they are
+            // A piece of a block or more (graph data) goes to the stream
+            // without passing through the buffer.
+            if (piece.GetLength() >= kWriteBlock) {
+                Flush();
+                out_.write(piece.GetData(), static_cast<std::streamsize>(piece.GetLength()));
+                return;
+            }
             buffer_.append(piece.GetData(), piece.GetLength());
             FlushWhenFull();
             return;
