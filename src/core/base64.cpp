@@ -23,6 +23,23 @@ constexpr std::array<std::int8_t, 256> MakeReverseTable()
 
 constexpr std::array<std::int8_t, 256> kReverse = MakeReverseTable();
 
+// A group's four characters looked up at their places of the 24-bit value
+// and joined; a character outside the alphabet sets a bit above them.
+constexpr std::uint32_t kOutside = 0x01000000;
+
+constexpr std::array<std::uint32_t, 256> MakePlaceTable(int shift)
+{
+    std::array<std::uint32_t, 256> table {};
+    for (int c = 0; c < 256; ++c)
+        table[c] = kReverse[c] < 0 ? kOutside : static_cast<std::uint32_t>(kReverse[c]) << shift;
+    return table;
+}
+
+constexpr std::array<std::uint32_t, 256> kPlace0 = MakePlaceTable(18);
+constexpr std::array<std::uint32_t, 256> kPlace1 = MakePlaceTable(12);
+constexpr std::array<std::uint32_t, 256> kPlace2 = MakePlaceTable(6);
+constexpr std::array<std::uint32_t, 256> kPlace3 = MakePlaceTable(0);
+
 int Value(unsigned char c) { return kReverse[c]; }
 
 char Byte(int v) { return static_cast<char>(static_cast<unsigned char>(v & 0xFF)); }
@@ -69,16 +86,26 @@ void Base64Decode(const unsigned char* text, unsigned n, std::string& out)
     out.resize(start + std::size_t(n) / 4 * 3 + 3);
     char* p = out.data() + start;
     unsigned i = 0;
-    // Whole groups without padding; the group that has some, and a short
-    // final one, are taken apart below.
-    for (; n - i >= 4 && text[i + 2] != '=' && text[i + 3] != '='; i += 4) {
-        const int v0 = Value(text[i]);
-        const int v1 = Value(text[i + 1]);
-        const int v2 = Value(text[i + 2]);
-        const int v3 = Value(text[i + 3]);
-        p[0] = Byte((v0 * 4) | ((v1 >> 4) & 3));
-        p[1] = Byte((v1 * 16) | ((v2 >> 2) & 0x0F));
-        p[2] = Byte((v2 * 64) | v3);
+    // Whole groups; the first with padding, and a short final one, are taken
+    // apart below.
+    for (; n - i >= 4; i += 4) {
+        const std::uint32_t v = kPlace0[text[i]] | kPlace1[text[i + 1]] | kPlace2[text[i + 2]] | kPlace3[text[i + 3]];
+        if ((v & kOutside) == 0) {
+            p[0] = static_cast<char>(v >> 16);
+            p[1] = static_cast<char>(v >> 8);
+            p[2] = static_cast<char>(v);
+        } else {
+            if (text[i + 2] == '=' || text[i + 3] == '=')
+                break;
+            // Outside the alphabet a character takes part as -1.
+            const int v0 = Value(text[i]);
+            const int v1 = Value(text[i + 1]);
+            const int v2 = Value(text[i + 2]);
+            const int v3 = Value(text[i + 3]);
+            p[0] = Byte((v0 * 4) | ((v1 >> 4) & 3));
+            p[1] = Byte((v1 * 16) | ((v2 >> 2) & 0x0F));
+            p[2] = Byte((v2 * 64) | v3);
+        }
         p += 3;
     }
     const unsigned left = n - i;

@@ -53,10 +53,25 @@ TEST(Base64, DecodesPaddedAndUnpaddedText)
         std::string text;
         std::string bytes;
     } cases[] = {
-        { "YWJj", "abc" }, { "YWI=", "ab" }, { "YWI", "ab" }, { "YQ==", "a" }, { "YQ", "a" },
+        { "YWJj", "abc" },
+        { "YWI=", "ab" },
+        { "YWI", "ab" },
+        { "YQ==", "a" },
+        { "YQ", "a" },
         { "YQ==YWJj", "a" }, // "=" ends the decoding
-        { "YWJjYQ", "abca" }, { "YWJjY", "abc" }, // a lone final character holds no whole byte
-        { "Y", "" }, { "AAA*", std::string("\x00\x00\xFF", 3) }, // outside the alphabet: -1
+        { "YWJjYQ", "abca" },
+        { "YWJjY", "abc" }, // a lone final character holds no whole byte
+        { "Y", "" },
+        { "AAA*", std::string("\x00\x00\xFF", 3) }, // outside the alphabet: -1
+        // ... and the groups after it decode as ever; "=" in the first two places is outside too
+        { "*AAAYWJj",
+            std::string("\xFC\x00\x00"
+                        "abc",
+                6) },
+        { "A=AAYWJj",
+            std::string("\x03\xF0\x00"
+                        "abc",
+                6) },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Decode(c.text), c.bytes) << c.text;
