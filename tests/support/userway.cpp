@@ -513,10 +513,12 @@ bool ChooseMenu(wxFrame* frame, const wxString& path)
         ClosePath(steps);
         return false;
     }
-    // The command runs while the click is handled; the menus close with it.
+    // The command runs while the click is handled; the menus close with it. A command that
+    // closes the menu's frame (Close, Exit) deletes the menus too, so they are watched weakly
+    // and nothing of them is touched once they are gone.
+    const wxWeakRef<wxMenu> first = steps.front().opens;
     ClickAt(rect->GetPosition() + wxSize(rect->width / 2, rect->height / 2));
-    wxMenu* first = steps.front().opens;
-    if (!SettleUntil([&] { return !IsMapped(first->m_menu); }, 10000ms)) {
+    if (!SettleUntil([&] { return first == nullptr || !IsMapped(first->m_menu); }, 10000ms)) {
         ClosePath(steps);
         return false;
     }
