@@ -101,6 +101,23 @@ TEST_F(ViewMacroTest, ARecordedMacroPlaysBackToTheSameWorksheet)
     EXPECT_EQ(diagramsBefore + 1, recordedDiagrams);
 }
 
+// The file's reader drops text of blanks alone, so a typing step of nothing but blanks must be
+// written so that its blanks come back and are typed again.
+TEST_F(ViewMacroTest, TypedBlanksAloneArePlayedBack)
+{
+    Command("ICM_RECORDMACRO");
+    editor->InsertText(L"   ", false, true, true);
+    const auto path = folder / "blanks.xml";
+    End(path);
+    ASSERT_FALSE(MacroObj::Current().IsRecording());
+
+    TearDown();
+    SetUp();
+    ASSERT_EQ(Text(), L"");
+    Play(path);
+    EXPECT_EQ(Text(), L"   ") << ReadFile(path);
+}
+
 TEST_F(ViewMacroTest, CancelInTheSaveSelectorDiscardsTheRecording)
 {
     Command("ICM_RECORDMACRO");
