@@ -27,6 +27,7 @@ constexpr wchar_t kMicroSign = 0x00B5;
 constexpr unsigned char kMicroByte = 0xB5;
 constexpr std::size_t kGrowStep = 20000;
 constexpr short kMaxLeadingZeroMode = 2;
+constexpr std::size_t kWriteBlock = 1 << 20;
 
 // Format types of the writer.
 constexpr int kEngineeringFormat = ZahlFormatObj::kFormatFixed6;
@@ -420,20 +421,33 @@ bool GraphManagerObj::WriteValueTable(
         out += '\n';
     }
     std::FILE* file = writer.Stream();
-    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    // The lines go into one block of bytes, written whenever it is full: a
+    // graph of a million points must not cost a million strings.
+    const std::string separatorBytes = cp1252::Encode(separator.GetData());
+    KLPStr number; // keeps its room from one number to the next
+    const auto appendNumber = [&](double value) {
+        FormatReadBack(number, value, type);
+        const wchar_t* text = number.GetData();
+        for (unsigned k = 0; k < number.GetLength(); ++k)
+            out += cp1252::FromWide(text[k]);
+    };
+    bool ok = true;
     for (int i = 0; ok && i < g.GetCount(); ++i) {
         const Cpx y = g.GetY(i);
-        KLPStr line = rv::FormatLineNumber(*this, g.GetX(i), type);
-        line.Append(separator.GetData());
-        line.Append(rv::FormatLineNumber(*this, y.re, type).GetData());
+        appendNumber(g.GetX(i));
+        out += separatorBytes;
+        appendNumber(y.re);
         if (y.im != 0.0) {
-            line.Append(separator.GetData());
-            line.Append(rv::FormatLineNumber(*this, y.im, type).GetData());
+            out += separatorBytes;
+            appendNumber(y.im);
         }
-        std::string bytes = cp1252::Encode(line.GetData());
-        bytes += '\n';
-        ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        out += '\n';
+        if (out.size() >= rv::kWriteBlock) {
+            ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+            out.clear();
+        }
     }
+    ok = ok && std::fwrite(out.data(), 1, out.size(), file) == out.size();
     if (!ok) {
         lastError_ = L"Error writing the value table";
         return false;

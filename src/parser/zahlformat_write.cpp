@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -184,9 +186,76 @@ struct Digits {
     int exponent = 0;
 };
 
+// The 17 digits of |value| from its binary form with integer arithmetic, where
+// 10^(16 - exponent) is a power of five that keeps the product within 128
+// bits: |value| from 1e-12 to below 1e15, where a graph's points lie. Rounds
+// to even on an exact half, as to_chars does. False outside that range.
+__extension__ using Wide = unsigned __int128;
+
+constexpr int kMaxFivePower = 29;
+constexpr auto kFivePowers = [] {
+    std::array<Wide, kMaxFivePower + 1> p {};
+    p[0] = 1;
+    for (int i = 1; i <= kMaxFivePower; ++i)
+        p[static_cast<std::size_t>(i)] = 5 * p[static_cast<std::size_t>(i - 1)];
+    return p;
+}();
+
+bool ExactDigits17(double value, Digits& d)
+{
+    const double a = std::fabs(value);
+    if (!(a >= 1e-12 && a < 1e15))
+        return false;
+    int binaryExponent = 0;
+    const double mantissa = std::frexp(a, &binaryExponent);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+    const int q = binaryExponent - 53; // a = m * 2^q exactly
+    constexpr std::uint64_t kLow = 10000000000000000ull; // 10^16
+    // floor(log10(2^(binaryExponent - 1))): the exponent or one below it.
+    int exponent = ((binaryExponent - 1) * 78913) >> 18;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int s = kMaxSignificant - 1 - exponent; // from 2 to 29 in the range
+        if (s < 0 || s > kMaxFivePower)
+            return false;
+        const Wide n = kFivePowers[static_cast<std::size_t>(s)] * m; // a * 10^s = n * 2^(q + s)
+        const int shift = -(q + s);
+        if (shift < 1 || shift > 120)
+            return false;
+        std::uint64_t digits = static_cast<std::uint64_t>(n >> shift);
+        if (digits >= 10 * kLow) {
+            ++exponent;
+            continue;
+        }
+        if (digits < kLow) {
+            --exponent;
+            continue;
+        }
+        const Wide rest = n & ((static_cast<Wide>(1) << shift) - 1);
+        const Wide half = static_cast<Wide>(1) << (shift - 1);
+        if (rest > half || (rest == half && (digits & 1) != 0))
+            ++digits;
+        if (digits == 10 * kLow) {
+            digits = kLow;
+            ++exponent;
+        }
+        for (int i = kMaxSignificant - 1; i >= 0; --i, digits /= 10)
+            d.digits[i] = static_cast<char>('0' + digits % 10);
+        d.size = kMaxSignificant;
+        d.exponent = exponent;
+        while (d.size > 1 && d.digits[d.size - 1] == '0')
+            --d.size;
+        return true;
+    }
+    return false;
+}
+
 // count at most Digits::kCapacity.
 Digits Decompose(double value, int count)
 {
+    // Value tables write millions of numbers, each of which starts from its
+    // 17 digits.
+    if (Digits d; count == kMaxSignificant && ExactDigits17(value, d))
+        return d;
     // What printf's "%.*e" writes, without the locale, the format and the
     // allocations: value tables write millions of numbers.
     char buffer[80];
@@ -244,6 +313,22 @@ bool RoundDigits(const Digits& d17, int count, Digits& out)
     while (out.size > 1 && out.digits[out.size - 1] == '0')
         --out.size;
     return true;
+}
+
+// ZahlFormatObj::PowerOfTen, looked up here without a call: the searches
+// scale by powers of ten many times for each number.
+constexpr int kTenSpan = 340;
+const std::array<double, 2 * kTenSpan + 1> kTens = [] {
+    std::array<double, 2 * kTenSpan + 1> t {};
+    for (int k = -kTenSpan; k <= kTenSpan; ++k)
+        t[static_cast<std::size_t>(k + kTenSpan)] = ZahlFormatObj::PowerOfTen(k);
+    return t;
+}();
+
+double TenTo(int k)
+{
+    return k >= -kTenSpan && k <= kTenSpan ? kTens[static_cast<std::size_t>(k + kTenSpan)]
+                                           : ZahlFormatObj::PowerOfTen(k);
 }
 
 // The pieces of a number as Compose writes it: the digits before the
@@ -313,13 +398,16 @@ void AppendDigits(std::wstring& out, unsigned v, int digits)
     out.append(buffer, static_cast<std::size_t>(digits));
 }
 
-// The text of Split's pieces; empty when the reader would not take the form.
-std::wstring Compose(bool negative, const Digits& d, int intDigits, const KLPStr& separator)
+// The text of Split's pieces in out; empty when the reader would not take the
+// form. out keeps its room from one text to the next: the searches try many.
+void Compose(std::wstring& out, bool negative, const Digits& d, int intDigits, const KLPStr& separator)
 {
+    out.clear();
     Pieces p;
     if (!Split(d, intDigits, p))
-        return L"";
-    std::wstring out = negative ? L"-" : L"";
+        return;
+    if (negative)
+        out += L'-';
     AppendDigits(out, p.whole, p.wholeDigits);
     if (p.fractionDigits > 0) {
         out += separator.GetLength() > 0 ? separator.GetData() : L".";
@@ -327,10 +415,11 @@ std::wstring Compose(bool negative, const Digits& d, int intDigits, const KLPStr
     }
     if (p.exponent != 0) {
         out += L'E';
-        const std::string e = std::to_string(p.exponent);
-        out.append(e.begin(), e.end());
+        char e[16];
+        const char* end = std::to_chars(e, e + sizeof e, p.exponent).ptr;
+        for (const char* c = e; c != end; ++c)
+            out += static_cast<wchar_t>(*c);
     }
-    return out;
 }
 
 // What the reader makes of the text Compose writes, worked out with the
@@ -343,7 +432,7 @@ double ComposedValue(bool negative, const Digits& d, int intDigits)
     double v = ZahlFormatObj::JoinDigits(
         p.whole, p.fractionDigits > 0, p.fraction, static_cast<unsigned>(p.fractionDigits), negative);
     if (p.exponent != 0)
-        v *= ZahlFormatObj::PowerOfTen(p.exponent);
+        v *= TenTo(p.exponent);
     return v;
 }
 
@@ -378,15 +467,15 @@ Digits EngineeringDigits(double value, int count, int& e)
 
 // value with `count` significant digits in the style of format type 3: the
 // scaled value and its prefix letter. Empty where that style cannot hold it.
-std::wstring EngineeringText(double value, int count, const KLPStr& separator)
+void EngineeringText(std::wstring& text, double value, int count, const KLPStr& separator)
 {
+    text.clear();
     if (!EngineeringRange(value))
-        return L"";
+        return;
     int e = 0;
-    std::wstring text = Compose(value < 0.0, EngineeringDigits(value, count, e), 0, separator);
+    Compose(text, value < 0.0, EngineeringDigits(value, count, e), 0, separator);
     if (!text.empty() && e != 0)
         text += PrefixLetter(e);
-    return text;
 }
 
 // What the reader makes of EngineeringText with these digits; NaN where it
@@ -426,10 +515,12 @@ double ReadBack(const ZahlFormatObj& format, const wchar_t* text)
 // exponent after 1 to 9 digits.
 constexpr int kForms = kReaderRun + 2;
 
-std::wstring FormText(double value, const Digits& d, int count, int form, const KLPStr& separator)
+void FormText(std::wstring& text, double value, const Digits& d, int count, int form, const KLPStr& separator)
 {
-    return form == 1 ? EngineeringText(value, count, separator)
-                     : Compose(value < 0.0, d, form == 0 ? 0 : form - 1, separator);
+    if (form == 1)
+        EngineeringText(text, value, count, separator);
+    else
+        Compose(text, value < 0.0, d, form == 0 ? 0 : form - 1, separator);
 }
 
 // Every digit count and form in order: the first text that reads back as
@@ -437,11 +528,12 @@ std::wstring FormText(double value, const Digits& d, int count, int form, const 
 void SearchEveryForm(const ZahlFormatObj& format, double value, const KLPStr& separator, KLPStr& out)
 {
     std::wstring best;
+    std::wstring text;
     double bestError = 0.0;
     for (int count = 1; count <= kMaxSignificant; ++count) {
         const Digits d = Decompose(value, count);
         for (int form = 0; form < kForms; ++form) {
-            const std::wstring text = FormText(value, d, count, form, separator);
+            FormText(text, value, d, count, form, separator);
             if (text.empty())
                 continue;
             const double back = ReadBack(format, text.c_str());
@@ -458,19 +550,6 @@ void SearchEveryForm(const ZahlFormatObj& format, double value, const KLPStr& se
     }
     if (!best.empty())
         out.Assign(best.c_str());
-}
-
-// The fewest significant digits that read back as value under correct
-// rounding, as std::to_chars finds them.
-int ShortestDigits(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-    int n = 0;
-    for (const char* p = buffer; p != result.ptr && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            ++n;
-    return n;
 }
 
 // The reader rounds a few times (the fraction's quotient, the sum, the power
@@ -496,7 +575,7 @@ void MeasureReach(double value, const Digits& d17, double* reach)
     double tail = 0.0; // 0.d(i) d(i+1) ... of the digits
     for (int i = kMaxSignificant - 1; i >= 1; --i) {
         tail = ((i < d17.size ? d17.digits[i] - '0' : 0) + tail) * 0.1;
-        reach[i] = std::min(tail, 1.0 - tail) * ZahlFormatObj::PowerOfTen(d17.exponent - i + 1) / ulp - 0.5;
+        reach[i] = std::min(tail, 1.0 - tail) * TenTo(d17.exponent - i + 1) / ulp - 0.5;
     }
 }
 
@@ -518,12 +597,14 @@ int TypeDigits(int type)
 
 // SearchEveryForm's text, found without writing and reading back every text:
 // each form's value is worked out with the reader's arithmetic first, and
-// digit counts below the shortest that a correctly rounding reader needs are
-// passed over where the nearest decimal of that many digits lies beyond the
-// reader's slack (from an exact match, and from the closest text found).
-// False where the reader disagrees with that arithmetic or no text is found:
-// then the whole search decides.
-bool SearchFromShortest(const ZahlFormatObj& format, double value, const Digits& d17, const double* reach, int shortest,
+// digit counts are passed over where the nearest decimal of that many digits
+// lies beyond the reader's slack (from an exact match, and from the closest
+// text found). Such a count is always below the shortest that a correctly
+// rounding reader needs: from that count on the nearest decimal lies within
+// half a unit in the last place of value, and its reach, measured from 17
+// digits of value, within one unit. False where the reader disagrees with that
+// arithmetic or no text is found: then the whole search decides.
+bool SearchFromShortest(const ZahlFormatObj& format, double value, const Digits& d17, const double* reach,
     const KLPStr& separator, KLPStr& out)
 {
     const double ulp = std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value);
@@ -539,6 +620,21 @@ bool SearchFromShortest(const ZahlFormatObj& format, double value, const Digits&
         return d;
     };
     const double scaledValue = engineering ? value / PowerOf10(e) : 0.0;
+    // The text of digits d (scaled for form 1) in a form; the texts of a value
+    // table's numbers go through the same room one after another.
+    thread_local std::wstring text;
+    const auto writeText = [&](const Digits& d, const Digits& scaled, int form) {
+        if (form != 1) {
+            Compose(text, value < 0.0, d, form == 0 ? 0 : form - 1, separator);
+            return;
+        }
+        text.clear();
+        if (!engineering)
+            return;
+        Compose(text, value < 0.0, scaled, 0, separator);
+        if (!text.empty() && e != 0)
+            text += PrefixLetter(e);
+    };
     bool tried[kMaxSignificant + 1] = {};
     double bestError = HUGE_VAL;
     int bestCount = 0;
@@ -551,7 +647,7 @@ bool SearchFromShortest(const ZahlFormatObj& format, double value, const Digits&
         for (int form = 0; form < kForms; ++form) {
             const double back = FormValue(value, d, scaled, e, engineering, form);
             if (back == value) {
-                const std::wstring text = FormText(value, d, count, form, separator);
+                writeText(d, scaled, form);
                 if (text.empty() || ReadBack(format, text.c_str()) != value)
                     return -1;
                 out.Assign(text.c_str());
@@ -569,14 +665,14 @@ bool SearchFromShortest(const ZahlFormatObj& format, double value, const Digits&
         return 0;
     };
     for (int count = 1; count <= kMaxSignificant; ++count) {
-        if (count < shortest && reach[count] > kReaderSlackUlps)
+        if (reach[count] > kReaderSlackUlps)
             continue;
         if (const int found = tryCount(count); found != 0)
             return found > 0;
     }
     // No text reads back as value: the closest one is the answer, and a count
     // passed over can still hold it where its decimal lies near enough.
-    for (int count = 1; count < shortest; ++count) {
+    for (int count = 1; count < kMaxSignificant; ++count) {
         if (!tried[count] && (reach[count] - kReaderSlackUlps) * ulp <= bestError)
             if (tryCount(count) != 0)
                 return false;
@@ -585,7 +681,7 @@ bool SearchFromShortest(const ZahlFormatObj& format, double value, const Digits&
         return false;
     const Digits d = digitsAt(d17, value, bestCount);
     const Digits scaled = engineering ? digitsAt(scaled17, scaledValue, bestCount) : Digits();
-    const std::wstring text = FormText(value, d, bestCount, bestForm, separator);
+    writeText(d, scaled, bestForm);
     const double back = FormValue(value, d, scaled, e, engineering, bestForm);
     if (text.empty() || !(ReadBack(format, text.c_str()) == back))
         return false;
@@ -613,9 +709,9 @@ bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type) const
         if (d17.exponent + 1 >= -kReaderExponentLimit && d17.exponent + 1 <= kReaderExponentLimit) {
             double reach[kMaxSignificant + 1] = {};
             MeasureReach(value, d17, reach);
-            const int shortest = ShortestDigits(value);
-            // The type's text is a decimal of at most TypeDigits digits.
-            bool typeMayHold = TypeDigits(type) >= shortest;
+            // The type's text is a decimal of at most TypeDigits digits
+            // (reach[17] is 0: 17 digits always reach value).
+            bool typeMayHold = false;
             for (int count = 1; count <= TypeDigits(type) && !typeMayHold; ++count)
                 typeMayHold = reach[count] <= kReaderSlackUlps;
             if (typeMayHold) {
@@ -623,7 +719,7 @@ bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type) const
                 if (ReadBack(*this, out.GetData()) == value)
                     return true;
             }
-            if (SearchFromShortest(*this, value, d17, reach, shortest, format_.decimalSeparator, out))
+            if (SearchFromShortest(*this, value, d17, reach, format_.decimalSeparator, out))
                 return true;
         }
     }
@@ -692,9 +788,12 @@ double ZahlFormatObj::FormatSignificant(KLPStr& out, double value, int digits) c
     }
     const int count = std::clamp(digits, 1, kMaxSignificant);
     const Digits d = Decompose(value, count);
+    std::wstring text;
     for (int intDigits = -1; intDigits <= kReaderRun; ++intDigits) {
-        const std::wstring text = intDigits < 0 ? EngineeringText(value, count, format_.decimalSeparator)
-                                                : Compose(value < 0.0, d, intDigits, format_.decimalSeparator);
+        if (intDigits < 0)
+            EngineeringText(text, value, count, format_.decimalSeparator);
+        else
+            Compose(text, value < 0.0, d, intDigits, format_.decimalSeparator);
         if (!text.empty()) {
             out.Assign(text.c_str());
             return ReadBack(*this, out.GetData());

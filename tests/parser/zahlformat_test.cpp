@@ -596,6 +596,10 @@ TEST(ZahlFormatWriteTest, FormatReadBackTexts)
         { 0.0019999986666669333, kFixed6, false, true, "1999998.666666933E-9" },
         { 1.9738280636348927e-297, kExp4, false, true, "1973828.063634893E-303" },
         { 999999999999999.88, kExp4, false, true, "9999999.999999999E8" },
+        // Exactly half a unit of the 17th digit beyond it: the digits round to even.
+        { 123456789012345.125, kExp4, false, true, "123456789.01234512E6" },
+        { 123456789012345.375, kExp4, false, true, "12345678.901234538E7" },
+        { 9.9999999999999978e-13, kTrimmed, false, true, "9999999.999999998E-19" },
         { 4.567, kFixed6, false, true, " 4.56700 " },
         { 4.567, kExp4, false, true, "4.567" },
         { -0.0, kExp4, false, true, " 0.0" },
