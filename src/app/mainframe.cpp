@@ -151,6 +151,34 @@ bool WindowTreeHasCommand(const wxWindow& window, int id)
     return false;
 }
 
+// The worksheet frame the toolkit brings forward next: the last page.
+RVMDIChildFrame* LastChildFrame()
+{
+    RVMDIChildFrame* last = nullptr;
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow());
+    if (parent != nullptr && parent->GetClientWindow() != nullptr) {
+        for (wxWindow* window : parent->GetClientWindow()->GetChildren()) {
+            if (auto* frame = dynamic_cast<RVMDIChildFrame*>(window); frame != nullptr && !frame->IsBeingDeleted()) {
+                last = frame;
+            }
+        }
+    }
+    return last;
+}
+
+// On GTK the parent frame brings its last page forward at the idle pass after a child frame was
+// made, and attaches that child's menu bar without asking whether it is attached already. A
+// worksheet that fails to load has its frame made and destroyed before that pass, so the pass
+// finds a frame that was there before, whose bar may be attached: the toolkit asserts (a message
+// the user cannot act on). Detached now, the bar is attached once, by that pass.
+void MakeWayForTheMenuBarOfTheLastFrame()
+{
+    RVMDIChildFrame* last = LastChildFrame();
+    if (last != nullptr && last->GetMenuBar() != nullptr && last->GetMenuBar()->IsAttached()) {
+        last->GetMenuBar()->Detach();
+    }
+}
+
 } // namespace
 
 int ParseZoomText(const wxString& text)
@@ -171,7 +199,14 @@ int ParseZoomText(const wxString& text)
 wxDocument* RVDocManager::CreateDocument(const wxString& path, long flags)
 {
     const wxDocVector before = GetDocumentsVector();
+    const unsigned long framesMade = RVMDIChildFrame::MadeCount();
     wxDocument* document = wxDocManager::CreateDocument(path, flags);
+    if (document == nullptr) {
+        if (RVMDIChildFrame::MadeCount() != framesMade) {
+            rv::MakeWayForTheMenuBarOfTheLastFrame();
+        }
+        return nullptr;
+    }
     auto* worksheet = dynamic_cast<TRVDocument*>(document);
     if (worksheet == nullptr || std::find(before.begin(), before.end(), document) != before.end()) {
         return document;
@@ -450,6 +485,7 @@ RVMDIChildFrame::RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParent
     const wxString& title, const wxPoint& pos, const wxSize& size, long style, const wxString& name)
     : wxDocMDIChildFrame(document, view, parent, id, title, pos, size, style, name)
 {
+    ++made_;
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     Bind(wxEVT_SIZE, &RVMDIChildFrame::OnSize, this);
     Bind(wxEVT_IDLE, &RVMDIChildFrame::OnIdle, this);

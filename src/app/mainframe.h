@@ -128,8 +128,12 @@ public:
     // be shown) in a column at the left below it, and the editor in the rest.
     void LayoutPanels(wxWindow* shownPanel);
     void SetFocusFromKbd() override { }
+    // How many worksheet frames were made since the program started.
+    static unsigned long MadeCount() { return made_; }
 
 private:
+    static inline unsigned long made_ = 0;
+
     void OnSize(wxSizeEvent& event);
     void OnIdle(wxIdleEvent& event);
     bool IsPanel(const wxWindow* child, const wxWindow* shownPanel) const;

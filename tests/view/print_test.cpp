@@ -62,7 +62,7 @@ class PrintTest : public ViewTest {
 protected:
     void SetUp() override
     {
-        view = FirstView();
+        view = NewWorksheet(); // one of its own, which the fixture closes again
         ASSERT_NE(view, nullptr);
         editor = view->GetEditor();
         ASSERT_NE(editor, nullptr);

@@ -2,6 +2,7 @@
 // worksheets opened from files the way the program opens them, and the child windows of a view.
 #pragma once
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -19,12 +20,18 @@ namespace rv::test {
 
 class ViewTest : public testing::Test {
 protected:
-    // The worksheets are left unmodified, so that the shut-down at the end asks nothing.
+    // The worksheets are left unmodified, so that closing them and the shut-down at the end ask
+    // nothing, and the ones the test opened are closed: the next test of the process finds the
+    // worksheets it would find in a program of its own, and opening a file again really opens it.
     void TearDown() override
     {
         for (wxDocument* document : Manager().GetDocumentsVector()) {
             document->Modify(false);
+            if (std::find(atStart_.begin(), atStart_.end(), document) == atStart_.end()) {
+                Manager().CloseDocument(document, true);
+            }
         }
+        Settle();
     }
 
     static std::string DataFile(const char* name) { return std::string(RV_VIEW_TEST_DATA) + "/" + name; }
@@ -42,6 +49,14 @@ protected:
         Settle();
         const wxDocVector documents = Manager().GetDocumentsVector();
         return documents.empty() ? nullptr : ViewOf(documents.front());
+    }
+
+    // A new worksheet as File > New makes it.
+    static TRVView* NewWorksheet()
+    {
+        wxDocument* document = Manager().CreateDocument(wxEmptyString, wxDOC_NEW);
+        Settle();
+        return ViewOf(document);
     }
 
     // Opens a worksheet file as the program does and lets the queued requests run.
@@ -82,6 +97,9 @@ protected:
 
     // Gives `window` the keyboard focus and waits until the toolkit reports it.
     static bool Focus(wxWindow* window) { return test::FocusAndSettle(window); }
+
+private:
+    const wxDocVector atStart_ = Manager().GetDocumentsVector();
 };
 
 } // namespace rv::test

@@ -170,6 +170,24 @@ TEST_F(FunctionsTest, TheFunctionListIsWrittenBackIntoTheEditor)
 
 class SubmodulesTest : public FunctionsTest {
 protected:
+    void SetUp() override
+    {
+        FunctionsTest::SetUp();
+        if (view != nullptr) {
+            filename = view->GetRVDocument()->GetFilename();
+        }
+    }
+    // The worksheet lives on from test to test: it names no submodules again (their folder is
+    // gone), and takes back its own name.
+    void TearDown() override
+    {
+        if (view != nullptr) {
+            view->GetRVDocument()->Submodules.Clear();
+            view->GetRVDocument()->SetFilename(filename, false);
+        }
+        FunctionsTest::TearDown();
+    }
+
     // A worksheet file with the functions (label, term) and the submodules given.
     void Write(const std::string& name, const std::vector<std::pair<std::wstring, std::wstring>>& functions,
         const std::vector<std::wstring>& submodules)
@@ -212,6 +230,7 @@ protected:
     }
 
     TemporaryDirectory folder;
+    wxString filename;
 };
 
 TEST_F(SubmodulesTest, EachFileOfASubmoduleTreeIsReadOnceDepthFirst)

@@ -211,6 +211,9 @@ TEST_F(TransferTest, ADamagedFileLeavesNoViewBehindAndSaysWhy)
 {
     const std::string damaged = (folder / "damaged.kvx").string();
     std::ofstream(damaged) << "<Ravelo_Vektis_Document><Functions><Function1>f(x) = x</Functi";
+    // A worksheet of the user's is open and in front, its menu bar in the main frame.
+    TRVView* open = Open(DataFile("worksheet.kvx"));
+    ASSERT_NE(open, nullptr);
     const std::size_t documents = Manager().GetDocumentsVector().size();
     wxString message;
     TRVView* view = nullptr;
@@ -230,11 +233,16 @@ TEST_F(TransferTest, ADamagedFileLeavesNoViewBehindAndSaysWhy)
         count(window);
     }
     EXPECT_EQ(frames, documents); // one child frame per worksheet still open, none half-built
+    // The worksheet in front keeps its menu bar (the toolkit's assertion about attaching it twice
+    // fails the test through the assert handler).
+    wxMenuBar* bar = open->GetFrame() != nullptr ? dynamic_cast<wxFrame*>(open->GetFrame())->GetMenuBar() : nullptr;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsAttached());
 }
 
 TEST_F(TransferTest, ANewWorksheetGetsOneDefaultDiagramAndStartsUnmodified)
 {
-    TRVView* view = FirstView();
+    TRVView* view = NewWorksheet();
     ASSERT_NE(view, nullptr);
     const auto diagrams = Children<TRVGraphControl>(view);
     ASSERT_EQ(diagrams.size(), 1U);
@@ -265,7 +273,7 @@ TEST_F(TransferTest, OpeningAnOpenWorksheetAgainKeepsItsWindows)
 
 TEST_F(TransferTest, AFontTakenFromAWindowAppliesBackTheSame)
 {
-    TRVView* view = FirstView();
+    TRVView* view = NewWorksheet();
     ASSERT_NE(view, nullptr);
     FontRec font;
     font.Face.Set(L"Liberation Mono");
