@@ -1,11 +1,13 @@
 // Main of the tests of the application shell and the dialogs: the program's own application object,
 // started by its own OnInit on a fresh configuration folder, so the tests see the program's main
 // frame, its first worksheet, its resources and its settings. The tests of a suite may share one
-// process (./test.sh); a test that shuts the application down (apptest.h) to read what it wrote
-// is in a suite of RV_SEPARATE_SUITES, which keeps a process per test.
+// process (./test.sh), so each leaves the program as it found it; a test that shuts the
+// application down to read what it wrote runs in a program of its own (apptest.h).
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <vector>
@@ -36,6 +38,72 @@ bool ShutDownApplication()
     app.ProcessIdle();
     app.OnExit();
     return true;
+}
+
+namespace {
+
+// Set in the run that a test started for itself.
+constexpr const char* kOwnProgramVariable = "RV_TEST_IN_OWN_PROGRAM";
+
+} // namespace
+
+bool RunsInAProgramOfItsOwn()
+{
+    if (std::getenv(kOwnProgramVariable) != nullptr) {
+        return true;
+    }
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    EXPECT_FALSE(error) << error.message();
+    // The test names are letters and digits only; the program's path is quoted for the shell.
+    std::string quoted = "'";
+    for (const char c : program.string()) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    quoted += "'";
+    const std::string command = std::string(kOwnProgramVariable) + "=1 " + quoted
+        + " --gtest_filter=" + test->test_suite_name() + "." + test->name() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    if (pipe == nullptr) {
+        return false;
+    }
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    // A filter that matched nothing would pass too: the run must say that it passed one test.
+    EXPECT_TRUE(status == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos) << output;
+    return false;
+}
+
+WorksheetsKept::WorksheetsKept() : before_(wxGetApp().GetDocManager()->GetDocumentsVector()) { }
+
+WorksheetsKept::~WorksheetsKept()
+{
+    RVDocManager* manager = wxGetApp().GetDocManager();
+    if (manager == nullptr) {
+        return;
+    }
+    // Frames made and closed again before an idle pass trip the toolkit, which attaches the
+    // newest frame's menu bar at that pass; no user is that quick.
+    Settle();
+    for (wxDocument* document : manager->GetDocumentsVector()) {
+        if (std::find(before_.begin(), before_.end(), document) == before_.end()) {
+            if (auto* view = dynamic_cast<TRVView*>(document->GetFirstView())) {
+                view->ClearModified();
+            }
+            document->Modify(false);
+            manager->CloseDocument(document, true);
+        }
+    }
+    if (manager->GetDocumentsVector().empty()) {
+        manager->CreateDocument(wxString(), wxDOC_NEW);
+    }
+    Settle();
 }
 
 TRVView* ActiveWorksheet()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/docview.h>
 #include <wx/gdicmn.h>
 #include <wx/window.h>
 
@@ -19,6 +20,26 @@ inline const wxRect kStartFrame(10, 20, 640, 480);
 // Closes the main frame (and with it the worksheets) and runs the application's OnExit, as the
 // end of the event loop does. False when the application was shut down already.
 bool ShutDownApplication();
+
+// Runs the current test in a program of its own, for a test that ends the program: the test
+// process starts itself again for this test alone, and the test passes when that run passes (its
+// output is shown when it fails). True in that run, which does the test; false in the one that
+// started it, which has nothing more to do.
+bool RunsInAProgramOfItsOwn();
+
+// Puts the worksheets back as a test found them: when it goes out of scope the worksheets opened
+// since are closed (their changes dropped, nothing asked), and a program left without worksheets
+// gets a new one, as at its start. The tests of a suite share one program.
+class WorksheetsKept {
+public:
+    WorksheetsKept();
+    ~WorksheetsKept();
+    WorksheetsKept(const WorksheetsKept&) = delete;
+    WorksheetsKept& operator=(const WorksheetsKept&) = delete;
+
+private:
+    wxDocVector before_;
+};
 
 // The worksheet in the active child frame; nullptr when no worksheet is open.
 TRVView* ActiveWorksheet();

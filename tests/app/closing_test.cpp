@@ -37,6 +37,7 @@ bool CloseThroughTheMenu(wxDocument* document)
 
 TEST(Closing, AFreshWorksheetClosesWithoutAQuestion)
 {
+    test::WorksheetsKept kept;
     SettleLayout();
     ASSERT_EQ(Documents().size(), 1u);
     wxDocument* first = Documents().front();
@@ -48,6 +49,7 @@ TEST(Closing, AFreshWorksheetClosesWithoutAQuestion)
 
 TEST(Closing, AWorksheetJustOpenedClosesWithoutAQuestion)
 {
+    test::WorksheetsKept kept;
     SettleLayout();
     wxArrayString args;
     args.push_back("rv");

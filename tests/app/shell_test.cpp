@@ -395,7 +395,10 @@ TEST(Shell, TheFirstWorksheetHasAChildFrameWithTheDocumentMenus)
     }
     EXPECT_NE(bar->FindItem(XRCID("CMD_NEWGRAPH")), nullptr);
 
-    std::unique_ptr<wxMenuBar> main(wxGetApp().CreateMainMenuBar());
+    // The main frame's own bar, shown while no worksheet is open. (A bar made here and deleted
+    // would leave its File menu in the file history, which a later open writes into.)
+    wxMenuBar* main = MainFrame()->GetMenuBar();
+    ASSERT_NE(main, nullptr);
     ASSERT_EQ(main->GetMenuCount(), 3u);
     EXPECT_EQ(main->GetMenuLabel(1), "E&xtras");
     EXPECT_NE(main->FindItem(XRCID("CMD_OPTIONEN")), nullptr);
@@ -526,16 +529,22 @@ protected:
     void SetUp() override
     {
         box = wxGetApp().GetZoomBox();
+        zoom = wxGetApp().GetZoom();
+        text = box->GetValue();
         // The request goes through the frame to the active worksheet's view, which carries it out.
         view = wxGetApp().GetDocManager()->GetCurrentView();
         ASSERT_NE(view, nullptr);
         view->Bind(wxEVT_MENU, &ZoomBoxTest::OnZoomCommand, this, XRCID("ICM_ZOOM"));
     }
+    // The zoom requests went no further than this test: only the program's zoom and the box
+    // changed.
     void TearDown() override
     {
         if (view != nullptr) {
             view->Unbind(wxEVT_MENU, &ZoomBoxTest::OnZoomCommand, this, XRCID("ICM_ZOOM"));
         }
+        wxGetApp().SetZoom(zoom);
+        box->SetValue(text);
     }
     void OnZoomCommand(wxCommandEvent&) { ++zoomCommands; }
 
@@ -553,6 +562,8 @@ protected:
     RVZoomBox* box = nullptr;
     wxView* view = nullptr;
     int zoomCommands = 0;
+    int zoom = 0;
+    wxString text;
 };
 
 TEST_F(ZoomBoxTest, ReturnSetsTheTypedZoom)
@@ -584,6 +595,9 @@ TEST_F(ZoomBoxTest, ChoosingAnEntrySetsItsZoom)
 TEST(Shell, PanelsFormAColumnLeftOfTheEditorBelowTheStrip)
 {
     RVMDIChildFrame* child = FirstChildFrame();
+    const wxSize size = child->GetClientSize();
+    wxWindow* const ownEditor = child->GetEditor();
+    wxWindow* const ownStrip = child->GetPlainView();
     child->SetClientSize(800, 600);
     // The catalogue a fresh user's options open with the worksheet stays out of this column.
     std::vector<wxWindow*> ownPanels;
@@ -621,8 +635,14 @@ TEST(Shell, PanelsFormAColumnLeftOfTheEditorBelowTheStrip)
     hidden->Destroy();
     child->LayoutPanels(nullptr);
     EXPECT_EQ(editor->GetRect(), wxRect(0, 24, client.x, client.y - 24));
+
+    // The worksheet's own windows back in their places.
+    child->SetEditor(ownEditor, ownStrip);
+    editor->Destroy();
+    strip->Destroy();
     for (wxWindow* window : ownPanels)
         window->Show();
+    child->SetClientSize(size);
 }
 
 TEST(Shell, CommandsWithoutHandlersAreDisabledAndTheOthersLeftAlone)
@@ -652,6 +672,7 @@ public:
 
 TEST(Shell, AboutAndOptionsOpenTheInstalledDialogsWithTheirHelpTopics)
 {
+    test::WorksheetsKept kept;
     FakeShellDialogs dialogs;
     ScopedService<ShellDialogs> installed(&dialogs);
     MyFrame* frame = MainFrame();
@@ -710,6 +731,7 @@ TEST(Shell, CommandLineNamesAWorksheetOrASwitch)
 TEST(Shell, AWorksheetNamedWithoutExtensionOpensItsKvxFile)
 {
     test::TemporaryDirectory folder;
+    test::WorksheetsKept kept;
     std::ofstream(folder / "data.kvx").close(); // an empty file opens as an empty worksheet
     wxArrayString args;
     args.push_back("rv");
@@ -727,6 +749,7 @@ TEST(Shell, AWorksheetNamedWithoutExtensionOpensItsKvxFile)
 TEST(Shell, DroppedFilesOpenOnlyWhenTheyAreRegularWorksheetFiles)
 {
     test::TemporaryDirectory folder;
+    test::WorksheetsKept kept;
     const std::filesystem::path directory = folder / "folder.kvx";
     std::filesystem::create_directory(directory);
     const std::filesystem::path fifo = folder / "pipe.kvx";
@@ -780,6 +803,9 @@ wxString ReadConfigText()
 
 TEST(Shell, ExitWritesTheSettingsWithTheFrameRectangle)
 {
+    if (!test::RunsInAProgramOfItsOwn()) {
+        return;
+    }
     MyApp& app = wxGetApp();
     app.Settings().undoCount = 7;
     MyFrame* frame = MainFrame();
