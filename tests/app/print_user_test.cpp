@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 #include <wx/button.h>
@@ -22,6 +23,7 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
 #include "diagram/graphcontrol.h"
@@ -106,8 +108,13 @@ wxPreviewFrame* FindPreviewFrame()
 
 class PrintUserTest : public testing::Test {
 protected:
+    // A worksheet of each test's own, as File > New makes it: page setup and printing leave their
+    // orientation and print data in the worksheet, which goes when the test ends.
     void SetUp() override
     {
+        kept.emplace();
+        wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
+        Settle();
         view = ActiveWorksheet();
         ASSERT_NE(view, nullptr);
         editor = view->GetEditor();
@@ -120,8 +127,7 @@ protected:
             preview->Close(true);
             Settle();
         }
-        if (view != nullptr)
-            view->GetDocument()->Modify(false);
+        kept.reset();
     }
 
     void SetText(const std::wstring& text)
@@ -131,6 +137,7 @@ protected:
         Settle();
     }
 
+    std::optional<WorksheetsKept> kept;
     TRVView* view = nullptr;
     TRVEdit* editor = nullptr;
     wxFrame* frame = nullptr;

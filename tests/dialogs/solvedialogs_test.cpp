@@ -1,7 +1,6 @@
 // The edit dialog, the solve options, the solve dialog and the approximation dialog, each opened
 // from the program's layouts and run modally with its buttons pressed. The tests that use the
 // clipboard are in solvedialogs_serial_test.cpp.
-#include <chrono>
 #include <thread>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -417,22 +416,25 @@ TEST(SolveDialog, OkDuringAStepOnlyBeepsAndCancelEndsTheStep)
     auto* dialog = new TRVSolverDlg(&equations, L"a", L"", L"", 0, &parser);
     ASSERT_TRUE(dialog->Init(Top(), TRVSolverDlg::kHelpId, "Solve functions"));
     bool sawRunning = false;
-    auto started = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration cancelTook {};
     const int result = RunModalDriven(dialog, [&] {
         sawRunning = dialog->IsStepRunning();
         if (sawRunning)
             PressButton(dialog, wxID_OK); // beeps, nothing else
         EXPECT_TRUE(dialog->IsStepRunning() || !sawRunning);
-        started = std::chrono::steady_clock::now();
-        PressButton(dialog, wxID_CANCEL);
-        cancelTook = std::chrono::steady_clock::now() - started;
+        PressButton(dialog, wxID_CANCEL); // returns when the step has ended
         return false;
     });
     EXPECT_EQ(result, TRVSolverDlg::kNotSolved);
     EXPECT_FALSE(dialog->IsStepRunning());
     EXPECT_TRUE(sawRunning) << "the step ended before the test could cancel it";
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(cancelTook).count(), 10);
+    // The step met the cancel request on its way and put back what it had changed, rather than
+    // running to its end, which leaves a step to continue with (however long a loaded machine
+    // takes for either).
+    const SolverObj& solver = *dialog->GetSolver();
+    EXPECT_FALSE(solver.CanContinue());
+    EXPECT_FALSE(solver.IsSolved());
+    EXPECT_EQ(solver.GetErrorCode(), 0);
+    EXPECT_EQ(std::wstring(solver.GetResultText()), L"");
     dialog->Destroy();
     Settle();
 }
