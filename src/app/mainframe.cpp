@@ -448,11 +448,13 @@ void MyFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(rv::ShellDialogsService::Get() != nullptr);
         return;
     }
-    // A command of the menus that nothing before the frame answered is left enabled when some
-    // part of the program handles it (a command without an update rule is always available), and
-    // greyed when none does, as it is not built yet.
-    if (std::binary_search(commands_.begin(), commands_.end(), id) && !HasCommandHandler(id)) {
-        event.Enable(false);
+    // A command of the menus that nothing before the frame answered is enabled when some part of
+    // the program handles it (a command without an update rule is always available), and greyed
+    // when none does, as it is not built yet or no worksheet is open. Enabled in so many words:
+    // a tool keeps the state it was last given, and one greyed while no worksheet was open would
+    // stay greyed when the next one opens.
+    if (std::binary_search(commands_.begin(), commands_.end(), id) && !event.GetSetEnabled()) {
+        event.Enable(HasCommandHandler(id));
         return;
     }
     event.Skip();

@@ -7,6 +7,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/toolbar.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
@@ -66,6 +67,16 @@ private:
     RealModalLoop realLoops_;
 };
 
+// The options dialog's OK writes the program's settings; the tests after the one that pressed it
+// find them as they were.
+class SettingsKept {
+public:
+    ~SettingsKept() { wxGetApp().Settings() = saved_; }
+
+private:
+    const MyAppSettings saved_ = wxGetApp().Settings();
+};
+
 TEST(ShellUser, AboutOpensTheAboutBox)
 {
     wxFrame* frame = user::MenuFrame();
@@ -94,6 +105,8 @@ TEST(ShellUser, OptionsAsksToCloseTheOpenWorksheetsFirst)
 
 TEST(ShellUser, OptionsWithNoWorksheetOpenReachTheNextNewWorksheet)
 {
+    const WorksheetsKept worksheets; // after the settings, with a diagram again
+    const SettingsKept settings;
     RVDocManager& manager = *wxGetApp().GetDocManager();
     for (wxDocument* document : manager.GetDocumentsVector())
         document->Modify(false);
@@ -116,6 +129,10 @@ TEST(ShellUser, OptionsWithNoWorksheetOpenReachTheNextNewWorksheet)
     ASSERT_TRUE(SettleUntil([&] { return ActiveWorksheet() != nullptr; }));
     Settle();
     EXPECT_EQ(ActiveWorksheet()->GetActiveDiagram(), nullptr);
+    // The tools that were greyed while no worksheet was open are back (a command without an
+    // update rule of its own, here).
+    EXPECT_TRUE(
+        SettleUntil([] { return wxGetApp().GetDiagramToolBar()->GetToolEnabled(XRCID("CMD_UPDATEALLGRAPHS")); }));
 }
 
 } // namespace
