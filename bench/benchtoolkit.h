@@ -1,6 +1,6 @@
 // The toolkit for the benchmarks that draw or measure text: started once for the whole program,
-// or found started by another benchmark (the one that runs the program's own application object
-// starts it its own way).
+// or found started by another benchmark; and the program's own application object for the
+// benchmarks that run the program (StartProgram, which starts the toolkit its own way).
 #pragma once
 
 #include <wx/app.h>
@@ -22,5 +22,11 @@ inline bool StartToolkit()
     }();
     return started;
 }
+
+// The program started once as it starts for a user, on a fresh configuration folder, with its
+// first worksheet; or found started by another benchmark. False without a display, or when a
+// benchmark that needs the toolkit alone started it first (the program needs its own application
+// object); the benchmark then skips itself.
+bool StartProgram();
 
 } // namespace rv::bench

@@ -14,19 +14,15 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 #include <wx/app.h>
-#include <wx/filename.h>
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/progdlg.h>
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
+#include "benchtoolkit.h"
 #include "diagram/funktioncalc.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/calcprogress.h"
@@ -65,25 +61,7 @@ std::wstring Line(int d, int k)
 Worksheet* Build()
 {
     static std::unique_ptr<Worksheet> sheet = []() -> std::unique_ptr<Worksheet> {
-        const wxString config = wxFileName::CreateTempFileName(wxT("rvbench"));
-        wxRemoveFile(config);
-        wxMkdir(config);
-        setenv("XDG_CONFIG_HOME", config.utf8_str(), 1);
-        int argc = 1;
-        static char name[] = "rv_bench";
-        static char* argv[] = { name, nullptr };
-        wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
-        if (!wxEntryStart(argc, argv))
-            return nullptr;
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        // An assertion says so on stderr instead of opening a box nobody answers.
-        wxSetAssertHandler(
-            [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-                std::fprintf(stderr, "assert %s at %s:%d in %s: %s\n", static_cast<const char*>(cond.utf8_str()),
-                    static_cast<const char*>(file.utf8_str()), line, static_cast<const char*>(func.utf8_str()),
-                    static_cast<const char*>(msg.utf8_str()));
-            });
-        if (!wxTheApp->CallOnInit())
+        if (!rv::bench::StartProgram())
             return nullptr;
         auto out = std::make_unique<Worksheet>();
         out->view = dynamic_cast<TRVView*>(wxGetApp().GetDocManager()->GetCurrentView());

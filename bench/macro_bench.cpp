@@ -9,19 +9,16 @@
 // another benchmark of this run has started the toolkit without the program, it is skipped.
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <wx/app.h>
 #include <wx/filename.h>
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/macroobj.h"
 #include "app/mainframe.h"
 #include "app/myapp.h"
+#include "benchtoolkit.h"
 #include "controls/macrorecorder.h"
 #include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
@@ -88,23 +85,8 @@ void PressReturn(TRVEdit* editor)
 Sheet* Build()
 {
     static std::unique_ptr<Sheet> sheet = []() -> std::unique_ptr<Sheet> {
-        if (wxTheApp != nullptr && dynamic_cast<MyApp*>(wxTheApp) == nullptr)
+        if (!rv::bench::StartProgram())
             return nullptr;
-        if (wxTheApp == nullptr) {
-            const wxString config = wxFileName::CreateTempFileName(wxT("rvbench"));
-            wxRemoveFile(config);
-            wxMkdir(config);
-            setenv("XDG_CONFIG_HOME", config.utf8_str(), 1);
-            int argc = 1;
-            static char name[] = "rv_bench";
-            static char* argv[] = { name, nullptr };
-            wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
-            if (!wxEntryStart(argc, argv))
-                return nullptr;
-            delete wxLog::SetActiveTarget(new wxLogStderr);
-            if (!wxTheApp->CallOnInit())
-                return nullptr;
-        }
         auto out = std::make_unique<Sheet>();
         out->view = dynamic_cast<TRVView*>(wxGetApp().GetDocManager()->GetCurrentView());
         out->editor = out->view != nullptr ? out->view->GetEditor() : nullptr;

@@ -10,17 +10,14 @@
 // when there is none (./bench.sh does). Without one, or when another benchmark started a bare
 // toolkit first, it is skipped.
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <wx/app.h>
 #include <wx/filename.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
+#include "benchtoolkit.h"
 #include "dialogs/einzelwertpanel.h"
 #include "editor/edit.h"
 #include "parser/parser.h"
@@ -31,28 +28,6 @@ namespace {
 constexpr int kWorksheetLines = 10000;
 constexpr int kSubmoduleLines = 200;
 constexpr int kTableFunctions = 1000;
-
-// The program, started once on a fresh configuration unless a benchmark of the program started it.
-bool HaveProgram()
-{
-    static const bool started = [] {
-        if (wxTheApp != nullptr)
-            return dynamic_cast<MyApp*>(wxTheApp) != nullptr;
-        const wxString config = wxFileName::CreateTempFileName(wxT("rvbench"));
-        wxRemoveFile(config);
-        wxMkdir(config);
-        setenv("XDG_CONFIG_HOME", config.utf8_str(), 1);
-        int argc = 1;
-        static char name[] = "rv_bench";
-        static char* argv[] = { name, nullptr };
-        wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
-        if (!wxEntryStart(argc, argv))
-            return false;
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        return wxTheApp->CallOnInit();
-    }();
-    return started;
-}
 
 // A line of a large worksheet: functions that refer to each other and to the submodule, comments.
 std::wstring Line(int i)
@@ -89,7 +64,7 @@ struct TipSheet {
 TipSheet* BuildTipSheet()
 {
     static std::unique_ptr<TipSheet> sheet = []() -> std::unique_ptr<TipSheet> {
-        if (!HaveProgram())
+        if (!rv::bench::StartProgram())
             return nullptr;
         auto out = std::make_unique<TipSheet>();
         out->folder = wxFileName::CreateTempFileName(wxT("rvvalues"));
@@ -146,7 +121,7 @@ BENCHMARK(BM_ValueTipRequest)->Unit(benchmark::kMillisecond);
 void BM_ShowAll(benchmark::State& state)
 {
     static TRVView* view = [] {
-        if (!HaveProgram())
+        if (!rv::bench::StartProgram())
             return static_cast<TRVView*>(nullptr);
         std::wstring text;
         for (int i = 0; i < kTableFunctions; ++i)

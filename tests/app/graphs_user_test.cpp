@@ -16,6 +16,7 @@
 #include "diagram/graphcontrol.h"
 #include "dialogs/graphdlg.h"
 #include "editor/edit.h"
+#include "graphdialoganswer.h"
 #include "support/dialogguard.h"
 #include "support/userway.h"
 #include "view/trvview.h"
@@ -24,38 +25,16 @@
 namespace rv::test {
 namespace {
 
-// Answers the graph properties dialog: renames the graph, ticks "Bold" and presses OK.
-class GraphDialogAnswer : public wxModalDialogHook {
-public:
-    GraphDialogAnswer() { Register(); }
-    ~GraphDialogAnswer() override { Unregister(); }
-    int opened = 0;
-    wxString name = "renamed";
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* d = dynamic_cast<TRVGraphDlg*>(dialog);
-        if (d == nullptr) {
-            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
-            return wxID_CANCEL;
-        }
-        ++opened;
-        d->FindTextCtrl("ID_GRAPHTEXT")->SetValue(name);
-        d->FindCheckBox("ID_GRAPHFETT")->SetValue(true);
-        d->CallAfter([d] {
-            wxWindow* button = d->FindWindow(wxID_OK);
-            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-            press.SetEventObject(button);
-            button->GetEventHandler()->ProcessEvent(press);
-        });
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override { }
-
-private:
-    RealModalLoop realLoops_;
-};
+// The graph properties as a user changes them: a new name, "Bold" ticked, OK.
+GraphDialogAnswer RenameAndBold(wxString name)
+{
+    return GraphDialogAnswer(
+        [name](TRVGraphDlg& dialog) {
+            dialog.FindTextCtrl("ID_GRAPHTEXT")->SetValue(name);
+            dialog.FindCheckBox("ID_GRAPHFETT")->SetValue(true);
+        },
+        wxID_OK);
+}
 
 class GraphsUserTest : public NewWorksheetTest {
 protected:
@@ -72,7 +51,7 @@ TEST_F(GraphsUserTest, GraphPropertiesFromTheMenuChangeTheGraphAndUndoInOneStep)
     ASSERT_TRUE(user::FocusForKeys(diagram));
     ASSERT_TRUE(user::IsEnabledInMenu(frame, id));
     {
-        GraphDialogAnswer answer;
+        GraphDialogAnswer answer = RenameAndBold("renamed");
         ASSERT_TRUE(user::ChooseMenu(frame, id));
         ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"renamed") != nullptr; }));
         EXPECT_EQ(answer.opened, 1);
@@ -104,8 +83,7 @@ TEST_F(GraphsUserTest, ADoubleClickOnALegendRowOpensTheGraphProperties)
             }
     ASSERT_GE(row.x, 0) << "the legend shows the graph";
     ASSERT_TRUE(user::FocusForKeys(diagram));
-    GraphDialogAnswer answer;
-    answer.name = "clicked";
+    GraphDialogAnswer answer = RenameAndBold("clicked");
     user::DoubleClick(diagram, row);
     EXPECT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"clicked") != nullptr; }));
     EXPECT_EQ(answer.opened, 1);

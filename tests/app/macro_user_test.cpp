@@ -32,6 +32,7 @@
 #include "dialogs/labeldlg.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
+#include "graphdialoganswer.h"
 #include "support/buttons.h"
 #include "support/dialogguard.h"
 #include "support/support.h"
@@ -72,35 +73,6 @@ protected:
 
 private:
     wxString path_;
-};
-
-// The graph properties: points marked and joined, bold, applied to all graphs with the button
-// that does so, pressed inside the dialog's real modal loop.
-class AllGraphsAnswer : public wxModalDialogHook {
-public:
-    AllGraphsAnswer() { Register(); }
-    ~AllGraphsAnswer() override { Unregister(); }
-    int opened = 0;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* d = dynamic_cast<TRVGraphDlg*>(dialog);
-        if (d == nullptr) {
-            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
-            return wxID_CANCEL;
-        }
-        ++opened;
-        d->FindCheckBox("ID_MARKPOINTS")->SetValue(true);
-        d->FindCheckBox("ID_GRAPHINTERPOLATE")->SetValue(true);
-        d->FindCheckBox("ID_GRAPHFETT")->SetValue(true);
-        d->CallAfter([d] { EXPECT_TRUE(PressButton(d, wxID_YES)); });
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override { }
-
-private:
-    RealModalLoop realLoops_;
 };
 
 class LabelAnswer : public wxExpectModalBase<TRVLabelDlg, LabelAnswer> {
@@ -365,7 +337,14 @@ TEST_F(MacroUserTest, ARecordedMacroRepeatsEveryWindowsWorkInTheWorksheetOpenedA
     ASSERT_EQ(diagram->Data.Labels.GetLastIndex(), 0);
     ASSERT_TRUE(user::FocusForKeys(diagram));
     {
-        AllGraphsAnswer answer;
+        // Points marked and joined, bold, applied to all graphs with the button that does so.
+        GraphDialogAnswer answer(
+            [](TRVGraphDlg& dialog) {
+                dialog.FindCheckBox("ID_MARKPOINTS")->SetValue(true);
+                dialog.FindCheckBox("ID_GRAPHINTERPOLATE")->SetValue(true);
+                dialog.FindCheckBox("ID_GRAPHFETT")->SetValue(true);
+            },
+            wxID_YES);
         ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHOPTIONS")));
         ASSERT_TRUE(SettleUntil([&] { return answer.opened == 1; }));
         Settle();

@@ -5,33 +5,12 @@
 #include <wx/dataobj.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
-// After the dialogs it has expectations for.
 #include <wx/testing.h>
 
 #include "controls/clipboardoffer.h"
 #include "diagram/diagimage.h"
 #include "graphwindow_fixture.h"
 #include "platform/picturedata.h"
-
-// The copy command's question, answered with an item.
-template <> class wxExpectModal<wxSingleChoiceDialog> : public wxExpectModalBase<wxSingleChoiceDialog> {
-public:
-    explicit wxExpectModal(int item) : item_(item) { }
-
-protected:
-    int OnInvoked(wxSingleChoiceDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetTitle(), "Ravelo Vektis");
-        if (item_ < 0)
-            return wxID_CANCEL;
-        dialog->SetSelection(item_);
-        return wxID_OK;
-    }
-    wxString GetDefaultDescription() const override { return "the question what to copy"; }
-
-private:
-    int item_;
-};
 
 namespace rv {
 namespace {
@@ -40,6 +19,19 @@ double Cube(double x) { return x * x * x; }
 double Line(double x) { return 2 * x; }
 
 enum Item { kBlank, kCurrent, kAll, kWithGraphs };
+
+// The copy command's question, answered with an item (Cancel for a negative one).
+test::DialogAnswer<wxSingleChoiceDialog> CopyItem(int item)
+{
+    return { [item](wxSingleChoiceDialog& dialog) {
+                EXPECT_EQ(dialog.GetTitle(), "Ravelo Vektis");
+                if (item < 0)
+                    return int(wxID_CANCEL);
+                dialog.SetSelection(item);
+                return int(wxID_OK);
+            },
+        "the question what to copy" };
+}
 
 struct Offered {
     bool text = false;
@@ -104,7 +96,7 @@ protected:
 
     void Copy(TRVGraphControl* w, int item)
     {
-        wxTEST_DIALOG(Command(w, wxID_COPY), wxExpectModal<wxSingleChoiceDialog>(item));
+        wxTEST_DIALOG(Command(w, wxID_COPY), CopyItem(item));
         Settle();
     }
 };
@@ -170,7 +162,7 @@ TEST_F(GraphClipboardTest, EachItemPutsItsFormats)
     EXPECT_NE(text.GetText().Find('\t'), wxNOT_FOUND);
     // Cancel copies nothing.
     ASSERT_TRUE(PutOnClipboard(new wxTextDataObject("before")));
-    wxTEST_DIALOG(Command(w, wxID_COPY), wxExpectModal<wxSingleChoiceDialog>(-1));
+    wxTEST_DIALOG(Command(w, wxID_COPY), CopyItem(-1));
     EXPECT_FALSE(WhatIsOffered().diagram);
 }
 

@@ -14,23 +14,6 @@
 namespace rv {
 namespace {
 
-// The name question answered with a text.
-class NameAnswer : public wxExpectModalBase<wxTextEntryDialog> {
-public:
-    explicit NameAnswer(const wxString& text, int code = wxID_OK) : text_(text), code_(code) { }
-
-protected:
-    int OnInvoked(wxTextEntryDialog* dialog) const override
-    {
-        dialog->SetValue(text_);
-        return code_;
-    }
-
-private:
-    wxString text_;
-    int code_;
-};
-
 class GraphCommandsTest : public GraphControlTest { };
 
 void Command(TRVGraphControl* w, const char* name, bool checked = false)

@@ -30,21 +30,6 @@ private:
     wxString text_;
 };
 
-class NameAnswer : public wxExpectModalBase<wxTextEntryDialog> {
-public:
-    explicit NameAnswer(const wxString& text) : text_(text) { }
-
-protected:
-    int OnInvoked(wxTextEntryDialog* dialog) const override
-    {
-        dialog->SetValue(text_);
-        return wxID_OK;
-    }
-
-private:
-    wxString text_;
-};
-
 class GraphDialogsFake : public DiagramDialogs {
 public:
     int EditGraph(wxWindow*, GraphDialogData& data, bool newGraph, int helpId, const wxString& title) override

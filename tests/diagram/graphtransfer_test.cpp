@@ -7,31 +7,13 @@
 #include <wx/dataobj.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
-#include <wx/textdlg.h>
-// After the dialogs it has expectations for.
 #include <wx/testing.h>
+#include <wx/textdlg.h>
 
 #include "diagram/graphdrop.h"
 #include "diagram/graphfiles.h"
 #include "graphwindow_fixture.h"
 #include "support/support.h"
-
-// The question for another graph name, answered with a name.
-template <> class wxExpectModal<wxTextEntryDialog> : public wxExpectModalBase<wxTextEntryDialog> {
-public:
-    explicit wxExpectModal(const wxString& name) : name_(name) { }
-
-protected:
-    int OnInvoked(wxTextEntryDialog* dialog) const override
-    {
-        dialog->SetValue(name_);
-        return wxID_OK;
-    }
-    wxString GetDefaultDescription() const override { return "the question for a graph name"; }
-
-private:
-    wxString name_;
-};
 
 namespace rv {
 namespace {
@@ -213,8 +195,7 @@ TEST_F(GraphTransferTest, ANameInUseEndsADropQuietlyAndAPasteAsksForAnother)
     window->Data.Graphs.AppendGraph(MakeGraph(L"x", 5, 0, 5, Square, kRed), 1);
     bool accepted = false;
     wxTEST_DIALOG(accepted = window->AddGraphsFromData(*Payload(bytes), false),
-        wxExpectModal<wxTextEntryDialog>("x2").Describe("the name for x"),
-        wxExpectModal<wxTextEntryDialog>("sq2").Describe("the name for sq"));
+        NameAnswer("x2").Describe("the name for x"), NameAnswer("sq2").Describe("the name for sq"));
     EXPECT_TRUE(accepted);
     for (const wchar_t* name : { L"x2", L"sq2", L"y" })
         EXPECT_NE(window->FindGraph(name), nullptr) << std::wstring(name);

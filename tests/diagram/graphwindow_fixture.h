@@ -11,6 +11,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/textdlg.h>
 #include <wx/xrc/xmlres.h>
 
 #include "controls/macrorecorder.h"
@@ -18,6 +19,7 @@
 #include "diagram/diagramdialogs.h"
 #include "diagram/diagramhost.h"
 #include "diagram/graphcontrol.h"
+#include "support/dialoganswer.h"
 #include "support/settle.h"
 #include "xml/xmltree.h"
 
@@ -235,6 +237,16 @@ protected:
     Parent* parent = nullptr;
     DiagDataObj stored;
 };
+
+// The question for a graph name, answered with `name` and the button `button`.
+inline test::DialogAnswer<wxTextEntryDialog> NameAnswer(const wxString& name, int button = wxID_OK)
+{
+    return { [name, button](wxTextEntryDialog& dialog) {
+                dialog.SetValue(name);
+                return button;
+            },
+        "the question for a graph name" };
+}
 
 } // namespace
 } // namespace rv
