@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-template <typename T> bool FastString<T>::Append(const T* s, unsigned n)
+template <typename T> bool FastString<T>::AppendAny(const T* s, unsigned n)
 {
     if (s == nullptr)
         return false;
@@ -208,6 +208,14 @@ template <typename T> unsigned FastString<T>::BoundedLen(const T* s, unsigned n)
     while (i < n && s[i] != 0)
         ++i;
     return i;
+}
+
+template <typename T> T* FastString<T>::NewBuffer(unsigned capacity)
+{
+    T* buffer = BufferCache<T>::Take(capacity);
+    if (buffer == nullptr)
+        buffer = static_cast<T*>(std::malloc((std::size_t(capacity) + 1) * sizeof(T)));
+    return buffer;
 }
 
 template <typename T> bool FastString<T>::AppendOwned(const T* s, unsigned n)

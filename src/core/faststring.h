@@ -84,7 +84,30 @@ public:
 
     // Appends at most n characters of s, stopping at its terminator. The buffer
     // is sized from n as given, not from what s holds.
-    bool Append(const T* s, unsigned n);
+    bool Append(const T* s, unsigned n)
+    {
+        // A few units into room the string already owns, from outside the buffer or from its text:
+        // the scanners copy each term and factor this way into a reused string, and a library scan
+        // and copy cost more than these few units.
+        if (n - 1 < kShortAppend && s != nullptr) {
+            if (length_ + n <= capacity_ && length_ + n + 200 >= capacity_
+                && (s + n <= data_ + length_ || s > data_ + capacity_)) {
+                CopyShort(s, n);
+                return true;
+            }
+            // A new string's first text: most of them are short and live briefly.
+            if (IsShared()) {
+                T* buffer = NewBuffer(n + 100);
+                if (buffer == nullptr)
+                    return false;
+                data_ = buffer;
+                capacity_ = n + 100;
+                CopyShort(s, n);
+                return true;
+            }
+        }
+        return AppendAny(s, n);
+    }
     bool Append(const T* s) { return s != nullptr && Append(s, StrLen(s)); }
     bool Append(const FastString& s) { return Append(s.GetData(), s.GetLength()); }
     bool Append(const FastString& s, unsigned n) { return Append(s.GetData(), std::min(n, s.GetLength())); }
@@ -225,6 +248,20 @@ private:
     // Never written: every write stands behind a length above 0 or a buffer of our own.
     static inline T sharedTerminator_[1] = {};
 
+    static constexpr unsigned kShortAppend = 32;
+    // Room for capacity units and the terminator, from the thread's kept buffers where one fits.
+    static T* NewBuffer(unsigned capacity);
+    // Up to n units of s (stopping at a zero) behind the text, where the room is known to be.
+    void CopyShort(const T* s, unsigned n)
+    {
+        T* out = data_ + length_;
+        unsigned i = 0;
+        for (; i < n && s[i] != 0; ++i)
+            out[i] = s[i];
+        out[i] = 0;
+        length_ += i;
+    }
+    bool AppendAny(const T* s, unsigned n);
     bool AppendOwned(const T* s, unsigned n);
 
     bool AppendAscii(const char* s);

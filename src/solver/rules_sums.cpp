@@ -11,6 +11,8 @@ using namespace rv;
 std::vector<SolverObj::SignedTerm> SolverObj::TermsOf(const KLPStr& side)
 {
     std::vector<SignedTerm> terms;
+    // Room for the usual side at once: growing the list step by step cost more than its strings.
+    terms.reserve(16);
     const int length = static_cast<int>(side.GetLength());
     int pos = 0;
     while (pos < length && error_ == 0) {
@@ -26,6 +28,7 @@ std::vector<SolverObj::SignedTerm> SolverObj::TermsOf(const KLPStr& side)
 std::vector<KLPStr> SolverObj::FactorsOf(const KLPStr& term)
 {
     std::vector<KLPStr> factors;
+    factors.reserve(8);
     const int length = static_cast<int>(term.GetLength());
     int pos = 0;
     while (pos < length && error_ == 0) {

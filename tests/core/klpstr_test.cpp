@@ -108,6 +108,9 @@ TEST(KLPStr, AppendCountIsAnUpperBoundButSizesTheBuffer)
     KLPStr a;
     a.Append(L"abcdef", 2);
     EXPECT_EQ(Text(a), L"ab");
+    a.Append(L"c\0d", 3); // into the room it has, up to the zero
+    EXPECT_EQ(Text(a), L"abc");
+    EXPECT_EQ(a.GetCapacity(), 102u);
 
     KLPStr b;
     b.Append(L"ab", 10);
@@ -136,6 +139,9 @@ TEST(KLPStr, AppendFromOwnBuffer)
     KLPStr s(L"abc");
     s.Append(s.GetData());
     EXPECT_EQ(Text(s), L"abcabc");
+    // A count beyond the text's end reads up to the terminator as it stood before the append.
+    s.Append(s.GetData() + 5, 3);
+    EXPECT_EQ(Text(s), L"abcabcc");
     KLPStr big(std::wstring(150, L'q').c_str());
     big.Append(&big[100]); // forces a reallocation while reading the tail
     EXPECT_EQ(big.GetLength(), 200u);
