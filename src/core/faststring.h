@@ -57,7 +57,11 @@ public:
         }
         return *this;
     }
-    virtual ~FastString() { Free(); }
+    virtual ~FastString()
+    {
+        if (!IsShared())
+            Free();
+    }
 
     unsigned GetLength() const { return length_; }
     unsigned GetCapacity() const { return capacity_; }

@@ -38,7 +38,12 @@ public:
     int GetLineCount() const;
     bool GetLine(KLPStr& out, int n) const;
 
-    bool operator==(const KLPStr& other) const { return std::wcscmp(GetData(), other.GetData()) == 0; }
+    // Texts hold no zero unit, so equal texts have equal lengths.
+    bool operator==(const KLPStr& other) const
+    {
+        const unsigned n = GetLength();
+        return n == other.GetLength() && std::wmemcmp(GetData(), other.GetData(), n) == 0;
+    }
     bool operator==(const wchar_t* other) const { return std::wcscmp(GetData(), other) == 0; }
 };
 

@@ -1,6 +1,7 @@
 // Multiplying out brackets and factoring out common factors.
 #include <algorithm>
 #include <cwchar>
+#include <set>
 
 #include "solver/solverobj.h"
 
@@ -64,7 +65,7 @@ bool SolverObj::MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool&
     // The terms still to look at, the next one last; every rewrite puts its
     // new terms back on top, so nested brackets are reached before the
     // following terms, and finished terms are appended to the result once.
-    std::vector<KLPStr> pending;
+    SolverTermList pending;
     std::size_t pendingLength = 0;
     for (const SignedTerm& term : TermsOf(side)) {
         pending.push_back(Concat({ term.sign == L'-' ? L"-" : L"+", term.text.GetData() }));
@@ -103,7 +104,7 @@ bool SolverObj::MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool&
         const KLPStr content = SubText(bracket, 1, static_cast<int>(bracket.GetLength()) - 1);
         const int beforeLength = static_cast<int>(before.GetLength());
         const wchar_t last = beforeLength > 0 ? before[static_cast<unsigned>(beforeLength - 1)] : 0;
-        std::vector<KLPStr> rewritten;
+        SolverTermList rewritten;
         if (IsSign(last)) {
             // 2*-(a+b): the bracket's sign moves into the term first.
             KLPStr moved;
@@ -210,20 +211,23 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
         std::vector<std::size_t> bestNumberEntries;
         std::size_t bestCount = 0;
         std::size_t bestNumberCount = 0;
-        SolverLabelSet tried;
+        // The factors searched this round, by text; they point into entryFactors, which stays put.
+        const auto byText
+            = [](const KLPStr* a, const KLPStr* b) { return std::wcscmp(a->GetData(), b->GetData()) < 0; };
+        std::set<const KLPStr*, decltype(byText), RecyclingAllocator<const KLPStr*>> tried(byText);
         // The entries stay as they are during the search: each is split into factors once.
-        std::vector<std::vector<KLPStr>> entryFactors(entries.size());
+        std::vector<SolverTermList> entryFactors(entries.size());
         for (std::size_t i = 1; i < entries.size(); ++i)
             entryFactors[i] = FactorsOf(SubText(entries[i], 1));
         for (std::size_t i = 1; i < entries.size(); ++i) {
             for (const KLPStr& factor : entryFactors[i]) {
-                if (tried.count(factor) > 0)
+                if (tried.count(&factor) > 0)
                     continue;
                 const wchar_t* body = &factor[BodyStart(factor)];
                 const bool atom = factor.GetLength() - BodyStart(factor) == 2;
                 if (atom && body[0] == kAtomLabel && IsKeepTogetherLabel(GetSymbol(body[1])))
                     continue;
-                tried.insert(factor);
+                tried.insert(&factor);
                 // The constant 1 is no factor worth taking out: (a+b)*1.
                 if (std::wcscmp(body, one.GetData()) == 0)
                     continue;
@@ -392,7 +396,7 @@ int SolverObj::FindTermWithBracket(const KLPStr& expression, SolverTermList& ter
     SolverTermList wanted;
     SortFactors(expression, wanted, true);
     for (std::size_t i = 1; i < terms.size() && error_ == 0; ++i) {
-        const std::vector<KLPStr> factors = FactorsOf(SubText(terms[i], 1));
+        const SolverTermList factors = FactorsOf(SubText(terms[i], 1));
         for (std::size_t f = 0; f < factors.size(); ++f) {
             const KLPStr& factor = factors[f];
             if (factor[0] != L'*' || !IsBracketFactor(factor) || IsSign(factor[1]))
@@ -424,7 +428,7 @@ int SolverObj::FindBracketMultiple(KLPStr& expression, SolverTermList& terms, KL
     others = L"";
     const wchar_t sign = IsSign(expression[0]) ? expression[0] : L'+';
     const KLPStr term = IsSign(expression[0]) ? SubText(expression, 1) : expression;
-    const std::vector<KLPStr> factors = FactorsOf(term);
+    const SolverTermList factors = FactorsOf(term);
     for (std::size_t f = 0; f < factors.size() && error_ == 0; ++f) {
         const KLPStr& factor = factors[f];
         if (factor[0] != L'*' || !IsBracketFactor(factor) || IsSign(factor[1]))

@@ -306,7 +306,7 @@ void SolverObj::IsolateLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool ex
     if (constants.GetLength() > 0 && linear.GetLength() > 0 && IsSingleTerm(linear, linearSign)) {
         const int start = IsSign(linear[0]) ? 1 : 0;
         if (IsOneAtom(linear, start) && linear[static_cast<unsigned>(start + 2)] == L'/') {
-            const std::vector<KLPStr> factors = FactorsOf(SubText(linear, start + 2));
+            const SolverTermList factors = FactorsOf(SubText(linear, start + 2));
             bool allDivisors = true;
             for (const KLPStr& f : factors)
                 allDivisors = allDivisors && f[0] == L'/';

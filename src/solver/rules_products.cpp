@@ -46,7 +46,7 @@ void SolverObj::CombineFactors(KLPStr& side)
     KLPStr out;
     const KLPStr one = OneAtom();
     for (const SignedTerm& term : TermsOf(side)) {
-        std::vector<KLPStr> f = FactorsOf(term.text);
+        SolverTermList f = FactorsOf(term.text);
         bool drop = false;
         std::size_t i = 0;
         while (i < f.size() && !drop && error_ == 0) {
@@ -216,7 +216,7 @@ void SolverObj::MultiplyTerms(KLPStr& side, wchar_t op, const KLPStr& expression
         return;
     struct Multiplier {
         wchar_t sign;
-        std::vector<KLPStr> factors;
+        SolverTermList factors;
     };
     std::vector<Multiplier> multipliers;
     if (expression == L"-") {
@@ -235,7 +235,7 @@ void SolverObj::MultiplyTerms(KLPStr& side, wchar_t op, const KLPStr& expression
         }
         multipliers.push_back({ sign == 0 ? L'+' : sign, FactorsOf(divisor) });
     }
-    const std::vector<SignedTerm> terms = TermsOf(side);
+    const SignedTerms terms = TermsOf(side);
     KLPStr out;
     for (const Multiplier& multiplier : multipliers) {
         for (const SignedTerm& term : terms) {
@@ -303,15 +303,15 @@ void SolverObj::FindDivisor(const KLPStr& side, KLPStr& factor)
 SolverTermList SolverObj::CommonFactors(const KLPStr& left, const KLPStr& right)
 {
     SolverTermList result(1);
-    const std::vector<SignedTerm> rightTerms = TermsOf(right);
+    const SignedTerms rightTerms = TermsOf(right);
     if (rightTerms.empty() || left.GetLength() == 0)
         return result;
-    std::vector<KLPStr> candidates = FactorsOf(rightTerms[0].text);
+    SolverTermList candidates = FactorsOf(rightTerms[0].text);
     for (const KLPStr* side : { &left, &right }) {
         for (const SignedTerm& term : TermsOf(*side)) {
             if (candidates.empty())
                 break;
-            std::vector<KLPStr> kept;
+            SolverTermList kept;
             for (const KLPStr& factor : FactorsOf(term.text)) {
                 for (std::size_t c = 0; c < candidates.size(); ++c) {
                     if (candidates[c] == factor) {

@@ -8,9 +8,9 @@
 
 using namespace rv;
 
-std::vector<SolverObj::SignedTerm> SolverObj::TermsOf(const KLPStr& side)
+SolverObj::SignedTerms SolverObj::TermsOf(const KLPStr& side)
 {
-    std::vector<SignedTerm> terms;
+    SignedTerms terms;
     // Room for the usual side at once: growing the list step by step cost more than its strings.
     terms.reserve(16);
     const int length = static_cast<int>(side.GetLength());
@@ -25,9 +25,9 @@ std::vector<SolverObj::SignedTerm> SolverObj::TermsOf(const KLPStr& side)
     return terms;
 }
 
-std::vector<KLPStr> SolverObj::FactorsOf(const KLPStr& term)
+SolverTermList SolverObj::FactorsOf(const KLPStr& term)
 {
-    std::vector<KLPStr> factors;
+    SolverTermList factors;
     factors.reserve(8);
     const int length = static_cast<int>(term.GetLength());
     int pos = 0;
@@ -102,8 +102,8 @@ void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keep
     if (error_ != 0)
         return;
     const int first = keepOnes ? 1 : 2;
-    const std::vector<SignedTerm> sideTerms = TermsOf(side);
-    std::vector<std::vector<KLPStr>> factors;
+    const SignedTerms sideTerms = TermsOf(side);
+    std::vector<SolverTermList> factors;
     for (const SignedTerm& term : sideTerms)
         factors.push_back(FactorsOf(term.text));
     if (terms.empty())
@@ -132,7 +132,10 @@ void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keep
             if (k >= first && k <= GetLastSymbol())
                 keyed.emplace_back(k, &factor);
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Stable, and without the temporary buffer of the library's stable sort: a term has few factors.
+        for (std::size_t a = 1; a < keyed.size(); ++a)
+            for (std::size_t b = a; b > 0 && keyed[b].first < keyed[b - 1].first; --b)
+                std::swap(keyed[b], keyed[b - 1]);
         for (const auto& [k, factor] : keyed)
             terms[j].Append(*factor);
         terms[j].Append(brackets[j]);
@@ -204,7 +207,7 @@ void SolverObj::FactorsToPowers(KLPStr& side)
     KLPStr out;
     for (const SignedTerm& term : TermsOf(side)) {
         out.Append(term.sign);
-        std::vector<KLPStr> factors = FactorsOf(term.text);
+        SolverTermList factors = FactorsOf(term.text);
         KLPStr rebuilt;
         for (std::size_t i = 0; i < factors.size() && error_ == 0; ++i) {
             int count = 1;

@@ -27,7 +27,7 @@
 
 // A list of terms or factor texts; entry 0 holds nothing, entries 1 to n hold one
 // item each. Term entries are a sign ('+' or '-') followed by factor texts.
-using SolverTermList = std::vector<KLPStr>;
+using SolverTermList = std::vector<KLPStr, rv::RecyclingAllocator<KLPStr>>;
 using SolverLabelSet = std::set<KLPStr, KLPStrLess>;
 
 class SolverObj : public SolverTools {
@@ -150,9 +150,10 @@ protected:
         int start = 0; // where the term (with its sign) begins in the side
         int end = 0;
     };
+    using SignedTerms = std::vector<SignedTerm, rv::RecyclingAllocator<SignedTerm>>;
     // The terms of a side and the factor texts of a term, read with the scanners.
-    std::vector<SignedTerm> TermsOf(const KLPStr& side);
-    std::vector<KLPStr> FactorsOf(const KLPStr& term);
+    SignedTerms TermsOf(const KLPStr& side);
+    SolverTermList FactorsOf(const KLPStr& term);
     // The factor text without its operator (and the sign behind it), and where it starts.
     static KLPStr FactorBody(const KLPStr& factor);
     static unsigned BodyStart(const KLPStr& factor);

@@ -24,6 +24,68 @@ KLPStr Concat(std::initializer_list<const wchar_t*> parts)
     return out;
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycleBlocks = false;
+#else
+constexpr bool kRecycleBlocks = true;
+#endif
+
+class BlockShelves {
+public:
+    static constexpr std::size_t kSizes = ListBlockCache::kLargest / ListBlockCache::kStep;
+    static constexpr unsigned kDepth = 32;
+
+    BlockShelves() = default;
+    BlockShelves(const BlockShelves&) = delete;
+    BlockShelves& operator=(const BlockShelves&) = delete;
+    ~BlockShelves()
+    {
+        gone_ = true;
+        for (std::size_t size = 0; size < kSizes; ++size)
+            while (count_[size] > 0)
+                ::operator delete(blocks_[size][--count_[size]]);
+    }
+
+    static BlockShelves* Get()
+    {
+        if (!kRecycleBlocks || gone_)
+            return nullptr;
+        thread_local BlockShelves shelves;
+        return &shelves;
+    }
+
+    void* Take(std::size_t shelf) { return count_[shelf] == 0 ? nullptr : blocks_[shelf][--count_[shelf]]; }
+    bool Keep(void* block, std::size_t shelf)
+    {
+        if (count_[shelf] >= kDepth)
+            return false;
+        blocks_[shelf][count_[shelf]++] = block;
+        return true;
+    }
+
+private:
+    // Lists that outlive the thread's shelves (other thread-locals) free their own blocks.
+    static inline thread_local bool gone_ = false;
+    void* blocks_[kSizes][kDepth] {};
+    unsigned count_[kSizes] {};
+};
+
+} // namespace
+
+void* ListBlockCache::Take(std::size_t rounded)
+{
+    BlockShelves* shelves = rounded == 0 ? nullptr : BlockShelves::Get();
+    return shelves == nullptr ? nullptr : shelves->Take(rounded / kStep - 1);
+}
+
+bool ListBlockCache::Keep(void* block, std::size_t rounded)
+{
+    BlockShelves* shelves = rounded == 0 ? nullptr : BlockShelves::Get();
+    return shelves != nullptr && shelves->Keep(block, rounded / kStep - 1);
+}
+
 } // namespace rv
 
 using namespace rv;
@@ -134,25 +196,27 @@ bool SolverTools::NextTerm(const KLPStr& side, int& pos, KLPStr& term, wchar_t& 
         pos = 0;
     if (pos >= length || error_ != 0)
         return false;
-    if (IsSign(side[static_cast<unsigned>(pos)]))
-        sign = side[static_cast<unsigned>(pos++)];
+    // Read in place: the terminator stands behind the last unit.
+    const wchar_t* text = side.GetData();
+    if (IsSign(text[pos]))
+        sign = text[pos++];
     const int start = pos;
     int depth = 0;
     bool bracket = false;
     while (pos < length) {
-        const wchar_t c = side[static_cast<unsigned>(pos)];
+        const wchar_t c = text[pos];
         if (depth == 0 && IsSign(c))
             break;
         if (c == L'(' || c == L')') {
             depth += c == L'(' ? 1 : -1;
             bracket = true;
         }
-        if (IsMulDiv(c) && IsSign(side[static_cast<unsigned>(pos + 1)]))
+        if (IsMulDiv(c) && IsSign(text[pos + 1]))
             pos += 2; // the sign belongs to the factor
         else
-            pos = ElementEnd(side, pos);
+            pos += IsAtomKind(c) && pos + 1 < length ? 2 : 1;
     }
-    term.Append(side.GetData() + start, static_cast<unsigned>(pos - start));
+    term.Append(text + start, static_cast<unsigned>(pos - start));
     if (depth != 0)
         error_ = kErrSolverParenthesis;
     return bracket;
@@ -166,27 +230,29 @@ void SolverTools::NextFactor(const KLPStr& term, KLPStr& factor, int& pos)
         pos = 0;
     if (pos >= length || error_ != 0)
         return;
+    // Read in place: the terminator stands behind the last unit.
+    const wchar_t* text = term.GetData();
     const int start = pos;
-    if (IsMulDiv(term[static_cast<unsigned>(pos)]))
+    if (IsMulDiv(text[pos]))
         ++pos;
     else
         factor.Append(L"*", 1);
     // One sign after the operator (or at the very start) belongs to the factor;
     // stepping over it also makes sure every call moves on.
-    if (IsSign(term[static_cast<unsigned>(pos)]))
+    if (IsSign(text[pos]))
         ++pos;
     int depth = 0;
     while (pos < length) {
-        const wchar_t c = term[static_cast<unsigned>(pos)];
+        const wchar_t c = text[pos];
         if (depth == 0 && (IsSign(c) || IsMulDiv(c)))
             break;
         if (c == L'(')
             ++depth;
         else if (c == L')')
             --depth;
-        pos = ElementEnd(term, pos);
+        pos += IsAtomKind(c) && pos + 1 < length ? 2 : 1;
     }
-    factor.Append(term.GetData() + start, static_cast<unsigned>(pos - start));
+    factor.Append(text + start, static_cast<unsigned>(pos - start));
     if (pos >= length && depth != 0)
         error_ = kErrSolverParenthesis;
 }

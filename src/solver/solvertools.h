@@ -14,8 +14,10 @@
 // Each scanner does nothing while the error code is set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +80,50 @@ inline KLPStr SubText(const KLPStr& s, int from) { return SubText(s, from, stati
 
 // Concatenation, for building texts in one expression.
 KLPStr Concat(std::initializer_list<const wchar_t*> parts);
+
+// The rules split sides into lists of terms and factors by the ten thousand, nearly all of them
+// short; each thread keeps freed list blocks of the common sizes for the next list, which the
+// C library's own per-size caches are too shallow for. Builds with the address sanitizer leave
+// this out, so that it still sees every use of a freed block.
+class ListBlockCache {
+public:
+    // Blocks are kept by size in steps of kStep bytes, up to kLargest.
+    static constexpr std::size_t kStep = 32;
+    static constexpr std::size_t kLargest = 1024;
+    static std::size_t Rounded(std::size_t bytes) { return (bytes + kStep - 1) / kStep * kStep; }
+    // A block of the rounded size, or null when none is kept.
+    static void* Take(std::size_t rounded);
+    // False when the block is the caller's to free.
+    static bool Keep(void* block, std::size_t rounded);
+};
+
+template <typename T> class RecyclingAllocator {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks come from the plain operator new");
+
+public:
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <typename U> RecyclingAllocator(const RecyclingAllocator<U>&) noexcept { } // NOLINT: rebinding
+    T* allocate(std::size_t n)
+    {
+        if (n > ListBlockCache::kLargest / sizeof(T))
+            return std::allocator<T>().allocate(n);
+        const std::size_t rounded = ListBlockCache::Rounded(n * sizeof(T));
+        if (void* block = ListBlockCache::Take(rounded))
+            return static_cast<T*>(block);
+        return static_cast<T*>(::operator new(rounded));
+    }
+    void deallocate(T* block, std::size_t n) noexcept
+    {
+        if (n > ListBlockCache::kLargest / sizeof(T)) {
+            std::allocator<T>().deallocate(block, n);
+            return;
+        }
+        if (!ListBlockCache::Keep(block, ListBlockCache::Rounded(n * sizeof(T))))
+            ::operator delete(block);
+    }
+    friend bool operator==(const RecyclingAllocator&, const RecyclingAllocator&) { return true; }
+};
 
 } // namespace rv
 

@@ -459,5 +459,26 @@ TEST(SolverObjects, ConstructorTakesTheOptions)
     EXPECT_FALSE(solver.IsKeepTogetherLabel(L"[a]"));
 }
 
+// Lists of every size from empty to beyond the kept block sizes, built, copied and dropped in
+// turns, so that kept blocks come back for lists of other lengths: each keeps its own texts.
+TEST(RecyclingAllocatorTest, ListsOfEverySizeKeepTheirTexts)
+{
+    for (int round = 0; round < 3; ++round) {
+        std::vector<SolverTermList> alive;
+        for (std::size_t n = 0; n <= 2 * ListBlockCache::kLargest / sizeof(KLPStr); ++n) {
+            SolverTermList list;
+            for (std::size_t i = 0; i < n; ++i)
+                list.emplace_back(std::to_wstring(i * 7 + n + round).c_str());
+            if (n % 3 == 0)
+                alive.push_back(list);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(std::wstring(list[i].GetData()), std::to_wstring(i * 7 + n + round));
+        }
+        for (const SolverTermList& list : alive)
+            for (std::size_t i = 0; i < list.size(); ++i)
+                ASSERT_EQ(std::wstring(list[i].GetData()), std::to_wstring(i * 7 + list.size() + round));
+    }
+}
+
 } // namespace
 } // namespace rv
