@@ -84,7 +84,14 @@ void Base64Decode(const unsigned char* text, unsigned n, std::string& out)
         return;
     const std::size_t start = out.size();
     out.resize(start + std::size_t(n) / 4 * 3 + 3);
-    char* p = out.data() + start;
+    out.resize(start + Base64DecodeTo(text, n, out.data() + start));
+}
+
+std::size_t Base64DecodeTo(const unsigned char* text, unsigned n, char* out)
+{
+    if (text == nullptr || n == 0)
+        return 0;
+    char* p = out;
     unsigned i = 0;
     // Whole groups; the first with padding, and a short final one, are taken
     // apart below.
@@ -121,7 +128,7 @@ void Base64Decode(const unsigned char* text, unsigned n, std::string& out)
                 *p++ = Byte((v2 * 64) | Value(text[i + 3]));
         }
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    return static_cast<std::size_t>(p - out);
 }
 
 } // namespace rv

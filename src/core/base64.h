@@ -2,6 +2,7 @@
 // worksheets store inside XML text. Both functions append to `out`.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace rv {
@@ -15,5 +16,8 @@ void Base64Encode(const char* data, unsigned n, std::string& out);
 // decodes like padded text; a final group of a single character carries no
 // whole byte and adds nothing.
 void Base64Decode(const unsigned char* text, unsigned n, std::string& out);
+// The same into `out`, which has room for n / 4 * 3 + 3 bytes; returns the
+// number of bytes written.
+std::size_t Base64DecodeTo(const unsigned char* text, unsigned n, char* out);
 
 } // namespace rv

@@ -1,5 +1,8 @@
 #include "document/diagramxml.h"
 
+#include <bit>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -295,6 +298,35 @@ void StoreYValues(GraphDataObj& g, const std::string& bytes)
         y[i].re = LoadDoubleLE(in + i * kYBytes);
         y[i].im = LoadDoubleLE(in + i * kYBytes + 8);
     }
+}
+
+// The Base64 blocks decode straight into the point arrays where their bytes are the arrays' own:
+// little-endian doubles, a Y value its real and then its imaginary part.
+constexpr bool kPointsAsStored = std::endian::native == std::endian::little && sizeof(double) == kXBytes
+    && sizeof(Cpx) == kYBytes && offsetof(Cpx, im) == sizeof(double);
+
+void DecodeXValues(GraphDataObj& g, ChunkList& chunks)
+{
+    const std::size_t room = Base64ChunksRoom(chunks) / kXBytes + 1;
+    if (!kPointsAsStored || room > static_cast<std::size_t>(INT_MAX)) {
+        StoreXValues(g, DecodeBase64Chunks(chunks));
+        return;
+    }
+    g.SetCount(static_cast<int>(room));
+    const std::size_t bytes = DecodeBase64ChunksTo(chunks, reinterpret_cast<char*>(g.XData()));
+    g.SetCount(static_cast<int>(bytes / kXBytes));
+}
+
+void DecodeYValues(GraphDataObj& g, ChunkList& chunks)
+{
+    const std::size_t room = Base64ChunksRoom(chunks) / kYBytes + 1;
+    if (!kPointsAsStored || room > static_cast<std::size_t>(INT_MAX)) {
+        StoreYValues(g, DecodeBase64Chunks(chunks));
+        return;
+    }
+    g.SetCount(static_cast<int>(room));
+    const std::size_t bytes = DecodeBase64ChunksTo(chunks, reinterpret_cast<char*>(g.YData()));
+    g.SetCount(static_cast<int>(bytes / kYBytes));
 }
 
 void ReadLabelsElement(LabelArrObj& labels, const XmlNodeObj& element, WorksheetReadContext* context)
@@ -603,10 +635,10 @@ bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element)
                 g.SetName(ReadTextValue(*c).GetData());
         } else if (HasName(*c, name::XValuesBase64)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
-                StoreXValues(g, DecodeBase64Chunks(*chunks));
+                DecodeXValues(g, *chunks);
         } else if (HasName(*c, name::YValuesBase64)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
-                StoreYValues(g, DecodeBase64Chunks(*chunks));
+                DecodeYValues(g, *chunks);
         } else if (HasName(*c, name::XValues)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
                 StoreXValues(g, DecodeHexChunks(*chunks));

@@ -382,38 +382,53 @@ void ReadFontElement(const XmlNodeObj& node, FontRec& font)
 
 std::unique_ptr<ChunkList> TakeChunks(XmlNodeObj& node) { return node.TakeChildStringList(); }
 
-std::string DecodeBase64Chunks(ChunkList& chunks)
+std::size_t Base64ChunksRoom(ChunkList& chunks)
 {
-    std::uint64_t total = 0;
+    std::size_t total = 0;
     if (chunks.MoveFirst()) {
         do
             total += chunks.GetCurrent()->GetLength();
         while (chunks.MoveNext());
     }
-    std::string out;
-    out.reserve(static_cast<std::size_t>(total / 4 * 3 + 3));
+    return total / 4 * 3 + 3;
+}
+
+std::string DecodeBase64Chunks(ChunkList& chunks)
+{
+    std::string out(Base64ChunksRoom(chunks), '\0');
+    out.resize(DecodeBase64ChunksTo(chunks, out.data()));
+    return out;
+}
+
+std::size_t DecodeBase64ChunksTo(ChunkList& chunks, char* out)
+{
+    char* p = out;
     // A group of four split between pieces is completed from the next one.
-    std::string carry;
+    unsigned char carry[4];
+    unsigned carried = 0;
     while (chunks.MoveFirst()) {
         const CharString& piece = *chunks.GetCurrent();
-        std::string_view rest(piece.GetData(), piece.GetLength());
-        if (!carry.empty()) {
-            const std::size_t borrow = std::min<std::size_t>(4 - carry.size(), rest.size());
-            carry.append(rest.substr(0, borrow));
-            rest.remove_prefix(borrow);
-            if (carry.size() == 4) {
-                Base64Decode(reinterpret_cast<const unsigned char*>(carry.data()), 4, out);
-                carry.clear();
+        const auto* rest = reinterpret_cast<const unsigned char*>(piece.GetData());
+        std::size_t left = piece.GetLength();
+        if (carried != 0) {
+            while (carried < 4 && left != 0) {
+                carry[carried++] = *rest++;
+                --left;
+            }
+            if (carried == 4) {
+                p += Base64DecodeTo(carry, 4, p);
+                carried = 0;
             }
         }
-        const std::size_t whole = rest.size() / 4 * 4;
-        Base64Decode(reinterpret_cast<const unsigned char*>(rest.data()), static_cast<unsigned>(whole), out);
-        carry.append(rest.substr(whole));
+        const std::size_t whole = left / 4 * 4;
+        p += Base64DecodeTo(rest, static_cast<unsigned>(whole), p);
+        for (std::size_t i = whole; i < left; ++i)
+            carry[carried++] = rest[i];
         chunks.DeleteCurrent();
     }
-    if (!carry.empty())
-        Base64Decode(reinterpret_cast<const unsigned char*>(carry.data()), static_cast<unsigned>(carry.size()), out);
-    return out;
+    if (carried != 0)
+        p += Base64DecodeTo(carry, carried, p);
+    return static_cast<std::size_t>(p - out);
 }
 
 std::string DecodeHexChunks(ChunkList& chunks)

@@ -138,6 +138,10 @@ std::unique_ptr<ChunkList> TakeChunks(XmlNodeObj& node);
 // Decodes Base64 piece by piece; each piece is freed once decoded. A group of
 // four characters may be split between pieces.
 std::string DecodeBase64Chunks(ChunkList& chunks);
+// The same into `out`, which has room for Base64ChunksRoom(chunks) bytes;
+// returns the number of bytes written.
+std::size_t DecodeBase64ChunksTo(ChunkList& chunks, char* out);
+std::size_t Base64ChunksRoom(ChunkList& chunks);
 // The older form: two hexadecimal digits ('0'-'9', 'A'-'F') per byte, high
 // digit first. An odd last digit is dropped.
 std::string DecodeHexChunks(ChunkList& chunks);

@@ -1,9 +1,11 @@
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/base64.h"
 #include "core/bytecodec.h"
 #include "diagram/diagdata.h"
 #include "document/diagramxml.h"
@@ -317,6 +319,46 @@ TEST(DiagramXml, StatedPointCountsNeverSizeTheArrays)
         GraphDataObj g;
         ReadGraphXml(g, *graph);
         EXPECT_LE(g.GetCount(), 1);
+    }
+}
+
+// The point blocks decode straight into the arrays, whatever pieces the parser cut them into.
+TEST(DiagramXml, PointsSplitBetweenPiecesReadIntoTheArrays)
+{
+    const std::vector<double> xs { 0.5, -1.25, 1e300, 3.0, -0.0 };
+    const std::vector<double> ys { 1.0, 2.0, -3.5, 4.25, 5e-300, 6.0, 7.0, -8.0, 9.5, 10.0 };
+    const auto encoded = [](const std::vector<double>& values) {
+        std::vector<std::uint8_t> bytes;
+        BufferWriter out(bytes);
+        for (double v : values)
+            out.WriteDouble(v);
+        std::string text;
+        Base64Encode(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()), text);
+        return text;
+    };
+    const auto pieces = [](const std::string& text, std::size_t cut) {
+        auto chunks = std::make_unique<ChunkList>();
+        for (std::size_t at = 0; at < text.size(); at += cut) {
+            chunks->Append();
+            const std::string piece = text.substr(at, cut);
+            chunks->GetCurrent()->Append(piece.data(), static_cast<unsigned>(piece.size()));
+        }
+        return chunks;
+    };
+    for (std::size_t cut : { 1u, 3u, 5u, 7u, 1000u }) {
+        SCOPED_TRACE(cut);
+        auto graph = Element(L"Graph1");
+        WriteCDataElement(graph.get(), L"XValuesBase64", pieces(encoded(xs), cut));
+        WriteCDataElement(graph.get(), L"YValuesBase64", pieces(encoded(ys), cut));
+        GraphDataObj g;
+        ReadGraphXml(g, *graph);
+        ASSERT_EQ(g.GetCount(), 5);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(g.GetX(i), xs[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(g.GetY(i).re, ys[static_cast<std::size_t>(2 * i)]);
+            EXPECT_EQ(g.GetY(i).im, ys[static_cast<std::size_t>(2 * i + 1)]);
+        }
+        EXPECT_TRUE(std::signbit(g.GetX(4)));
     }
 }
 
