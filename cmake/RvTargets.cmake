@@ -27,6 +27,13 @@ endif()
 # the time.
 set(RV_TEST_OPTIMISATION -O1)
 
+# Test programs compile a few test files as one translation unit: most of a test file's compile
+# time is the test framework's templates and the toolkit's headers, which a batch then parses and
+# instantiates once. On for every build, so that two test files that clash (the same name in their
+# anonymous namespaces, a macro left defined) fail where they are written, not only in CI.
+option(RV_UNITY_TESTS "Compile the test files of a test program in batches" ON)
+set(RV_UNITY_TEST_BATCH 8 CACHE STRING "Test files compiled together in one batch")
+
 set(RV_PCH_STD
   <algorithm> <cmath> <cstdint> <cstring> <cwchar> <functional> <limits> <map> <memory> <sstream> <string>
   <utility> <vector>)
@@ -73,6 +80,9 @@ function(rv_finish_targets)
       _rv_collect_deps(${target} deps)
       if("GTest::gtest" IN_LIST deps)
         target_compile_options(${target} PRIVATE ${RV_TEST_OPTIMISATION})
+        if(RV_UNITY_TESTS)
+          set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RV_UNITY_TEST_BATCH})
+        endif()
       endif()
     endif()
   endforeach()

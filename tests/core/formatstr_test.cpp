@@ -2,12 +2,13 @@
 #include <string>
 
 #include "core/formatstr.h"
+#include "support/klpstrtext.h"
 
 namespace rv {
 
 namespace {
 
-std::wstring Text(const KLPStr& s) { return s.GetData(); }
+using test::W;
 
 FormatStrObj Line(const std::wstring& raw) { return FormatStrObj(KLPStr(raw.c_str())); }
 
@@ -38,7 +39,7 @@ TEST_F(BoldB, PlainTextAndStyleInEffect)
 {
     KLPStr plain(L"old");
     EXPECT_EQ(line.GetPlainText(plain), 0x31);
-    EXPECT_EQ(Text(plain), L"ab");
+    EXPECT_EQ(W(plain), L"ab");
 
     FormatStrObj head = line;
     head.TruncateKeepCodes(1);
@@ -51,38 +52,38 @@ TEST_F(BoldB, PlainTextAndStyleInEffect)
 TEST_F(BoldB, InsertFollowsTheCodesAndTakesTheirStyle)
 {
     line.Insert(1, L'x');
-    EXPECT_EQ(Text(line), L"a\x0c\x31xb");
+    EXPECT_EQ(W(line), L"a\x0c\x31xb");
     line.Insert(3, L"yz");
-    EXPECT_EQ(Text(line), L"a\x0c\x31xbyz");
+    EXPECT_EQ(W(line), L"a\x0c\x31xbyz");
 }
 
 TEST_F(BoldB, TruncateDropsOrKeepsTheCodesAtTheCut)
 {
     FormatStrObj copy = line;
     copy.Truncate(1);
-    EXPECT_EQ(Text(copy), L"a");
+    EXPECT_EQ(W(copy), L"a");
     line.TruncateKeepCodes(1);
-    EXPECT_EQ(Text(line), L"a\x0c\x31");
+    EXPECT_EQ(W(line), L"a\x0c\x31");
 }
 
 TEST_F(BoldB, DeleteTakesTheCodesBeforeAndBetweenButNotAfter)
 {
     FormatStrObj copy = line;
     copy.Delete(0, 1);
-    EXPECT_EQ(Text(copy),
+    EXPECT_EQ(W(copy),
         L"\x0c\x31"
         L"b");
     line.Delete(1, 1);
-    EXPECT_EQ(Text(line), L"a");
+    EXPECT_EQ(W(line), L"a");
 }
 
 TEST_F(BoldB, SetAtAndReplaceTailWorkAfterTheCodes)
 {
     FormatStrObj copy = line;
     copy.SetAt(1, L'X');
-    EXPECT_EQ(Text(copy), L"a\x0c\x31X");
+    EXPECT_EQ(W(copy), L"a\x0c\x31X");
     line.ReplaceTail(1, L"cd");
-    EXPECT_EQ(Text(line),
+    EXPECT_EQ(W(line),
         L"a\x0c\x31"
         L"cd");
 }
@@ -91,31 +92,31 @@ TEST(FormatStrObj, SetCodeWithFontHeightHasThreeUnits)
 {
     FormatStrObj line = Line(L"ab");
     line.SetCode(1, 0x71, 12);
-    EXPECT_EQ(Text(line), (std::wstring { L'a', 0x0c, 0x71, 12, L'b' }));
+    EXPECT_EQ(W(line), (std::wstring { L'a', 0x0c, 0x71, 12, L'b' }));
     EXPECT_EQ(line.GetVisibleLength(), 2u);
     KLPStr plain;
     EXPECT_EQ(line.GetPlainText(plain), 0x71 + 12 * 256);
-    EXPECT_EQ(Text(plain), L"ab");
+    EXPECT_EQ(W(plain), L"ab");
 }
 
 TEST(FormatStrObj, SetCodeLeavesASingleCode)
 {
     FormatStrObj line = Line(std::wstring { L'a', 0x0c, 0x31, 0x0c, 0x72, 20, L'b' });
     line.SetCode(1, 0x34, 0);
-    EXPECT_EQ(Text(line),
+    EXPECT_EQ(W(line),
         L"a\x0c\x34"
         L"b");
     line.SetCode(2, 0x30, 0);
-    EXPECT_EQ(Text(line),
+    EXPECT_EQ(W(line),
         L"a\x0c\x34"
         L"b\x0c\x30");
     // Codes after the last character stand at the visible length.
     line.SetCode(2, 0x32, 0);
-    EXPECT_EQ(Text(line),
+    EXPECT_EQ(W(line),
         L"a\x0c\x34"
         L"b\x0c\x32");
     EXPECT_EQ(line.RemoveCodes(2), 4u);
-    EXPECT_EQ(Text(line),
+    EXPECT_EQ(W(line),
         L"a\x0c\x34"
         L"b");
 }
@@ -126,7 +127,7 @@ TEST(FormatStrObj, SetCodeRefusesWhatCannotBeStored)
                              L"b");
     line.SetCode(1, 0x70, 0); // a font height of 0 would end the text
     line.SetCode(1, 0, 0);
-    EXPECT_EQ(Text(line),
+    EXPECT_EQ(W(line),
         L"a\x0c\x31"
         L"b");
 }
@@ -145,13 +146,13 @@ TEST(FormatStrObj, PageBreakCodeIsTwoUnits)
     EXPECT_STREQ(line.GetAt(0), L"xy");
     KLPStr plain;
     EXPECT_EQ(line.GetPlainText(plain), 0x50);
-    EXPECT_EQ(Text(plain), L"xy");
+    EXPECT_EQ(W(plain), L"xy");
 
     FormatStrObj set = Line(L"xy");
     set.SetCode(0, L'P', 12);
-    EXPECT_EQ(Text(set), L"\x0cPxy");
+    EXPECT_EQ(W(set), L"\x0cPxy");
     set.Delete(0, 1);
-    EXPECT_EQ(Text(set), L"y");
+    EXPECT_EQ(W(set), L"y");
 }
 
 // Codes that the terminator cuts short end at the terminator.
@@ -191,11 +192,11 @@ TEST(FormatStrObj, RawOperationsStayReachable)
     FormatStrObj line = Line(L"a\x0c\x31"
                              L"b");
     line.KLPStr::Insert(0, L'z');
-    EXPECT_EQ(Text(line),
+    EXPECT_EQ(W(line),
         L"za\x0c\x31"
         L"b");
     line.KLPStr::Truncate(2);
-    EXPECT_EQ(Text(line), L"za");
+    EXPECT_EQ(W(line), L"za");
 }
 
 } // namespace

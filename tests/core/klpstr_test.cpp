@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "core/klpstr.h"
+#include "support/klpstrtext.h"
 
 namespace rv {
 
 namespace {
 
-std::wstring Text(const KLPStr& s) { return s.GetData(); }
+using test::W;
 
 TEST(KLPStr, NewAndNullAreEmptyWithOneUnitBuffer)
 {
@@ -40,35 +41,35 @@ TEST(KLPStr, EmptyAndMovedFromStringsStayUsable)
     a.Delete(0, 1);
     a.Replace(L'x', L'y');
     a.Assign(b);
-    EXPECT_EQ(Text(a), L"");
+    EXPECT_EQ(W(a), L"");
     EXPECT_EQ(a.GetCapacity(), 0u);
     a.Append(L'q');
-    EXPECT_EQ(Text(a), L"q");
-    EXPECT_EQ(Text(b), L"");
+    EXPECT_EQ(W(a), L"q");
+    EXPECT_EQ(W(b), L"");
 
     KLPStr source(L"moved text");
     const wchar_t* buffer = source.GetData();
     KLPStr target(std::move(source));
-    EXPECT_EQ(Text(target), L"moved text");
+    EXPECT_EQ(W(target), L"moved text");
     EXPECT_EQ(target.GetData(), buffer);
-    EXPECT_EQ(Text(source), L""); // NOLINT: the moved-from state is what is tested
+    EXPECT_EQ(W(source), L""); // NOLINT: the moved-from state is what is tested
     EXPECT_EQ(source.GetLength(), 0u);
     source.Append(L"again");
-    EXPECT_EQ(Text(source), L"again");
+    EXPECT_EQ(W(source), L"again");
 
     KLPStr assigned(L"old");
     assigned = std::move(target);
-    EXPECT_EQ(Text(assigned), L"moved text");
-    EXPECT_EQ(Text(target), L""); // NOLINT
+    EXPECT_EQ(W(assigned), L"moved text");
+    EXPECT_EQ(W(target), L""); // NOLINT
     assigned = std::move(assigned);
-    EXPECT_EQ(Text(assigned), L"moved text");
+    EXPECT_EQ(W(assigned), L"moved text");
 
     // A vector that grows moves its strings; their texts stay.
     std::vector<KLPStr> list;
     for (int i = 0; i < 100; ++i)
         list.emplace_back(std::to_wstring(i).c_str());
     for (int i = 0; i < 100; ++i)
-        EXPECT_EQ(Text(list[static_cast<std::size_t>(i)]), std::to_wstring(i));
+        EXPECT_EQ(W(list[static_cast<std::size_t>(i)]), std::to_wstring(i));
 
     CharString bytes;
     bytes.Append("abc");
@@ -100,27 +101,27 @@ TEST(KLPStr, AssignShrinksAnOversizedBuffer)
     EXPECT_EQ(s.GetCapacity(), 400u);
     s.Assign(L"z");
     EXPECT_EQ(s.GetCapacity(), 101u);
-    EXPECT_EQ(Text(s), L"z");
+    EXPECT_EQ(W(s), L"z");
 }
 
 TEST(KLPStr, AppendCountIsAnUpperBoundButSizesTheBuffer)
 {
     KLPStr a;
     a.Append(L"abcdef", 2);
-    EXPECT_EQ(Text(a), L"ab");
+    EXPECT_EQ(W(a), L"ab");
     a.Append(L"c\0d", 3); // into the room it has, up to the zero
-    EXPECT_EQ(Text(a), L"abc");
+    EXPECT_EQ(W(a), L"abc");
     EXPECT_EQ(a.GetCapacity(), 102u);
 
     KLPStr b;
     b.Append(L"ab", 10);
-    EXPECT_EQ(Text(b), L"ab");
+    EXPECT_EQ(W(b), L"ab");
     EXPECT_EQ(b.GetCapacity(), 110u);
 
     // A count that would wrap the size is bounded by the source instead.
     KLPStr c(L"x");
     EXPECT_TRUE(c.Append(L"yz", UINT_MAX));
-    EXPECT_EQ(Text(c), L"xyz");
+    EXPECT_EQ(W(c), L"xyz");
 }
 
 TEST(KLPStr, NullSourcesAddNothing)
@@ -128,9 +129,9 @@ TEST(KLPStr, NullSourcesAddNothing)
     KLPStr s(L"abc");
     EXPECT_FALSE(s.Append(static_cast<const wchar_t*>(nullptr)));
     EXPECT_FALSE(s.Insert(1, static_cast<const wchar_t*>(nullptr)));
-    EXPECT_EQ(Text(s), L"abc");
+    EXPECT_EQ(W(s), L"abc");
     EXPECT_FALSE(s.Assign(static_cast<const wchar_t*>(nullptr)));
-    EXPECT_EQ(Text(s), L"");
+    EXPECT_EQ(W(s), L"");
     EXPECT_FALSE(s.Append(L'\0'));
 }
 
@@ -138,15 +139,15 @@ TEST(KLPStr, AppendFromOwnBuffer)
 {
     KLPStr s(L"abc");
     s.Append(s.GetData());
-    EXPECT_EQ(Text(s), L"abcabc");
+    EXPECT_EQ(W(s), L"abcabc");
     // A count beyond the text's end reads up to the terminator as it stood before the append.
     s.Append(s.GetData() + 5, 3);
-    EXPECT_EQ(Text(s), L"abcabcc");
+    EXPECT_EQ(W(s), L"abcabcc");
     KLPStr big(std::wstring(150, L'q').c_str());
     big.Append(&big[100]); // forces a reallocation while reading the tail
     EXPECT_EQ(big.GetLength(), 200u);
     big.ReplaceTail(1, &big[190]);
-    EXPECT_EQ(Text(big), L"q" + std::wstring(10, L'q'));
+    EXPECT_EQ(W(big), L"q" + std::wstring(10, L'q'));
 }
 
 TEST(KLPStr, InsertDeleteTruncate)
@@ -173,7 +174,7 @@ TEST(KLPStr, InsertDeleteTruncate)
     for (const Case& c : cases) {
         KLPStr s(L"abc");
         c.op(s);
-        EXPECT_EQ(Text(s), c.expected) << c.what;
+        EXPECT_EQ(W(s), c.expected) << c.what;
         EXPECT_EQ(s.GetLength(), c.expected.size()) << c.what;
     }
 }
@@ -182,40 +183,40 @@ TEST(KLPStr, SetAtIgnoresZeroAndPositionsBeyondTheText)
 {
     KLPStr s(L"abc");
     EXPECT_FALSE(s.SetAt(1, L'\0'));
-    EXPECT_EQ(Text(s), L"abc");
+    EXPECT_EQ(W(s), L"abc");
     EXPECT_TRUE(s.SetAt(9, L'x'));
-    EXPECT_EQ(Text(s), L"abc");
+    EXPECT_EQ(W(s), L"abc");
     EXPECT_TRUE(s.SetAt(1, L'x'));
-    EXPECT_EQ(Text(s), L"axc");
+    EXPECT_EQ(W(s), L"axc");
 }
 
 TEST(KLPStr, Replace)
 {
     KLPStr a(L"1,5,7");
     a.Replace(L",", L'.');
-    EXPECT_EQ(Text(a), L"1.5.7");
+    EXPECT_EQ(W(a), L"1.5.7");
 
     KLPStr b(L"axbx");
     b.Replace(L'x', L"yy");
-    EXPECT_EQ(Text(b), L"ayybyy");
+    EXPECT_EQ(W(b), L"ayybyy");
 
     KLPStr c(L"abc");
     c.Replace(L"", L'.');
-    EXPECT_EQ(Text(c), L"abc");
+    EXPECT_EQ(W(c), L"abc");
 
     // The inserted character is not searched again, what follows it is.
     KLPStr d(L"aaaa");
     d.Replace(L"aa", L'a');
-    EXPECT_EQ(Text(d), L"aa");
+    EXPECT_EQ(W(d), L"aa");
 
     // The inserted text is not searched again.
     KLPStr e(L"xx");
     e.Replace(L'x', L"xx");
-    EXPECT_EQ(Text(e), L"xxxx");
+    EXPECT_EQ(W(e), L"xxxx");
 
     KLPStr f(L"a.b");
     f.Replace(L'.', L',');
-    EXPECT_EQ(Text(f), L"a,b");
+    EXPECT_EQ(W(f), L"a,b");
 }
 
 TEST(KLPStr, LineCountAndLines)
@@ -232,11 +233,11 @@ TEST(KLPStr, LineCountAndLines)
     KLPStr text(L"a\r\nb");
     KLPStr out(L"stale");
     EXPECT_TRUE(text.GetLine(out, 0));
-    EXPECT_EQ(Text(out), L"a");
+    EXPECT_EQ(W(out), L"a");
     EXPECT_TRUE(text.GetLine(out, 1));
-    EXPECT_EQ(Text(out), L"b");
+    EXPECT_EQ(W(out), L"b");
     EXPECT_FALSE(text.GetLine(out, 2));
-    EXPECT_EQ(Text(out), L"");
+    EXPECT_EQ(W(out), L"");
 
     // A final line end counts a line that GetLine does not find.
     KLPStr ended(L"a\r\n");
@@ -244,9 +245,9 @@ TEST(KLPStr, LineCountAndLines)
     EXPECT_FALSE(ended.GetLine(out, 1));
 
     EXPECT_TRUE(GetTextLine(L"a\n\nb", out, 1));
-    EXPECT_EQ(Text(out), L"");
+    EXPECT_EQ(W(out), L"");
     EXPECT_TRUE(GetTextLine(L"a\n\nb", out, 2));
-    EXPECT_EQ(Text(out), L"b");
+    EXPECT_EQ(W(out), L"b");
     EXPECT_FALSE(GetTextLine(L"abc", out, -1));
 }
 
@@ -262,16 +263,16 @@ TEST(KLPStr, NumbersAndStreamingOperators)
 {
     KLPStr s;
     s.AppendInt(-12);
-    EXPECT_EQ(Text(s), L"-12");
+    EXPECT_EQ(W(s), L"-12");
     s.Assign(L"");
     s.AppendUnsigned(2147483648u);
-    EXPECT_EQ(Text(s), L"2147483648");
+    EXPECT_EQ(W(s), L"2147483648");
     s.Assign(L"");
     s << L"n=" << 5 << L"," << 4294967295u << L"," << 7ul;
-    EXPECT_EQ(Text(s), L"n=5,4294967295,7");
+    EXPECT_EQ(W(s), L"n=5,4294967295,7");
     s += L"!";
     EXPECT_TRUE(s += KLPStr(L"?"));
-    EXPECT_EQ(Text(s), L"n=5,4294967295,7!?");
+    EXPECT_EQ(W(s), L"n=5,4294967295,7!?");
 }
 
 TEST(KLPStr, CopiesNeverShareBuffers)
@@ -281,20 +282,20 @@ TEST(KLPStr, CopiesNeverShareBuffers)
     KLPStr c;
     c = a;
     a.SetAt(0, L'z');
-    EXPECT_EQ(Text(b), L"abc");
-    EXPECT_EQ(Text(c), L"abc");
+    EXPECT_EQ(W(b), L"abc");
+    EXPECT_EQ(W(c), L"abc");
     EXPECT_NE(b.GetData(), a.GetData());
     c = c;
-    EXPECT_EQ(Text(c), L"abc");
+    EXPECT_EQ(W(c), L"abc");
 }
 
 TEST(KLPStrLess, OrdersByWideCharacterCode)
 {
     std::vector<KLPStr> v = { KLPStr(L"b"), KLPStr(L"B"), KLPStr(L"a") };
     std::sort(v.begin(), v.end(), KLPStrLess());
-    EXPECT_EQ(Text(v[0]), L"B");
-    EXPECT_EQ(Text(v[1]), L"a");
-    EXPECT_EQ(Text(v[2]), L"b");
+    EXPECT_EQ(W(v[0]), L"B");
+    EXPECT_EQ(W(v[1]), L"a");
+    EXPECT_EQ(W(v[2]), L"b");
 
     std::map<KLPStr, int, KLPStrLess> map;
     map[KLPStr(L"x")] = 1;
@@ -333,22 +334,22 @@ TEST(StringLists, StartStatesAndCurrentText)
     chain.Append();
     chain.SetCurrentText(L"second");
     EXPECT_TRUE(chain.SetCurrent(0));
-    EXPECT_EQ(Text(*chain.GetCurrent()), L"first");
+    EXPECT_EQ(W(*chain.GetCurrent()), L"first");
 
     KLStrObj copy(chain);
     EXPECT_EQ(copy.GetIndex(), 0);
     copy.SetCurrentText(L"changed");
-    EXPECT_EQ(Text(*chain.GetCurrent()), L"first");
+    EXPECT_EQ(W(*chain.GetCurrent()), L"first");
 
     KLStrListObj list;
     EXPECT_EQ(list.GetLastIndex(), -1);
     list.SetCurrentText(L"ignored on an empty list");
     list.Append();
-    EXPECT_EQ(Text(*list.GetCurrent()), L"");
+    EXPECT_EQ(W(*list.GetCurrent()), L"");
     list.SetCurrentText(L"x");
     KLStrListObj assigned;
     assigned = list;
-    EXPECT_EQ(Text(*assigned.GetCurrent()), L"x");
+    EXPECT_EQ(W(*assigned.GetCurrent()), L"x");
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "diagram/diagramdialogs.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/darstellungdlg.h"
+#include "dialogs/dialogcontrols.h"
 #include "dialogs/fourierdlg.h"
 #include "dialogs/solvedialogs_fixture.h"
 #include "document/diagramxml.h"
@@ -118,30 +119,6 @@ public:
     int modified = 0;
     int diagramModified = 0;
 };
-
-void Type(TRVHilfeDlg& dialog, const char* name, const wxString& text) { dialog.FindTextCtrl(name)->SetValue(text); }
-
-wxString Field(TRVHilfeDlg& dialog, const char* name) { return dialog.FindTextCtrl(name)->GetValue(); }
-
-void Choose(TRVHilfeDlg& dialog, const char* name, int item)
-{
-    wxChoice* choice = dialog.FindChoice(name);
-    choice->SetSelection(item);
-    wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
-    chosen.SetEventObject(choice);
-    chosen.SetInt(item);
-    choice->GetEventHandler()->ProcessEvent(chosen);
-}
-
-void Select(TRVHilfeDlg& dialog, const char* name)
-{
-    wxRadioButton* radio = dialog.FindRadioButton(name);
-    radio->SetValue(true);
-    wxCommandEvent click(wxEVT_RADIOBUTTON, radio->GetId());
-    click.SetEventObject(radio);
-    click.SetInt(1);
-    radio->GetEventHandler()->ProcessEvent(click);
-}
 
 // The names of the step's elements.
 std::set<std::wstring> Elements(const XmlNodeObj& step)

@@ -17,6 +17,7 @@
 
 #include "diagram/diagramdialogs.h"
 #include "dialogs/darstellungdlg.h"
+#include "dialogs/dialogcontrols.h"
 #include "dialogs/fourierdlg.h"
 #include "dialogs/solvedialogs_fixture.h"
 
@@ -63,54 +64,6 @@ protected:
     }
     void Exit(wxDialog*) override { }
 };
-
-// A control changed as the user changes it: the value, then the event the control sends.
-void Select(TRVHilfeDlg& dialog, const char* name)
-{
-    wxRadioButton* radio = dialog.FindRadioButton(name);
-    ASSERT_NE(radio, nullptr) << name;
-    radio->SetValue(true);
-    wxCommandEvent click(wxEVT_RADIOBUTTON, radio->GetId());
-    click.SetEventObject(radio);
-    click.SetInt(1);
-    radio->GetEventHandler()->ProcessEvent(click);
-}
-
-void Choose(TRVHilfeDlg& dialog, const char* name, int item)
-{
-    wxChoice* choice = dialog.FindChoice(name);
-    ASSERT_NE(choice, nullptr) << name;
-    choice->SetSelection(item);
-    wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
-    chosen.SetEventObject(choice);
-    chosen.SetInt(item);
-    choice->GetEventHandler()->ProcessEvent(chosen);
-}
-
-void Tick(TRVHilfeDlg& dialog, const char* name, bool value)
-{
-    wxCheckBox* box = dialog.FindCheckBox(name);
-    ASSERT_NE(box, nullptr) << name;
-    box->SetValue(value);
-    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
-    click.SetEventObject(box);
-    click.SetInt(value ? 1 : 0);
-    box->GetEventHandler()->ProcessEvent(click);
-}
-
-void Type(TRVHilfeDlg& dialog, const char* name, const wxString& text)
-{
-    wxTextCtrl* field = dialog.FindTextCtrl(name);
-    ASSERT_NE(field, nullptr) << name;
-    field->SetValue(text);
-}
-
-wxString Field(TRVHilfeDlg& dialog, const char* name) { return dialog.FindTextCtrl(name)->GetValue(); }
-
-bool Enabled(TRVHilfeDlg& dialog, const char* name)
-{
-    return dialog.FindWindow(wxXmlResource::GetXRCID(name))->IsEnabled();
-}
 
 // The number a field shows, read as the dialogs read it.
 double Number(TRVHilfeDlg& dialog, const char* name)

@@ -8,12 +8,11 @@
 
 #include "diagram/diagdata.h"
 #include "document/rvdaten.h"
+#include "support/klpstrtext.h"
 
 namespace rv::test {
 
 inline bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-inline std::wstring W(const KLPStr& s) { return s.GetData(); }
 
 // A diagram in which every stored value differs from the defaults.
 inline DiagDataObj MakeDiagram(int seed)

@@ -9,12 +9,13 @@
 
 #include "core/kett.h"
 #include "document/xmlvalues.h"
+#include "support/klpstrtext.h"
 #include "xml/xmltree.h"
 
 namespace rv {
 namespace {
 
-std::wstring W(const KLPStr& s) { return s.GetData(); }
+using test::W;
 
 TEST(WorksheetEscaping, AmpersandsAndControlCharactersBecomeReferences)
 {

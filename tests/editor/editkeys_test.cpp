@@ -3,13 +3,10 @@
 #include <vector>
 
 #include "editor/edittext.h"
+#include "edittext_helpers.h"
 
 namespace rv {
 namespace {
-
-std::wstring Text(EditTextObj& model) { return model.GetText().GetData(); }
-
-void Caret(EditTextObj& model, int column, int line) { model.selection.Collapse(TextPos { column, line }); }
 
 void TypeAll(EditTextObj& model, const wchar_t* text, bool insertMode = true)
 {

@@ -3,19 +3,16 @@
 #include <vector>
 
 #include "editor/edittext.h"
+#include "edittext_helpers.h"
 
 namespace rv {
 namespace {
-
-std::wstring Text(EditTextObj& model) { return model.GetText().GetData(); }
 
 void Select(EditTextObj& model, TextPos a, TextPos b)
 {
     model.selection.start = a;
     model.selection.end = b;
 }
-
-void Caret(EditTextObj& model, int column, int line) { Select(model, { column, line }, { column, line }); }
 
 // What the keyboard does for one key, through the model's own operations: typing over a
 // selection deletes it with an undo item first; overwrite mode takes the character under the

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <complex>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,6 @@ namespace rv {
 using namespace rv::test;
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 std::complex<double> Cube(std::complex<double> z) { return std::exp(std::log(z) / 3.0); }
 
@@ -82,7 +81,7 @@ std::vector<FormulaCase> OperatorCases()
         // variables and constants
         { L"SIN X", 0.5, Val(std::sin(0.5)), Val(std::sin(0.5)) },
         { L"sin(x)+F+t", 0.5, Val(std::sin(0.5) + 1.0), Val(std::sin(0.5) + 1.0) },
-        { L"W", 1, Val(2 * kPi), Val(2 * kPi) },
+        { L"W", 1, Val(2 * std::numbers::pi), Val(2 * std::numbers::pi) },
         { L"2*PI", 0, Val(6.283185307179586), Val(6.283185307179586) },
         { L"E", 0, Val(2.718281828459045), Val(2.718281828459045) },
         { L"J", 0, Val(0, 1), Err(kErrOverflow) },
@@ -92,7 +91,7 @@ std::vector<FormulaCase> OperatorCases()
         { L"SQRT(1/-4)", 0, Val(0, 0.5), Err(kErrParameterRange) },
         { L"SQRT(-2*-1*-2)", 0, Val(0, 2), Err(kErrParameterRange) },
         { L"SQRT(SIN(4))", 0, Val(0, std::sqrt(-std::sin(4.0))), Err(kErrParameterRange) },
-        { L"LN(-2)", 0, Val(std::log(2.0), kPi), Err(kErrParameterRange) },
+        { L"LN(-2)", 0, Val(std::log(2.0), std::numbers::pi), Err(kErrParameterRange) },
         { L"LN(0)", 0, Err(kErrSingularity), Err(kErrSingularity) },
         { L"EXP(1000)", 0, Err(kErrOverflow), Err(kErrOverflow) },
         { L"1/0", 0, Err(kErrDivisionByZero), Err(kErrDivisionByZero) },
@@ -145,7 +144,8 @@ TEST(Evaluator, FuzzFindTypedLiteralAtomsAreNoNumbers)
         { L"2^#" + one, 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
         { L"3+#" + one, 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
         { L"1+2+3+#" + std::wstring(1, wchar_t(2)), 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
-        { L"SIN 1.5 + 2.25*3 + PI", 0, Val(std::sin(1.5) + 6.75 + kPi), Val(std::sin(1.5) + 6.75 + kPi) },
+        { L"SIN 1.5 + 2.25*3 + PI", 0, Val(std::sin(1.5) + 6.75 + std::numbers::pi),
+            Val(std::sin(1.5) + 6.75 + std::numbers::pi) },
     };
     RunCases<ParserBaseObj<Cpx>>(cases, false);
     RunCases<ParserBaseObj<double>>(cases, true);

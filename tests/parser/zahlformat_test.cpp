@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 
 #include "core/textfunc.h"
@@ -71,8 +72,6 @@ struct ReadCase {
     bool blankBeforeSuffix = false;
 };
 
-constexpr double kPi = 3.141592653589793;
-
 const ReadCase kReadCases[] = {
     // plain numbers, signs and blanks
     { L"12.5", 12.5, 0, 4 },
@@ -101,7 +100,7 @@ const ReadCase kReadCases[] = {
     { L"10V", 10, 0, 3 },
     { L"2x", 2, 0, 2 },
     { L"2*x", 2, 0, 1 },
-    { L"90\u00b0", kPi / 2, 0, 3 },
+    { L"90\u00b0", std::numbers::pi / 2, 0, 3 },
     { L"5%", 0.05, 0, 2 },
     { L"3\u00b5", 3e-6, 0, 2 },
     { L"3u", 3e-6, 0, 2 },

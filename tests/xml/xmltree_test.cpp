@@ -9,6 +9,7 @@
 #include <vector>
 #include <wx/log.h>
 
+#include "support/klpstrtext.h"
 #include "support/support.h"
 #include "xml/xmltree.h"
 
@@ -51,7 +52,7 @@ protected:
     std::unique_ptr<rv::test::LogCapture> log_;
 };
 
-std::wstring W(const KLPStr& s) { return s.GetData(); }
+using rv::test::W;
 
 std::string Joined(const ChunkList& chunks)
 {
