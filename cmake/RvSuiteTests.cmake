@@ -3,7 +3,8 @@
 # program pays for starting the toolkit once per process (under AddressSanitizer a few seconds),
 # which one process per test paid over a thousand times.
 # Input: TEST_EXECUTABLE, TEST_WORKING_DIR, CTEST_FILE, TEST_LABELS, TEST_SERIAL, TEST_TIMEOUT,
-# TEST_SECONDS_PER_TEST, TEST_SEPARATE_SUITES.
+# TEST_SECONDS_PER_TEST, TEST_SEPARATE_SUITES, TEST_WRAPPER (a program the tests run through, or
+# empty).
 cmake_minimum_required(VERSION 3.25)
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -42,12 +43,16 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+set(command "\"${TEST_EXECUTABLE}\"")
+if(TEST_WRAPPER)
+  set(command "\"${TEST_WRAPPER}\" ${command}")
+endif()
 set(script "")
 foreach(name count IN ZIP_LISTS names counts)
   # A hang still ends the run, however many tests the suite holds.
   math(EXPR timeout "${TEST_TIMEOUT} + ${TEST_SECONDS_PER_TEST} * (${count} - 1)")
   string(APPEND script
-    "add_test([==[${name}]==] \"${TEST_EXECUTABLE}\" [==[--gtest_filter=${name}]==])\n"
+    "add_test([==[${name}]==] ${command} [==[--gtest_filter=${name}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY \"${TEST_WORKING_DIR}\""
     " LABELS \"${TEST_LABELS}\" RUN_SERIAL ${TEST_SERIAL} TIMEOUT ${timeout})\n")
 endforeach()

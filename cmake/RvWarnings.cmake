@@ -34,8 +34,9 @@ function(rv_add_test name)
   rv_register_tests(${name} ${label})
 endfunction()
 
-# Registers the tests of a GoogleTest executable with CTest, labelled LABEL; SERIAL ones run alone
-# (they need the keyboard focus or the pointer of the whole display):
+# Registers the tests of a GoogleTest executable with CTest, labelled LABEL; SERIAL ones need the
+# keyboard focus or the pointer of the whole display: with RV_TEST_PER_SUITE each of their suites
+# runs on a virtual X server of its own (tests/support/owndisplay.sh), otherwise they run alone:
 #   rv_register_tests(target LABEL [SERIAL])
 # With RV_TEST_PER_SUITE (./test.sh) each suite is one CTest test, its tests run in one process;
 # otherwise each test is one, so that `ctest -R Suite.Test` picks a single test. The suites named in
@@ -43,6 +44,7 @@ endfunction()
 # program just started.
 option(RV_TEST_PER_SUITE "Register one CTest test per GoogleTest suite instead of one per test" OFF)
 set(RV_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/RvSuiteTests.cmake)
+set(RV_OWN_DISPLAY_SCRIPT ${PROJECT_SOURCE_DIR}/tests/support/owndisplay.sh)
 function(rv_register_tests target label)
   cmake_parse_arguments(PARSE_ARGV 2 arg "SERIAL" "" "")
   if(arg_SERIAL)
@@ -54,12 +56,19 @@ function(rv_register_tests target label)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} RUN_SERIAL ${serial})
     return()
   endif()
+  # A suite that needs the whole display gets a virtual X server of its own instead of running
+  # alone, so it runs beside the others.
+  set(wrapper "")
+  if(serial)
+    set(wrapper ${RV_OWN_DISPLAY_SCRIPT})
+    set(serial FALSE)
+  endif()
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
   add_custom_command(TARGET ${target} POST_BUILD
     BYPRODUCTS ${base}.cmake
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
       -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${base}.cmake -D TEST_LABELS=${label}
-      -D TEST_SERIAL=${serial} -D TEST_TIMEOUT=300 -D TEST_SECONDS_PER_TEST=30
+      -D TEST_SERIAL=${serial} -D TEST_TIMEOUT=300 -D TEST_SECONDS_PER_TEST=30 -D "TEST_WRAPPER=${wrapper}"
       -D "TEST_SEPARATE_SUITES=$<JOIN:$<TARGET_PROPERTY:${target},RV_SEPARATE_SUITES>,,>" -P ${RV_SUITE_TESTS_SCRIPT}
     VERBATIM)
   file(WRITE ${base}_include.cmake
