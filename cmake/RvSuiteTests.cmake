@@ -51,9 +51,16 @@ set(script "")
 foreach(name count IN ZIP_LISTS names counts)
   # A hang still ends the run, however many tests the suite holds.
   math(EXPR timeout "${TEST_TIMEOUT} + ${TEST_SECONDS_PER_TEST} * (${count} - 1)")
+  # ctest starts the costlier tests first: the larger suites, window tests (about twenty times
+  # slower a test) before headless ones, so that none is left running alone at the end.
+  if(TEST_LABELS STREQUAL "gui")
+    math(EXPR cost "${count} * 20")
+  else()
+    set(cost ${count})
+  endif()
   string(APPEND script
     "add_test([==[${name}]==] ${command} [==[--gtest_filter=${name}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY \"${TEST_WORKING_DIR}\""
-    " LABELS \"${TEST_LABELS}\" RUN_SERIAL ${TEST_SERIAL} TIMEOUT ${timeout})\n")
+    " LABELS \"${TEST_LABELS}\" RUN_SERIAL ${TEST_SERIAL} TIMEOUT ${timeout} COST ${cost})\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
