@@ -98,7 +98,10 @@ function(_rv_precompile_headers targets)
   target_precompile_headers(rv_pch_wx_base PRIVATE ${RV_PCH_STD} ${RV_PCH_WX_BASE})
   _rv_pch_producer(rv_pch_wx_gui OFF rv_wx_gui)
   target_precompile_headers(rv_pch_wx_gui PRIVATE ${RV_PCH_STD} ${RV_PCH_WX_BASE} ${RV_PCH_WX_GUI})
-  if(RV_BUILD_TESTS)
+  # A batch of test files parses the headers once anyway; loading the test framework's header set
+  # (over 200 MB) costs a batch more system time than it saves (measured: 17.6 against 15.7 CPU
+  # seconds for a batch of eight window-test files), so batched tests go without.
+  if(RV_BUILD_TESTS AND NOT RV_UNITY_TESTS)
     _rv_pch_producer(rv_pch_test_base ON rv_wx_base GTest::gtest GTest::gmock)
     target_precompile_headers(rv_pch_test_base PRIVATE ${RV_PCH_STD} ${RV_PCH_WX_BASE} ${RV_PCH_TEST})
     _rv_pch_producer(rv_pch_test_gui ON rv_wx_gui GTest::gtest GTest::gmock)
@@ -136,7 +139,7 @@ function(_rv_precompile_headers targets)
     else()
       set(pch rv_pch_std)
     endif()
-    # The test headers exist only when the tests are built.
+    # The test headers exist only when the tests are built and not batched.
     if(NOT TARGET ${pch})
       continue()
     endif()
