@@ -1,6 +1,7 @@
 #include "parser/fraction.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace rv {
 
@@ -10,13 +11,24 @@ namespace {
 // longer the exact result of the arithmetic, so reducing it would be guesswork.
 constexpr double kExactWhole = 9007199254740992.0; // 2^53
 
-bool IsWhole(double v) { return std::isfinite(v) && std::fmod(v, 1.0) == 0.0; }
+bool IsWhole(double v) { return std::isfinite(v) && std::trunc(v) == v; }
 
-// Euclid on whole doubles; fmod is exact, so this is the exact divisor.
+// Euclid on whole doubles; fmod is exact, so this is the exact divisor. Where both fit the
+// integers a double holds exactly, the same steps run on integers.
 double GreatestCommonDivisor(double a, double b)
 {
     a = std::fabs(a);
     b = std::fabs(b);
+    if (a <= kExactWhole && b <= kExactWhole) {
+        auto x = static_cast<std::uint64_t>(a);
+        auto y = static_cast<std::uint64_t>(b);
+        while (y != 0) {
+            const std::uint64_t r = x % y;
+            x = y;
+            y = r;
+        }
+        return static_cast<double>(x);
+    }
     while (b != 0.0) {
         const double r = std::fmod(a, b);
         a = b;
@@ -59,7 +71,7 @@ FractionRec CrossCancelled(const FractionRec& a, double n, double d)
 
 void InitFraction(FractionRec& f) { f = FractionRec(); }
 
-bool FractionHasDenominator(const FractionRec& f) { return std::fmod(f.numerator, 1.0) == 0.0 && f.denominator != 1.0; }
+bool FractionHasDenominator(const FractionRec& f) { return IsWhole(f.numerator) && f.denominator != 1.0; }
 
 void ReduceFraction(FractionRec& f)
 {

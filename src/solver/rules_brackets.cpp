@@ -73,16 +73,16 @@ bool SolverObj::MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool&
     }
     std::reverse(pending.begin(), pending.end());
     KLPStr done;
-    auto push = [&](const KLPStr& text) {
-        pending.push_back(text);
+    auto push = [&](KLPStr&& text) {
         pendingLength += text.GetLength();
+        pending.push_back(std::move(text));
     };
     while (!pending.empty() && error_ == 0) {
         if (done.GetLength() + pendingLength > kMaxSideLength) {
             error_ = kErrSolverMemory;
             return true;
         }
-        const KLPStr signedTerm = pending.back();
+        const KLPStr signedTerm = std::move(pending.back());
         pending.pop_back();
         pendingLength -= signedTerm.GetLength();
         int pos = 0;
@@ -109,7 +109,7 @@ bool SolverObj::MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool&
             // 2*-(a+b): the bracket's sign moves into the term first.
             KLPStr moved;
             moved.Append(SignProduct(outer, last));
-            moved.Append(SubText(before, 0, beforeLength - 1));
+            AppendPart(moved, before, 0, beforeLength - 1);
             moved.Append(bracket);
             moved.Append(after);
             rewritten.push_back(moved);
@@ -156,7 +156,7 @@ bool SolverObj::MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool&
             continue;
         }
         for (std::size_t k = rewritten.size(); k-- > 0;)
-            push(rewritten[k]);
+            push(std::move(rewritten[k]));
     }
     if (error_ == 0)
         side = done;
@@ -218,7 +218,7 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
         // The entries stay as they are during the search: each is split into factors once.
         std::vector<SolverTermList> entryFactors(entries.size());
         for (std::size_t i = 1; i < entries.size(); ++i)
-            entryFactors[i] = FactorsOf(SubText(entries[i], 1));
+            FactorsInto(entries[i], entryFactors[i], 1);
         for (std::size_t i = 1; i < entries.size(); ++i) {
             for (const KLPStr& factor : entryFactors[i]) {
                 if (tried.count(&factor) > 0)
@@ -351,7 +351,7 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
         return;
     KLPStr out;
     for (std::size_t i = 1; i < entries.size(); ++i) {
-        KLPStr entry = entries[i];
+        KLPStr& entry = entries[i]; // the entries end here
         NormaliseTermStart(entry);
         out.Append(entry);
     }
@@ -396,7 +396,8 @@ int SolverObj::FindTermWithBracket(const KLPStr& expression, SolverTermList& ter
     SolverTermList wanted;
     SortFactors(expression, wanted, true);
     for (std::size_t i = 1; i < terms.size() && error_ == 0; ++i) {
-        const SolverTermList factors = FactorsOf(SubText(terms[i], 1));
+        SolverTermList factors;
+        FactorsInto(terms[i], factors, 1);
         for (std::size_t f = 0; f < factors.size(); ++f) {
             const KLPStr& factor = factors[f];
             if (factor[0] != L'*' || !IsBracketFactor(factor) || IsSign(factor[1]))

@@ -233,6 +233,7 @@ void SolverObj::IsolateLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool ex
     int power = 0;
     bool divisor = false;
     bool seen = false;
+    SolverTermList factors;
     for (int s = 0; s < 2; ++s) {
         const KLPStr& side = s == 0 ? left : right;
         for (const SignedTerm& term : TermsOf(side)) {
@@ -241,12 +242,16 @@ void SolverObj::IsolateLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool ex
                 sign = SignProduct(sign, L'-');
             KLPStr rest;
             int k = 0;
-            for (const KLPStr& factor : FactorsOf(term.text)) {
-                const KLPStr body = FactorBody(factor);
+            FactorsInto(term.text, factors);
+            for (const KLPStr& factor : factors) {
+                // The factor behind its operator and sign, read in place.
+                const unsigned bodyStart = BodyStart(factor);
+                const unsigned bodyLength = factor.GetLength() - bodyStart;
+                const wchar_t* body = factor.GetData() + bodyStart;
                 int found = 0;
-                if (body.GetLength() == 2 && body[1] == labelIndex && IsAtomKind(body[0])) {
+                if (bodyLength == 2 && body[1] == labelIndex && IsAtomKind(body[0])) {
                     found = 1;
-                } else if (body.GetLength() == 2 && body[0] == kAtomPower) {
+                } else if (bodyLength == 2 && body[0] == kAtomPower) {
                     const KLPStr& text = GetSymbol(body[1]);
                     const unsigned n = labelText.GetLength();
                     double exponent = 0.0;
@@ -282,7 +287,7 @@ void SolverObj::IsolateLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool ex
                 constants.Append(r);
             } else if (k == 1) {
                 linear.Append(SignProduct(r[0], L'-'));
-                linear.Append(SubText(r, 1));
+                AppendPart(linear, r, 1);
             } else if (power == 0 || power == k) {
                 square.Append(r);
                 power = k;

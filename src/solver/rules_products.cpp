@@ -45,8 +45,9 @@ void SolverObj::CombineFactors(KLPStr& side)
         return;
     KLPStr out;
     const KLPStr one = OneAtom();
+    SolverTermList f;
     for (const SignedTerm& term : TermsOf(side)) {
-        SolverTermList f = FactorsOf(term.text);
+        FactorsInto(term.text, f);
         bool drop = false;
         std::size_t i = 0;
         while (i < f.size() && !drop && error_ == 0) {
@@ -246,7 +247,7 @@ void SolverObj::MultiplyTerms(KLPStr& side, wchar_t op, const KLPStr& expression
                     out.Append(factor[0] == L'*' ? L'/' : L'*');
                 else
                     out.Append(factor[0]);
-                out.Append(SubText(factor, 1));
+                AppendPart(out, factor, 1);
             }
         }
     }
@@ -307,12 +308,14 @@ SolverTermList SolverObj::CommonFactors(const KLPStr& left, const KLPStr& right)
     if (rightTerms.empty() || left.GetLength() == 0)
         return result;
     SolverTermList candidates = FactorsOf(rightTerms[0].text);
+    SolverTermList factors;
     for (const KLPStr* side : { &left, &right }) {
         for (const SignedTerm& term : TermsOf(*side)) {
             if (candidates.empty())
                 break;
             SolverTermList kept;
-            for (const KLPStr& factor : FactorsOf(term.text)) {
+            FactorsInto(term.text, factors);
+            for (const KLPStr& factor : factors) {
                 for (std::size_t c = 0; c < candidates.size(); ++c) {
                     if (candidates[c] == factor) {
                         kept.push_back(candidates[c]);

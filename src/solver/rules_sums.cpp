@@ -29,14 +29,21 @@ SolverTermList SolverObj::FactorsOf(const KLPStr& term)
 {
     SolverTermList factors;
     factors.reserve(8);
-    const int length = static_cast<int>(term.GetLength());
-    int pos = 0;
-    while (pos < length && error_ == 0) {
-        KLPStr factor;
-        NextFactor(term, factor, pos);
-        factors.push_back(std::move(factor));
-    }
+    FactorsInto(term, factors);
     return factors;
+}
+
+void SolverObj::FactorsInto(const KLPStr& term, SolverTermList& factors, int from)
+{
+    const int length = static_cast<int>(term.GetLength());
+    int pos = from;
+    std::size_t count = 0;
+    while (pos < length && error_ == 0) {
+        if (count == factors.size())
+            factors.emplace_back();
+        NextFactor(term, factors[count++], pos);
+    }
+    factors.resize(count);
 }
 
 void SolverObj::NormaliseSigns(KLPStr& side)
@@ -45,16 +52,19 @@ void SolverObj::NormaliseSigns(KLPStr& side)
     if (error_ != 0)
         return;
     KLPStr out;
+    SolverTermList factors;
     for (const SignedTerm& term : TermsOf(side)) {
         wchar_t sign = term.sign;
         KLPStr rebuilt;
         bool first = true;
-        for (KLPStr factor : FactorsOf(term.text)) {
+        FactorsInto(term.text, factors);
+        for (KLPStr& factor : factors) {
             if (factor.GetLength() > 3 && IsSign(factor[1])) {
                 sign = SignProduct(sign, factor[1]);
-                factor = Concat({ SubText(factor, 0, 1).GetData(), SubText(factor, 2).GetData() });
+                factor.Delete(1, 1);
             }
-            rebuilt.Append(first && factor[0] == L'*' ? SubText(factor, 1) : factor);
+            const unsigned skip = first && factor[0] == L'*' ? 1 : 0;
+            rebuilt.Append(factor.GetData() + skip, factor.GetLength() - skip);
             first = false;
         }
         out.Append(sign);
@@ -80,7 +90,7 @@ void SolverObj::SumConstants(KLPStr& side)
         }
         if (error_ != 0)
             return;
-        out.Append(SubText(side, term.start, term.end));
+        AppendPart(out, side, term.start, term.end);
     }
     if (error_ != 0)
         return;
@@ -103,28 +113,27 @@ void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keep
         return;
     const int first = keepOnes ? 1 : 2;
     const SignedTerms sideTerms = TermsOf(side);
-    std::vector<SolverTermList> factors;
-    for (const SignedTerm& term : sideTerms)
-        factors.push_back(FactorsOf(term.text));
     if (terms.empty())
         terms.emplace_back();
-    SolverTermList brackets(sideTerms.size() + 1);
+    // Each entry is made from its own term alone: the factors of one term at a time.
+    SolverTermList factors;
+    KLPStr brackets;
+    std::vector<std::pair<int, const KLPStr*>> keyed;
     for (std::size_t j = 1; j <= sideTerms.size(); ++j) {
+        FactorsInto(sideTerms[j - 1].text, factors);
         if (terms.size() <= j) {
             terms.resize(j + 1);
             terms[j] = sideTerms[j - 1].sign == L'-' ? L"-" : L"+";
         }
-        for (const KLPStr& factor : factors[j - 1])
+        brackets.Truncate(0);
+        for (const KLPStr& factor : factors)
             if (IsBracketFactor(factor))
-                brackets[j].Append(factor);
-    }
-    // Atom factors by symbol index, in their order within a term where the index
-    // is the same; a factor that still carries a sign behind its operator is
-    // ordered by the atom behind the sign. Indices outside first..last are dropped.
-    std::vector<std::pair<int, const KLPStr*>> keyed;
-    for (std::size_t j = 1; j <= sideTerms.size(); ++j) {
+                brackets.Append(factor);
+        // Atom factors by symbol index, in their order within a term where the index
+        // is the same; a factor that still carries a sign behind its operator is
+        // ordered by the atom behind the sign. Indices outside first..last are dropped.
         keyed.clear();
-        for (const KLPStr& factor : factors[j - 1]) {
+        for (const KLPStr& factor : factors) {
             const unsigned body = BodyStart(factor);
             if (!IsAtomKind(factor[body]))
                 continue;
@@ -138,7 +147,7 @@ void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keep
                 std::swap(keyed[b], keyed[b - 1]);
         for (const auto& [k, factor] : keyed)
             terms[j].Append(*factor);
-        terms[j].Append(brackets[j]);
+        terms[j].Append(brackets);
     }
 }
 
@@ -187,7 +196,7 @@ void SolverObj::CombineLikeTerms(KLPStr& side)
     }
     KLPStr out;
     for (std::size_t a = 1; a < terms.size(); ++a) {
-        KLPStr entry = terms[a];
+        KLPStr& entry = terms[a]; // the list ends here
         if (entry.GetLength() > 1) {
             NormaliseTermStart(entry);
         } else {
@@ -205,9 +214,10 @@ void SolverObj::FactorsToPowers(KLPStr& side)
     if (error_ != 0)
         return;
     KLPStr out;
+    SolverTermList factors;
     for (const SignedTerm& term : TermsOf(side)) {
         out.Append(term.sign);
-        SolverTermList factors = FactorsOf(term.text);
+        FactorsInto(term.text, factors);
         KLPStr rebuilt;
         for (std::size_t i = 0; i < factors.size() && error_ == 0; ++i) {
             int count = 1;
@@ -222,7 +232,7 @@ void SolverObj::FactorsToPowers(KLPStr& side)
             KLPStr factor = factors[i];
             if (IsBracketFactor(factor)) {
                 // The bracket's own content is tidied the same way.
-                const int open = static_cast<int>(factor.GetLength() - FactorBody(factor).GetLength());
+                const int open = static_cast<int>(BodyStart(factor));
                 KLPStr content = SubText(factor, open + 1, static_cast<int>(factor.GetLength()) - 1);
                 FactorsToPowers(content);
                 factor = Concat({ SubText(factor, 0, open + 1).GetData(), content.GetData(), L")" });

@@ -1,5 +1,7 @@
 // Encoding infix sides into atom strings and decoding them back.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "parser/operand.h"
 #include "parser/scan.h"
@@ -147,12 +149,12 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
                     KLPStr rewritten = SubText(side, 0, start - 1);
                     if (sign == L'-') {
                         rewritten.Append(L"(-");
-                        rewritten.Append(SubText(side, start, baseEnd));
+                        AppendPart(rewritten, side, start, baseEnd);
                         rewritten.Append(L")");
                     } else {
-                        rewritten.Append(SubText(side, start, baseEnd));
+                        AppendPart(rewritten, side, start, baseEnd);
                     }
-                    rewritten.Append(SubText(side, baseEnd));
+                    AppendPart(rewritten, side, baseEnd);
                     side = rewritten;
                     start = i = start - 1;
                 }
@@ -200,10 +202,15 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
                 error_ = kErrSolverMemory;
                 break;
             }
-            KLPStr rewritten = SubText(side, 0, start);
+            // The operand's text gives way to its atom, in one new text.
+            const unsigned length = side.GetLength();
+            const unsigned head = std::min(static_cast<unsigned>(std::max(start, 0)), length);
+            const unsigned tail = std::min(static_cast<unsigned>(std::max(i, 0)), length);
+            KLPStr rewritten;
+            rewritten.Append(side.GetData(), head);
             AppendAtom(rewritten, kind == kOperandFunction ? kAtomCall : kind, index);
-            rewritten.Append(SubText(side, i));
-            side = rewritten;
+            rewritten.Append(side.GetData() + tail, length - tail);
+            side = std::move(rewritten);
             i = start + 2;
             continue;
         }

@@ -81,8 +81,6 @@ unsigned SolverObj::BodyStart(const KLPStr& factor)
     return from;
 }
 
-KLPStr SolverObj::FactorBody(const KLPStr& factor) { return SubText(factor, static_cast<int>(BodyStart(factor))); }
-
 bool SolverObj::IsBracketFactor(const KLPStr& factor) { return factor[BodyStart(factor)] == L'('; }
 
 void SolverObj::AppendCondition(const wchar_t* kind, const KLPStr& encodedFactor)

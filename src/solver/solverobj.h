@@ -154,8 +154,10 @@ protected:
     // The terms of a side and the factor texts of a term, read with the scanners.
     SignedTerms TermsOf(const KLPStr& side);
     SolverTermList FactorsOf(const KLPStr& term);
-    // The factor text without its operator (and the sign behind it), and where it starts.
-    static KLPStr FactorBody(const KLPStr& factor);
+    // The same into a list kept over the terms of a side (its strings keep their buffers), for the
+    // term that starts at from.
+    void FactorsInto(const KLPStr& term, SolverTermList& factors, int from = 0);
+    // Where the factor text starts behind its operator (and the sign behind that).
     static unsigned BodyStart(const KLPStr& factor);
     // A factor text whose body is a bracket.
     static bool IsBracketFactor(const KLPStr& factor);

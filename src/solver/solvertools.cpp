@@ -16,6 +16,15 @@ KLPStr SubText(const KLPStr& s, int from, int to)
     return out;
 }
 
+void AppendPart(KLPStr& target, const KLPStr& s, int from, int to)
+{
+    const int length = static_cast<int>(s.GetLength());
+    from = from < 0 ? 0 : (from > length ? length : from);
+    to = to < 0 ? 0 : (to > length ? length : to);
+    if (to > from)
+        target.Append(s.GetData() + from, static_cast<unsigned>(to - from));
+}
+
 KLPStr Concat(std::initializer_list<const wchar_t*> parts)
 {
     KLPStr out;
@@ -292,7 +301,7 @@ void SolverTools::NormaliseTermStart(KLPStr& term)
         }
         if (cut >= 0) {
             KLPStr moved = SubText(rest, cut);
-            moved.Append(SubText(rest, 0, cut));
+            AppendPart(moved, rest, 0, cut);
             rest = moved;
         } else {
             KLPStr withOne = OneAtom();
@@ -305,7 +314,7 @@ void SolverTools::NormaliseTermStart(KLPStr& term)
     KLPStr out;
     if (signLength == 1 && IsSign(rest[0])) {
         out.Append(SignProduct(term[0], rest[0]));
-        out.Append(SubText(rest, 1));
+        AppendPart(out, rest, 1);
     } else {
         out = SubText(term, 0, signLength);
         out.Append(rest);
@@ -319,7 +328,7 @@ void SolverTools::AppendSigned(KLPStr& target, wchar_t sign, const KLPStr& text)
 {
     if (IsSign(text[0])) {
         target.Append(SignProduct(sign, text[0]));
-        target.Append(SubText(text, 1));
+        AppendPart(target, text, 1);
     } else {
         target.Append(sign);
         target.Append(text);
@@ -463,7 +472,7 @@ void SolverTools::FactorListToTerm(KLPStr& target, const KLPStr& factorList)
         while (pos < length && IsMulDiv(factorList[static_cast<unsigned>(pos)]) && error_ == 0) {
             NextFactor(factorList, factor, pos);
             if (first && factor[0] == L'*') {
-                target.Append(SubText(factor, 1));
+                AppendPart(target, factor, 1);
             } else {
                 if (first)
                     target.Append(OneAtom());

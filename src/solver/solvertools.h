@@ -78,6 +78,13 @@ inline bool IsMulDiv(wchar_t c) { return c == L'*' || c == L'/'; }
 KLPStr SubText(const KLPStr& s, int from, int to);
 inline KLPStr SubText(const KLPStr& s, int from) { return SubText(s, from, static_cast<int>(s.GetLength())); }
 
+// Appends the characters from..to of s (clamped as SubText does) without a copy of them first.
+void AppendPart(KLPStr& target, const KLPStr& s, int from, int to);
+inline void AppendPart(KLPStr& target, const KLPStr& s, int from)
+{
+    AppendPart(target, s, from, static_cast<int>(s.GetLength()));
+}
+
 // Concatenation, for building texts in one expression.
 KLPStr Concat(std::initializer_list<const wchar_t*> parts);
 
