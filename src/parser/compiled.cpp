@@ -38,6 +38,24 @@ template <typename T> T PowerOf(const T& base, const T& exponent)
     }
 }
 
+// PowerOf with the exponent 2 (a real two): Pow's first step, the product, taken inline.
+inline double SquareOf(double base)
+{
+    const double square = base * base;
+    return Plain(square) ? square : Pow(base, 2.0);
+}
+
+template <typename T> T SquareOf(const T& base, const T& two)
+{
+    if constexpr (std::is_same_v<T, Cpx>) {
+        if (base.im != 0.0)
+            return Pow(Cpx(base.re, base.im), two);
+        return Cpx(SquareOf(base.re), 0.0);
+    } else {
+        return SquareOf(base);
+    }
+}
+
 // Where an expression ended: at the end of the text, behind its closing
 // bracket, or in front of the list separator (an argument that more follow).
 enum class End : unsigned char { Text, Bracket, Separator };
@@ -82,6 +100,8 @@ private:
     {
         return (Re(k) == 0.0 && std::signbit(Re(k))) || (Im(k) == 0.0 && std::signbit(Im(k)));
     }
+
+    static bool IsSquare(CompiledOp op) { return op == CompiledOp::Square || op == CompiledOp::SquareR; }
 
     static bool IsVariableLoad(CompiledOp op)
     {
@@ -187,9 +207,11 @@ private:
             }
             // The sum starts from 0: the first term is added to it (0 + -0
             // is +0) by an operation of its own.
-            if (!any)
-                Emit(negative ? CompiledOp::Negative : CompiledOp::Positive, 0, 0);
-            else if (negative)
+            // A real square is never -0, and then 0 + it is itself.
+            if (!any) {
+                if (negative || !std::is_same_v<T, double> || !IsSquare(program_.code.back().op))
+                    Emit(negative ? CompiledOp::Negative : CompiledOp::Positive, 0, 0);
+            } else if (negative)
                 EmitOperator(CompiledOp::Sub, CompiledOp::SubK, CompiledOp::SubR, CompiledOp::SubRK);
             else
                 EmitOperator(CompiledOp::Add, CompiledOp::AddK, CompiledOp::AddR, CompiledOp::AddRK);
@@ -259,8 +281,11 @@ private:
                 ++pos_;
                 const std::size_t right = program_.code.size();
                 Power();
-                EmitOperator(
+                CompiledInstruction<T>& in = EmitOperator(
                     CompiledOp::Pow, CompiledOp::PowK, CompiledOp::PowR, CompiledOp::PowRK, CompiledOp::PowL, right);
+                if ((in.op == CompiledOp::PowK || in.op == CompiledOp::PowRK) && Re(in.constant) == 2.0
+                    && Im(in.constant) == 0.0)
+                    in.op = in.op == CompiledOp::PowK ? CompiledOp::Square : CompiledOp::SquareR;
             } else if (c == L'|') {
                 while (text_[pos_] == L'|')
                     ++pos_;
@@ -500,6 +525,10 @@ inline bool TrapsUnmasked()
 #endif
 }
 
+// The list's current entry, looked up inline: the short way of an evaluation is a few dozen
+// instructions, and the call would be a tenth of them.
+[[gnu::always_inline, gnu::flatten]] inline CpxObj* CurrentOf(FunctionArrObj& list) { return list.GetCurrent(); }
+
 wchar_t FirstOf(const KLPStr& s) { return s.GetLength() > 0 ? s.GetData()[0] : 0; }
 
 } // namespace
@@ -520,6 +549,7 @@ template <typename T> bool ParserBaseObj<T>::HasCompiledProgram() const
 
 template <typename T> void ParserBaseObj<T>::CompileCurrent(const CpxObj& entry, int index)
 {
+    hot_ = HotRun(); // the programs may move or change
     if (index < 0)
         return;
     // Every entry's slot exists before any is compiled: the programs of the
@@ -586,14 +616,18 @@ template <typename T> void ParserBaseObj<T>::CompileTree(const CpxObj& entry, in
     functions->SetCurrent(current);
 }
 
-template <typename T>
-bool ParserBaseObj<T>::RunProgram(
-    const Program& program, const T (&registers)[3], CpxObj& self, int levelBase, int nestBase, T& out)
+namespace {
+
+// The run of a program's code; reference gives the value of a Ref instruction (false when the
+// run must be abandoned).
+template <typename T, typename Reference>
+[[gnu::always_inline]] inline bool RunCode(
+    const std::vector<CompiledInstruction<T>>& code, const T (&registers)[3], const Reference& reference, T& out)
 {
     // Left uninitialised: every slot is written before it is read, and
     // clearing a kilobyte at every run of a complex program costs more than
     // a short formula.
-    alignas(T) unsigned char storage[sizeof(T) * (Program::kMaxStack + 1)];
+    alignas(T) unsigned char storage[sizeof(T) * (CompiledProgram<T>::kMaxStack + 1)];
     T* sp = reinterpret_cast<T*>(storage); // one past the value below the top
     // The top as its parts, never a whole value whose address is taken: so
     // it stays in registers from one instruction to the next.
@@ -630,7 +664,7 @@ bool ParserBaseObj<T>::RunProgram(
 
     // Loads and signs cannot make a NaN of what is none (variables and
     // literals are never NaN): they go on without the test.
-    for (const CompiledInstruction<T>& in : program.code) {
+    for (const CompiledInstruction<T>& in : code) {
         switch (in.op) {
         case CompiledOp::Push:
             *sp++ = top.Get();
@@ -655,7 +689,7 @@ bool ParserBaseObj<T>::RunProgram(
         case CompiledOp::Ref: {
             *sp++ = top.Get();
             T referenced {};
-            if (!RunReference(in, registers, self, levelBase, nestBase, referenced))
+            if (!reference(in, referenced))
                 return false;
             top.Set(referenced);
             break;
@@ -712,6 +746,14 @@ bool ParserBaseObj<T>::RunProgram(
             RV_COMPILED_LOADS(Mul, Mul(left, right))
             RV_COMPILED_LOADS(Div, IsZero(right) ? throw Abandoned() : Div(left, right))
             RV_COMPILED_LOADS(Pow, PowerOf(left, right))
+        case CompiledOp::Square:
+            top.Set(SquareOf(top.Get(), in.constant));
+            break;
+        case CompiledOp::SquareR: {
+            *sp++ = top.Get();
+            top.Set(SquareOf(registers[in.reg], in.constant));
+            break;
+        }
         case CompiledOp::Binary: {
             const T left = *--sp;
             const T right = top.Get();
@@ -726,6 +768,20 @@ bool ParserBaseObj<T>::RunProgram(
 #undef RV_COMPILED_LOADS
     out = top.Get();
     return true;
+}
+
+} // namespace
+
+template <typename T>
+bool ParserBaseObj<T>::RunProgram(
+    const Program& program, const T (&registers)[3], CpxObj& self, int levelBase, int nestBase, T& out)
+{
+    return RunCode(
+        program.code, registers,
+        [&](const CompiledInstruction<T>& in, T& referenced) {
+            return RunReference(in, registers, self, levelBase, nestBase, referenced);
+        },
+        out);
 }
 
 template <typename T>
@@ -820,34 +876,85 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int in
     }
     // The state the pass leaves behind after the same evaluation (without references
     // nothing moved the cursor from the entry).
-    if (!program.hasReferences)
+    if (!program.hasReferences) {
         functions->StartValueGeneration();
-    x = xValue;
-    hi = hiValue;
-    y = yValueT;
-    cacheMode = mode;
-    bracketDepth = 0;
-    recursionDepth = 0;
-    nestDepth_ = 0;
-    inIntegral = false;
-    text = entry.term.GetData();
-    position = static_cast<int>(program.source.size()); // the text is the one compiled
-    value = computed;
-    if (program.readsVariables)
-        entry.flags |= CpxObj::kDependsOnVariables;
-    // What the pass stores; a compiled text has no bracket left open or
-    // anything left over, and its positions are those of a rewritten text.
-    const Cpx stored = ToCpx(computed);
-    result = stored;
-    entry.value = stored;
-    err.position = 0;
-    functions->MarkValueHeld(entry);
-    if (evaluated != nullptr)
-        MarkEvaluated(*evaluated);
-    marker = (entry.flags & CpxObj::kPropagated) != 0;
+        hot_.list = functions;
+        hot_.entry = &entry;
+        hot_.program = &program;
+        hot_.termStamp = program.termStamp;
+        hot_.formatStamp = program.formatStamp;
+        hot_.attachment = program.attachment;
+        hot_.index = index;
+    }
+    marker = StoreCompiled(program, entry, computed, result, xValue, yValueT, hiValue, mode, err, evaluated);
     return true;
 }
 
+template <typename T>
+bool ParserBaseObj<T>::Evaluate(
+    Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
+{
+    // The entry of the last run by program, its text, the number format and the attachment
+    // unchanged, and no variable NaN: the run of RunCompiled without the look-ups (the program
+    // has no references).
+    if (hot_.list != nullptr && functions == hot_.list && functions->GetIndex() == hot_.index && mode != 1
+        && attachments == hot_.attachment && GetStamp() == hot_.formatStamp
+        && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
+        CpxObj* current = CurrentOf(*functions);
+        if (current == hot_.entry && current->term.GetStamp() == hot_.termStamp && !std::isnan(xValue)
+            && !std::isnan(hiValue) && !std::isnan(yValue.re) && !std::isnan(yValue.im)) {
+            T yValueT {};
+            if constexpr (std::is_same_v<T, double>)
+                yValueT = yValue.re;
+            else
+                yValueT = yValue;
+            const T registers[3] = { FromReal<T>(xValue), yValueT, FromReal<T>(hiValue) };
+            const Program& program = *hot_.program;
+            ResetMathError();
+            T computed {};
+            bool done = false;
+            try {
+                if (TrapsUnmasked()) {
+                    const FpeHandlerGuard fpe(FpeHandlerGuard::kAlways);
+                    done = RunProgram(program, registers, *current, 0, 0, computed);
+                } else {
+                    // A program kept here has no references.
+                    done = RunCode(
+                        program.code, registers, [](const CompiledInstruction<T>&, T&) { return false; }, computed);
+                }
+            } catch (...) {
+                done = false;
+            }
+            if (done && GetMathError() == 0 && !Beyond(Re(computed)) && !Beyond(Im(computed))) {
+                functions->StartValueGeneration();
+                return StoreCompiled(
+                    program, *current, computed, result, xValue, yValueT, hiValue, mode, err, evaluated);
+            }
+            ResetMathError();
+            return EvaluateByPass(result, xValue, yValue, err, hiValue, mode, evaluated);
+        }
+    }
+    // Out of line, so that the short way above keeps its values in registers.
+    const auto lookUp = [&]() __attribute__((noinline))
+    {
+        if (compiledPath_ && mode != 1 && functions != nullptr && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
+            if (CpxObj* current = functions->GetCurrent(); current != nullptr) {
+                const int index = functions->GetIndex();
+                if (const Program* program = CurrentProgram(*current, index)) {
+                    bool marker = false;
+                    if (RunCompiled(
+                            *program, *current, index, result, xValue, yValue, hiValue, mode, err, evaluated, marker))
+                        return marker;
+                }
+            }
+        }
+        return EvaluateByPass(result, xValue, yValue, err, hiValue, mode, evaluated);
+    };
+    return lookUp();
+}
+
+template bool ParserBaseObj<Cpx>::Evaluate(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*);
+template bool ParserBaseObj<double>::Evaluate(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*);
 template bool ParserBaseObj<Cpx>::HasCompiledProgram() const;
 template bool ParserBaseObj<double>::HasCompiledProgram() const;
 template void ParserBaseObj<Cpx>::CompileCurrent(const CpxObj&, int);

@@ -116,6 +116,9 @@ enum class CompiledOp : unsigned char {
     MulRK,
     DivRK,
     PowRK,
+    // squares (the constant is the exponent 2): the top, a variable
+    Square,
+    SquareR,
     // constant and top (2*SIN(X): the 2 is never pushed)
     MulL,
     DivL,

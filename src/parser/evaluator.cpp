@@ -354,24 +354,6 @@ template <typename T> void ParserBaseObj<T>::ParseFactor()
 }
 
 template <typename T>
-bool ParserBaseObj<T>::Evaluate(
-    Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
-{
-    if (compiledPath_ && mode != 1 && functions != nullptr && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
-        if (CpxObj* current = functions->GetCurrent(); current != nullptr) {
-            const int index = functions->GetIndex();
-            if (const Program* program = CurrentProgram(*current, index)) {
-                bool marker = false;
-                if (RunCompiled(
-                        *program, *current, index, result, xValue, yValue, hiValue, mode, err, evaluated, marker))
-                    return marker;
-            }
-        }
-    }
-    return EvaluateByPass(result, xValue, yValue, err, hiValue, mode, evaluated);
-}
-
-template <typename T>
 __attribute__((noinline)) bool ParserBaseObj<T>::EvaluateByPass(Cpx& result, double xValue, const Cpx& yValue,
     FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
 {

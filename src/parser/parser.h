@@ -10,6 +10,7 @@
 // point of a graph) needs neither a name lookup nor a number reader.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -114,7 +115,11 @@ public:
 
     // The compiled path (see compiled.h), on from the start. It changes no
     // outcome, only the time; tests and benchmarks switch it off to compare.
-    void SetCompiledPath(bool on) { compiledPath_ = on; }
+    void SetCompiledPath(bool on)
+    {
+        compiledPath_ = on;
+        hot_ = HotRun();
+    }
     // Whether the current entry's next evaluation starts with its program.
     bool HasCompiledProgram() const;
 
@@ -232,12 +237,68 @@ private:
     // as anything hints at an error.
     // registers: x, y and hi.
     bool RunProgram(const Program& program, const T (&registers)[3], CpxObj& self, int levelBase, int nestBase, T& out);
+
     // A reference of a program: the entry's stored value, or its own program.
     bool RunReference(const rv::CompiledInstruction<T>& in, const T (&registers)[3], CpxObj& self, int levelBase,
         int nestBase, T& out);
     // Steps 1 and 2 of every evaluation: values that depend on the variables
     // are computed anew.
     void InvalidateVariableValues(int index);
+    // What the pass leaves behind after an evaluation that the program computed.
+    [[gnu::always_inline]] bool StoreCompiled(const Program& program, CpxObj& entry, const T& computed, Cpx& result,
+        double xValue, const T& yValue, double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated)
+    {
+        x = xValue;
+        hi = hiValue;
+        y = yValue;
+        cacheMode = mode;
+        bracketDepth = 0;
+        recursionDepth = 0;
+        nestDepth_ = 0;
+        inIntegral = false;
+        text = entry.term.GetData();
+        position = static_cast<int>(program.source.size()); // the text is the one compiled
+        value = computed;
+        if (program.readsVariables)
+            entry.flags |= CpxObj::kDependsOnVariables;
+        // What the pass stores; a compiled text has no bracket left open or
+        // anything left over, and its positions are those of a rewritten text.
+        const Cpx stored = rv::evalmath::ToCpx(computed);
+        result = stored;
+        entry.value = stored;
+        err.position = 0;
+        functions->MarkValueHeld(entry);
+        if (evaluated != nullptr)
+            MarkEvaluated(*evaluated);
+        return (entry.flags & CpxObj::kPropagated) != 0;
+    }
+
+    // The entry whose program ran last, while everything it was found by stays as it was: a graph
+    // evaluates one entry at thousands of points, and then each point compares a few numbers
+    // instead of looking the entry and its program up again. Only programs without references
+    // are kept (those touch other entries and take the longer way). Every compilation forgets it,
+    // as programs may move; a copy of the parser starts without one.
+    struct HotRun {
+        HotRun() = default;
+        HotRun(const HotRun&) { }
+        HotRun& operator=(const HotRun&)
+        {
+            list = nullptr;
+            entry = nullptr;
+            program = nullptr;
+            return *this;
+        }
+        ~HotRun() = default;
+
+        const FunctionArrObj* list = nullptr; // null: none kept
+        const CpxObj* entry = nullptr;
+        const Program* program = nullptr;
+        std::uint64_t termStamp = 0;
+        std::uint64_t formatStamp = 0;
+        unsigned attachment = 0;
+        int index = -1;
+    };
+    HotRun hot_;
 };
 
 extern template class ParserBaseObj<Cpx>;

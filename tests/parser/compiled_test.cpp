@@ -91,6 +91,12 @@ const DiffCase kCases[] = {
     { L"XCF(X;50)+XLF(X;2)", true },
     { L"XCF(X*J;5)", false },
     { L"MAX(-X;(X+1)*2)^2", true },
+    // squares: a variable's, a value's, a complex one's, the first term of a sum alone
+    { L"X^2", true },
+    { L"(X-1)^2-X^2.0*3+(X*J+1)^2", true },
+    { L"X^2+(0-0)*X<1E-300", true },
+    { L"Y^2*X+(HI/X)^2^2", true },
+    { L"1+2^(X^2)-(X^2)", true },
     { L"SIN(MAX(X;0))", true },
     // references: a stored value, a program, one inside another, the same
     // one twice, an error inside, a complex value, a cycle
@@ -349,6 +355,52 @@ void SetEntry(FunctionArrObj& list, int entry, const wchar_t* term, int setFlags
     if (term != nullptr)
         e.term.Assign(term);
     e.flags = (e.flags | setFlags) & ~clearFlags;
+}
+
+// The entry whose program ran last is taken at the next evaluation without a search; whatever
+// moves another entry to its place, or changes it, its list or its parser, is seen.
+TEST(CompiledPath, TheLastProgramRunFollowsEveryChange)
+{
+    Twin<ParserBaseObj<double>> twin({ { L"[f]", L"X*2+1" }, { L"[g]", L"X-1" } });
+    EXPECT_EQ(twin.Step(1, 1.0).value, Cpx(3.0));
+    EXPECT_EQ(twin.Step(1, 2.0).value, Cpx(5.0));
+    EXPECT_EQ(twin.Step(1, 3.0).value, Cpx(7.0));
+    // Another entry at the same place: one inserted in front, then one deleted.
+    twin.Change([](FunctionArrObj& list, ParserObj&) {
+        list.SetCurrent(1);
+        list.Insert();
+        list.GetCurrent()->term.Assign(L"X*10");
+    });
+    EXPECT_EQ(twin.Step(1, 3.0).value, Cpx(30.0));
+    EXPECT_EQ(twin.Step(1, 4.0).value, Cpx(40.0));
+    // The entry moved on holds atoms of its old place: the pass's 102.
+    EXPECT_EQ(twin.Step(2, 4.0).code, kErrValueInvalid);
+    EXPECT_EQ(twin.Step(2, 5.0).code, kErrValueInvalid);
+    twin.Change([](FunctionArrObj& list, ParserObj&) {
+        list.SetCurrent(2);
+        list.DeleteCurrent();
+    });
+    EXPECT_EQ(twin.Step(2, 5.0).value, Cpx(4.0));
+    EXPECT_EQ(twin.Step(2, 6.0).value, Cpx(5.0));
+    // The list takes another list's entries in place.
+    twin.Change([](FunctionArrObj& list, ParserObj&) {
+        FunctionArrObj other;
+        Fill(other, { { L"[f]", L"X+100" }, { L"[g]", L"X+200" } });
+        list = other;
+    });
+    EXPECT_EQ(twin.Step(2, 6.0).value, Cpx(206.0));
+    EXPECT_EQ(twin.Step(2, 7.0).value, Cpx(207.0));
+    // A text changed in place through its writer, the token cache off, a NaN, an error.
+    twin.Change([](FunctionArrObj& list, ParserObj&) {
+        list.SetCurrent(2);
+        list.GetCurrent()->term.Edit().Assign(L"X/(X-8)");
+    });
+    EXPECT_EQ(twin.Step(2, 7.0).value, Cpx(-7.0));
+    EXPECT_EQ(twin.Step(2, 9.0).value, Cpx(9.0));
+    EXPECT_EQ(twin.Step(2, 8.0).code, kErrDivisionByZero);
+    EXPECT_EQ(twin.Step(2, std::numeric_limits<double>::quiet_NaN()).code, kErrValueInvalid);
+    EXPECT_EQ(twin.Step(2, 10.0).value, Cpx(5.0));
+    EXPECT_TRUE(twin.Compiled(2));
 }
 
 TEST(CompiledPath, ReferencesFollowTheReferencedEntries)
