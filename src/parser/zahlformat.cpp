@@ -147,15 +147,6 @@ unsigned ZahlFormatObj::ReadDigits(const wchar_t* text, unsigned& pos, int& erro
     return value;
 }
 
-double ZahlFormatObj::JoinDigits(
-    unsigned whole, bool separator, unsigned fraction, unsigned fractionDigits, bool negative)
-{
-    double value = whole;
-    if (separator)
-        value += fraction / TenToThe(static_cast<int>(fractionDigits));
-    return negative ? -value : value;
-}
-
 double ZahlFormatObj::PowerOfTen(int k) { return TenToThe(k); }
 
 double ZahlFormatObj::UnitPrefixFactor(wchar_t c) { return PrefixFactor(c); }

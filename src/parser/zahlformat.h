@@ -107,8 +107,17 @@ public:
 
     // The reader's arithmetic once the digits are read, shared with the writer, which works out
     // what a text would read back as before it writes one: the whole digits, plus fraction /
-    // 10^fractionDigits where a separator was read, then the sign.
-    static double JoinDigits(unsigned whole, bool separator, unsigned fraction, unsigned fractionDigits, bool negative);
+    // 10^fractionDigits where a separator was read, then the sign. Inline: the writer works out
+    // several texts for each number of a value table.
+    static double JoinDigits(unsigned whole, bool separator, unsigned fraction, unsigned fractionDigits, bool negative)
+    {
+        double value = whole;
+        if (separator)
+            value += fraction
+                / (fractionDigits < kExactPowers ? kPowers[fractionDigits]
+                                                 : PowerOfTen(static_cast<int>(fractionDigits)));
+        return negative ? -value : value;
+    }
     // The power of ten an exponent scales by.
     static double PowerOfTen(int k);
     // The factor of a one-letter unit prefix, 0 when c is none.
@@ -155,6 +164,11 @@ public:
     void FromUserFormat(KLPStr& text) const;
 
 private:
+    // The powers of ten a double holds exactly, as PowerOfTen gives them (a test compares them).
+    static constexpr unsigned kExactPowers = 23;
+    static constexpr double kPowers[kExactPowers] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+
     static bool BeginsWith(const wchar_t* p, const KLPStr& separator)
     {
         const unsigned n = separator.GetLength();

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/charclass.h"
@@ -201,18 +203,23 @@ constexpr auto kFivePowers = [] {
     return p;
 }();
 
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
 bool ExactDigits17(double value, Digits& d)
 {
     const double a = std::fabs(value);
     if (!(a >= 1e-12 && a < 1e15))
         return false;
-    int binaryExponent = 0;
-    const double mantissa = std::frexp(a, &binaryExponent);
-    const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
-    const int q = binaryExponent - 53; // a = m * 2^q exactly
+    // a is a normal number: 53 bits of mantissa and a binary exponent.
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    constexpr std::uint64_t kHidden = std::uint64_t(1) << 52;
+    const std::uint64_t m = (bits & (kHidden - 1)) | kHidden;
+    const int q = static_cast<int>(bits >> 52) - 1075; // a = m * 2^q exactly
     constexpr std::uint64_t kLow = 10000000000000000ull; // 10^16
-    // floor(log10(2^(binaryExponent - 1))): the exponent or one below it.
-    int exponent = ((binaryExponent - 1) * 78913) >> 18;
+    // floor(log10(2^(q + 52))): the exponent or one below it.
+    int exponent = ((q + 52) * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int s = kMaxSignificant - 1 - exponent; // from 2 to 29 in the range
         if (s < 0 || s > kMaxFivePower)
@@ -238,8 +245,15 @@ bool ExactDigits17(double value, Digits& d)
             digits = kLow;
             ++exponent;
         }
-        for (int i = kMaxSignificant - 1; i >= 0; --i, digits /= 10)
-            d.digits[i] = static_cast<char>('0' + digits % 10);
+        // Two halves of 9 and 8 digits, taken apart side by side, two digits
+        // at a time.
+        auto high = static_cast<std::uint32_t>(digits / 100000000);
+        auto low = static_cast<std::uint32_t>(digits % 100000000);
+        for (int i = 6; i >= 0; i -= 2, high /= 100, low /= 100) {
+            std::memcpy(d.digits + i + 1, kDigitPairs + 2 * (high % 100), 2);
+            std::memcpy(d.digits + i + 9, kDigitPairs + 2 * (low % 100), 2);
+        }
+        d.digits[0] = static_cast<char>('0' + high);
         d.size = kMaxSignificant;
         d.exponent = exponent;
         while (d.size > 1 && d.digits[d.size - 1] == '0')
@@ -342,11 +356,17 @@ struct Pieces {
     int exponent = 0;
 };
 
+// The digits from `from` on as a whole number of count places, zeros where
+// they run out.
 unsigned DigitValue(const Digits& d, int from, int count)
 {
     unsigned v = 0;
-    for (int i = from; i < from + count; ++i)
-        v = 10 * v + static_cast<unsigned>(i < d.size ? d.digits[i] - '0' : 0);
+    const int stop = std::min(from + count, d.size);
+    int i = from;
+    for (; i < stop; ++i)
+        v = 10 * v + static_cast<unsigned>(d.digits[i] - '0');
+    for (; i < from + count; ++i)
+        v *= 10;
     return v;
 }
 
@@ -390,12 +410,13 @@ bool Split(const Digits& d, int intDigits, Pieces& p)
     return true;
 }
 
-void AppendDigits(std::wstring& out, unsigned v, int digits)
+// Writes the digits of v, digits of them with leading zeros, at out; returns
+// the end.
+wchar_t* PutDigits(wchar_t* out, unsigned v, int digits)
 {
-    wchar_t buffer[16];
     for (int i = digits - 1; i >= 0; --i, v /= 10)
-        buffer[i] = static_cast<wchar_t>(L'0' + v % 10);
-    out.append(buffer, static_cast<std::size_t>(digits));
+        out[i] = static_cast<wchar_t>(L'0' + v % 10);
+    return out + digits;
 }
 
 // The text of Split's pieces in out; empty when the reader would not take the
@@ -406,19 +427,30 @@ void Compose(std::wstring& out, bool negative, const Digits& d, int intDigits, c
     Pieces p;
     if (!Split(d, intDigits, p))
         return;
+    // Sign and digits (at most nine in a run), or an exponent's letter, sign
+    // and digits.
+    wchar_t piece[16];
+    wchar_t* end = piece;
     if (negative)
-        out += L'-';
-    AppendDigits(out, p.whole, p.wholeDigits);
+        *end++ = L'-';
+    end = PutDigits(end, p.whole, p.wholeDigits);
+    out.append(piece, static_cast<std::size_t>(end - piece));
     if (p.fractionDigits > 0) {
-        out += separator.GetLength() > 0 ? separator.GetData() : L".";
-        AppendDigits(out, p.fraction, p.fractionDigits);
+        if (separator.GetLength() > 0)
+            out.append(separator.GetData(), separator.GetLength());
+        else
+            out += L'.';
+        end = PutDigits(piece, p.fraction, p.fractionDigits);
+        out.append(piece, static_cast<std::size_t>(end - piece));
     }
     if (p.exponent != 0) {
-        out += L'E';
-        char e[16];
-        const char* end = std::to_chars(e, e + sizeof e, p.exponent).ptr;
-        for (const char* c = e; c != end; ++c)
-            out += static_cast<wchar_t>(*c);
+        end = piece;
+        *end++ = L'E';
+        if (p.exponent < 0)
+            *end++ = L'-';
+        const auto magnitude = static_cast<unsigned>(std::abs(p.exponent));
+        end = PutDigits(end, magnitude, magnitude >= 1000 ? 4 : magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1);
+        out.append(piece, static_cast<std::size_t>(end - piece));
     }
 }
 
@@ -566,17 +598,55 @@ double FormValue(double value, const Digits& d, const Digits& scaled, int e, boo
     return ComposedValue(value < 0.0, d, form == 0 ? 0 : form - 1);
 }
 
+// The step from |value| to the next double up; value finite and below the
+// largest double.
+double UnitInLastPlace(double value)
+{
+    const double a = std::fabs(value);
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(a) + 1) - a;
+}
+
 // For each digit count below 17, how far the nearest decimal of that many
 // digits lies from value at least, in units of its last place. From the
 // digits of value rounded to 17 places (within a quarter unit of it).
 void MeasureReach(double value, const Digits& d17, double* reach)
 {
-    const double ulp = std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value);
+    const double ulp = UnitInLastPlace(value);
     double tail = 0.0; // 0.d(i) d(i+1) ... of the digits
     for (int i = kMaxSignificant - 1; i >= 1; --i) {
         tail = ((i < d17.size ? d17.digits[i] - '0' : 0) + tail) * 0.1;
         reach[i] = std::min(tail, 1.0 - tail) * TenTo(d17.exponent - i + 1) / ulp - 0.5;
     }
+}
+
+// MeasureReach's figures where they all lie clear of the reader's slack, so
+// that each count is passed over or tried as they would have it; false (and
+// the figures of MeasureReach) otherwise. The distances are counted in units
+// of the 17th digit as whole numbers, side by side instead of one after
+// another; the two differ by the rounding of MeasureReach's running tail, at
+// most about 2 for one digit and a tenth of that for each digit more. Fewer
+// digits never lie nearer, so once one count lies clearly beyond the slack,
+// every count below it does too: those are marked passed over unmeasured.
+bool EstimateReach(double value, const Digits& d17, double* reach)
+{
+    constexpr double kMargin = 4.0;
+    const double unit = TenTo(d17.exponent - (kMaxSignificant - 1)) / UnitInLastPlace(value);
+    std::uint64_t rest = 0; // the digits from i on, as a whole number
+    std::uint64_t scale = 1; // 10^(17 - i)
+    bool clear = true;
+    for (int i = kMaxSignificant - 1; i >= 1; --i) {
+        rest += static_cast<std::uint64_t>(i < d17.size ? d17.digits[i] - '0' : 0) * scale;
+        scale *= 10;
+        reach[i] = static_cast<double>(static_cast<std::int64_t>(std::min(rest, scale - rest))) * unit - 0.5;
+        clear = clear && std::fabs(reach[i] - kReaderSlackUlps) > kMargin;
+        if (clear && reach[i] > kReaderSlackUlps) {
+            std::fill(reach + 1, reach + i, HUGE_VAL);
+            break;
+        }
+    }
+    if (!clear)
+        MeasureReach(value, d17, reach);
+    return clear;
 }
 
 // The most significant digits a format type's text can have; 17 where not
@@ -604,10 +674,10 @@ int TypeDigits(int type)
 // half a unit in the last place of value, and its reach, measured from 17
 // digits of value, within one unit. False where the reader disagrees with that
 // arithmetic or no text is found: then the whole search decides.
-bool SearchFromShortest(const ZahlFormatObj& format, double value, const Digits& d17, const double* reach,
+bool SearchFromShortest(const ZahlFormatObj& format, double value, const Digits& d17, double* reach, bool estimated,
     const KLPStr& separator, KLPStr& out)
 {
-    const double ulp = std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value);
+    const double ulp = UnitInLastPlace(value);
     const bool engineering = EngineeringRange(value);
     // Each digit count's digits are rounded from 17 places of value, and of
     // value scaled for the style of format type 3.
@@ -644,7 +714,13 @@ bool SearchFromShortest(const ZahlFormatObj& format, double value, const Digits&
         tried[count] = true;
         const Digits d = digitsAt(d17, value, count);
         const Digits scaled = engineering ? digitsAt(scaled17, scaledValue, count) : Digits();
+        // Split takes the forms with an exponent only where neither run of
+        // digits exceeds the reader's: the others write nothing.
+        const int fewestWhole = std::max(1, d.size - kReaderRun);
+        const int mostWhole = std::min(kReaderRun, d.size);
         for (int form = 0; form < kForms; ++form) {
+            if (form >= 2 && (form - 1 < fewestWhole || form - 1 > mostWhole))
+                continue;
             const double back = FormValue(value, d, scaled, e, engineering, form);
             if (back == value) {
                 writeText(d, scaled, form);
@@ -672,6 +748,8 @@ bool SearchFromShortest(const ZahlFormatObj& format, double value, const Digits&
     }
     // No text reads back as value: the closest one is the answer, and a count
     // passed over can still hold it where its decimal lies near enough.
+    if (estimated)
+        MeasureReach(value, d17, reach);
     for (int count = 1; count < kMaxSignificant; ++count) {
         if (!tried[count] && (reach[count] - kReaderSlackUlps) * ulp <= bestError)
             if (tryCount(count) != 0)
@@ -708,7 +786,7 @@ bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type) const
         const Digits d17 = Decompose(value, kMaxSignificant);
         if (d17.exponent + 1 >= -kReaderExponentLimit && d17.exponent + 1 <= kReaderExponentLimit) {
             double reach[kMaxSignificant + 1] = {};
-            MeasureReach(value, d17, reach);
+            const bool estimated = EstimateReach(value, d17, reach);
             // The type's text is a decimal of at most TypeDigits digits
             // (reach[17] is 0: 17 digits always reach value).
             bool typeMayHold = false;
@@ -719,7 +797,7 @@ bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type) const
                 if (ReadBack(*this, out.GetData()) == value)
                     return true;
             }
-            if (SearchFromShortest(*this, value, d17, reach, format_.decimalSeparator, out))
+            if (SearchFromShortest(*this, value, d17, reach, estimated, format_.decimalSeparator, out))
                 return true;
         }
     }

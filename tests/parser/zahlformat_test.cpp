@@ -227,6 +227,11 @@ TEST(ZahlFormatReadTest, ParseDecimalScalesByThePowersPowGives)
         EXPECT_EQ(error, 0) << Narrow(c.text);
         EXPECT_EQ(value, want) << Narrow(c.text);
     }
+    // The powers the joining of digits looks up are the ones pow gives.
+    for (unsigned k = 0; k <= 24; ++k) {
+        EXPECT_EQ(ZahlFormatObj::JoinDigits(0, true, 1, k, false), 1 / std::pow(10.0, static_cast<double>(k))) << k;
+        EXPECT_EQ(ZahlFormatObj::PowerOfTen(static_cast<int>(k)), std::pow(10.0, static_cast<double>(k))) << k;
+    }
 }
 
 TEST(ZahlFormatReadTest, ReadDigitsTakesAtMostNine)
