@@ -188,10 +188,6 @@ struct Digits {
     int exponent = 0;
 };
 
-// The 17 digits of |value| from its binary form with integer arithmetic, where
-// 10^(16 - exponent) is a power of five that keeps the product within 128
-// bits: |value| from 1e-12 to below 1e15, where a graph's points lie. Rounds
-// to even on an exact half, as to_chars does. False outside that range.
 __extension__ using Wide = unsigned __int128;
 
 constexpr int kMaxFivePower = 29;
@@ -207,7 +203,16 @@ constexpr char kDigitPairs[] = "000102030405060708091011121314151617181920212223
                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                "8081828384858687888990919293949596979899";
 
-bool ExactDigits17(double value, Digits& d)
+constexpr std::uint64_t kTenPowers[kMaxSignificant + 1] = { 1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull,
+    1000000ull, 10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+    10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull };
+
+// Decompose's digits (count from 1 to 17) from the binary form of value with
+// integer arithmetic, where 10^(count - 1 - exponent) is a power of five that
+// keeps the product within 128 bits: |value| from 1e-12 to below 1e15, where a
+// graph's points lie, and counts that reach below its units. Rounds to even on
+// an exact half, as to_chars does. False where it does not apply.
+bool ExactDigits(double value, int count, Digits& d)
 {
     const double a = std::fabs(value);
     if (!(a >= 1e-12 && a < 1e15))
@@ -217,11 +222,14 @@ bool ExactDigits17(double value, Digits& d)
     constexpr std::uint64_t kHidden = std::uint64_t(1) << 52;
     const std::uint64_t m = (bits & (kHidden - 1)) | kHidden;
     const int q = static_cast<int>(bits >> 52) - 1075; // a = m * 2^q exactly
-    constexpr std::uint64_t kLow = 10000000000000000ull; // 10^16
+    if (count < 1 || count > kMaxSignificant)
+        return false;
+    const std::uint64_t low = kTenPowers[count - 1];
+    const std::uint64_t high = kTenPowers[count];
     // floor(log10(2^(q + 52))): the exponent or one below it.
     int exponent = ((q + 52) * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int s = kMaxSignificant - 1 - exponent; // from 2 to 29 in the range
+        const int s = count - 1 - exponent; // at most 29 in the range
         if (s < 0 || s > kMaxFivePower)
             return false;
         const Wide n = kFivePowers[static_cast<std::size_t>(s)] * m; // a * 10^s = n * 2^(q + s)
@@ -229,11 +237,11 @@ bool ExactDigits17(double value, Digits& d)
         if (shift < 1 || shift > 120)
             return false;
         std::uint64_t digits = static_cast<std::uint64_t>(n >> shift);
-        if (digits >= 10 * kLow) {
+        if (digits >= high) {
             ++exponent;
             continue;
         }
-        if (digits < kLow) {
+        if (digits < low) {
             --exponent;
             continue;
         }
@@ -241,20 +249,25 @@ bool ExactDigits17(double value, Digits& d)
         const Wide half = static_cast<Wide>(1) << (shift - 1);
         if (rest > half || (rest == half && (digits & 1) != 0))
             ++digits;
-        if (digits == 10 * kLow) {
-            digits = kLow;
+        if (digits == high) {
+            digits = low;
             ++exponent;
         }
-        // Two halves of 9 and 8 digits, taken apart side by side, two digits
-        // at a time.
-        auto high = static_cast<std::uint32_t>(digits / 100000000);
-        auto low = static_cast<std::uint32_t>(digits % 100000000);
-        for (int i = 6; i >= 0; i -= 2, high /= 100, low /= 100) {
-            std::memcpy(d.digits + i + 1, kDigitPairs + 2 * (high % 100), 2);
-            std::memcpy(d.digits + i + 9, kDigitPairs + 2 * (low % 100), 2);
+        if (count == kMaxSignificant) {
+            // Two halves of 9 and 8 digits, taken apart side by side, two
+            // digits at a time.
+            auto first = static_cast<std::uint32_t>(digits / 100000000);
+            auto second = static_cast<std::uint32_t>(digits % 100000000);
+            for (int i = 6; i >= 0; i -= 2, first /= 100, second /= 100) {
+                std::memcpy(d.digits + i + 1, kDigitPairs + 2 * (first % 100), 2);
+                std::memcpy(d.digits + i + 9, kDigitPairs + 2 * (second % 100), 2);
+            }
+            d.digits[0] = static_cast<char>('0' + first);
+        } else {
+            for (int i = count - 1; i >= 0; --i, digits /= 10)
+                d.digits[i] = static_cast<char>('0' + digits % 10);
         }
-        d.digits[0] = static_cast<char>('0' + high);
-        d.size = kMaxSignificant;
+        d.size = count;
         d.exponent = exponent;
         while (d.size > 1 && d.digits[d.size - 1] == '0')
             --d.size;
@@ -268,7 +281,7 @@ Digits Decompose(double value, int count)
 {
     // Value tables write millions of numbers, each of which starts from its
     // 17 digits.
-    if (Digits d; count == kMaxSignificant && ExactDigits17(value, d))
+    if (Digits d; ExactDigits(value, count, d))
         return d;
     // What printf's "%.*e" writes, without the locale, the format and the
     // allocations: value tables write millions of numbers.
@@ -293,6 +306,40 @@ Digits Decompose(double value, int count)
     while (d.size > 1 && d.digits[d.size - 1] == '0')
         --d.size;
     return d;
+}
+
+// What printf's "%.<precision>G" writes for a finite m where that has no
+// exponent, with `point` as the decimal point; empty where it has one. Without
+// the C library's formatting: value tables write millions of numbers.
+std::wstring PlainG(double m, int precision, const KLPStr& point)
+{
+    // The digits rounded as "%.<precision - 1>e" rounds them.
+    if (precision < 1 || precision > kMaxSignificant)
+        return L"";
+    const Digits d = Decompose(m, precision);
+    const int x = d.exponent;
+    if (x < -4 || x >= precision)
+        return L"";
+    char digits[kMaxSignificant];
+    std::fill(std::copy(d.digits, d.digits + d.size, digits), digits + precision, '0');
+    // "%f" with precision - 1 - x places, its trailing zeros and a bare point
+    // dropped.
+    const int whole = std::max(x + 1, 0);
+    int last = precision;
+    while (last > whole && digits[last - 1] == '0')
+        --last;
+    std::wstring out;
+    if (m < 0.0)
+        out += L'-';
+    if (x < 0)
+        out += L'0';
+    out.append(digits, digits + whole);
+    if (last > whole) {
+        out += point.GetData();
+        out.append(static_cast<std::size_t>(x < 0 ? -x - 1 : 0), L'0');
+        out.append(digits + whole, digits + last);
+    }
+    return out;
 }
 
 // What Decompose(v, count) gives for count below 17, from d17 =
@@ -938,9 +985,16 @@ void ZahlFormatObj::FormatNumber(KLPStr& out, double value, int type, int digits
             CutToDigits(s, digits);
             s += PrefixLetter(e);
         } else if (exponential) {
-            s = Printf(type == kFormatExp4 ? "%.4G" : "%.15G", m);
-            if (e != 0)
-                s += Printf("E%i", e);
+            s = std::isfinite(m) ? PlainG(m, type == kFormatExp4 ? 4 : 15, point) : L"";
+            if (s.empty())
+                s = Printf(type == kFormatExp4 ? "%.4G" : "%.15G", m);
+            if (e != 0) {
+                s += L'E';
+                char digits[16];
+                const char* end = std::to_chars(digits, digits + sizeof digits, e).ptr;
+                for (const char* c = digits; c != end; ++c)
+                    s += static_cast<wchar_t>(*c);
+            }
         } else {
             s = Printf("%5.5f", m);
             TrimPlaces(s, type == kFormatTrimmed2);
