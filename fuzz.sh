@@ -41,7 +41,7 @@ fi
 
 "$root/scripts/setup.sh" || exit 1
 # -O1 with line tables only, as fuzzing builds usually are: quick to build, still readable traces.
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" -DRV_FUZZ=ON -DRV_PCH=ON)
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" -DRV_FUZZ=ON)
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja "${options[@]}" >/dev/null || exit 1
 else

@@ -39,16 +39,15 @@ if [ -x "$root/scripts/fuzz-smoke.sh" ]; then
   stage "Fuzz (short runs)" "$root/scripts/fuzz-smoke.sh"
 fi
 
-# Precompiled headers on: the compiler cache of a CI machine starts empty (see cmake/RvTargets.cmake).
 # One test process per test suite: a window test pays for starting the toolkit once per process.
-run_suite "Release" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DRV_PCH=ON -DRV_TEST_PER_SUITE=ON
+run_suite "Release" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DRV_TEST_PER_SUITE=ON
 # The toolkit's own libraries keep caches for the life of the process; only our leaks count.
 # -O1 with line tables, as sanitizer builds usually are: the reports keep their files and lines, and
 # the instrumented code builds in half the time of -O2 -g.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
   run_suite "Sanitizer" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_SANITIZE=ON -DRV_BUILD_BENCH=OFF \
-  -DRV_PCH=ON -DRV_TEST_PER_SUITE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  -DRV_TEST_PER_SUITE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
 total=$((SECONDS - started))
 echo "=== Stage times ($jobs cores) ==="

@@ -1,15 +1,27 @@
 # What every target gets once all are defined (rv_finish_targets, called at the end of the top
-# CMakeLists): precompiled headers, and test code built for a quick build.
+# CMakeLists): batches of source files, test code built for a quick build, and optionally
+# precompiled headers.
 #
-# Precompiled headers: most of a translation unit's compile time goes to parsing the toolkit's and
+# Batches: a target compiles eight of its files as one translation unit. Most of a file's compile
+# time is the toolkit's headers and, in tests, the test framework's templates; a batch parses and
+# instantiates them once (measured: a batch of eight view files 25 CPU seconds against 101 apart).
+# On in every build, so that two files that clash (the same name in their anonymous namespaces, a
+# macro left defined) fail where they are written, not only in CI: what several files of a library
+# share lives in a header of its own. The benchmarks stay apart: muparser's string type follows the
+# order in which each of them includes the toolkit.
+option(RV_UNITY "Compile the source files of each target in batches" ON)
+set(RV_UNITY_BATCH 8 CACHE STRING "Source files compiled together in one batch")
+
+# Precompiled headers: with batches they no longer pay (a batch parses the headers once, and
+# loading a large header set costs more system time than it saves: 17.6 against 15.7 CPU seconds
+# for a batch of eight window-test files), so they are off by default then. Without batches: most of a translation unit's compile time goes to parsing the toolkit's and
 # the test framework's headers, so each kind of target reuses one header set compiled once per
 # build tree. The sets follow the layering: a library that may not use wxWidgets gets the standard
 # library only, a headless library wxBase on top, and only window libraries and window tests see
 # the GUI headers; the layering test reads the sources, which still include what they use.
 # With a compiler cache a warm cache does better, and a header precompiled in one build tree is no
-# use to the cache of another, so they are on by default only without one; ./test.sh (CI, where
-# the cache starts empty) turns them on.
-if(CCACHE_PROGRAM AND NOT "$ENV{CCACHE_DISABLE}")
+# use to the cache of another, so they are on by default only without one.
+if(RV_UNITY OR (CCACHE_PROGRAM AND NOT "$ENV{CCACHE_DISABLE}"))
   set(_rv_pch_default OFF)
 else()
   set(_rv_pch_default ON)
@@ -26,13 +38,6 @@ endif()
 # build's optimisation, and the test code, mostly the test framework's templates, compiles in half
 # the time.
 set(RV_TEST_OPTIMISATION -O1)
-
-# Test programs compile a few test files as one translation unit: most of a test file's compile
-# time is the test framework's templates and the toolkit's headers, which a batch then parses and
-# instantiates once. On for every build, so that two test files that clash (the same name in their
-# anonymous namespaces, a macro left defined) fail where they are written, not only in CI.
-option(RV_UNITY_TESTS "Compile the test files of a test program in batches" ON)
-set(RV_UNITY_TEST_BATCH 8 CACHE STRING "Test files compiled together in one batch")
 
 set(RV_PCH_STD
   <algorithm> <cmath> <cstdint> <cstring> <cwchar> <functional> <limits> <map> <memory> <sstream> <string>
@@ -80,9 +85,10 @@ function(rv_finish_targets)
       _rv_collect_deps(${target} deps)
       if("GTest::gtest" IN_LIST deps)
         target_compile_options(${target} PRIVATE ${RV_TEST_OPTIMISATION})
-        if(RV_UNITY_TESTS)
-          set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RV_UNITY_TEST_BATCH})
-        endif()
+      endif()
+      get_target_property(dir ${target} SOURCE_DIR)
+      if(RV_UNITY AND NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/bench(/|$)")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RV_UNITY_BATCH})
       endif()
     endif()
   endforeach()
@@ -98,10 +104,9 @@ function(_rv_precompile_headers targets)
   target_precompile_headers(rv_pch_wx_base PRIVATE ${RV_PCH_STD} ${RV_PCH_WX_BASE})
   _rv_pch_producer(rv_pch_wx_gui OFF rv_wx_gui)
   target_precompile_headers(rv_pch_wx_gui PRIVATE ${RV_PCH_STD} ${RV_PCH_WX_BASE} ${RV_PCH_WX_GUI})
-  # A batch of test files parses the headers once anyway; loading the test framework's header set
-  # (over 200 MB) costs a batch more system time than it saves (measured: 17.6 against 15.7 CPU
-  # seconds for a batch of eight window-test files), so batched tests go without.
-  if(RV_BUILD_TESTS AND NOT RV_UNITY_TESTS)
+  # The test framework's header set (over 200 MB) is the one that costs batches most; batched
+  # tests go without it.
+  if(RV_BUILD_TESTS AND NOT RV_UNITY)
     _rv_pch_producer(rv_pch_test_base ON rv_wx_base GTest::gtest GTest::gmock)
     target_precompile_headers(rv_pch_test_base PRIVATE ${RV_PCH_STD} ${RV_PCH_WX_BASE} ${RV_PCH_TEST})
     _rv_pch_producer(rv_pch_test_gui ON rv_wx_gui GTest::gtest GTest::gmock)

@@ -23,12 +23,11 @@
 #include "diagram/diagramdialogs.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphdrop.h"
+#include "diagram/graphwindowparts.h"
 #include "platform/picturedata.h"
 
 namespace rv {
 namespace {
-
-wxWindow* TopWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
 
 // A pasted diagram window lands this far (in 1/96 inch) right of and below the copied one.
 constexpr int kPasteOffset = 20;

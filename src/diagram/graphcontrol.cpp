@@ -17,6 +17,7 @@
 #include "diagram/dcgraph.h"
 #include "diagram/diagramhost.h"
 #include "diagram/graphdrop.h"
+#include "diagram/graphwindowparts.h"
 #include "platform/wxconv.h"
 #include "xml/xmltree.h"
 
@@ -48,8 +49,6 @@ constexpr int kLightGrey = 0xC0C0C0;
 
 // The messages of the window, each through the catalogue.
 wxString ErrorDuringCalculation() { return _("Error during diagram calculation !"); }
-
-wxString ToWx(const KLPStr& s) { return wxString(s.GetData()); }
 
 // The readout format type from the number-format setting, kept to the defined types.
 int ReadoutFormatType()

@@ -15,16 +15,9 @@
 #include "diagram/diagramdialogs.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphdialogdata.h"
+#include "diagram/graphwindowparts.h"
 #include "document/diagramxml.h"
 #include "xml/xmltree.h"
-
-namespace rv {
-namespace {
-
-wxWindow* TopWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
-
-} // namespace
-} // namespace rv
 
 bool TRVGraphControl::AutoScale()
 {

@@ -10,11 +10,10 @@
 #include "diagram/diagundo.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphfiles.h"
+#include "diagram/graphwindowparts.h"
 
 namespace rv {
 namespace {
-
-wxWindow* TopWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
 
 void Warn(const wxString& message) { wxMessageBox(message, kProductCaption, wxOK | wxICON_EXCLAMATION, TopWindow()); }
 

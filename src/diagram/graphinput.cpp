@@ -24,24 +24,13 @@
 #include "core/settings.h"
 #include "diagram/diagramhost.h"
 #include "diagram/graphcontrol.h"
+#include "diagram/graphwindowparts.h"
 #include "document/diagramxml.h"
 #include "parser/matherr.h"
 #include "xml/xmltree.h"
 
 namespace rv {
 namespace {
-
-wxWindow* TopWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
-
-wxString ToWx(const KLPStr& s) { return wxString(s.GetData()); }
-
-// The options part of the record: the reference a recorded step is written against.
-DiagDataObj OptionsCopy(const DiagDataObj& data)
-{
-    DiagDataObj copy;
-    static_cast<DiagramOptions&>(copy) = data;
-    return copy;
-}
 
 bool IsKeypadFour(int code) { return code == WXK_NUMPAD4 || code == WXK_NUMPAD_LEFT; }
 bool IsKeypadSix(int code) { return code == WXK_NUMPAD6 || code == WXK_NUMPAD_RIGHT; }

@@ -15,13 +15,12 @@
 #include "diagram/diagramhost.h"
 #include "diagram/diagundo.h"
 #include "diagram/graphcontrol.h"
+#include "diagram/graphwindowparts.h"
 #include "document/diagramxml.h"
 #include "xml/xmltree.h"
 
 namespace rv {
 namespace {
-
-wxWindow* TopWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
 
 // A label belongs to the active diagram when its diagram-2 bit matches the active diagram.
 bool BelongsTo(const LabelObj& label, int activeDiagram)

@@ -9,21 +9,12 @@
 #include "diagram/diagprops.h"
 #include "diagram/diagramdialogs.h"
 #include "diagram/graphcontrol.h"
+#include "diagram/graphwindowparts.h"
 #include "document/diagramxml.h"
 #include "xml/xmltree.h"
 
 namespace rv {
 namespace {
-
-wxWindow* TopWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
-
-// The options part of the record: the reference a recorded step is written against.
-DiagDataObj OptionsCopy(const DiagDataObj& data)
-{
-    DiagDataObj copy;
-    static_cast<DiagramOptions&>(copy) = data;
-    return copy;
-}
 
 void Warn(const wxString& message, const wxString& caption)
 {

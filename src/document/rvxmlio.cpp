@@ -27,7 +27,7 @@ constexpr wchar_t kFileVersion[] = L"6.07";
 constexpr wchar_t kCountAttribute[] = L"count";
 
 // Element names of the worksheet file.
-namespace name {
+namespace tag {
 constexpr wchar_t Functions[] = L"Functions";
 constexpr wchar_t Function[] = L"Function";
 constexpr wchar_t ResultHistory[] = L"ResultHistory";
@@ -85,7 +85,7 @@ constexpr wchar_t Submodules[] = L"Submodules";
 constexpr wchar_t Module[] = L"Module";
 constexpr wchar_t OpenPanels[] = L"OpenPanels";
 constexpr wchar_t Panel[] = L"Panel";
-} // namespace name
+} // namespace tag
 
 constexpr int kApproximationPoints = 3;
 
@@ -103,7 +103,7 @@ KLPStr WorksheetLine(const CpxObj& entry)
 
 void WriteFunctions(const RVDaten& data, XmlNodeObj* root)
 {
-    XmlNodeObj* functions = AddElement(root, name::Functions);
+    XmlNodeObj* functions = AddElement(root, tag::Functions);
     FunctionArrObj& list = *data.FunctionList;
     const int last = list.GetLastIndex();
     functions->AddAttribute(kCountAttribute, IndexedName(L"", last > 0 ? last : 0));
@@ -112,8 +112,7 @@ void WriteFunctions(const RVDaten& data, XmlNodeObj* root)
     const int cursor = list.GetIndex();
     list.SetCurrent(1);
     do
-        WriteIndexedTextElement(
-            functions, name::Function, list.GetIndex(), WorksheetLine(*list.GetCurrent()).GetData());
+        WriteIndexedTextElement(functions, tag::Function, list.GetIndex(), WorksheetLine(*list.GetCurrent()).GetData());
     while (list.MoveNext());
     list.SetCurrent(cursor);
 }
@@ -122,67 +121,67 @@ void WriteHistory(XmlNodeObj* root, const wchar_t* elementName, const HistoryArr
 {
     XmlNodeObj* element = AddElement(root, elementName);
     for (int i = 0; i < history.GetCount(); ++i)
-        WriteIndexedTextElement(element, name::Item, i, history.GetItem(i));
+        WriteIndexedTextElement(element, tag::Item, i, history.GetItem(i));
 }
 
 void WriteSolveTemplates(const RVDaten& data, XmlNodeObj* root)
 {
-    XmlNodeObj* solve = AddElement(root, name::Solve);
+    XmlNodeObj* solve = AddElement(root, tag::Solve);
     AuflVorlageObj templates = data.SolveTemplates;
     if (!templates.MoveFirst())
         return;
     do {
         const AuflVorlageStruct& t = *templates.GetCurrent();
         const int n = templates.GetIndex();
-        XmlNodeObj* item = AddElement(solve, IndexedName(name::Item, n).GetData());
+        XmlNodeObj* item = AddElement(solve, IndexedName(tag::Item, n).GetData());
         if (n > 0)
-            WriteTextElement(item, name::Name, t.Name.GetData());
+            WriteTextElement(item, tag::Name, t.Name.GetData());
         KLStrListObj params = t.ParamList;
         if (params.MoveFirst()) {
-            XmlNodeObj* list = AddElement(item, name::ParamList);
+            XmlNodeObj* list = AddElement(item, tag::ParamList);
             list->AddAttribute(kCountAttribute, IndexedName(L"", params.GetLastIndex() + 1));
             do
-                WriteIndexedTextElement(list, name::Param, params.GetIndex() + 1, params.GetCurrent()->GetData());
+                WriteIndexedTextElement(list, tag::Param, params.GetIndex() + 1, params.GetCurrent()->GetData());
             while (params.MoveNext());
         }
-        WriteTextElement(item, name::ErgStr, t.ErgStr.GetData());
-        WriteTextElement(item, name::KeepStr, t.KeepStr.GetData());
-        WriteTextElement(item, name::KeeptogetherStr, t.KeeptogetherStr.GetData());
-        WriteShortElement(item, name::Mode, t.Mode);
-        WriteShortElement(item, name::Range, t.Range);
-        WriteShortElement(item, name::Append, t.Append);
+        WriteTextElement(item, tag::ErgStr, t.ErgStr.GetData());
+        WriteTextElement(item, tag::KeepStr, t.KeepStr.GetData());
+        WriteTextElement(item, tag::KeeptogetherStr, t.KeeptogetherStr.GetData());
+        WriteShortElement(item, tag::Mode, t.Mode);
+        WriteShortElement(item, tag::Range, t.Range);
+        WriteShortElement(item, tag::Append, t.Append);
     } while (templates.MoveNext());
 }
 
 void WriteEditor(const RVDaten& data, XmlNodeObj* root)
 {
-    XmlNodeObj* editor = AddElement(root, name::Editor);
-    WriteFlagElement(editor, name::FractionDisplay, data.ViewOptions.IsFractionDisplay() ? 1 : 0);
-    WriteFlagElement(editor, name::Brackets, data.ViewOptions.IsBrackets() ? 1 : 0);
-    WriteFlagElement(editor, name::HideDiags, data.ViewOptions.IsHideDiags() ? 1 : 0);
-    WriteFlagElement(editor, name::MarkLabels, data.ViewOptions.IsMarkLabels() ? 1 : 0);
-    WriteIntElement(editor, name::Zoom, data.Zoom);
-    WriteIntElement(editor, name::PageLandscape, data.PageLandscape);
-    WriteFontElement(editor, name::Font, data.EditorFont);
-    WriteUIntElement(editor, name::ScrollLine, static_cast<std::uint32_t>(data.ScrollLine));
-    WriteUIntElement(editor, name::ScrollPosX, static_cast<std::uint32_t>(data.ScrollPosX));
-    WriteUIntElement(editor, name::ScrollPosY, static_cast<std::uint32_t>(data.ScrollPosY));
-    WriteUIntElement(editor, name::SelStart, static_cast<std::uint32_t>(data.SelStart));
-    WriteUIntElement(editor, name::SelEnd, static_cast<std::uint32_t>(data.SelEnd));
+    XmlNodeObj* editor = AddElement(root, tag::Editor);
+    WriteFlagElement(editor, tag::FractionDisplay, data.ViewOptions.IsFractionDisplay() ? 1 : 0);
+    WriteFlagElement(editor, tag::Brackets, data.ViewOptions.IsBrackets() ? 1 : 0);
+    WriteFlagElement(editor, tag::HideDiags, data.ViewOptions.IsHideDiags() ? 1 : 0);
+    WriteFlagElement(editor, tag::MarkLabels, data.ViewOptions.IsMarkLabels() ? 1 : 0);
+    WriteIntElement(editor, tag::Zoom, data.Zoom);
+    WriteIntElement(editor, tag::PageLandscape, data.PageLandscape);
+    WriteFontElement(editor, tag::Font, data.EditorFont);
+    WriteUIntElement(editor, tag::ScrollLine, static_cast<std::uint32_t>(data.ScrollLine));
+    WriteUIntElement(editor, tag::ScrollPosX, static_cast<std::uint32_t>(data.ScrollPosX));
+    WriteUIntElement(editor, tag::ScrollPosY, static_cast<std::uint32_t>(data.ScrollPosY));
+    WriteUIntElement(editor, tag::SelStart, static_cast<std::uint32_t>(data.SelStart));
+    WriteUIntElement(editor, tag::SelEnd, static_cast<std::uint32_t>(data.SelEnd));
 }
 
 void WriteApproximation(const ::ApproximationData& a, XmlNodeObj* root)
 {
-    XmlNodeObj* element = AddElement(root, name::ApproximationData);
+    XmlNodeObj* element = AddElement(root, tag::ApproximationData);
     for (int i = 0; i < kApproximationPoints; ++i) {
-        WriteIndexedTextElement(element, name::XStr, i, a.XStr[i].GetData());
-        WriteIndexedTextElement(element, name::YStr, i, a.YStr[i].GetData());
+        WriteIndexedTextElement(element, tag::XStr, i, a.XStr[i].GetData());
+        WriteIndexedTextElement(element, tag::YStr, i, a.YStr[i].GetData());
     }
-    WriteTextElement(element, name::ErgStr, a.ErgStr.GetData());
-    WriteTextElement(element, name::ParamStr, a.ParamStr.GetData());
-    WriteFlagElement(element, name::CurGraph, a.CurGraph ? 1 : 0);
-    WriteIntElement(element, name::NumPts, a.NumPts);
-    WriteShortElement(element, name::Mode, a.Mode);
+    WriteTextElement(element, tag::ErgStr, a.ErgStr.GetData());
+    WriteTextElement(element, tag::ParamStr, a.ParamStr.GetData());
+    WriteFlagElement(element, tag::CurGraph, a.CurGraph ? 1 : 0);
+    WriteIntElement(element, tag::NumPts, a.NumPts);
+    WriteShortElement(element, tag::Mode, a.Mode);
 }
 
 void WriteDiagrams(const DiagDataPtArrObj& diagrams, XmlNodeObj* root)
@@ -192,7 +191,7 @@ void WriteDiagrams(const DiagDataPtArrObj& diagrams, XmlNodeObj* root)
         return;
     do {
         if (const DiagDataObj* d = *walk.GetCurrent())
-            WriteDiagramXml(*d, AddElement(root, IndexedName(name::Diagram, walk.GetIndex() + 1).GetData()), nullptr);
+            WriteDiagramXml(*d, AddElement(root, IndexedName(tag::Diagram, walk.GetIndex() + 1).GetData()), nullptr);
     } while (walk.MoveNext());
 }
 
@@ -206,15 +205,15 @@ void WritePictures(const RVDaten& data, XmlNodeObj* root)
         const PictureObj& p = *list.GetCurrent();
         if (!p.HasData())
             continue;
-        XmlNodeObj* e = AddElement(root, IndexedName(name::Picture, list.GetIndex() + 1).GetData());
-        WriteIntElement(e, name::WinXPos, p.WinXPos);
-        WriteIntElement(e, name::WinYPos, p.WinYPos);
-        WriteIntElement(e, name::WinWidth, p.WinWidth);
-        WriteIntElement(e, name::WinHeight, p.WinHeight);
-        WriteTextElement(e, name::Type, p.Type.GetData());
+        XmlNodeObj* e = AddElement(root, IndexedName(tag::Picture, list.GetIndex() + 1).GetData());
+        WriteIntElement(e, tag::WinXPos, p.WinXPos);
+        WriteIntElement(e, tag::WinYPos, p.WinYPos);
+        WriteIntElement(e, tag::WinWidth, p.WinWidth);
+        WriteIntElement(e, tag::WinHeight, p.WinHeight);
+        WriteTextElement(e, tag::Type, p.Type.GetData());
         // The size of the bytes held, whatever Size says.
-        WriteIntElement(e, name::Size, static_cast<std::int32_t>(p.Data.size()));
-        WriteBase64Element(e, name::DataBase64, p.Data.data(), p.Data.size());
+        WriteIntElement(e, tag::Size, static_cast<std::int32_t>(p.Data.size()));
+        WriteBase64Element(e, tag::DataBase64, p.Data.data(), p.Data.size());
     } while (list.MoveNext());
     list.SetCurrent(cursor);
 }
@@ -227,19 +226,19 @@ void WriteEquationsWindows(const RVDaten& data, XmlNodeObj* root)
         return;
     do {
         const EquationsObj& q = *list.GetCurrent();
-        XmlNodeObj* e = AddElement(root, IndexedName(name::Equations, list.GetIndex() + 1).GetData());
-        WriteIntElement(e, name::WinXPos, q.WinXPos);
-        WriteIntElement(e, name::WinYPos, q.WinYPos);
-        WriteIntElement(e, name::WinWidth, q.WinWidth);
-        WriteIntElement(e, name::WinHeight, q.WinHeight);
-        WriteFontElement(e, name::Font, q.font);
-        WriteIntElement(e, name::Options, q.Options.GetFlags());
-        WriteIntElement(e, name::ScrollPosX, q.ScrollPosX);
-        WriteIntElement(e, name::ScrollPosY, q.ScrollPosY);
-        WriteUIntElement(e, name::SelStart, static_cast<std::uint32_t>(q.SelStart));
-        WriteUIntElement(e, name::SelEnd, static_cast<std::uint32_t>(q.SelEnd));
-        WriteIntElement(e, name::Lines, q.text.GetLineCount());
-        WriteTextElement(e, name::Equations, q.text.GetData());
+        XmlNodeObj* e = AddElement(root, IndexedName(tag::Equations, list.GetIndex() + 1).GetData());
+        WriteIntElement(e, tag::WinXPos, q.WinXPos);
+        WriteIntElement(e, tag::WinYPos, q.WinYPos);
+        WriteIntElement(e, tag::WinWidth, q.WinWidth);
+        WriteIntElement(e, tag::WinHeight, q.WinHeight);
+        WriteFontElement(e, tag::Font, q.font);
+        WriteIntElement(e, tag::Options, q.Options.GetFlags());
+        WriteIntElement(e, tag::ScrollPosX, q.ScrollPosX);
+        WriteIntElement(e, tag::ScrollPosY, q.ScrollPosY);
+        WriteUIntElement(e, tag::SelStart, static_cast<std::uint32_t>(q.SelStart));
+        WriteUIntElement(e, tag::SelEnd, static_cast<std::uint32_t>(q.SelEnd));
+        WriteIntElement(e, tag::Lines, q.text.GetLineCount());
+        WriteTextElement(e, tag::Equations, q.text.GetData());
     } while (list.MoveNext());
     list.SetCurrent(cursor);
 }
@@ -248,16 +247,16 @@ void WriteTail(const RVDaten& data, XmlNodeObj* root)
 {
     KLStrListObj modules = data.Submodules;
     if (modules.MoveFirst()) {
-        XmlNodeObj* element = AddElement(root, name::Submodules);
+        XmlNodeObj* element = AddElement(root, tag::Submodules);
         do
-            WriteIndexedTextElement(element, name::Module, modules.GetIndex() + 1, modules.GetCurrent()->GetData());
+            WriteIndexedTextElement(element, tag::Module, modules.GetIndex() + 1, modules.GetCurrent()->GetData());
         while (modules.MoveNext());
     }
     KettObj<int> panels = data.OpenPanels;
     if (panels.MoveFirst()) {
-        XmlNodeObj* element = AddElement(root, name::OpenPanels);
+        XmlNodeObj* element = AddElement(root, tag::OpenPanels);
         do
-            WriteIndexedIntElement(element, name::Panel, panels.GetIndex() + 1, *panels.GetCurrent());
+            WriteIndexedIntElement(element, tag::Panel, panels.GetIndex() + 1, *panels.GetCurrent());
         while (panels.MoveNext());
     }
 }
@@ -301,21 +300,21 @@ void ReadHistory(HistoryArr& history, const XmlNodeObj& element)
 void ReadTemplate(AuflVorlageStruct& t, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (HasName(*c, name::Name)) {
+        if (HasName(*c, tag::Name)) {
             t.Name = ReadTextValue(*c);
-        } else if (HasName(*c, name::ErgStr)) {
+        } else if (HasName(*c, tag::ErgStr)) {
             t.ErgStr = ReadTextValue(*c);
-        } else if (HasName(*c, name::KeepStr)) {
+        } else if (HasName(*c, tag::KeepStr)) {
             t.KeepStr = ReadTextValue(*c);
-        } else if (HasName(*c, name::KeeptogetherStr)) {
+        } else if (HasName(*c, tag::KeeptogetherStr)) {
             t.KeeptogetherStr = ReadTextValue(*c);
-        } else if (HasName(*c, name::Mode)) {
+        } else if (HasName(*c, tag::Mode)) {
             t.Mode = static_cast<std::uint16_t>(ReadIntValue(*c));
-        } else if (HasName(*c, name::Range)) {
+        } else if (HasName(*c, tag::Range)) {
             t.Range = static_cast<std::uint16_t>(ReadIntValue(*c));
-        } else if (HasName(*c, name::Append)) {
+        } else if (HasName(*c, tag::Append)) {
             t.Append = static_cast<std::uint16_t>(ReadIntValue(*c));
-        } else if (HasName(*c, name::ParamList)) {
+        } else if (HasName(*c, tag::ParamList)) {
             for (const XmlNodeObj* p = c->GetChildren(); p != nullptr; p = p->GetNext())
                 if (KLPStr* entry = GrowToNumber(t.ParamList, NameSuffix(*p), kMaxTemplateParams))
                     *entry = ReadTextValue(*p);
@@ -337,29 +336,29 @@ void ReadSolve(RVDaten& data, const XmlNodeObj& element)
 void ReadEditor(RVDaten& data, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (HasName(*c, name::FractionDisplay))
+        if (HasName(*c, tag::FractionDisplay))
             data.ViewOptions.SetFractionDisplay(ReadFlagValue(*c));
-        else if (HasName(*c, name::Brackets))
+        else if (HasName(*c, tag::Brackets))
             data.ViewOptions.SetBrackets(ReadFlagValue(*c));
-        else if (HasName(*c, name::HideDiags))
+        else if (HasName(*c, tag::HideDiags))
             data.ViewOptions.SetHideDiags(ReadFlagValue(*c));
-        else if (HasName(*c, name::MarkLabels))
+        else if (HasName(*c, tag::MarkLabels))
             data.ViewOptions.SetMarkLabels(ReadFlagValue(*c));
-        else if (HasName(*c, name::Zoom))
+        else if (HasName(*c, tag::Zoom))
             data.Zoom = ReadIntValue(*c);
-        else if (HasName(*c, name::PageLandscape))
+        else if (HasName(*c, tag::PageLandscape))
             data.PageLandscape = ReadIntValue(*c);
-        else if (HasName(*c, name::ScrollLine))
+        else if (HasName(*c, tag::ScrollLine))
             data.ScrollLine = ReadIntValue(*c);
-        else if (HasName(*c, name::ScrollPosX))
+        else if (HasName(*c, tag::ScrollPosX))
             data.ScrollPosX = ReadIntValue(*c);
-        else if (HasName(*c, name::ScrollPosYRead))
+        else if (HasName(*c, tag::ScrollPosYRead))
             data.ScrollPosY = ReadIntValue(*c);
-        else if (HasName(*c, name::SelStart))
+        else if (HasName(*c, tag::SelStart))
             data.SelStart = ReadIntValue(*c);
-        else if (HasName(*c, name::SelEnd))
+        else if (HasName(*c, tag::SelEnd))
             data.SelEnd = ReadIntValue(*c);
-        else if (HasName(*c, name::Font))
+        else if (HasName(*c, tag::Font))
             ReadFontElement(*c, data.EditorFont);
     }
 }
@@ -367,19 +366,19 @@ void ReadEditor(RVDaten& data, const XmlNodeObj& element)
 void ReadApproximation(::ApproximationData& a, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (NameStartsWith(*c, name::XStr) || NameStartsWith(*c, name::YStr)) {
+        if (NameStartsWith(*c, tag::XStr) || NameStartsWith(*c, tag::YStr)) {
             const int n = NameSuffix(*c);
             if (n >= 0 && n < kApproximationPoints)
                 (c->GetName().GetData()[0] == L'X' ? a.XStr : a.YStr)[n] = ReadTextValue(*c);
-        } else if (HasName(*c, name::ErgStr)) {
+        } else if (HasName(*c, tag::ErgStr)) {
             a.ErgStr = ReadTextValue(*c);
-        } else if (HasName(*c, name::ParamStr)) {
+        } else if (HasName(*c, tag::ParamStr)) {
             a.ParamStr = ReadTextValue(*c);
-        } else if (HasName(*c, name::CurGraph) || HasName(*c, name::CurGraphOld)) {
+        } else if (HasName(*c, tag::CurGraph) || HasName(*c, tag::CurGraphOld)) {
             a.CurGraph = ReadIntValue(*c) > 0;
-        } else if (HasName(*c, name::NumPts)) {
+        } else if (HasName(*c, tag::NumPts)) {
             a.NumPts = ReadIntValue(*c);
-        } else if (HasName(*c, name::Mode)) {
+        } else if (HasName(*c, tag::Mode)) {
             a.Mode = static_cast<std::uint16_t>(ReadIntValue(*c));
         }
     }
@@ -401,7 +400,7 @@ void ReadPanels(KettObj<int>& panels, const XmlNodeObj& element)
 
 // Ends a load whose linked files have passed their bound: nothing after it
 // could make the load succeed.
-struct LinkedPointsExceeded { };
+struct TooManyLinkedPoints { };
 
 // The CDATA sections reach the data while the file is parsed.
 class WorksheetHandOff : public XmlDocumentData {
@@ -411,7 +410,7 @@ public:
     {
         ReadWorksheetXml(data_, tree, &context_);
         if (context_.Links().Exceeded())
-            throw LinkedPointsExceeded();
+            throw TooManyLinkedPoints();
     }
     // Each part of the worksheet is read as soon as it ends, so the tree holds one at a time.
     bool TakesElements() const override { return true; }
@@ -507,10 +506,10 @@ bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtA
     root->AddAttribute(kVersionAttribute, kFileVersion);
     root->AddAttribute(kDateAttribute, DateText(time));
     WriteFunctions(data, root);
-    WriteHistory(root, name::ResultHistory, data.ResultHistory);
-    WriteHistory(root, name::KeepHistory, data.KeepHistory);
-    WriteHistory(root, name::KeeptogetherHistory, data.KeeptogetherHistory);
-    WriteHistory(root, name::SinglevalueHistory, data.SinglevalueHistory);
+    WriteHistory(root, tag::ResultHistory, data.ResultHistory);
+    WriteHistory(root, tag::KeepHistory, data.KeepHistory);
+    WriteHistory(root, tag::KeeptogetherHistory, data.KeeptogetherHistory);
+    WriteHistory(root, tag::SinglevalueHistory, data.SinglevalueHistory);
     WriteSolveTemplates(data, root);
     WriteEditor(data, root);
     WriteApproximation(data.ApproximationData, root);
@@ -555,12 +554,12 @@ bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder
             return false;
         ReadWorksheetXml(read, doc, &context);
         if (context.Links().Exceeded())
-            throw LinkedPointsExceeded();
+            throw TooManyLinkedPoints();
         data.Swap(read);
         if (leftOut != nullptr)
             *leftOut = context.LeftOutParts();
         return true;
-    } catch (const LinkedPointsExceeded&) {
+    } catch (const TooManyLinkedPoints&) {
         wxLogError("%s", wxString(context.Links().ExceededMessage()));
         return false;
     } catch (const std::exception&) {
@@ -576,39 +575,39 @@ void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, WorksheetReadContext
     if (root == nullptr || !HasName(*root, kRoot))
         return;
     for (XmlNodeObj* c = root->GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (HasName(*c, name::Functions))
+        if (HasName(*c, tag::Functions))
             ReadFunctions(data, *c, context);
-        else if (HasName(*c, name::ResultHistory))
+        else if (HasName(*c, tag::ResultHistory))
             ReadHistory(data.ResultHistory, *c);
-        else if (HasName(*c, name::KeepHistory))
+        else if (HasName(*c, tag::KeepHistory))
             ReadHistory(data.KeepHistory, *c);
-        else if (HasName(*c, name::KeeptogetherHistory))
+        else if (HasName(*c, tag::KeeptogetherHistory))
             ReadHistory(data.KeeptogetherHistory, *c);
-        else if (HasName(*c, name::SinglevalueHistory))
+        else if (HasName(*c, tag::SinglevalueHistory))
             ReadHistory(data.SinglevalueHistory, *c);
-        else if (HasName(*c, name::Solve))
+        else if (HasName(*c, tag::Solve))
             ReadSolve(data, *c);
-        else if (HasName(*c, name::Editor))
+        else if (HasName(*c, tag::Editor))
             ReadEditor(data, *c);
-        else if (HasName(*c, name::ApproximationData))
+        else if (HasName(*c, tag::ApproximationData))
             ReadApproximation(data.ApproximationData, *c);
-        else if (HasName(*c, name::Submodules))
+        else if (HasName(*c, tag::Submodules))
             ReadNumberedTexts(data.Submodules, *c, kMaxSubmodules);
-        else if (HasName(*c, name::OpenPanels))
+        else if (HasName(*c, tag::OpenPanels))
             ReadPanels(data.OpenPanels, *c);
-        else if (NameStartsWith(*c, name::Diagram)) {
+        else if (NameStartsWith(*c, tag::Diagram)) {
             const int n = NameSuffix(*c);
             if (DiagDataObj* d = GrowToNumber(*data.Diagrams, n, kMaxWorksheetDiagrams))
                 ReadDiagramSettingsXml(*d, *c, context);
             else
                 NoteBeyondLimit(context, n, kMaxWorksheetDiagrams, L"diagrams beyond the 256th");
-        } else if (NameStartsWith(*c, name::Picture)) {
+        } else if (NameStartsWith(*c, tag::Picture)) {
             const int n = NameSuffix(*c);
             if (PictureObj* p = GrowToNumber(*data.Pictures, n, kMaxWorksheetPictures))
                 ReadPictureXml(*p, *c);
             else
                 NoteBeyondLimit(context, n, kMaxWorksheetPictures, L"pictures beyond the 1,000th");
-        } else if (NameStartsWith(*c, name::Equations)) {
+        } else if (NameStartsWith(*c, tag::Equations)) {
             const int n = NameSuffix(*c);
             if (EquationsObj* q = GrowToNumber(*data.EquationsWindows, n, kMaxEquationsWindows))
                 ReadEquationsXml(*q, *c);
@@ -618,7 +617,7 @@ void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, WorksheetReadContext
     }
 }
 
-void WriteFontXml(XmlNodeObj* parent, const FontRec& font) { WriteFontElement(parent, name::Font, font); }
+void WriteFontXml(XmlNodeObj* parent, const FontRec& font) { WriteFontElement(parent, tag::Font, font); }
 
 void ReadFontXml(const XmlNodeObj& node, FontRec& font)
 {
@@ -633,22 +632,22 @@ void ReadFontXml(const XmlNodeObj& node, FontRec& font)
 void ReadPictureXml(PictureObj& picture, XmlNodeObj& element)
 {
     for (XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (HasName(*c, name::WinXPos)) {
+        if (HasName(*c, tag::WinXPos)) {
             picture.WinXPos = ReadIntValue(*c);
-        } else if (HasName(*c, name::WinYPos)) {
+        } else if (HasName(*c, tag::WinYPos)) {
             picture.WinYPos = ReadIntValue(*c);
-        } else if (HasName(*c, name::WinWidth)) {
+        } else if (HasName(*c, tag::WinWidth)) {
             picture.WinWidth = ReadIntValue(*c);
-        } else if (HasName(*c, name::WinHeight)) {
+        } else if (HasName(*c, tag::WinHeight)) {
             picture.WinHeight = ReadIntValue(*c);
-        } else if (HasName(*c, name::Type)) {
+        } else if (HasName(*c, tag::Type)) {
             picture.Type = ReadTextValue(*c);
-        } else if (HasName(*c, name::DataBase64)) {
+        } else if (HasName(*c, tag::DataBase64)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c)) {
                 const std::string bytes = DecodeBase64Chunks(*chunks);
                 picture.SetData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
             }
-        } else if (HasName(*c, name::DataHex)) {
+        } else if (HasName(*c, tag::DataHex)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c)) {
                 const std::string bytes = DecodeHexChunks(*chunks);
                 picture.SetData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -663,23 +662,23 @@ void ReadPictureXml(PictureObj& picture, XmlNodeObj& element)
 void ReadEquationsXml(EquationsObj& equations, const XmlNodeObj& element)
 {
     static const IntElementField<EquationsObj> kIntFields[] = {
-        { name::WinXPos, &EquationsObj::WinXPos },
-        { name::WinYPos, &EquationsObj::WinYPos },
-        { name::WinWidth, &EquationsObj::WinWidth },
-        { name::WinHeight, &EquationsObj::WinHeight },
-        { name::ScrollPosX, &EquationsObj::ScrollPosX },
-        { name::ScrollPosY, &EquationsObj::ScrollPosY },
-        { name::SelStart, &EquationsObj::SelStart },
-        { name::SelEnd, &EquationsObj::SelEnd },
+        { tag::WinXPos, &EquationsObj::WinXPos },
+        { tag::WinYPos, &EquationsObj::WinYPos },
+        { tag::WinWidth, &EquationsObj::WinWidth },
+        { tag::WinHeight, &EquationsObj::WinHeight },
+        { tag::ScrollPosX, &EquationsObj::ScrollPosX },
+        { tag::ScrollPosY, &EquationsObj::ScrollPosY },
+        { tag::SelStart, &EquationsObj::SelStart },
+        { tag::SelEnd, &EquationsObj::SelEnd },
     };
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
         if (ReadIntElementField(*c, equations, kIntFields))
             continue;
-        if (HasName(*c, name::Font))
+        if (HasName(*c, tag::Font))
             ReadFontElement(*c, equations.font);
-        else if (HasName(*c, name::Options))
+        else if (HasName(*c, tag::Options))
             equations.Options.Set(ReadIntValue(*c));
-        else if (HasName(*c, name::Equations))
+        else if (HasName(*c, tag::Equations))
             equations.text = ReadTextValue(*c);
     }
 }

@@ -20,7 +20,6 @@ namespace {
 
 // The pass's limits: 21 expression levels, 1000 unbracketed nestings.
 constexpr int kMaxLevels = 21;
-constexpr int kMaxNesting = 1000;
 
 // Thrown where the text holds anything the compiler leaves to the pass.
 struct NotCompiled { };
@@ -266,7 +265,7 @@ private:
 
     void Nest()
     {
-        if (++nesting_ > kMaxNesting)
+        if (++nesting_ > kMaxEvaluationNesting)
             throw NotCompiled();
         program_.peakNesting = std::max(program_.peakNesting, nesting_);
     }
@@ -815,7 +814,7 @@ bool ParserBaseObj<T>::RunReference(
         const int levels = levelBase + in.levels;
         const int nesting = nestBase + in.nesting;
         if (program == nullptr || levels + program->peakLevels > kMaxLevels
-            || nesting + program->peakNesting > kMaxNesting) {
+            || nesting + program->peakNesting > kMaxEvaluationNesting) {
             done = false;
         } else {
             done = RunProgram(*program, registers, target, levels, nesting, out) && GetMathError() == 0;

@@ -54,6 +54,11 @@ template <typename T> bool Compare(Comparison op, const T& a, const T& b)
 
 inline bool Beyond(double v) { return v > DBL_MAX || v < -DBL_MAX; }
 
+// Power chains and arguments without brackets nest without opening an expression level; a text
+// that nests them deeper than this gets 111 instead of running out of stack. The compiled programs
+// and the text evaluator count against the same bound.
+inline constexpr int kMaxEvaluationNesting = 1000;
+
 // The computation of a built-in row whose value depends on its argument alone
 // (null for every other row). Both paths call these very functions. A refused
 // argument throws an exception of the built-ins' own.

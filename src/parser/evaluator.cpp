@@ -20,10 +20,6 @@ namespace {
 
 // 21 expression levels may be open, the 22nd fails.
 constexpr int kMaxRecursion = 21;
-// Power chains and arguments without brackets nest without opening an
-// expression level; a text that nests them this deep gets 111 instead of
-// running out of stack.
-constexpr int kMaxNesting = 1000;
 
 // The complex power of a base given as its two parts. Out of line on purpose:
 // inlined, the compiler would load both parts of the base as one 16-byte
@@ -204,7 +200,7 @@ template <typename T> void ParserBaseObj<T>::ParseExpression()
 
 template <typename T> void ParserBaseObj<T>::ParsePower()
 {
-    if (++nestDepth_ > kMaxNesting)
+    if (++nestDepth_ > kMaxEvaluationNesting)
         Fail(kErrTooManyRecursions);
     ParseFactor();
     for (;;) {
@@ -245,7 +241,7 @@ template <typename T> void ParserBaseObj<T>::ParsePower()
 
 template <typename T> void ParserBaseObj<T>::ParseFactor()
 {
-    if (++nestDepth_ > kMaxNesting)
+    if (++nestDepth_ > kMaxEvaluationNesting)
         Fail(kErrTooManyRecursions);
     SkipSpace();
     bool negative = false;

@@ -16,7 +16,7 @@ namespace {
 // Chains and bracketed bases are rewritten recursively, one level per '^' or
 // '|' and per bracket around a power. A text that nests deeper is not taken as
 // an operand at all, instead of running out of stack.
-constexpr int kMaxNesting = 200;
+constexpr int kMaxOperandNesting = 200;
 
 // A parallel writes both of its operands twice and a distributed power repeats
 // its exponent for every factor, so each level of a short chain can double the
@@ -85,7 +85,7 @@ bool ExpandPowerAt(
 
 wchar_t ScanTermAt(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, bool expand, int depth)
 {
-    if (depth > kMaxNesting)
+    if (depth > kMaxOperandNesting)
         throw Refused();
     const int start = pos;
     unsigned char row = kNoFunction;
@@ -206,7 +206,7 @@ bool SplitFactors(
 // ("(2^3)" as the rewrite of an inner chain writes it); false for anything else.
 bool NumberChainValue(const ZahlFormatObj& format, KLPStr number, int depth, double& value)
 {
-    if (depth > kMaxNesting)
+    if (depth > kMaxOperandNesting)
         return false;
     for (int length = Length(number);
          length >= 2 && number[0] == L'(' && number[static_cast<unsigned>(length - 1)] == L')';

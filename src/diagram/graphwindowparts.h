@@ -1,0 +1,26 @@
+// What the diagram window's source files share: the window its message boxes and dialogs sit on,
+// a stored text as a toolkit string, and the options part of a diagram record.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/string.h>
+
+#include "core/klpstr.h"
+#include "diagram/diagdata.h"
+
+namespace rv {
+
+// The program's main window, or none while the program starts or ends.
+inline wxWindow* TopWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
+
+inline wxString ToWx(const KLPStr& s) { return wxString(s.GetData()); }
+
+// The options part of the record: the reference a recorded step is written against.
+inline DiagDataObj OptionsCopy(const DiagDataObj& data)
+{
+    DiagDataObj copy;
+    static_cast<DiagramOptions&>(copy) = data;
+    return copy;
+}
+
+} // namespace rv
