@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 

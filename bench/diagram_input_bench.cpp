@@ -8,6 +8,7 @@
 // benchmarks are skipped.
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>

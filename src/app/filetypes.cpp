@@ -154,4 +154,6 @@ void UnregisterFileTypes()
     root.RefreshCaches();
 }
 
+const char* const* DocumentIconXpm() { return doc_icon_rv_xpm; }
+
 } // namespace rv

@@ -43,4 +43,8 @@ void UnregisterFileTypes(XdgClassesRoot& root, const RegistrationReport& report)
 void RegisterFileTypes(const wxString& programPath, bool log);
 void UnregisterFileTypes();
 
+// The worksheets' icon as XPM data: the worksheet windows show it, and the registration writes it
+// as the document icon.
+const char* const* DocumentIconXpm();
+
 } // namespace rv

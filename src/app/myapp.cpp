@@ -20,7 +20,6 @@
 #include "app/resources.h"
 #include "document/trvdocument.h"
 #include "res/app_icon_rv.xpm"
-#include "res/doc_icon_rv.xpm"
 #include "res/splash.xpm"
 
 MyApp& wxGetApp() { return *static_cast<MyApp*>(wxApp::GetInstance()); }
@@ -300,7 +299,7 @@ wxMDIChildFrame* MyApp::CreateChildFrame(wxDocument* document, wxView* view)
     auto* parent = dynamic_cast<wxMDIParentFrame*>(GetTopWindow());
     auto* frame = new RVMDIChildFrame(document, view, parent, wxID_ANY, document->GetUserReadableName(),
         wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame");
-    frame->SetIcon(wxIcon(doc_icon_rv_xpm));
+    frame->SetIcon(wxIcon(rv::DocumentIconXpm()));
     frame->SetMenuBar(CreateDocMenuBar());
     if (IsOption(rv::kOptChildFramesMaximised)) {
         frame->Maximize();

@@ -13,6 +13,7 @@
 
 #include "app/myapp.h"
 #include "core/settings.h"
+#include "dialogs/dialogparts.h"
 #include "parser/parser.h"
 
 namespace rv {
@@ -49,14 +50,6 @@ std::uint8_t ItemToConversion(int item)
 {
     item = std::max(item, 0);
     return static_cast<std::uint8_t>(item > DiagramSettings::kConvAbs ? item + 1 : item);
-}
-
-ZahlFormatObj ActiveFormat() { return ZahlFormatObj(wxGetApp().GetSeparators()); }
-
-bool IsChecked(const TRVHilfeDlg& dialog, const char* name)
-{
-    const wxCheckBox* box = dialog.FindCheckBox(name);
-    return box != nullptr && box->GetValue();
 }
 
 void Check(const TRVHilfeDlg& dialog, const char* name, bool value)

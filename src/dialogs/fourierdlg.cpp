@@ -10,6 +10,7 @@
 #include "app/myapp.h"
 #include "core/settings.h"
 #include "core/sharednames.h"
+#include "dialogs/dialogparts.h"
 
 namespace rv {
 namespace {
@@ -20,8 +21,6 @@ constexpr double kTiny = 1e-18;
 constexpr double kTooManyHarmonics = 1000000.0;
 // Above this many steps a stored range is not read as harmonics.
 constexpr double kMaxRangeSteps = 1000001.0;
-
-ZahlFormatObj ActiveFormat() { return ZahlFormatObj(wxGetApp().GetSeparators()); }
 
 double NumberOfField(const TRVHilfeDlg& dialog, const char* name)
 {

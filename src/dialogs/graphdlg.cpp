@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "dialogs/dialogparts.h"
+
 namespace rv {
 namespace {
 
@@ -25,12 +27,6 @@ constexpr FlagBox kFlagBoxes[] = {
     { "ID_GRAPHDIAG1", GraphDataObj::kFlagDiagram1 },
     { "ID_GRAPHDIAG2", GraphDataObj::kFlagDiagram2 },
 };
-
-bool IsChecked(const TRVHilfeDlg& dialog, const char* name)
-{
-    const wxCheckBox* box = dialog.FindCheckBox(name);
-    return box != nullptr && box->GetValue();
-}
 
 void Check(const TRVHilfeDlg& dialog, const char* name, bool value)
 {

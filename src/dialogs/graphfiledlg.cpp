@@ -10,6 +10,7 @@
 
 #include "core/settings.h"
 #include "diagram/graphfiles.h"
+#include "dialogs/dialogparts.h"
 
 namespace rv {
 namespace {
@@ -43,12 +44,6 @@ void SetCheck(const TRVHilfeDlg& dialog, const char* name, bool on)
 {
     if (wxCheckBox* box = dialog.FindCheckBox(name))
         box->SetValue(on);
-}
-
-bool IsChecked(const TRVHilfeDlg& dialog, const char* name)
-{
-    const wxCheckBox* box = dialog.FindCheckBox(name);
-    return box != nullptr && box->GetValue();
 }
 
 void SetText(const TRVHilfeDlg& dialog, const char* name, const KLPStr& text)

@@ -9,6 +9,7 @@
 #include "app/myapp.h"
 #include "core/settings.h"
 #include "diagram/label.h"
+#include "dialogs/dialogparts.h"
 #include "parser/zahlformat.h"
 
 namespace rv {
@@ -29,8 +30,6 @@ constexpr FlagBox kFlagBoxes[] = {
 };
 
 // The positions are shown and read over the application's active separators.
-ZahlFormatObj ActiveFormat() { return ZahlFormatObj(wxGetApp().GetSeparators()); }
-
 } // namespace
 } // namespace rv
 
