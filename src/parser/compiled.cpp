@@ -405,6 +405,10 @@ private:
 
     void Function(int row)
     {
+        // Rows come from the table's own look-up; the bound also tells the compiler so, which
+        // otherwise warns about the table's subscript where it sees the table's definition.
+        if (row <= 0 || row >= kFunctionRowCount)
+            throw NotCompiled();
         if (const PureBinaryFunction<T> binary = PureBinaryRowFunction<T>(row); binary != nullptr) {
             Arguments(row, binary);
             return;
