@@ -14,9 +14,9 @@ set(RV_UNITY_BATCH 8 CACHE STRING "Source files compiled together in one batch")
 
 # Precompiled headers: with batches they no longer pay (a batch parses the headers once, and
 # loading a large header set costs more system time than it saves: 17.6 against 15.7 CPU seconds
-# for a batch of eight window-test files), so they are off by default then. Without batches: most of a translation unit's compile time goes to parsing the toolkit's and
-# the test framework's headers, so each kind of target reuses one header set compiled once per
-# build tree. The sets follow the layering: a library that may not use wxWidgets gets the standard
+# for a batch of eight window-test files), so they are off by default then. Without batches, most
+# of a translation unit's compile time goes to parsing the toolkit's and the test framework's
+# headers, so each kind of target reuses one header set compiled once per build tree. The sets follow the layering: a library that may not use wxWidgets gets the standard
 # library only, a headless library wxBase on top, and only window libraries and window tests see
 # the GUI headers; the layering test reads the sources, which still include what they use.
 # With a compiler cache a warm cache does better, and a header precompiled in one build tree is no

@@ -17,7 +17,8 @@ stop() {
 trap stop EXIT
 trap 'exit 143' TERM INT
 display=
-for _ in $(seq 200); do
+# A loaded machine under the sanitizers can take several seconds to start one; give up after 30.
+for _ in $(seq 600); do
   display=$(head -n 1 "$fd_file")
   [ -n "$display" ] && break
   kill -0 "$server" 2>/dev/null || break
