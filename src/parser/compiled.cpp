@@ -836,6 +836,19 @@ bool ParserBaseObj<T>::RunReference(
     return done;
 }
 
+namespace {
+
+// The Y register of a program: a real parser takes the real part alone.
+template <typename T> T YRegister(const Cpx& y)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return y.re;
+    else
+        return y;
+}
+
+} // namespace
+
 template <typename T>
 bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int index, Cpx& result, double xValue,
     const Cpx& yValue, double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated, bool& marker)
@@ -844,12 +857,7 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int in
     // variable in place of the top would not see it.
     if (std::isnan(xValue) || std::isnan(hiValue) || std::isnan(yValue.re) || std::isnan(yValue.im))
         return false;
-    T yValueT {};
-    if constexpr (std::is_same_v<T, double>)
-        yValueT = yValue.re;
-    else
-        yValueT = yValue;
-    const T registers[3] = { FromReal<T>(xValue), yValueT, FromReal<T>(hiValue) };
+    const T registers[3] = { FromReal<T>(xValue), YRegister<T>(yValue), FromReal<T>(hiValue) };
     ResetMathError();
     // Step 1 and 2 of the pass: a referenced entry must find its flag as the
     // pass leaves it.
@@ -889,7 +897,7 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int in
         hot_.attachment = program.attachment;
         hot_.index = index;
     }
-    marker = StoreCompiled(program, entry, computed, result, xValue, yValueT, hiValue, mode, err, evaluated);
+    marker = StoreCompiled(program, entry, computed, result, xValue, registers[1], hiValue, mode, err, evaluated);
     return true;
 }
 
@@ -906,12 +914,7 @@ bool ParserBaseObj<T>::Evaluate(
         CpxObj* current = CurrentOf(*functions);
         if (current == hot_.entry && current->term.GetStamp() == hot_.termStamp && !std::isnan(xValue)
             && !std::isnan(hiValue) && !std::isnan(yValue.re) && !std::isnan(yValue.im)) {
-            T yValueT {};
-            if constexpr (std::is_same_v<T, double>)
-                yValueT = yValue.re;
-            else
-                yValueT = yValue;
-            const T registers[3] = { FromReal<T>(xValue), yValueT, FromReal<T>(hiValue) };
+            const T registers[3] = { FromReal<T>(xValue), YRegister<T>(yValue), FromReal<T>(hiValue) };
             const Program& program = *hot_.program;
             ResetMathError();
             T computed {};
@@ -931,7 +934,7 @@ bool ParserBaseObj<T>::Evaluate(
             if (done && GetMathError() == 0 && !Beyond(Re(computed)) && !Beyond(Im(computed))) {
                 functions->StartValueGeneration();
                 return StoreCompiled(
-                    program, *current, computed, result, xValue, yValueT, hiValue, mode, err, evaluated);
+                    program, *current, computed, result, xValue, registers[1], hiValue, mode, err, evaluated);
             }
             ResetMathError();
             return EvaluateByPass(result, xValue, yValue, err, hiValue, mode, evaluated);
