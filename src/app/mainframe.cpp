@@ -151,32 +151,19 @@ bool WindowTreeHasCommand(const wxWindow& window, int id)
     return false;
 }
 
-// The worksheet frame the toolkit brings forward next: the last page.
-RVMDIChildFrame* LastChildFrame()
-{
-    RVMDIChildFrame* last = nullptr;
-    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow());
-    if (parent != nullptr && parent->GetClientWindow() != nullptr) {
-        for (wxWindow* window : parent->GetClientWindow()->GetChildren()) {
-            if (auto* frame = dynamic_cast<RVMDIChildFrame*>(window); frame != nullptr && !frame->IsBeingDeleted()) {
-                last = frame;
-            }
-        }
-    }
-    return last;
-}
-
 // On GTK the parent frame brings its last page forward at the idle pass after a child frame was
-// made, and attaches that child's menu bar without asking whether it is attached already. A
-// worksheet that fails to load has its frame made and destroyed before that pass, so the pass
-// finds a frame that was there before, whose bar may be attached: the toolkit asserts (a message
-// the user cannot act on). Detached now, the bar is attached once, by that pass.
-void MakeWayForTheMenuBarOfTheLastFrame()
+// made, and attaches that page's menu bar without asking whether it is attached already. A
+// worksheet that fails to load has its frame made and destroyed before that pass: the pass would
+// bring forward a worksheet the user did not choose (the last one, not the one in front), and
+// attach its bar a second time when it was in front already (the toolkit asserts, a message the
+// user cannot act on). The page that was inserted is gone, so the pass has nothing to do.
+void ForgetTheFrameOfAFailedLoad()
 {
-    RVMDIChildFrame* last = LastChildFrame();
-    if (last != nullptr && last->GetMenuBar() != nullptr && last->GetMenuBar()->IsAttached()) {
-        last->GetMenuBar()->Detach();
+#if defined(__WXGTK__)
+    if (auto* parent = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow())) {
+        parent->m_justInserted = false;
     }
+#endif
 }
 
 } // namespace
@@ -203,7 +190,7 @@ wxDocument* RVDocManager::CreateDocument(const wxString& path, long flags)
     wxDocument* document = wxDocManager::CreateDocument(path, flags);
     if (document == nullptr) {
         if (RVMDIChildFrame::MadeCount() != framesMade) {
-            rv::MakeWayForTheMenuBarOfTheLastFrame();
+            rv::ForgetTheFrameOfAFailedLoad();
         }
         return nullptr;
     }

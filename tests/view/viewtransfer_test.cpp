@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <wx/mdi.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/xrc/xmlres.h>
@@ -238,6 +239,37 @@ TEST_F(TransferTest, ADamagedFileLeavesNoViewBehindAndSaysWhy)
     wxMenuBar* bar = open->GetFrame() != nullptr ? dynamic_cast<wxFrame*>(open->GetFrame())->GetMenuBar() : nullptr;
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsAttached());
+}
+
+TEST_F(TransferTest, AFailedOpenLeavesTheWorksheetThatWasInFrontInFront)
+{
+    const std::string damaged = (folder / "damaged.kvx").string();
+    std::ofstream(damaged) << "<Ravelo_Vektis_Document><Functions><Function1>f(x) = x</Functi";
+    // Two worksheets of the user's, the first one brought back to the front.
+    TRVView* front = Open(DataFile("worksheet.kvx"));
+    TRVView* behind = NewWorksheet();
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(behind, nullptr);
+    auto* frontFrame = dynamic_cast<wxMDIChildFrame*>(front->GetFrame());
+    auto* behindFrame = dynamic_cast<wxMDIChildFrame*>(behind->GetFrame());
+    ASSERT_NE(frontFrame, nullptr);
+    ASSERT_NE(behindFrame, nullptr);
+    frontFrame->Activate();
+    Settle();
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow());
+    ASSERT_NE(parent, nullptr);
+    ASSERT_EQ(parent->GetActiveChild(), frontFrame);
+
+    wxString message;
+    TRVView* view = nullptr;
+    wxTEST_DIALOG(view = Open(damaged), FileErrorAnswer(message));
+    EXPECT_EQ(view, nullptr);
+    Settle();
+    EXPECT_EQ(parent->GetActiveChild(), frontFrame);
+    ASSERT_NE(frontFrame->GetMenuBar(), nullptr);
+    EXPECT_TRUE(frontFrame->GetMenuBar()->IsAttached());
+    ASSERT_NE(behindFrame->GetMenuBar(), nullptr);
+    EXPECT_FALSE(behindFrame->GetMenuBar()->IsAttached());
 }
 
 TEST_F(TransferTest, ANewWorksheetGetsOneDefaultDiagramAndStartsUnmodified)
