@@ -64,6 +64,10 @@ void BM_PaintTenGraphs(benchmark::State& state)
     settings.YAxes.Slot(first.GetYAxis(0)).Max = 100;
     wxBitmap bitmap(1000, 700);
     wxMemoryDC dc(bitmap);
+    // A new bitmap's pixels are whatever the memory held: white first, so that the probe below
+    // counts only what the graphs drew.
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
     RVDiagObj diagram;
     diagram.SetScale(700.0 / 3535 / 2);
     DiagRect area { 0, 1000, 0, 700 };
