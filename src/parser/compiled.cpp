@@ -55,6 +55,19 @@ template <typename T> T SquareOf(const T& base, const T& two)
     }
 }
 
+// PowerOf with a small integer exponent (a real one, kFirstIntPower to kLastIntPower).
+template <typename T> T IntPowerOf(const T& base, const T& exponent)
+{
+    const int n = static_cast<int>(Re(exponent));
+    if constexpr (std::is_same_v<T, Cpx>) {
+        if (base.im != 0.0)
+            return Pow(Cpx(base.re, base.im), exponent);
+        return Cpx(IntPow(base.re, n), 0.0);
+    } else {
+        return IntPow(base, n);
+    }
+}
+
 // Where an expression ended: at the end of the text, behind its closing
 // bracket, or in front of the list separator (an argument that more follow).
 enum class End : unsigned char { Text, Bracket, Separator };
@@ -282,9 +295,13 @@ private:
                 Power();
                 CompiledInstruction<T>& in = EmitOperator(
                     CompiledOp::Pow, CompiledOp::PowK, CompiledOp::PowR, CompiledOp::PowRK, CompiledOp::PowL, right);
-                if ((in.op == CompiledOp::PowK || in.op == CompiledOp::PowRK) && Re(in.constant) == 2.0
-                    && Im(in.constant) == 0.0)
+                const bool constantExponent = in.op == CompiledOp::PowK || in.op == CompiledOp::PowRK;
+                const double exponent = Re(in.constant);
+                if (constantExponent && Im(in.constant) == 0.0 && exponent == 2.0)
                     in.op = in.op == CompiledOp::PowK ? CompiledOp::Square : CompiledOp::SquareR;
+                else if (constantExponent && Im(in.constant) == 0.0 && exponent >= kFirstIntPower
+                    && exponent <= kLastIntPower && exponent == std::trunc(exponent))
+                    in.op = in.op == CompiledOp::PowK ? CompiledOp::IntPow : CompiledOp::IntPowR;
             } else if (c == L'|') {
                 while (text_[pos_] == L'|')
                     ++pos_;
@@ -755,6 +772,14 @@ template <typename T, typename Reference>
         case CompiledOp::SquareR: {
             *sp++ = top.Get();
             top.Set(SquareOf(registers[in.reg], in.constant));
+            break;
+        }
+        case CompiledOp::IntPow:
+            top.Set(IntPowerOf(top.Get(), in.constant));
+            break;
+        case CompiledOp::IntPowR: {
+            *sp++ = top.Get();
+            top.Set(IntPowerOf(registers[in.reg], in.constant));
             break;
         }
         case CompiledOp::Binary: {

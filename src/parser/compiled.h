@@ -5,8 +5,12 @@
 // whole text at every one. Once an entry has been evaluated without error with
 // the token cache on, its rewritten text (atoms only, no typed names or
 // numbers) is turned into a postfix program that makes the same calls with the
-// same operands in the same order: nothing is folded, reordered or fused, so
-// every value is bit for bit the pass's own. The program covers the common
+// same operands in the same order, so every value is bit for bit the pass's
+// own. Nothing is reordered or fused; an operation on constants alone is made
+// once, when the program is built, where its value is a plain number (the
+// same operation on the same operands gives the same bits), and a small
+// integer power comes from products where they show exactly what pow returns
+// (IntPow in evalmath.h). The program covers the common
 // part of the language (literals, variables, constants, the operators, signs,
 // comparisons, the built-ins whose value depends on their arguments alone, and
 // references without arguments to other entries, which take the entry's
@@ -124,6 +128,10 @@ enum class CompiledOp : unsigned char {
     // squares (the constant is the exponent 2): the top, a variable
     Square,
     SquareR,
+    // small integer powers (the constant is the exponent, kFirstIntPower to kLastIntPower): the
+    // top, a variable
+    IntPow,
+    IntPowR,
     // constant and top (2*SIN(X): the 2 is never pushed)
     MulL,
     DivL,

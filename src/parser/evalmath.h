@@ -12,8 +12,10 @@
 // then classifies the fault exactly as if it had been made in the first place.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "parser/cpx.h"
@@ -101,6 +103,117 @@ inline double Pow(double base, double exponent)
     }
     const double r = std::pow(base, exponent);
     return Plain(r) ? r : CheckedPow(base, exponent);
+}
+
+// The smallest and largest integer exponents that IntPow takes.
+inline constexpr int kFirstIntPower = 3;
+inline constexpr int kLastIntPower = 8;
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define RV_EVALMATH_PRODUCT_POWERS 1
+
+// Whether the processor has fused multiply-add: without it the products below would go through
+// a library call each and cost more than pow.
+inline const bool kFusedMultiplyAdd = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") != 0;
+}();
+
+// base^n for kFirstIntPower <= n <= kLastIntPower, when the products alone can tell what pow
+// returns; false when they cannot.
+//
+// The running product is carried as a pair hi + lo, each product's rounding error recovered by a
+// fused multiply-add, so that the pair is the exact power to within about 2^-100 of its size.
+// Rounded to one double r, the exact power lies within |tail| of r. Where |tail| is at most 0.4
+// of the spacing of doubles next to r (the smaller one below a power of two), every other double
+// is more than 0.6 ulp away from the exact power, so a pow whose error stays below 0.6 ulp can
+// only return r. This relies on that property of the C library's pow: glibc's (2.28 and later)
+// states a worst case of 0.54 ulp in round-to-nearest, and the evaluator never leaves that
+// rounding mode. The tests compare IntPow with std::pow bit for bit over millions of bases.
+// Near a tie, and wherever a product or its error could leave the normal range, pow decides.
+// A double-double value: hi + lo, |lo| at most about half an ulp of hi.
+struct ProductPair {
+    double hi;
+    double lo;
+};
+
+[[gnu::target("fma"), gnu::always_inline]] inline ProductPair SquareOfDouble(double x)
+{
+    const double hi = x * x;
+    return { hi, __builtin_fma(x, x, -hi) };
+}
+
+[[gnu::target("fma"), gnu::always_inline]] inline ProductPair TimesDouble(ProductPair a, double x)
+{
+    const double hi = a.hi * x;
+    const double error = __builtin_fma(a.hi, x, -hi);
+    return { hi, __builtin_fma(a.lo, x, error) };
+}
+
+// lo * lo is left out: below 2^-104 of the product.
+[[gnu::target("fma"), gnu::always_inline]] inline ProductPair TimesPair(ProductPair a, ProductPair b)
+{
+    const double hi = a.hi * b.hi;
+    const double error = __builtin_fma(a.hi, b.hi, -hi);
+    const double cross = __builtin_fma(a.lo, b.hi, a.hi * b.lo);
+    return { hi, error + cross };
+}
+
+[[gnu::target("fma")]] inline bool ProductPower(double base, int n, double& out)
+{
+    // Short chains of products (x^7 = x^4 * x^3), so that few wait on each other.
+    const ProductPair x2 = SquareOfDouble(base);
+    ProductPair p {};
+    switch (n) {
+    case 3:
+        p = TimesDouble(x2, base);
+        break;
+    case 4:
+        p = TimesPair(x2, x2);
+        break;
+    case 5:
+        p = TimesDouble(TimesPair(x2, x2), base);
+        break;
+    case 6:
+        p = TimesPair(TimesPair(x2, x2), x2);
+        break;
+    case 7:
+        p = TimesPair(TimesPair(x2, x2), TimesDouble(x2, base));
+        break;
+    case 8: {
+        const ProductPair x4 = TimesPair(x2, x2);
+        p = TimesPair(x4, x4);
+        break;
+    }
+    default:
+        return false;
+    }
+    const double r = p.hi + p.lo;
+    const double magnitude = std::fabs(r);
+    if (!(magnitude >= 0x1p-900 && magnitude <= 0x1p1000))
+        return false;
+    const double moved = r - p.hi;
+    const double tail = p.lo - moved;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+    double spacing = std::bit_cast<double>(bits & 0x7FF0000000000000ULL) * 0x1p-52;
+    if ((bits & 0x000FFFFFFFFFFFFFULL) == 0)
+        spacing *= 0.5;
+    if (!(std::fabs(tail) <= 0.4 * spacing))
+        return false;
+    out = r;
+    return true;
+}
+#endif
+
+// base^n as Pow(base, n) gives it, for kFirstIntPower <= n <= kLastIntPower.
+inline double IntPow(double base, int n)
+{
+#ifdef RV_EVALMATH_PRODUCT_POWERS
+    double r = 0.0;
+    if (kFusedMultiplyAdd && ProductPower(base, n, r))
+        return r;
+#endif
+    return Pow(base, static_cast<double>(n));
 }
 
 // The complex overloads: principal branches, the same formulas as the

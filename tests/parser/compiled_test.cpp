@@ -98,6 +98,12 @@ const DiffCase kCases[] = {
     { L"Y^2*X+(HI/X)^2^2", true },
     { L"1+2^(X^2)-(X^2)", true },
     { L"SIN(MAX(X;0))", true },
+    // small integer powers: of a variable, of a value, negative and complex bases, the exponents
+    // around the range taken
+    { L"X^3-X^4*2+X^5/3-X^6+X^7-X^8", true },
+    { L"(X+0.1)^3+(-X)^5+(1/X)^7+(X*1E40)^8+(X*1E-120)^3", true },
+    { L"X^9+X^2.5+X^3.0+HI^4+Y^3+X^-3", true },
+    { L"(X*J+1)^3+(X-J)^4-(Y+X)^5", true },
     // references: a stored value, a program, one inside another, the same
     // one twice, an error inside, a complex value, a cycle
     { L"[g]*X", true },
@@ -533,6 +539,60 @@ TEST(CompiledPath, ReferenceRingsGiveThePassOutcome)
         twin.Step(3, x);
     twin.Change([](FunctionArrObj& list, ParserObj&) { SetEntry(list, 1, nullptr, 0, CpxObj::kValueValid); });
     EXPECT_EQ(twin.Step(3, 4.0).code, kErrTooManyRecursions);
+}
+
+// The small integer powers come from products only where those show what pow returns: compared
+// with the library's pow bit for bit over bases of every kind, and taken from the products for
+// most of them (else the comparison would prove little).
+TEST(CompiledPath, IntegerPowersArePowBitForBit)
+{
+    using evalmath::IntPow;
+    std::vector<double> bases = { 0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 3.0, -3.0, 10.0, 0.1, 0.5, 1.5, 5e-324, -5e-324,
+        DBL_MIN, DBL_MAX, -DBL_MAX, 0x1p-300, 0x1p-112, 0x1p127, 0x1p128, 0x1p-128, 0x1.fffffffffffffp0, 1.0 + 0x1p-52,
+        1.0 - 0x1p-53, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN() };
+    for (int i = -300; i <= 300; ++i) // integers: exact powers, and the large ones that round
+        bases.push_back(i);
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> uniform(-2.0, 2.0);
+    std::uniform_real_distribution<double> nearOne(0.999, 1.001);
+    for (int i = 0; i < 400000; ++i) {
+        bases.push_back(uniform(random));
+        bases.push_back(nearOne(random));
+        bases.push_back(static_cast<double>(random() % 100000) * 0.001); // decimal values as typed
+        double anyBits = 0.0; // any double, the huge, tiny and subnormal ones among them
+        const std::uint64_t bits = random();
+        std::memcpy(&anyBits, &bits, sizeof anyBits);
+        bases.push_back(anyBits);
+        bases.push_back(std::ldexp(uniform(random), static_cast<int>(random() % 300) - 150));
+    }
+    long fromProducts = 0;
+    long plain = 0;
+    for (int n = evalmath::kFirstIntPower; n <= evalmath::kLastIntPower; ++n) {
+        for (double base : bases) {
+            const double want = evalmath::Pow(base, n);
+            const double got = IntPow(base, n);
+            ResetMathError();
+            if (!(SameBits(got, want) || (std::isnan(got) && std::isnan(want)))) {
+                ADD_FAILURE() << std::hexfloat << base << " ^ " << n << ": " << got << " instead of " << want;
+                return;
+            }
+#ifdef RV_EVALMATH_PRODUCT_POWERS
+            double products = 0.0;
+            if (evalmath::kFusedMultiplyAdd && evalmath::ProductPower(base, n, products)) {
+                ++fromProducts;
+                const double library = std::pow(base, n);
+                ASSERT_TRUE(SameBits(products, library)) << std::hexfloat << base << " ^ " << n;
+            }
+#endif
+            plain += evalmath::Plain(want) && want != 0.0;
+        }
+    }
+#ifdef RV_EVALMATH_PRODUCT_POWERS
+    if (evalmath::kFusedMultiplyAdd) {
+        EXPECT_GT(fromProducts, plain * 7 / 10);
+    }
+#endif
 }
 
 } // namespace
