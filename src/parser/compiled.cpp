@@ -551,6 +551,8 @@ inline bool TrapsUnmasked()
 
 wchar_t FirstOf(const KLPStr& s) { return s.GetLength() > 0 ? s.GetData()[0] : 0; }
 
+template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& code);
+
 } // namespace
 
 // Steps 1 and 2 of every evaluation, the pass's and the program's: values
@@ -619,6 +621,10 @@ template <typename T> void ParserBaseObj<T>::CompileTree(const CpxObj& entry, in
             Compiler<T, decltype(literal)>(
                 program.source.c_str(), *this, decimalFirst, literalCount >= kLiteralsFull, index, literal, program)
                 .Compile();
+            // The pass has just made every one of these operations without a trap; should some
+            // code have unmasked one since, nothing is made ahead.
+            if (!TrapsUnmasked())
+                FoldConstants(program.code);
             program.state = Program::State::Built;
         } catch (const NotCompiled&) {
             program.code.clear();
@@ -796,6 +802,95 @@ template <typename T, typename Reference>
 #undef RV_COMPILED_LOADS
     out = top.Get();
     return true;
+}
+
+// Operations on constants alone, made once: a load of a constant followed by an operation on the
+// top alone, or two loads followed by an operation on both, become a load of the value, where
+// the operation (run as the program runs it) gives a plain number without a math error: the same
+// call on the same operands gives the same bits at every run. A NaN, an infinity, a tiny or a
+// negative zero value, a refused argument or a zero divisor stays for the run, which leaves it
+// to the pass. Chains fold in turn (SQRT(2*PI) becomes one load).
+template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& code)
+{
+    const auto onTopAlone = [](CompiledOp op) {
+        switch (op) {
+        case CompiledOp::Positive:
+        case CompiledOp::Negative:
+        case CompiledOp::Neg:
+        case CompiledOp::Call:
+        case CompiledOp::AddK:
+        case CompiledOp::SubK:
+        case CompiledOp::MulK:
+        case CompiledOp::DivK:
+        case CompiledOp::PowK:
+        case CompiledOp::ParallelK:
+        case CompiledOp::CompareK:
+        case CompiledOp::Square:
+        case CompiledOp::IntPow:
+        case CompiledOp::MulL:
+        case CompiledOp::DivL:
+        case CompiledOp::PowL:
+        case CompiledOp::ParallelL:
+            return true;
+        default:
+            return false;
+        }
+    };
+    const auto onBoth = [](CompiledOp op) {
+        switch (op) {
+        case CompiledOp::Add:
+        case CompiledOp::Sub:
+        case CompiledOp::Mul:
+        case CompiledOp::Div:
+        case CompiledOp::Pow:
+        case CompiledOp::Parallel:
+        case CompiledOp::Compare:
+        case CompiledOp::Binary:
+            return true;
+        default:
+            return false;
+        }
+    };
+    const auto plain = [](double v) { return Plain(v) && !(v == 0.0 && std::signbit(v)); };
+    const int pending = GetMathError();
+    std::vector<CompiledInstruction<T>> folded;
+    folded.reserve(code.size());
+    for (const CompiledInstruction<T>& in : code) {
+        folded.push_back(in);
+        for (;;) {
+            const std::size_t n = folded.size();
+            std::size_t loads = 0;
+            if (n >= 2 && onTopAlone(folded[n - 1].op) && folded[n - 2].op == CompiledOp::Push)
+                loads = 1;
+            else if (n >= 3 && onBoth(folded[n - 1].op) && folded[n - 2].op == CompiledOp::Push
+                && folded[n - 3].op == CompiledOp::Push)
+                loads = 2;
+            if (loads == 0)
+                break;
+            const std::vector<CompiledInstruction<T>> part(
+                folded.end() - static_cast<std::ptrdiff_t>(loads + 1), folded.end());
+            const T registers[3] {};
+            T value {};
+            bool done = false;
+            ResetMathError();
+            try {
+                done = RunCode(
+                    part, registers, [](const CompiledInstruction<T>&, T&) { return false; }, value);
+            } catch (...) {
+                done = false;
+            }
+            done = done && GetMathError() == 0 && plain(Re(value)) && plain(Im(value));
+            if (!done)
+                break;
+            folded.resize(n - loads - 1);
+            CompiledInstruction<T> load;
+            load.op = CompiledOp::Push;
+            load.constant = value;
+            folded.push_back(load);
+        }
+    }
+    SetMathError(pending);
+    code = std::move(folded);
 }
 
 } // namespace

@@ -98,6 +98,12 @@ const DiffCase kCases[] = {
     { L"Y^2*X+(HI/X)^2^2", true },
     { L"1+2^(X^2)-(X^2)", true },
     { L"SIN(MAX(X;0))", true },
+    // operations on constants alone, made ahead where their value is plain
+    { L"2*PI/HI+SQRT(2*PI)*X-(1+2)*X+E^2*X+(3<4)*X+MAX(1;2)*X+-(2)*X", true },
+    { L"X*(1E-200*1E-200)+2^3^2*X-SIN(PI)*X+1/(2-2+X)+(1|2)*-(0*3)", true },
+    { L"X+1E200*1E200", false },
+    { L"X+SQRT(0-1)*0", true }, // an error in the real parser
+    { L"J*2*X+(J^2)*X+(1+J)^3*X", true },
     // small integer powers: of a variable, of a value, negative and complex bases, the exponents
     // around the range taken
     { L"X^3-X^4*2+X^5/3-X^6+X^7-X^8", true },
