@@ -107,10 +107,14 @@ void GraphDataObj::CopyTo(GraphDataObj& target, bool withPoints) const
     target.name_ = name_;
     target.fileName_ = fileName_;
     std::memcpy(target.tag_, tag_, kTagBytes);
-    target.SetCount(count_);
     if (withPoints && count_ != 0) {
+        // Copied over whatever the target held: sizing it first would fill pages with zeros that
+        // the copy then overwrites.
         target.x_ = x_;
         target.y_ = y_;
+        target.count_ = count_;
+    } else {
+        target.SetCount(count_);
     }
     target.Flags = Flags;
     target.Symbol = Symbol;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -195,3 +196,38 @@ namespace rv {
 std::FILE* FOpenWide(const wchar_t* path, const wchar_t* mode);
 
 } // namespace rv
+
+// Inline: a value table calls them a few times for every line.
+inline bool GraphManagerObj::SkipSeparators(
+    const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks)
+{
+    const wchar_t c = separator != nullptr ? separator[0] : 0;
+    bool stepped = false;
+    while (text[pos] != 0) {
+        const wchar_t ch = text[pos];
+        if (c != 0 && ch == c) {
+            const std::size_t sepLength = separator[1] == 0 ? 1 : std::wcslen(separator);
+            if (sepLength > 1 && std::wcsncmp(text + pos, separator, sepLength) != 0)
+                break;
+            pos += static_cast<unsigned>(sepLength);
+        } else if ((blanks && ch == L' ') || (tabs && ch == L'\t')) {
+            ++pos;
+        } else {
+            break;
+        }
+        stepped = true;
+    }
+    return stepped;
+}
+
+inline void GraphManagerObj::SkipToSeparator(
+    const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks)
+{
+    const wchar_t c = separator != nullptr ? separator[0] : 0;
+    while (text[pos] != 0) {
+        const wchar_t ch = text[pos];
+        if ((blanks && ch == L' ') || (tabs && ch == L'\t') || (c != 0 && ch == c))
+            break;
+        ++pos;
+    }
+}

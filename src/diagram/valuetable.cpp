@@ -6,6 +6,8 @@
 #include <ctime>
 #include <numeric>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <vector>
 #include <wx/log.h>
 
@@ -42,20 +44,23 @@ std::string HeaderBytes(const wchar_t* text)
 }
 
 // Whether a line starts with the program's name, as the title line of a table written with a header.
-bool StartsWithFileTitle(const std::wstring& line)
+bool StartsWithFileTitle(std::wstring_view line)
 {
     return line.size() >= kProductCaptionLength
         && std::equal(kProductCaption, kProductCaption + kProductCaptionLength, line.begin(),
             [](char a, wchar_t b) { return static_cast<wchar_t>(static_cast<unsigned char>(a)) == b; });
 }
 
-// Lines of a file or of a text, each at most GraphManagerObj::kMaxTableLine characters.
+// Lines of a file or of a text, each at most GraphManagerObj::kMaxTableLine characters. A line is
+// handed out as a view whose characters are followed by a 0, so the field readers can run to the
+// end of it as they run to the end of a string.
 class LineSource {
 public:
     LineSource(std::FILE* file, const wchar_t* text) : file_(file), text_(text) { }
 
-    // False at the end; `tooLong` reports a line beyond the bound.
-    bool Next(std::wstring& line, bool& tooLong)
+    // False at the end; `tooLong` reports a line beyond the bound. The view holds until the next
+    // call.
+    bool Next(std::wstring_view& line, bool& tooLong)
     {
         tooLong = false;
         const bool more = file_ != nullptr ? NextFromFile(line, tooLong) : NextFromText(line, tooLong);
@@ -65,70 +70,97 @@ public:
     // The number of the line read last, from 1.
     int Number() const { return number_; }
 
+    // About how many lines a file holds, judged from the first block read and the file's size (0
+    // before the first read, and for a text): the point arrays take their room at once instead
+    // of growing through copies of themselves.
+    std::size_t EstimatedLines() const
+    {
+        if (file_ == nullptr || filled_ == 0)
+            return 0;
+        const auto ends = static_cast<std::size_t>(std::count(bytes_.data(), bytes_.data() + filled_, '\n'));
+        struct stat info { };
+        if (filled_ < kBlock || ends == 0 || ::fstat(::fileno(file_), &info) != 0 || info.st_size <= 0)
+            return ends + 1;
+        const auto size = static_cast<double>(info.st_size);
+        return static_cast<std::size_t>(size / static_cast<double>(filled_) * static_cast<double>(ends) * 1.02) + 16;
+    }
+
 private:
-    // A line that lies whole in the block is decoded from there; only one that runs over the
-    // block's end is gathered first.
-    bool NextFromFile(std::wstring& line, bool& tooLong)
+    // Each block is decoded whole, and a line that lies in it is ended in place; only a line
+    // across the block's end is gathered.
+    bool NextFromFile(std::wstring_view& line, bool& tooLong)
     {
         if (next_ == filled_ && !Fill())
             return false;
-        const char* begin = buffer_.data() + next_;
-        const char* stop = buffer_.data() + filled_;
-        const char* end = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(stop - begin)));
+        const char* begin = bytes_.data() + next_;
+        const char* end = static_cast<const char*>(std::memchr(begin, '\n', filled_ - next_));
         if (end != nullptr) {
-            next_ = static_cast<std::size_t>(end - buffer_.data()) + 1;
-            return Decode(begin, end, line, tooLong);
+            const std::size_t from = next_;
+            next_ = static_cast<std::size_t>(end - bytes_.data()) + 1;
+            return EndLine(wide_.data() + from, static_cast<std::size_t>(end - begin), line, tooLong);
         }
-        bytes_.assign(begin, stop);
+        gathered_.assign(wide_.data() + next_, filled_ - next_);
         next_ = filled_;
         for (;;) {
-            if (bytes_.size() > GraphManagerObj::kMaxTableLine + 1) {
+            if (gathered_.size() > GraphManagerObj::kMaxTableLine + 1) {
                 tooLong = true;
                 return false;
             }
             if (!Fill())
                 break;
-            begin = buffer_.data();
-            stop = begin + filled_;
-            end = static_cast<const char*>(std::memchr(begin, '\n', filled_));
-            const char* cut = end != nullptr ? end : stop;
-            bytes_.append(begin, cut);
-            next_ = static_cast<std::size_t>(cut - begin) + (end != nullptr ? 1 : 0);
+            end = static_cast<const char*>(std::memchr(bytes_.data(), '\n', filled_));
+            const std::size_t cut = end != nullptr ? static_cast<std::size_t>(end - bytes_.data()) : filled_;
+            gathered_.append(wide_.data(), cut);
+            next_ = cut + (end != nullptr ? 1 : 0);
             if (end != nullptr)
                 break;
         }
-        return Decode(bytes_.data(), bytes_.data() + bytes_.size(), line, tooLong);
+        gathered_.push_back(0);
+        return EndLine(gathered_.data(), gathered_.size() - 1, line, tooLong);
     }
 
-    // 0xB5 becomes 'u' first, then Windows-1252.
-    static bool Decode(const char* begin, const char* end, std::wstring& line, bool& tooLong)
+    // The line's end (a "\r" before its "\n" too) becomes its terminating 0.
+    static bool EndLine(wchar_t* text, std::size_t length, std::wstring_view& line, bool& tooLong)
     {
-        if (end > begin && end[-1] == '\r')
-            --end;
-        const auto length = static_cast<std::size_t>(end - begin);
+        if (length > 0 && text[length - 1] == L'\r')
+            --length;
         if (length > GraphManagerObj::kMaxTableLine) {
             tooLong = true;
             return false;
         }
-        line.resize(length);
-        wchar_t* out = line.data();
-        for (std::size_t i = 0; i < length; ++i) {
-            const auto b = static_cast<unsigned char>(begin[i]);
-            out[i] = b < 0x80 ? static_cast<wchar_t>(b) : b == kMicroByte ? L'u' : cp1252::ToWide(b);
-        }
+        text[length] = 0;
+        line = std::wstring_view(text, length);
         return true;
     }
 
+    // 0xB5 becomes 'u' first, then Windows-1252. Tables are ASCII nearly always: such a block is
+    // widened in one plain pass, which the compiler does many bytes at a time.
     bool Fill()
     {
-        buffer_.resize(kBlock);
-        filled_ = std::fread(buffer_.data(), 1, kBlock, file_);
+        bytes_.resize(kBlock);
+        filled_ = std::fread(bytes_.data(), 1, kBlock, file_);
         next_ = 0;
+        wide_.resize(filled_ + 1);
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes_.data());
+        wchar_t* out = wide_.data();
+        unsigned char high = 0;
+        for (std::size_t i = 0; i < filled_; ++i)
+            high |= in[i];
+        if (high < 0x80) {
+            for (std::size_t i = 0; i < filled_; ++i)
+                out[i] = static_cast<wchar_t>(in[i]);
+        } else {
+            for (std::size_t i = 0; i < filled_; ++i) {
+                const unsigned char b = in[i];
+                out[i] = b < 0x80 ? static_cast<wchar_t>(b) : b == kMicroByte ? L'u' : cp1252::ToWide(b);
+            }
+        }
+        out[filled_] = 0;
         return filled_ > 0;
     }
 
     // Lines end at "\r\n"; a lone "\n" (text controls on Linux) ends a line as well.
-    bool NextFromText(std::wstring& line, bool& tooLong)
+    bool NextFromText(std::wstring_view& line, bool& tooLong)
     {
         if (text_ == nullptr)
             return false;
@@ -141,8 +173,9 @@ private:
             tooLong = true;
             return false;
         }
-        line.assign(text_, length);
+        gathered_.assign(text_, length);
         text_ = next;
+        line = gathered_;
         return true;
     }
 
@@ -151,7 +184,8 @@ private:
     std::FILE* file_;
     const wchar_t* text_;
     std::string bytes_;
-    std::string buffer_;
+    std::wstring wide_; // the block decoded, one character more for a last line without its end
+    std::wstring gathered_;
     std::size_t filled_ = 0;
     std::size_t next_ = 0;
     int number_ = 0;
@@ -191,9 +225,9 @@ public:
     std::vector<Column> columns;
     std::vector<double> xs;
 
-    void ReadHeaderLine(const std::wstring& line)
+    void ReadHeaderLine(std::wstring_view line)
     {
-        const wchar_t* text = line.c_str();
+        const wchar_t* text = line.data();
         const wchar_t* sep = Separator();
         unsigned pos = 0;
         GraphManagerObj::SkipSeparators(text, pos, sep, o_.tab, o_.blank);
@@ -220,9 +254,9 @@ public:
 
     // A line in error that starts with a number is data the reader refused (more than nine digits
     // in a run, an exponent beyond its range, a point without its Y); a title line starts otherwise.
-    bool StartsWithNumber(const std::wstring& line) const
+    bool StartsWithNumber(std::wstring_view line) const
     {
-        const wchar_t* text = line.c_str();
+        const wchar_t* text = line.data();
         unsigned pos = 0;
         GraphManagerObj::SkipSeparators(text, pos, Separator(), o_.tab, o_.blank);
         if (text[pos] == L'+' || text[pos] == L'-')
@@ -233,9 +267,9 @@ public:
     }
 
     // False when the line is in error; otherwise the point is stored.
-    bool ReadDataLine(const std::wstring& line)
+    bool ReadDataLine(std::wstring_view line)
     {
-        const wchar_t* text = line.c_str();
+        const wchar_t* text = line.data();
         const wchar_t* sep = Separator();
         const std::size_t p = xs.size();
         unsigned pos = 0;
@@ -295,9 +329,12 @@ private:
 
     void Store(Column& column, std::size_t p, const Cpx& y)
     {
-        if (column.ys.size() <= p)
-            column.ys.resize(p + 1);
-        column.ys[p] = y;
+        if (column.ys.size() < p)
+            column.ys.resize(p); // the lines before had no value in this column
+        if (column.ys.size() == p)
+            column.ys.push_back(y);
+        else
+            column.ys[p] = y;
     }
 
     const ValueTableReadOptions& o_;
@@ -305,7 +342,7 @@ private:
 };
 
 // The separators of the program's own file header: list, decimal, leading-zero mode.
-bool ReadSeparatorLine(const std::wstring& line, ZahlFormatRec& rec)
+bool ReadSeparatorLine(std::wstring_view line, ZahlFormatRec& rec)
 {
     if (line.compare(0, std::wcslen(kSeparatorKey), kSeparatorKey) != 0)
         return false;
@@ -514,7 +551,7 @@ bool GraphManagerObj::ReadValueTable(
     reader.xs.reserve(rv::kGrowStep);
 
     rv::LineSource lines(file, fromFile ? nullptr : text);
-    std::wstring line;
+    std::wstring_view line;
     bool tooLong = false;
     bool firstLine = true;
     int skipped = 0;
@@ -522,19 +559,25 @@ bool GraphManagerObj::ReadValueTable(
     while (lines.Next(line, tooLong)) {
         if (firstLine) {
             firstLine = false;
+            const std::size_t expected
+                = std::min(lines.EstimatedLines(), static_cast<std::size_t>(kMaxTablePoints) + 1);
+            if (expected > rv::kGrowStep) {
+                reader.columns[0].ys.reserve(expected);
+                reader.xs.reserve(expected);
+            }
             if (o.header) {
                 reader.ReadHeaderLine(line);
                 continue;
             }
             if (fromFile && rv::StartsWithFileTitle(line)) {
-                std::wstring name;
+                std::wstring_view name;
                 ZahlFormatRec separators;
                 if (!lines.Next(line, tooLong) || !lines.Next(line, tooLong))
                     break;
                 const bool ownSeparators = rv::ReadSeparatorLine(line, separators);
                 if (!lines.Next(name, tooLong))
                     break;
-                reader.columns[0].graph.SetName(name.c_str());
+                reader.columns[0].graph.SetName(name.data());
                 if (ownSeparators)
                     reader.SetFormat(separators);
                 continue;

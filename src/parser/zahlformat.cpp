@@ -230,7 +230,8 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
     // The unit word after the number: "A/m" whole, otherwise letters and blanks.
     if (text[pos] == 0)
         return value;
-    if (CompareNoCaseN(text + pos, L"A/m", 3) == 0) {
+    // Only an A folds to an A: most numbers are followed by a separator, not a unit.
+    if ((text[pos] == L'A' || text[pos] == L'a') && CompareNoCaseN(text + pos, L"A/m", 3) == 0) {
         pos += 3;
     } else {
         while (rv::IsAsciiLetter(text[pos]) || text[pos] == L' ')

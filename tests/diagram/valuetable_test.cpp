@@ -309,6 +309,33 @@ TEST_F(ValueTableTest, LinesAcrossTheReadersBlocksArriveWhole)
     EXPECT_EQ(g.GetY(kLines).re, 7.5);
 }
 
+// Where a block of the reader ends on a line's "\n", between its "\r" and "\n", or inside a
+// number, in an 8-bit file (the micro sign), every line still arrives whole.
+TEST_F(ValueTableTest, BlockEndsAtEveryPlaceOfALineInAnEightBitFile)
+{
+    constexpr std::size_t kBlock = 1 << 16; // the reader's block
+    const std::string line = "7\t5\xB5\r\n"; // 5e-6
+    for (std::size_t shift = 0; shift < line.size(); ++shift) {
+        // A first line of text (refused, not a point) places the block's end at `shift` in a line.
+        std::string bytes = "# \xE4" + std::string(shift, 'x') + "\r\n";
+        const std::size_t lines = (kBlock - bytes.size()) / line.size() + 3;
+        for (std::size_t i = 0; i < lines; ++i)
+            bytes += line;
+        const std::string path = (dir.Path() / ("micro" + std::to_string(shift) + ".grd")).string();
+        WriteBytes(path, bytes);
+        GraphManagerObj m;
+        ASSERT_TRUE(m.ReadValueTable(
+            std::wstring(path.begin(), path.end()).c_str(), nullptr, ValueTableReadOptions { .add = true }))
+            << m.GetLastError().GetData();
+        const GraphDataObj& g = m.GetCurrentGraph();
+        ASSERT_EQ(g.GetCount(), static_cast<int>(lines)) << "shift " << shift;
+        for (int i = 0; i < g.GetCount(); ++i) {
+            ASSERT_EQ(g.GetX(i), 7.0) << "shift " << shift << ", point " << i;
+            ASSERT_DOUBLE_EQ(g.GetY(i).re, 5e-6) << "shift " << shift << ", point " << i;
+        }
+    }
+}
+
 TEST_F(ValueTableTest, MoreThanTwoMillionPointsAreReportedNotCut)
 {
     std::string bytes;
