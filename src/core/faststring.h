@@ -112,15 +112,22 @@ public:
         }
         return AppendAny(s, n);
     }
-    bool Append(const T* s) { return s != nullptr && Append(s, StrLen(s)); }
-    bool Append(const FastString& s) { return Append(s.GetData(), s.GetLength()); }
-    bool Append(const FastString& s, unsigned n) { return Append(s.GetData(), std::min(n, s.GetLength())); }
+    bool Append(const T* s) { return s != nullptr && AppendUnits(s, StrLen(s)); }
+    // A string's text holds no zero unit, so it is copied without a search for one.
+    bool Append(const FastString& s) { return AppendUnits(s.GetData(), s.GetLength()); }
+    bool Append(const FastString& s, unsigned n) { return AppendUnits(s.GetData(), std::min(n, s.GetLength())); }
+    // The units from..to of s (clamped to its text).
+    bool AppendRange(const FastString& s, unsigned from, unsigned to)
+    {
+        to = std::min(to, s.GetLength());
+        return from >= to || AppendUnits(s.GetData() + from, to - from);
+    }
     bool Append(T c)
     {
         if (c == 0)
             return false;
         const T one[2] = { c, 0 };
-        return Append(one, 1);
+        return AppendUnits(one, 1);
     }
 
     bool Assign(const T* s)
@@ -264,6 +271,36 @@ private:
             out[i] = s[i];
         out[i] = 0;
         length_ += i;
+    }
+    // n units of s that are known to hold no zero (a string's text or a part of it).
+    bool AppendUnits(const T* s, unsigned n)
+    {
+        if (n - 1 < kShortAppend) {
+            if (IsShared()) {
+                // A new string's first text, as in Append.
+                T* buffer = NewBuffer(n + 100);
+                if (buffer == nullptr)
+                    return false;
+                data_ = buffer;
+                capacity_ = n + 100;
+                CopyUnits(s, n);
+                return true;
+            }
+            if (length_ + n <= capacity_ && length_ + n + 200 >= capacity_
+                && (s + n <= data_ + length_ || s > data_ + capacity_)) {
+                CopyUnits(s, n);
+                return true;
+            }
+        }
+        return Append(s, n);
+    }
+    void CopyUnits(const T* s, unsigned n)
+    {
+        T* out = data_ + length_;
+        for (unsigned i = 0; i < n; ++i)
+            out[i] = s[i];
+        out[n] = 0;
+        length_ += n;
     }
     bool AppendAny(const T* s, unsigned n);
     bool AppendOwned(const T* s, unsigned n);

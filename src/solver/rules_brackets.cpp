@@ -203,6 +203,12 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
     if (error_ != 0)
         return;
     const KLPStr one = OneAtom();
+    // The entries stay as they are during a round's search: each is split into factors once. The
+    // lists are kept over the rounds, so that their strings keep their buffers.
+    std::vector<SolverTermList> entryFactors;
+    // The factors searched this round (equal texts count once); they point into entryFactors.
+    std::vector<const KLPStr*> tried;
+    std::vector<std::size_t> holders;
     // Each round merges at least two entries into one.
     for (std::size_t round = 0; round <= side.GetLength() && error_ == 0; ++round) {
         KLPStr best;
@@ -211,27 +217,24 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
         std::vector<std::size_t> bestNumberEntries;
         std::size_t bestCount = 0;
         std::size_t bestNumberCount = 0;
-        // The factors searched this round, by text; they point into entryFactors, which stays put.
-        const auto byText
-            = [](const KLPStr* a, const KLPStr* b) { return std::wcscmp(a->GetData(), b->GetData()) < 0; };
-        std::set<const KLPStr*, decltype(byText), RecyclingAllocator<const KLPStr*>> tried(byText);
-        // The entries stay as they are during the search: each is split into factors once.
-        std::vector<SolverTermList> entryFactors(entries.size());
+        tried.clear();
+        if (entryFactors.size() < entries.size())
+            entryFactors.resize(entries.size());
         for (std::size_t i = 1; i < entries.size(); ++i)
             FactorsInto(entries[i], entryFactors[i], 1);
         for (std::size_t i = 1; i < entries.size(); ++i) {
             for (const KLPStr& factor : entryFactors[i]) {
-                if (tried.count(&factor) > 0)
+                if (std::any_of(tried.begin(), tried.end(), [&](const KLPStr* t) { return *t == factor; }))
                     continue;
                 const wchar_t* body = &factor[BodyStart(factor)];
                 const bool atom = factor.GetLength() - BodyStart(factor) == 2;
                 if (atom && body[0] == kAtomLabel && IsKeepTogetherLabel(GetSymbol(body[1])))
                     continue;
-                tried.insert(&factor);
+                tried.push_back(&factor);
                 // The constant 1 is no factor worth taking out: (a+b)*1.
                 if (std::wcscmp(body, one.GetData()) == 0)
                     continue;
-                std::vector<std::size_t> holders { i };
+                holders.assign(1, i);
                 for (std::size_t k = i + 1; k < entries.size(); ++k) {
                     for (const KLPStr& other : entryFactors[k]) {
                         if (other == factor) {

@@ -10,19 +10,35 @@ using namespace rv;
 
 SolverObj::SignedTerms SolverObj::TermsOf(const KLPStr& side)
 {
-    SignedTerms terms;
-    // Room for the usual side at once: growing the list step by step cost more than its strings.
-    terms.reserve(16);
+    SignedTermVector* list = nullptr;
+    if (spareTermLists_.empty()) {
+        termLists_.push_back(std::make_unique<SignedTermVector>());
+        list = termLists_.back().get();
+        // Room for the usual side at once: growing the list step by step cost more than its strings.
+        list->reserve(16);
+    } else {
+        list = spareTermLists_.back();
+        spareTermLists_.pop_back();
+    }
+    SignedTerms terms(*this, list);
     const int length = static_cast<int>(side.GetLength());
     int pos = 0;
     while (pos < length && error_ == 0) {
-        SignedTerm term;
+        SignedTerm& term = terms.Next();
         term.start = pos;
         NextTerm(side, pos, term.text, term.sign);
         term.end = pos;
-        terms.push_back(std::move(term));
     }
     return terms;
+}
+
+void SolverObj::GiveBackTerms(SignedTermVector* list)
+{
+    // A list that once held a huge side gives its strings back rather than keep them for the job.
+    constexpr std::size_t kKeptTerms = 64;
+    if (list->size() > kKeptTerms)
+        list->resize(kKeptTerms);
+    spareTermLists_.push_back(list);
 }
 
 SolverTermList SolverObj::FactorsOf(const KLPStr& term)

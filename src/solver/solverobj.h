@@ -18,7 +18,9 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/klpstr.h"
@@ -150,9 +152,49 @@ protected:
         int start = 0; // where the term (with its sign) begins in the side
         int end = 0;
     };
-    using SignedTerms = std::vector<SignedTerm, rv::RecyclingAllocator<SignedTerm>>;
+    using SignedTermVector = std::vector<SignedTerm, rv::RecyclingAllocator<SignedTerm>>;
+    // The terms of a side, in a list lent by the job for as long as the caller holds it. Every
+    // rule splits its sides into terms, thousands of times a solution; a lent list keeps its
+    // strings with their buffers for the next split, so that reading a side copies its terms but
+    // allocates nothing.
+    class SignedTerms {
+    public:
+        SignedTerms(SolverObj& owner, SignedTermVector* list) : owner_(&owner), list_(list) { }
+        SignedTerms(SignedTerms&& other) noexcept
+            : owner_(other.owner_),
+              list_(std::exchange(other.list_, nullptr)),
+              count_(other.count_)
+        {
+        }
+        SignedTerms(const SignedTerms&) = delete;
+        SignedTerms& operator=(const SignedTerms&) = delete;
+        SignedTerms& operator=(SignedTerms&&) = delete;
+        ~SignedTerms()
+        {
+            if (list_ != nullptr)
+                owner_->GiveBackTerms(list_);
+        }
+        const SignedTerm* begin() const { return list_->data(); }
+        const SignedTerm* end() const { return list_->data() + count_; }
+        std::size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        const SignedTerm& operator[](std::size_t i) const { return (*list_)[i]; }
+        // The next entry to fill, made when the list has none spare.
+        SignedTerm& Next()
+        {
+            if (count_ == list_->size())
+                list_->emplace_back();
+            return (*list_)[count_++];
+        }
+
+    private:
+        SolverObj* owner_;
+        SignedTermVector* list_;
+        std::size_t count_ = 0;
+    };
     // The terms of a side and the factor texts of a term, read with the scanners.
     SignedTerms TermsOf(const KLPStr& side);
+    void GiveBackTerms(SignedTermVector* list);
     SolverTermList FactorsOf(const KLPStr& term);
     // The same into a list kept over the terms of a side (its strings keep their buffers), for the
     // term that starts at from.
@@ -197,6 +239,9 @@ protected:
     int nesting_ = 0;
     static constexpr int kMaxRuleNesting = 16;
     std::atomic<bool> cancel_ { false };
+    // The term lists made for TermsOf, and those not lent at the moment.
+    std::vector<std::unique_ptr<SignedTermVector>> termLists_;
+    std::vector<SignedTermVector*> spareTermLists_;
 };
 
 namespace rv {

@@ -12,7 +12,7 @@ KLPStr SubText(const KLPStr& s, int from, int to)
     to = to < 0 ? 0 : (to > length ? length : to);
     KLPStr out;
     if (to > from)
-        out.Append(s.GetData() + from, static_cast<unsigned>(to - from));
+        out.AppendRange(s, static_cast<unsigned>(from), static_cast<unsigned>(to));
     return out;
 }
 
@@ -22,7 +22,7 @@ void AppendPart(KLPStr& target, const KLPStr& s, int from, int to)
     from = from < 0 ? 0 : (from > length ? length : from);
     to = to < 0 ? 0 : (to > length ? length : to);
     if (to > from)
-        target.Append(s.GetData() + from, static_cast<unsigned>(to - from));
+        target.AppendRange(s, static_cast<unsigned>(from), static_cast<unsigned>(to));
 }
 
 KLPStr Concat(std::initializer_list<const wchar_t*> parts)
@@ -225,7 +225,7 @@ bool SolverTools::NextTerm(const KLPStr& side, int& pos, KLPStr& term, wchar_t& 
         else
             pos += IsAtomKind(c) && pos + 1 < length ? 2 : 1;
     }
-    term.Append(text + start, static_cast<unsigned>(pos - start));
+    term.AppendRange(side, static_cast<unsigned>(start), static_cast<unsigned>(pos));
     if (depth != 0)
         error_ = kErrSolverParenthesis;
     return bracket;
@@ -261,7 +261,7 @@ void SolverTools::NextFactor(const KLPStr& term, KLPStr& factor, int& pos)
             --depth;
         pos += IsAtomKind(c) && pos + 1 < length ? 2 : 1;
     }
-    factor.Append(text + start, static_cast<unsigned>(pos - start));
+    factor.AppendRange(term, static_cast<unsigned>(start), static_cast<unsigned>(pos));
     if (pos >= length && depth != 0)
         error_ = kErrSolverParenthesis;
 }
