@@ -125,7 +125,7 @@ inline const bool kFusedMultiplyAdd = [] {
 // The running product is carried as a pair hi + lo, each product's rounding error recovered by a
 // fused multiply-add, so that the pair is the exact power to within about 2^-100 of its size.
 // Rounded to one double r, the exact power lies within |tail| of r. Where |tail| is at most 0.4
-// of the spacing of doubles next to r (the smaller one below a power of two), every other double
+// of the spacing of doubles next to r (r not a power of two), every other double
 // is more than 0.6 ulp away from the exact power, so a pow whose error stays below 0.6 ulp can
 // only return r. This relies on that property of the C library's pow: glibc's (2.28 and later)
 // states a worst case of 0.54 ulp in round-to-nearest, and the evaluator never leaves that
@@ -195,9 +195,11 @@ struct ProductPair {
     const double moved = r - p.hi;
     const double tail = p.lo - moved;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
-    double spacing = std::bit_cast<double>(bits & 0x7FF0000000000000ULL) * 0x1p-52;
+    // At a power of two the spacing halves below it, and an error bound in ulps of the binade
+    // above would let pow reach the double below: pow decides there.
     if ((bits & 0x000FFFFFFFFFFFFFULL) == 0)
-        spacing *= 0.5;
+        return false;
+    const double spacing = std::bit_cast<double>(bits & 0x7FF0000000000000ULL) * 0x1p-52;
     if (!(std::fabs(tail) <= 0.4 * spacing))
         return false;
     out = r;
