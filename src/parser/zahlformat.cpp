@@ -135,13 +135,16 @@ const KLPStr& ZahlFormatObj::GetGlobalDecimalPoint() { return GlobalDecimalPoint
 
 unsigned ZahlFormatObj::ReadDigits(const wchar_t* text, unsigned& pos, int& error) const
 {
+    // The position in a local: stored through the reference at every digit, it could be the
+    // text's own memory as far as the compiler knows.
+    const wchar_t* digit = text + pos;
     unsigned value = 0;
     unsigned taken = 0;
-    while (taken < kMaxDigits && rv::IsDigit(text[pos])) {
-        value = 10 * value + static_cast<unsigned>(text[pos] - L'0');
-        ++pos;
+    while (taken < kMaxDigits && rv::IsDigit(digit[taken])) {
+        value = 10 * value + static_cast<unsigned>(digit[taken] - L'0');
         ++taken;
     }
+    pos += taken;
     if (taken == kMaxDigits && rv::IsDigit(text[pos]))
         error = kErrValueInvalid;
     return value;
