@@ -532,6 +532,29 @@ template <> struct Top<Cpx> {
     bool IsNan() const { return std::isnan(re) || std::isnan(im); }
 };
 
+// Whether an instruction of a real program computes, for real complex operands (imaginary parts
+// +0), the complex value of its real value and +0 wherever the real value is a number: the
+// operators do (a product or quotient of real complex numbers takes the real operation, a power
+// the real power), and so do the built-ins below. Not so: the logarithms and absolute values
+// (hypot), INT (a cut -0.5 is -0 in the real parser, +0 in the complex one), the angles (of a
+// negative number), CPX (the sign of a zero imaginary part), the polar forms and reactances.
+bool StaysReal(const CompiledInstruction<double>& in)
+{
+    if (in.op == CompiledOp::Call) {
+        static constexpr int kRows[] = { kFnSIN, kFnCOS, kFnTAN, kFnSINH, kFnCOSH, kFnTANH, kFnEXP, kFnCEX, kFnSQT,
+            kFnSQRT, kFnSQR, kFnRE, kFnIM, kFnFAC, kFnSGN, kFnODD, kFnRAD, kFnDEG, kFnKRTDEG, kFnKRTRAD, kFnASIN,
+            kFnACOS, kFnATAN, kFnARSINH, kFnARCOSH, kFnARTANH };
+        return std::any_of(
+            std::begin(kRows), std::end(kRows), [&](int row) { return in.function == PureRowFunction<double>(row); });
+    }
+    if (in.op == CompiledOp::Binary) {
+        static constexpr int kRows[] = { kFnCDV, kFnCPA, kFnMAX, kFnMIN };
+        return std::any_of(std::begin(kRows), std::end(kRows),
+            [&](int row) { return in.binary == PureBinaryRowFunction<double>(row); });
+    }
+    return in.op != CompiledOp::Ref;
+}
+
 // Whether some code has unmasked a floating-point trap: fegetexcept's test,
 // without the library call.
 inline bool TrapsUnmasked()
@@ -630,6 +653,25 @@ template <typename T> void ParserBaseObj<T>::CompileTree(const CpxObj& entry, in
             program.code.clear();
             program.readsVariables = false;
             program.hasReferences = false;
+        }
+        if constexpr (std::is_same_v<T, Cpx>) {
+            if (program.state == Program::State::Built && !program.hasReferences) {
+                // A constant such as J has no real value: its real compilation throws.
+                try {
+                    CompiledProgram<double> real;
+                    Compiler<double, decltype(literal)>(program.source.c_str(), *this, decimalFirst,
+                        literalCount >= kLiteralsFull, index, literal, real)
+                        .Compile();
+                    // Tested before folding, which takes away the calls on constants.
+                    if (std::all_of(real.code.begin(), real.code.end(), StaysReal)) {
+                        if (!TrapsUnmasked())
+                            FoldConstants(real.code);
+                        program.realCode = std::move(real.code);
+                    }
+                } catch (...) {
+                    program.realCode.clear();
+                }
+            }
         }
     }
     if (program.state != Program::State::Built || !program.hasReferences)
@@ -893,6 +935,29 @@ template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& co
     code = std::move(folded);
 }
 
+// The complex run of a program by its real code, when it has one, no trap is unmasked and the Y
+// register is real (+0: the operators would not make a -0 of it, and a value read from it must
+// be +0). False, with no math error pending, when there is none or the run meets any sign of an
+// error: the complex code runs then (where SQRT meets a negative number, say).
+[[gnu::always_inline]] inline bool RunAsReal(
+    const CompiledProgram<Cpx>& program, double xValue, const Cpx& yValue, double hiValue, double& out)
+{
+    if (program.realCode.empty() || yValue.im != 0.0 || std::signbit(yValue.im) || TrapsUnmasked())
+        return false;
+    const double registers[3] = { xValue, yValue.re, hiValue };
+    bool done = false;
+    try {
+        done = RunCode(
+            program.realCode, registers, [](const CompiledInstruction<double>&, double&) { return false; }, out);
+    } catch (...) {
+        done = false;
+    }
+    if (done && GetMathError() == 0 && !Beyond(out))
+        return true;
+    ResetMathError();
+    return false;
+}
+
 } // namespace
 
 template <typename T>
@@ -985,15 +1050,22 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int in
         InvalidateVariableValues(index);
     T computed {};
     bool done = false;
+    if constexpr (std::is_same_v<T, Cpx>) {
+        double real = 0.0;
+        if (RunAsReal(program, xValue, yValue, hiValue, real)) {
+            computed = Cpx(real, 0.0);
+            done = true;
+        }
+    }
     // As in the pass, the floating-point state is held only when some code
     // has unmasked a trap; the test is made here once, so that the usual case
     // neither builds nor restores a saved state. A refused argument (an
     // exception of the built-ins) abandons the run.
     try {
-        if (TrapsUnmasked()) {
+        if (!done && TrapsUnmasked()) {
             const FpeHandlerGuard fpe(FpeHandlerGuard::kAlways);
             done = RunProgram(program, registers, entry, 0, 0, computed);
-        } else {
+        } else if (!done) {
             done = RunProgram(program, registers, entry, 0, 0, computed);
         }
     } catch (...) {
@@ -1034,9 +1106,17 @@ bool ParserBaseObj<T>::Evaluate(
         CpxObj* current = CurrentOf(*functions);
         if (current == hot_.entry && current->term.GetStamp() == hot_.termStamp && !std::isnan(xValue)
             && !std::isnan(hiValue) && !std::isnan(yValue.re) && !std::isnan(yValue.im)) {
-            const T registers[3] = { FromReal<T>(xValue), YRegister<T>(yValue), FromReal<T>(hiValue) };
             const Program& program = *hot_.program;
             ResetMathError();
+            if constexpr (std::is_same_v<T, Cpx>) {
+                double real = 0.0;
+                if (RunAsReal(program, xValue, yValue, hiValue, real)) {
+                    functions->StartValueGeneration();
+                    return StoreCompiled(
+                        program, *current, Cpx(real, 0.0), result, xValue, yValue, hiValue, mode, err, evaluated);
+                }
+            }
+            const T registers[3] = { FromReal<T>(xValue), YRegister<T>(yValue), FromReal<T>(hiValue) };
             T computed {};
             bool done = false;
             try {

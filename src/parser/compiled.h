@@ -180,6 +180,11 @@ template <typename T> struct CompiledProgram {
     int peakLevels = 0;
     int peakNesting = 0;
     std::vector<CompiledInstruction<T>> code;
+    // Complex parser: the same text as a real program, when every operation in it gives a real
+    // operand's complex value as the real value with an imaginary part of +0 (empty otherwise,
+    // and for programs with references). Where that run ends without any sign of an error,
+    // its value with +0 is the complex run's bit for bit, at the cost of a real run.
+    std::vector<CompiledInstruction<double>> realCode;
 };
 
 } // namespace rv
