@@ -201,7 +201,7 @@ bool ExpectSame(const Outcome& got, const Outcome& want, FunctionArrObj& a, Func
 
 // The compiled path against the pass alone, both with the token cache on,
 // over the whole sweep; true when the compiled path took the entry over.
-template <typename P> bool Differential(const wchar_t* formula, const std::vector<double>& xs)
+template <typename P> bool Differential(const wchar_t* formula, const std::vector<double>& xs, const Cpx& y)
 {
     P compiled(Semicolons());
     P pass(Semicolons());
@@ -211,7 +211,6 @@ template <typename P> bool Differential(const wchar_t* formula, const std::vecto
     FillReferences(b, formula);
     compiled.SetFunctionList(&a);
     pass.SetFunctionList(&b);
-    const Cpx y = std::is_same_v<P, ParserBaseObj<Cpx>> ? Cpx(0.3, -0.2) : Cpx(0.3);
     bool taken = false;
     for (double x : xs) {
         SCOPED_TRACE(x);
@@ -225,6 +224,11 @@ template <typename P> bool Differential(const wchar_t* formula, const std::vecto
     return taken;
 }
 
+template <typename P> bool Differential(const wchar_t* formula, const std::vector<double>& xs)
+{
+    return Differential<P>(formula, xs, std::is_same_v<P, ParserBaseObj<Cpx>> ? Cpx(0.3, -0.2) : Cpx(0.3));
+}
+
 TEST(CompiledPath, GivesThePassResultsBitForBit)
 {
     const std::vector<double> xs = SweepXs();
@@ -232,6 +236,36 @@ TEST(CompiledPath, GivesThePassResultsBitForBit)
         SCOPED_TRACE(Show(c.formula));
         EXPECT_EQ(Differential<ParserBaseObj<Cpx>>(c.formula, xs), c.compiles);
         Differential<ParserBaseObj<double>>(c.formula, xs);
+    }
+}
+
+// The complex parser runs a formula whose operations keep real numbers real as a real program
+// while Y is real, and its complex program where that run fails: both must give the pass's value,
+// the sign of a zero imaginary part included. The formulas: built-ins that may leave the real
+// numbers (roots and arc functions of negative numbers), built-ins whose complex value of a real
+// number is not the real one (logarithms, INT, angles, CPX), signed zeros, huge values.
+TEST(CompiledPath, ComplexFormulasRunAsRealGiveThePassResultsBitForBit)
+{
+    const wchar_t* const formulas[] = { L"SQRT(X)+SQT(X-1)", L"(-X)^0.5+X^X", L"ASIN(X)+ACOS(X/3)+ATAN(X)",
+        L"ARSINH(X)+ARCOSH(X)+ARTANH(X/9)", L"FAC(X)+ODD(X)+SGN(X)", L"INT(X/2)*2", L"1/INT(X/2)", L"LN(X)", L"LOG(X)",
+        L"ABS(X)", L"CAB(X)", L"DB(X)", L"ARG(X)+X", L"ANG(X)", L"CAN(X)", L"POLRAD(X)", L"POLDEG(X)", L"CPX(X;-0*X)",
+        L"XLF(X;2)", L"IM(X)+RE(-X)", L"X*0", L"-X*0", L"0-X*0", L"(0*X)/X", L"-(0*X)", L"Y", L"-Y", L"Y*0", L"0*Y+Y-Y",
+        L"SIN(Y)+Y*X", L"KRTDEG(X)+KRTRAD(-X)", L"MAX(X;-X)*MIN(X*0;-0*X)", L"CDV(X;1-X)+CPA(X;2;-X)",
+        L"X*X*1E30*1E30*1E30*1E30*1E30*1E30*1E30*1E30*1E30", L"EXP(X)*EXP(X)-1E30*1E30",
+        L"TAN(X)+TANH(X)+SQR(X)-COSH(X)+SINH(X)", L"RAD(X)+DEG(X)+CEX(X)", L"W*X|X", L"(X<0)*SQRT(X)+(X>=0)*X",
+        L"(X=0)+(X<>0)*2", L"-0*X+0*-X" };
+    const Cpx ys[] = { Cpx(0.3, 0.0), Cpx(-2.0, -0.0), Cpx(-0.0, 0.0), Cpx(0.3, -0.2), Cpx(1e300, 0.0) };
+    const std::vector<double> xs = SweepXs();
+    for (const Cpx& y : ys) {
+        SCOPED_TRACE(testing::Message() << "y " << y.re << "," << y.im);
+        for (const wchar_t* formula : formulas) {
+            SCOPED_TRACE(Show(formula));
+            EXPECT_TRUE(Differential<ParserBaseObj<Cpx>>(formula, xs, y));
+        }
+        for (const DiffCase& c : kCases) {
+            SCOPED_TRACE(Show(c.formula));
+            Differential<ParserBaseObj<Cpx>>(c.formula, xs, y);
+        }
     }
 }
 
