@@ -4,70 +4,37 @@
 
 namespace {
 
-// Short texts are made and dropped by the hundred thousand (the solver's rules build every term
-// and factor in a temporary), and their buffers are all of a few sizes: the hundred units of slack
-// plus a short text. Each thread keeps some freed buffers of those sizes for the next string, more
-// than the C library keeps per size. A buffer's size follows from its capacity alone. Builds with
-// the address sanitizer leave this out, so that it still sees every use of a freed buffer.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCacheBuffers = false;
-#else
-constexpr bool kCacheBuffers = true;
-#endif
-
-template <typename T> class BufferCache {
+// Frees the buffers a thread kept when the thread ends; made at the thread's first kept buffer.
+template <typename T> class KeptBufferRelease {
 public:
-    static constexpr unsigned kFirst = 100; // the capacity of a buffer made for up to one unit
-    static constexpr unsigned kSizes = 32;
-    static constexpr unsigned kDepth = 16;
-
-    BufferCache() = default;
-    BufferCache(const BufferCache&) = delete;
-    BufferCache& operator=(const BufferCache&) = delete;
-    ~BufferCache()
-    {
-        gone_ = true;
-        for (unsigned size = 0; size < kSizes; ++size)
-            while (count_[size] > 0)
-                std::free(buffers_[size][--count_[size]]);
-    }
-
-    static T* Take(unsigned capacity)
-    {
-        if (!kCacheBuffers || gone_ || capacity - kFirst >= kSizes)
-            return nullptr;
-        BufferCache& cache = Instance();
-        unsigned char& count = cache.count_[capacity - kFirst];
-        return count == 0 ? nullptr : cache.buffers_[capacity - kFirst][--count];
-    }
-
-    // False when the buffer is the caller's to free.
-    static bool Keep(T* buffer, unsigned capacity)
-    {
-        if (!kCacheBuffers || gone_ || capacity - kFirst >= kSizes)
-            return false;
-        BufferCache& cache = Instance();
-        unsigned char& count = cache.count_[capacity - kFirst];
-        if (count >= kDepth)
-            return false;
-        cache.buffers_[capacity - kFirst][count++] = buffer;
-        return true;
-    }
-
-private:
-    static BufferCache& Instance()
-    {
-        thread_local BufferCache cache;
-        return cache;
-    }
-
-    // Strings that outlive the thread's cache (statics, other thread-locals) free their own.
-    static inline thread_local bool gone_ = false;
-    T* buffers_[kSizes][kDepth] {};
-    unsigned char count_[kSizes] {};
+    KeptBufferRelease() = default;
+    KeptBufferRelease(const KeptBufferRelease&) = delete;
+    KeptBufferRelease& operator=(const KeptBufferRelease&) = delete;
+    ~KeptBufferRelease() { KeptBuffers<T>::Release(); }
 };
 
 } // namespace
+
+template <typename T> bool KeptBuffers<T>::Prepare()
+{
+    if (shelves_.released)
+        return false;
+    thread_local KeptBufferRelease<T> release;
+    shelves_.ready = true;
+    return true;
+}
+
+template <typename T> void KeptBuffers<T>::Release()
+{
+    shelves_.ready = false;
+    shelves_.released = true;
+    for (unsigned size = 0; size < kSizes; ++size)
+        while (shelves_.count[size] > 0)
+            std::free(shelves_.buffers[size][--shelves_.count[size]]);
+}
+
+template class KeptBuffers<char>;
+template class KeptBuffers<wchar_t>;
 
 template <typename T> bool FastString<T>::AppendAny(const T* s, unsigned n)
 {
@@ -193,15 +160,6 @@ template <typename T> bool FastString<T>::ReserveExact(unsigned n)
     return true;
 }
 
-template <typename T> void FastString<T>::Free()
-{
-    if (!IsShared() && !BufferCache<T>::Keep(data_, capacity_))
-        std::free(data_);
-    data_ = nullptr;
-    length_ = 0;
-    capacity_ = 0;
-}
-
 template <typename T> unsigned FastString<T>::BoundedLen(const T* s, unsigned n)
 {
     unsigned i = 0;
@@ -210,20 +168,12 @@ template <typename T> unsigned FastString<T>::BoundedLen(const T* s, unsigned n)
     return i;
 }
 
-template <typename T> T* FastString<T>::NewBuffer(unsigned capacity)
-{
-    T* buffer = BufferCache<T>::Take(capacity);
-    if (buffer == nullptr)
-        buffer = static_cast<T*>(std::malloc((std::size_t(capacity) + 1) * sizeof(T)));
-    return buffer;
-}
-
 template <typename T> bool FastString<T>::AppendOwned(const T* s, unsigned n)
 {
     const unsigned need = length_ + n;
     if (data_ == nullptr || capacity_ < need || std::uint64_t(need) + 200 < capacity_) {
         const bool wasMissing = data_ == nullptr || IsShared();
-        T* grown = wasMissing ? BufferCache<T>::Take(need + 100) : nullptr;
+        T* grown = wasMissing ? KeptBuffers<T>::Take(need + 100) : nullptr;
         if (grown == nullptr)
             grown = static_cast<T*>(std::realloc(wasMissing ? nullptr : data_, (std::size_t(need) + 101) * sizeof(T)));
         if (grown == nullptr)

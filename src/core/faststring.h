@@ -21,6 +21,57 @@
 #include <new>
 #include <type_traits>
 
+// Short texts are made and dropped by the hundred thousand (the solver's rules build every term and
+// factor in a temporary), and their buffers are all of a few sizes: the hundred units of slack plus a
+// short text. Each thread keeps some freed buffers of those sizes for the next string, more than the
+// C library keeps per size; a buffer's size follows from its capacity alone. The shelves are plain
+// thread data, reached without a call; the first kept buffer arranges for them to be freed when the
+// thread ends. Builds with the address sanitizer leave this out, so that it still sees every use of a
+// freed buffer.
+template <typename T> class KeptBuffers {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kEnabled = false;
+#else
+    static constexpr bool kEnabled = true;
+#endif
+    static constexpr unsigned kFirst = 100; // the capacity of a buffer made for up to one unit
+    static constexpr unsigned kSizes = 32;
+    static constexpr unsigned kDepth = 32;
+
+    // A kept buffer of the capacity, or null.
+    static T* Take(unsigned capacity)
+    {
+        const unsigned size = capacity - kFirst;
+        if (!kEnabled || size >= kSizes || shelves_.count[size] == 0)
+            return nullptr;
+        return shelves_.buffers[size][--shelves_.count[size]];
+    }
+    // False when the buffer is the caller's to free.
+    static bool Keep(T* buffer, unsigned capacity)
+    {
+        const unsigned size = capacity - kFirst;
+        if (!kEnabled || size >= kSizes || shelves_.count[size] >= kDepth)
+            return false;
+        if (!shelves_.ready && !Prepare())
+            return false;
+        shelves_.buffers[size][shelves_.count[size]++] = buffer;
+        return true;
+    }
+    // Frees the calling thread's kept buffers; later strings of the thread free their own.
+    static void Release();
+
+private:
+    struct Shelves {
+        T* buffers[kSizes][kDepth];
+        unsigned char count[kSizes];
+        bool ready; // the thread's release is arranged
+        bool released; // the thread's release ran
+    };
+    static bool Prepare();
+    static inline thread_local Shelves shelves_ {};
+};
+
 template <typename T> class FastString {
 public:
     // Asks for a text made with exactly the room it needs, in one allocation.
@@ -236,7 +287,14 @@ public:
 
 protected:
     void Init();
-    void Free();
+    void Free()
+    {
+        if (!IsShared() && !KeptBuffers<T>::Keep(data_, capacity_))
+            std::free(data_);
+        data_ = nullptr;
+        length_ = 0;
+        capacity_ = 0;
+    }
 
 private:
     static unsigned BoundedLen(const T* s, unsigned n);
@@ -260,8 +318,13 @@ private:
     static inline T sharedTerminator_[1] = {};
 
     static constexpr unsigned kShortAppend = 32;
+
     // Room for capacity units and the terminator, from the thread's kept buffers where one fits.
-    static T* NewBuffer(unsigned capacity);
+    static T* NewBuffer(unsigned capacity)
+    {
+        T* buffer = KeptBuffers<T>::Take(capacity);
+        return buffer != nullptr ? buffer : static_cast<T*>(std::malloc((std::size_t(capacity) + 1) * sizeof(T)));
+    }
     // Up to n units of s (stopping at a zero) behind the text, where the room is known to be.
     void CopyShort(const T* s, unsigned n)
     {

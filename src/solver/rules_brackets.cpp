@@ -205,16 +205,16 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
     const KLPStr one = OneAtom();
     // The entries stay as they are during a round's search: each is split into factors once. The
     // lists are kept over the rounds, so that their strings keep their buffers.
-    std::vector<SolverTermList> entryFactors;
+    ScratchVector<SolverTermList> entryFactors;
     // The factors searched this round (equal texts count once); they point into entryFactors.
-    std::vector<const KLPStr*> tried;
-    std::vector<std::size_t> holders;
+    ScratchVector<const KLPStr*> tried;
+    ScratchVector<std::size_t> holders;
     // Each round merges at least two entries into one.
     for (std::size_t round = 0; round <= side.GetLength() && error_ == 0; ++round) {
         KLPStr best;
         KLPStr bestNumber;
-        std::vector<std::size_t> bestEntries;
-        std::vector<std::size_t> bestNumberEntries;
+        ScratchVector<std::size_t> bestEntries;
+        ScratchVector<std::size_t> bestNumberEntries;
         std::size_t bestCount = 0;
         std::size_t bestNumberCount = 0;
         tried.clear();
@@ -369,13 +369,13 @@ int SolverObj::FindSubSum(const KLPStr& expression, SolverTermList& terms, bool 
     SortFactors(expression, own, true);
     if (error_ != 0 || own.size() <= 1)
         return 0;
-    std::vector<int> marks(own.size(), 0);
-    std::vector<bool> used(terms.size(), false);
+    ScratchVector<int> marks(own.size(), 0);
+    ScratchVector<char> used(terms.size(), 0);
     for (std::size_t l = 1; l < terms.size(); ++l) {
         for (std::size_t e = 1; e < own.size(); ++e) {
             if (marks[e] == 0 && SubText(own[e], 1) == SubText(terms[l], 1)) {
                 marks[e] = own[e][0] == terms[l][0] ? 1 : -1;
-                used[l] = true;
+                used[l] = 1;
                 break;
             }
         }

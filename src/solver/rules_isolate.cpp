@@ -66,7 +66,7 @@ bool SolverObj::IsKnownExpression(const KLPStr& expression)
     if (error_ != 0 || expression.GetLength() <= 3)
         return false;
     const int length = static_cast<int>(expression.GetLength());
-    std::vector<int> opens;
+    ScratchVector<int> opens;
     for (int i = 0; i < length; i = ElementEnd(expression, i)) {
         const wchar_t c = expression[static_cast<unsigned>(i)];
         if (c == L'(') {
@@ -234,13 +234,15 @@ void SolverObj::IsolateLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool ex
     bool divisor = false;
     bool seen = false;
     SolverTermList factors;
+    KLPStr rest;
+    KLPStr r;
     for (int s = 0; s < 2; ++s) {
         const KLPStr& side = s == 0 ? left : right;
         for (const SignedTerm& term : TermsOf(side)) {
             wchar_t sign = term.sign == 0 ? L'+' : term.sign;
             if (s == 1)
                 sign = SignProduct(sign, L'-');
-            KLPStr rest;
+            rest.Truncate(0);
             int k = 0;
             FactorsInto(term.text, factors);
             for (const KLPStr& factor : factors) {
@@ -276,7 +278,7 @@ void SolverObj::IsolateLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool ex
                     sign = SignProduct(sign, factor[1]);
                 k += found;
             }
-            KLPStr r;
+            r.Truncate(0);
             r.Append(sign);
             if (rest.GetLength() == 0)
                 r.Append(OneAtom());

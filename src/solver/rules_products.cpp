@@ -46,6 +46,7 @@ void SolverObj::CombineFactors(KLPStr& side)
     KLPStr out;
     const KLPStr one = OneAtom();
     SolverTermList f;
+    KLPStr rebuilt;
     for (const SignedTerm& term : TermsOf(side)) {
         FactorsInto(term.text, f);
         bool drop = false;
@@ -87,7 +88,7 @@ void SolverObj::CombineFactors(KLPStr& side)
                 } else if (numberM && numberO) {
                     FractionRec a;
                     FractionRec b;
-                    if (!ReadWholeFraction(GetSymbol(m[1]), a) || !ReadWholeFraction(GetSymbol(o[1]), b)) {
+                    if (!ReadSymbolFraction(m[1], a) || !ReadSymbolFraction(o[1], b)) {
                         error_ = kErrSolverConstantOverflow;
                         break;
                     }
@@ -144,7 +145,7 @@ void SolverObj::CombineFactors(KLPStr& side)
             return;
         if (drop || f.empty())
             continue;
-        KLPStr rebuilt;
+        rebuilt.Truncate(0);
         rebuilt.Append(term.sign);
         for (const KLPStr& factor : f)
             rebuilt.Append(factor);
@@ -219,7 +220,7 @@ void SolverObj::MultiplyTerms(KLPStr& side, wchar_t op, const KLPStr& expression
         wchar_t sign;
         SolverTermList factors;
     };
-    std::vector<Multiplier> multipliers;
+    ScratchVector<Multiplier> multipliers;
     if (expression == L"-") {
         multipliers.push_back({ L'-', {} });
     } else if (op == L'*') {

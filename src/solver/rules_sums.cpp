@@ -69,9 +69,10 @@ void SolverObj::NormaliseSigns(KLPStr& side)
         return;
     KLPStr out;
     SolverTermList factors;
+    KLPStr rebuilt;
     for (const SignedTerm& term : TermsOf(side)) {
         wchar_t sign = term.sign;
-        KLPStr rebuilt;
+        rebuilt.Truncate(0);
         bool first = true;
         FactorsInto(term.text, factors);
         for (KLPStr& factor : factors) {
@@ -134,7 +135,8 @@ void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keep
     // Each entry is made from its own term alone: the factors of one term at a time.
     SolverTermList factors;
     KLPStr brackets;
-    std::vector<std::pair<int, const KLPStr*>> keyed;
+    ScratchVector<std::pair<int, const KLPStr*>> keyed;
+    keyed.reserve(8);
     for (std::size_t j = 1; j <= sideTerms.size(); ++j) {
         FactorsInto(sideTerms[j - 1].text, factors);
         if (terms.size() <= j) {
@@ -231,10 +233,11 @@ void SolverObj::FactorsToPowers(KLPStr& side)
         return;
     KLPStr out;
     SolverTermList factors;
+    KLPStr rebuilt;
     for (const SignedTerm& term : TermsOf(side)) {
         out.Append(term.sign);
         FactorsInto(term.text, factors);
-        KLPStr rebuilt;
+        rebuilt.Truncate(0);
         for (std::size_t i = 0; i < factors.size() && error_ == 0; ++i) {
             int count = 1;
             for (std::size_t j = i + 1; j < factors.size();) {
@@ -245,14 +248,17 @@ void SolverObj::FactorsToPowers(KLPStr& side)
                     ++j;
                 }
             }
-            KLPStr factor = factors[i];
-            if (IsBracketFactor(factor)) {
+            KLPStr tidied;
+            const KLPStr* kept = &factors[i];
+            if (IsBracketFactor(*kept)) {
                 // The bracket's own content is tidied the same way.
-                const int open = static_cast<int>(BodyStart(factor));
-                KLPStr content = SubText(factor, open + 1, static_cast<int>(factor.GetLength()) - 1);
+                const int open = static_cast<int>(BodyStart(*kept));
+                KLPStr content = SubText(*kept, open + 1, static_cast<int>(kept->GetLength()) - 1);
                 FactorsToPowers(content);
-                factor = Concat({ SubText(factor, 0, open + 1).GetData(), content.GetData(), L")" });
+                tidied = Concat({ SubText(*kept, 0, open + 1).GetData(), content.GetData(), L")" });
+                kept = &tidied;
             }
+            const KLPStr& factor = *kept;
             if (count == 1) {
                 rebuilt.Append(factor);
                 continue;

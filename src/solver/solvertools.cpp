@@ -1,5 +1,6 @@
 #include "solver/solvertools.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -35,64 +36,33 @@ KLPStr Concat(std::initializer_list<const wchar_t*> parts)
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRecycleBlocks = false;
-#else
-constexpr bool kRecycleBlocks = true;
-#endif
-
-class BlockShelves {
+// Frees the blocks a thread kept when the thread ends; made at the thread's first kept block.
+class KeptBlockRelease {
 public:
-    static constexpr std::size_t kSizes = ListBlockCache::kLargest / ListBlockCache::kStep;
-    static constexpr unsigned kDepth = 32;
-
-    BlockShelves() = default;
-    BlockShelves(const BlockShelves&) = delete;
-    BlockShelves& operator=(const BlockShelves&) = delete;
-    ~BlockShelves()
-    {
-        gone_ = true;
-        for (std::size_t size = 0; size < kSizes; ++size)
-            while (count_[size] > 0)
-                ::operator delete(blocks_[size][--count_[size]]);
-    }
-
-    static BlockShelves* Get()
-    {
-        if (!kRecycleBlocks || gone_)
-            return nullptr;
-        thread_local BlockShelves shelves;
-        return &shelves;
-    }
-
-    void* Take(std::size_t shelf) { return count_[shelf] == 0 ? nullptr : blocks_[shelf][--count_[shelf]]; }
-    bool Keep(void* block, std::size_t shelf)
-    {
-        if (count_[shelf] >= kDepth)
-            return false;
-        blocks_[shelf][count_[shelf]++] = block;
-        return true;
-    }
-
-private:
-    // Lists that outlive the thread's shelves (other thread-locals) free their own blocks.
-    static inline thread_local bool gone_ = false;
-    void* blocks_[kSizes][kDepth] {};
-    unsigned count_[kSizes] {};
+    KeptBlockRelease() = default;
+    KeptBlockRelease(const KeptBlockRelease&) = delete;
+    KeptBlockRelease& operator=(const KeptBlockRelease&) = delete;
+    ~KeptBlockRelease() { ListBlockCache::Release(); }
 };
 
 } // namespace
 
-void* ListBlockCache::Take(std::size_t rounded)
+bool ListBlockCache::Prepare()
 {
-    BlockShelves* shelves = rounded == 0 ? nullptr : BlockShelves::Get();
-    return shelves == nullptr ? nullptr : shelves->Take(rounded / kStep - 1);
+    if (shelves_.released)
+        return false;
+    thread_local KeptBlockRelease release;
+    shelves_.ready = true;
+    return true;
 }
 
-bool ListBlockCache::Keep(void* block, std::size_t rounded)
+void ListBlockCache::Release()
 {
-    BlockShelves* shelves = rounded == 0 ? nullptr : BlockShelves::Get();
-    return shelves != nullptr && shelves->Keep(block, rounded / kStep - 1);
+    shelves_.ready = false;
+    shelves_.released = true;
+    for (std::size_t shelf = 0; shelf < kShelves; ++shelf)
+        while (shelves_.count[shelf] > 0)
+            ::operator delete(shelves_.blocks[shelf][--shelves_.count[shelf]]);
 }
 
 } // namespace rv
@@ -129,6 +99,7 @@ void SolverTools::LogDebug(const wchar_t* tag)
 
 void SolverTools::ResetSymbols()
 {
+    symbolValues_.clear();
     symbols_.clear();
     symbols_.emplace_back();
     symbols_.emplace_back(L"1");
@@ -196,6 +167,33 @@ bool SolverTools::IsOneAtom(const KLPStr& text, int pos)
     return text[static_cast<unsigned>(pos)] == kAtomNumber && text[static_cast<unsigned>(pos + 1)] == 1;
 }
 
+namespace {
+
+// What the scanners tell apart, one lookup a unit: kinds of atoms, signs, '*' and '/', brackets.
+enum ScanClass : unsigned char { kScanOther, kScanAtom, kScanSign, kScanMulDiv, kScanOpen, kScanClose };
+
+constexpr std::array<unsigned char, 128> MakeScanClasses()
+{
+    std::array<unsigned char, 128> classes {};
+    for (const wchar_t c : { kAtomNumber, kAtomLabel, kAtomCall, kAtomPower })
+        classes[static_cast<std::size_t>(c)] = kScanAtom;
+    classes['+'] = classes['-'] = kScanSign;
+    classes['*'] = classes['/'] = kScanMulDiv;
+    classes['('] = kScanOpen;
+    classes[')'] = kScanClose;
+    return classes;
+}
+
+constexpr std::array<unsigned char, 128> kScanClasses = MakeScanClasses();
+
+inline unsigned ScanClassOf(wchar_t c)
+{
+    const auto unit = static_cast<std::uint32_t>(c);
+    return unit < kScanClasses.size() ? kScanClasses[unit] : unsigned { kScanOther };
+}
+
+} // namespace
+
 bool SolverTools::NextTerm(const KLPStr& side, int& pos, KLPStr& term, wchar_t& sign)
 {
     term.Truncate(0);
@@ -213,17 +211,29 @@ bool SolverTools::NextTerm(const KLPStr& side, int& pos, KLPStr& term, wchar_t& 
     int depth = 0;
     bool bracket = false;
     while (pos < length) {
-        const wchar_t c = text[pos];
-        if (depth == 0 && IsSign(c))
-            break;
-        if (c == L'(' || c == L')') {
-            depth += c == L'(' ? 1 : -1;
+        switch (ScanClassOf(text[pos])) {
+        case kScanAtom:
+            pos += pos + 1 < length ? 2 : 1;
+            continue;
+        case kScanSign:
+            if (depth == 0)
+                break;
+            ++pos;
+            continue;
+        case kScanMulDiv:
+            pos += IsSign(text[pos + 1]) ? 2 : 1; // a sign behind it belongs to the factor
+            continue;
+        case kScanOpen:
+        case kScanClose:
+            depth += text[pos] == L'(' ? 1 : -1;
             bracket = true;
+            ++pos;
+            continue;
+        default:
+            ++pos;
+            continue;
         }
-        if (IsMulDiv(c) && IsSign(text[pos + 1]))
-            pos += 2; // the sign belongs to the factor
-        else
-            pos += IsAtomKind(c) && pos + 1 < length ? 2 : 1;
+        break;
     }
     term.AppendRange(side, static_cast<unsigned>(start), static_cast<unsigned>(pos));
     if (depth != 0)
@@ -245,21 +255,36 @@ void SolverTools::NextFactor(const KLPStr& term, KLPStr& factor, int& pos)
     if (IsMulDiv(text[pos]))
         ++pos;
     else
-        factor.Append(L"*", 1);
+        factor.Append(L'*');
     // One sign after the operator (or at the very start) belongs to the factor;
     // stepping over it also makes sure every call moves on.
     if (IsSign(text[pos]))
         ++pos;
     int depth = 0;
     while (pos < length) {
-        const wchar_t c = text[pos];
-        if (depth == 0 && (IsSign(c) || IsMulDiv(c)))
-            break;
-        if (c == L'(')
+        switch (ScanClassOf(text[pos])) {
+        case kScanAtom:
+            pos += pos + 1 < length ? 2 : 1;
+            continue;
+        case kScanSign:
+        case kScanMulDiv:
+            if (depth == 0)
+                break;
+            ++pos;
+            continue;
+        case kScanOpen:
             ++depth;
-        else if (c == L')')
+            ++pos;
+            continue;
+        case kScanClose:
             --depth;
-        pos += IsAtomKind(c) && pos + 1 < length ? 2 : 1;
+            ++pos;
+            continue;
+        default:
+            ++pos;
+            continue;
+        }
+        break;
     }
     factor.AppendRange(term, static_cast<unsigned>(start), static_cast<unsigned>(pos));
     if (pos >= length && depth != 0)
@@ -413,11 +438,11 @@ bool SolverTools::ReadConstantTerm(const KLPStr& term, FractionRec& value)
     if (length == 5 && (term[s + 2] != L'/' || term[s + 3] != kAtomNumber))
         return false;
     FractionRec result;
-    if (!ReadWholeFraction(GetSymbol(term[s + 1]), result))
+    if (!ReadSymbolFraction(term[s + 1], result))
         return false;
     if (length == 5) {
         FractionRec divisor;
-        if (!ReadWholeFraction(GetSymbol(term[s + 4]), divisor))
+        if (!ReadSymbolFraction(term[s + 4], divisor))
             return false;
         if (divisor.numerator == 0.0) {
             // A division by zero is reported, never folded into a value.
@@ -500,6 +525,22 @@ bool SolverTools::ReadWholeFraction(const KLPStr& text, FractionRec& value) cons
         || pos != text.GetLength())
         return false;
     return std::isfinite(value.numerator) && std::isfinite(value.denominator) && value.denominator != 0.0;
+}
+
+bool SolverTools::ReadSymbolFraction(wchar_t indexCharacter, FractionRec& value)
+{
+    const int index = AtomIndex(indexCharacter);
+    if (index <= 0 || index > GetLastSymbol())
+        return ReadWholeFraction(GetSymbol(index), value);
+    if (symbolValues_.size() < symbols_.size())
+        symbolValues_.resize(symbols_.size());
+    SymbolValue& known = symbolValues_[static_cast<std::size_t>(index)];
+    if (known.read == 0)
+        known.read = ReadWholeFraction(symbols_[static_cast<std::size_t>(index)], known.value) ? 1 : -1;
+    if (known.read < 0)
+        return false;
+    value = known.value;
+    return true;
 }
 
 bool SolverTools::FormatConstant(double value, KLPStr& out)

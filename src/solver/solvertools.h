@@ -99,9 +99,45 @@ public:
     static constexpr std::size_t kLargest = 1024;
     static std::size_t Rounded(std::size_t bytes) { return (bytes + kStep - 1) / kStep * kStep; }
     // A block of the rounded size, or null when none is kept.
-    static void* Take(std::size_t rounded);
+    static void* Take(std::size_t rounded)
+    {
+        const std::size_t shelf = rounded / kStep - 1;
+        if (!kEnabled || shelf >= kShelves || shelves_.count[shelf] == 0)
+            return nullptr;
+        return shelves_.blocks[shelf][--shelves_.count[shelf]];
+    }
     // False when the block is the caller's to free.
-    static bool Keep(void* block, std::size_t rounded);
+    static bool Keep(void* block, std::size_t rounded)
+    {
+        const std::size_t shelf = rounded / kStep - 1;
+        if (!kEnabled || shelf >= kShelves || shelves_.count[shelf] >= kDepth)
+            return false;
+        if (!shelves_.ready && !Prepare())
+            return false;
+        shelves_.blocks[shelf][shelves_.count[shelf]++] = block;
+        return true;
+    }
+    // Frees the calling thread's kept blocks; later lists of the thread free their own.
+    static void Release();
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kEnabled = false;
+#else
+    static constexpr bool kEnabled = true;
+#endif
+    static constexpr std::size_t kShelves = kLargest / kStep;
+    static constexpr unsigned kDepth = 32;
+    // Plain thread data, reached without a call; the first kept block arranges for the release
+    // when the thread ends.
+    struct Shelves {
+        void* blocks[kShelves][kDepth];
+        unsigned count[kShelves];
+        bool ready; // the thread's release is arranged
+        bool released; // the thread's release ran
+    };
+    static bool Prepare();
+    static inline thread_local Shelves shelves_ {};
 };
 
 template <typename T> class RecyclingAllocator {
@@ -131,6 +167,9 @@ public:
     }
     friend bool operator==(const RecyclingAllocator&, const RecyclingAllocator&) { return true; }
 };
+
+// The rules' short-lived lists of indices and pointers, from the same blocks.
+template <typename T> using ScratchVector = std::vector<T, RecyclingAllocator<T>>;
 
 } // namespace rv
 
@@ -169,7 +208,11 @@ public:
     int GetLastSymbol() const { return static_cast<int>(symbols_.size()) - 1; }
     // The list as a whole, for saving and restoring around nested encodings.
     const std::vector<KLPStr>& GetSymbols() const { return symbols_; }
-    void SetSymbols(const std::vector<KLPStr>& symbols) { symbols_ = symbols; }
+    void SetSymbols(const std::vector<KLPStr>& symbols)
+    {
+        symbols_ = symbols;
+        symbolValues_.clear();
+    }
 
     // Appends kind + index character.
     static void AppendAtom(KLPStr& target, wchar_t kind, int index);
@@ -209,6 +252,8 @@ public:
     bool ReadWholeNumber(const KLPStr& text, double& value) const;
     // The same for a number or a mixed fraction.
     bool ReadWholeFraction(const KLPStr& text, FractionRec& value) const;
+    // ReadWholeFraction of the symbol of an index character, read once per symbol.
+    bool ReadSymbolFraction(wchar_t indexCharacter, FractionRec& value);
 
     const ParserObj& GetParser() const { return parser_; }
 
@@ -221,6 +266,13 @@ protected:
     ParserObj parser_;
 
 private:
+    // What ReadSymbolFraction found for each symbol, by index: the rules read the same few
+    // constants again and again.
+    struct SymbolValue {
+        signed char read = 0; // 0 not yet read, 1 a number, -1 none
+        FractionRec value;
+    };
+    std::vector<SymbolValue> symbolValues_;
     // The texts FormatConstant wrote, by the value's bits: the rules write the same few
     // constants again and again, and the lossless writer tries many texts for each.
     std::unordered_map<std::uint64_t, KLPStr> constantTexts_;
