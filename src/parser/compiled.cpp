@@ -938,10 +938,15 @@ template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& co
 // The complex run of a program by its real code, when it has one, no trap is unmasked and the Y
 // register is real (+0: the operators would not make a -0 of it, and a value read from it must
 // be +0). False, with no math error pending, when there is none or the run meets any sign of an
-// error: the complex code runs then (where SQRT meets a negative number, say).
+// error: the complex code runs then (where SQRT meets a negative number, say), and so it does
+// for the next few hundred runs (points of a graph), which would pay for the failing one.
 [[gnu::always_inline]] inline bool RunAsReal(
     const CompiledProgram<Cpx>& program, double xValue, const Cpx& yValue, double hiValue, double& out)
 {
+    if (program.realPause != 0) {
+        --program.realPause;
+        return false;
+    }
     if (program.realCode.empty() || yValue.im != 0.0 || std::signbit(yValue.im) || TrapsUnmasked())
         return false;
     const double registers[3] = { xValue, yValue.re, hiValue };
@@ -955,6 +960,7 @@ template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& co
     if (done && GetMathError() == 0 && !Beyond(out))
         return true;
     ResetMathError();
+    program.realPause = 255;
     return false;
 }
 

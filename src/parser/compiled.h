@@ -185,6 +185,9 @@ template <typename T> struct CompiledProgram {
     // and for programs with references). Where that run ends without any sign of an error,
     // its value with +0 is the complex run's bit for bit, at the cost of a real run.
     std::vector<CompiledInstruction<double>> realCode;
+    // Runs left out of the real code after one that failed: a graph of a root over negative
+    // numbers would pay for a failing real run (and its checked call) at every point.
+    mutable unsigned char realPause = 0;
 };
 
 } // namespace rv
