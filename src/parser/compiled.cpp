@@ -38,7 +38,7 @@ template <typename T> T PowerOf(const T& base, const T& exponent)
 }
 
 // PowerOf with the exponent 2 (a real two): Pow's first step, the product, taken inline.
-inline double SquareOf(double base)
+[[gnu::always_inline]] inline double SquareOf(double base)
 {
     const double square = base * base;
     return Plain(square) ? square : Pow(base, 2.0);
@@ -686,9 +686,19 @@ template <typename T> void ParserBaseObj<T>::CompileTree(const CpxObj& entry, in
 
 namespace {
 
+inline bool IsNanOf(double v) { return std::isnan(v); }
+inline bool IsNanOf(const Cpx& v) { return std::isnan(v.re) || std::isnan(v.im); }
+
 // The run of a program's code; reference gives the value of a Ref instruction (false when the
 // run must be abandoned).
-template <typename T, typename Reference>
+//
+// A NaN abandons the run. Strictly, the top is tested behind every operation that can make one.
+// kLazy (real programs without references) tests less: an operation that gives a NaN whenever
+// an operand is one (the arithmetic, squares and integer powers) passes a NaN on, and the
+// operations that could lose one (powers, comparisons, the built-ins) test their operands
+// first, so that a NaN reaches the end, where it is tested, or abandons the run before any
+// built-in sees it. Nothing but the result leaves a run without references.
+template <bool kLazy, typename T, typename Reference>
 [[gnu::always_inline]] inline bool RunCode(
     const std::vector<CompiledInstruction<T>>& code, const T (&registers)[3], const Reference& reference, T& out)
 {
@@ -701,33 +711,47 @@ template <typename T, typename Reference>
     // it stays in registers from one instruction to the next.
     Top<T> top;
 
-#define RV_COMPILED_LOADS(Name, operation)                                                                             \
+// keeps: the operation gives a NaN whenever an operand is one.
+#define RV_COMPILED_STEP(operation, keeps)                                                                             \
+    if constexpr (kLazy && !(keeps)) {                                                                                 \
+        if (IsNanOf(left) || IsNanOf(right))                                                                           \
+            return false;                                                                                              \
+    }                                                                                                                  \
+    top.Set(operation);                                                                                                \
+    if constexpr (kLazy && (keeps))                                                                                    \
+        continue;                                                                                                      \
+    break;
+
+#define RV_COMPILED_LOADS(Name, operation, keeps)                                                                      \
     case CompiledOp::Name##RK: {                                                                                       \
         *sp++ = top.Get();                                                                                             \
         const T left = registers[in.reg];                                                                              \
         const T right = in.constant;                                                                                   \
-        top.Set(operation);                                                                                            \
-        break;                                                                                                         \
+        RV_COMPILED_STEP(operation, keeps)                                                                             \
     }
 
-#define RV_COMPILED_OPERATOR(Name, operation)                                                                          \
+#define RV_COMPILED_OPERATOR(Name, operation, keeps)                                                                   \
     case CompiledOp::Name: {                                                                                           \
         const T left = *--sp;                                                                                          \
         const T right = top.Get();                                                                                     \
-        top.Set(operation);                                                                                            \
-        break;                                                                                                         \
+        RV_COMPILED_STEP(operation, keeps)                                                                             \
     }                                                                                                                  \
     case CompiledOp::Name##K: {                                                                                        \
         const T left = top.Get();                                                                                      \
         const T right = in.constant;                                                                                   \
-        top.Set(operation);                                                                                            \
-        break;                                                                                                         \
+        RV_COMPILED_STEP(operation, keeps)                                                                             \
     }                                                                                                                  \
     case CompiledOp::Name##R: {                                                                                        \
         const T left = top.Get();                                                                                      \
         const T right = registers[in.reg];                                                                             \
-        top.Set(operation);                                                                                            \
-        break;                                                                                                         \
+        RV_COMPILED_STEP(operation, keeps)                                                                             \
+    }
+
+#define RV_COMPILED_LEFT(Name, operation, keeps)                                                                       \
+    case CompiledOp::Name##L: {                                                                                        \
+        const T left = in.constant;                                                                                    \
+        const T right = top.Get();                                                                                     \
+        RV_COMPILED_STEP(operation, keeps)                                                                             \
     }
 
     // Loads and signs cannot make a NaN of what is none (variables and
@@ -773,74 +797,83 @@ template <typename T, typename Reference>
             continue;
         case CompiledOp::Call: {
             const T argument = top.Get();
+            if constexpr (kLazy) {
+                if (IsNanOf(argument))
+                    return false;
+            }
             top.Set(in.function(argument));
             break;
         }
-            RV_COMPILED_OPERATOR(Add, left + right)
-            RV_COMPILED_OPERATOR(Sub, left - right)
-            RV_COMPILED_OPERATOR(Mul, Mul(left, right))
-            RV_COMPILED_OPERATOR(Div, IsZero(right) ? throw Abandoned() : Div(left, right))
-            RV_COMPILED_OPERATOR(Pow, PowerOf(left, right))
-            RV_COMPILED_OPERATOR(Parallel, Div(Mul(left, right), left + right))
-            RV_COMPILED_OPERATOR(Compare, FromReal<T>(Compare(in.comparison, left, right) ? 1.0 : 0.0))
-        case CompiledOp::MulL: {
-            const T left = in.constant;
+            RV_COMPILED_OPERATOR(Add, left + right, true)
+            RV_COMPILED_OPERATOR(Sub, left - right, true)
+            RV_COMPILED_OPERATOR(Mul, Mul(left, right), true)
+            RV_COMPILED_OPERATOR(Div, IsZero(right) ? throw Abandoned() : Div(left, right), true)
+            RV_COMPILED_OPERATOR(Pow, PowerOf(left, right), false)
+            RV_COMPILED_OPERATOR(Parallel, Div(Mul(left, right), left + right), true)
+        case CompiledOp::Compare: {
+            const T left = *--sp;
             const T right = top.Get();
-            top.Set(Mul(left, right));
-            break;
+            RV_COMPILED_STEP(FromReal<T>(Compare(in.comparison, left, right) ? 1.0 : 0.0), false)
         }
-        case CompiledOp::DivL: {
-            const T left = in.constant;
-            const T right = top.Get();
-            if (IsZero(right))
-                return false;
-            top.Set(Div(left, right));
-            break;
+        case CompiledOp::CompareK: {
+            const T left = top.Get();
+            const T right = in.constant;
+            RV_COMPILED_STEP(FromReal<T>(Compare(in.comparison, left, right) ? 1.0 : 0.0), false)
         }
-        case CompiledOp::PowL: {
-            const T left = in.constant;
-            const T right = top.Get();
-            top.Set(PowerOf(left, right));
-            break;
+        case CompiledOp::CompareR: {
+            const T left = top.Get();
+            const T right = registers[in.reg];
+            RV_COMPILED_STEP(FromReal<T>(Compare(in.comparison, left, right) ? 1.0 : 0.0), false)
         }
-        case CompiledOp::ParallelL: {
-            const T left = in.constant;
-            const T right = top.Get();
-            top.Set(Div(Mul(left, right), left + right));
-            break;
+            RV_COMPILED_LEFT(Mul, Mul(left, right), true)
+            RV_COMPILED_LEFT(Div, IsZero(right) ? throw Abandoned() : Div(left, right), true)
+            RV_COMPILED_LEFT(Pow, PowerOf(left, right), false)
+            RV_COMPILED_LEFT(Parallel, Div(Mul(left, right), left + right), true)
+            RV_COMPILED_LOADS(Add, left + right, true)
+            RV_COMPILED_LOADS(Sub, left - right, true)
+            RV_COMPILED_LOADS(Mul, Mul(left, right), true)
+            RV_COMPILED_LOADS(Div, IsZero(right) ? throw Abandoned() : Div(left, right), true)
+            RV_COMPILED_LOADS(Pow, PowerOf(left, right), false)
+        case CompiledOp::Square: {
+            const T left = top.Get();
+            const T right = in.constant;
+            RV_COMPILED_STEP(SquareOf(left, right), true)
         }
-            RV_COMPILED_LOADS(Add, left + right)
-            RV_COMPILED_LOADS(Sub, left - right)
-            RV_COMPILED_LOADS(Mul, Mul(left, right))
-            RV_COMPILED_LOADS(Div, IsZero(right) ? throw Abandoned() : Div(left, right))
-            RV_COMPILED_LOADS(Pow, PowerOf(left, right))
-        case CompiledOp::Square:
-            top.Set(SquareOf(top.Get(), in.constant));
-            break;
         case CompiledOp::SquareR: {
             *sp++ = top.Get();
-            top.Set(SquareOf(registers[in.reg], in.constant));
-            break;
+            const T left = registers[in.reg];
+            const T right = in.constant;
+            RV_COMPILED_STEP(SquareOf(left, right), true)
         }
-        case CompiledOp::IntPow:
-            top.Set(IntPowerOf(top.Get(), in.constant));
-            break;
+        case CompiledOp::IntPow: {
+            const T left = top.Get();
+            const T right = in.constant;
+            RV_COMPILED_STEP(IntPowerOf(left, right), true)
+        }
         case CompiledOp::IntPowR: {
             *sp++ = top.Get();
-            top.Set(IntPowerOf(registers[in.reg], in.constant));
-            break;
+            const T left = registers[in.reg];
+            const T right = in.constant;
+            RV_COMPILED_STEP(IntPowerOf(left, right), true)
         }
         case CompiledOp::Binary: {
             const T left = *--sp;
             const T right = top.Get();
-            top.Set(in.binary(left, right));
-            break;
+            RV_COMPILED_STEP(in.binary(left, right), false)
         }
+        default:
+            __builtin_unreachable(); // every instruction has its case above
         }
         if (top.IsNan())
             return false;
     }
+    if constexpr (kLazy) {
+        if (top.IsNan())
+            return false;
+    }
 #undef RV_COMPILED_OPERATOR
+#undef RV_COMPILED_STEP
+#undef RV_COMPILED_LEFT
 #undef RV_COMPILED_LOADS
     out = top.Get();
     return true;
@@ -916,7 +949,7 @@ template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& co
             bool done = false;
             ResetMathError();
             try {
-                done = RunCode(
+                done = RunCode<false>(
                     part, registers, [](const CompiledInstruction<T>&, T&) { return false; }, value);
             } catch (...) {
                 done = false;
@@ -952,7 +985,7 @@ template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& co
     const double registers[3] = { xValue, yValue.re, hiValue };
     bool done = false;
     try {
-        done = RunCode(
+        done = RunCode<true>(
             program.realCode, registers, [](const CompiledInstruction<double>&, double&) { return false; }, out);
     } catch (...) {
         done = false;
@@ -970,12 +1003,12 @@ template <typename T>
 bool ParserBaseObj<T>::RunProgram(
     const Program& program, const T (&registers)[3], CpxObj& self, int levelBase, int nestBase, T& out)
 {
-    return RunCode(
-        program.code, registers,
-        [&](const CompiledInstruction<T>& in, T& referenced) {
-            return RunReference(in, registers, self, levelBase, nestBase, referenced);
-        },
-        out);
+    const auto reference = [&](const CompiledInstruction<T>& in, T& referenced) {
+        return RunReference(in, registers, self, levelBase, nestBase, referenced);
+    };
+    if (std::is_same_v<T, double> && !program.hasReferences)
+        return RunCode<std::is_same_v<T, double>>(program.code, registers, reference, out);
+    return RunCode<false>(program.code, registers, reference, out);
 }
 
 template <typename T>
@@ -1104,14 +1137,15 @@ bool ParserBaseObj<T>::Evaluate(
     Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
 {
     // The entry of the last run by program, its text, the number format and the attachment
-    // unchanged, and no variable NaN: the run of RunCompiled without the look-ups (the program
-    // has no references).
+    // unchanged, and no variable NaN (a sum of the variables is NaN when one is; one that is
+    // NaN because infinities cancel takes the longer way): the run of RunCompiled without the
+    // look-ups (the program has no references).
     if (hot_.list != nullptr && functions == hot_.list && functions->GetIndex() == hot_.index && mode != 1
         && attachments == hot_.attachment && GetStamp() == hot_.formatStamp
         && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
         CpxObj* current = CurrentOf(*functions);
-        if (current == hot_.entry && current->term.GetStamp() == hot_.termStamp && !std::isnan(xValue)
-            && !std::isnan(hiValue) && !std::isnan(yValue.re) && !std::isnan(yValue.im)) {
+        if (current == hot_.entry && current->term.GetStamp() == hot_.termStamp
+            && !std::isnan(xValue + hiValue + yValue.re + yValue.im)) {
             const Program& program = *hot_.program;
             ResetMathError();
             if constexpr (std::is_same_v<T, Cpx>) {
@@ -1131,13 +1165,14 @@ bool ParserBaseObj<T>::Evaluate(
                     done = RunProgram(program, registers, *current, 0, 0, computed);
                 } else {
                     // A program kept here has no references.
-                    done = RunCode(
+                    done = RunCode<std::is_same_v<T, double>>(
                         program.code, registers, [](const CompiledInstruction<T>&, T&) { return false; }, computed);
                 }
             } catch (...) {
                 done = false;
             }
-            if (done && GetMathError() == 0 && !Beyond(Re(computed)) && !Beyond(Im(computed))) {
+            if (done && GetMathError() == 0 && !(std::fabs(Re(computed)) > DBL_MAX)
+                && !(std::fabs(Im(computed)) > DBL_MAX)) {
                 functions->StartValueGeneration();
                 return StoreCompiled(
                     program, *current, computed, result, xValue, registers[1], hiValue, mode, err, evaluated);

@@ -98,6 +98,13 @@ const DiffCase kCases[] = {
     { L"Y^2*X+(HI/X)^2^2", true },
     { L"1+2^(X^2)-(X^2)", true },
     { L"SIN(MAX(X;0))", true },
+    // a NaN made midway (at x = inf) and an operation that could lose it: the pass fails there
+    { L"(X-X+1)^0", true },
+    { L"1^(X-X)", true },
+    { L"(X/X<2)+(X-X>=0)", true },
+    { L"MAX(X-X;1)", true },
+    { L"SGN(X-X)", true },
+    { L"(X-X)^2*0+(X-X)^3*0+(X/X)|1*0", true },
     // operations on constants alone, made ahead where their value is plain
     { L"2*PI/HI+SQRT(2*PI)*X-(1+2)*X+E^2*X+(3<4)*X+MAX(1;2)*X+-(2)*X", true },
     { L"X*(1E-200*1E-200)+2^3^2*X-SIN(PI)*X+1/(2-2+X)+(1|2)*-(0*3)", true },
