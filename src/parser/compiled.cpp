@@ -442,7 +442,7 @@ private:
             } else {
                 Factor();
             }
-            Emit(CompiledOp::Call, 0, 0).function = function;
+            Emit(DirectCall(row), 0, 0).function = function;
             return;
         }
         switch (row) {
@@ -471,6 +471,28 @@ private:
             return;
         default:
             throw NotCompiled();
+        }
+    }
+
+    // The instruction of a built-in of one argument: those of the most used rows call their
+    // computation directly, as the rows' functions do.
+    static CompiledOp DirectCall(int row)
+    {
+        switch (row) {
+        case kFnSIN:
+            return CompiledOp::Sin;
+        case kFnCOS:
+            return CompiledOp::Cos;
+        case kFnSQRT:
+        case kFnSQT:
+            return CompiledOp::Sqrt;
+        case kFnEXP:
+        case kFnCEX:
+            return CompiledOp::Exp;
+        case kFnLN:
+            return CompiledOp::Ln;
+        default:
+            return CompiledOp::Call;
         }
     }
 
@@ -754,6 +776,18 @@ template <bool kLazy, typename T, typename Reference>
         RV_COMPILED_STEP(operation, keeps)                                                                             \
     }
 
+// A built-in called directly: no built-in is given a NaN in a lazy run.
+#define RV_COMPILED_DIRECT(function)                                                                                   \
+    {                                                                                                                  \
+        const T argument = top.Get();                                                                                  \
+        if constexpr (kLazy) {                                                                                         \
+            if (IsNanOf(argument))                                                                                     \
+                return false;                                                                                          \
+        }                                                                                                              \
+        top.Set(function(argument));                                                                                   \
+        break;                                                                                                         \
+    }
+
     // Loads and signs cannot make a NaN of what is none (variables and
     // literals are never NaN): they go on without the test.
     for (const CompiledInstruction<T>& in : code) {
@@ -804,6 +838,16 @@ template <bool kLazy, typename T, typename Reference>
             top.Set(in.function(argument));
             break;
         }
+        case CompiledOp::Sin:
+            RV_COMPILED_DIRECT(Sin)
+        case CompiledOp::Cos:
+            RV_COMPILED_DIRECT(Cos)
+        case CompiledOp::Sqrt:
+            RV_COMPILED_DIRECT(Sqrt)
+        case CompiledOp::Exp:
+            RV_COMPILED_DIRECT(Exp)
+        case CompiledOp::Ln:
+            RV_COMPILED_DIRECT(Log)
             RV_COMPILED_OPERATOR(Add, left + right, true)
             RV_COMPILED_OPERATOR(Sub, left - right, true)
             RV_COMPILED_OPERATOR(Mul, Mul(left, right), true)
@@ -874,6 +918,7 @@ template <bool kLazy, typename T, typename Reference>
 #undef RV_COMPILED_OPERATOR
 #undef RV_COMPILED_STEP
 #undef RV_COMPILED_LEFT
+#undef RV_COMPILED_DIRECT
 #undef RV_COMPILED_LOADS
     out = top.Get();
     return true;
@@ -893,6 +938,11 @@ template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& co
         case CompiledOp::Negative:
         case CompiledOp::Neg:
         case CompiledOp::Call:
+        case CompiledOp::Sin:
+        case CompiledOp::Cos:
+        case CompiledOp::Sqrt:
+        case CompiledOp::Exp:
+        case CompiledOp::Ln:
         case CompiledOp::AddK:
         case CompiledOp::SubK:
         case CompiledOp::MulK:

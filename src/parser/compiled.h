@@ -94,6 +94,12 @@ enum class CompiledOp : unsigned char {
     Negative, // 0 - top
     Neg, // a sign
     Call, // function applied to the top
+    // the most used built-ins, called directly: the calls their rows' functions make
+    Sin,
+    Cos,
+    Sqrt,
+    Exp,
+    Ln,
     // popped operand and top
     Add,
     Sub,
