@@ -569,6 +569,9 @@ bool StaysReal(const CompiledInstruction<double>& in)
         return std::any_of(
             std::begin(kRows), std::end(kRows), [&](int row) { return in.function == PureRowFunction<double>(row); });
     }
+    // The built-ins called directly: LN is a logarithm.
+    if (in.op == CompiledOp::Ln)
+        return false;
     if (in.op == CompiledOp::Binary) {
         static constexpr int kRows[] = { kFnCDV, kFnCPA, kFnMAX, kFnMIN };
         return std::any_of(std::begin(kRows), std::end(kRows),
