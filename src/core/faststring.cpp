@@ -60,23 +60,6 @@ template <typename T> bool FastString<T>::AppendAny(const T* s, unsigned n)
     return AppendOwned(s, n);
 }
 
-template <typename T> bool FastString<T>::AppendUnitsElsewhere(const T* s, unsigned n)
-{
-    if (n - 1 < kShortAppend && IsShared()) {
-        // A new string's first text, as in Append.
-        T* buffer = NewBuffer(n + 100);
-        if (buffer == nullptr)
-            return false;
-        data_ = buffer;
-        capacity_ = n + 100;
-        std::memcpy(data_, s, n * sizeof(T));
-        data_[n] = 0;
-        length_ = n;
-        return true;
-    }
-    return Append(s, n);
-}
-
 template <typename T> bool FastString<T>::AppendInt(int value)
 {
     char buf[16];

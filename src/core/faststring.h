@@ -335,32 +335,36 @@ private:
         out[i] = 0;
         length_ += i;
     }
-    // n units of s that are known to hold no zero (a string's text or a part of it). The usual
-    // case, a few units into room the string owns, is kept small enough to be inlined everywhere.
+    // n units of s that are known to hold no zero (a string's text or a part of it).
     bool AppendUnits(const T* s, unsigned n)
     {
-        if (n - 1 < kShortAppend && length_ + n <= capacity_ && length_ + n + 200 >= capacity_
-            && (s + n <= data_ + length_ || s > data_ + capacity_)) {
-            T* out = data_ + length_;
-            std::memcpy(out, s, n * sizeof(T));
-            out[n] = 0;
-            length_ += n;
-            return true;
-        }
-        if (n - 1 < kShortAppend && IsShared()) {
-            // A new string's first text, as in Append.
-            if (T* buffer = KeptBuffers<T>::Take(n + 100)) {
+        if (n - 1 < kShortAppend) {
+            if (IsShared()) {
+                // A new string's first text, as in Append.
+                T* buffer = NewBuffer(n + 100);
+                if (buffer == nullptr)
+                    return false;
                 data_ = buffer;
                 capacity_ = n + 100;
-                std::memcpy(data_, s, n * sizeof(T));
-                data_[n] = 0;
-                length_ = n;
+                CopyUnits(s, n);
+                return true;
+            }
+            if (length_ + n <= capacity_ && length_ + n + 200 >= capacity_
+                && (s + n <= data_ + length_ || s > data_ + capacity_)) {
+                CopyUnits(s, n);
                 return true;
             }
         }
-        return AppendUnitsElsewhere(s, n);
+        return Append(s, n);
     }
-    bool AppendUnitsElsewhere(const T* s, unsigned n);
+    void CopyUnits(const T* s, unsigned n)
+    {
+        T* out = data_ + length_;
+        for (unsigned i = 0; i < n; ++i)
+            out[i] = s[i];
+        out[n] = 0;
+        length_ += n;
+    }
     bool AppendAny(const T* s, unsigned n);
     bool AppendOwned(const T* s, unsigned n);
 
