@@ -145,18 +145,13 @@ public:
         // the scanners copy each term and factor this way into a reused string, and a library scan
         // and copy cost more than these few units.
         if (n - 1 < kShortAppend && s != nullptr) {
-            if (length_ + n <= capacity_ && length_ + n + 200 >= capacity_
-                && (s + n <= data_ + length_ || s > data_ + capacity_)) {
+            if (FitsOwnRoom(s, n)) {
                 CopyShort(s, n);
                 return true;
             }
-            // A new string's first text: most of them are short and live briefly.
             if (IsShared()) {
-                T* buffer = NewBuffer(n + 100);
-                if (buffer == nullptr)
+                if (!TakeFirstBuffer(n))
                     return false;
-                data_ = buffer;
-                capacity_ = n + 100;
                 CopyShort(s, n);
                 return true;
             }
@@ -325,6 +320,24 @@ private:
         T* buffer = KeptBuffers<T>::Take(capacity);
         return buffer != nullptr ? buffer : static_cast<T*>(std::malloc((std::size_t(capacity) + 1) * sizeof(T)));
     }
+    // Whether n units of s go behind the text in the room the string owns, without leaving more
+    // than the usual slack unused, and s does not lie in the part of that room they would fill.
+    bool FitsOwnRoom(const T* s, unsigned n) const
+    {
+        return length_ + n <= capacity_ && length_ + n + 200 >= capacity_
+            && (s + n <= data_ + length_ || s > data_ + capacity_);
+    }
+    // The buffer of a new string's first short text: most of them live briefly. False when none
+    // could be had.
+    bool TakeFirstBuffer(unsigned n)
+    {
+        T* buffer = NewBuffer(n + 100);
+        if (buffer == nullptr)
+            return false;
+        data_ = buffer;
+        capacity_ = n + 100;
+        return true;
+    }
     // Up to n units of s (stopping at a zero) behind the text, where the room is known to be.
     void CopyShort(const T* s, unsigned n)
     {
@@ -340,17 +353,12 @@ private:
     {
         if (n - 1 < kShortAppend) {
             if (IsShared()) {
-                // A new string's first text, as in Append.
-                T* buffer = NewBuffer(n + 100);
-                if (buffer == nullptr)
+                if (!TakeFirstBuffer(n))
                     return false;
-                data_ = buffer;
-                capacity_ = n + 100;
                 CopyUnits(s, n);
                 return true;
             }
-            if (length_ + n <= capacity_ && length_ + n + 200 >= capacity_
-                && (s + n <= data_ + length_ || s > data_ + capacity_)) {
+            if (FitsOwnRoom(s, n)) {
                 CopyUnits(s, n);
                 return true;
             }
