@@ -31,9 +31,13 @@ void WriteNameField(ByteWriter& out, const std::wstring& text)
 } // namespace
 } // namespace rv
 
-GraphDataObj::GraphDataObj() : x_(kMinEntries, 0.0), y_(kMinEntries) { }
+GraphDataObj::GraphDataObj() : points_(std::make_shared<Points>())
+{
+    points_->x.resize(kMinEntries, 0.0);
+    points_->y.resize(kMinEntries);
+}
 
-GraphDataObj::GraphDataObj(const GraphDataObj& other) { other.CopyTo(*this, true); }
+GraphDataObj::GraphDataObj(const GraphDataObj& other) : points_(other.points_) { other.CopyTo(*this, true); }
 
 GraphDataObj& GraphDataObj::operator=(const GraphDataObj& other)
 {
@@ -45,8 +49,21 @@ GraphDataObj& GraphDataObj::operator=(const GraphDataObj& other)
 void GraphDataObj::Reserve(int n)
 {
     const std::size_t entries = static_cast<std::size_t>(std::max(n, kMinEntries));
-    x_.resize(entries, 0.0);
-    y_.resize(entries);
+    if (points_->x.size() == entries && points_->y.size() == entries)
+        return;
+    if (points_.use_count() > 1) {
+        // Only the entries that stay are copied out of the shared arrays.
+        auto own = std::make_shared<Points>();
+        const std::size_t kept = std::min(entries, points_->x.size());
+        own->x.reserve(entries);
+        own->x.assign(points_->x.begin(), points_->x.begin() + static_cast<std::ptrdiff_t>(kept));
+        const std::size_t keptY = std::min(entries, points_->y.size());
+        own->y.reserve(entries);
+        own->y.assign(points_->y.begin(), points_->y.begin() + static_cast<std::ptrdiff_t>(keptY));
+        points_ = std::move(own);
+    }
+    points_->x.resize(entries, 0.0);
+    points_->y.resize(entries);
 }
 
 void GraphDataObj::SetCount(int n)
@@ -74,32 +91,35 @@ GraphDataObj& GraphDataObj::operator--()
 void GraphDataObj::SetX(int i, double x)
 {
     if (i >= 0 && i < count_)
-        x_[static_cast<std::size_t>(i)] = x;
+        Own().x[static_cast<std::size_t>(i)] = x;
 }
 
 void GraphDataObj::SetY(int i, const Cpx& y)
 {
     if (i >= 0 && i < count_)
-        y_[static_cast<std::size_t>(i)] = y;
+        Own().y[static_cast<std::size_t>(i)] = y;
 }
 
 double GraphDataObj::GetX(int i) const
 {
     if (i < 0 || i >= count_)
         i = 0;
-    return static_cast<std::size_t>(i) < x_.size() ? x_[static_cast<std::size_t>(i)] : 0.0;
+    const std::vector<double>& x = points_->x;
+    return static_cast<std::size_t>(i) < x.size() ? x[static_cast<std::size_t>(i)] : 0.0;
 }
 
 Cpx GraphDataObj::GetY(int i) const
 {
     if (i < 0 || i >= count_)
         i = 0;
-    return static_cast<std::size_t>(i) < y_.size() ? y_[static_cast<std::size_t>(i)] : Cpx();
+    const std::vector<Cpx>& y = points_->y;
+    return static_cast<std::size_t>(i) < y.size() ? y[static_cast<std::size_t>(i)] : Cpx();
 }
 
 bool GraphDataObj::operator!=(const GraphDataObj& other) const
 {
-    return count_ != other.count_ || x_ != other.x_ || y_ != other.y_;
+    return count_ != other.count_
+        || (points_ != other.points_ && (points_->x != other.points_->x || points_->y != other.points_->y));
 }
 
 void GraphDataObj::CopyTo(GraphDataObj& target, bool withPoints) const
@@ -108,10 +128,7 @@ void GraphDataObj::CopyTo(GraphDataObj& target, bool withPoints) const
     target.fileName_ = fileName_;
     std::memcpy(target.tag_, tag_, kTagBytes);
     if (withPoints && count_ != 0) {
-        // Copied over whatever the target held: sizing it first would fill pages with zeros that
-        // the copy then overwrites.
-        target.x_ = x_;
-        target.y_ = y_;
+        target.points_ = points_;
         target.count_ = count_;
     } else {
         target.SetCount(count_);
@@ -127,10 +144,8 @@ void GraphDataObj::MoveFrom(GraphDataObj& source)
 {
     if (this == &source)
         return;
-    x_ = std::move(source.x_);
-    y_ = std::move(source.y_);
-    source.x_.clear();
-    source.y_.clear();
+    points_ = std::move(source.points_);
+    source.points_ = std::make_shared<Points>();
     count_ = source.count_;
     source.count_ = 0;
     name_ = source.name_;
@@ -146,8 +161,10 @@ void GraphDataObj::MoveFrom(GraphDataObj& source)
 void GraphDataObj::AdoptPoints(std::vector<double>&& xs, std::vector<Cpx>&& ys)
 {
     const std::size_t n = std::min(xs.size(), ys.size());
-    x_ = std::move(xs);
-    y_ = std::move(ys);
+    auto own = std::make_shared<Points>();
+    own->x = std::move(xs);
+    own->y = std::move(ys);
+    points_ = std::move(own);
     count_ = static_cast<std::int32_t>(n);
     Reserve(count_);
 }
@@ -166,14 +183,16 @@ void GraphDataObj::ClearTag() { std::memset(tag_, 0, kTagBytes); }
 
 std::size_t GraphDataObj::ImageSize() const
 {
-    return kImageHeaderBytes + 8 * std::max<std::size_t>(x_.size(), kMinEntries)
-        + 16 * std::max<std::size_t>(y_.size(), kMinEntries);
+    return kImageHeaderBytes + 8 * std::max<std::size_t>(points_->x.size(), kMinEntries)
+        + 16 * std::max<std::size_t>(points_->y.size(), kMinEntries);
 }
 
 std::vector<std::uint8_t>& GraphDataObj::Serialize(std::vector<std::uint8_t>& buffer, std::size_t& length) const
 {
-    const std::size_t xEntries = std::max<std::size_t>(x_.size(), kMinEntries);
-    const std::size_t yEntries = std::max<std::size_t>(y_.size(), kMinEntries);
+    const std::vector<double>& x = points_->x;
+    const std::vector<Cpx>& y = points_->y;
+    const std::size_t xEntries = std::max<std::size_t>(x.size(), kMinEntries);
+    const std::size_t yEntries = std::max<std::size_t>(y.size(), kMinEntries);
     const auto lx = static_cast<std::uint32_t>(8 * xEntries);
     const auto ly = static_cast<std::uint32_t>(16 * yEntries);
     const std::size_t start = buffer.size();
@@ -200,20 +219,20 @@ std::vector<std::uint8_t>& GraphDataObj::Serialize(std::vector<std::uint8_t>& bu
     out.WriteU16(0);
     out.WriteI32(Colour);
     out.WriteBytes(AxisIndex, sizeof AxisIndex);
-    out.WriteDoubles(x_.data(), x_.size());
-    for (std::size_t i = x_.size(); i < xEntries; ++i)
+    out.WriteDoubles(x.data(), x.size());
+    for (std::size_t i = x.size(); i < xEntries; ++i)
         out.WriteDouble(0.0);
     constexpr std::size_t kBlock = 256;
     double parts[2 * kBlock];
-    for (std::size_t i = 0; i < y_.size(); i += kBlock) {
-        const std::size_t piece = std::min(kBlock, y_.size() - i);
+    for (std::size_t i = 0; i < y.size(); i += kBlock) {
+        const std::size_t piece = std::min(kBlock, y.size() - i);
         for (std::size_t k = 0; k < piece; ++k) {
-            parts[2 * k] = y_[i + k].re;
-            parts[2 * k + 1] = y_[i + k].im;
+            parts[2 * k] = y[i + k].re;
+            parts[2 * k + 1] = y[i + k].im;
         }
         out.WriteDoubles(parts, 2 * piece);
     }
-    for (std::size_t i = y_.size(); i < yEntries; ++i) {
+    for (std::size_t i = y.size(); i < yEntries; ++i) {
         out.WriteDouble(0.0);
         out.WriteDouble(0.0);
     }
@@ -258,15 +277,15 @@ std::size_t GraphDataObj::Deserialize(const std::uint8_t* bytes, std::size_t siz
 
     const auto n = static_cast<std::size_t>(count);
     g.count_ = static_cast<std::int32_t>(count);
-    g.x_.resize(n);
-    g.y_.resize(n);
+    g.points_->x.resize(n);
+    g.points_->y.resize(n);
     const std::uint8_t* xBlock = bytes + kImageHeaderBytes;
     const std::uint8_t* yBlock = xBlock + lx;
     BufferReader xs(xBlock, n * 8);
-    for (double& x : g.x_)
+    for (double& x : g.points_->x)
         xs.ReadDouble(x);
     BufferReader ys(yBlock, n * 16);
-    for (Cpx& y : g.y_) {
+    for (Cpx& y : g.points_->y) {
         ys.ReadDouble(y.re);
         ys.ReadDouble(y.im);
     }

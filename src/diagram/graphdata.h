@@ -5,10 +5,15 @@
 // The point arrays hold at least `count` entries (two at the least, except after a graph was read
 // from an image or moved from); entries at or beyond the count carry no meaning. Reading a point
 // beyond the count gives point 0, so a stale index never reads outside the arrays.
+//
+// Copies of a graph share their point arrays until one of them changes its points: the diagram
+// keeps the current graph twice (in the list and as the working graph), and a graph of a million
+// points is 24 MB. Graphs belong to the window's thread, so the sharing needs no more care than that.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,13 +63,17 @@ public:
     double GetX(int i) const;
     Cpx GetY(int i) const;
     int GetCount() const { return count_; }
-    std::size_t GetXDataSize() const { return 8 * x_.size(); }
-    std::size_t GetYDataSize() const { return 16 * y_.size(); }
-    // Direct access to the arrays (at least GetCount() entries) for bulk work.
-    double* XData() { return x_.data(); }
-    const double* XData() const { return x_.data(); }
-    Cpx* YData() { return y_.data(); }
-    const Cpx* YData() const { return y_.data(); }
+    std::size_t GetXDataSize() const { return 8 * points_->x.size(); }
+    std::size_t GetYDataSize() const { return 16 * points_->y.size(); }
+    // Direct access to the arrays (at least GetCount() entries) for bulk work. The writable arrays
+    // are the graph's own (a shared copy is made first) and stay valid until the graph is resized
+    // or changes its points as a whole; read through a const graph where nothing is written.
+    double* XData() { return Own().x.data(); }
+    const double* XData() const { return points_->x.data(); }
+    Cpx* YData() { return Own().y.data(); }
+    const Cpx* YData() const { return points_->y.data(); }
+    // Whether the two graphs share their point arrays (a copy not yet written to).
+    bool SharesPointsWith(const GraphDataObj& other) const { return points_ == other.points_; }
 
     // Counts, X or Y values differ; names and options are not compared.
     bool operator!=(const GraphDataObj& other) const;
@@ -113,9 +122,20 @@ public:
 private:
     static unsigned BoundSlot(std::uint8_t slot) { return slot < 5 ? slot : 0; }
 
+    struct Points {
+        std::vector<double> x;
+        std::vector<Cpx> y;
+    };
+    // The arrays to write to, copied first while another graph shares them.
+    Points& Own()
+    {
+        if (points_.use_count() > 1)
+            points_ = std::make_shared<Points>(*points_);
+        return *points_;
+    }
+
     std::int32_t count_ = 0;
-    std::vector<double> x_;
-    std::vector<Cpx> y_;
+    std::shared_ptr<Points> points_; // never null
     char tag_[kTagBytes] = {};
     std::wstring name_;
     std::wstring fileName_;

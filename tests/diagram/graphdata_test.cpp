@@ -88,6 +88,63 @@ TEST(GraphDataObj, CopyToWithAndWithoutPoints)
     EXPECT_STREQ(without.GetFileName(), L"/tmp/a.grd");
 }
 
+// Copies share their points until one side writes: whichever side changes its points, through
+// whichever door, the other keeps what it had.
+TEST(GraphDataObj, CopiesKeepTheirPointsWhicheverSideWrites)
+{
+    struct Change {
+        const char* what;
+        void (*apply)(GraphDataObj&);
+    };
+    const Change changes[] = {
+        { "SetX", [](GraphDataObj& g) { g.SetX(1, 50); } },
+        { "SetY", [](GraphDataObj& g) { g.SetY(2, Cpx(50, 50)); } },
+        { "XData", [](GraphDataObj& g) { g.XData()[0] = 50; } },
+        { "YData", [](GraphDataObj& g) { g.YData()[0] = Cpx(50); } },
+        { "SetCount lower", [](GraphDataObj& g) { g.SetCount(1); } },
+        { "SetCount higher", [](GraphDataObj& g) { g.SetCount(5); } },
+        { "++ and a new point",
+            [](GraphDataObj& g) {
+                ++g;
+                g.SetX(3, 50);
+            } },
+        { "AdoptPoints",
+            [](GraphDataObj& g) {
+                g.AdoptPoints({ 50, 51 }, { Cpx(1), Cpx(2) });
+            } },
+        { "MoveFrom",
+            [](GraphDataObj& g) {
+                GraphDataObj other = MakeGraph(L"other", { 50, 51 });
+                g.MoveFrom(other);
+            } },
+        { "Deserialize",
+            [](GraphDataObj& g) {
+                Bytes image;
+                std::size_t length = 0;
+                MakeGraph(L"other", { 50, 51 }).Serialize(image, length);
+                ASSERT_EQ(g.Deserialize(image.data(), image.size()), length);
+            } },
+        { "CopyTo without points", [](GraphDataObj& g) { MakeGraph(L"other", { 50 }).CopyTo(g, false); } },
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        for (const bool changeTheCopy : { true, false }) {
+            const GraphDataObj pristine = MakeGraph(L"g", { 1, 2, 3 });
+            GraphDataObj original = MakeGraph(L"g", { 1, 2, 3 });
+            GraphDataObj copy(original);
+            GraphDataObj assigned;
+            assigned = original;
+            EXPECT_TRUE(copy.SharesPointsWith(original));
+            EXPECT_TRUE(assigned.SharesPointsWith(original));
+            change.apply(changeTheCopy ? copy : original);
+            const GraphDataObj& kept = changeTheCopy ? original : copy;
+            EXPECT_FALSE(kept != pristine);
+            EXPECT_FALSE(assigned != pristine);
+            EXPECT_EQ(kept.GetX(2), 3);
+            EXPECT_EQ(kept.GetY(2), Cpx(6, -3));
+        }
+    }
+}
 TEST(GraphDataObj, NamesAreCutToTheirField)
 {
     GraphDataObj g;
