@@ -63,8 +63,8 @@ const std::map<std::string, std::vector<const char*>> kMenus = {
         } },
     { "menuEdit",
         {
-            "wxID_UNDO|_Undo|",
-            "wxID_REDO|_Redo|",
+            "wxID_UNDO|_Undo|Ctrl+Z",
+            "wxID_REDO|_Redo|Ctrl+Y",
             "-",
             "wxID_CUT|_Cut|Ctrl+X",
             "wxID_COPY|C_opy|Ctrl+C",
