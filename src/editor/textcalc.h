@@ -45,6 +45,10 @@ inline constexpr int kDefaultBracketExtent = 5;
 inline constexpr int kDefaultLabelColour = 0xC00000; // 0x00BBGGRR: RGB 0, 0, 192
 inline constexpr int kDefaultCommentColour = 0x7F00; // RGB 0, 127, 0
 
+// The largest base font of an editor, in points: a larger one (from a damaged file) makes lines
+// and a caret taller than the toolkit can make a picture of, even at the largest zoom.
+inline constexpr int kLargestFontSize = 500;
+
 // The font sizes StepFontSize moves between.
 inline constexpr int kLargestStepSize = 36;
 inline constexpr int kSmallestStepSize = 6;

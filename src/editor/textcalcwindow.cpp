@@ -31,8 +31,11 @@ TRVTextCalc::~TRVTextCalc()
         EndMeasure();
 }
 
-bool TRVTextCalc::SetFont(const wxFont& font)
+bool TRVTextCalc::SetFont(const wxFont& wanted)
 {
+    wxFont font(wanted);
+    if (font.IsOk() && font.GetPointSize() > rv::kLargestFontSize)
+        font.SetPointSize(rv::kLargestFontSize);
     const bool changed = wxWindow::SetFont(font);
     FontRec base;
     base.Face.Set(font.GetFaceName().wc_str());

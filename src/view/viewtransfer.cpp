@@ -170,6 +170,9 @@ bool TRVView::BuildWindows(bool createDiagram)
     editor_->SetViewOption(doc.ViewOptions.IsBrackets(), rv::kViewAllBrackets, true);
     functionFont_ = doc.EditorFont;
     ApplyFont(editor_, functionFont_);
+    // A zoom the zoom box would refuse (a damaged file) makes lines taller than the toolkit can
+    // draw: it is taken back to the nearest one the box offers.
+    doc.Zoom = std::clamp<std::int32_t>(doc.Zoom, rv::kMinZoom, rv::kMaxZoom);
     editor_->SetZoom(static_cast<float>(doc.Zoom * 0.01));
     editor_->SetViewOption(doc.ViewOptions.IsMarkLabels(), rv::kViewMarkLabels, true);
     ApplyPageSetup(editor_, true);

@@ -1,11 +1,15 @@
 // Faults a user met walking through the worksheet window with the keyboard and the mouse, each
 // driven the way the user met it, on a worksheet made as File › New makes it.
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/docview.h>
 
+#include "app/myapp.h"
 #include "apptest.h"
 #include "diagram/graphcontrol.h"
+#include "document/trvdocument.h"
 #include "editor/edit.h"
 #include "support/support.h"
 #include "support/userway.h"
@@ -47,6 +51,49 @@ TEST_F(WorksheetWalkTest, UndoAndRedoHaveTheirKeys)
     ASSERT_NE(redo, nullptr);
     EXPECT_EQ(undo->GetItemLabel().AfterFirst('\t'), "Ctrl+Z");
     EXPECT_EQ(redo->GetItemLabel().AfterFirst('\t'), "Ctrl+Y");
+}
+
+// A worksheet file whose function font or zoom is far beyond any real size (damaged, or made to
+// harm) opens with a font and a zoom the editor can draw, in either file format: the caret and the
+// lines were taller than the toolkit can make a picture of, and the program ended as the editor got
+// the keyboard. Nothing of the worksheet is lost, and typing goes on.
+TEST(WorksheetFileWalkTest, AHugeFunctionFontFromAFileStaysDrawable)
+{
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    const Case cases[] = {
+        { "huge.kvx",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<Ravelo_Vektis_Document version=\"6.07\">\n"
+            "  <Functions count=\"1\"><Function1>[a] = 1</Function1></Functions>\n"
+            "  <Editor><Font><Font>Times New Roman</Font><Size>100000</Size><Style>0</Style><Color>0</Color>"
+            "</Font></Editor>\n"
+            "</Ravelo_Vektis_Document>\n" },
+        { "huge_old.kvx", "Ravelo Vektis V 5.0\r\nFunktions_Anz  :1\r\n[a] = 1\r\nEditor_Fontsize  :100000\r\n" },
+        { "huge_zoom.kvx",
+            "Ravelo Vektis V 5.0\r\nFunktions_Anz  :1\r\n[a] = 1\r\nEditor_Fontsize  :36\r\nZoom  :99999\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MadeWorksheets made;
+        TemporaryDirectory folder;
+        const std::filesystem::path file = folder / c.name;
+        std::ofstream(file, std::ios::binary) << c.content;
+        TRVView* view = OpenWorksheet(wxString::FromUTF8(file.c_str()));
+        ASSERT_NE(view, nullptr);
+        TRVEdit* editor = view->GetEditor();
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        EXPECT_LE(editor->GetFontInfo().pointSize, 1000);
+        EXPECT_LE(view->GetRVDocument()->Zoom, 1000);
+        EXPECT_EQ(EditorLines(editor).front(), L"[a] = 1");
+        user::Press(WXK_HOME, wxMOD_CONTROL);
+        user::Press(WXK_END);
+        user::Type("0");
+        EXPECT_TRUE(SettleUntil([&] { return EditorLines(editor).front() == L"[a] = 10"; }));
+        made.CloseMade();
+    }
 }
 
 } // namespace
