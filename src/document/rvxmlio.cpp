@@ -95,8 +95,13 @@ KLPStr WorksheetLine(const CpxObj& entry)
 {
     KLPStr line = entry.label;
     line.Append(entry.parameters);
-    if (line.GetLength() > 0 && entry.term.GetLength() > 0)
+    if (line.GetLength() > 0 && entry.term.GetLength() > 0) {
         line.Append(L" = ");
+    } else if (entry.label.GetLength() > 0 && entry.label.GetData()[0] > L' ') {
+        // A name whose term is still to come keeps its equal sign, or it would come back as a
+        // formula of its own; a comment line (its whole text is the label) has none.
+        line.Append(L" =");
+    }
     line.Append(entry.term);
     return line;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <wx/docview.h>
 
 #include "app/myapp.h"
@@ -51,6 +52,39 @@ TEST_F(WorksheetWalkTest, UndoAndRedoHaveTheirKeys)
     ASSERT_NE(redo, nullptr);
     EXPECT_EQ(undo->GetItemLabel().AfterFirst('\t'), "Ctrl+Z");
     EXPECT_EQ(redo->GetItemLabel().AfterFirst('\t'), "Ctrl+Y");
+}
+
+// A line with a name and an equal sign but nothing after it yet (the user fills it in later) is
+// still that line after the worksheet was saved and opened again: its equal sign was dropped, so
+// the name came back as a formula of its own.
+TEST_F(WorksheetWalkTest, ANameWithoutATermKeepsItsEqualSignThroughTheFile)
+{
+    user::Type("a =");
+    user::Press(WXK_RETURN);
+    user::Type("f(3) =");
+    user::Press(WXK_RETURN);
+    user::Type("b = 2");
+    ASSERT_TRUE(TextBecomes(L"a =\r\nf(3) =\r\nb = 2"));
+
+    TemporaryDirectory folder;
+    const std::filesystem::path file = folder / "unfinished.kvx";
+    const wxString path = wxString::FromUTF8(file.c_str());
+    document->SetFilename(path, true);
+    document->SetDocumentSaved(true);
+    user::Press('S', wxMOD_CONTROL);
+    ASSERT_TRUE(SettleUntil([&] { return std::filesystem::exists(file) && !document->IsModified(); }));
+    ASSERT_TRUE(document->Close());
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+    document = nullptr;
+    Settle();
+
+    TRVView* reopened = OpenWorksheet(path);
+    ASSERT_NE(reopened, nullptr);
+    const std::vector<std::wstring> lines = EditorLines(reopened->GetEditor());
+    ASSERT_GE(lines.size(), 3U);
+    EXPECT_EQ(lines[0], L"a =");
+    EXPECT_EQ(lines[1], L"f(3) =");
+    EXPECT_EQ(lines[2], L"[b] = 2");
 }
 
 // A worksheet file whose function font or zoom is far beyond any real size (damaged, or made to

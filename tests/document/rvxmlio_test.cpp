@@ -65,7 +65,7 @@ void AddFunction(RVDaten& data, const wchar_t* label, const wchar_t* parameters,
 void Populate(RVDaten& data)
 {
     AddFunction(data, L"f", L"(x)", L"x^2 & 1");
-    AddFunction(data, L"\"comment\ttab\"", L"", L"");
+    AddFunction(data, L" \"comment\ttab\"", L"", L"");
     AddFunction(data, L"", L"", L"1+2");
     data.ResultHistory.SetItem(2, L"x");
     data.KeepHistory.SetItem(0, L"k");
@@ -317,17 +317,19 @@ TEST(WorksheetXml, FunctionLinesJoinNameAndTermAndEscapeTheirText)
 {
     RVDaten data(Separators());
     AddFunction(data, L"f", L"(x)", L"a&b");
-    AddFunction(data, L"note\there", L"", L"");
+    AddFunction(data, L" note\there", L"", L"");
     AddFunction(data, L"", L"", L"3*4");
+    AddFunction(data, L"g", L"(3)", L""); // a name whose term is still to come
     const std::string file = Save(data);
-    EXPECT_NE(file.find("<Functions count=\"3\">"), std::string::npos);
+    EXPECT_NE(file.find("<Functions count=\"4\">"), std::string::npos);
     EXPECT_NE(file.find("<Function1>f(x) = a&amp;b</Function1>"), std::string::npos);
-    EXPECT_NE(file.find("<Function2>note&#136;here</Function2>"), std::string::npos);
+    EXPECT_NE(file.find("<Function2> note&#136;here</Function2>"), std::string::npos);
     EXPECT_NE(file.find("<Function3>3*4</Function3>"), std::string::npos);
+    EXPECT_NE(file.find("<Function4>g(3) =</Function4>"), std::string::npos);
 
     RVDaten read(Separators());
     ASSERT_TRUE(Load(read, file));
-    EXPECT_EQ(Terms(read), (std::vector<std::wstring> { L"", L"f(x) = a&b", L"note\there", L"3*4" }));
+    EXPECT_EQ(Terms(read), (std::vector<std::wstring> { L"", L"f(x) = a&b", L" note\there", L"3*4", L"g(3) =" }));
     EXPECT_TRUE(read.FunctionList->GetCurrent()->label == L"");
 }
 
@@ -453,7 +455,7 @@ TEST(WorksheetXml, EverythingRoundTripsAndTheSecondSaveIsAFixedPoint)
     RVDaten read(Separators());
     ASSERT_TRUE(Load(read, saved));
     ExpectSameWorksheet(data, read);
-    EXPECT_EQ(Terms(read), (std::vector<std::wstring> { L"", L"f(x) = x^2 & 1", L"\"comment\ttab\"", L"1+2" }));
+    EXPECT_EQ(Terms(read), (std::vector<std::wstring> { L"", L"f(x) = x^2 & 1", L" \"comment\ttab\"", L"1+2" }));
     ASSERT_EQ(read.Diagrams->GetLastIndex(), 1);
     read.Diagrams->SetCurrent(0);
     ExpectSameDiagram(first, *read.Diagrams->GetCurrent());
