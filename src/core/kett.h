@@ -33,6 +33,7 @@ public:
         for (std::size_t i = common; i < other.elements_.size(); ++i)
             elements_.push_back(std::make_unique<T>(*other.elements_[i]));
         index_ = elements_.empty() ? 0 : other.index_;
+        Track();
         return *this;
     }
 
@@ -58,6 +59,7 @@ public:
     {
         elements_.push_back(NewElement());
         index_ = static_cast<std::int32_t>(elements_.size()) - 1;
+        Track();
         return false;
     }
 
@@ -65,6 +67,7 @@ public:
     bool Insert()
     {
         elements_.insert(elements_.begin() + index_, NewElement());
+        Track();
         return true;
     }
 
@@ -79,6 +82,7 @@ public:
     bool MoveFirst()
     {
         index_ = 0;
+        Track();
         return !elements_.empty();
     }
 
@@ -89,6 +93,7 @@ public:
         if (static_cast<std::size_t>(index_) + 1 >= elements_.size())
             return false;
         ++index_;
+        Track();
         return true;
     }
 
@@ -102,6 +107,7 @@ public:
         if (static_cast<std::uint32_t>(i) >= static_cast<std::uint32_t>(elements_.size()))
             return false;
         index_ = i;
+        Track();
         return true;
     }
 
@@ -118,11 +124,8 @@ public:
     }
 
     // Null on an empty list.
-    T* GetCurrent() { return elements_.empty() ? nullptr : elements_[static_cast<std::size_t>(index_)].get(); }
-    const T* GetCurrent() const
-    {
-        return elements_.empty() ? nullptr : elements_[static_cast<std::size_t>(index_)].get();
-    }
+    T* GetCurrent() { return current_; }
+    const T* GetCurrent() const { return current_; }
     T* operator->() { return GetCurrent(); }
     const T* operator->() const { return GetCurrent(); }
 
@@ -135,6 +138,12 @@ private:
     // index reaches any element without a walk.
     std::deque<std::unique_ptr<T>> elements_;
     std::int32_t index_ = 0;
+    // The element at index_, kept by every change of the cursor or the elements: the evaluator
+    // asks for it at every point of a graph, where a look-up through the deque costs a tenth of
+    // evaluating a short formula.
+    T* current_ = nullptr;
+
+    void Track() { current_ = elements_.empty() ? nullptr : elements_[static_cast<std::size_t>(index_)].get(); }
 };
 
 // A KettObj that starts empty and is cleared to empty.

@@ -593,10 +593,6 @@ inline bool TrapsUnmasked()
 #endif
 }
 
-// The list's current entry, looked up inline: the short way of an evaluation is a few dozen
-// instructions, and the call would be a tenth of them.
-[[gnu::always_inline, gnu::flatten]] inline CpxObj* CurrentOf(FunctionArrObj& list) { return list.GetCurrent(); }
-
 wchar_t FirstOf(const KLPStr& s) { return s.GetLength() > 0 ? s.GetData()[0] : 0; }
 
 template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& code);
@@ -1196,7 +1192,7 @@ bool ParserBaseObj<T>::Evaluate(
     if (hot_.list != nullptr && functions == hot_.list && functions->GetIndex() == hot_.index && mode != 1
         && attachments == hot_.attachment && GetStamp() == hot_.formatStamp
         && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
-        CpxObj* current = CurrentOf(*functions);
+        CpxObj* current = functions->GetCurrent();
         if (current == hot_.entry && current->term.GetStamp() == hot_.termStamp
             && !std::isnan(xValue + hiValue + yValue.re + yValue.im)) {
             const Program& program = *hot_.program;

@@ -145,7 +145,8 @@ public:
     }
     void MarkValueHeld(CpxObj& e) const
     {
-        e.flags |= CpxObj::kValueValid;
+        if ((e.flags & CpxObj::kValueValid) == 0) // mostly set already: a test costs less than a write
+            e.flags |= CpxObj::kValueValid;
         e.generation = valueGeneration_;
     }
     // The entry's flags as they stand now: kValueValid is off for a stale value.

@@ -259,7 +259,9 @@ private:
         text = entry.term.GetData();
         position = static_cast<int>(program.source.size()); // the text is the one compiled
         value = computed;
-        if (program.readsVariables)
+        // Written only when it changes: at the points of a graph the flags are set already, and a
+        // write would make the next evaluation wait for this one's store before it reads them.
+        if (program.readsVariables && (entry.flags & CpxObj::kDependsOnVariables) == 0)
             entry.flags |= CpxObj::kDependsOnVariables;
         // What the pass stores; a compiled text has no bracket left open or
         // anything left over, and its positions are those of a rewritten text.
