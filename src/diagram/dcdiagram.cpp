@@ -1,11 +1,13 @@
 #include "diagram/dcdiagram.h"
 
 #include <algorithm>
+#include <cmath>
 #include <wx/brush.h>
 #include <wx/graphics.h>
 #include <wx/pen.h>
 #include <wx/settings.h>
 
+#include "core/saturate.h"
 #include "platform/wxconv.h"
 
 namespace rv {
@@ -122,10 +124,24 @@ DCDiagramPainter::~DCDiagramPainter()
     dc_.SetBackgroundMode(mode_);
 }
 
+namespace rv {
+
+int VisiblePenWidth(const wxDC& dc, int width)
+{
+    double userX = 1.0, userY = 1.0, logicalX = 1.0, logicalY = 1.0;
+    dc.GetUserScale(&userX, &userY);
+    dc.GetLogicalScale(&logicalX, &logicalY);
+    const double scale = std::min(std::fabs(userX * logicalX), std::fabs(userY * logicalY));
+    const int atLeast = scale > 0.0 && scale < 1.0 ? SaturateToInt(std::ceil(1.0 / scale)) : 1;
+    return std::max({ 1, width, atLeast });
+}
+
+} // namespace rv
+
 void DCDiagramPainter::SetPen(const DiagPen& pen)
 {
     const wxColour colour = rv::DiagramColour(pen.colour);
-    const int width = std::max(1, pen.width);
+    const int width = rv::VisiblePenWidth(dc_, pen.width);
     const wxPenStyle style = pen.style == DiagPen::kDotted ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID;
     const wxPen& current = dc_.GetPen();
     if (current.IsOk() && current.GetColour() == colour && current.GetWidth() == width && current.GetStyle() == style)

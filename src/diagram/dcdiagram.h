@@ -30,6 +30,12 @@ void SelectDiagramFont(wxDC& dc, const wxFont& font);
 // A 0x00BBGGRR colour; kColourWindowBackground is the system's window background.
 wxColour DiagramColour(int colour);
 
+// The width in logical units of a pen `width` units wide that still covers a whole device pixel:
+// a drawing scaled down (a page preview, a picture smaller than the window) would otherwise make
+// thin lines narrower than a pixel, and the grid lines, drawn without smoothing, then fall between
+// the pixels and vanish.
+int VisiblePenWidth(const wxDC& dc, int width);
+
 // Fonts made once per face, size and style.
 class DiagramFontCache {
 public:

@@ -158,6 +158,32 @@ TEST_F(DiagramOnDC, PainterGivesTheDeviceContextBack)
     EXPECT_EQ(*wxBLUE, dc.GetTextForeground());
 }
 
+// A page preview and a copied picture draw the diagram scaled down: a line one logical unit wide
+// then falls between the device pixels, and the grid lines came out with gaps where whole lines
+// were missing.
+TEST_F(DiagramOnDC, ThinLinesStayVisibleWhenTheDrawingIsScaledDown)
+{
+    constexpr double kScale = 0.3;
+    dc.SetUserScale(kScale, kScale);
+    {
+        DCDiagramPainter painter(dc);
+        for (int k = 0; k < 10; ++k) {
+            const int y = 100 + 70 * k + k; // every fraction of a device pixel once
+            painter.DrawLine(0, y, 3000, y, DiagPen { kColourBlack, 1, DiagPen::kSolid });
+            painter.DrawLine(
+                100 + 70 * k + k, 1000, 100 + 70 * k + k, 2000, DiagPen { kColourBlack, 1, DiagPen::kSolid });
+        }
+    }
+    dc.SetUserScale(1.0, 1.0);
+    const wxImage image = Picture();
+    for (int k = 0; k < 10; ++k) {
+        const int logical = 100 + 70 * k + k;
+        const int device = static_cast<int>(logical * kScale);
+        EXPECT_LT(Darkest(image, 400, device), 128) << "horizontal line " << k;
+        EXPECT_LT(Darkest(image, device, 450), 128) << "vertical line " << k;
+    }
+}
+
 TEST_F(DiagramOnDC, LegendRowsHitTestAndSample)
 {
     FontRec legendFont = diagram.CreateFont(font);
