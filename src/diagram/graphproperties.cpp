@@ -35,6 +35,7 @@ int TRVGraphControl::DiagramPropertiesDialog(int page, int axis)
         return rv::kDialogCancel;
     const int diagram = activeDiagram_;
     DiagramPropertiesData props = rv::DiagramPropertiesFrom(Data, diagram, page, axis);
+    const DiagramPropertiesData stored = props;
     const AxisArr oldX = props.XAxes;
     const AxisArr oldY = props.YAxes;
     // The auto switches the confirmed ranges turn off are decided here and reach the diagram only
@@ -47,10 +48,16 @@ int TRVGraphControl::DiagramPropertiesDialog(int page, int axis)
     bool failed = false;
     // The checks run after Cancel too: a diagram whose stored values fail them keeps the dialog
     // coming back until they are corrected, rather than keeping values it cannot calculate with.
+    // Cancel gives up this command's entries, also those an earlier round refused, so only the
+    // stored values can hold the user in the dialog.
     do {
         result = rv::ShowDiagramPropertiesDialog(rv::TopWindow(), props, title);
-        if (result == rv::kDialogOk)
+        if (result == rv::kDialogOk) {
             rv::OrderRangesAndAutoMode(props, oldX, oldY, autoMode);
+        } else {
+            props = stored;
+            autoMode = Data.AutoMode;
+        }
         const std::vector<rv::PropertiesFault> faults = rv::CheckDiagramProperties(props, autoMode);
         for (const rv::PropertiesFault& fault : faults)
             rv::Warn(fault.message, fault.caption);

@@ -7,8 +7,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <wx/docview.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -59,6 +61,54 @@ protected:
 
 private:
     std::function<int(TRVHilfeDlg&)> answer_;
+    RealModalLoop realLoops_;
+};
+
+// Answers the dialogs of a command in the order they come: a properties dialog by pressing the
+// button its answer names, a message box by noting its text and closing it with OK.
+class DialogSequence : public wxModalDialogHook {
+public:
+    explicit DialogSequence(std::vector<std::function<int(TRVHilfeDlg&)>> answers) : answers_(std::move(answers))
+    {
+        Register();
+    }
+    ~DialogSequence() override { Unregister(); }
+    bool AllGiven() const { return next_ == answers_.size(); }
+    std::vector<wxString> messages;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            messages.push_back(box->GetMessage());
+            return wxID_OK;
+        }
+        auto* d = dynamic_cast<TRVHilfeDlg*>(dialog);
+        if (d == nullptr) {
+            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+            return wxID_CANCEL;
+        }
+        int button = wxID_OK;
+        if (next_ < answers_.size()) {
+            button = answers_[next_++](*d);
+        } else {
+            // A dialog that keeps coming back is ended with valid values, so that the test ends.
+            ADD_FAILURE() << "the properties dialog came back once more";
+            d->FindTextCtrl("ID_PUNKTE")->SetValue("200");
+        }
+        d->CallAfter([d, button] {
+            wxWindow* pressed = d->FindWindow(button);
+            wxCommandEvent press(wxEVT_BUTTON, button);
+            press.SetEventObject(pressed);
+            pressed->GetEventHandler()->ProcessEvent(press);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { }
+
+private:
+    std::vector<std::function<int(TRVHilfeDlg&)>> answers_;
+    std::size_t next_ = 0;
     RealModalLoop realLoops_;
 };
 
@@ -149,6 +199,34 @@ TEST_F(DiagramPropertiesUserTest, PropertiesFromTheMenuChangeTheDiagramAndItsFil
     EXPECT_EQ(reopened->Data.Points, 321);
     EXPECT_STREQ(reopened->Data.Settings[0].Title.GetText(), L"mine");
     EXPECT_NE(reopened->Data.Settings[0].Mode & DiagramSettings::kModeCustomTitle, 0);
+}
+
+// A refused entry brings the dialog back with the entries kept; Cancel there gives up the command
+// and closes the dialog, with the diagram as it was, instead of asking for the refused value again.
+TEST_F(DiagramPropertiesUserTest, CancelAfterARefusedEntryClosesTheDialogAndChangesNothing)
+{
+    const std::int32_t points = diagram->Data.Points;
+    view->GetDocument()->Modify(false);
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    DialogSequence answers({
+        [](TRVHilfeDlg& d) {
+            d.FindTextCtrl("ID_PUNKTE")->SetValue("1");
+            d.FindTextCtrl("ID_DIAGTEXT")->SetValue("kept for the second round");
+            return int(wxID_OK);
+        },
+        [](TRVHilfeDlg& d) {
+            EXPECT_EQ(d.FindTextCtrl("ID_DIAGTEXT")->GetValue(), "kept for the second round");
+            return int(wxID_CANCEL);
+        },
+    });
+    ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_DIAGRAMOPTIONS")));
+    ASSERT_TRUE(SettleUntil([&] { return answers.AllGiven(); }));
+    Settle();
+    ASSERT_EQ(answers.messages.size(), 1u) << "only the refusal of the OK is reported";
+    EXPECT_EQ(answers.messages[0], "Number of points must be between 2 and 2000000 !");
+    EXPECT_EQ(diagram->Data.Points, points);
+    EXPECT_STRNE(diagram->Data.Settings[0].Title.GetText(), L"kept for the second round");
+    EXPECT_FALSE(view->GetDocument()->IsModified());
 }
 
 TEST_F(DiagramPropertiesUserTest, FourierModeFromTheMenuSetsUpTheSumAndItsFileKeepsIt)

@@ -239,10 +239,9 @@ TEST_F(DiagramCommandTest, ARefusedEntryReopensWithTheUsersValuesAndOkAppliesInO
     EXPECT_FALSE(w->CanUndo()) << "one step";
 }
 
-// A Y range the user emptied clears auto-Y only on the working copy. Cancel writes no field back,
-// so the dialog keeps coming back until the record passes; the Y fields reach the record when
-// another axis is chosen: corrected that way and cancelled, the diagram keeps both switches and
-// takes no undo step.
+// A Y range the user emptied clears auto-Y only on the working copy. The refusal brings the
+// dialog back with the user's values; Cancel there gives the command up: the diagram keeps both
+// switches and its range and takes no undo step, and the refused range is not asked for again.
 TEST_F(DiagramCommandTest, CancelAfterARefusedRangeLeavesTheAutoSwitches)
 {
     TRVGraphControl* w = Make();
@@ -256,22 +255,36 @@ TEST_F(DiagramCommandTest, CancelAfterARefusedRangeLeavesTheAutoSwitches)
             EXPECT_EQ(ZahlFormatObj().ToDouble(Field(d, "ID_Y1").wc_str()), 5);
             return int(wxID_CANCEL);
         },
-        [](TRVHilfeDlg& d) {
-            Type(d, "ID_Y1", "0");
-            Type(d, "ID_Y2", "10");
-            Choose(d, "ID_AXISNUMBER", 1);
-            return int(wxID_CANCEL);
-        },
     });
     Command(w, "ICM_DIAGRAMOPTIONS");
-    EXPECT_EQ(rounds.opened, 3);
-    EXPECT_EQ(rounds.messages, (std::vector<std::string> { "Value range invalid !", "Value range invalid !" }));
-    EXPECT_EQ(rounds.captions, (std::vector<std::string> { "Y axis 0", "Y axis 0" }));
+    EXPECT_EQ(rounds.opened, 2);
+    EXPECT_EQ(rounds.messages, (std::vector<std::string> { "Value range invalid !" }));
+    EXPECT_EQ(rounds.captions, (std::vector<std::string> { "Y axis 0" }));
     EXPECT_EQ(w->Data.AutoMode, DiagramOptions::kAutoScaleX | DiagramOptions::kAutoScaleY);
     EXPECT_EQ(w->Data.Settings[0].YAxes.Slot(0).Max, 10);
     EXPECT_FALSE(w->CanUndo());
     EXPECT_EQ(parent->modified, 0);
     EXPECT_TRUE(recorder.Changes().empty());
+}
+
+// Values the diagram already holds that fail the checks still keep the dialog coming back after
+// Cancel, until the user corrects them.
+TEST_F(DiagramCommandTest, CancelKeepsAskingWhileTheStoredValuesFailTheChecks)
+{
+    stored.CXMin = 3;
+    stored.CXMax = 3;
+    TRVGraphControl* w = Make();
+    DialogRounds rounds({
+        [](TRVHilfeDlg&) { return int(wxID_CANCEL); },
+        [](TRVHilfeDlg& d) {
+            Type(d, "ID_CALCX2", "7");
+            return int(wxID_OK);
+        },
+    });
+    Command(w, "ICM_DIAGRAMOPTIONS");
+    EXPECT_EQ(rounds.opened, 2);
+    EXPECT_EQ(rounds.messages, (std::vector<std::string> { "Invalid X range !" }));
+    EXPECT_EQ(w->Data.CXMax, 7);
 }
 
 TEST_F(DiagramCommandTest, SwitchingDiagramTwoOnOpensItsProperties)
