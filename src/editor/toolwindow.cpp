@@ -23,6 +23,8 @@ ToolWindow::ToolWindow(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxPoint(10
     const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
     SetBackgroundColour(background);
     text_->SetBackgroundColour(background);
+    // The theme's tool tips may be dark: the text takes their text colour, not a label's.
+    text_->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
 }
 
 void ToolWindow::SetText(const wxString& text)

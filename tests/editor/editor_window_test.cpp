@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -210,6 +211,18 @@ TEST_F(WindowTest, ToolWindowGrowsToItsTextAndNeverShrinks)
     tip->SetText(wxT("one\ntwo\nthree"));
     EXPECT_EQ(tip->GetSize().y, tip->GetStaticText()->GetSize().y + 4);
     EXPECT_EQ(tip->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+}
+
+// The tip takes the colours of the theme's tool tips. Those are dark in the usual GTK theme, and
+// the label's own dark text on them left the value tip and the scroll tip unreadable.
+TEST_F(WindowTest, ToolWindowTextStandsOutFromItsBackground)
+{
+    auto* tip = new ToolWindow(frame);
+    tip->SetText(wxT("Function value (x = 0) : 0"));
+    const auto luminance = [](const wxColour& c) { return 0.299 * c.Red() + 0.587 * c.Green() + 0.114 * c.Blue(); };
+    const double text = luminance(tip->GetStaticText()->GetForegroundColour());
+    const double ground = luminance(tip->GetBackgroundColour());
+    EXPECT_GT(std::fabs(text - ground), 100.0) << "text " << text << " on " << ground;
 }
 
 } // namespace
