@@ -1177,7 +1177,10 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int in
         hot_.attachment = program.attachment;
         hot_.index = index;
     }
-    marker = StoreCompiled(program, entry, computed, result, xValue, registers[1], hiValue, mode, err, evaluated);
+    // hot_ is this program's now, or another one's whose kept state this run overwrites.
+    passStateKept_ = false;
+    marker = StoreCompiled(
+        program, entry, computed, result, xValue, registers[1], hiValue, mode, err, evaluated, !program.hasReferences);
     return true;
 }
 
@@ -1202,7 +1205,7 @@ bool ParserBaseObj<T>::Evaluate(
                 if (RunAsReal(program, xValue, yValue, hiValue, real)) {
                     functions->StartValueGeneration();
                     return StoreCompiled(
-                        program, *current, Cpx(real, 0.0), result, xValue, yValue, hiValue, mode, err, evaluated);
+                        program, *current, Cpx(real, 0.0), result, xValue, yValue, hiValue, mode, err, evaluated, true);
                 }
             }
             const T registers[3] = { FromReal<T>(xValue), YRegister<T>(yValue), FromReal<T>(hiValue) };
@@ -1224,7 +1227,7 @@ bool ParserBaseObj<T>::Evaluate(
                 && !(std::fabs(Im(computed)) > DBL_MAX)) {
                 functions->StartValueGeneration();
                 return StoreCompiled(
-                    program, *current, computed, result, xValue, registers[1], hiValue, mode, err, evaluated);
+                    program, *current, computed, result, xValue, registers[1], hiValue, mode, err, evaluated, true);
             }
             ResetMathError();
             return EvaluateByPass(result, xValue, yValue, err, hiValue, mode, evaluated);

@@ -439,6 +439,7 @@ bool ParserBaseObj<T>::BeginEvaluation(
         y = yValue;
     cacheMode = mode;
     ResetMathError();
+    passStateKept_ = false;
     bracketDepth = 0;
     recursionDepth = 0;
     nestDepth_ = 0;
@@ -491,6 +492,7 @@ template <typename T> double ParserBaseObj<T>::CalculateText(const wchar_t* form
     Evaluate(result, xValue, Cpx(), err, 0.0, 0, nullptr);
     functions = nullptr;
     text = nullptr;
+    passStateKept_ = false;
     return err.code == 0 ? result.re : 0.0;
 }
 

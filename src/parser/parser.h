@@ -93,6 +93,11 @@ protected:
     unsigned attachments = 0;
     unsigned char literalCount = 1;
     int position = 0;
+    // The part of the evaluation state that is the same after every evaluation by one program
+    // (the levels, the nesting, the position behind the text) holds as that program left it:
+    // a graph evaluates one program at thousands of points, and then each point writes only the
+    // values that change. Every other writer of that state clears it.
+    bool passStateKept_ = false;
 };
 
 template <typename T> class ParserBaseObj : public ParserObj {
@@ -244,20 +249,27 @@ private:
     // Steps 1 and 2 of every evaluation: values that depend on the variables
     // are computed anew.
     void InvalidateVariableValues(int index);
-    // What the pass leaves behind after an evaluation that the program computed.
+    // What the pass leaves behind after an evaluation that the program computed. keep: the
+    // program is the one of hot_, whose next runs may then find the constant part in place.
     [[gnu::always_inline]] bool StoreCompiled(const Program& program, CpxObj& entry, const T& computed, Cpx& result,
-        double xValue, const T& yValue, double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated)
+        double xValue, const T& yValue, double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated,
+        bool keep)
     {
         x = xValue;
         hi = hiValue;
         y = yValue;
-        cacheMode = mode;
-        bracketDepth = 0;
-        recursionDepth = 0;
-        nestDepth_ = 0;
-        inIntegral = false;
+        if (cacheMode != mode)
+            cacheMode = mode;
+        if (!passStateKept_) {
+            bracketDepth = 0;
+            recursionDepth = 0;
+            nestDepth_ = 0;
+            inIntegral = false;
+            position = static_cast<int>(program.source.size()); // the text is the one compiled
+            passStateKept_ = keep;
+        }
+        // The entry's text may have been copied into a new buffer under the same stamp.
         text = entry.term.GetData();
-        position = static_cast<int>(program.source.size()); // the text is the one compiled
         value = computed;
         // Written only when it changes: at the points of a graph the flags are set already, and a
         // write would make the next evaluation wait for this one's store before it reads them.
