@@ -44,7 +44,7 @@ template <typename T> T PowerOf(const T& base, const T& exponent)
     return Plain(square) ? square : Pow(base, 2.0);
 }
 
-template <typename T> T SquareOf(const T& base, const T& two)
+template <typename T> [[gnu::always_inline]] inline T SquareOf(const T& base, const T& two)
 {
     if constexpr (std::is_same_v<T, Cpx>) {
         if (base.im != 0.0)

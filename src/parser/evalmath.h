@@ -70,7 +70,7 @@ template <typename T> T FromCpx(const Cpx& v)
 inline bool Plain(double r) { return r == 0.0 || (std::fabs(r) >= DBL_MIN && std::fabs(r) <= DBL_MAX); }
 
 #define RV_EVALMATH_1(Name, std_fn, Checked)                                                                           \
-    inline double Name(double v)                                                                                       \
+    [[gnu::always_inline]] inline double Name(double v)                                                                \
     {                                                                                                                  \
         const double r = std_fn(v);                                                                                    \
         return Plain(r) ? r : Checked(v);                                                                              \
