@@ -17,6 +17,7 @@
 #include "dialogs/hilfedlg.h"
 #include "dialogs/panelhost.h"
 #include "dialogs/wertedlg.h"
+#include "document/worksheetrecords.h"
 #include "editor/edit.h"
 #include "parser/matherr.h"
 #include "parser/parser.h"
@@ -275,9 +276,15 @@ bool TRVEinzelwertPanel::Calculate(bool showErrors)
     if (field_ == nullptr)
         return false;
     const wxString text = field_->GetValue();
-    if (context_.history != nullptr)
+    // The history is what the worksheet keeps of a calculation; a value asked for by resting the
+    // mouse over a line leaves it as it was and must not make the worksheet ask to be saved.
+    bool historyChanged = true;
+    if (context_.history != nullptr) {
+        const HistoryArr before = *context_.history;
         StoreComboHistory(field_, context_.history);
-    if (wxWindow* parent = GetParent()) {
+        historyChanged = !(before == *context_.history);
+    }
+    if (wxWindow* parent = GetParent(); parent != nullptr && historyChanged) {
         wxCommandEvent modified(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kSetModified));
         modified.SetEventObject(this);
         parent->GetEventHandler()->ProcessEvent(modified);

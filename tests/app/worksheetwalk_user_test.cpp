@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 #include <wx/docview.h>
+#include <wx/uiaction.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/myapp.h"
 #include "apptest.h"
 #include "diagram/graphcontrol.h"
+#include "dialogs/einzelwertpanel.h"
 #include "document/trvdocument.h"
 #include "editor/edit.h"
 #include "support/support.h"
@@ -52,6 +55,32 @@ TEST_F(WorksheetWalkTest, UndoAndRedoHaveTheirKeys)
     ASSERT_NE(redo, nullptr);
     EXPECT_EQ(undo->GetItemLabel().AfterFirst('\t'), "Ctrl+Z");
     EXPECT_EQ(redo->GetItemLabel().AfterFirst('\t'), "Ctrl+Y");
+}
+
+// With the value panel open, resting the mouse over a line shows its value in the panel, and that
+// is all: the worksheet does not become modified, so closing it asks nothing.
+TEST_F(WorksheetWalkTest, RestingTheMouseOverALineLeavesTheWorksheetUnchanged)
+{
+    user::Type("a = 2*3");
+    ASSERT_TRUE(TextBecomes(L"a = 2*3"));
+    ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_SINGLEVALUE")));
+    Settle();
+    auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view->FindPanel("pnlEinzelwert"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsShown());
+    wxWindow* result = ChildNamed(panel, "ID_ERGEBNIS");
+    ASSERT_NE(result, nullptr);
+    document->Modify(false);
+    ASSERT_FALSE(document->IsModified());
+
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(editor->ClientToScreen(wxPoint(20, 5)));
+    Settle();
+    mouse.MouseMove(editor->ClientToScreen(wxPoint(24, 8)));
+    ASSERT_TRUE(SettleUntil([&] { return result->GetLabel() == "6"; })) << "the panel shows the line's value";
+    Settle();
+    EXPECT_FALSE(document->IsModified());
 }
 
 // A line with a name and an equal sign but nothing after it yet (the user fills it in later) is
