@@ -367,7 +367,12 @@ void TRVGraphControl::TrackLegendMove(const wxPoint& point, bool finish, bool ap
     // The legend never leaves its automatic place to the right.
     if (Data.LegX > 0)
         Data.LegX = 0;
-    Data.LegY += static_cast<std::int32_t>(static_cast<long long>(dy) * unitsY / client.y);
+    const long long movedY = Data.LegY + static_cast<long long>(dy) * unitsY / client.y;
+    // A drop below or above the window would leave the legend out of reach: it stops where its
+    // whole box still stands inside the drawing's height.
+    const int legendHeight = legend_.bottom - legend_.top;
+    const long long reachY = std::max(0LL, static_cast<long long>(client.y - legendHeight) * unitsY / (2LL * client.y));
+    Data.LegY = static_cast<std::int32_t>(std::clamp(movedY, -reachY, reachY));
     if (rv::IsMacroRecording()) {
         rv::RecordMacroCommand("CMD_MODIFYLEGEND", GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())

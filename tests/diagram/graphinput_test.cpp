@@ -182,6 +182,45 @@ TEST_F(GraphInputTest, TheLegendMovedWithTheKeys)
     }
 }
 
+TEST_F(GraphInputTest, ALegendDroppedOutsideTheWindowStaysInReach)
+{
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"g", 11, 0, 10, [](double x) { return x; }, kRed),
+        1);
+    const struct {
+        bool secondDiagram;
+        int dy;
+    } cases[] = {
+        { false, 5000 },
+        { false, -5000 },
+        { true, 5000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dy " << c.dy << (c.secondDiagram ? ", two diagrams" : ""));
+        stored.Settings[1].Conversion = c.secondDiagram ? DiagramSettings::kConvReal : DiagramSettings::kConvOff;
+        TRVGraphControl* w = MakeSelected(wxSize(400, 283));
+        const wxSize client = w->GetClientSize();
+        const FunkMenueObj& legend = w->GetLegend();
+        ASSERT_FALSE(legend.GetRows().empty());
+        // The move band from the legend's command, dropped far beyond the window's edge.
+        Command(w, "ICM_MOVELEGEND");
+        const wxPoint start = w->ScreenToClient(wxGetMousePosition());
+        Mouse(w, wxEVT_MOTION, start + wxPoint(0, c.dy));
+        Key(w, WXK_RETURN);
+        Draw(w);
+        EXPECT_EQ(w->Data.LegY > 0, c.dy > 0);
+        // The whole box stays in sight, at the edge it was dropped beyond.
+        EXPECT_GE(legend.top, 0);
+        EXPECT_LE(legend.bottom, client.y);
+        if (c.dy > 0)
+            EXPECT_GE(legend.bottom, client.y - 2);
+        else
+            EXPECT_LE(legend.top, 1);
+        w->Destroy();
+        Settle();
+    }
+}
+
 TEST_F(GraphInputTest, CursorKeysStepThroughThePoints)
 {
     stored.Settings[0].XAxes.Slot(0).Max = 24;
