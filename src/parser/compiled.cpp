@@ -596,6 +596,7 @@ inline bool TrapsUnmasked()
 wchar_t FirstOf(const KLPStr& s) { return s.GetLength() > 0 ? s.GetData()[0] : 0; }
 
 template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& code);
+void DropNeutralPositives(std::vector<CompiledInstruction<double>>& code);
 
 } // namespace
 
@@ -669,6 +670,8 @@ template <typename T> void ParserBaseObj<T>::CompileTree(const CpxObj& entry, in
             // code have unmasked one since, nothing is made ahead.
             if (!TrapsUnmasked())
                 FoldConstants(program.code);
+            if constexpr (std::is_same_v<T, double>)
+                DropNeutralPositives(program.code);
             program.state = Program::State::Built;
         } catch (const NotCompiled&) {
             program.code.clear();
@@ -687,6 +690,7 @@ template <typename T> void ParserBaseObj<T>::CompileTree(const CpxObj& entry, in
                     if (std::all_of(real.code.begin(), real.code.end(), StaysReal)) {
                         if (!TrapsUnmasked())
                             FoldConstants(real.code);
+                        DropNeutralPositives(real.code);
                         program.realCode = std::move(real.code);
                     }
                 } catch (...) {
@@ -1015,6 +1019,108 @@ template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& co
     }
     SetMathError(pending);
     code = std::move(folded);
+}
+
+// A real program's Positive (0 + top, the first term of a sum) changes only a -0, to +0. Behind
+// an operation whose value is never -0 it goes: brackets nest such terms (((X^2)/2) runs one per
+// bracket), and each costs a step of the run. Whether a value can be -0 follows the rounding to
+// nearest: a sum is -0 only where both terms are, a difference a - b only where a is -0 and b
+// is +0, a square, a sign, a comparison, EXP, COS and LN never are, SIN and SQRT only of -0.
+void DropNeutralPositives(std::vector<CompiledInstruction<double>>& code)
+{
+    const auto minusZero = [](double k) { return k == 0.0 && std::signbit(k); };
+    const auto plusZero = [](double k) { return k == 0.0 && !std::signbit(k); };
+    std::vector<bool> below; // for the values under the top: never -0
+    bool top = false; // the top is never -0
+    const auto pop = [&below]() {
+        const bool never = !below.empty() && below.back();
+        if (!below.empty())
+            below.pop_back();
+        return never;
+    };
+    std::vector<CompiledInstruction<double>> kept;
+    kept.reserve(code.size());
+    for (const CompiledInstruction<double>& in : code) {
+        bool never = false;
+        switch (in.op) {
+        case CompiledOp::Positive:
+            if (top)
+                continue;
+            never = true;
+            break;
+        case CompiledOp::Push:
+            below.push_back(top);
+            never = !minusZero(in.constant);
+            break;
+        case CompiledOp::X:
+        case CompiledOp::W:
+        case CompiledOp::Y:
+        case CompiledOp::Hi:
+        case CompiledOp::Ref:
+        case CompiledOp::MulRK:
+        case CompiledOp::DivRK:
+        case CompiledOp::PowRK:
+        case CompiledOp::IntPowR:
+            below.push_back(top);
+            break;
+        case CompiledOp::AddRK:
+            below.push_back(top);
+            never = !minusZero(in.constant);
+            break;
+        case CompiledOp::SubRK:
+            below.push_back(top);
+            never = !plusZero(in.constant);
+            break;
+        case CompiledOp::SquareR:
+            below.push_back(top);
+            never = true;
+            break;
+        case CompiledOp::Negative:
+        case CompiledOp::Neg:
+        case CompiledOp::Square:
+        case CompiledOp::Exp:
+        case CompiledOp::Cos:
+        case CompiledOp::Ln:
+        case CompiledOp::CompareK:
+        case CompiledOp::CompareR:
+            never = true;
+            break;
+        case CompiledOp::Sin:
+        case CompiledOp::Sqrt:
+        case CompiledOp::AddR:
+        case CompiledOp::SubR:
+            never = top;
+            break;
+        case CompiledOp::AddK:
+            never = top || !minusZero(in.constant);
+            break;
+        case CompiledOp::SubK:
+            never = top || !plusZero(in.constant);
+            break;
+        case CompiledOp::Add:
+            never = pop() || top;
+            break;
+        case CompiledOp::Sub:
+            never = pop();
+            break;
+        case CompiledOp::Compare:
+            pop();
+            never = true;
+            break;
+        case CompiledOp::Mul:
+        case CompiledOp::Div:
+        case CompiledOp::Pow:
+        case CompiledOp::Parallel:
+        case CompiledOp::Binary:
+            pop();
+            break;
+        default: // on the top alone, a -0 possible
+            break;
+        }
+        top = never;
+        kept.push_back(in);
+    }
+    code = std::move(kept);
 }
 
 // The complex run of a program by its real code, when it has one, no trap is unmasked and the Y

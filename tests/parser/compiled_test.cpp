@@ -117,6 +117,13 @@ const DiffCase kCases[] = {
     { L"(X+0.1)^3+(-X)^5+(1/X)^7+(X*1E40)^8+(X*1E-120)^3", true },
     { L"X^9+X^2.5+X^3.0+HI^4+Y^3+X^-3", true },
     { L"(X*J+1)^3+(X-J)^4-(Y+X)^5", true },
+    // the sign of a zero where a bracket's first term is added to 0: kept behind what can be -0
+    // (X = -0 among the points), left out behind what cannot
+    { L"(SIN(X))+(SQRT(X))*((X))", true },
+    { L"((X^2))-((-X))+(COS(X))*(EXP(X))*(LN(X+1))", true },
+    { L"((X+0))+((0-X))*((X-0))/((-0+X))", true },
+    { L"((X*0))+((X/2))*((X<1))-((HI-X))", true },
+    { L"(SQRT(X^2+HI^2))+(SIN(SQRT(X)))+(SQRT(1-SIN(X)))", true },
     // references: a stored value, a program, one inside another, the same
     // one twice, an error inside, a complex value, a cycle
     { L"[g]*X", true },
