@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -319,6 +320,55 @@ bool TRVDocument::OnSaveDocument(const wxString& path)
     SetDocumentSaved(true);
     Modify(false);
     SetFilename(path, false);
+    return true;
+}
+
+bool TRVDocument::SaveAs()
+{
+    wxDocTemplate* docTemplate = GetDocumentTemplate();
+    wxDocManager* manager = GetDocumentManager();
+    if (docTemplate == nullptr || manager == nullptr) {
+        return wxDocument::SaveAs();
+    }
+    wxString folder = wxPathOnly(GetFilename());
+    if (folder.empty()) {
+        folder = manager->GetLastDirectory();
+    }
+    const wxString filter
+        = docTemplate->GetDescription() + " (" + docTemplate->GetFileFilter() + ")|" + docTemplate->GetFileFilter();
+    wxFileDialog dialog(GetDocumentWindow(), _("Save As"), folder, wxFileNameFromPath(GetFilename()), filter,
+        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) {
+        return false;
+    }
+    // The path is known once the dialog was shown; its folder and name are there either way.
+    wxString chosen = dialog.GetPath();
+    if (chosen.empty()) {
+        chosen = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    }
+    wxFileName name(chosen);
+    // The toolkit's file dialog takes a name as typed: without the worksheet's extension the file
+    // would not show in the program's own Open dialog, and its name from the command line would
+    // have ".kvx" appended. The dialog asked about the name typed, so a file that the extension
+    // makes it meet is asked about here.
+    if (!name.HasExt()) {
+        name.SetExt(docTemplate->GetDefaultExtension());
+        if (name.FileExists()
+            && wxMessageBox(wxString::Format(_("A file named %s already exists. Replace it ?"), name.GetFullName()),
+                   MessageTitle(), wxYES_NO | wxICON_QUESTION, GetDocumentWindow())
+                != wxYES) {
+            return false;
+        }
+    }
+    const wxString path = name.GetFullPath();
+    if (!OnSaveDocument(path)) {
+        return false;
+    }
+    SetTitle(wxFileNameFromPath(path));
+    SetFilename(path, true);
+    if (docTemplate->FileMatchesTemplate(path)) {
+        manager->AddFileToHistory(path);
+    }
     return true;
 }
 

@@ -52,6 +52,7 @@ public:
     void Modify(bool modified) override;
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
+    bool SaveAs() override;
     // The worksheet's live state is in the view's windows, which cannot be rebuilt over a
     // reloaded file; the framework's revert would only mark the worksheet unchanged, and the
     // changes would then be lost at close without a question. So nothing is reverted.

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 #include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
@@ -15,6 +18,7 @@
 #include "dialogs/einzelwertpanel.h"
 #include "document/trvdocument.h"
 #include "editor/edit.h"
+#include "support/fileselector.h"
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
@@ -114,6 +118,42 @@ TEST_F(WorksheetWalkTest, ANameWithoutATermKeepsItsEqualSignThroughTheFile)
     EXPECT_EQ(lines[0], L"a =");
     EXPECT_EQ(lines[1], L"f(3) =");
     EXPECT_EQ(lines[2], L"[b] = 2");
+}
+
+// Save as with a name typed without an extension saves the worksheet under that name with ".kvx",
+// as the program's Open dialog and its command line expect; a worksheet already there under the
+// longer name is replaced only when the user says so.
+TEST_F(WorksheetWalkTest, SaveAsGivesANameWithoutExtensionTheWorksheetExtension)
+{
+    user::Type("a = 1");
+    ASSERT_TRUE(TextBecomes(L"a = 1"));
+    TemporaryDirectory folder;
+    const std::filesystem::path bare = folder / "plain";
+    const std::filesystem::path saved = folder / "plain.kvx";
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, "File/Save as..")), ChooseFile(wxString::FromUTF8(bare.c_str())));
+    Settle();
+    EXPECT_FALSE(std::filesystem::exists(bare));
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_TRUE(wxFileName(document->GetFilename()).SameAs(wxFileName(wxString::FromUTF8(saved.c_str()))));
+    EXPECT_FALSE(document->IsModified());
+    const auto size = std::filesystem::file_size(saved);
+
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press(WXK_END);
+    user::Type("23");
+    ASSERT_TRUE(TextBecomes(L"a = 123"));
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, "File/Save as..")), ChooseFile(wxString::FromUTF8(bare.c_str())),
+        wxExpectModal<wxMessageDialog>(wxID_NO));
+    Settle();
+    EXPECT_EQ(std::filesystem::file_size(saved), size) << "No keeps the worksheet that was there";
+    EXPECT_TRUE(document->IsModified());
+
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, "File/Save as..")), ChooseFile(wxString::FromUTF8(bare.c_str())),
+        wxExpectModal<wxMessageDialog>(wxID_YES));
+    Settle();
+    EXPECT_GT(std::filesystem::file_size(saved), size);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(bare));
 }
 
 // A worksheet file whose function font or zoom is far beyond any real size (damaged, or made to
