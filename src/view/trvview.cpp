@@ -1,6 +1,7 @@
 #include "view/trvview.h"
 
 #include <wx/cmndata.h>
+#include <wx/statusbr.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/macroobj.h"
@@ -203,11 +204,38 @@ void TRVView::OnActivateView(bool activate, wxView* /*activeView*/, wxView* /*de
     }
 }
 
+namespace {
+
+// Whether no worksheet but `closing` is still open.
+bool IsLastWorksheet(const wxDocument* closing)
+{
+    const RVDocManager* manager = wxGetApp().GetDocManager();
+    if (manager == nullptr)
+        return true;
+    for (const wxDocument* open : manager->GetDocumentsVector())
+        if (open != closing)
+            return false;
+    return true;
+}
+
+// The frame without worksheets shows no caret position or readout of one that is gone.
+void ClearStatusFields()
+{
+    wxStatusBar* bar = wxGetApp().GetStatusBar();
+    if (bar == nullptr)
+        return;
+    for (int field = 0; field < bar->GetFieldsCount(); ++field)
+        bar->SetStatusText(wxEmptyString, field);
+}
+
+} // namespace
+
 bool TRVView::OnClose(bool deleteWindow)
 {
     if (document_ != nullptr && !document_->Close()) {
         return false;
     }
+    const bool lastWorksheet = IsLastWorksheet(GetDocument());
     document_ = nullptr;
     DetachPanels();
     if (deleteWindow) {
@@ -226,6 +254,8 @@ bool TRVView::OnClose(bool deleteWindow)
         }
     }
     SetFrame(nullptr);
+    if (lastWorksheet)
+        ClearStatusFields();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -12,6 +13,7 @@
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
+#include "diagram/diagramhost.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/labeldlg.h"
 #include "editor/edit.h"
@@ -208,6 +210,47 @@ TEST_F(DiagramUserTest, UpdateGraphWithTheDiagramFocusedCalculatesItsCurrentGrap
     EXPECT_TRUE(chosen);
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 1);
     EXPECT_NE(diagram->FindGraph(L"g"), nullptr);
+}
+
+// Closing every worksheet leaves the frame without documents; the fixture's worksheet is gone, so
+// a new one stands in for the program's first afterwards.
+class LastWorksheetClosedTest : public DiagramUserTest {
+protected:
+    void TearDown() override
+    {
+        DiagramUserTest::TearDown();
+        RVDocManager* manager = wxGetApp().GetDocManager();
+        if (manager->GetDocumentsVector().empty())
+            manager->CreateDocument(wxString(), wxDOC_NEW);
+        Settle();
+    }
+};
+
+TEST_F(LastWorksheetClosedTest, ClosingTheLastWorksheetClearsTheStatusBar)
+{
+    SelectDiagram();
+    ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_LEFT")));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    user::Press(WXK_RIGHT);
+    wxStatusBar* bar = wxGetApp().GetStatusBar();
+    ASSERT_TRUE(SettleUntil([&] { return !bar->GetStatusText(kReadoutStatusField).empty(); }))
+        << "the readout shows the point";
+
+    RVDocManager* manager = wxGetApp().GetDocManager();
+    for (int left = 10; left > 0 && !manager->GetDocumentsVector().empty(); --left) {
+        wxDocument* open = manager->GetDocumentsVector().front();
+        if (auto* openView = dynamic_cast<TRVView*>(open->GetFirstView()))
+            openView->ClearModified();
+        open->Modify(false);
+        open->GetFirstView()->Activate(true);
+        Settle();
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_CLOSE));
+        Settle();
+    }
+    ASSERT_TRUE(manager->GetDocumentsVector().empty());
+    Settle();
+    for (int field = 0; field < bar->GetFieldsCount(); ++field)
+        EXPECT_EQ(bar->GetStatusText(field), wxString()) << "field " << field;
 }
 
 } // namespace
