@@ -596,6 +596,7 @@ inline bool TrapsUnmasked()
 wchar_t FirstOf(const KLPStr& s) { return s.GetLength() > 0 ? s.GetData()[0] : 0; }
 
 template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& code);
+template <typename T> void FuseConstantOverVariable(std::vector<CompiledInstruction<T>>& code);
 void DropNeutralPositives(std::vector<CompiledInstruction<double>>& code);
 
 } // namespace
@@ -670,6 +671,7 @@ template <typename T> void ParserBaseObj<T>::CompileTree(const CpxObj& entry, in
             // code have unmasked one since, nothing is made ahead.
             if (!TrapsUnmasked())
                 FoldConstants(program.code);
+            FuseConstantOverVariable(program.code);
             if constexpr (std::is_same_v<T, double>)
                 DropNeutralPositives(program.code);
             program.state = Program::State::Built;
@@ -690,6 +692,7 @@ template <typename T> void ParserBaseObj<T>::CompileTree(const CpxObj& entry, in
                     if (std::all_of(real.code.begin(), real.code.end(), StaysReal)) {
                         if (!TrapsUnmasked())
                             FoldConstants(real.code);
+                        FuseConstantOverVariable(real.code);
                         DropNeutralPositives(real.code);
                         program.realCode = std::move(real.code);
                     }
@@ -903,6 +906,12 @@ template <bool kLazy, typename T, typename Reference>
             const T right = in.constant;
             RV_COMPILED_STEP(IntPowerOf(left, right), true)
         }
+        case CompiledOp::DivKR: {
+            *sp++ = top.Get();
+            const T left = in.constant;
+            const T right = registers[in.reg];
+            RV_COMPILED_STEP(IsZero(right) ? throw Abandoned() : Div(left, right), true)
+        }
         case CompiledOp::Binary: {
             const T left = *--sp;
             const T right = top.Get();
@@ -1021,6 +1030,23 @@ template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& co
     code = std::move(folded);
 }
 
+// A load of a constant followed by its division by a variable, as one step: the constant's
+// load cannot fail, and the step runs the division as the two did.
+template <typename T> void FuseConstantOverVariable(std::vector<CompiledInstruction<T>>& code)
+{
+    std::vector<CompiledInstruction<T>> fused;
+    fused.reserve(code.size());
+    for (const CompiledInstruction<T>& in : code) {
+        if (in.op == CompiledOp::DivR && !fused.empty() && fused.back().op == CompiledOp::Push) {
+            fused.back().op = CompiledOp::DivKR;
+            fused.back().reg = in.reg;
+            continue;
+        }
+        fused.push_back(in);
+    }
+    code = std::move(fused);
+}
+
 // A real program's Positive (0 + top, the first term of a sum) changes only a -0, to +0. Behind
 // an operation whose value is never -0 it goes: brackets nest such terms (((X^2)/2) runs one per
 // bracket), and each costs a step of the run. Whether a value can be -0 follows the rounding to
@@ -1061,6 +1087,7 @@ void DropNeutralPositives(std::vector<CompiledInstruction<double>>& code)
         case CompiledOp::DivRK:
         case CompiledOp::PowRK:
         case CompiledOp::IntPowR:
+        case CompiledOp::DivKR:
             below.push_back(top);
             break;
         case CompiledOp::AddRK:

@@ -143,6 +143,8 @@ enum class CompiledOp : unsigned char {
     DivL,
     PowL,
     ParallelL,
+    // load: constant divided by a variable (2*PI/HI, once folded)
+    DivKR,
 };
 
 template <typename T> struct CompiledInstruction {
