@@ -23,6 +23,7 @@
 #include "dialogs/darstellungdlg.h"
 #include "dialogs/fourierdlg.h"
 #include "editor/edit.h"
+#include "support/buttons.h"
 #include "support/dialogguard.h"
 #include "support/support.h"
 #include "support/userway.h"
@@ -49,12 +50,7 @@ protected:
         }
         ++opened;
         const int button = answer_(*d);
-        d->CallAfter([d, button] {
-            wxWindow* pressed = d->FindWindow(button);
-            wxCommandEvent press(wxEVT_BUTTON, button);
-            press.SetEventObject(pressed);
-            pressed->GetEventHandler()->ProcessEvent(press);
-        });
+        d->CallAfter([d, button] { EXPECT_TRUE(PressButton(d, button)) << "button " << button; });
         return wxID_NONE;
     }
     void Exit(wxDialog*) override { }
@@ -96,12 +92,7 @@ protected:
             ADD_FAILURE() << "the properties dialog came back once more";
             d->FindTextCtrl("ID_PUNKTE")->SetValue("200");
         }
-        d->CallAfter([d, button] {
-            wxWindow* pressed = d->FindWindow(button);
-            wxCommandEvent press(wxEVT_BUTTON, button);
-            press.SetEventObject(pressed);
-            pressed->GetEventHandler()->ProcessEvent(press);
-        });
+        d->CallAfter([d, button] { EXPECT_TRUE(PressButton(d, button)) << "button " << button; });
         return wxID_NONE;
     }
     void Exit(wxDialog*) override { }
