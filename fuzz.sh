@@ -2,9 +2,8 @@
 # Builds the fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) in build/fuzz,
 # seeds each from the string literals of its tests, and runs one target or all of them.
 #   ./fuzz.sh [TARGET|all] [SECONDS]      e.g. ./fuzz.sh xml 300
-# TARGET is a name from fuzz/CMakeLists.txt without "fuzz_" (evaluator, number, xml, bytecodec,
-# base64, rewrite, approx, worksheet, graphdata, pictures); all (the default) runs every target at once, each
-# for SECONDS (60).
+# TARGET is the name of an rv_add_fuzzer call in fuzz/CMakeLists.txt without "fuzz_"; all (the
+# default) runs every target at once, each for SECONDS (60).
 # Found inputs stay in build/fuzz/corpus/TARGET, crashes land in build/fuzz/crashes. Exits non-zero
 # when a target crashed, failed a property or hung.
 # FUZZ_RSS_LIMIT_MB caps each target's memory (default 2048).
@@ -15,7 +14,8 @@ seconds=${2:-60}
 dir=$root/build/fuzz
 rss=${FUZZ_RSS_LIMIT_MB:-2048}
 
-targets=(evaluator number xml bytecodec base64 rewrite approx worksheet graphdata pictures)
+# The targets are those fuzz/CMakeLists.txt builds, so that a new one is run without a second list.
+mapfile -t targets < <(sed -n 's/^rv_add_fuzzer(fuzz_\([a-z0-9_]*\) .*/\1/p' "$root/fuzz/CMakeLists.txt")
 
 # The tests whose texts seed each target.
 seed_files() {
@@ -33,7 +33,8 @@ seed_files() {
   esac
 }
 
-if [ "$target" != all ] && [ -z "$(seed_files "$target")" ]; then
+known=" ${targets[*]} "
+if [ "$target" != all ] && [[ $known != *" $target "* ]]; then
   echo "unknown target '$target'; one of: all ${targets[*]}" >&2
   exit 2
 fi

@@ -1,6 +1,5 @@
 #include "parser/matherr.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>

@@ -5,11 +5,12 @@
 // checked calls below, which classify a fault of that one call into a pending
 // math-error kind; the evaluator looks at the pending kind after every factor
 // and power and turns it into an error record (ThrowMathError). The pending
-// kind is process-wide, as is the floating-point state that the "signal
-// handler" API saves and restores.
+// kind belongs to the thread that evaluates, as do errno and the floating-point
+// flags it is classified from: a solver worker's fault never shows up in an
+// evaluation on the window thread. The floating-point state that the "signal
+// handler" API saves and restores is that of the calling thread too.
 #pragma once
 
-#include <atomic>
 #include <cfenv>
 
 #include "parser/parsertypes.h"
@@ -27,14 +28,14 @@ enum MathErrorKind : int {
 
 namespace rv {
 
-// Process-wide like the hook it replaces; atomic only so that a stray reader
-// on another thread is no data race. Read and reset around every evaluation,
-// so the accessors are inline.
-inline std::atomic<int> g_pendingMathError { kMathErrNone };
+// One per thread, like errno: the solver's workers evaluate beside the window
+// thread, each with its own parser. Read and reset around every evaluation, so
+// the accessors are inline.
+inline thread_local int g_pendingMathError = kMathErrNone;
 
 // The pending kind: 0 when none.
-inline int GetMathError() { return g_pendingMathError.load(std::memory_order_relaxed); }
-inline void SetMathError(int kind) { g_pendingMathError.store(kind, std::memory_order_relaxed); }
+inline int GetMathError() { return g_pendingMathError; }
+inline void SetMathError(int kind) { g_pendingMathError = kind; }
 inline void ResetMathError() { SetMathError(kMathErrNone); }
 
 } // namespace rv

@@ -1,6 +1,7 @@
 #include <cfenv>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "parser/errorcodes.h"
 #include "parser/matherr.h"
@@ -71,6 +72,24 @@ TEST_F(MathErrorTest, PendingKindStaysUntilReset)
     EXPECT_EQ(GetMathError(), kMathErrSingularity);
     ResetMathError();
     EXPECT_EQ(GetMathError(), kMathErrNone);
+}
+
+// A solver worker evaluates beside the window thread: a fault on one thread must neither show up
+// in nor be cleared by an evaluation on the other.
+TEST_F(MathErrorTest, PendingKindBelongsToTheThreadThatFaulted)
+{
+    CheckedLog(0);
+    int seenByWorker = -1;
+    int leftByWorker = -1;
+    std::thread worker([&] {
+        seenByWorker = GetMathError();
+        CheckedSqrt(-1);
+        leftByWorker = GetMathError();
+    });
+    worker.join();
+    EXPECT_EQ(seenByWorker, kMathErrNone);
+    EXPECT_EQ(leftByWorker, kMathErrDomain);
+    EXPECT_EQ(GetMathError(), kMathErrSingularity);
 }
 
 TEST_F(MathErrorTest, HookRecordsEveryKindButUnderflow)

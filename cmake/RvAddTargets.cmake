@@ -1,3 +1,6 @@
+# How our targets are added: their warnings, the libraries (recorded for the layering check) and
+# the test programs with their CTest registration.
+
 # Warnings for our own targets only; third-party headers come in as system includes.
 function(rv_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
