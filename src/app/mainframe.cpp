@@ -35,15 +35,12 @@ constexpr int kFrameworkCommands[]
 struct WindowCommand {
     int id;
     const char* label;
+    const char* accelerator;
 };
 
 const WindowCommand kWindowCommands[] = {
-    { kIdWindowCascade, wxTRANSLATE("&Cascade") },
-    { kIdWindowTileHorizontal, wxTRANSLATE("Tile &Horizontally") },
-    { kIdWindowTileVertical, wxTRANSLATE("Tile &Vertically") },
-    { 0, nullptr },
-    { kIdWindowArrangeIcons, wxTRANSLATE("&Arrange Icons") },
-    { kIdWindowNext, wxTRANSLATE("&Next") },
+    { kIdWindowNext, wxTRANSLATE("&Next"), "Ctrl+F6" },
+    { kIdWindowPrevious, wxTRANSLATE("&Previous"), "Ctrl+Shift+F6" },
 };
 
 void CollectMenuCommands(const wxMenu& menu, std::vector<int>& ids)
@@ -71,6 +68,15 @@ void GiveGreyedImages(wxToolBar* bar)
 }
 
 } // namespace
+
+wxMenu* CreateWindowMenu()
+{
+    auto* menu = new wxMenu;
+    for (const WindowCommand& command : kWindowCommands) {
+        menu->Append(command.id, wxGetTranslation(command.label) + "\t" + command.accelerator, wxEmptyString);
+    }
+    return menu;
+}
 
 wxImage GreyedToolImage(const wxImage& image)
 {
@@ -206,7 +212,7 @@ wxDocument* RVDocManager::CreateDocument(const wxString& path, long flags)
 }
 
 RVZoomBox::RVZoomBox(wxWindow* parent, wxWindowID id)
-    : wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, WXSIZEOF(rv::kZoomChoices),
+    : wxComboBox(parent, id, rv::kDefaultZoomText, wxDefaultPosition, wxDefaultSize, WXSIZEOF(rv::kZoomChoices),
         rv::kZoomChoices, 0, wxDefaultValidator, "comboBox")
 {
     Bind(wxEVT_KEY_DOWN, &RVZoomBox::OnKeyDown, this);
@@ -271,9 +277,7 @@ MyFrame::MyFrame(wxDocManager* manager, wxFrame* parent, wxWindowID id, const wx
     Bind(wxEVT_CLOSE_WINDOW, &MyFrame::OnClose, this);
     Bind(wxEVT_MENU, &MyFrame::OnHelpContents, this, wxID_HELP_CONTENTS);
     for (const rv::WindowCommand& command : rv::kWindowCommands) {
-        if (command.id != 0) {
-            Bind(wxEVT_MENU, &MyFrame::OnWindowCommand, this, command.id);
-        }
+        Bind(wxEVT_MENU, &MyFrame::OnWindowCommand, this, command.id);
     }
     Bind(wxEVT_UPDATE_UI, &MyFrame::OnUpdateCommand, this);
 }
@@ -318,38 +322,13 @@ void MyFrame::LoadToolBars()
     aui_.Update();
 }
 
-void MyFrame::SetWindowMenu(wxMenu* /*menu*/)
-{
-    auto* menu = new wxMenu;
-    for (const rv::WindowCommand& command : rv::kWindowCommands) {
-        if (command.id == 0) {
-            menu->AppendSeparator();
-        } else {
-            menu->Append(command.id, wxGetTranslation(command.label), wxEmptyString);
-        }
-    }
-    wxDocMDIParentFrame::SetWindowMenu(menu);
-}
-
 void MyFrame::OnWindowCommand(wxCommandEvent& event)
 {
-    switch (event.GetId()) {
-    case rv::kIdWindowCascade:
-        Cascade();
-        break;
-    case rv::kIdWindowTileHorizontal:
-        Tile(wxHORIZONTAL);
-        break;
-    case rv::kIdWindowTileVertical:
-        Tile(wxVERTICAL);
-        break;
-    case rv::kIdWindowArrangeIcons:
-        ArrangeIcons();
-        break;
-    case rv::kIdWindowNext:
+    if (event.GetId() == rv::kIdWindowNext) {
         ActivateNext();
-        break;
-    default:
+    } else if (event.GetId() == rv::kIdWindowPrevious) {
+        ActivatePrevious();
+    } else {
         event.Skip();
     }
 }
@@ -433,6 +412,11 @@ void MyFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     const int id = event.GetId();
     if (id == wxID_ABOUT || id == XRCID("CMD_OPTIONEN")) {
         event.Enable(rv::ShellDialogsService::Get() != nullptr);
+        return;
+    }
+    if (id == rv::kIdWindowNext || id == rv::kIdWindowPrevious) {
+        const wxDocManager* manager = GetDocumentManager();
+        event.Enable(manager != nullptr && manager->GetDocumentsVector().size() > 1);
         return;
     }
     // A command of the menus that nothing before the frame answered is enabled when some part of

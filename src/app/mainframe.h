@@ -13,15 +13,20 @@
 #include <wx/statusbr.h>
 
 class wxImage;
+class wxMenu;
 
 namespace rv {
 
-// The commands of the Window menu: the platform's multiple-document window commands.
-inline constexpr int kIdWindowTileHorizontal = 4001;
-inline constexpr int kIdWindowCascade = 4002;
-inline constexpr int kIdWindowArrangeIcons = 4003;
+// The commands of the Window menu. The worksheets are tabs of the main frame here, so of the
+// multiple-document window commands only moving to the next and the previous one mean anything;
+// cascading, tiling and arranging icons have nothing to arrange.
 inline constexpr int kIdWindowNext = 4004;
-inline constexpr int kIdWindowTileVertical = 4005;
+inline constexpr int kIdWindowPrevious = 4006;
+
+// The Window menu of a worksheet's menu bar: Next and Previous worksheet, with the keys of the
+// multiple-document windows the program comes from (Ctrl+F6, Ctrl+Shift+F6); Ctrl+Tab belongs to
+// the worksheet editor, which moves the keyboard into its diagram and equations windows with it.
+wxMenu* CreateWindowMenu();
 
 // Help topics of the dialogs the main frame opens.
 inline constexpr int kHelpOptions = 3012;
@@ -87,9 +92,6 @@ public:
         const wxSize& size, long style);
     ~MyFrame() override;
 
-    // Builds the Window menu; the argument is not used. The platform's tabbed child windows have
-    // no cascade or tiling of their own, so those commands fall back to what the frame offers.
-    void SetWindowMenu(wxMenu* menu) override;
     void SetFocusFromKbd() override { }
 
     wxAuiManager& GetAuiManager() { return aui_; }

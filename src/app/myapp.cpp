@@ -247,6 +247,11 @@ void MyApp::SetLanguage()
 void MyApp::CreateDocManager()
 {
     docManager_ = new RVDocManager;
+    // The toolkit leaves the folder out of the entries that share the newest entry's folder, so
+    // one list would mix bare names and whole paths: every entry shows its whole path.
+    if (wxFileHistory* history = docManager_->GetFileHistory()) {
+        history->SetMenuPathStyle(wxFH_PATH_SHOW_ALWAYS);
+    }
     new wxDocTemplate(docManager_, _("Ravelo Vektis File"), "*.kvx", "", "kvx", "", "", CLASSINFO(TRVDocument),
         viewClass_, wxTEMPLATE_VISIBLE);
 }
@@ -263,7 +268,6 @@ void MyApp::CreateMainFrame()
     if (mainToolBar_ != nullptr) {
         zoomBox_ = dynamic_cast<RVZoomBox*>(mainToolBar_->FindControl(XRCID("ID_ZOOM")));
     }
-    frame->SetWindowMenu(nullptr);
     if (IsOption(rv::kOptFrameMaximised)) {
         frame->Maximize();
     }
@@ -339,6 +343,7 @@ wxMenuBar* MyApp::CreateDocMenuBar()
     bar->Append(CreateCalcMenu(false), _("&Calculate"));
     bar->Append(CreateDiagramMenu(false), _("Dia&gram"));
     bar->Append(rv::LoadMenu("menuExtras"), _("E&xtras"));
+    bar->Append(rv::CreateWindowMenu(), _("&Window"));
     bar->Append(CreateHelpMenu(), _("&Help"));
     return bar;
 }

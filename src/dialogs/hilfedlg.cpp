@@ -17,6 +17,7 @@
 #include "core/fixedwstr.h"
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
+#include "platform/fontmatch.h"
 #include "platform/wxconv.h"
 
 namespace rv {
@@ -78,6 +79,18 @@ TRVHilfeDlg::TRVHilfeDlg()
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent& event) { OnHelp(event); }, wxID_HELP);
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) { OnIdle(event); });
+    // F1 is the help key of a desktop program: it presses the dialog's Help button wherever the
+    // keyboard is in the dialog (the toolkit gives the key to no button of its own).
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        wxWindow* help = FindWindow(wxID_HELP);
+        if (event.GetKeyCode() != WXK_F1 || event.HasAnyModifiers() || help == nullptr || !help->IsEnabled()) {
+            event.Skip();
+            return;
+        }
+        wxCommandEvent press(wxEVT_BUTTON, wxID_HELP);
+        press.SetEventObject(help);
+        help->GetEventHandler()->ProcessEvent(press);
+    });
 }
 
 void TRVHilfeDlg::BindOkCancel()
@@ -177,7 +190,11 @@ void ChooseColour(wxWindow* parent, unsigned* colour, const wchar_t* title)
 void ChooseFont(wxWindow* parent, FontRec* font, const wchar_t* title)
 {
     wxFontData data;
-    data.SetInitialFont(rv::MakeWxFont(*font));
+    wxFont initial = rv::MakeWxFont(*font);
+    // The chooser selects nothing for a family that is not installed, and offers no Select then:
+    // it opens on the family the text is drawn with instead.
+    initial.SetFaceName(rv::InstalledFontFamily(initial.GetFaceName()));
+    data.SetInitialFont(initial);
     data.SetColour(rv::ColourFromRef(unsigned(font->Colour)));
     wxFontDialog dialog(parent, data);
     dialog.SetTitle(title);

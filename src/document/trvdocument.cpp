@@ -369,6 +369,8 @@ bool TRVDocument::SaveAs()
     if (docTemplate->FileMatchesTemplate(path)) {
         manager->AddFileToHistory(path);
     }
+    // The next Open or Save as starts where the user just saved, as after an Open.
+    manager->SetLastDirectory(name.GetPath());
     return true;
 }
 

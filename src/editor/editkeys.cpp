@@ -172,6 +172,12 @@ void TRVEdit::HandleChar(wxKeyEvent& event)
         event.Skip();
         return;
     }
+    // A key that types nothing (F1 and the other function keys) goes on to the menu accelerators
+    // as well.
+    if (event.GetUnicodeKey() == WXK_NONE && event.GetKeyCode() >= WXK_START) {
+        event.Skip();
+        return;
+    }
     const int code = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey()) : event.GetKeyCode();
     if (code < 32 || code > 255)
         return;

@@ -1,7 +1,8 @@
 #include "platform/clipboardwatch.h"
 
-#include <dlfcn.h>
 #include <utility>
+
+#include "platform/processsymbol.h"
 
 namespace rv {
 namespace {
@@ -14,17 +15,15 @@ using SignalConnectFn = unsigned long (*)(
     void* instance, const char* signal, SignalHandler handler, void* data, void* destroyData, int flags);
 using SignalDisconnectFn = void (*)(void* instance, unsigned long handler);
 
-template <typename Fn> Fn Lookup(const char* name) { return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name)); }
-
 } // namespace
 
 ClipboardWatch::ClipboardWatch(std::function<void()> changed) : changed_(std::move(changed))
 {
-    const auto atomIntern = Lookup<AtomInternFn>("gdk_atom_intern");
-    const auto clipboardGet = Lookup<ClipboardGetFn>("gtk_clipboard_get");
-    const auto connect = Lookup<SignalConnectFn>("g_signal_connect_data");
+    const auto atomIntern = ProcessSymbol<AtomInternFn>("gdk_atom_intern");
+    const auto clipboardGet = ProcessSymbol<ClipboardGetFn>("gtk_clipboard_get");
+    const auto connect = ProcessSymbol<SignalConnectFn>("g_signal_connect_data");
     if (atomIntern == nullptr || clipboardGet == nullptr || connect == nullptr
-        || Lookup<SignalDisconnectFn>("g_signal_handler_disconnect") == nullptr)
+        || ProcessSymbol<SignalDisconnectFn>("g_signal_handler_disconnect") == nullptr)
         return;
     void* selection = atomIntern("CLIPBOARD", 0);
     clipboard_ = selection != nullptr ? clipboardGet(selection) : nullptr;
@@ -35,7 +34,7 @@ ClipboardWatch::ClipboardWatch(std::function<void()> changed) : changed_(std::mo
 ClipboardWatch::~ClipboardWatch()
 {
     if (handler_ != 0)
-        Lookup<SignalDisconnectFn>("g_signal_handler_disconnect")(clipboard_, handler_);
+        ProcessSymbol<SignalDisconnectFn>("g_signal_handler_disconnect")(clipboard_, handler_);
 }
 
 void ClipboardWatch::OnOwnerChange(void* /*clipboard*/, void* /*event*/, void* self)

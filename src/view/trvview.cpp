@@ -228,6 +228,16 @@ void ClearStatusFields()
         bar->SetStatusText(wxEmptyString, field);
 }
 
+// Without worksheets the zoom box shows the zoom the program starts with, not that of the
+// worksheet that is gone.
+void ShowStartZoom()
+{
+    MyApp& app = wxGetApp();
+    app.SetZoom(rv::kDefaultZoom);
+    if (RVZoomBox* box = app.GetZoomBox())
+        box->SetValue(wxString::Format("%i%%", rv::kDefaultZoom));
+}
+
 } // namespace
 
 bool TRVView::OnClose(bool deleteWindow)
@@ -254,8 +264,10 @@ bool TRVView::OnClose(bool deleteWindow)
         }
     }
     SetFrame(nullptr);
-    if (lastWorksheet)
+    if (lastWorksheet) {
         ClearStatusFields();
+        ShowStartZoom();
+    }
     return true;
 }
 

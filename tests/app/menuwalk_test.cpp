@@ -93,6 +93,8 @@ const Listed kNotCarriedOut[] = {
     { "wxID_OPEN", "the document manager's; its own tests" },
     { "CMD_OPTIONEN", "asks to close the worksheet of the walk; its own tests" },
     { "wxID_ABOUT", "a modal dialog; its own tests" },
+    { "4004", "brings another worksheet to the front; its own tests" },
+    { "4006", "brings another worksheet to the front; its own tests" },
 };
 
 int IdOf(const char* name) { return wxXmlResource::GetXRCID(name); }

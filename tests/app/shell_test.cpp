@@ -47,7 +47,7 @@ const std::map<std::string, std::vector<const char*>> kMenus = {
             "wxID_CLOSE_ALL|C_lose all|",
             "-",
             "wxID_PRINT_SETUP|Page _setup...|",
-            "wxID_PRINT|_Print...|",
+            "wxID_PRINT|_Print...|Ctrl+P",
             "wxID_PREVIEW|Page _view|",
             "-",
             "wxID_DUPLICATE|_Send to...|",
@@ -56,7 +56,7 @@ const std::map<std::string, std::vector<const char*>> kMenus = {
         } },
     { "menuHelp",
         {
-            "wxID_HELP_CONTENTS|_Contents|",
+            "wxID_HELP_CONTENTS|_Contents|F1",
             "ICM_FEEDBACK|_Send eMail for feedback|",
             "ICM_HOMEPAGE|Open Ravelo Vektis _homepage|",
             "wxID_ABOUT|_About...|",
@@ -367,13 +367,6 @@ TEST(Shell, StartsWithTheMainFrameItsToolBarsAndAnEmptyWorksheet)
     EXPECT_EQ(zoom->GetString(6), "25%");
     EXPECT_EQ(app.GetZoom(), 100);
 
-    wxMenu* window = frame->GetWindowMenu();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetMenuItemCount(), 6u);
-    EXPECT_EQ(window->FindItemByPosition(0)->GetId(), kIdWindowCascade);
-    EXPECT_TRUE(window->FindItemByPosition(3)->IsSeparator());
-    EXPECT_EQ(window->FindItemByPosition(5)->GetItemLabel(), "&Next");
-
     EXPECT_EQ(app.GetGraphFormat().GetId(), "RaveloVektis Graph 1.1");
     EXPECT_EQ(app.GetDiagramFormat().GetId(), "RaveloVektis Diagramm 1.2");
     EXPECT_EQ(app.GetTextDataFormat().GetId(), "RaveloVektis Text Data 1.0");
@@ -388,12 +381,20 @@ TEST(Shell, TheFirstWorksheetHasAChildFrameWithTheDocumentMenus)
     EXPECT_EQ(child->GetName(), "frame");
     wxMenuBar* bar = child->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    const char* titles[] = { "&File", "&Edit", "&View", "&Insert", "&Calculate", "Dia&gram", "E&xtras", "&Help" };
+    const char* titles[]
+        = { "&File", "&Edit", "&View", "&Insert", "&Calculate", "Dia&gram", "E&xtras", "&Window", "&Help" };
     ASSERT_EQ(bar->GetMenuCount(), std::size(titles));
     for (std::size_t i = 0; i < std::size(titles); ++i) {
         EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
     }
     EXPECT_NE(bar->FindItem(XRCID("CMD_NEWGRAPH")), nullptr);
+    // The worksheets are tabs: the Window menu only moves between them.
+    const wxMenu* window = bar->GetMenu(bar->FindMenu("Window"));
+    ASSERT_EQ(window->GetMenuItemCount(), 2u);
+    EXPECT_EQ(window->FindItemByPosition(0)->GetId(), kIdWindowNext);
+    EXPECT_EQ(window->FindItemByPosition(0)->GetItemLabel(), "&Next\tCtrl+F6");
+    EXPECT_EQ(window->FindItemByPosition(1)->GetId(), kIdWindowPrevious);
+    EXPECT_EQ(window->FindItemByPosition(1)->GetItemLabel(), "&Previous\tCtrl+Shift+F6");
 
     // The main frame's own bar, shown while no worksheet is open. (A bar made here and deleted
     // would leave its File menu in the file history, which a later open writes into.)
@@ -799,6 +800,18 @@ wxString ReadConfigText()
         }
     }
     return text;
+}
+
+TEST(Shell, TheZoomBoxShowsTheStartZoom)
+{
+    if (!test::RunsInAProgramOfItsOwn()) {
+        return;
+    }
+    Settle();
+    const RVZoomBox* box = wxGetApp().GetZoomBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetValue(), "100%");
+    EXPECT_EQ(wxGetApp().GetZoom(), 100);
 }
 
 TEST(Shell, ExitWritesTheSettingsWithTheFrameRectangle)

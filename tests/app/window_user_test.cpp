@@ -1,0 +1,269 @@
+// The main frame's own controls the way a user meets them: the Window menu that moves between the
+// worksheet tabs, the zoom box when worksheets come and go, and the keys a desktop program has for
+// printing and help.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/eventfilter.h>
+#include <wx/filename.h>
+#include <wx/fontdlg.h>
+#include <wx/fontenum.h>
+#include <wx/print.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "apptest.h"
+#include "document/trvdocument.h"
+#include "editor/edit.h"
+#include "support/dialoganswer.h"
+#include "support/fileselector.h"
+#include "support/userway.h"
+#include "view/rvprintout.h"
+#include "view/trvview.h"
+#include "worksheettest.h"
+
+namespace rv::test {
+namespace {
+
+RVDocManager& Manager() { return *wxGetApp().GetDocManager(); }
+
+// File › New from the menu bar; the new worksheet, or null.
+TRVView* NewWorksheet()
+{
+    const size_t documents = Manager().GetDocumentsVector().size();
+    if (!user::ChooseMenu(user::MenuFrame(), "File/New"))
+        return nullptr;
+    if (!SettleUntil([&] { return Manager().GetDocumentsVector().size() == documents + 1; }))
+        return nullptr;
+    Settle();
+    return ActiveWorksheet();
+}
+
+class WindowMenuTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        made.CloseMade();
+        Settle();
+    }
+
+    MadeWorksheets made;
+};
+
+TEST_F(WindowMenuTest, NextAndPreviousMoveBetweenTheWorksheetTabs)
+{
+    TRVView* first = NewWorksheet();
+    ASSERT_NE(first, nullptr);
+    TRVView* second = NewWorksheet();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    ASSERT_EQ(ActiveWorksheet(), second);
+
+    EXPECT_TRUE(user::IsEnabledInMenu(user::MenuFrame(), "Window/Next"));
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Window/Previous"));
+    ASSERT_TRUE(SettleUntil([&] { return ActiveWorksheet() == first; })) << "the previous tab comes to the front";
+
+    // The key moves on from the worksheet editor, which has the keyboard after the change.
+    ASSERT_TRUE(user::FocusForKeys(first->GetEditor()));
+    user::Press(WXK_F6, wxMOD_CONTROL);
+    EXPECT_TRUE(SettleUntil([&] { return ActiveWorksheet() == second; })) << "Ctrl+F6 brings the next tab forward";
+    ASSERT_TRUE(user::FocusForKeys(second->GetEditor()));
+    user::Press(WXK_F6, wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(SettleUntil([&] { return ActiveWorksheet() == first; }))
+        << "Ctrl+Shift+F6 brings the previous tab forward";
+}
+
+TEST_F(WindowMenuTest, OneWorksheetHasNothingToMoveTo)
+{
+    TRVView* view = NewWorksheet();
+    ASSERT_NE(view, nullptr);
+    // Every worksheet but the new one is closed for the check, and a new first one made after.
+    for (wxDocument* other : Manager().GetDocumentsVector()) {
+        if (other != view->GetDocument()) {
+            other->Modify(false);
+            if (auto* otherView = dynamic_cast<TRVView*>(other->GetFirstView()))
+                otherView->ClearModified();
+            Manager().CloseDocument(other, true);
+        }
+    }
+    Settle();
+    ASSERT_EQ(Manager().GetDocumentsVector().size(), 1u);
+    EXPECT_FALSE(user::IsEnabledInMenu(user::MenuFrame(), "Window/Next"));
+    EXPECT_FALSE(user::IsEnabledInMenu(user::MenuFrame(), "Window/Previous"));
+    // The test's worksheets are closed by the fixture; the program gets a first one again.
+    made.CloseMade();
+    if (Manager().GetDocumentsVector().empty())
+        Manager().CreateDocument(wxString(), wxDOC_NEW);
+    Settle();
+}
+
+// A zoom typed into the box applies to the worksheet in front; once the last worksheet is closed the
+// box shows the zoom the program starts with again, not that of a worksheet that is gone.
+TEST_F(WindowMenuTest, TheZoomBoxShowsTheStartZoomWhenNoWorksheetIsLeft)
+{
+    TRVView* view = NewWorksheet();
+    ASSERT_NE(view, nullptr);
+    RVZoomBox* box = wxGetApp().GetZoomBox();
+    ASSERT_NE(box, nullptr);
+    // The box lies beyond the right end of the test's narrow frame, out of the pointer's reach:
+    // its choice arrives as the toolkit delivers it.
+    box->SetSelection(box->FindString("150%"));
+    wxCommandEvent choice(wxEVT_COMBOBOX, box->GetId());
+    choice.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(choice);
+    ASSERT_TRUE(SettleUntil([&] { return view->GetRVDocument()->Zoom == 150; }))
+        << "the worksheet takes the zoom; the box shows " << box->GetValue() << ", zoom " << wxGetApp().GetZoom();
+
+    for (int left = 20; left > 0 && !Manager().GetDocumentsVector().empty(); --left) {
+        wxDocument* open
+            = ActiveWorksheet() != nullptr ? ActiveWorksheet()->GetDocument() : Manager().GetDocumentsVector().front();
+        if (auto* openView = dynamic_cast<TRVView*>(open->GetFirstView()))
+            openView->ClearModified();
+        open->Modify(false);
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_CLOSE));
+        Settle();
+    }
+    ASSERT_TRUE(Manager().GetDocumentsVector().empty());
+    EXPECT_EQ(box->GetValue(), "100%");
+    EXPECT_EQ(wxGetApp().GetZoom(), 100);
+    Manager().CreateDocument(wxString(), wxDOC_NEW);
+    Settle();
+}
+
+// The file dialog's folder as it opens, and Cancel.
+DialogAnswer<wxFileDialog> ReadFolder(wxString& folder)
+{
+    return DialogAnswer<wxFileDialog>(
+        [&folder](wxFileDialog& dialog) {
+            folder = dialog.GetDirectory();
+            return wxID_CANCEL;
+        },
+        "the file dialog, its folder read");
+}
+
+bool SameFolder(const wxString& a, const std::filesystem::path& b)
+{
+    return wxFileName::DirName(a).SameAs(wxFileName::DirName(wxString::FromUTF8(b.c_str())));
+}
+
+// Open and Save as start in the folder the user last worked in, whether a worksheet was saved or
+// opened there, not in the folder the program was started in.
+TEST_F(WindowMenuTest, OpenAndSaveAsStartInTheFolderLastUsed)
+{
+    TRVView* view = NewWorksheet();
+    ASSERT_NE(view, nullptr);
+    TemporaryDirectory saved;
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Save as..")),
+        ChooseFile(wxString::FromUTF8((saved / "one.kvx").c_str())));
+    Settle();
+    ASSERT_TRUE(std::filesystem::exists(saved / "one.kvx"));
+
+    wxString folder;
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Open...")), ReadFolder(folder));
+    EXPECT_TRUE(SameFolder(folder, saved.Path())) << folder;
+
+    ASSERT_NE(NewWorksheet(), nullptr);
+    folder.clear();
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Save as..")), ReadFolder(folder));
+    EXPECT_TRUE(SameFolder(folder, saved.Path())) << folder;
+}
+
+// Two worksheets from two folders: the File menu's history names both the same way, with their
+// folders, whichever folder the newest is in.
+TEST_F(WindowMenuTest, TheFileHistoryShowsEveryEntryInOneForm)
+{
+    TemporaryDirectory first;
+    TemporaryDirectory second;
+    for (const std::filesystem::path& path : { first / "a.kvx", first / "b.kvx", second / "c.kvx" }) {
+        ASSERT_NE(NewWorksheet(), nullptr);
+        wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Save as..")),
+            ChooseFile(wxString::FromUTF8(path.c_str())));
+        Settle();
+    }
+    wxMenu* file = user::MenuFrame()->GetMenuBar()->GetMenu(0);
+    const wxFileHistory* history = Manager().GetFileHistory();
+    ASSERT_GE(history->GetCount(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const wxMenuItem* item = file->FindItem(history->GetBaseId() + static_cast<int>(i));
+        ASSERT_NE(item, nullptr);
+        const wxString label = item->GetItemLabelText();
+        EXPECT_TRUE(label.Contains(wxFileName(history->GetHistoryFile(i)).GetPath())) << label;
+    }
+}
+
+// A worksheet written where its function font is installed, opened where it is not: the font
+// chooser opens on a family it lists, so that its Select can be pressed, and keeps the size.
+TEST_F(WindowMenuTest, TheFunctionFontChooserOpensOnAnInstalledFamily)
+{
+    TRVView* view = NewWorksheet();
+    ASSERT_NE(view, nullptr);
+    TRVEdit* editor = view->GetEditor();
+    wxFont missing = editor->GetFont();
+    missing.SetFaceName("Ravelo No Such Family");
+    missing.SetPointSize(13);
+    editor->SetFont(missing);
+    ASSERT_FALSE(wxFontEnumerator::IsValidFacename("Ravelo No Such Family"));
+
+    wxFont offered;
+    const auto readInitial = DialogAnswer<wxFontDialog>(
+        [&offered](wxFontDialog& dialog) {
+            offered = dialog.GetFontData().GetInitialFont();
+            return wxID_CANCEL;
+        },
+        "the font chooser, its initial font read");
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "View/Function font...")), readInitial);
+    ASSERT_TRUE(offered.IsOk());
+    EXPECT_TRUE(wxFontEnumerator::IsValidFacename(offered.GetFaceName())) << offered.GetFaceName();
+    EXPECT_EQ(offered.GetPointSize(), 13);
+}
+
+// Counts the menu commands with one id on their way to any window, and keeps them from going
+// further (the help book is not beside the test program).
+class CommandCounter : public wxEventFilter {
+public:
+    explicit CommandCounter(int id) : id_(id) { wxEvtHandler::AddFilter(this); }
+    ~CommandCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MENU && event.GetId() == id_) {
+            ++count;
+            return Event_Processed;
+        }
+        return Event_Skip;
+    }
+    int count = 0;
+
+private:
+    int id_;
+};
+
+class CountingPrintRunner : public PrintRunner {
+public:
+    bool Print(wxWindow*, wxPrintout&, wxPrintData&) override
+    {
+        ++calls;
+        return false;
+    }
+    int calls = 0;
+};
+
+TEST_F(WindowMenuTest, CtrlPPrintsAndF1OpensTheHelpFromTheWorksheet)
+{
+    TRVView* view = NewWorksheet();
+    ASSERT_NE(view, nullptr);
+    CountingPrintRunner runner;
+    ScopedService<PrintRunner> scope(&runner);
+    ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
+    user::Press('P', wxMOD_CONTROL);
+    EXPECT_TRUE(SettleUntil([&] { return runner.calls == 1; })) << "Ctrl+P opens the print dialog";
+
+    CommandCounter help(wxID_HELP_CONTENTS);
+    ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
+    user::Press(WXK_F1);
+    EXPECT_TRUE(SettleUntil([&] { return help.count == 1; })) << "F1 opens the help";
+}
+
+} // namespace
+} // namespace rv::test
