@@ -1,11 +1,16 @@
 #include "core/fileio.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,19 +105,22 @@ bool FollowLinks(const std::string& path, std::string& target)
     return false;
 }
 
-// One temporary name per target, beside it: a save that was killed leaves at most this one file,
-// which the next save of the same target replaces. A name too long for the folder keeps a prefix
-// of the target's name and a hash of the whole, so that two long names still get two files.
-std::string TemporaryNameFor(const std::string& target)
+// The stem of the temporary names of a target, beside it; each save adds a unique part. A name
+// too long for the folder keeps a prefix of the target's name and a hash of the whole, so that two
+// long names still get two stems.
+constexpr char kStemSuffix[] = ".saving";
+constexpr char kUniqueLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kUniqueLength = 8; // '-' and seven letters
+
+std::string TemporaryStemFor(const std::string& target)
 {
-    static constexpr char kSuffix[] = ".saving";
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     long maxName = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     if (maxName <= 0)
         maxName = NAME_MAX;
-    const std::size_t room = static_cast<std::size_t>(maxName) - 1 - (sizeof kSuffix - 1);
+    const std::size_t room = static_cast<std::size_t>(maxName) - 1 - (sizeof kStemSuffix - 1) - kUniqueLength;
     if (name.size() > room) {
         std::uint32_t hash = 2166136261u; // FNV-1a
         for (const char c : name)
@@ -124,7 +132,91 @@ std::string TemporaryNameFor(const std::string& target)
             --keep; // not inside a UTF-8 sequence
         name = name.substr(0, keep) + tag;
     }
-    return folder + "." + name + kSuffix;
+    return folder + "." + name + kStemSuffix;
+}
+
+std::string UniquePart()
+{
+    unsigned char bytes[kUniqueLength - 1] = {};
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // Without the kernel's randomness: the process and the clock still differ between saves.
+        static std::atomic<unsigned> counter { 0 };
+        std::uint64_t mix = (std::uint64_t(::getpid()) << 32) ^ std::uint64_t(std::time(nullptr))
+            ^ (std::uint64_t(counter++) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(std::clock());
+        for (unsigned char& b : bytes) {
+            mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+            b = static_cast<unsigned char>(mix >> 56);
+        }
+    }
+    std::string part = "-";
+    for (const unsigned char b : bytes)
+        part += kUniqueLetters[b % (sizeof kUniqueLetters - 1)];
+    return part;
+}
+
+// True when path still names the file open as fd.
+bool StillNamed(int fd, const std::string& path)
+{
+    struct stat opened { };
+    struct stat named { };
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev
+        && opened.st_ino == named.st_ino;
+}
+
+// A save holds a lock on its temporary file until it has renamed it, so a file under the stem that
+// can be locked belongs to no running save: a killed one left it, and it goes. Files of other users
+// that cannot be opened or removed (a shared folder) are left alone; they block nothing, as every
+// save takes a name of its own.
+void RemoveStrayTemporaries(const std::string& stem)
+{
+    const std::size_t slash = stem.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : stem.substr(0, slash);
+    const std::string stemName = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        // The stem alone is what saves of earlier versions left.
+        if (name.substr(0, stemName.size()) != stemName
+            || (name.size() != stemName.size() && name.size() != stemName.size() + kUniqueLength))
+            continue;
+        const std::string path
+            = (slash == std::string::npos ? std::string() : stem.substr(0, slash + 1)) + entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info { };
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && StillNamed(fd, path))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new temporary file under the stem, locked for this save. O_EXCL with O_NOFOLLOW makes sure
+// that what is written is a new file of this process; a name taken is passed over.
+int CreateTemporary(const std::string& stem, std::string& temporary)
+{
+    constexpr int kTries = 100;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        temporary = stem + UniquePart();
+        errno = 0;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        // Another save's clean-up may have taken the file between its making and this lock: it
+        // removes it, and this save takes a new name.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, temporary))
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 } // namespace
@@ -201,12 +293,12 @@ bool AtomicFileWriter::Open(const std::string& path, std::wstring& error)
         error = Describe(path, L"Not a regular file:");
         return false;
     }
-    // Made afresh: whatever a killed save left under the name goes first, and O_EXCL with
-    // O_NOFOLLOW makes sure that what is written is a new file of this process.
-    const std::string temporary = TemporaryNameFor(target);
-    ::unlink(temporary.c_str());
-    errno = 0;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Two saves of one file (two instances of the program) each write a file of their own; the
+    // later rename wins, and neither renames the other's half-written file into place.
+    const std::string stem = TemporaryStemFor(target);
+    RemoveStrayTemporaries(stem);
+    std::string temporary;
+    const int fd = CreateTemporary(stem, temporary);
     if (fd < 0) {
         error = Describe(path, L"Cannot create file");
         return false;
@@ -249,11 +341,15 @@ bool AtomicFileWriter::Commit(std::wstring& error)
         return false;
     errno = 0;
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && ::fsync(::fileno(file_)) == 0;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
+    // Renamed while still open: the lock tells another save's clean-up that the file is in use.
     if (ok)
         ok = std::rename(tempPath_.c_str(), path_.c_str()) == 0;
+    const int renameError = errno;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
     if (!ok) {
+        if (renameError != 0)
+            errno = renameError;
         error = Describe(path_, L"Error writing file");
         Discard();
         return false;

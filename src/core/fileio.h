@@ -25,8 +25,9 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
 // A file written to a temporary sibling and renamed over the target by Commit. A new file gets the
 // permissions the process's umask allows; a replaced file keeps its own, and its owner where the
 // process may give it. A symbolic link is followed: the file it leads to is replaced, the link
-// stays. The temporary name is one per target (a hidden ".NAME.saving" beside it), so that a
-// killed save leaves at most one file, which the next save replaces.
+// stays. The temporary file is a hidden ".NAME.saving-XXXXXXX" beside the target, of a name no other
+// save holds at the same time, so that two saves of one file never write into one temporary file;
+// a save keeps it locked until it is renamed, and the next save removes any that a killed save left.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;

@@ -132,6 +132,84 @@ TEST(AtomicFile, KilledSavesLeaveAtMostOneTemporaryFilePerTarget)
     EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere"));
 }
 
+// Two instances of the program saving one file at once: every save succeeds, and whoever reads the
+// file meanwhile finds one whole save or the other, never a mixture or a half-written file.
+TEST(AtomicFile, TwoProcessesSavingOneFileInALoopNeverMixTheirSaves)
+{
+    test::TemporaryDirectory folder;
+    const auto target = folder / "sheet.kvx";
+    constexpr std::size_t kSize = 200000;
+    constexpr int kSaves = 60;
+    ASSERT_TRUE(WriteFileAtomically(target, std::string(kSize, 'A')));
+    pid_t children[2] = {};
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            const std::string content(kSize, static_cast<char>('A' + c));
+            int failed = 0;
+            for (int i = 0; i < kSaves; ++i)
+                failed += WriteFileAtomically(target, content) ? 0 : 1;
+            _exit(failed == 0 ? 0 : 1);
+        }
+    }
+    int reads = 0;
+    int broken = 0;
+    int running = 2;
+    while (running > 0) {
+        const std::string read = ReadAll(target);
+        ++reads;
+        if (read.size() != kSize || read.find_first_not_of(read.front()) != std::string::npos)
+            ++broken;
+        for (pid_t& child : children) {
+            int status = 0;
+            if (child > 0 && waitpid(child, &status, WNOHANG) == child) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+                child = 0;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ(broken, 0) << "of " << reads << " reads";
+    EXPECT_EQ(EntriesIn(folder.Path()), 1) << "no temporary file is left";
+}
+
+// A save does not touch the temporary file of a save still under way, nor is it blocked by files
+// under the temporary names that it may not remove (another user's, in a shared folder).
+TEST(AtomicFile, ASaveLeavesAnotherSavesFileAndNamesItCannotTake)
+{
+    test::TemporaryDirectory folder;
+    const auto target = folder / "sheet.kvx";
+    ASSERT_TRUE(WriteFileAtomically(target, "old"));
+    std::wstring error;
+    AtomicFileWriter first;
+    ASSERT_TRUE(first.Open(target, error));
+    std::fputs("first", first.Stream());
+    ASSERT_TRUE(WriteFileAtomically(target, "second"));
+    EXPECT_EQ(ReadAll(target), "second");
+    ASSERT_TRUE(first.Commit(error)) << std::string(error.begin(), error.end());
+    EXPECT_EQ(ReadAll(target), "first");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1);
+
+    if (geteuid() != 0)
+        return; // another user's files need the rights to make them
+    const auto shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    chmod(folder.Path().c_str(), 0711);
+    chmod(shared.c_str(), 01777);
+    for (const char* name : { ".sheet.kvx.saving", ".sheet.kvx.saving-AAAAAAA" }) {
+        std::ofstream(shared / name) << "theirs";
+        ASSERT_EQ(chown((shared / name).c_str(), 65534, 65534), 0);
+        chmod((shared / name).c_str(), 0600);
+    }
+    ASSERT_EQ(seteuid(65533), 0);
+    const bool saved = WriteFileAtomically(shared / "sheet.kvx", "mine");
+    ASSERT_EQ(seteuid(0), 0);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadAll(shared / "sheet.kvx"), "mine");
+    EXPECT_EQ(ReadAll(shared / ".sheet.kvx.saving"), "theirs");
+}
+
 TEST(AtomicFile, NamesAtTheLengthLimitCanBeSaved)
 {
     test::TemporaryDirectory folder;
