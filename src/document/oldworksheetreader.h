@@ -69,6 +69,7 @@ public:
             const auto got = static_cast<std::size_t>(in_.gcount());
             if (got > kOldMaxLineBytes - line.size()) {
                 tooLong_ = true;
+                ++number_; // the message names the line that is too long, not the one before it
                 return false;
             }
             line.append(block, got);

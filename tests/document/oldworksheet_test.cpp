@@ -718,6 +718,28 @@ TEST_F(OldWorksheetTest, UnreadableStartsReadNothing)
     EXPECT_FALSE(Read(std::string(kOldMaxLineBytes + 10, 'x')));
 }
 
+// The message names the line that is too long, wherever it stands: a key line, a function line.
+TEST_F(OldWorksheetTest, ATooLongLineIsReportedWithItsOwnNumber)
+{
+    const std::string tooLong(kOldMaxLineBytes + 10, 'x');
+    struct Case {
+        std::string text;
+        int line;
+    };
+    const Case cases[] = {
+        { V6({ tooLong }), 2 },
+        { V6({ "Zoom  :50", tooLong }), 3 },
+        { V6({ "Zoom  :50", "Zoom  :60", "Zoom  :70", "Zoom  :80", "Zoom  :90", "Zoom  :95", tooLong }), 8 },
+        { V6({ "Funktions_Anz  :3", "[a] = 1", tooLong }), 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        test::LogCapture log;
+        EXPECT_FALSE(Read(c.text));
+        EXPECT_TRUE(log.Contains(wxString::Format("in line %d:", c.line))) << log.Messages().front();
+    }
+}
+
 TEST_F(OldWorksheetTest, FunctionFileInTheWorksheetsFolder)
 {
     test::TemporaryDirectory folder;
