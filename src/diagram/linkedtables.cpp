@@ -1,5 +1,6 @@
 #include "diagram/linkedtables.h"
 
+#include <sys/stat.h>
 #include <vector>
 
 #include "core/utf8.h"
@@ -23,6 +24,9 @@ struct LinkedTableCache::Table {
     std::wstring name;
     bool linked = false;
     std::wstring fileName;
+    // The graph keeps the name as it wrote it: another graph reaching the file by another name
+    // keeps that one.
+    bool keepsOwnName = false;
 };
 
 LinkedTableCache::LinkedTableCache(const wchar_t* baseFolder, std::size_t maxPoints)
@@ -41,8 +45,17 @@ bool LinkedTableCache::Read(GraphManagerObj& m)
         return false;
     const std::wstring file = target->GetFileName();
     const wchar_t* folder = hasBaseFolder_ ? baseFolder_.c_str() : nullptr;
+    // One file has many names ("./x", "d/../x", links): it is known by its device and inode, so
+    // that no spelling of a name reads it again. A name that does not lead to a file keys by itself;
+    // its read fails.
+    const std::string path = rv::ResolvePath(file.c_str(), folder);
+    struct stat info { };
+    std::wstring key;
+    if (::stat(path.c_str(), &info) == 0)
+        key = L"\1" + std::to_wstring(info.st_dev) + L':' + std::to_wstring(info.st_ino);
+    else
+        key = rv::DecodeUtf8(path);
     // The same file read with other separators may give other numbers.
-    std::wstring key = rv::DecodeUtf8(rv::ResolvePath(file.c_str(), folder));
     key += L'\n';
     key += m.GetSeparators().decimalSeparator.GetData();
     key += L'\n';
@@ -66,6 +79,7 @@ bool LinkedTableCache::Read(GraphManagerObj& m)
             table->name = g.GetName();
             table->linked = g.IsLinked();
             table->fileName = g.GetFileName();
+            table->keepsOwnName = table->fileName == file;
         }
         found = tables_.emplace(key, std::move(table)).first;
     }
@@ -85,6 +99,6 @@ bool LinkedTableCache::Read(GraphManagerObj& m)
         target->Flags |= GraphDataObj::kFlagLinked;
     else
         target->Flags &= static_cast<std::uint16_t>(~GraphDataObj::kFlagLinked);
-    target->SetFileName(table.fileName.c_str());
+    target->SetFileName(table.keepsOwnName ? file.c_str() : table.fileName.c_str());
     return true;
 }

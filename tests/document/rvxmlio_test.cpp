@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/utf8.h"
 #include "diagram/diagdata.h"
 #include "document/diagramxml.h"
 #include "document/rvdaten.h"
@@ -768,6 +769,46 @@ TEST(WorksheetXml, ALinkedFileIsReadOncePerLoad)
     RVDaten loaded(Separators());
     ASSERT_TRUE(Load(loaded, LinkingWorksheet(2, 3, "table.txt"), dir.Path().wstring().c_str()));
     EXPECT_EQ(loaded.Diagrams->GetCurrent()->Graphs.GetGraphList().GetCurrent()->GetCount(), 1000);
+}
+
+// A file is one file whatever name leads to it: every spelling, a symbolic and a hard link share
+// one read, each graph keeps the name it was given, and all of them count towards the bound.
+TEST(WorksheetXml, ALinkedFileIsReadOnceWhateverItsName)
+{
+    test::TemporaryDirectory dir;
+    std::filesystem::create_directory(dir / "sub");
+    WriteTable(dir / "table.txt", 100);
+    std::filesystem::create_symlink("table.txt", dir / "link.txt");
+    std::filesystem::create_hard_link(dir / "table.txt", dir / "hard.txt");
+    const std::vector<std::string> names { "table.txt", "./table.txt", "././table.txt", "sub/../table.txt",
+        (dir / "table.txt").string(), "link.txt", "sub/../link.txt", "hard.txt" };
+    std::string body = "<Diagram1>";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        body += "<Graph" + n + "><FileName>" + names[i] + "</FileName></Graph" + n + ">";
+    }
+    body += "</Diagram1>";
+    XmlDocObj tree;
+    std::istringstream in(Document(body));
+    ASSERT_TRUE(tree.Load(in));
+    WorksheetReadContext context(dir.Path().wstring().c_str());
+    RVDaten d(Separators());
+    ReadWorksheetXml(d, tree, &context);
+    EXPECT_EQ(context.Links().FilesRead(), 1);
+    EXPECT_EQ(context.Links().PointsGiven(), names.size() * 100u);
+    DatFeldObj& graphs = d.Diagrams->GetCurrent()->Graphs.GetGraphList();
+    ASSERT_EQ(graphs.GetLastIndex() + 1, static_cast<int>(names.size()));
+    for (bool g = graphs.MoveFirst(); g; g = graphs.MoveNext()) {
+        const GraphDataObj& graph = *graphs.GetCurrent();
+        EXPECT_EQ(graph.GetCount(), 100);
+        EXPECT_EQ(DecodeUtf8(names[static_cast<std::size_t>(graphs.GetIndex())]), graph.GetFileName());
+    }
+
+    WorksheetReadContext bounded(dir.Path().wstring().c_str(), 100 * names.size() - 1);
+    RVDaten b(Separators());
+    ReadWorksheetXml(b, tree, &bounded);
+    EXPECT_TRUE(bounded.Links().Exceeded()) << "the last spelling passes the bound";
+    EXPECT_EQ(bounded.Links().FilesRead(), 1);
 }
 
 // The loader's limits hold for saving too: a save beyond one fails before
