@@ -302,7 +302,7 @@ void ReadHistory(HistoryArr& history, const XmlNodeObj& element)
         history.SetItem(NameSuffix(*c), ReadTextValue(*c).GetData());
 }
 
-void ReadTemplate(AuflVorlageStruct& t, const XmlNodeObj& element)
+void ReadTemplate(AuflVorlageStruct& t, const XmlNodeObj& element, WorksheetReadContext* context)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
         if (HasName(*c, tag::Name)) {
@@ -320,21 +320,28 @@ void ReadTemplate(AuflVorlageStruct& t, const XmlNodeObj& element)
         } else if (HasName(*c, tag::Append)) {
             t.Append = static_cast<std::uint16_t>(ReadIntValue(*c));
         } else if (HasName(*c, tag::ParamList)) {
-            for (const XmlNodeObj* p = c->GetChildren(); p != nullptr; p = p->GetNext())
-                if (KLPStr* entry = GrowToNumber(t.ParamList, NameSuffix(*p), kMaxTemplateParams))
+            for (const XmlNodeObj* p = c->GetChildren(); p != nullptr; p = p->GetNext()) {
+                const int n = NameSuffix(*p);
+                if (KLPStr* entry = GrowToNumber(t.ParamList, n, kMaxTemplateParams))
                     *entry = ReadTextValue(*p);
+                else
+                    NoteBeyondLimit(
+                        context, n, kMaxTemplateParams, L"parameters beyond the 10,000th of a solve template");
+            }
         }
     }
 }
 
-void ReadSolve(RVDaten& data, const XmlNodeObj& element)
+void ReadSolve(RVDaten& data, const XmlNodeObj& element, WorksheetReadContext* context)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
         const int n = NameSuffix(*c); // from 0
-        if (n >= kMaxSolveTemplates)
+        if (n >= kMaxSolveTemplates) {
+            NoteBeyondLimit(context, n + 1, kMaxSolveTemplates, L"solve templates beyond the 1,000th");
             continue;
+        }
         data.SolveTemplates.SetCurrentGrow(n);
-        ReadTemplate(*data.SolveTemplates.GetCurrent(), *c);
+        ReadTemplate(*data.SolveTemplates.GetCurrent(), *c, context);
     }
 }
 
@@ -389,11 +396,17 @@ void ReadApproximation(::ApproximationData& a, const XmlNodeObj& element)
     }
 }
 
-template <typename List> void ReadNumberedTexts(List& list, const XmlNodeObj& element, int limit)
+template <typename List>
+void ReadNumberedTexts(
+    List& list, const XmlNodeObj& element, int limit, WorksheetReadContext* context, const wchar_t* beyond)
 {
-    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext())
-        if (auto* entry = GrowToNumber(list, NameSuffix(*c), limit))
+    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
+        const int n = NameSuffix(*c);
+        if (auto* entry = GrowToNumber(list, n, limit))
             *entry = ReadTextValue(*c);
+        else
+            NoteBeyondLimit(context, n, limit, beyond);
+    }
 }
 
 void ReadPanels(KettObj<int>& panels, const XmlNodeObj& element)
@@ -482,8 +495,21 @@ bool CheckWorksheetLimits(const RVDaten& data, const DiagDataPtArrObj& diagrams,
         || !WithinLimit(LastWrittenPicture(*data.Pictures), kMaxWorksheetPictures,
             wxTRANSLATE("The worksheet has %d pictures; a worksheet file holds at most %d."), reason)
         || !WithinLimit(data.EquationsWindows->GetLastIndex() + 1, kMaxEquationsWindows,
-            wxTRANSLATE("The worksheet has %d equations windows; a worksheet file holds at most %d."), reason))
+            wxTRANSLATE("The worksheet has %d equations windows; a worksheet file holds at most %d."), reason)
+        || !WithinLimit(data.SolveTemplates.GetLastIndex() + 1, kMaxSolveTemplates,
+            wxTRANSLATE("The worksheet has %d solve templates; a worksheet file holds at most %d."), reason)
+        || !WithinLimit(data.Submodules.GetLastIndex() + 1, kMaxSubmodules,
+            wxTRANSLATE("The worksheet has %d submodules; a worksheet file holds at most %d."), reason))
         return false;
+    AuflVorlageObj templates = data.SolveTemplates; // a walk of its own: the record is const
+    if (templates.MoveFirst()) {
+        do
+            if (!WithinLimit(templates.GetCurrent()->ParamList.GetLastIndex() + 1, kMaxTemplateParams,
+                    wxTRANSLATE("A solve template has %d parameters; a worksheet file holds at most %d in each."),
+                    reason))
+                return false;
+        while (templates.MoveNext());
+    }
     DiagDataPtArrObj walk = diagrams; // pointers only
     if (walk.MoveFirst()) {
         do {
@@ -591,13 +617,13 @@ void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, WorksheetReadContext
         else if (HasName(*c, tag::SinglevalueHistory))
             ReadHistory(data.SinglevalueHistory, *c);
         else if (HasName(*c, tag::Solve))
-            ReadSolve(data, *c);
+            ReadSolve(data, *c, context);
         else if (HasName(*c, tag::Editor))
             ReadEditor(data, *c);
         else if (HasName(*c, tag::ApproximationData))
             ReadApproximation(data.ApproximationData, *c);
         else if (HasName(*c, tag::Submodules))
-            ReadNumberedTexts(data.Submodules, *c, kMaxSubmodules);
+            ReadNumberedTexts(data.Submodules, *c, kMaxSubmodules, context, L"submodules beyond the 1,000th");
         else if (HasName(*c, tag::OpenPanels))
             ReadPanels(data.OpenPanels, *c);
         else if (NameStartsWith(*c, tag::Diagram)) {

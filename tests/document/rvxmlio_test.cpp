@@ -884,6 +884,92 @@ TEST(WorksheetXml, SavingAndLoadingKeepTheSameLimits)
     EXPECT_TRUE(none.empty());
 }
 
+// The solve templates, the parameters of the last one and the submodules.
+std::vector<int> Sizes(RVDaten& data)
+{
+    const AuflVorlageStruct* last = data.SolveTemplates.SetCurrent(data.SolveTemplates.GetLastIndex())
+        ? data.SolveTemplates.GetCurrent()
+        : nullptr;
+    return { data.SolveTemplates.GetLastIndex() + 1, last != nullptr ? last->ParamList.GetLastIndex() + 1 : 0,
+        data.Submodules.GetLastIndex() + 1 };
+}
+
+// The solve templates, their parameters and the submodules keep the loader's bounds when saved:
+// one more than a load takes fails the save, naming the bound; a file with more says what it left out.
+TEST(WorksheetXml, SolveTemplatesAndSubmodulesKeepTheLoadersLimits)
+{
+    struct Case {
+        const char* what;
+        void (*grow)(RVDaten&, int); // to n entries
+        int bound;
+        const wchar_t* refusal;
+    };
+    const Case cases[] = {
+        { "templates",
+            [](RVDaten& d, int n) {
+                while (d.SolveTemplates.GetLastIndex() + 1 < n)
+                    d.SolveTemplates.Append();
+            },
+            kMaxSolveTemplates, L"1001 solve templates" },
+        { "parameters",
+            [](RVDaten& d, int n) {
+                d.SolveTemplates.Append();
+                KLStrListObj& params = d.SolveTemplates.GetCurrent()->ParamList;
+                while (params.GetLastIndex() + 1 < n) {
+                    params.Append();
+                    *params.GetCurrent() = L"p";
+                }
+            },
+            kMaxTemplateParams, L"10001 parameters" },
+        { "submodules",
+            [](RVDaten& d, int n) {
+                while (d.Submodules.GetLastIndex() + 1 < n) {
+                    d.Submodules.Append();
+                    *d.Submodules.GetCurrent() = L"m.kvx";
+                }
+            },
+            kMaxSubmodules, L"1001 submodules" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring reason;
+        RVDaten within(Separators());
+        c.grow(within, c.bound);
+        EXPECT_TRUE(CheckWorksheetLimits(within, DiagDataPtArrObj(), reason));
+        std::ostringstream saved;
+        ASSERT_TRUE(WriteWorksheetXml(within, saved, DiagDataPtArrObj(), FixedTime()));
+        RVDaten read(Separators());
+        std::vector<std::wstring> leftOut { L"stale" };
+        std::istringstream in(saved.str());
+        ASSERT_TRUE(LoadWorksheetXml(read, in, nullptr, &leftOut));
+        EXPECT_TRUE(leftOut.empty());
+        EXPECT_EQ(Sizes(read), Sizes(within)) << "everything saved loads again";
+
+        RVDaten beyond(Separators());
+        c.grow(beyond, c.bound + 1);
+        EXPECT_FALSE(CheckWorksheetLimits(beyond, DiagDataPtArrObj(), reason));
+        EXPECT_NE(reason.find(c.refusal), std::wstring::npos) << std::string(reason.begin(), reason.end());
+        std::ostringstream out;
+        EXPECT_FALSE(WriteWorksheetXml(beyond, out, DiagDataPtArrObj(), FixedTime()));
+        EXPECT_TRUE(out.str().empty());
+    }
+
+    const std::string beyond
+        = Document("<Solve><Item0><ErgStr>x</ErgStr></Item0>"
+                   "<Item1><ParamList><Param1>a</Param1><Param10001>b</Param10001></ParamList>"
+                   "</Item1><Item1000><ErgStr>y</ErgStr></Item1000></Solve>"
+                   "<Submodules><Module1>m.kvx</Module1><Module1001>n.kvx</Module1001></Submodules>");
+    RVDaten read(Separators());
+    std::vector<std::wstring> leftOut;
+    std::istringstream in(beyond);
+    ASSERT_TRUE(LoadWorksheetXml(read, in, nullptr, &leftOut));
+    EXPECT_EQ(read.SolveTemplates.GetLastIndex(), 1);
+    EXPECT_EQ(read.Submodules.GetLastIndex(), 0);
+    EXPECT_EQ(leftOut,
+        (std::vector<std::wstring> { L"parameters beyond the 10,000th of a solve template",
+            L"solve templates beyond the 1,000th", L"submodules beyond the 1,000th" }));
+}
+
 // Every character from 128 to 159 reads back as itself, and the control codes
 // as themselves, whether a line holds one or the other.
 TEST(WorksheetXml, CharactersFrom128To159SurviveASaveAndReopen)
