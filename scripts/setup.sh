@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libginac-dev
   xvfb xauth fonts-liberation2
   clang-format clang libclang-rt-14-dev
-  locales xdg-utils
+  locales xdg-utils acl
 )
 
 missing=()

@@ -12,7 +12,9 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "core/utf8.h"
 
@@ -219,6 +221,42 @@ int CreateTemporary(const std::string& stem, std::string& temporary)
     return -1;
 }
 
+// The extended attributes of the file saved over go to the new one: its access control list
+// above all, without which the group's entry would take the mask's rights and named users' entries
+// would be gone. False when one that matters could not be kept; the labels of security modules
+// are the system's business and are given to the new file by it.
+bool CopyExtendedAttributes(const std::string& from, int to)
+{
+    std::vector<char> names(1024);
+    ssize_t length = 0;
+    for (;;) {
+        length = ::listxattr(from.c_str(), names.data(), names.size());
+        if (length >= 0)
+            break;
+        if (errno != ERANGE)
+            return errno == ENOTSUP; // nothing to keep where the file system has none
+        const ssize_t needed = ::listxattr(from.c_str(), nullptr, 0);
+        if (needed < 0)
+            return false;
+        names.resize(static_cast<std::size_t>(needed) + 1);
+    }
+    bool kept = true;
+    std::vector<char> value;
+    for (ssize_t at = 0; at < length;) {
+        const char* name = names.data() + at;
+        at += static_cast<ssize_t>(std::strlen(name)) + 1;
+        const bool matters = std::strncmp(name, "security.", 9) != 0;
+        ssize_t size = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (size >= 0) {
+            value.resize(static_cast<std::size_t>(size) + 1);
+            size = ::getxattr(from.c_str(), name, value.data(), value.size());
+        }
+        if (size < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(size), 0) != 0)
+            kept = kept && !matters;
+    }
+    return kept;
+}
+
 } // namespace
 
 std::FILE* OpenRegularFile(const std::string& path, std::wstring& error)
@@ -326,7 +364,21 @@ bool AtomicFileWriter::Open(const std::string& path, std::wstring& error)
     // The result gets the target's mode or the usual one for a new file.
     const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
     errno = 0;
-    if (::fchmod(fd, mode) != 0 || (file_ = ::fdopen(fd, "wb")) == nullptr) {
+    if (::fchmod(fd, mode) != 0) {
+        error = Describe(path, L"Cannot create file");
+        ::close(fd);
+        Discard();
+        return false;
+    }
+    // After the mode: an access control list sets the group's bits of the mode to its mask.
+    if (exists && !CopyExtendedAttributes(target, fd)) {
+        if (!warning_.empty())
+            warning_ += L"\n";
+        warning_ += L"The access rights (access control list) or other extended attributes of '" + DecodeUtf8(path)
+            + L"' could not be kept: the saved file has only its owner's, group's and others' rights.";
+    }
+    errno = 0;
+    if ((file_ = ::fdopen(fd, "wb")) == nullptr) {
         error = Describe(path, L"Cannot create file");
         ::close(fd);
         Discard();

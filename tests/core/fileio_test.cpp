@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "core/fileio.h"
@@ -316,6 +317,54 @@ TEST(AtomicFile, WhatASaveCannotKeepIsSaid)
     ASSERT_TRUE(opened);
     EXPECT_NE(warning.find(L"owner"), std::wstring::npos);
     EXPECT_EQ(ReadAll(owned), "other");
+}
+
+// The output of a command, and whether it ran and succeeded.
+bool RunCommand(const std::string& command, std::string& output)
+{
+    output.clear();
+    std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    return pclose(pipe) == 0;
+}
+
+// A file's access control list and other extended attributes stay as they were over a save: without
+// them a named user lost his entry and the group got the rights of the mask.
+TEST(AtomicFile, ASaveKeepsTheAccessControlListAndExtendedAttributes)
+{
+    test::TemporaryDirectory folder;
+    const auto target = folder / "sheet.kvx";
+    ASSERT_TRUE(WriteFileAtomically(target, "old"));
+    chmod(target.c_str(), 0640);
+    std::string before;
+    std::string after;
+    if (!RunCommand("setfacl -m u:nobody:rw,g::r '" + target.string() + "'", before))
+        GTEST_SKIP() << "no setfacl, or no access control lists on this file system";
+    const bool userAttributes = setxattr(target.c_str(), "user.origin", "test", 4, 0) == 0;
+    ASSERT_TRUE(RunCommand("getfacl -cp '" + target.string() + "'", before));
+    ASSERT_NE(before.find("user:nobody:rw-"), std::string::npos) << before;
+
+    std::wstring error;
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(target, error));
+    EXPECT_TRUE(writer.Warning().empty()) << std::string(writer.Warning().begin(), writer.Warning().end());
+    std::fputs("new", writer.Stream());
+    ASSERT_TRUE(writer.Commit(error));
+    EXPECT_EQ(ReadAll(target), "new");
+    ASSERT_TRUE(RunCommand("getfacl -cp '" + target.string() + "'", after));
+    EXPECT_EQ(after, before);
+    struct stat info { };
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0660u) << "the group's bits show the mask, as before";
+    if (userAttributes) {
+        char value[16] = {};
+        EXPECT_EQ(getxattr(target.c_str(), "user.origin", value, sizeof value), 4);
+        EXPECT_STREQ(value, "test");
+    }
 }
 
 // A file-size limit must fail the write, not kill the process (SIGXFSZ).
