@@ -2,7 +2,10 @@
 // the peak is the case's own: a 10 MB flood of empty elements (directly under the root, and
 // inside one part), 256 diagrams x 1,000 graphs that all link one table of 2,000,000 points, and
 // the largest worksheet within every limit of the loader (100,000 lines, 256 diagrams of 1,000
-// graphs of 10 points and 256 labels, 1,000 pictures of 1 KB, 1,000 equations windows).
+// graphs of 10 points and 256 labels, 1,000 pictures of 1 KB, 1,000 equations windows), and one
+// comment or one start tag of attributes of 1, 10 and 50 MB (beyond 16 MB refused as it arrives).
+// The time is the load's own, measured in the child; the figures of the long markup give the
+// ratio of the 50 MB load to the 1 MB one.
 //
 // Run: build/release/bench/rv_hostile_figures [folder for the files, default /tmp]
 #include <chrono>
@@ -60,6 +63,27 @@ void WriteLinking(const std::filesystem::path& path, const std::filesystem::path
         out << "</Diagram" << d << ">\n";
     }
     out << kTail;
+}
+
+void WriteLongComment(const std::filesystem::path& path, std::size_t megabytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << kHead << "<!--" << std::string(megabytes << 20, 'c') << "-->\n"
+        << "<Functions><Function1>a = 1</Function1></Functions>\n"
+        << kTail;
+}
+
+void WriteLongTag(const std::filesystem::path& path, std::size_t megabytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << kHead << "<Functions";
+    std::size_t written = 0;
+    for (int i = 0; written < (megabytes << 20); ++i) {
+        const std::string attribute = " a" + std::to_string(i) + "=\"0123456789\"";
+        out << attribute;
+        written += attribute.size();
+    }
+    out << "><Function1>a = 1</Function1></Functions>\n" << kTail;
 }
 
 void WriteLargest(const std::filesystem::path& path)
@@ -126,35 +150,37 @@ int LoadOnly(const char* file)
     wxLog::EnableLogging(false);
     const std::filesystem::path path = file;
     bool ok = false;
+    const auto start = std::chrono::steady_clock::now();
     {
         RVDaten data(ZahlFormatObj::GetDefaultFormat());
         std::ifstream in(path, std::ios::binary);
         ok = rv::LoadWorksheetXml(data, in, path.parent_path().wstring().c_str());
     }
-    std::printf("%d %.1f\n", ok ? 1 : 0, PeakMegabytes());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d %.1f %.6f\n", ok ? 1 : 0, PeakMegabytes(), seconds);
     return 0;
 }
 
 // Loads the file in a process of its own, so that the peak is the load's alone; prints the time
-// (the process's start included), the peak resident memory and the outcome.
-void Measure(const char* self, const char* name, const std::filesystem::path& path)
+// of the load, the peak resident memory and the outcome, and returns the time.
+double Measure(const char* self, const char* name, const std::filesystem::path& path)
 {
     std::fflush(stdout);
     const std::string command = std::string(self) + " --load '" + path.string() + "'";
-    const auto start = std::chrono::steady_clock::now();
     FILE* child = popen(command.c_str(), "r");
     int ok = 0;
     double peak = 0.0;
-    if (child == nullptr || std::fscanf(child, "%d %lf", &ok, &peak) != 2)
+    double seconds = 0.0;
+    if (child == nullptr || std::fscanf(child, "%d %lf %lf", &ok, &peak, &seconds) != 3)
         ok = -1;
     if (child != nullptr)
         pclose(child);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%-62s %7.1f MB file %7.2f s %8.1f MB peak  %s\n", name,
         static_cast<double>(std::filesystem::file_size(path)) / 1e6, seconds, peak,
         ok == 1       ? "loaded"
             : ok == 0 ? "refused"
                       : "crashed");
+    return seconds;
 }
 
 } // namespace
@@ -181,5 +207,24 @@ int main(int argc, char** argv)
     Measure(self, "largest worksheet within every limit", largest);
     for (const auto& path : { flat, nested, linking, table, largest })
         std::filesystem::remove(path);
+
+    const auto markup = folder / "rv_long_markup.kvx";
+    for (const bool comment : { true, false }) {
+        double first = 0.0;
+        for (const std::size_t megabytes : { 1, 10, 50 }) {
+            if (comment)
+                WriteLongComment(markup, megabytes);
+            else
+                WriteLongTag(markup, megabytes);
+            const std::string name
+                = std::to_string(megabytes) + " MB " + (comment ? "comment" : "of attributes in one tag");
+            const double seconds = Measure(self, name.c_str(), markup);
+            if (megabytes == 1)
+                first = seconds;
+            else
+                std::printf("%62s %.1fx the 1 MB load\n", "", first > 0 ? seconds / first : 0.0);
+        }
+    }
+    std::filesystem::remove(markup);
     return 0;
 }

@@ -35,6 +35,7 @@ const char* const kCDataTooLong = wxTRANSLATE("CDATA section too long");
 const char* const kTooManyNodes = wxTRANSLATE("too many elements");
 const char* const kTreeTooLarge = wxTRANSLATE("too much content held at once");
 const char* const kDoctypeRefused = wxTRANSLATE("document type declarations are not accepted");
+const char* const kMarkupTooLong = wxTRANSLATE("tag, comment or instruction too long");
 
 constexpr std::size_t kReadBlock = 65535;
 
@@ -68,14 +69,14 @@ KLPStr FromUtf8(const char* text, std::size_t n)
     return ToWide(wide);
 }
 
-KLPStr FromUtf8(const char* text) { return FromUtf8(text, std::strlen(text)); }
-
 // Names and attribute values are decoded into a buffer kept for the whole
 // load, so that a node's texts are its only allocations.
 std::wstring_view Decode(std::wstring& scratch, const char* text)
 {
     scratch.clear();
-    rv::DecodeUtf8(scratch, text, std::strlen(text));
+    const std::size_t n = std::strlen(text);
+    scratch.reserve(n);
+    rv::DecodeUtf8(scratch, text, n);
     return scratch;
 }
 
@@ -158,6 +159,17 @@ struct LoadState {
         Stop();
     }
 
+    // False (and the load stopped) when the markup of the current event is
+    // longer than the bound; the reading loop refuses it sooner, while it is
+    // still arriving, and this catches one that arrived within one block.
+    bool TokenWithinBound()
+    {
+        if (static_cast<std::size_t>(XML_GetCurrentByteCount(parser)) <= limits.maxTokenBytes)
+            return true;
+        Fail(kMarkupTooLong);
+        return false;
+    }
+
     // False (and the load stopped) when one more node is one too many.
     bool CountNode()
     {
@@ -216,6 +228,8 @@ void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char
 {
     Guarded(userData, [&](LoadState& state) {
         state.ForgetText();
+        if (!state.TokenWithinBound())
+            return;
         if (state.depth >= state.limits.maxDepth) {
             state.Fail(kNestingTooDeep);
             return;
@@ -407,9 +421,16 @@ void XMLCALL OnComment(void* userData, const XML_Char* data)
 {
     Guarded(userData, [&](LoadState& state) {
         state.ForgetText();
-        if (state.current == nullptr || !state.CountNode())
+        if (!state.TokenWithinBound() || state.current == nullptr || !state.CountNode())
             return;
-        auto node = std::make_unique<XmlNodeObj>(XmlNodeObj::kCommentNode, L"comment", FromUtf8(data));
+        // Decoded once into the buffer kept for the load and copied once into the node: a long
+        // comment costs no more passes than its bytes need.
+        auto node = std::make_unique<XmlNodeObj>(
+            XmlNodeObj::kCommentNode, L"comment", Decode(state.valueScratch, data), KLPStr::ExactSize {});
+        if (state.valueScratch.capacity() > (std::size_t(1) << 20)) {
+            state.valueScratch.clear();
+            state.valueScratch.shrink_to_fit();
+        }
         if (state.Account(XmlDocObj::NodeCost(*node)))
             state.current->AddChild(node.release());
     });
@@ -446,6 +467,10 @@ bool FindDeclarationValue(std::string_view declaration, std::string_view key, KL
 void XMLCALL OnDefault(void* userData, const XML_Char* s, int len)
 {
     Guarded(userData, [&](LoadState& state) {
+        if (static_cast<std::size_t>(len) > state.limits.maxTokenBytes && s[0] == '<') {
+            state.Fail(kMarkupTooLong);
+            return;
+        }
         if (len <= 6 || std::memcmp(s, "<?xml ", 6) != 0)
             return;
         const std::string_view declaration(s, static_cast<std::size_t>(len));
@@ -494,7 +519,6 @@ bool XmlDocObj::Load(std::istream& in)
 {
     loadPeakBytes_ = 0;
     loadNodes_ = 0;
-    std::unique_ptr<char[]> buffer(new char[kReadBlock]);
     ParserPtr parser(XML_ParserCreate(nullptr));
     if (parser == nullptr) {
         LogParseError(wxString::FromUTF8(XML_ErrorString(XML_ERROR_NO_MEMORY)), 0);
@@ -514,11 +538,34 @@ bool XmlDocObj::Load(std::istream& in)
     XML_SetStartDoctypeDeclHandler(p, OnStartDoctype);
     XML_SetUnknownEncodingHandler(p, OnUnknownEncoding, nullptr);
 
+    // expat scans a piece of markup that has not ended again from its start
+    // with every block it is given: blocks of a fixed size made one long
+    // comment or tag cost time in the square of its length. The next block is
+    // therefore at least as large as what waits unparsed, so that every byte
+    // is scanned a bounded number of times; and what waits is bounded, so the
+    // buffer is too.
+    std::size_t fed = 0;
     for (;;) {
-        in.read(buffer.get(), static_cast<std::streamsize>(kReadBlock));
+        const XML_Index index = XML_GetCurrentByteIndex(p);
+        const std::size_t pending
+            = index >= 0 && static_cast<std::size_t>(index) <= fed ? fed - static_cast<std::size_t>(index) : 0;
+        if (pending > limits_.maxTokenBytes) {
+            LogParseError(wxGetTranslation(kMarkupTooLong), XML_GetCurrentLineNumber(p));
+            return false;
+        }
+        const std::size_t room = limits_.maxTokenBytes + 1 - pending;
+        const std::size_t block
+            = std::min<std::size_t>(std::max(kReadBlock, std::min(pending, room)), static_cast<std::size_t>(INT_MAX));
+        void* target = XML_GetBuffer(p, static_cast<int>(block));
+        if (target == nullptr) {
+            LogParseError(wxString::FromUTF8(XML_ErrorString(XML_GetErrorCode(p))), XML_GetCurrentLineNumber(p));
+            return false;
+        }
+        in.read(static_cast<char*>(target), static_cast<std::streamsize>(block));
         const std::streamsize got = in.gcount();
-        const bool final = got < static_cast<std::streamsize>(kReadBlock);
-        const XML_Status status = XML_Parse(p, buffer.get(), static_cast<int>(got), final ? XML_TRUE : XML_FALSE);
+        const bool final = got < static_cast<std::streamsize>(block);
+        fed += static_cast<std::size_t>(got);
+        const XML_Status status = XML_ParseBuffer(p, static_cast<int>(got), final ? XML_TRUE : XML_FALSE);
         loadPeakBytes_ = state.peakBytes;
         loadNodes_ = state.nodes;
         if (status != XML_STATUS_OK) {

@@ -132,6 +132,10 @@ struct XmlLoadLimits {
     int maxDepth = 256;
     std::size_t maxTextBytes = std::size_t(16) << 20; // one text node, as UTF-8
     std::size_t maxCDataBytes = std::size_t(256) << 20; // one CDATA section
+    // One piece of markup read whole: a start tag with its attributes, a
+    // comment, a processing instruction. The program writes none longer than
+    // a few hundred bytes; its texts stand between tags, bounded above.
+    std::size_t maxTokenBytes = std::size_t(16) << 20;
     // Elements, text and comment nodes of the whole file. The largest
     // worksheet within the program's limits (100,000 lines, 256 diagrams of
     // 1,000 graphs and 256 labels, 1,000 pictures and equations windows) has

@@ -824,6 +824,53 @@ TEST_F(XmlTreeTest, TextAndCDataSizesAreCapped)
     }
 }
 
+// One piece of markup (a start tag with its attributes, a comment, a processing instruction) is
+// bounded: at the bound it loads, one byte beyond it is refused with the line it starts on, whether
+// it arrives within one block of the reader or across many.
+TEST_F(XmlTreeTest, MarkupIsBoundedInLength)
+{
+    // Markup of exactly n bytes.
+    const auto comment = [](std::size_t n) { return "<!--" + std::string(n - 7, 'c') + "-->"; };
+    const auto attribute = [](std::size_t n) { return "<b v=\"" + std::string(n - 9, 'v') + "\"/>"; };
+    const auto attributes = [](std::size_t n) {
+        std::string tag = "<b";
+        for (int i = 0; tag.size() + 11 <= n - 2; ++i) {
+            char one[16];
+            std::snprintf(one, sizeof one, " a%06d=\"\"", i);
+            tag += one;
+        }
+        return tag + std::string(n - 2 - tag.size(), ' ') + "/>";
+    };
+    const auto instruction = [](std::size_t n) { return "<?pi " + std::string(n - 7, 'p') + "?>"; };
+    struct Kind {
+        const char* name;
+        std::string (*make)(std::size_t);
+    };
+    const Kind kinds[] = { { "comment", +comment }, { "one attribute", +attribute }, { "many attributes", +attributes },
+        { "instruction", +instruction } };
+    for (const std::size_t bound : { std::size_t(60), std::size_t(300000) }) {
+        XmlLoadLimits limits;
+        limits.maxTokenBytes = bound;
+        for (const Kind& kind : kinds) {
+            for (const std::size_t n : { bound, bound + 1 }) {
+                SCOPED_TRACE(
+                    std::string(kind.name) + " of " + std::to_string(n) + " bytes, bound " + std::to_string(bound));
+                const std::string markup = kind.make(n);
+                ASSERT_EQ(markup.size(), n);
+                log_->Clear();
+                XmlDocObj doc;
+                doc.SetLoadLimits(limits);
+                const bool loaded = Load(doc, "<a>\n" + std::string(70000, ' ') + markup + "</a>");
+                EXPECT_EQ(loaded, n <= bound);
+                if (!loaded) {
+                    ASSERT_EQ(Logged().size(), 1u);
+                    EXPECT_EQ(Logged()[0], "XML parsing error: 'tag, comment or instruction too long' at line 2");
+                }
+            }
+        }
+    }
+}
+
 // A file of empty elements costs the tree far more than its size: the number of
 // nodes and what the tree holds are bounded, by the tree's own accounting,
 // before the memory runs out.
