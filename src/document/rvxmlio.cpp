@@ -484,6 +484,59 @@ bool WithinLimit(int count, int limit, const char* what, std::wstring& reason)
     return false;
 }
 
+std::wstring Megabytes(std::size_t bytes)
+{
+    if (bytes < (std::size_t(1) << 20))
+        return wxString::Format("%zu bytes", bytes).ToStdWstring();
+    return wxString::Format("%.1f MB", static_cast<double>(bytes) / (1 << 20)).ToStdWstring();
+}
+
+// Whether the loader takes the tree within limits; the reason, for the user, when not.
+bool FitsLoader(const XmlDocObj& doc, const XmlLoadLimits& limits, std::wstring& reason)
+{
+    const XmlDocObj::LoadFit fit = doc.CheckLoadable(limits, true);
+    if (fit.kind == XmlDocObj::LoadFit::kFits)
+        return true;
+    const std::wstring name = fit.node != nullptr ? std::wstring(fit.node->GetName().GetData()) : std::wstring();
+    const int line = name.rfind(tag::Function, 0) == 0 && name.size() > std::wcslen(tag::Function)
+        ? std::wcstol(name.c_str() + std::wcslen(tag::Function), nullptr, 10)
+        : 0;
+    wxString text;
+    switch (fit.kind) {
+    case XmlDocObj::LoadFit::kTextTooLong:
+        if (line > 0)
+            text = wxString::Format(_("Line %d of the worksheet takes %s; a worksheet file holds lines of at most %s."),
+                line, Megabytes(fit.amount), Megabytes(limits.maxTextBytes));
+        else if (name == tag::Equations)
+            text = wxString::Format(_("The text of an equations window takes %s; a worksheet file holds texts of at "
+                                      "most %s."),
+                Megabytes(fit.amount), Megabytes(limits.maxTextBytes));
+        else
+            text = wxString::Format(
+                _("A text of the worksheet (%s) takes %s; a worksheet file holds texts of at most %s."), name,
+                Megabytes(fit.amount), Megabytes(limits.maxTextBytes));
+        break;
+    case XmlDocObj::LoadFit::kPartTooLarge:
+        if (name == tag::Functions)
+            text
+                = wxString::Format(_("The lines of the worksheet take %s when read; a worksheet file holds lines of at "
+                                     "most %s in all (fewer or shorter lines)."),
+                    Megabytes(fit.amount), Megabytes(limits.maxTreeBytes));
+        else
+            text
+                = wxString::Format(_("A part of the worksheet (%s) takes %s when read; a worksheet file holds parts of "
+                                     "at most %s."),
+                    name, Megabytes(fit.amount), Megabytes(limits.maxTreeBytes));
+        break;
+    default:
+        text = wxString::Format(
+            _("The worksheet makes %zu elements; a worksheet file holds at most %zu."), fit.amount, limits.maxNodes);
+        break;
+    }
+    reason = text.ToStdWstring();
+    return false;
+}
+
 } // namespace
 
 bool CheckWorksheetLimits(const RVDaten& data, const DiagDataPtArrObj& diagrams, std::wstring& reason)
@@ -526,10 +579,11 @@ bool CheckWorksheetLimits(const RVDaten& data, const DiagDataPtArrObj& diagrams,
     return true;
 }
 
-bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams, const std::tm& time)
+bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams, const std::tm& time,
+    std::wstring& refused, const XmlLoadLimits& limits)
 {
-    std::wstring beyond;
-    if (!CheckWorksheetLimits(data, diagrams, beyond))
+    refused.clear();
+    if (!CheckWorksheetLimits(data, diagrams, refused))
         return false;
     XmlDocObj doc;
     auto* root = new XmlNodeObj(XmlNodeObj::kElementNode, kRoot);
@@ -548,7 +602,24 @@ bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtA
     WritePictures(data, root);
     WriteEquationsWindows(data, root);
     WriteTail(data, root);
+    // The texts and the parts as the loader will count them: nothing is written that it would refuse.
+    if (!FitsLoader(doc, limits, refused))
+        return false;
     return doc.Save(out);
+}
+
+bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams, const std::tm& time)
+{
+    std::wstring refused;
+    return WriteWorksheetXml(data, out, diagrams, time, refused);
+}
+
+bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams, std::wstring& refused)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return WriteWorksheetXml(data, out, diagrams, local, refused);
 }
 
 bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams)
@@ -576,11 +647,18 @@ bool SaveWorksheetXmlFile(
 
 bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::vector<std::wstring>* leftOut)
 {
+    return LoadWorksheetXml(data, in, XmlLoadLimits(), baseFolder, leftOut);
+}
+
+bool LoadWorksheetXml(RVDaten& data, std::istream& in, const XmlLoadLimits& limits, const wchar_t* baseFolder,
+    std::vector<std::wstring>* leftOut)
+{
     WorksheetReadContext context(baseFolder);
     try {
         RVDaten read(data.GetSeparators());
         WorksheetHandOff handOff(read, context);
         XmlDocObj doc(&handOff);
+        doc.SetLoadLimits(limits);
         if (!doc.Load(in))
             return false;
         ReadWorksheetXml(read, doc, &context);

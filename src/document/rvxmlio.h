@@ -50,6 +50,12 @@ bool CheckWorksheetLimits(const RVDaten& data, const DiagDataPtArrObj& diagrams,
 // the given time.
 bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams);
 bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams, const std::tm& time);
+// As above; refused says why nothing was written when the worksheet is beyond what a load with
+// limits reads back: CheckWorksheetLimits, a text longer than a load takes (a line of over 16 MB),
+// or lines that take more memory when read than a load holds at once. Empty when the stream failed.
+bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams, std::wstring& refused);
+bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams, const std::tm& time,
+    std::wstring& refused, const XmlLoadLimits& limits = XmlLoadLimits());
 
 // Writes the worksheet to a sibling temporary file and renames it over path
 // once it is complete and synced, so a failed save never leaves a half-written
@@ -66,6 +72,9 @@ bool SaveWorksheetXmlFile(
 // program's limits are left out and named in leftOut.
 bool LoadWorksheetXml(
     RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr, std::vector<std::wstring>* leftOut = nullptr);
+// Within other limits than the loader's own (those a save is checked against with the same).
+bool LoadWorksheetXml(RVDaten& data, std::istream& in, const XmlLoadLimits& limits, const wchar_t* baseFolder = nullptr,
+    std::vector<std::wstring>* leftOut = nullptr);
 
 class WorksheetReadContext;
 

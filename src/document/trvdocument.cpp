@@ -231,8 +231,9 @@ bool WriteWorksheet(const RVDaten& data, AtomicFileWriter& file, const DiagDataP
     FileStreamBuf buffer(file.Stream());
     std::ostream out(&buffer);
     errno = 0;
-    if (!WriteWorksheetXml(data, out, diagrams)) {
-        reason = SystemReason();
+    std::wstring refused;
+    if (!WriteWorksheetXml(data, out, diagrams, refused)) {
+        reason = refused.empty() ? SystemReason() : refused;
         return false; // the writer removes the temporary file
     }
     return file.Commit(reason);

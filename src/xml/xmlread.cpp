@@ -39,9 +39,7 @@ const char* const kMarkupTooLong = wxTRANSLATE("tag, comment or instruction too 
 
 constexpr std::size_t kReadBlock = 65535;
 
-// The tree's memory at which the ended children of the root go to a reader
-// that takes them (XmlDocumentData::TakesElements).
-constexpr std::size_t kHandOffBatch = std::size_t(1) << 20;
+constexpr std::size_t kHandOffBatch = XmlDocObj::kHandOffBatchBytes;
 
 // What one CDATA piece costs besides its bytes (list node, string object and
 // its slack). Counting it bounds a section that the parser delivers in

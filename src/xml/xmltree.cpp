@@ -3,6 +3,8 @@
 // xmlwrite.cpp.
 #include "xml/xmltree.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -213,6 +215,74 @@ std::size_t XmlDocObj::NodeCost(const XmlNodeObj& node)
     for (const XmlPropObj* a = node.GetAttributes(); a != nullptr; a = a->GetNext())
         cost += sizeof(XmlPropObj) + kHeapBlockOverhead + StringCost(a->GetName()) + StringCost(a->GetValue());
     return cost;
+}
+
+namespace {
+
+std::size_t ExactCost(std::size_t length) { return (length + 1) * sizeof(wchar_t) + kHeapBlockOverhead; }
+
+// What the loader makes of an element or a comment: its cost as NodeCost counts a node of exact
+// strings.
+std::size_t LoadedCost(const XmlNodeObj& node, std::size_t& nodes)
+{
+    std::size_t cost = sizeof(XmlNodeObj) + kHeapBlockOverhead + ExactCost(node.GetName().GetLength())
+        + ExactCost(node.GetType() == XmlNodeObj::kCommentNode ? node.GetContent().GetLength() : 0);
+    for (const XmlPropObj* a = node.GetAttributes(); a != nullptr; a = a->GetNext())
+        cost += sizeof(XmlPropObj) + kHeapBlockOverhead + ExactCost(a->GetName().GetLength())
+            + ExactCost(a->GetValue().GetLength());
+    ++nodes;
+    return cost;
+}
+
+// The cost of a subtree as loaded; stops at the first text beyond the bound.
+std::size_t SubtreeCost(const XmlNodeObj& node, const XmlNodeObj* parent, const XmlLoadLimits& limits,
+    std::size_t& nodes, XmlDocObj::LoadFit& fit)
+{
+    if (node.GetType() == XmlNodeObj::kCDataNode)
+        return 0;
+    if (node.GetType() == XmlNodeObj::kTextNode) {
+        std::size_t chars = 0;
+        std::size_t bytes = 0;
+        rv::MeasureLoadedText(node.GetContent(), chars, bytes);
+        if (bytes > limits.maxTextBytes) {
+            fit = { XmlDocObj::LoadFit::kTextTooLong, parent != nullptr ? parent : &node, bytes };
+            return 0;
+        }
+        ++nodes;
+        return sizeof(XmlNodeObj) + kHeapBlockOverhead + ExactCost(4) + ExactCost(chars); // named "text"
+    }
+    std::size_t cost = LoadedCost(node, nodes);
+    for (const XmlNodeObj* c = node.GetChildren(); c != nullptr && fit.kind == XmlDocObj::LoadFit::kFits;
+         c = c->GetNext())
+        cost += SubtreeCost(*c, &node, limits, nodes, fit);
+    return cost;
+}
+
+} // namespace
+
+XmlDocObj::LoadFit XmlDocObj::CheckLoadable(const XmlLoadLimits& limits, bool handOff) const
+{
+    LoadFit fit;
+    if (root_ == nullptr)
+        return fit;
+    std::size_t nodes = 0;
+    const std::size_t rootCost = LoadedCost(*root_, nodes);
+    const std::size_t batch = std::min(kHandOffBatchBytes, limits.maxTreeBytes / 2);
+    // As the loader goes: the ended children stay in the tree until they reach a batch.
+    std::size_t kept = 0;
+    for (const XmlNodeObj* c = root_->GetChildren(); c != nullptr; c = c->GetNext()) {
+        const std::size_t part = SubtreeCost(*c, root_, limits, nodes, fit);
+        if (fit.kind != LoadFit::kFits)
+            return fit;
+        if (rootCost + kept + part > limits.maxTreeBytes)
+            return { LoadFit::kPartTooLarge, handOff ? c : root_, handOff ? part : kept + part };
+        kept += part;
+        if (handOff && kept >= batch)
+            kept = 0;
+    }
+    if (nodes > limits.maxNodes)
+        return { LoadFit::kTooManyNodes, root_, nodes };
+    return fit;
 }
 
 XmlDocObj::XmlDocObj(XmlDocumentData* documentData) : version_(L"1.0"), encoding_(L"utf-8"), documentData_(documentData)

@@ -174,6 +174,25 @@ public:
     // own overhead.
     static std::size_t NodeCost(const XmlNodeObj& node);
 
+    // The tree's memory at which a load hands the ended children of the root
+    // to document data that takes them (XmlDocumentData::TakesElements).
+    static constexpr std::size_t kHandOffBatchBytes = std::size_t(1) << 20;
+
+    // Whether a Load within these limits reads back what Save writes of this
+    // tree: every text within maxTextBytes as the loader counts it, the nodes
+    // within maxNodes, and the tree it holds at once (the whole tree; with
+    // handOff the root, the ended children short of a batch and the child
+    // being read, as the others go to the document data) within
+    // maxTreeBytes. CDATA sections are not counted: with handOff they never
+    // enter the tree.
+    struct LoadFit {
+        enum Kind { kFits, kTextTooLong, kPartTooLarge, kTooManyNodes };
+        Kind kind = kFits;
+        const XmlNodeObj* node = nullptr; // the element whose text or part it is
+        std::size_t amount = 0; // bytes of the text or the part; the nodes
+    };
+    LoadFit CheckLoadable(const XmlLoadLimits& limits, bool handOff) const;
+
     // Parses the whole stream. A decimal character reference to 128..159 in
     // text is read as the control character 127 lower, the form in which the
     // program's files carry their control codes; the character itself, or a
@@ -200,6 +219,11 @@ private:
 };
 
 namespace rv {
+
+// What a load makes of the content of a text node that Save writes: the
+// characters of the text node it reads, and the bytes of UTF-8 it counts
+// against maxTextBytes (a reference as the character it stands for).
+void MeasureLoadedText(const KLPStr& content, std::size_t& chars, std::size_t& bytes);
 
 // The escaping of the program's texts (worksheet lines, labels, typed macro
 // text) before they enter a tree that is saved: every '&' gets "amp;" after

@@ -541,6 +541,30 @@ bool XmlDocObj::Save(std::ostream& out)
 
 namespace rv {
 
+void MeasureLoadedText(const KLPStr& content, std::size_t& chars, std::size_t& bytes)
+{
+    const wchar_t* text = content.GetData();
+    const std::size_t length = content.GetLength();
+    chars = 0;
+    bytes = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        auto c = static_cast<std::uint32_t>(text[i]);
+        if (c == L'&' && length - i > 4 && std::wcsncmp(text + i + 1, L"amp;", 4) == 0) {
+            i += 4;
+        } else if (c == L'&' && IsValidCharRef(text, length, i)) {
+            c = 0;
+            for (i += 2; text[i] != L';'; ++i)
+                c = c * 10 + static_cast<std::uint32_t>(text[i] - L'0');
+        } else if (c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r') {
+            c += 127; // as EscapeText writes it
+        } else if (c == 0xFFFE || c == 0xFFFF) {
+            c = 0xFFFD;
+        }
+        ++chars;
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+}
+
 namespace {
 
 constexpr wchar_t kAmpTail[] = L"amp;";

@@ -884,6 +884,89 @@ TEST(WorksheetXml, SavingAndLoadingKeepTheSameLimits)
     EXPECT_TRUE(none.empty());
 }
 
+// Every worksheet a save accepts loads again: a line longer than a load takes, and lines that take
+// more memory when read than a load holds at once, are refused by the save with the bound named.
+// The bounds are the loader's own (XmlLoadLimits); the test takes them small, so that both sides
+// are met just inside and just outside with small files, the same check guarding the real bounds
+// (16 MB a text, 256 MB held at once).
+TEST(WorksheetXml, EveryWorksheetASaveAcceptsLoadsAgain)
+{
+    XmlLoadLimits limits;
+    limits.maxTextBytes = 1000;
+    limits.maxTreeBytes = 200000;
+    const auto save = [&](const RVDaten& data, std::string& file, std::wstring& refused) {
+        std::ostringstream out;
+        const bool saved = WriteWorksheetXml(data, out, DiagDataPtArrObj(), FixedTime(), refused, limits);
+        file = out.str();
+        return saved;
+    };
+    const auto loads = [&](const std::string& file, std::size_t lines) {
+        test::LogCapture log;
+        RVDaten read(Separators());
+        std::istringstream in(file);
+        return LoadWorksheetXml(read, in, limits) && read.FunctionList->GetLastIndex() == static_cast<int>(lines);
+    };
+    const auto withLines = [](std::size_t lines, std::size_t length) {
+        auto data = std::make_unique<RVDaten>(Separators());
+        for (std::size_t i = 0; i < lines; ++i)
+            AddFunction(*data, L"", L"", std::wstring(length, L'x').c_str());
+        return data;
+    };
+    std::string file;
+    std::wstring refused;
+
+    // One line: its bytes as the loader counts them, a control code as two.
+    for (const std::wstring& line : { std::wstring(1000, L'x'), std::wstring(500, L'\u00e9'),
+             std::wstring(998, L'x') + L'\x01', std::wstring(996, L'&') + L"<>&#" }) {
+        RVDaten within(Separators());
+        AddFunction(within, L"", L"", line.c_str());
+        ASSERT_TRUE(save(within, file, refused)) << std::string(refused.begin(), refused.end());
+        EXPECT_TRUE(loads(file, 1));
+        RVDaten read(Separators());
+        std::istringstream in(file);
+        ASSERT_TRUE(LoadWorksheetXml(read, in, limits));
+        read.FunctionList->SetCurrent(1);
+        EXPECT_EQ(std::wstring(read.FunctionList->GetCurrent()->term.GetData()), line);
+    }
+    for (const std::wstring& line : { std::wstring(1001, L'x'), std::wstring(500, L'x') + std::wstring(251, L'\u00e9'),
+             std::wstring(997, L'x') + L"\x01\x01", std::wstring(1001, L'&') }) {
+        const auto beyond = withLines(2, 1);
+        AddFunction(*beyond, L"", L"", line.c_str());
+        EXPECT_FALSE(save(*beyond, file, refused));
+        EXPECT_TRUE(file.empty());
+        EXPECT_NE(refused.find(L"Line 3 "), std::wstring::npos) << std::string(refused.begin(), refused.end());
+        EXPECT_NE(refused.find(L"at most 1000 bytes"), std::wstring::npos);
+        std::ostringstream out;
+        ASSERT_TRUE(WriteWorksheetXml(*beyond, out, DiagDataPtArrObj(), FixedTime()));
+        EXPECT_FALSE(loads(out.str(), 3)) << "the load refuses it as well";
+    }
+
+    // The real bound: a line one byte beyond it is refused (within it, the small bounds above show
+    // the same check to hold; a 16 MB load is left to the benchmarks).
+    {
+        RVDaten data(Separators());
+        AddFunction(data, L"", L"", std::wstring(XmlLoadLimits().maxTextBytes + 1, L'x').c_str());
+        std::ostringstream saved;
+        std::wstring why;
+        EXPECT_FALSE(WriteWorksheetXml(data, saved, DiagDataPtArrObj(), FixedTime(), why));
+        EXPECT_TRUE(saved.str().empty());
+        EXPECT_NE(why.find(L"Line 1 of the worksheet takes 16.0 MB"), std::wstring::npos);
+    }
+
+    // Many lines: the most a save takes, and one more.
+    std::size_t most = 0;
+    while (save(*withLines(most + 1, 100), file, refused))
+        ++most;
+    EXPECT_GT(most, 100u);
+    EXPECT_NE(refused.find(L"The lines of the worksheet take"), std::wstring::npos)
+        << std::string(refused.begin(), refused.end());
+    ASSERT_TRUE(save(*withLines(most, 100), file, refused));
+    EXPECT_TRUE(loads(file, most));
+    std::ostringstream out;
+    ASSERT_TRUE(WriteWorksheetXml(*withLines(most + 1, 100), out, DiagDataPtArrObj(), FixedTime()));
+    EXPECT_FALSE(loads(out.str(), most + 1)) << "the load refuses it as well";
+}
+
 // The solve templates, the parameters of the last one and the submodules.
 std::vector<int> Sizes(RVDaten& data)
 {

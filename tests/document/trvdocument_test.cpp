@@ -19,6 +19,7 @@
 #include "document/trvdocument.h"
 #include "parser/parser.h"
 #include "support/support.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 namespace {
@@ -627,6 +628,16 @@ TEST_F(FailedSaveTest, AWorksheetBeyondTheLoadersLimitsIsNotSaved)
     view->equations.assign(1001, L"x");
     wxTEST_DIALOG(EXPECT_FALSE(document->OnSaveDocument(Path(file))),
         MessageAnswer("Sorry, could not save this file.", "1001 equations windows"));
+    ExpectNothingChanged();
+}
+
+// Nor a text longer than a load takes: the load would refuse the whole worksheet.
+TEST_F(FailedSaveTest, ATextLongerThanALoadTakesIsNotSaved)
+{
+    const std::wstring text(XmlLoadLimits().maxTextBytes + 1, L'x');
+    view->equations.assign(1, text.c_str());
+    wxTEST_DIALOG(EXPECT_FALSE(document->OnSaveDocument(Path(file))),
+        MessageAnswer("Sorry, could not save this file.", "The text of an equations window takes 16.0 MB"));
     ExpectNothingChanged();
 }
 
