@@ -31,7 +31,9 @@ void wxResizeableParentControl::OnSize(wxSizeEvent& event)
 {
     if (child_) {
         const wxSize size = event.GetSize();
-        child_->SetSize(kChildInset, kChildInset, size.x - 2 * kChildInset, size.y - 2 * kChildInset, wxSIZE_AUTO);
+        // A window smaller than its frame leaves the child no room, not a size below zero.
+        child_->SetSize(kChildInset, kChildInset, std::max(0, size.x - 2 * kChildInset),
+            std::max(0, size.y - 2 * kChildInset), wxSIZE_AUTO);
     }
     Refresh(true);
     event.Skip();

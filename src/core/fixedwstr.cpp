@@ -1,5 +1,6 @@
 #include "core/fixedwstr.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -79,5 +80,32 @@ bool FontRec::Read(ByteReader& in)
 namespace rv {
 
 void AssignFromMultiByte(FixedWStr& target, const char* text) { target.Set(ToKLPStr(text).GetData()); }
+
+} // namespace rv
+
+bool FontRec::KeepDrawable()
+{
+    const std::int32_t kept = std::clamp(Size, std::int32_t(1), kLargestSize);
+    const bool unchanged = kept == Size;
+    Size = kept;
+    return unchanged;
+}
+
+namespace rv {
+
+bool KeepChildRectDrawable(std::int32_t& x, std::int32_t& y, std::int32_t& width, std::int32_t& height)
+{
+    bool unchanged = true;
+    const auto keep = [&](std::int32_t& value, std::int32_t lowest, std::int32_t highest) {
+        const std::int32_t kept = std::clamp(value, lowest, highest);
+        unchanged = unchanged && kept == value;
+        value = kept;
+    };
+    keep(x, -kLargestChildExtent, kLargestChildPlace);
+    keep(y, -kLargestChildExtent, kLargestChildPlace);
+    keep(width, kSmallestChildExtent, kLargestChildExtent);
+    keep(height, kSmallestChildExtent, kLargestChildExtent);
+    return unchanged;
+}
 
 } // namespace rv

@@ -64,6 +64,12 @@ struct FontRec {
     // A read that fails leaves the record unchanged.
     bool Read(ByteReader& in);
 
+    // The largest size, in points, that a window of the program draws with: a larger one (from a
+    // damaged file) makes text taller than the toolkit can make a picture of.
+    static constexpr std::int32_t kLargestSize = 500;
+    // Brings Size within 1 to kLargestSize; true when it was there.
+    bool KeepDrawable();
+
     FixedWStr Face;
     std::int32_t Size = 12;
     std::int32_t Style = 0;
@@ -76,5 +82,14 @@ namespace rv {
 // Colours are 0x00BBGGRR, in font records and everywhere else; black is the one colour the
 // editor and the diagrams both name.
 inline constexpr std::int32_t kColourBlack = 0x000000;
+
+// The place and size of a window inside a worksheet, in 1/96 inch, as files store them. A size is
+// kept below what the toolkit can make a window of at the largest zoom and above what leaves room
+// for a window's frame, a place within what a worksheet of the largest size can scroll to. True
+// when all were within.
+inline constexpr std::int32_t kSmallestChildExtent = 20;
+inline constexpr std::int32_t kLargestChildExtent = 3200;
+inline constexpr std::int32_t kLargestChildPlace = 10000000;
+bool KeepChildRectDrawable(std::int32_t& x, std::int32_t& y, std::int32_t& width, std::int32_t& height);
 
 } // namespace rv

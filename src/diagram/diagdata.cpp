@@ -210,7 +210,23 @@ bool DiagDataObj::ResetPlots()
         Range.ParsePos = 0;
         unchanged = false;
     }
+    unchanged = KeepDrawable() && unchanged;
     return rv::RepairGraphs(*this) && unchanged;
+}
+
+bool DiagDataObj::KeepDrawable()
+{
+    bool unchanged = rv::KeepChildRectDrawable(WinXPos, WinYPos, WinWidth, WinHeight);
+    for (FontRec* font : { &Legend.FontLegend, &FontAxis, &FontTitle, &FontAxisLabels })
+        unchanged = font->KeepDrawable() && unchanged;
+    const int current = Labels.GetIndex(); // the list's cursor stays where it is
+    if (Labels.MoveFirst()) {
+        do
+            unchanged = Labels.GetCurrent()->Font.KeepDrawable() && unchanged;
+        while (Labels.MoveNext());
+        Labels.SetCurrent(current);
+    }
+    return unchanged;
 }
 
 void DiagDataObj::Assign(DiagDataObj& source, bool geometry, bool labelsAndGraphs)

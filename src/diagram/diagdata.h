@@ -128,9 +128,14 @@ public:
     void SetDefaults();
     // The one check of a record that came from outside (worksheet, clipboard, macro replay): every
     // axis slot of both diagrams gets a drawable range (a diagram whose slot 0 fails is reset whole),
+    // the window and the fonts a drawable size (KeepDrawable),
     // digit counts, point counts, the current graph, the graphs' axis slots and the
     // list position of the parameter range are brought into their bounds. True when nothing changed.
     bool ResetPlots();
+    // The part of that check that the window needs before it is made: its place and size, and
+    // the sizes of its fonts and its labels' fonts, within what the toolkit can draw. True when
+    // nothing changed.
+    bool KeepDrawable();
     // Copies the settings of source; geometry: window place and size; labelsAndGraphs: the labels,
     // and the graphs, whose points move out of source. AkGraph is not copied.
     void Assign(DiagDataObj& source, bool geometry, bool labelsAndGraphs);

@@ -47,7 +47,7 @@ inline constexpr int kDefaultCommentColour = 0x7F00; // RGB 0, 127, 0
 
 // The largest base font of an editor, in points: a larger one (from a damaged file) makes lines
 // and a caret taller than the toolkit can make a picture of, even at the largest zoom.
-inline constexpr int kLargestFontSize = 500;
+inline constexpr int kLargestFontSize = FontRec::kLargestSize;
 
 // The font sizes StepFontSize moves between.
 inline constexpr int kLargestStepSize = 36;

@@ -14,6 +14,7 @@
 
 #include "app/myapp.h"
 #include "controls/tabctrl.h"
+#include "core/saturate.h"
 #include "diagram/graphcontrol.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
@@ -58,7 +59,8 @@ constexpr int kDiagFlagFrame = 0x2;
 constexpr int kDiagFlagEndValues = 0x4;
 constexpr int kDiagFlagVerticalXNumbers = 0x8;
 
-int ToPixels(std::int64_t stored, int ppi) { return static_cast<int>(stored * ppi / kStoredDpi); }
+// Saturating: a place from a file far out of range (a scroll position of 2^31) still gives one.
+int ToPixels(std::int64_t stored, int ppi) { return SaturateToInt(static_cast<double>(stored) * ppi / kStoredDpi); }
 std::int32_t ToStored(std::int64_t pixels, int ppi)
 {
     return ppi > 0 ? static_cast<std::int32_t>(pixels * kStoredDpi / ppi) : static_cast<std::int32_t>(pixels);
@@ -214,6 +216,7 @@ bool TRVView::BuildWindows(bool createDiagram)
         if (!picture.HasData()) {
             continue;
         }
+        rv::KeepChildRectDrawable(picture.WinXPos, picture.WinYPos, picture.WinWidth, picture.WinHeight);
         const wxPoint position(
             rv::ToPixels(picture.WinXPos, ppi.x), rv::ToPixels(std::int64_t(picture.WinYPos) + doc.ScrollPosY, ppi.y));
         const wxSize size(rv::ToPixels(picture.WinWidth, ppi.x), rv::ToPixels(picture.WinHeight, ppi.y));
@@ -245,7 +248,8 @@ bool TRVView::BuildWindows(bool createDiagram)
 
     EquationsArrObj& equations = *doc.EquationsWindows;
     for (bool more = equations.MoveFirst(); more; more = equations.MoveNext()) {
-        const EquationsObj& stored = *equations.GetCurrent();
+        EquationsObj& stored = *equations.GetCurrent();
+        rv::KeepChildRectDrawable(stored.WinXPos, stored.WinYPos, stored.WinWidth, stored.WinHeight);
         const wxPoint position(
             rv::ToPixels(stored.WinXPos, ppi.x), rv::ToPixels(std::int64_t(stored.WinYPos) + doc.ScrollPosY, ppi.y));
         const wxSize size(rv::ToPixels(stored.WinWidth, ppi.x), rv::ToPixels(stored.WinHeight, ppi.y));
@@ -315,6 +319,9 @@ TRVGraphControl* TRVView::CreateDiagramWindow(DiagDataArrObj& list, bool addScro
     if (editor_ == nullptr || document_ == nullptr || data == nullptr) {
         return nullptr;
     }
+    // A place, a size or a font from a file that the toolkit cannot draw is brought into range
+    // before the window is made of them.
+    data->KeepDrawable();
     const wxSize ppi = GetEditorPPI();
     const std::int64_t y = std::int64_t(data->WinYPos) + (addScroll ? document_->ScrollPosY : 0);
     const wxPoint position(rv::ToPixels(data->WinXPos, ppi.x), rv::ToPixels(y, ppi.y));
@@ -594,8 +601,8 @@ void TRVView::ApplyFont(TRVEdit* editor, const FontRec& font)
     if (editor == nullptr) {
         return;
     }
-    const wxFont windowFont(font.Size > 0 ? font.Size : FontRec().Size, wxFONTFAMILY_ROMAN,
-        (font.Style & FontRec::kItalic) != 0 ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL,
+    const wxFont windowFont(font.Size > 0 ? std::min(font.Size, FontRec::kLargestSize) : FontRec().Size,
+        wxFONTFAMILY_ROMAN, (font.Style & FontRec::kItalic) != 0 ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL,
         (font.Style & FontRec::kBold) != 0 ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL,
         (font.Style & FontRec::kUnderline) != 0, wxString(font.Face.GetText()), wxFONTENCODING_DEFAULT);
     editor->SetFont(windowFont);

@@ -199,5 +199,87 @@ TEST(WorksheetFileWalkTest, AHugeFunctionFontFromAFileStaysDrawable)
     }
 }
 
+// Every size, position and font that a worksheet file gives a window, at its extremes (a damaged
+// file, or one made to harm), in either file format: the worksheet opens with windows and fonts
+// the toolkit can make, nothing else of it is lost, and typing goes on. A diagram window 10^9
+// high or a diagram font of 2,147,483,647 points ended the program on the toolkit's assertion.
+TEST(WorksheetFileWalkTest, SizesPositionsAndFontsFromAFileAtTheirExtremesStayDrawable)
+{
+    const std::string xmlHead
+        = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
+          "<Functions count=\"1\"><Function1>[a] = 1</Function1></Functions>\n";
+    const std::string xmlTail = "</Ravelo_Vektis_Document>\n";
+    const auto font = [](const std::string& name, const char* size) {
+        return "<" + name + "><Font>Arial</Font><Size>" + size + "</Size><Style>0</Style><Color>0</Color></" + name
+            + ">";
+    };
+    const std::string old = "Ravelo Vektis V 6.07\r\nFunktions_Anz  :1\r\n[a] = 1\r\n[Diagramm #]  :0\r\n";
+    struct Case {
+        std::string name;
+        std::string content;
+    };
+    // Every field of a file at once, at one extreme each; the sizes also below zero.
+    std::vector<Case> cases;
+    const std::pair<const char*, const char*> extremes[]
+        = { { "1000000000", "2147483647" }, { "2147483647", "0" }, { "-2147483648", "-2147483648" } };
+    for (const auto& [place, size] : extremes) {
+        std::string geometry;
+        std::string oldLines;
+        for (const char* field : { "WinHeight", "WinWidth", "WinXPos", "WinYPos" }) {
+            geometry += std::string("<") + field + ">" + place + "</" + field + ">";
+            oldLines += std::string(field) + "  :" + place + "\r\n";
+        }
+        std::string fonts = "<Label1><Label>L</Label><Flags>1</Flags>" + font("Font", size) + "<XOffs>" + place
+            + "</XOffs><YOffs>" + place + "</YOffs><XPos>1e308</XPos><YPos>-1e308</YPos></Label1><LegX>" + place
+            + "</LegX><LegY>" + place + "</LegY>";
+        for (const char* field : { "FontLegend", "FontAxis", "FontTitle", "FontAxisLabels" })
+            fonts += font(field, size);
+        for (const char* field : { "Legend_Fontsize", "Axis_Fontsize", "Title_Fontsize", "AxisLabel_Fontsize" })
+            oldLines += std::string(field) + "  :" + size + "\r\n";
+        const std::string inner = "<Diagram1>" + geometry + fonts + "</Diagram1>"
+            + "<Equations1><Equations>x = 1</Equations>" + geometry + font("Font", size) + "</Equations1>"
+            + "<Picture1><Type>Dib</Type><DataBase64><![CDATA["
+              "KAAAAAEAAAABAAAAAQAYAAAAAAAEAAAAAAAAAAAAAAAAAAAAAAAAAP8AAAA=]]></DataBase64>"
+            + geometry + "</Picture1>";
+        cases.push_back({ std::string("places ") + place + ", sizes " + size, xmlHead + inner + xmlTail });
+        cases.push_back({ std::string("older format, places ") + place + ", sizes " + size, old + oldLines });
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MadeWorksheets made;
+        TemporaryDirectory folder;
+        const std::filesystem::path file = folder / "extreme.kvx";
+        std::ofstream(file, std::ios::binary) << c.content;
+        TRVView* view = OpenWorksheet(wxString::FromUTF8(file.c_str()));
+        ASSERT_NE(view, nullptr);
+        TRVEdit* editor = view->GetEditor();
+        int children = 0;
+        for (wxWindow* child : editor->GetChildren()) {
+            if (child->IsTopLevel())
+                continue;
+            ++children;
+            const wxRect rect = child->GetRect();
+            EXPECT_TRUE(rect.width >= 0 && rect.width <= 32767) << rect.width;
+            EXPECT_TRUE(rect.height >= 0 && rect.height <= 32767) << rect.height;
+            child->Refresh();
+            child->Update();
+            if (auto* graph = dynamic_cast<TRVGraphControl*>(child)) {
+                for (const FontRec* f : { &graph->Data.Legend.FontLegend, &graph->Data.FontAxis, &graph->Data.FontTitle,
+                         &graph->Data.FontAxisLabels })
+                    EXPECT_TRUE(f->Size >= 1 && f->Size <= 1000) << f->Size;
+                EXPECT_LE(graph->Data.WinHeight, 32767);
+            }
+        }
+        EXPECT_GE(children, 1) << "the window of the file is there";
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        EXPECT_EQ(EditorLines(editor).front(), L"[a] = 1");
+        user::Press(WXK_HOME, wxMOD_CONTROL);
+        user::Press(WXK_END);
+        user::Type("0");
+        EXPECT_TRUE(SettleUntil([&] { return EditorLines(editor).front() == L"[a] = 10"; }));
+        made.CloseMade();
+    }
+}
+
 } // namespace
 } // namespace rv::test

@@ -221,5 +221,33 @@ TEST(DiagramImageTest, TextsEndAtTheirFieldsAndCountsAndGeometryComeIntoBounds)
     EXPECT_EQ(target.WinWidth, kMinImageSide);
 }
 
+// A pasted diagram's fonts and labels' fonts come within what the window can draw.
+TEST(DiagramImageTest, FontsComeIntoTheirBounds)
+{
+    for (const std::int32_t size : { INT32_MAX, INT32_MIN, 0 }) {
+        SCOPED_TRACE(size);
+        DiagDataObj source = Changed();
+        for (FontRec* font : { &source.Legend.FontLegend, &source.FontAxis, &source.FontTitle, &source.FontAxisLabels })
+            font->Size = size;
+        const std::vector<std::uint8_t> image = MakeDiagramImage(source);
+        DiagDataObj target;
+        ASSERT_TRUE(ReadDiagramImage(image.data(), image.size(), target));
+        for (const FontRec* font :
+            { &target.Legend.FontLegend, &target.FontAxis, &target.FontTitle, &target.FontAxisLabels })
+            EXPECT_EQ(font->Size, size > 0 ? FontRec::kLargestSize : 1);
+    }
+    DiagDataObj labelled;
+    labelled.Labels.Append();
+    labelled.Labels.GetCurrent()->Font.Size = INT32_MAX;
+    labelled.Labels.Append();
+    labelled.Labels.GetCurrent()->Font.Size = 9;
+    labelled.Labels.SetCurrent(1);
+    EXPECT_FALSE(labelled.ResetPlots());
+    EXPECT_EQ(labelled.Labels.GetIndex(), 1) << "the list's cursor stays";
+    labelled.Labels.SetCurrent(0);
+    EXPECT_EQ(labelled.Labels.GetCurrent()->Font.Size, FontRec::kLargestSize);
+    EXPECT_TRUE(labelled.KeepDrawable());
+}
+
 } // namespace
 } // namespace rv
