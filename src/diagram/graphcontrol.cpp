@@ -674,6 +674,11 @@ void TRVGraphControl::DiagramUndoRedo(bool redo)
     if (!undo_.UndoRedo(redo, *this))
         return;
     // The exchanged parts may hold another function list and another post-processor mode.
+    // Attaching the list empties the parser's cache of numbers, which the term, rewritten by
+    // earlier evaluations, still points into: the term is read again from its typed form, or
+    // every point would fail and become 0.
+    if (CpxObj* function = Functions.GetCurrent())
+        function->term = Data.PostProcTerm.GetText();
     parser_.SetFunctionList(&Functions);
     Data.SetMode(Data.PostProc);
     selectedLabel_ = 0;

@@ -281,5 +281,48 @@ TEST_F(DiagramPropertiesUserTest, ADoubleClickOnTheTitleOpensTheStylesPage)
     EXPECT_EQ(page, "Styles");
 }
 
+// The post-processor switched on in the properties, then the range increased and the increase
+// taken back with the undo key and brought again with the redo key: the graph goes on passing
+// through the term each time, as it did before.
+TEST_F(DiagramPropertiesUserTest, UndoAndRedoKeepThePostProcessorOfTheGraphs)
+{
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("h = X");
+    ASSERT_TRUE(SettleUntil([&] { return wxString(editor->GetPlainText()) == "h = X"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"h") != nullptr; }));
+    Choose("ICM_DIAGRAMOPTIONS", [](TRVHilfeDlg& d) {
+        d.FindCheckBox("ID_POSTPROC")->SetValue(true);
+        d.FindTextCtrl("ID_POSTTERM")->SetValue("2*y");
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(diagram->Data.PostProc, 1);
+    // The points the diagram draws and the copies write.
+    const auto doubled = [this] {
+        const GraphDataObj& shown = diagram->Data.Graphs.GetCurrentGraph();
+        if (shown.GetCount() < 2)
+            return false;
+        for (int i = 0; i < shown.GetCount(); ++i)
+            if (shown.GetY(i).re != 2 * shown.GetX(i) || shown.GetX(i) == 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(SettleUntil(doubled)) << "the post-processor doubles the graph";
+
+    const AxisRec& x = diagram->Data.Settings[0].XAxes.Slot(0);
+    const double width = x.Max - x.Min;
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_INCREASE")));
+    ASSERT_TRUE(SettleUntil([&] { return x.Max - x.Min < width; })) << "the range is increased";
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    user::Press('Z', wxMOD_CONTROL); // Undo
+    ASSERT_TRUE(SettleUntil([&] { return x.Max - x.Min == width; })) << "the increase is taken back";
+    EXPECT_TRUE(doubled()) << "after undo";
+    user::Press('Y', wxMOD_CONTROL); // Redo
+    ASSERT_TRUE(SettleUntil([&] { return x.Max - x.Min < width; })) << "the increase comes back";
+    EXPECT_TRUE(doubled()) << "after redo";
+}
+
 } // namespace
 } // namespace rv::test

@@ -1,8 +1,8 @@
 // The diagram window's commands, posted as the menus and the view post them: the macro command
 // table, zoom, automatic ranges, deleting graphs, the value range's failure, unique graph names,
 // the graph clipboard data, the label geometry and commands with their dialog, and the selected
-// label across lists that undo and replacement swap out. Nothing here needs the keyboard focus;
-// the update rules and the mouse and keys are in graphinput_test.cpp.
+// label across lists that undo and replacement swap out, the post-processor across undo. Nothing here needs the
+// keyboard focus; the update rules and the mouse and keys are in graphinput_test.cpp.
 #include <algorithm>
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
@@ -394,6 +394,54 @@ TEST_F(GraphCommandsTest, TheSelectedLabelSurvivesNoReplacedList)
     w->DiagramUndoRedo(false);
     EXPECT_EQ(w->GetSelectedLabel(), nullptr);
     EXPECT_EQ(w->Data.Labels.GetLastIndex(), 0);
+}
+
+// Undo and redo bring the post-processor back with the diagram: every graph still passes through
+// its term, whichever part of the window the snapshot held, also after several steps.
+TEST_F(GraphCommandsTest, UndoAndRedoKeepThePostProcessor)
+{
+    stored.PostProc = 1;
+    stored.PostProcTerm.Set(L"2*y");
+    const struct {
+        const char* command;
+        std::int32_t flags; // 0: the command pushes its own snapshot
+    } cases[] = {
+        { "CMD_INCREASE", 0 },
+        { "CMD_DECREASE", 0 },
+        { nullptr, DiagUndoItem::kUndoOptions },
+        { nullptr, DiagUndoItem::kUndoDiagram },
+        { nullptr, DiagUndoItem::kUndoFunctions | DiagUndoItem::kUndoOptions },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.command != nullptr ? c.command : "snapshot") << " " << c.flags);
+        // The window takes the points of the stored graph.
+        stored.Graphs.DeleteAllGraphs();
+        stored.Graphs.AppendGraph(MakeGraph(
+                                      L"g", 10, 1, 10, [](double x) { return x; }, kRed),
+            1);
+        TRVGraphControl* w = Make();
+        // The working graph is what the diagram draws and what Copy graph and Save graphs write.
+        const auto expectDoubled = [w](const char* when) {
+            SCOPED_TRACE(when);
+            const GraphDataObj& shown = w->Data.Graphs.GetCurrentGraph();
+            ASSERT_EQ(shown.GetCount(), 10);
+            for (int i = 0; i < 10; ++i)
+                EXPECT_DOUBLE_EQ(shown.GetY(i).re, 2 * (i + 1)) << i;
+        };
+        Draw(w); // as the window is shown
+        expectDoubled("before");
+        for (int round = 0; round < 2; ++round) {
+            if (c.command != nullptr)
+                Command(w, c.command);
+            else
+                w->PushDiagramUndo(c.flags);
+            w->DiagramUndoRedo(false);
+            expectDoubled("after undo");
+            w->DiagramUndoRedo(true);
+            expectDoubled("after redo");
+        }
+        w->Destroy();
+    }
 }
 
 } // namespace
