@@ -204,7 +204,7 @@ bool ReadField(const ZahlFormatObj& format, const wchar_t* line, unsigned& pos, 
 {
     int error = 0;
     const unsigned start = pos;
-    value = format.ParseDecimal(line, pos, error);
+    value = format.ParseDecimal(line, pos, error, ZahlFormatObj::DigitRun::kWhole);
     if (error == 0 && pos > start && line[pos - 1] == L' ')
         --pos;
     if (error != 0)
@@ -377,21 +377,19 @@ void SortByX(std::vector<double>& xs, std::vector<Column>& columns)
     }
 }
 
-void AppendPadded(KLPStr& text, const wchar_t* piece)
+void AppendPadded(KLPStr& text, const KLPStr& piece, unsigned width)
 {
-    KLPStr cell(piece);
-    GraphManagerObj::PadRight(cell, kColumnWidth);
-    text.Append(cell.GetData());
+    text.Append(piece.GetData());
+    for (unsigned n = piece.GetLength(); n < width; ++n)
+        text.Append(L" ");
 }
 
-// The table's own type where that text reads back as the value, else the digits the value needs:
-// an unchanged data-points text confirmed with OK, a copied graph pasted back and a graph file
-// read again keep every point exactly.
-KLPStr FormatLineNumber(const ZahlFormatObj& format, double value, int type)
+// The table's own type, with as many digits as the value needs to read back: an unchanged
+// data-points text confirmed with OK, a copied graph pasted back and a graph file read again keep
+// every point exactly.
+void FormatTableNumber(const ZahlFormatObj& format, KLPStr& number, double value, int type)
 {
-    KLPStr number;
-    format.FormatReadBack(number, value, type);
-    return number;
+    format.FormatReadBack(number, value, type, ZahlFormatObj::DigitRun::kWhole);
 }
 
 } // namespace
@@ -408,18 +406,37 @@ bool GraphManagerObj::WriteValueTable(
     if (fileName == nullptr || fileName[0] == 0) {
         if (text == nullptr)
             return false;
-        for (int i = 0; i < 3; ++i) {
-            rv::AppendPadded(*text, rv::kColumnTitles[i]);
-            text->Append(i < 2 ? separator.GetData() : L"\r\n");
-        }
+        KLPStr number; // keeps its room from one number to the next
+        // Every column is as wide as the widest number of the table, so that each number stands
+        // under its title however many digits it needs.
+        unsigned width = rv::kColumnWidth;
+        const auto measure = [&](double value) {
+            rv::FormatTableNumber(*this, number, value, type);
+            width = std::max(width, number.GetLength());
+        };
         for (int i = 0; i < g.GetCount(); ++i) {
             const Cpx y = g.GetY(i);
-            rv::AppendPadded(*text, rv::FormatLineNumber(*this, g.GetX(i), type).GetData());
+            measure(g.GetX(i));
+            measure(y.re);
+            if (y.im != 0.0)
+                measure(y.im);
+        }
+        for (int i = 0; i < 3; ++i) {
+            rv::AppendPadded(*text, KLPStr(rv::kColumnTitles[i]), width);
+            text->Append(i < 2 ? separator.GetData() : L"\r\n");
+        }
+        const auto append = [&](double value) {
+            rv::FormatTableNumber(*this, number, value, type);
+            rv::AppendPadded(*text, number, width);
+        };
+        for (int i = 0; i < g.GetCount(); ++i) {
+            const Cpx y = g.GetY(i);
+            append(g.GetX(i));
             text->Append(separator.GetData());
-            rv::AppendPadded(*text, rv::FormatLineNumber(*this, y.re, type).GetData());
+            append(y.re);
             if (y.im != 0.0) {
                 text->Append(separator.GetData());
-                rv::AppendPadded(*text, rv::FormatLineNumber(*this, y.im, type).GetData());
+                append(y.im);
             }
             text->Append(L"\r\n");
         }
@@ -463,7 +480,7 @@ bool GraphManagerObj::WriteValueTable(
     const std::string separatorBytes = cp1252::Encode(separator.GetData());
     KLPStr number; // keeps its room from one number to the next
     const auto appendNumber = [&](double value) {
-        FormatReadBack(number, value, type);
+        rv::FormatTableNumber(*this, number, value, type);
         const wchar_t* text = number.GetData();
         for (unsigned k = 0; k < number.GetLength(); ++k)
             out += cp1252::FromWide(text[k]);

@@ -1,7 +1,10 @@
 #include "parser/zahlformat.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "core/charclass.h"
 #include "core/textfunc.h"
@@ -57,6 +60,55 @@ double PrefixFactor(wchar_t c)
         return 0.017453292519943295; // pi / 180
     default:
         return 0.0;
+    }
+}
+
+// An exponent this far out puts any number of digits a line can hold beyond the doubles, so the
+// digits read beyond it need not count.
+constexpr long kExponentBound = 1000000;
+
+// The double nearest to the digits whole.fraction times 10^exponent; false beyond the doubles.
+bool NearestDouble(const wchar_t* whole, unsigned wholeDigits, const wchar_t* fraction, unsigned fractionDigits,
+    long exponent, double& value)
+{
+    // Digits of value tables fit the room on the stack; a longer run is still read whole.
+    char room[96];
+    std::string longer;
+    const std::size_t size = wholeDigits + fractionDigits + 16;
+    char* text = room;
+    if (size > sizeof room) {
+        longer.resize(size);
+        text = longer.data();
+    }
+    char* p = text;
+    if (wholeDigits == 0)
+        *p++ = '0';
+    for (unsigned i = 0; i < wholeDigits; ++i)
+        *p++ = static_cast<char>(whole[i]);
+    if (fractionDigits > 0) {
+        *p++ = '.';
+        for (unsigned i = 0; i < fractionDigits; ++i)
+            *p++ = static_cast<char>(fraction[i]);
+    }
+    if (exponent != 0) {
+        *p++ = 'e';
+        p = std::to_chars(p, text + size, exponent).ptr;
+    }
+    const std::from_chars_result result = std::from_chars(text, p, value);
+    return result.ec == std::errc() && result.ptr == p;
+}
+
+// The unit word after a number: "A/m" whole, otherwise letters and blanks.
+void SkipUnitWord(const wchar_t* text, unsigned& pos)
+{
+    if (text[pos] == 0)
+        return;
+    // Only an A folds to an A: most numbers are followed by a separator, not a unit.
+    if ((text[pos] == L'A' || text[pos] == L'a') && CompareNoCaseN(text + pos, L"A/m", 3) == 0) {
+        pos += 3;
+    } else {
+        while (rv::IsAsciiLetter(text[pos]) || text[pos] == L' ')
+            ++pos;
     }
 }
 
@@ -154,8 +206,18 @@ double ZahlFormatObj::PowerOfTen(int k) { return TenToThe(k); }
 
 double ZahlFormatObj::UnitPrefixFactor(wchar_t c) { return PrefixFactor(c); }
 
-double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& error) const
+double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& error, DigitRun run) const
 {
+    if (run == DigitRun::kWhole) {
+        // Texts of at most nine digits in a run read as they always have, to the same bits: the
+        // files of earlier versions hold only such texts. The others are read whole.
+        const unsigned start = pos;
+        const double value = ParseDecimal(text, pos, error);
+        if (error == 0)
+            return value;
+        pos = start;
+        return ParseWholeDecimal(text, pos, error);
+    }
     error = 0;
     if (text == nullptr) {
         error = kErrValueInvalid;
@@ -230,16 +292,96 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
         }
     }
 
-    // The unit word after the number: "A/m" whole, otherwise letters and blanks.
-    if (text[pos] == 0)
-        return value;
-    // Only an A folds to an A: most numbers are followed by a separator, not a unit.
-    if ((text[pos] == L'A' || text[pos] == L'a') && CompareNoCaseN(text + pos, L"A/m", 3) == 0) {
-        pos += 3;
-    } else {
-        while (rv::IsAsciiLetter(text[pos]) || text[pos] == L' ')
-            ++pos;
+    SkipUnitWord(text, pos);
+    return value;
+}
+
+// The steps of ParseDecimal with every digit of a run kept and no bound of the exponent but the
+// doubles', so that the value is rounded once, from the number written: a unit prefix that is a
+// power of ten moves the exponent instead of multiplying.
+double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int& error) const
+{
+    error = 0;
+    if (text == nullptr) {
+        error = kErrValueInvalid;
+        return 0.0;
     }
+    while (text[pos] == L' ' || text[pos] == L'+')
+        ++pos;
+    bool negative = false;
+    if (text[pos] == L'-') {
+        negative = true;
+        ++pos;
+    }
+
+    const unsigned wholeStart = pos;
+    while (rv::IsDigit(text[pos]))
+        ++pos;
+    const unsigned wholeDigits = pos - wholeStart;
+    if (wholeDigits == 0 && !AtDecimalSeparator(text + pos)) {
+        error = kErrValueInvalid;
+        return 0.0;
+    }
+    unsigned fractionStart = pos;
+    unsigned fractionDigits = 0;
+    if (text[pos] != 0 && AtDecimalSeparator(text + pos)) {
+        ++pos; // the separator counts as one character
+        fractionStart = pos;
+        while (rv::IsDigit(text[pos]))
+            ++pos;
+        fractionDigits = pos - fractionStart;
+    }
+
+    if (blankBeforeSuffix_ && text[pos] == L' ')
+        ++pos;
+
+    long exponent = 0;
+    double factor = 1.0;
+    if (text[pos] != 0) {
+        if (text[pos] == L'e' || text[pos] == L'E') {
+            ++pos;
+            if (text[pos] == L' ' || text[pos] == L'+')
+                ++pos;
+            bool negativeExponent = false;
+            if (text[pos] == L'-') {
+                negativeExponent = true;
+                ++pos;
+            }
+            const unsigned expStart = pos;
+            while (rv::IsDigit(text[pos])) {
+                exponent = std::min(10 * exponent + (text[pos] - L'0'), kExponentBound);
+                ++pos;
+            }
+            if (pos == expStart) {
+                error = kErrValueInvalid;
+                return 0.0;
+            }
+            if (negativeExponent)
+                exponent = -exponent;
+        } else if (const double f = UnitPrefixFactor(text[pos]); f != 0.0) {
+            // Every prefix but the degree is a power of ten.
+            if (text[pos] == kDegreeSign)
+                factor = f;
+            else
+                exponent = std::lround(std::log10(f));
+            ++pos;
+        } else if (text[pos] == L' ') {
+            ++pos;
+        }
+    }
+
+    double value = 0.0;
+    if (!NearestDouble(text + wholeStart, wholeDigits, text + fractionStart, fractionDigits, exponent, value)) {
+        // As the nine-digit reader does: the value read so far, its exponent not applied.
+        error = kErrOverflow;
+        if (!NearestDouble(text + wholeStart, wholeDigits, text + fractionStart, fractionDigits, 0, value))
+            value = 0.0;
+        return negative ? -value : value;
+    }
+    value *= factor;
+    if (negative)
+        value = -value;
+    SkipUnitWord(text, pos);
     return value;
 }
 

@@ -46,6 +46,13 @@ public:
         kFormatDigits = 7, // the given digit count, prefix letter
     };
 
+    // How many digits of a run the reader takes. Formulas and dialog fields take at most nine
+    // (a tenth is an error there). Value tables, whose numbers carry as many digits as it takes to
+    // read back exactly, take every digit: a text that the nine-digit reader takes reads as it
+    // does there (older value tables hold only such texts), any other as the double nearest to
+    // the number written, unit prefix included, within the whole range of the doubles.
+    enum class DigitRun { kNine, kWhole };
+
     // The program's default record: list ",", decimal ".", mode 2.
     static const ZahlFormatRec& GetDefaultFormat();
 
@@ -97,8 +104,9 @@ public:
     // "2/3" is the number 2 with the position on the stroke. False on error.
     bool ParseFraction(const wchar_t* text, unsigned& pos, int& error, FractionRec& result) const;
     // One number with its exponent or unit prefix; a following unit word is
-    // skipped.
-    double ParseDecimal(const wchar_t* text, unsigned& pos, int& error) const;
+    // skipped. With whole runs there is no tenth-digit error, and 101 only
+    // where the number lies beyond the doubles.
+    double ParseDecimal(const wchar_t* text, unsigned& pos, int& error, DigitRun run = DigitRun::kNine) const;
     // A run of at most nine digits; a tenth digit sets 102 and stays unread.
     unsigned ReadDigits(const wchar_t* text, unsigned& pos, int& error) const;
     // The number at the start of text; 0.0 for an exponent out of range, other
@@ -143,7 +151,15 @@ public:
     // the text that comes closest. False, with the text of `type`, when no one
     // number of the reader can hold value: not finite, or beyond its exponent
     // range (below about 1e-300, from about 1e299 on).
-    bool FormatReadBack(KLPStr& out, double value, int type = kFormatTrimmed) const;
+    //
+    // For the reader of whole runs (value tables): the shortest digits that
+    // read back as value, laid out as `type` lays out its text (type 0: the
+    // scaled value with at least six digits and its prefix letter; type 1:
+    // the scaled value and "E" with its exponent), which is type's own text
+    // wherever that reads back. Where those digits fit the nine-digit runs
+    // and that reader's arithmetic misses value, zeros after them make the
+    // reader take them whole. False only for a value that is not finite.
+    bool FormatReadBack(KLPStr& out, double value, int type = kFormatTrimmed, DigitRun run = DigitRun::kNine) const;
     // The same for a number inside a formula: a value beyond the reader's
     // exponent range is written as a bracketed product of two numbers that it
     // takes, "(2E-150*1E-151)", which the formula evaluates to value. False
@@ -164,6 +180,9 @@ public:
     void FromUserFormat(KLPStr& text) const;
 
 private:
+    double ParseWholeDecimal(const wchar_t* text, unsigned& pos, int& error) const;
+    bool FormatWholeDigits(KLPStr& out, double value, int type) const;
+
     // The powers of ten a double holds exactly, as PowerOfTen gives them (a test compares them).
     static constexpr unsigned kExactPowers = 23;
     static constexpr double kPowers[kExactPowers] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "core/charclass.h"
@@ -822,10 +823,164 @@ bool PiecesReadAsWritten(const KLPStr& separator)
     return separator.GetLength() == 1 && (separator.GetData()[0] == L'.' || separator.GetData()[0] == L',');
 }
 
+// The shortest digits that a correctly rounding reader reads back as |value| (finite, not 0).
+Digits ShortestDigits(double value)
+{
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    Digits d;
+    const char* p = buffer;
+    for (; p != result.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && d.size < Digits::kCapacity)
+            d.digits[d.size++] = *p;
+    if (p != result.ptr && *p == 'e') {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        for (; p != result.ptr; ++p)
+            d.exponent = 10 * d.exponent + (*p - '0');
+        if (negative)
+            d.exponent = -d.exponent;
+    }
+    while (d.size > 1 && d.digits[d.size - 1] == '0')
+        --d.size;
+    return d;
+}
+
+// The shortest digits of value (finite, not 0) in the layout of format type `type`: outside
+// 1e-12 .. 1e15 one digit, the rest after the point and "E" with a signed exponent of at least two
+// digits (three places at least, as "%5.3E" writes, except types 5 and 6); inside it the scaled
+// value of the engineering exponent, padded with zeros to the digits that types 0 and 2 always
+// show, then the prefix letter (types 0, 2, 5, 7: a blank for exponent 0, and a blank in front of
+// a value that is not negative; types 3 and 4: the letter only for an exponent that is not 0) or
+// "E" and the exponent (types 1 and 6, not for 0). With longRun, zeros after the digits give
+// the part after the point more digits than the nine-digit reader takes.
+void WholeDigitsText(std::wstring& s, double value, int type, const KLPStr& point, bool longRun)
+{
+    const int leastPlaces = longRun ? kReaderRun + 1 : 0;
+    const Digits d = ShortestDigits(value);
+    const bool negative = value < 0.0;
+    const double a = std::fabs(value);
+    const bool wide = type == ZahlFormatObj::kFormatFixed15 || type == ZahlFormatObj::kFormatExp15;
+    s.clear();
+    if (a >= 1e15 || a < 1e-12) {
+        if (negative)
+            s += L'-';
+        s += static_cast<wchar_t>(d.digits[0]);
+        const int places = std::max({ d.size - 1, wide ? 0 : 3, leastPlaces });
+        if (places > 0) {
+            s += point.GetData();
+            for (int i = 1; i <= places; ++i)
+                s += i < d.size ? static_cast<wchar_t>(d.digits[i]) : L'0';
+        }
+        s += L'E';
+        s += d.exponent < 0 ? L'-' : L'+';
+        const int magnitude = std::abs(d.exponent);
+        if (magnitude < 10)
+            s += L'0';
+        s += std::to_wstring(magnitude);
+        return;
+    }
+    const bool fixed = type == ZahlFormatObj::kFormatFixed6 || type == ZahlFormatObj::kFormatFixed3 || wide
+        || type == ZahlFormatObj::kFormatDigits;
+    const bool exponential = type == ZahlFormatObj::kFormatExp4 || type == ZahlFormatObj::kFormatExp15;
+    const int e = EngineeringExponent(a);
+    // The place of the first digit in the scaled value: 0 for units, -1 for tenths (0.995 keeps
+    // exponent 0).
+    const int first = d.exponent - e;
+    if (fixed && !negative)
+        s += L' ';
+    if (negative)
+        s += L'-';
+    int written = 0;
+    if (first < 0) {
+        s += L'0';
+        ++written;
+    }
+    for (int i = 0; i <= first; ++i, ++written)
+        s += i < d.size ? static_cast<wchar_t>(d.digits[i]) : L'0';
+    const int shown = type == ZahlFormatObj::kFormatFixed6 ? 6 : type == ZahlFormatObj::kFormatFixed3 ? 3 : 0;
+    const int after = std::max(first + 1, 0); // digits of d already written
+    if (after < d.size || written < shown || longRun) {
+        s += point.GetData();
+        int places = 0;
+        for (int i = first + 1; i < 0; ++i, ++written, ++places)
+            s += L'0';
+        for (int i = after; i < d.size; ++i, ++written, ++places)
+            s += static_cast<wchar_t>(d.digits[i]);
+        for (; written < shown || places < leastPlaces; ++written, ++places)
+            s += L'0';
+    }
+    if (exponential) {
+        if (e != 0) {
+            s += L'E';
+            s += std::to_wstring(e);
+        }
+    } else if (fixed || e != 0) {
+        s += PrefixLetter(e);
+    }
+}
+
+// Whether value lies within a few units in its last place of a decimal of at most `count` digits:
+// elsewhere no text of that many digits reads back, not even through the rounding of the
+// nine-digit reader, and a value table's number need not be tried in its type's own text.
+bool NearShortDecimal(double value, int count)
+{
+    constexpr int kFreeDigits = 3;
+    // A subnormal's unit in the last place reaches into its leading digits.
+    if (std::fabs(value) < std::numeric_limits<double>::min())
+        return true;
+    const Digits d = Decompose(value, kMaxSignificant);
+    bool zeros = true;
+    bool nines = true;
+    for (int i = count; i < kMaxSignificant - kFreeDigits; ++i) {
+        const char c = i < d.size ? d.digits[i] : '0';
+        zeros = zeros && c == '0';
+        nines = nines && c == '9';
+    }
+    return zeros || nines;
+}
+
+// What the reader of whole runs makes of the text; NaN when it refuses it or leaves part of it
+// unread.
+double WholeReadBack(const ZahlFormatObj& format, const wchar_t* text)
+{
+    unsigned pos = 0;
+    int error = 0;
+    const double v = format.ParseDecimal(text, pos, error, ZahlFormatObj::DigitRun::kWhole);
+    return error == 0 && text[pos] == 0 ? v : std::nan("");
+}
+
 } // namespace
 
-bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type) const
+bool ZahlFormatObj::FormatWholeDigits(KLPStr& out, double value, int type) const
 {
+    if (value == 0.0 || !std::isfinite(value)) {
+        FormatNumber(out, value, type, 0);
+        return std::isfinite(value);
+    }
+    // The type's own text goes first where it may read back: the nine-digit reader's rounding
+    // can read it as value although its digits are fewer than the shortest that a correctly
+    // rounding reader needs (" 15.1195n").
+    if (NearShortDecimal(value, TypeDigits(type))) {
+        FormatNumber(out, value, type, 0);
+        if (WholeReadBack(*this, out.GetData()) == value)
+            return true;
+    }
+    const KLPStr& point = format_.decimalSeparator.GetLength() > 0 ? format_.decimalSeparator : GetGlobalDecimalPoint();
+    thread_local std::wstring text;
+    WholeDigitsText(text, value, type, point, false);
+    if (WholeReadBack(*this, text.c_str()) != value)
+        WholeDigitsText(text, value, type, point, true);
+    out.Assign(text.c_str());
+    return true;
+}
+
+bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type, DigitRun run) const
+{
+    if (run == DigitRun::kWhole)
+        return FormatWholeDigits(out, value, type);
     // Value tables write millions of numbers, most of which the type's own
     // text cannot hold; the search from the shortest digits gives what the
     // search over every form gives (a test compares them).

@@ -3,9 +3,13 @@
 // answered by the test, a copied diagram pasted into another worksheet's editor, and the graph
 // files loaded and saved through their dialogs from the diagram's menu.
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
 #include <wx/clipbrd.h>
@@ -21,8 +25,10 @@
 #include "app/myapp.h"
 #include "apptest.h"
 #include "controls/clipboardoffer.h"
+#include "core/settings.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/graphfiledlg.h"
+#include "dialogs/wertedlg.h"
 #include "editor/edit.h"
 #include "support/dialogguard.h"
 #include "support/support.h"
@@ -224,6 +230,106 @@ TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadS
         EXPECT_NE(answers.seen[1].Find(wxString::FromUTF8(missing)), wxNOT_FOUND) << answers.seen[1];
     }
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
+}
+
+// A graph of many points, among them numbers whose short texts read back changed, goes out and
+// comes back the three ways a user takes: saved as a graph file with engineering numbers and
+// loaded again, copied and its text pasted back, and its value table confirmed unchanged. Every
+// number comes back as it was, and each text writes it in its place's form.
+TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAndItsValueTable)
+{
+    constexpr int n = 100000;
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    // Seventeen digits from a millionth to a million, where the diagram can still scale to them.
+    const auto anyDouble = [&] {
+        const std::uint64_t r = next();
+        const double v = std::ldexp(static_cast<double>(r >> 11), -53) * std::pow(10.0, static_cast<int>(r % 13) - 6);
+        return (r & 0x400) != 0 ? -v : v;
+    };
+    GraphDataObj& points = diagram->Data.Graphs.GetEditGraph();
+    points.SetCount(n);
+    for (int i = 0; i < n; ++i) {
+        points.SetX(i, i * 0.001 + 1e-7 * static_cast<double>(next() % 1000));
+        const double re = i == 0 ? 0.8414709848078965 : i == 1 ? 7379548.999653053E-7 : anyDouble();
+        points.SetY(i, Cpx(re, i % 5 == 0 ? anyDouble() : 0.0));
+    }
+    diagram->Data.Graphs.FetchCurrentGraph();
+    GraphDataObj original;
+    points.CopyTo(original, true);
+    const auto sameAsOriginal = [&original](const GraphDataObj& g) {
+        if (g.GetCount() != original.GetCount())
+            return false;
+        for (int i = 0; i < g.GetCount(); ++i)
+            if (g.GetX(i) != original.GetX(i) || g.GetY(i).re != original.GetY(i).re
+                || g.GetY(i).im != original.GetY(i).im)
+                return false;
+        return true;
+    };
+    const auto choose = [&](int id, std::vector<Answers::Answer> answers) {
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        Answers given(std::move(answers));
+        ASSERT_TRUE(user::ChooseMenu(frame, id)) << user::MenuPathOf(frame, id);
+        ASSERT_TRUE(SettleUntil([&] { return given.AllGiven(); })) << user::MenuPathOf(frame, id);
+        Settle();
+    };
+    const auto deleteTheGraph = [&] {
+        choose(XRCID("CMD_DELETEGRAPH"), {});
+        ASSERT_TRUE(SettleUntil([&] { return !diagram->Data.Graphs.HasGraphs(); }));
+    };
+    const int writeFormat = ReadSetting(setting::kGraphFileWriteFormat);
+
+    // The graph file, with engineering numbers: the prefix letters and the digits each needs.
+    const std::string path = (folder.Path() / "many.grd").string();
+    choose(XRCID("ICM_SAVEGRAPH"), { FillAndOk<TRVGraphspeichernDlg>([&](TRVGraphspeichernDlg& d) {
+        d.FindTextCtrl("ID_GRAPHFILE")->SetValue(path);
+        d.FindCheckBox("ID_GRAPHGRD")->SetValue(true);
+        d.FindCheckBox("ID_GRAPHING")->SetValue(true);
+        d.FindCheckBox("ID_GRAPHTAB")->SetValue(true);
+        d.FindCheckBox("ID_GRAPHKOMMA")->SetValue(false);
+    }) });
+    WriteSetting(setting::kGraphFileWriteFormat, writeFormat);
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("\t 841.4709848078965m\t"), std::string::npos);
+    EXPECT_NE(bytes.find("\t 737.9548999653053m\n"), std::string::npos);
+    deleteTheGraph();
+    choose(XRCID("ICM_LOADGRAPH"), { FillAndOk<TRVGraphladenDlg>([&](TRVGraphladenDlg& d) {
+        d.FindTextCtrl("ID_GRAPHFILE")->SetValue(path);
+        for (const char* box : { "ID_TAB", "ID_SPACE", "ID_IMG_DATA", "ID_XVALUES" })
+            d.FindCheckBox(box)->SetValue(true);
+        d.FindCheckBox("ID_HEADER")->SetValue(false);
+    }) });
+    ASSERT_TRUE(SettleUntil([&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
+    EXPECT_TRUE(sameAsOriginal(diagram->Data.Graphs.GetCurrentGraph())) << "the graph file";
+
+    // The current graph copied, its text pasted back as a text from another program comes.
+    choose(wxID_COPY, { ChooseItem(1) });
+    wxTextDataObject copied;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    const bool textRead = wxTheClipboard->GetData(copied);
+    wxTheClipboard->Close();
+    ASSERT_TRUE(textRead);
+    const wxString text = copied.GetText();
+    EXPECT_NE(text.Find("\t841.4709848078965E-3 "), wxNOT_FOUND);
+    ASSERT_TRUE(PutOnClipboard(new wxTextDataObject(text)));
+    deleteTheGraph();
+    ASSERT_TRUE(SettleUntil([] { return ClipboardOffer::Get().HasText(); }));
+    choose(wxID_PASTE, {});
+    ASSERT_TRUE(SettleUntil([&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
+    EXPECT_TRUE(sameAsOriginal(diagram->Data.Graphs.GetCurrentGraph())) << "the copied text";
+
+    // The value table shown and confirmed as it is.
+    wxString shown;
+    choose(XRCID("ICM_GRAPHVALUETABLE"),
+        { FillAndOk<TRVWerteDlg>([&](TRVWerteDlg& d) { shown = d.GetEditor()->GetPlainText(); }) });
+    EXPECT_TRUE(shown.Contains("841.4709848078965")) << "the value table shows every digit";
+    EXPECT_TRUE(sameAsOriginal(diagram->Data.Graphs.GetCurrentGraph())) << "the value table";
 }
 
 } // namespace

@@ -1,11 +1,17 @@
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "diagram/graphmanager.h"
 #include "support/support.h"
@@ -182,12 +188,12 @@ TEST_F(ValueTableTest, ColumnsGraphsAndBadFields)
     ExpectPoints(n.GetCurrentGraph(), { 1, 2, 3 }, { 5, 6, 7 });
 }
 
-// A table exported by another program may hold numbers the reader refuses (more than nine digits
-// in a run, an exponent beyond its range): those lines are skipped, counted and reported with the
-// first of them, and the rest is kept. A title line is no number and no skipped line.
+// A table exported by another program may hold numbers the reader refuses (beyond the doubles, too
+// large or too small): those lines are skipped, counted and reported with the first of them, and
+// the rest is kept. A title line is no number and no skipped line.
 TEST_F(ValueTableTest, LinesTheNumberReaderRefusesAreReported)
 {
-    WriteBytes(dir / "other.txt", "t U\n1 2\n1234567890 5\n2 4\n1E300 7\n3 6\n\n4 8\n");
+    WriteBytes(dir / "other.txt", "t U\n1 2\n1E999 5\n2 4\n1E-999 7\n3 6\n\n4 8\n");
     GraphManagerObj m;
     test::LogCapture log;
     ValueTableReadOptions o;
@@ -453,6 +459,128 @@ TEST(ValueTableWriter, EveryFormReadsBackExactly)
                 }
             }
         }
+    }
+}
+
+// The numbers of a value table come back exactly through every form the program writes and reads
+// them in (a graph file with and without its header, the clipboard text; engineering or plain
+// numbers), over the values that came back changed before (7379548.999653053E-7,
+// 84147098.48078965E-8), the ends of the doubles and a few hundred thousand random doubles. Each is
+// written in the table's type with the digits it needs, and the clipboard text's columns stand
+// under their titles however long the numbers are.
+TEST(ValueTableWriter, LargeTablesReadBackEveryNumber)
+{
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const auto anyDouble = [&] {
+        for (;;) {
+            const double v = std::bit_cast<double>(next());
+            if (std::isfinite(v))
+                return v;
+        }
+    };
+    const double special[]
+        = { 7379548.999653053E-7, 84147098.48078965E-8, 0.018, 1e15, -0.5, std::numeric_limits<double>::max(),
+              std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::min(), 1.5119500000000002e-08 };
+    constexpr int n = 200000;
+    std::vector<double> xs(n);
+    for (double& x : xs)
+        x = std::ldexp(static_cast<double>(next() >> 11), -53) * std::pow(10.0, static_cast<int>(next() % 24) - 12);
+    std::sort(xs.begin(), xs.end()); // the pasting reader sorts by X
+    GraphDataObj g;
+    g.SetName(L"many");
+    g.SetCount(n);
+    for (int i = 0; i < n; ++i) {
+        g.SetX(i, xs[static_cast<std::size_t>(i)]);
+        const double re = i < static_cast<int>(std::size(special)) ? special[i] : anyDouble();
+        g.SetY(i, Cpx(re, i % 3 == 0 ? anyDouble() : 0.0));
+    }
+    test::TemporaryDirectory dir;
+    for (const bool engineering : { false, true }) {
+        for (const int form : { 0, 1, 2 }) { // file with header, file without, text
+            SCOPED_TRACE(testing::Message() << "engineering " << engineering << " form " << form);
+            GraphManagerObj m;
+            m.SetWorkingGraph(g, true);
+            const std::wstring path = (dir / "many.grd").wstring();
+            KLPStr text;
+            GraphManagerObj back;
+            if (form == 2) {
+                ASSERT_TRUE(m.WriteValueTable(nullptr, &text, false, true, false, engineering));
+                ASSERT_TRUE(Paste(back, text.GetData()));
+            } else {
+                ASSERT_TRUE(m.WriteValueTable(path.c_str(), nullptr, form == 0, true, false, engineering));
+                ASSERT_TRUE(back.ReadValueTable(path.c_str(), nullptr, ValueTableReadOptions { .add = true }));
+            }
+            back.SelectFirstGraph();
+            const GraphDataObj& r = back.GetCurrentGraph();
+            ASSERT_EQ(r.GetCount(), n);
+            int changed = 0;
+            for (int i = 0; i < n; ++i)
+                if (r.GetX(i) != g.GetX(i) || r.GetY(i).re != g.GetY(i).re || r.GetY(i).im != g.GetY(i).im)
+                    ++changed;
+            EXPECT_EQ(changed, 0);
+            if (form != 2)
+                continue;
+            const std::wstring t = text.GetData();
+            EXPECT_NE(t.find(engineering ? L" 841.4709848078965m" : L"841.4709848078965E-3"), std::wstring::npos);
+            EXPECT_NE(t.find(engineering ? L" 737.9548999653053m" : L"737.9548999653053E-3"), std::wstring::npos);
+            // Every line's columns begin where the title line's do.
+            const std::size_t titleEnd = t.find(L"\r\n");
+            const std::size_t firstTab = t.find(L'\t');
+            ASSERT_LT(firstTab, titleEnd);
+            const std::size_t width = firstTab + 1;
+            EXPECT_GE(width, 21u) << "as wide as the widest number";
+            int misplaced = 0;
+            for (std::size_t line = titleEnd + 2; line < t.size();) {
+                const std::size_t end = t.find(L"\r\n", line);
+                for (std::size_t tab = t.find(L'\t', line), k = 1; tab < end; tab = t.find(L'\t', tab + 1), ++k)
+                    if (tab - line != k * width - 1)
+                        ++misplaced;
+                line = end + 2;
+            }
+            EXPECT_EQ(misplaced, 0);
+        }
+    }
+}
+
+// A graph file of an earlier version (numbers of at most nine digits in a run, in the forms its
+// writer chose) reads to the very bits it always read to.
+TEST_F(ValueTableTest, FilesOfEarlierVersionsReadAsBefore)
+{
+    const char* numbers[][2] = {
+        { "1.00000m", "84147098.48078965E-8" },
+        { "12.9960m", "7379548.999653053E-7" },
+        { "0.009", "-6966839.09498189E-1" },
+        { "1.235E3", "205459.198201849E-13" },
+        { "2.50000K", " 500.000m" },
+    };
+    std::string file
+        = "Ravelo Vektis V 6.07 - Graph-Datei\nErstellt am 01.02.2020  10:11:12\nTrennzeichen ,.\x02\nold\n";
+    for (const auto& line : numbers)
+        file += std::string(line[0]) + "\t" + line[1] + "\n";
+    WriteBytes(dir / "old.grd", file);
+    GraphManagerObj m;
+    ASSERT_TRUE(m.ReadValueTable((dir / "old.grd").wstring().c_str(), nullptr, ValueTableReadOptions { .add = true }));
+    m.SelectFirstGraph();
+    const GraphDataObj& g = m.GetCurrentGraph();
+    ASSERT_EQ(g.GetCount(), static_cast<int>(std::size(numbers)));
+    const ZahlFormatObj nine;
+    const auto asBefore = [&nine](const char* text) {
+        const std::wstring wide(text, text + std::strlen(text));
+        unsigned pos = 0;
+        int error = 0;
+        return nine.ParseDecimal(wide.c_str(), pos, error);
+    };
+    for (int i = 0; i < g.GetCount(); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(g.GetX(i)), std::bit_cast<std::uint64_t>(asBefore(numbers[i][0])))
+            << numbers[i][0];
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(g.GetY(i).re), std::bit_cast<std::uint64_t>(asBefore(numbers[i][1])))
+            << numbers[i][1];
     }
 }
 

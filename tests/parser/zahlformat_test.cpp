@@ -1,4 +1,5 @@
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -564,11 +565,10 @@ TEST(ZahlFormatWriteTest, FormatReadBackGivesTheSameDouble)
         EXPECT_FALSE(format.FormatReadBack(out, v)) << v;
 }
 
-// The texts FormatReadBack writes, as value tables and formulas have always
-// got them: the type's own text where it reads back, else the first digit
-// count and form that does (a count below the shortest where the reader's
-// rounding allows, as for 1.97e-297), else the closest text (1.61e237,
-// 2.15e-29); false beyond the reader's range.
+// The texts FormatReadBack writes for the nine-digit reader, as formulas get
+// them and the value tables of earlier versions hold them: the type's own text where it reads back, else the first
+// digit count and form that does (a count below the shortest where the reader's rounding allows, as for 1.97e-297),
+// else the closest text (1.61e237, 2.15e-29); false beyond the reader's range.
 TEST(ZahlFormatWriteTest, FormatReadBackTexts)
 {
     constexpr int kExp4 = ZahlFormatObj::kFormatExp4;
@@ -724,6 +724,213 @@ TEST(ZahlFormatWriteTest, FormatSignificantRounds)
         EXPECT_EQ(Narrow(out.GetData()), c.text);
         EXPECT_NEAR(back, c.value, std::fabs(c.value) * std::pow(10.0, 1 - c.digits));
     }
+}
+
+// ---------------------------------------------------------------- value tables: whole runs
+
+// A value-table number that the nine-digit reader refuses (a longer run, an exponent beyond its
+// bound) reads whole, as the double nearest to the number written, the prefix moving the
+// exponent; the faults it still has keep their codes.
+TEST(ZahlFormatWholeRunTest, ReadsEveryDigitOfALongerRun)
+{
+    constexpr auto kWhole = ZahlFormatObj::DigitRun::kWhole;
+    const double notRead = std::nan("");
+    struct Case {
+        const wchar_t* text;
+        bool german;
+        double value; // NaN: not checked
+        int error;
+        unsigned pos;
+    };
+    const Case cases[] = {
+        { L"0.8414709848078965", false, 0.8414709848078965, 0, 18 },
+        { L" 841.4709848078965m", false, 841.4709848078965e-3, 0, 19 },
+        { L"841.4709848078965E-3", false, 841.4709848078965E-3, 0, 20 },
+        { L"-737.9548999653053E-3", false, -737.9548999653053E-3, 0, 21 },
+        { L"1234567890", false, 1234567890.0, 0, 10 },
+        { L"12345678901234567890123", false, 12345678901234567890123.0, 0, 23 },
+        { L"0.0000000001", false, 1e-10, 0, 12 },
+        { L"18.0000000000m", false, 0.018, 0, 14 },
+        { L"1.0000000000\u00B5", false, 1e-6, 0, 13 },
+        { L"2.5000000000 kV", false, 2.5, 0, 15 },
+        { L"1.5e299", false, 1.5e299, 0, 7 },
+        { L"4.9406564584124654E-324", false, 4.9406564584124654E-324, 0, 23 },
+        { L"-1.7976931348623157E+308", false, -1.7976931348623157E+308, 0, 24 },
+        { L"2,718281828459045", true, 2.718281828459045, 0, 17 },
+        { L"1E999", false, 1, kErrOverflow, 5 },
+        { L"1.00000000000E-999", false, notRead, kErrOverflow, 18 },
+        { L"12345678901e", false, 0, kErrValueInvalid, 12 },
+        { L"x", false, 0, kErrValueInvalid, 0 },
+    };
+    for (const Case& c : cases) {
+        const ZahlFormatObj format(c.german ? kGerman : kDefault);
+        unsigned pos = 0;
+        int error = -1;
+        const double value = format.ParseDecimal(c.text, pos, error, kWhole);
+        const std::string name = Narrow(c.text);
+        if (!std::isnan(c.value)) {
+            EXPECT_EQ(value, c.value) << name;
+        }
+        EXPECT_EQ(error, c.error) << name;
+        EXPECT_EQ(pos, c.pos) << name;
+    }
+    // A degree is no power of ten: it multiplies, as it always has.
+    unsigned pos = 0;
+    int error = 0;
+    EXPECT_EQ(ZahlFormatObj().ParseDecimal(L"90.0000000000\u00B0", pos, error, kWhole), 90 * 0.017453292519943295);
+}
+
+// What the nine-digit reader takes, the files of earlier versions among it, reads to the same
+// bits and stops at the same place.
+TEST(ZahlFormatWholeRunTest, TextsOfNineDigitRunsReadAsTheyAlwaysHave)
+{
+    for (const ZahlFormatRec& rec : { kDefault, kGerman }) {
+        const ZahlFormatObj format(rec);
+        for (const wchar_t* text : { L"84147098.48078965E-8", L"7379548.999653053E-7", L"-6966839.09498189E-1",
+                 L" 841.470m", L"1.00000m", L"0.009", L"12.9960m", L"1.235E3", L"12.5 k", L"-0.5", L"1e298",
+                 L"0.001e-297", L"123456789.987654321e-17", L"84147098,48078965E-8", L" 1,00000 " }) {
+            unsigned ninePos = 0;
+            unsigned wholePos = 0;
+            int nineError = 0;
+            int wholeError = -1;
+            const double nine = format.ParseDecimal(text, ninePos, nineError);
+            const double whole = format.ParseDecimal(text, wholePos, wholeError, ZahlFormatObj::DigitRun::kWhole);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(whole), std::bit_cast<std::uint64_t>(nine)) << Narrow(text);
+            EXPECT_EQ(wholeError, nineError) << Narrow(text);
+            EXPECT_EQ(wholePos, ninePos) << Narrow(text);
+        }
+    }
+}
+
+// The value-table texts: the table's format type laid out with the shortest digits that read back
+// (type 1: the scaled value and its exponent; type 0: at least six digits, the prefix letter), its
+// own text where that reads back, and zeros behind the digits where the nine-digit reader would
+// take them and miss the value.
+TEST(ZahlFormatWholeRunTest, WritesTheTypeWithTheDigitsTheValueNeeds)
+{
+    constexpr auto kWhole = ZahlFormatObj::DigitRun::kWhole;
+    constexpr int kExp4 = ZahlFormatObj::kFormatExp4;
+    constexpr int kFixed6 = ZahlFormatObj::kFormatFixed6;
+    struct Case {
+        double value;
+        int type;
+        bool german;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        { 0.8414709848078965, kExp4, false, L"841.4709848078965E-3" },
+        { 0.8414709848078965, kFixed6, false, L" 841.4709848078965m" },
+        { 7379548.999653053E-7, kFixed6, true, L" 737,9548999653053m" },
+        { 0.5, kExp4, false, L"500E-3" },
+        { 0.5, kFixed6, false, L" 500.000m" },
+        { 1, kExp4, false, L"1" },
+        { 1, kFixed6, false, L" 1.00000 " },
+        { -2.5, kFixed6, true, L"-2,50000 " },
+        { 1234.5678, kExp4, false, L"1.2345678E3" },
+        { 1234.5678, kFixed6, false, L" 1.2345678K" },
+        { 30000, kFixed6, false, L" 30.0000K" },
+        { 0.995, kFixed6, false, L" 0.99500 " },
+        { 0.995, kExp4, false, L"0.995" },
+        { 1e-6, kFixed6, false, L" 1.00000\u00B5" },
+        { 0.1 + 0.2, kExp4, false, L"300.00000000000004E-3" },
+        // The nine-digit reader takes the type's own text as the value: shorter than the shortest
+        // digits of a correctly rounding reader.
+        { 1.5119500000000002e-08, kFixed6, false, L" 15.1195n" },
+        { 0.018, kFixed6, false, L" 18.0000000000m" },
+        { 0.018, kExp4, false, L"18.0000000000E-3" },
+        { 1e15, kExp4, false, L"1.000E+15" },
+        { 1.2345678901234567e20, kFixed6, false, L"1.2345678901234567E+20" },
+        { -1.7976931348623157e308, kExp4, true, L"-1,7976931348623157E+308" },
+        { 5e-324, kExp4, false, L"4.941E-324" },
+        { -1.2345678901234567e-20, kExp4, true, L"-1,2345678901234567E-20" },
+        { 2e-13, kFixed6, false, L"2.000E-13" },
+        { 0, kExp4, false, L" 0.0" },
+        { 0, kFixed6, false, L" 0.00000 " },
+    };
+    for (const Case& c : cases) {
+        const ZahlFormatObj format(c.german ? kGerman : kDefault);
+        KLPStr out;
+        EXPECT_TRUE(format.FormatReadBack(out, c.value, c.type, kWhole)) << c.value;
+        EXPECT_EQ(std::wstring(out.GetData()), std::wstring(c.text)) << c.value << " type " << c.type;
+    }
+    KLPStr out;
+    EXPECT_FALSE(ZahlFormatObj().FormatReadBack(out, std::nan(""), kExp4, kWhole));
+    EXPECT_FALSE(ZahlFormatObj().FormatReadBack(out, -HUGE_VAL, kFixed6, kWhole));
+}
+
+// Over a few hundred thousand doubles of every kind: each value-table text reads back as the value
+// itself, whole; it is the type's own text where that reads back, else it carries the shortest
+// digits that do (zeros aside).
+TEST(ZahlFormatWholeRunTest, EveryDoubleReadsBackFromTheShortestDigits)
+{
+    constexpr auto kWhole = ZahlFormatObj::DigitRun::kWhole;
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    // The significant digits of a text: leading and trailing zeros dropped, the exponent left out.
+    const auto significant = [](const auto& text) {
+        std::string digits;
+        for (const auto c : text) {
+            if (c == 'E' || c == 'e')
+                break;
+            if (c >= '0' && c <= '9' && !(digits.empty() && c == '0'))
+                digits += static_cast<char>(c);
+        }
+        while (!digits.empty() && digits.back() == '0')
+            digits.pop_back();
+        return digits;
+    };
+    const ZahlFormatObj formats[] = { ZahlFormatObj(kDefault), ZahlFormatObj(kGerman) };
+    int count = 0;
+    for (int i = 0; i < 300000; ++i) {
+        const std::uint64_t r = next();
+        double v = 0.0;
+        switch (i % 4) {
+        case 0: // any bits
+            v = std::bit_cast<double>(r);
+            break;
+        case 1: // a graph's points
+            v = std::ldexp(static_cast<double>(r >> 11), -53) * std::pow(10.0, static_cast<int>(r % 30) - 15);
+            break;
+        case 2: // a short decimal
+            v = static_cast<double>(r % 1000000) * std::pow(10.0, static_cast<int>((r >> 32) % 30) - 20);
+            break;
+        default: // a step beside one
+            v = std::nextafter(static_cast<double>(r % 100000) / 1000.0, (r & 1) != 0 ? 1e300 : -1e300);
+            break;
+        }
+        if (!std::isfinite(v) || v == 0.0)
+            continue;
+        const ZahlFormatObj& format = formats[i % 2];
+        for (const int type : { ZahlFormatObj::kFormatExp4, ZahlFormatObj::kFormatFixed6 }) {
+            KLPStr out;
+            ASSERT_TRUE(format.FormatReadBack(out, v, type, kWhole));
+            unsigned pos = 0;
+            int error = 0;
+            const double back = format.ParseDecimal(out.GetData(), pos, error, kWhole);
+            ASSERT_EQ(back, v) << std::hexfloat << v << " " << Narrow(out.GetData());
+            ASSERT_EQ(pos, out.GetLength()) << Narrow(out.GetData());
+            KLPStr own;
+            format.FormatNumber(own, v, type, 0);
+            pos = 0;
+            if (format.ParseDecimal(own.GetData(), pos, error, kWhole) == v && error == 0 && pos == own.GetLength()) {
+                EXPECT_EQ(std::wstring(out.GetData()), std::wstring(own.GetData())) << v;
+                ++count;
+                continue;
+            }
+            char shortest[40];
+            const char* end
+                = std::to_chars(shortest, shortest + sizeof shortest, std::fabs(v), std::chars_format::scientific).ptr;
+            ASSERT_EQ(significant(std::wstring(out.GetData())),
+                significant(std::string(shortest, static_cast<std::size_t>(end - shortest))))
+                << std::hexfloat << v << " " << Narrow(out.GetData());
+        }
+    }
+    EXPECT_GT(count, 1000) << "short values keep the type's own text";
 }
 
 // ---------------------------------------------------------------- separators
