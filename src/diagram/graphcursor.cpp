@@ -226,6 +226,10 @@ bool GraphCursorObj::SelectGraph(int index, ParserObj* parser)
 
 void GraphCursorObj::UpdateCursorReadout(bool clear)
 {
+    // The differences belong to the reference: once it has gone, they would stand in the status
+    // bar and on the printout for a cursor that has moved on.
+    if (!reference_.IsShown())
+        difference_.Assign(L"");
     KLPStr& text = reference_.IsShown() ? difference_ : readout_;
     text.Assign(L"");
     if (clear || manager_ == nullptr || settings_ == nullptr || format_ == nullptr || !manager_->HasGraphs()

@@ -54,7 +54,7 @@ public:
     // the graph does not exist.
     bool SelectGraph(int index, ParserObj* parser);
     // Rebuilds the position readout, or the difference readout while the reference shows; with
-    // clear that text becomes empty.
+    // clear that text becomes empty. Without the reference the difference readout is empty.
     void UpdateCursorReadout(bool clear);
 
     unsigned GetCurrentPointIndex() const { return current_; }

@@ -105,6 +105,37 @@ TEST_F(DiagramUserTest, ArrowKeysStepTheDataCursorThroughThePoints)
     EXPECT_FALSE(diagram->GetStatusText().empty()) << "the readout shows the point";
 }
 
+// The helper mark set from the menu, the cursor stepped with the arrow keys, the mark taken off
+// again: the readout goes back to the cursor's X and Y and follows it to the maximum, and no
+// difference is left for the status bar or a printout.
+TEST_F(DiagramUserTest, TheHelperMarkTakesItsDifferencesAlongWhenItGoes)
+{
+    SelectDiagram();
+    const GraphCursorObj& cursors = diagram->GetActiveDiag().GetCursors();
+    const int mark = wxXmlResource::GetXRCID("CMD_MARK");
+    ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_LEFT")));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(frame, mark));
+    ASSERT_TRUE(SettleUntil([&] { return cursors.GetReferenceCursor().IsShown(); })) << "the mark is set";
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    user::Press(WXK_RIGHT);
+    user::Press(WXK_RIGHT);
+    ASSERT_TRUE(SettleUntil([&] { return diagram->GetStatusText().StartsWith("dX:"); })) << diagram->GetStatusText();
+
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(frame, mark));
+    ASSERT_TRUE(SettleUntil([&] { return !cursors.GetReferenceCursor().IsShown(); })) << "the mark is gone";
+    EXPECT_TRUE(diagram->GetStatusText().StartsWith(" X:")) << diagram->GetStatusText();
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_MAX")));
+    const GraphDataObj& g = diagram->Data.Graphs.GetCurrentGraph();
+    ASSERT_TRUE(SettleUntil([&] { return cursors.GetCurrentPointIndex() == static_cast<unsigned>(g.GetCount() - 1); }))
+        << "g = X has its maximum at the last point";
+    EXPECT_EQ(diagram->GetStatusText(), wxString(cursors.GetReadoutText().GetData()));
+    EXPECT_TRUE(diagram->GetStatusText().StartsWith(" X:")) << diagram->GetStatusText();
+    EXPECT_EQ(cursors.GetDifferenceText().GetLength(), 0u) << "nothing for the printout's difference line";
+}
+
 TEST_F(DiagramUserTest, TheContextMenusChooseDiagramAndGraphCommands)
 {
     SelectDiagram();

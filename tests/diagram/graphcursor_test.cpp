@@ -145,10 +145,16 @@ TEST_F(GraphCursorTest, DifferenceTexts)
     EXPECT_EQ(Difference(), L"dX:2, dY:-36, dY/dX:-18");
     // The position readout keeps what it had while the reference shows.
     EXPECT_EQ(Readout(), readout);
-    // Without store the reference goes and the position readout returns.
+    // Without store the reference goes and the position readout returns; the differences go with
+    // the reference, so that neither the status bar nor a printout shows them for a cursor that
+    // has moved on.
     cursors.SetReference(false);
     EXPECT_FALSE(cursors.GetReferenceCursor().IsShown());
     EXPECT_EQ(Readout(), L" X:4, Y:65");
+    EXPECT_EQ(Difference(), L"");
+    Move(GraphCursorObj::kMaximum);
+    EXPECT_EQ(Difference(), L"");
+    EXPECT_NE(Readout(), L" X:4, Y:65");
 }
 
 TEST_F(GraphCursorTest, SelectingGraphs)
