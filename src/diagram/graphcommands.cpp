@@ -3,6 +3,7 @@
 // axes, view switches, undo and deletion. The mouse and keyboard handlers are in graphinput.cpp,
 // the label and legend commands in graphlabels.cpp, the diagram properties and Fourier commands
 // in graphproperties.cpp, the replay of the window's own macro steps in graphreplay.cpp.
+#include <vector>
 #include <wx/dcclient.h>
 #include <wx/xrc/xmlres.h>
 
@@ -22,6 +23,32 @@ const bool kGraphTableOpened = [] {
 }();
 
 int Recordable(const char* name) { return RegisterMacroCommand(wxString::FromAscii(name)); }
+
+// Zoom steps kept for the opposite command: far more than anyone clicks in a row.
+constexpr std::size_t kMaxZoomSteps = 100;
+
+// The ends of the ranges Increase and Decrease range change: every Y slot, then X slot 0.
+std::vector<double> ZoomedRanges(const DiagramSettings& settings)
+{
+    std::vector<double> ends;
+    for (unsigned i = 0; i < AxisArr::kSlots; ++i)
+        ends.insert(ends.end(), { settings.YAxes.Slot(i).Min, settings.YAxes.Slot(i).Max });
+    ends.insert(ends.end(), { settings.XAxes.Slot(0).Min, settings.XAxes.Slot(0).Max });
+    return ends;
+}
+
+void SetZoomedRanges(DiagramSettings& settings, const std::vector<double>& ends)
+{
+    std::size_t k = 0;
+    for (unsigned i = 0; i < AxisArr::kSlots && k + 1 < ends.size(); ++i, k += 2) {
+        settings.YAxes.Slot(i).Min = ends[k];
+        settings.YAxes.Slot(i).Max = ends[k + 1];
+    }
+    if (k + 1 < ends.size()) {
+        settings.XAxes.Slot(0).Min = ends[k];
+        settings.XAxes.Slot(0).Max = ends[k + 1];
+    }
+}
 
 } // namespace
 } // namespace rv
@@ -302,14 +329,28 @@ void TRVGraphControl::ZoomActiveDiagram(double factor)
 {
     PushDiagramUndo(DiagUndoItem::kUndoOptions);
     DiagramSettings& settings = Data.Settings[activeDiagram_];
+    const std::vector<double> ranges = rv::ZoomedRanges(settings);
+    // Steps whose ranges have changed since (an undo, the properties, a zoom box) are over.
+    if (!zoomSteps_.empty() && (zoomSteps_.back().diagram != activeDiagram_ || zoomSteps_.back().after != ranges))
+        zoomSteps_.clear();
+    const bool zoomIn = factor > 1.0;
     Data.AutoMode &= ~(DiagramOptions::kAutoScaleX | DiagramOptions::kAutoScaleY);
-    for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
-        AxisRec& axis = settings.YAxes.Slot(i);
-        if (axis.IsVisible())
-            rv::ZoomAxisRange(settings, axis, factor);
+    if (!zoomSteps_.empty() && zoomSteps_.back().zoomIn != zoomIn) {
+        rv::SetZoomedRanges(settings, zoomSteps_.back().before);
+        zoomSteps_.pop_back();
+        AutoScale();
+    } else {
+        for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
+            AxisRec& axis = settings.YAxes.Slot(i);
+            if (axis.IsVisible())
+                rv::ZoomAxisRange(settings, axis, factor);
+        }
+        rv::ZoomAxisRange(settings, settings.XAxes.Slot(0), factor);
+        AutoScale();
+        if (zoomSteps_.size() >= rv::kMaxZoomSteps)
+            zoomSteps_.erase(zoomSteps_.begin());
+        zoomSteps_.push_back({ activeDiagram_, zoomIn, ranges, rv::ZoomedRanges(settings) });
     }
-    rv::ZoomAxisRange(settings, settings.XAxes.Slot(0), factor);
-    AutoScale();
     NotifyModified();
 }
 

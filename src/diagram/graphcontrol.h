@@ -348,6 +348,17 @@ private:
     wxString statusText_;
     // The band drawn last, refreshed away when the drag moves on.
     wxRect shownBand_;
+    // Increase and Decrease range, newest last, with the ranges each began from and left (the Y
+    // slots' and X slot 0's ends), so that the opposite command right after brings back exactly
+    // the ranges the step began from: the arithmetic and the rounding of the ranges would leave
+    // them a little off.
+    struct ZoomStep {
+        int diagram = 0;
+        bool zoomIn = false;
+        std::vector<double> before;
+        std::vector<double> after;
+    };
+    std::vector<ZoomStep> zoomSteps_;
 
     wxDECLARE_DYNAMIC_CLASS(TRVGraphControl);
     wxDECLARE_EVENT_TABLE();

@@ -200,6 +200,26 @@ TEST_F(DiagramUserTest, AutomaticYAndIncreaseRangeFromTheMenuBar)
     EXPECT_FALSE(user::IsEnabledInMenu(frame, increase));
 }
 
+// Increase range and then Decrease range from the menu bar bring back the very ranges the diagram
+// had, which are what its file keeps.
+TEST_F(DiagramUserTest, IncreaseThenDecreaseRangeFromTheMenuBarBringBackTheRanges)
+{
+    SelectDiagram();
+    const AxisRec& x = diagram->Data.Settings[0].XAxes.Slot(0);
+    const AxisRec& y = diagram->Data.Settings[0].YAxes.Slot(0);
+    const double before[] = { x.Min, x.Max, y.Min, y.Max };
+    for (const char* name : { "CMD_INCREASE", "CMD_DECREASE", "CMD_DECREASE", "CMD_INCREASE" }) {
+        const double width = x.Max - x.Min;
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID(name))) << name;
+        ASSERT_TRUE(SettleUntil([&] { return x.Max - x.Min != width; })) << name << " changes the range";
+    }
+    EXPECT_EQ(x.Min, before[0]);
+    EXPECT_EQ(x.Max, before[1]);
+    EXPECT_EQ(y.Min, before[2]);
+    EXPECT_EQ(y.Max, before[3]);
+}
+
 // Update graph with the diagram focused calculates the diagram's current graph, wherever the
 // caret is, and puts the caret on that graph's line.
 TEST_F(DiagramUserTest, UpdateGraphWithTheDiagramFocusedCalculatesItsCurrentGraph)

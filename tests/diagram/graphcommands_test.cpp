@@ -4,6 +4,7 @@
 // label across lists that undo and replacement swap out, the post-processor across undo. Nothing here needs the
 // keyboard focus; the update rules and the mouse and keys are in graphinput_test.cpp.
 #include <algorithm>
+#include <vector>
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -77,6 +78,62 @@ TEST_F(GraphCommandsTest, ZoomCommandsOnLinearAndLogarithmicAxes)
         EXPECT_TRUE(w->CanUndo());
         w->Destroy();
     }
+}
+
+// Increase and Decrease range undo each other exactly, in any order and over several steps, on
+// linear and logarithmic axes; a range changed in between is zoomed from where it stands.
+TEST_F(GraphCommandsTest, IncreaseAndDecreaseRangeBringBackTheRangeExactly)
+{
+    const struct {
+        bool log;
+        double min, max;
+        std::vector<const char*> steps;
+    } cases[] = {
+        { false, 1, 10, { "CMD_INCREASE", "CMD_DECREASE" } },
+        { false, 1, 10, { "CMD_DECREASE", "CMD_INCREASE" } },
+        { false, 0, 10,
+            { "CMD_INCREASE", "CMD_INCREASE", "CMD_INCREASE", "CMD_DECREASE", "CMD_DECREASE", "CMD_DECREASE" } },
+        { false, -3.7, 12.25, { "CMD_DECREASE", "CMD_DECREASE", "CMD_INCREASE", "CMD_INCREASE" } },
+        { false, 0.001, 0.0023, { "CMD_INCREASE", "CMD_DECREASE", "CMD_DECREASE", "CMD_INCREASE" } },
+        { true, 1, 1000, { "CMD_INCREASE", "CMD_DECREASE" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.log ? "log " : "linear ") << c.min << ".." << c.max << " "
+                                        << c.steps.size() << " steps from " << c.steps[0]);
+        for (AxisArr* axes : { &stored.Settings[0].XAxes, &stored.Settings[0].YAxes }) {
+            axes->Slot(0).SetLog(c.log);
+            axes->Slot(0).Min = c.min;
+            axes->Slot(0).Max = c.max;
+        }
+        TRVGraphControl* w = Make();
+        const AxisRec& x = w->Data.Settings[0].XAxes.Slot(0);
+        const AxisRec& y = w->Data.Settings[0].YAxes.Slot(0);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const double width = x.Max - x.Min;
+            Command(w, c.steps[i]);
+            EXPECT_NE(x.Max - x.Min, width) << "step " << i << " zooms";
+        }
+        EXPECT_EQ(x.Min, c.min);
+        EXPECT_EQ(x.Max, c.max);
+        EXPECT_EQ(y.Min, c.min);
+        EXPECT_EQ(y.Max, c.max);
+        w->Destroy();
+    }
+
+    // Increase, the range set anew, Decrease: the new range zooms out as it stands.
+    for (AxisArr* axes : { &stored.Settings[0].XAxes, &stored.Settings[0].YAxes }) {
+        axes->Slot(0).SetLog(false);
+        axes->Slot(0).Min = 0;
+        axes->Slot(0).Max = 10;
+    }
+    TRVGraphControl* w = Make();
+    Command(w, "CMD_INCREASE");
+    AxisRec& x = w->Data.Settings[0].XAxes.Slot(0);
+    x.Min = 0;
+    x.Max = 5;
+    Command(w, "CMD_DECREASE");
+    EXPECT_DOUBLE_EQ(x.Min, -1);
+    EXPECT_DOUBLE_EQ(x.Max, 6);
 }
 
 TEST_F(GraphCommandsTest, AutomaticRangesAndPostProcessorSwitches)
