@@ -981,9 +981,9 @@ bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type, DigitRun
 {
     if (run == DigitRun::kWhole)
         return FormatWholeDigits(out, value, type);
-    // Value tables write millions of numbers, most of which the type's own
-    // text cannot hold; the search from the shortest digits gives what the
-    // search over every form gives (a test compares them).
+    // Most numbers are more than the type's own text can hold; the search
+    // from the shortest digits gives what the search over every form gives
+    // (a test compares them), without writing and reading every form.
     if (value != 0.0 && std::isfinite(value) && PiecesReadAsWritten(format_.decimalSeparator)) {
         const Digits d17 = Decompose(value, kMaxSignificant);
         if (d17.exponent + 1 >= -kReaderExponentLimit && d17.exponent + 1 <= kReaderExponentLimit) {
