@@ -63,7 +63,25 @@ bool TRVAboutDlg::Init(wxWindow* parent, int helpId, const wxString& title)
             wxHL_DEFAULT_STYLE, "hyperlink"));
     Fit();
     Centre(wxBOTH);
+    // The links take their size only once the box is on the screen, and the toolkit learns the
+    // window manager's frame only then: sized and placed before, a box opened again in the same
+    // run came out too small (its buttons squeezed) and in a corner. Both are done again once it
+    // shows.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        placePending_ = event.IsShown();
+    });
     return true;
+}
+
+void TRVAboutDlg::OnIdle(wxIdleEvent& event)
+{
+    TRVHilfeDlg::OnIdle(event);
+    if (placePending_ && IsShownOnScreen()) {
+        placePending_ = false;
+        Fit();
+        Centre(wxBOTH);
+    }
 }
 
 void TRVAboutDlg::OnSendMail(wxCommandEvent& /*event*/)

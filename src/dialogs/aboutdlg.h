@@ -18,6 +18,12 @@ public:
 
     // Hands the feedback mail link to the mail client; the box ends with OK either way.
     void OnSendMail(wxCommandEvent& event);
+
+    void OnIdle(wxIdleEvent& event) override;
+
+private:
+    // Set when the box is shown: it is sized and placed again at the next idle time.
+    bool placePending_ = false;
 };
 
 // A text that looks like a link; a click asks the parent to send the feedback mail (a menu

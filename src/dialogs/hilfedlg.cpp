@@ -7,7 +7,9 @@
 #include <wx/combobox.h>
 #include <wx/fontdlg.h>
 #include <wx/listbox.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -18,6 +20,7 @@
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
 #include "platform/fontmatch.h"
+#include "platform/processsymbol.h"
 #include "platform/wxconv.h"
 
 namespace rv {
@@ -101,10 +104,38 @@ void TRVHilfeDlg::BindOkCancel()
         wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); }, wxID_CANCEL);
 }
 
+namespace {
+
+// Has each notebook of `window` ask for the width its tabs take side by side. The toolkit's notebook
+// scrolls the tabs that do not fit behind arrows, and asks for no more than its pages need: a
+// dialog sized by its pages showed one tab of two, and a user did not see that it had another
+// page. True when a notebook was changed.
+bool ShowEveryTab(wxWindow* window)
+{
+    bool changed = false;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* book = dynamic_cast<wxNotebook*>(child)) {
+            using SetScrollableFn = void (*)(void* notebook, int scrollable);
+            if (const auto setScrollable = rv::ProcessSymbol<SetScrollableFn>("gtk_notebook_set_scrollable")) {
+                setScrollable(book->GetHandle(), 0);
+                book->InvalidateBestSize();
+                changed = true;
+            }
+        }
+        changed = ShowEveryTab(child) || changed;
+    }
+    return changed;
+}
+
+} // namespace
+
 bool TRVHilfeDlg::InitDialog(wxWindow* parent, const wxString& layout, int helpId, const wxString& title, bool centre)
 {
     if (!wxXmlResource::Get()->LoadDialog(this, parent, layout)) {
         return false;
+    }
+    if (ShowEveryTab(this) && GetSizer() != nullptr) {
+        GetSizer()->SetSizeHints(this);
     }
     defaultButton = GetTmpDefaultItem() != nullptr ? GetTmpDefaultItem() : GetDefaultItem();
     SetId(helpId);

@@ -1,7 +1,9 @@
 // The main frame's About and Options chosen through the menu bar, as a user chooses them: the
 // about box opens, the options dialog opens only when no worksheet is open (the frame asks
 // first), and what it sets reaches the next new worksheet.
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 #include <wx/checkbox.h>
 #include <wx/docview.h>
 #include <wx/modalhook.h>
@@ -86,6 +88,66 @@ TEST(ShellUser, AboutOpensTheAboutBox)
     EXPECT_TRUE(user::ChooseMenu(frame, wxID_ABOUT));
     EXPECT_TRUE(SettleUntil([&] { return driver.abouts == 1; }));
     EXPECT_EQ(driver.version, "Version 6.07");
+}
+
+// Lets the About box run its real modal loop and, once it shows, reads where it is and how large,
+// then presses its OK.
+class AboutMeasure : public wxModalDialogHook {
+public:
+    AboutMeasure() { Register(); }
+    ~AboutMeasure() override { Unregister(); }
+
+    struct Seen {
+        wxRect rect;
+        wxSize best;
+        wxRect parent;
+        wxSize ok;
+    };
+    std::vector<Seen> seen;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* about = dynamic_cast<TRVAboutDlg*>(dialog);
+        if (about == nullptr) {
+            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+            return wxID_CANCEL;
+        }
+        about->CallAfter([this, about] {
+            Settle();
+            const wxWindow* ok = about->FindWindow(wxID_OK);
+            seen.push_back({ about->GetScreenRect(), about->GetBestSize(), about->GetParent()->GetScreenRect(),
+                ok != nullptr ? ok->GetSize() : wxSize() });
+            about->EndModal(wxID_OK);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { }
+
+private:
+    RealModalLoop realLoops_;
+};
+
+// Opened a second time in one run, the About box is as large as its contents and centred on the
+// program's window, as the first time: not squeezed into a corner with buttons a few pixels wide.
+TEST(ShellUser, TheAboutBoxKeepsItsSizeAndPlaceWhenOpenedAgain)
+{
+    wxFrame* frame = user::MenuFrame();
+    ASSERT_NE(frame, nullptr);
+    AboutMeasure measure;
+    for (int time = 0; time < 2; ++time) {
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_ABOUT));
+        ASSERT_TRUE(SettleUntil([&] { return measure.seen.size() == std::size_t(time + 1); }));
+    }
+    for (const AboutMeasure::Seen& seen : measure.seen) {
+        EXPECT_GE(seen.rect.width, seen.best.x);
+        EXPECT_GE(seen.rect.height, seen.best.y);
+        EXPECT_GE(seen.ok.x, 40) << "the OK button has room for its label";
+        const wxPoint centre(seen.rect.x + seen.rect.width / 2, seen.rect.y + seen.rect.height / 2);
+        const wxPoint parentCentre(seen.parent.x + seen.parent.width / 2, seen.parent.y + seen.parent.height / 2);
+        EXPECT_LE(std::abs(centre.x - parentCentre.x), 40) << "centred on the program's window";
+        EXPECT_LE(std::abs(centre.y - parentCentre.y), 40) << "centred on the program's window";
+    }
 }
 
 TEST(ShellUser, OptionsAsksToCloseTheOpenWorksheetsFirst)

@@ -1,6 +1,7 @@
 // The main frame's own controls the way a user meets them: the Window menu that moves between the
 // worksheet tabs, the zoom box when worksheets come and go, and the keys a desktop program has for
 // printing and help.
+#include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <wx/docview.h>
@@ -8,15 +9,19 @@
 #include <wx/filename.h>
 #include <wx/fontdlg.h>
 #include <wx/fontenum.h>
+#include <wx/modalhook.h>
+#include <wx/notebook.h>
 #include <wx/print.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
+#include "dialogs/naeherungdlg.h"
 #include "document/trvdocument.h"
 #include "editor/edit.h"
 #include "support/dialoganswer.h"
+#include "support/dialogguard.h"
 #include "support/fileselector.h"
 #include "support/userway.h"
 #include "view/rvprintout.h"
@@ -217,6 +222,67 @@ TEST_F(WindowMenuTest, TheFunctionFontChooserOpensOnAnInstalledFamily)
     ASSERT_TRUE(offered.IsOk());
     EXPECT_TRUE(wxFontEnumerator::IsValidFacename(offered.GetFaceName())) << offered.GetFaceName();
     EXPECT_EQ(offered.GetPointSize(), 13);
+}
+
+// Whether the tab of each page of `book` is on the screen: GTK maps only the tab labels it has room
+// for and offers scroll arrows for the rest.
+std::vector<bool> TabsShown(wxNotebook& book)
+{
+    using TabLabelFn = void* (*)(void* notebook, void* child);
+    using MappedFn = int (*)(void* widget);
+    const auto tabLabel = reinterpret_cast<TabLabelFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_tab_label"));
+    const auto mapped = reinterpret_cast<MappedFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    std::vector<bool> shown;
+    for (size_t i = 0; i < book.GetPageCount(); ++i) {
+        void* label = tabLabel != nullptr ? tabLabel(book.GetHandle(), book.GetPage(i)->GetHandle()) : nullptr;
+        shown.push_back(label != nullptr && mapped != nullptr && mapped(label) != 0);
+    }
+    return shown;
+}
+
+// Lets the approximation dialog run its real modal loop and, once it shows, reads which of its
+// tabs are on the screen, then cancels it.
+class ApproximationTabs : public wxModalDialogHook {
+public:
+    ApproximationTabs() { Register(); }
+    ~ApproximationTabs() override { Unregister(); }
+    std::vector<bool> shown;
+    bool done = false;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* approximation = dynamic_cast<TRVNaeherungDlg*>(dialog);
+        if (approximation == nullptr) {
+            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+            return wxID_CANCEL;
+        }
+        approximation->CallAfter([this, approximation] {
+            Settle();
+            if (auto* book = dynamic_cast<wxNotebook*>(approximation->FindWindow(XRCID("ID_PARAMBK"))))
+                shown = TabsShown(*book);
+            done = true;
+            approximation->EndModal(wxID_CANCEL);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { }
+
+private:
+    RealModalLoop realLoops_;
+};
+
+// Both kinds of fit are a tab of the approximation dialog: both tabs show, neither behind a scroll
+// arrow.
+TEST_F(WindowMenuTest, TheApproximationDialogShowsBothItsTabs)
+{
+    TRVView* view = NewWorksheet();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
+    ApproximationTabs tabs;
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("ICM_APPROXIMATIONFUNCTION")));
+    ASSERT_TRUE(SettleUntil([&] { return tabs.done; }));
+    EXPECT_EQ(tabs.shown, (std::vector<bool> { true, true }));
 }
 
 // Counts the menu commands with one id on their way to any window, and keeps them from going
