@@ -113,9 +113,12 @@ void RVPrintOut::OnPreparePrinting()
 void RVPrintOut::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo)
 {
     if (GetEditorTarget() != nullptr) {
-        if (rawPages_ == 0)
+        // GTK's printer asks again before every page, while the pages are being printed: the
+        // print mode OnBeginPrinting started must last until OnEndPrinting.
+        if (rawPages_ == 0) {
             PaginateWorksheet(nullptr);
-        EndEditorPrinting();
+            EndEditorPrinting();
+        }
         *minPage = 1;
         *maxPage = GetPrintedPageCount();
         *pageFrom = 0;

@@ -1,15 +1,18 @@
 // Printing as a user does it, in a worksheet opened as the program opens it: Page view, Page
 // setup and Print chosen through the menu bar, enabled as the menus show them. The page-setup
-// dialog is answered by the test's hook; the toolkit's print dialog is native and cannot be, so
-// the print command's print runner (its seam for the dialog and the print job) is replaced by one
-// that cancels or prints onto a memory bitmap.
+// dialog is answered by the test's hook. The toolkit's print dialog is native: printing to a file
+// answers it through GTK's own calls; elsewhere the print command's print runner (its seam for the
+// dialog and the print job) is replaced by one that cancels or prints onto a memory bitmap.
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
@@ -21,6 +24,7 @@
 #include <wx/print.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
@@ -331,6 +335,182 @@ TEST_F(PrintUserTest, TheEditDialogsPrintButtonPrintsItsOwnEditor)
     EXPECT_NE(runner.targets.front(), editor);
     EXPECT_EQ(runner.pages, 1);
     EXPECT_GT(Ink(runner.lastPage), 0) << "the dialog's text printed";
+}
+
+// The toolkit's own print dialog (GTK's: no wxWidgets window stands behind its controls),
+// answered as a user answers it: the printer "Print to File" with the file's name and format chosen
+// in it, then its Print button pressed once the dialog shows that printer selected. The press is
+// queued, so that a question the dialog might ask on top (a file already there) is seen by the next
+// round of the timer, answered with Cancel and reported, instead of waiting for an answer forever.
+// The toolkit's library is loaded already; its functions are looked up by name.
+class GtkPrintToFile {
+public:
+    GtkPrintToFile(std::string uri, std::string format) : uri_(std::move(uri)), format_(std::move(format))
+    {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Answer(); });
+        timer_.Start(20);
+    }
+    bool pressed = false;
+
+private:
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    template <typename Function> static Function Call(const char* name)
+    {
+        auto function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+        if (function == nullptr)
+            ADD_FAILURE() << "the toolkit has no " << name;
+        return function;
+    }
+    static constexpr int kResponseOk = -5;
+    static constexpr int kResponseCancel = -6;
+
+    void Answer()
+    {
+        List* windows = Call<List* (*)()>("gtk_window_list_toplevels")();
+        const auto isA = Call<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+        const auto visible = Call<int (*)(void*)>("gtk_widget_get_visible");
+        const unsigned long printType = Call<unsigned long (*)()>("gtk_print_unix_dialog_get_type")();
+        const unsigned long questionType = Call<unsigned long (*)()>("gtk_message_dialog_get_type")();
+        void* print = nullptr;
+        void* question = nullptr;
+        for (List* w = windows; w != nullptr; w = w->next) {
+            if (visible(w->data) != 0 && isA(w->data, printType) != 0)
+                print = w->data;
+            if (visible(w->data) != 0 && isA(w->data, questionType) != 0)
+                question = w->data;
+        }
+        Call<void (*)(List*)>("g_list_free")(windows);
+        const auto respond = Call<void (*)(void*, int)>("gtk_dialog_response");
+        if (question != nullptr) {
+            const char* title = Call<const char* (*)(void*)>("gtk_window_get_title")(question);
+            ADD_FAILURE() << "the print dialog asked a question: " << (title != nullptr ? title : "");
+            respond(question, kResponseCancel);
+            if (print != nullptr)
+                respond(print, kResponseCancel);
+        } else if (print != nullptr && !pressed) {
+            Answer(print);
+        }
+    }
+    void Answer(void* dialog)
+    {
+        if (!chosen_) {
+            void* settings = Call<void* (*)(void*)>("gtk_print_unix_dialog_get_settings")(dialog);
+            const auto set = Call<void (*)(void*, const char*, const char*)>("gtk_print_settings_set");
+            set(settings, "printer", kPrinter);
+            set(settings, "output-uri", uri_.c_str());
+            set(settings, "output-file-format", format_.c_str());
+            Call<void (*)(void*, void*)>("gtk_print_unix_dialog_set_settings")(dialog, settings);
+            Call<void (*)(void*)>("g_object_unref")(settings);
+            chosen_ = true;
+            return;
+        }
+        void* printer = Call<void* (*)(void*)>("gtk_print_unix_dialog_get_selected_printer")(dialog);
+        if (printer == nullptr
+            || std::string(Call<const char* (*)(void*)>("gtk_printer_get_name")(printer)) != kPrinter)
+            return;
+        void* button = Call<void* (*)(void*, int)>("gtk_dialog_get_widget_for_response")(dialog, kResponseOk);
+        if (button == nullptr || Call<int (*)(void*)>("gtk_widget_is_sensitive")(button) == 0)
+            return;
+        pressed = true;
+        wxTheApp->CallAfter([button] { Call<void (*)(void*)>("gtk_button_clicked")(button); });
+    }
+
+    static constexpr const char* kPrinter = "Print to File";
+    std::string uri_;
+    std::string format_;
+    bool chosen_ = false;
+    wxTimer timer_;
+};
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// What a program of poppler-utils prints for `file`, its lines joined by line ends.
+std::string PopplerOutput(const char* program, const std::filesystem::path& file)
+{
+    wxArrayString output;
+    wxArrayString errors;
+    const wxString command
+        = wxString::Format("%s \"%s\" %s", program, file.string(), std::string_view(program) == "pdftotext" ? "-" : "");
+    EXPECT_EQ(wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS), 0)
+        << program << " (poppler-utils, installed by scripts/setup.sh) read " << file;
+    std::string text;
+    for (const wxString& line : output)
+        text += line.utf8_string() + "\n";
+    return text;
+}
+
+// The fonts a PDF file embeds, by their PostScript names without the subset's tag.
+std::vector<std::string> PdfFonts(const std::filesystem::path& file)
+{
+    std::vector<std::string> fonts;
+    std::istringstream lines(PopplerOutput("pdffonts", file));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t tag = line.find('+');
+        if (tag == 6 && line.find(' ') > tag)
+            fonts.push_back(line.substr(tag + 1, line.find(' ') - tag - 1));
+    }
+    return fonts;
+}
+
+// A worksheet with a text line, a formula and a fraction beside its diagram, printed to a file
+// through File > Print and the toolkit's dialog, as PDF and as PostScript. The page view drew
+// them while the printed file held the header and the diagram alone.
+class PrintToFileTest : public PrintUserTest {
+protected:
+    std::filesystem::path PrintTo(const char* format)
+    {
+        // A worksheet of its own each time: the print dialog opens with what the last print chose.
+        wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
+        Settle();
+        view = ActiveWorksheet();
+        editor = view != nullptr ? view->GetEditor() : nullptr;
+        frame = user::MenuFrame();
+        if (editor == nullptr || view->GetActiveDiagram() == nullptr) {
+            ADD_FAILURE() << "a new worksheet with its diagram";
+            return {};
+        }
+        SetText(L" Some words of text\r\na = 2*3\r\nf(x) = (x+1)\\(x-1)\r\n");
+        const std::filesystem::path file = folder / (std::string("printed.") + format);
+        GtkPrintToFile answer("file://" + file.string(), format);
+        RealModalLoop dialog;
+        EXPECT_TRUE(user::FocusForKeys(editor));
+        EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT));
+        EXPECT_TRUE(SettleUntil([&] { return answer.pressed; }, std::chrono::milliseconds(20000)))
+            << "the print dialog offered " << format << " output to a file";
+        // The toolkit writes the file from its event loop after the print command has returned.
+        EXPECT_TRUE(SettleUntil(
+            [&] { return ReadFile(file).find("%%EOF") != std::string::npos; }, std::chrono::milliseconds(20000)))
+            << "the printed file was finished";
+        EXPECT_FALSE(editor->IsPrinting());
+        return file;
+    }
+
+    TemporaryDirectory folder;
+};
+
+TEST_F(PrintToFileTest, ThePrintedFileHoldsTheWorksheetsTextAndFormulas)
+{
+    const std::filesystem::path pdf = PrintTo("pdf");
+    const std::string text = PopplerOutput("pdftotext", pdf);
+    // The fraction's parts stand on lines of their own, above and below its name.
+    for (const char* piece : { "Page 1", "Some words of text", "a = 2\u00b73", "x+1", "f(x) =", "x-1" })
+        EXPECT_NE(text.find(piece), std::string::npos) << "\"" << piece << "\" in:\n" << text;
+
+    // PostScript has no text layer to read back: it carries at least every font of the PDF.
+    const std::vector<std::string> fonts = PdfFonts(pdf);
+    EXPECT_FALSE(fonts.empty());
+    const std::string ps = ReadFile(PrintTo("ps"));
+    for (const std::string& font : fonts)
+        EXPECT_NE(ps.find("%%BeginResource: font " + font + "\n"), std::string::npos) << font;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Drives a printout through a device context as the toolkit's printer does (device, resolutions,
-// page size; prepare, page range, begin, pages, end), so that printing is tested without a
-// printer: on a memory bitmap set up as a printer of some resolution, or on a PostScript file.
+// page size; prepare, page range, begin, each page after asking for the range once more, end), so
+// that printing is tested without a printer: on a memory bitmap set up as a printer of some
+// resolution, or on a PostScript file.
 #pragma once
 
 #include <vector>
@@ -38,6 +39,9 @@ PrintRun DrivePrintout(wxPrintout& printout, wxDC& dc, int ppi, OnPage onPage, b
     const int from = run.pageFrom > 0 ? run.pageFrom : run.minPage;
     const int to = run.pageTo > 0 ? run.pageTo : run.maxPage;
     for (int page = from; page <= to && printout.HasPage(page); ++page) {
+        // GTK's printer asks for the page range again before each page.
+        PrintRun again;
+        printout.GetPageInfo(&again.minPage, &again.maxPage, &again.pageFrom, &again.pageTo);
         if (startDocument)
             dc.StartPage();
         printout.OnPrintPage(page);
