@@ -1,5 +1,7 @@
 #include "picturedata.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -31,12 +33,30 @@ std::string RenderSvg(const wxSize& size, const std::function<void(wxDC&)>& draw
     return svg;
 }
 
+double BitmapScale(const wxSize& size)
+{
+    const double width = std::max(1, size.x);
+    const double height = std::max(1, size.y);
+    double scale = std::min({ 1.0, kMaxBitmapSide / width, kMaxBitmapSide / height });
+    scale = std::min(scale, std::sqrt(static_cast<double>(kMaxBitmapPixels) / (width * height)));
+    return scale;
+}
+
 wxBitmap RenderBitmap(const wxSize& size, const std::function<void(wxDC&)>& draw)
 {
-    wxBitmap bitmap(wxSize(std::max(1, size.x), std::max(1, size.y)), 24);
+    const double scale = BitmapScale(size);
+    // Rounded down, so that the scaled picture stays within the limits.
+    const wxSize scaled(std::max(1, static_cast<int>(std::max(1, size.x) * scale)),
+        std::max(1, static_cast<int>(std::max(1, size.y) * scale)));
+    wxBitmap bitmap(scaled, 24);
+    if (!bitmap.IsOk())
+        return wxBitmap();
     wxMemoryDC dc(bitmap);
+    if (!dc.IsOk())
+        return wxBitmap();
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
+    dc.SetUserScale(scale, scale);
     draw(dc);
     dc.SelectObject(wxNullBitmap);
     return bitmap;

@@ -21,7 +21,17 @@ inline constexpr char kSvgMimeType[] = "image/svg+xml";
 // An SVG document of `size` with what `draw` draws on it; empty when it cannot be made.
 std::string RenderSvg(const wxSize& size, const std::function<void(wxDC&)>& draw);
 
-// A bitmap of `size` on a white ground with what `draw` draws on it.
+// Cairo makes no image surface wider or taller than this, and the toolkit's memory device asserts
+// on one it cannot make.
+inline constexpr int kMaxBitmapSide = 32767;
+// A picture of more pixels than this would hold more memory than a copy is worth (128 MB).
+inline constexpr long long kMaxBitmapPixels = 1LL << 25;
+
+// The scale (at most 1) that brings a picture of `size` within both limits.
+double BitmapScale(const wxSize& size);
+
+// A bitmap of `size` on a white ground with what `draw` draws on it, scaled down by BitmapScale
+// where it would be too large; not IsOk() when the toolkit cannot make it even so.
 wxBitmap RenderBitmap(const wxSize& size, const std::function<void(wxDC&)>& draw);
 
 // The clipboard offer of a picture: the bitmap, the SVG when not empty, and the metafile bytes

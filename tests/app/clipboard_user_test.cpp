@@ -30,6 +30,7 @@
 #include "dialogs/graphfiledlg.h"
 #include "dialogs/wertedlg.h"
 #include "editor/edit.h"
+#include "platform/picturedata.h"
 #include "support/dialogguard.h"
 #include "support/support.h"
 #include "support/userway.h"
@@ -330,6 +331,52 @@ TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAn
         { FillAndOk<TRVWerteDlg>([&](TRVWerteDlg& d) { shown = d.GetEditor()->GetPlainText(); }) });
     EXPECT_TRUE(shown.Contains("841.4709848078965")) << "the value table shows every digit";
     EXPECT_TRUE(sameAsOriginal(diagram->Data.Graphs.GetCurrentGraph())) << "the value table";
+}
+
+// Select all and Copy on a worksheet of 3,000 lines, with its keys in the program's frame: the
+// picture offered beside the text is some 79,000 pixels tall at full size, taller than the
+// toolkit can draw (its memory device asserted). The picture comes scaled down to what it can
+// draw, and the text comes whole.
+TEST_F(NewWorksheetTest, SelectAllAndCopyOfALongWorksheetOffersItsTextAndAPictureTheToolkitCanDraw)
+{
+    std::wstring text;
+    for (int i = 1; i <= 3000; ++i)
+        text += L"a" + std::to_wstring(i) + L" = (" + std::to_wstring(i) + L"+1)\\2\r\n";
+    editor->InsertText(text.c_str(), false, false, false);
+    Settle();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press('A', wxMOD_CONTROL); // Select all
+    ASSERT_TRUE(SettleUntil([&] {
+        int from = -1;
+        int to = -1;
+        editor->GetSelectionOffsets(from, to);
+        return from == 0 && to == editor->GetTextLength();
+    }));
+    PutOnClipboard(new wxTextDataObject("before the copy"));
+    user::Press('C', wxMOD_CONTROL); // Copy
+    ASSERT_TRUE(SettleUntil([] { return ClipboardOffer::Get().HasTextData(); })) << "the copy reached the clipboard";
+
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject copied;
+    EXPECT_TRUE(wxTheClipboard->GetData(copied));
+    wxBitmapDataObject picture;
+    EXPECT_TRUE(wxTheClipboard->GetData(picture));
+    wxTheClipboard->Close();
+    std::wstring plain = copied.GetText().ToStdWstring();
+    std::erase(plain, L'\r');
+    std::erase(text, L'\r');
+    EXPECT_EQ(plain.size(), text.size());
+    EXPECT_TRUE(plain == text) << "the whole text";
+
+    const wxImage image = picture.GetBitmap().ConvertToImage();
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_LE(image.GetHeight(), kMaxBitmapSide);
+    EXPECT_GT(image.GetHeight(), 10 * image.GetWidth()) << "the worksheet's shape, scaled down";
+    int ink = 0;
+    for (int y = 0; y < image.GetHeight() / 100; ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            ink += image.GetRed(x, y) < 200 ? 1 : 0;
+    EXPECT_GT(ink, 0) << "the first lines drawn into the picture";
 }
 
 } // namespace
