@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/pen.h>
+#include <wx/region.h>
 
 #include "core/bytecodec.h"
 #include "core/cp1252.h"
@@ -35,6 +36,7 @@ enum EmfRecordType : std::uint32_t {
     kEmrSetViewportExtEx = 11,
     kEmrSetViewportOrgEx = 12,
     kEmrEof = 14,
+    kEmrOffsetClipRgn = 26,
     kEmrSetMapMode = 17,
     kEmrSetBkMode = 18,
     kEmrSetPolyFillMode = 19,
@@ -42,6 +44,9 @@ enum EmfRecordType : std::uint32_t {
     kEmrSetTextColor = 24,
     kEmrSetBkColor = 25,
     kEmrMoveToEx = 27,
+    kEmrSetMetaRgn = 28,
+    kEmrExcludeClipRect = 29,
+    kEmrIntersectClipRect = 30,
     kEmrSaveDc = 33,
     kEmrRestoreDc = 34,
     kEmrSetWorldTransform = 35,
@@ -50,17 +55,25 @@ enum EmfRecordType : std::uint32_t {
     kEmrCreatePen = 38,
     kEmrCreateBrushIndirect = 39,
     kEmrDeleteObject = 40,
+    kEmrAngleArc = 41,
     kEmrEllipse = 42,
     kEmrRectangle = 43,
     kEmrRoundRect = 44,
+    kEmrArc = 45,
+    kEmrChord = 46,
+    kEmrPie = 47,
     kEmrLineTo = 54,
+    kEmrArcTo = 55,
+    kEmrSetArcDirection = 57,
     kEmrBeginPath = 59,
     kEmrEndPath = 60,
     kEmrCloseFigure = 61,
     kEmrFillPath = 62,
     kEmrStrokeAndFillPath = 63,
     kEmrStrokePath = 64,
+    kEmrSelectClipPath = 67,
     kEmrAbortPath = 68,
+    kEmrExtSelectClipRgn = 75,
     kEmrBitBlt = 76,
     kEmrStretchBlt = 77,
     kEmrStretchDiBits = 81,
@@ -115,6 +128,16 @@ constexpr std::uint32_t kEtoGlyphIndex = 0x10;
 constexpr std::uint32_t kRopPatCopy = 0x00F00021;
 constexpr std::uint32_t kRopBlackness = 0x00000042;
 constexpr std::uint32_t kRopWhiteness = 0x00FF0062;
+constexpr std::uint32_t kAdClockwise = 2;
+// How a new clipping region combines with the current one.
+enum : std::uint32_t { kRgnAnd = 1, kRgnOr, kRgnXor, kRgnDiff, kRgnCopy };
+constexpr std::uint32_t kRgnDataHeaderSize = 32;
+constexpr std::uint32_t kRgnRectangles = 1;
+// A clipping region is built from at most this many rectangles; a region of real pictures has a
+// handful.
+constexpr std::uint32_t kMaxRegionRects = 1 << 16;
+// Regions traced from polygons reach this far beyond the dc's edges.
+constexpr int kRegionMargin = 16;
 
 // Nested SaveDC calls beyond this are ignored: no real picture comes near it.
 constexpr std::size_t kMaxSavedStates = 1024;
@@ -201,7 +224,11 @@ struct DcState {
     std::uint32_t backMode = 2; // opaque
     std::uint32_t polyFillMode = 1; // alternate
     std::uint32_t textAlign = 0;
+    std::uint32_t arcDirection = 1; // counterclockwise
     wxPoint2DDouble position { 0, 0 };
+    // In device pixels of the caller's dc; none means the whole picture may be drawn on.
+    std::optional<wxRegion> clip;
+    std::optional<wxRegion> metaRegion;
 };
 
 using Figure = std::vector<wxPoint>;
@@ -215,6 +242,9 @@ struct PathFigure {
 class EmfPlayer {
 public:
     EmfPlayer(const EnhMetaFileObj& emf, wxDC& dc, const wxRect& rect);
+    ~EmfPlayer();
+    EmfPlayer(const EmfPlayer&) = delete;
+    EmfPlayer& operator=(const EmfPlayer&) = delete;
     void Run();
 
 private:
@@ -242,6 +272,19 @@ private:
     void PolyPoly(BufferReader& in, bool small, bool closed);
     void LineTo(const std::vector<wxPoint2DDouble>& points);
     void Box(BufferReader& in, std::uint32_t type);
+    std::vector<wxPoint2DDouble> ArcPoints(
+        const EnhMetaFileObj::Edges& box, wxPoint2DDouble start, wxPoint2DDouble end) const;
+    void Arc(BufferReader& in, std::uint32_t type);
+    void AngleArc(BufferReader& in);
+
+    // Clipping. Regions are kept in the caller's device pixels, the unit the dc clips in.
+    wxRegion RegionOf(const Figure& out) const;
+    wxRegion RegionOfLogicalRect(const EnhMetaFileObj::Edges& r) const;
+    wxRegion RegionOfData(BufferReader& in, std::uint32_t size) const;
+    wxRegion RegionOfPath() const;
+    void CombineClip(const wxRegion& region, std::uint32_t mode);
+    // Puts the caller's clipping box and the picture's current region on the dc.
+    void ApplyClip();
     void Text(const std::uint8_t* record, std::size_t size, bool wide);
     void Blit(const std::uint8_t* record, std::size_t size, std::uint32_t type);
     void DrawDib(const std::uint8_t* record, std::size_t size, std::uint32_t offInfo, std::uint32_t infoSize,
@@ -260,6 +303,10 @@ private:
     bool inPath_ = false;
     bool figureOpen_ = false;
     std::vector<PathFigure> path_;
+    // The caller's clipping, which the picture's regions narrow and which is given back at the end.
+    bool callerClipped_ = false;
+    wxRect callerClip_;
+    bool clipChanged_ = false;
 };
 
 bool ReadPoints(BufferReader& in, std::uint32_t count, bool small, std::vector<wxPoint2DDouble>& points)
@@ -282,6 +329,15 @@ bool ReadPoints(BufferReader& in, std::uint32_t count, bool small, std::vector<w
         }
     }
     return in.Ok();
+}
+
+// A region of its own: the saved states share theirs with the current one, and a region changed in
+// place would change them too.
+wxRegion CopyOf(const wxRegion& region)
+{
+    wxRegion copy;
+    copy.Union(region);
+    return copy;
 }
 
 bool ReadEdges(BufferReader& in, EnhMetaFileObj::Edges& r)
@@ -340,6 +396,17 @@ EmfPlayer::EmfPlayer(const EnhMetaFileObj& emf, wxDC& dc, const wxRect& rect)
     const double kx = width > 0 ? rect.width / width : 1;
     const double ky = height > 0 ? rect.height / height : 1;
     deviceToOut_ = { kx, 0, 0, ky, rect.x - left * kx, rect.y - top * ky };
+    callerClipped_ = dc.GetClippingBox(callerClip_);
+}
+
+EmfPlayer::~EmfPlayer()
+{
+    if (clipChanged_) {
+        dc_.DestroyClippingRegion();
+        if (callerClipped_) {
+            dc_.SetClippingRegion(callerClip_);
+        }
+    }
 }
 
 void EmfPlayer::Run()
@@ -692,6 +759,259 @@ void EmfPlayer::Box(BufferReader& in, std::uint32_t type)
     Polyline(points, true, true);
 }
 
+// The points of the arc of the ellipse in `box` from the radial through `start` to the radial
+// through `end`, in the arc direction; the same two radials give the whole ellipse.
+std::vector<wxPoint2DDouble> EmfPlayer::ArcPoints(
+    const EnhMetaFileObj::Edges& box, wxPoint2DDouble start, wxPoint2DDouble end) const
+{
+    const double cx = (double(box.left) + box.right) / 2, cy = (double(box.top) + box.bottom) / 2;
+    const double rx = std::abs(double(box.right) - box.left) / 2, ry = std::abs(double(box.bottom) - box.top) / 2;
+    if (!(rx > 0 && ry > 0)) {
+        return {};
+    }
+    const double from = std::atan2((start.m_y - cy) / ry, (start.m_x - cx) / rx);
+    const double to = std::atan2((end.m_y - cy) / ry, (end.m_x - cx) / rx);
+    // The direction is the one seen on the device: a mapping that turns the picture over turns
+    // the growing angle from clockwise to counterclockwise.
+    const Matrix m = Total();
+    const bool turnedOver = m.a * m.d - m.b * m.c < 0;
+    const bool clockwise = state_.arcDirection == kAdClockwise;
+    const double sign = clockwise != turnedOver ? 1 : -1;
+    double sweep = sign * (to - from);
+    while (sweep <= 0) {
+        sweep += 2 * M_PI;
+    }
+    const int segments = std::max(2, static_cast<int>(std::ceil(kEllipseSegments * sweep / (2 * M_PI))));
+    std::vector<wxPoint2DDouble> points;
+    points.reserve(segments + 1);
+    for (int i = 0; i <= segments; ++i) {
+        const double angle = from + sign * sweep * i / segments;
+        points.push_back({ cx + rx * std::cos(angle), cy + ry * std::sin(angle) });
+    }
+    return points;
+}
+
+void EmfPlayer::Arc(BufferReader& in, std::uint32_t type)
+{
+    EnhMetaFileObj::Edges box;
+    std::int32_t sx = 0, sy = 0, ex = 0, ey = 0;
+    ReadEdges(in, box);
+    in.ReadI32(sx);
+    in.ReadI32(sy);
+    in.ReadI32(ex);
+    in.ReadI32(ey);
+    if (!in.Ok()) {
+        return;
+    }
+    std::vector<wxPoint2DDouble> points = ArcPoints(box, { double(sx), double(sy) }, { double(ex), double(ey) });
+    if (points.empty()) {
+        return;
+    }
+    switch (type) {
+    case kEmrArcTo:
+        LineTo(points);
+        break;
+    case kEmrArc:
+        Polyline(points, false, false);
+        break;
+    case kEmrPie:
+        points.insert(points.begin(), { (double(box.left) + box.right) / 2, (double(box.top) + box.bottom) / 2 });
+        Polyline(points, true, true);
+        break;
+    default: // chord
+        Polyline(points, true, true);
+        break;
+    }
+}
+
+// A line from the current position to the start of a circular arc and along it; the angles are in
+// degrees, counterclockwise with the logical Y axis pointing down.
+void EmfPlayer::AngleArc(BufferReader& in)
+{
+    std::int32_t cx = 0, cy = 0;
+    std::uint32_t radius = 0;
+    double start = 0, sweep = 0;
+    in.ReadI32(cx);
+    in.ReadI32(cy);
+    in.ReadU32(radius);
+    ReadFloat(in, start);
+    ReadFloat(in, sweep);
+    if (!in.Ok() || !std::isfinite(start) || !std::isfinite(sweep)) {
+        return;
+    }
+    // More than a few turns draw nothing new.
+    sweep = std::clamp(sweep, -4 * 360.0, 4 * 360.0);
+    const int segments = std::max(2, static_cast<int>(std::ceil(kEllipseSegments * std::abs(sweep) / 360)));
+    std::vector<wxPoint2DDouble> points;
+    for (int i = 0; i <= segments; ++i) {
+        const double angle = (start + sweep * i / segments) * M_PI / 180;
+        points.push_back({ cx + double(radius) * std::cos(angle), cy - double(radius) * std::sin(angle) });
+    }
+    LineTo(points);
+}
+
+// The part of a polygon inside `box` (each edge of the box cut off in turn), so that a region
+// is never traced over more than the dc shows: the toolkit traces polygons on a picture of their
+// whole extent, which a forged coordinate could make gigabytes large.
+Figure CutToBox(const Figure& polygon, const wxRect& box)
+{
+    std::vector<wxPoint2DDouble> in(polygon.begin(), polygon.end()), out;
+    const double edges[4] = { double(box.x), double(box.y), double(box.GetRight()) + 1, double(box.GetBottom()) + 1 };
+    for (int edge = 0; edge < 4 && !in.empty(); ++edge) {
+        const bool vertical = edge % 2 == 0;
+        const bool low = edge < 2;
+        auto inside = [&](const wxPoint2DDouble& p) {
+            const double v = vertical ? p.m_x : p.m_y;
+            return low ? v >= edges[edge] : v <= edges[edge];
+        };
+        out.clear();
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const wxPoint2DDouble a = in[i], b = in[(i + 1) % in.size()];
+            if (inside(a)) {
+                out.push_back(a);
+            }
+            if (inside(a) != inside(b)) {
+                const double av = vertical ? a.m_x : a.m_y, bv = vertical ? b.m_x : b.m_y;
+                const double t = (edges[edge] - av) / (bv - av);
+                out.push_back({ a.m_x + (b.m_x - a.m_x) * t, a.m_y + (b.m_y - a.m_y) * t });
+            }
+        }
+        in.swap(out);
+    }
+    Figure cut;
+    for (const wxPoint2DDouble& p : in) {
+        cut.push_back({ SaturateToInt(std::round(p.m_x)), SaturateToInt(std::round(p.m_y)) });
+    }
+    return cut;
+}
+
+wxRegion EmfPlayer::RegionOf(const Figure& out) const
+{
+    Figure device;
+    device.reserve(out.size());
+    for (const wxPoint& p : out) {
+        device.push_back({ dc_.LogicalToDeviceX(p.x), dc_.LogicalToDeviceY(p.y) });
+    }
+    if (device.size() < 3) {
+        return wxRegion();
+    }
+    // An upright rectangle, the usual case, is taken whole instead of as a traced polygon.
+    if (device.size() == 4 && device[0].y == device[1].y && device[1].x == device[2].x && device[2].y == device[3].y
+        && device[3].x == device[0].x) {
+        return wxRegion(wxRect(wxPoint(std::min(device[0].x, device[2].x), std::min(device[0].y, device[2].y)),
+            wxSize(std::abs(device[2].x - device[0].x), std::abs(device[2].y - device[0].y))));
+    }
+    wxRect shown(wxPoint(0, 0), dc_.GetSize());
+    device = CutToBox(device, shown.Inflate(kRegionMargin));
+    if (device.size() < 3) {
+        return wxRegion();
+    }
+    const wxPolygonFillMode rule = state_.polyFillMode == kWinding ? wxWINDING_RULE : wxODDEVEN_RULE;
+    return wxRegion(device.size(), device.data(), rule);
+}
+
+// A rectangle in logical units, its right and bottom edges left out.
+wxRegion EmfPlayer::RegionOfLogicalRect(const EnhMetaFileObj::Edges& r) const
+{
+    const Matrix m = Total();
+    const double l = r.left, t = r.top, rr = r.right, b = r.bottom;
+    return RegionOf({ ToOut(m, { l, t }), ToOut(m, { rr, t }), ToOut(m, { rr, b }), ToOut(m, { l, b }) });
+}
+
+// The rectangles of a region record, in the picture's device units.
+wxRegion EmfPlayer::RegionOfData(BufferReader& in, std::uint32_t size) const
+{
+    std::uint32_t headerSize = 0, kind = 0, count = 0;
+    in.ReadU32(headerSize);
+    in.ReadU32(kind);
+    in.ReadU32(count);
+    in.Skip(4 + 16); // size of the rectangles, bounds
+    wxRegion region;
+    if (!in.Ok() || headerSize != kRgnDataHeaderSize || kind != kRgnRectangles || count > kMaxRegionRects
+        || std::uint64_t { count } * 16 > size - kRgnDataHeaderSize || count * 16 > in.Remaining()) {
+        return region;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        EnhMetaFileObj::Edges e;
+        ReadEdges(in, e);
+        const wxPoint a = ToOut(deviceToOut_, { double(e.left), double(e.top) });
+        const wxPoint b = ToOut(deviceToOut_, { double(e.right), double(e.bottom) });
+        const wxRegion part = RegionOf({ a, { b.x, a.y }, b, { a.x, b.y } });
+        if (!part.IsEmpty()) {
+            region.Union(part);
+        }
+    }
+    return region;
+}
+
+wxRegion EmfPlayer::RegionOfPath() const
+{
+    wxRegion region;
+    for (const PathFigure& figure : path_) {
+        const wxRegion part = RegionOf(figure.points);
+        if (part.IsEmpty()) {
+            continue;
+        }
+        if (state_.polyFillMode == kWinding) {
+            region.Union(part);
+        } else {
+            region.Xor(part);
+        }
+    }
+    return region;
+}
+
+void EmfPlayer::CombineClip(const wxRegion& region, std::uint32_t mode)
+{
+    if (mode == kRgnCopy) {
+        state_.clip = region;
+    } else if (mode >= kRgnAnd && mode <= kRgnDiff) {
+        // Without a region of its own the picture may draw everywhere.
+        constexpr int kFar = 1 << 22;
+        wxRegion current = state_.clip ? CopyOf(*state_.clip) : wxRegion(wxRect(-kFar, -kFar, 2 * kFar, 2 * kFar));
+        if (mode == kRgnAnd) {
+            current.Intersect(region);
+        } else if (mode == kRgnOr) {
+            current.Union(region);
+        } else if (mode == kRgnXor) {
+            current.Xor(region);
+        } else {
+            current.Subtract(region);
+        }
+        state_.clip = current;
+    } else {
+        return;
+    }
+    ApplyClip();
+}
+
+void EmfPlayer::ApplyClip()
+{
+    clipChanged_ = true;
+    dc_.DestroyClippingRegion();
+    if (callerClipped_) {
+        dc_.SetClippingRegion(callerClip_);
+    }
+    std::optional<wxRegion> region = state_.clip;
+    if (state_.metaRegion) {
+        if (region) {
+            region = CopyOf(*region);
+            region->Intersect(*state_.metaRegion);
+        } else {
+            region = state_.metaRegion;
+        }
+    }
+    if (!region) {
+        return;
+    }
+    if (region->IsEmpty()) {
+        // Nothing may be drawn: a pixel far outside any dc stands for the empty region.
+        constexpr int kNowhere = -(1 << 22);
+        region = wxRegion(wxRect(kNowhere, kNowhere, 1, 1));
+    }
+    dc_.SetDeviceClippingRegion(*region);
+}
+
 void EmfPlayer::FillOut(const wxRect& rect, const wxColour& colour)
 {
     dc_.SetPen(*wxTRANSPARENT_PEN);
@@ -782,14 +1102,20 @@ void EmfPlayer::Text(const std::uint8_t* record, std::size_t size, bool wide)
     const double rad = angle * M_PI / 180;
     const wxPoint topLeft(SaturateToInt(std::round(ref.x + ox * std::cos(rad) + oy * std::sin(rad))),
         SaturateToInt(std::round(ref.y - ox * std::sin(rad) + oy * std::cos(rad))));
-    std::optional<wxDCClipper> clipper;
     if (options & kEtoClipped) {
-        clipper.emplace(dc_, clipRect);
+        // Within the picture's own region, which is put back afterwards.
+        ApplyClip();
+        const wxPoint a = clipRect.GetTopLeft(), b = clipRect.GetBottomRight() + wxPoint(1, 1);
+        const wxRegion box = RegionOf({ a, { b.x, a.y }, b, { a.x, b.y } });
+        dc_.SetDeviceClippingRegion(box.IsEmpty() ? wxRegion(wxRect(-(1 << 22), -(1 << 22), 1, 1)) : box);
     }
     if (angle == 0) {
         dc_.DrawText(text, topLeft);
     } else {
         dc_.DrawRotatedText(text, topLeft, angle);
+    }
+    if (options & kEtoClipped) {
+        ApplyClip();
     }
     if (updateCp && std::hypot(m.a, m.b) > 0) {
         state_.position.m_x += w / std::hypot(m.a, m.b);
@@ -1004,6 +1330,9 @@ void EmfPlayer::PlayRecord(std::uint32_t type, const std::uint8_t* record, std::
         if (which != 0 && level >= 0 && level < std::int64_t(saved_.size())) {
             state_ = saved_[level];
             saved_.resize(level);
+            if (clipChanged_) {
+                ApplyClip();
+            }
         }
         break;
     }
@@ -1113,6 +1442,77 @@ void EmfPlayer::PlayRecord(std::uint32_t type, const std::uint8_t* record, std::
     case kEmrRoundRect:
         Box(in, type);
         break;
+    case kEmrArc:
+    case kEmrArcTo:
+    case kEmrChord:
+    case kEmrPie:
+        Arc(in, type);
+        break;
+    case kEmrAngleArc:
+        AngleArc(in);
+        break;
+    case kEmrSetArcDirection:
+        if (in.ReadU32(value) && (value == 1 || value == kAdClockwise)) {
+            state_.arcDirection = value;
+        }
+        break;
+    case kEmrIntersectClipRect:
+    case kEmrExcludeClipRect: {
+        EnhMetaFileObj::Edges r;
+        if (ReadEdges(in, r)) {
+            CombineClip(RegionOfLogicalRect(r), type == kEmrIntersectClipRect ? kRgnAnd : kRgnDiff);
+        }
+        break;
+    }
+    case kEmrExtSelectClipRgn: {
+        std::uint32_t dataSize = 0;
+        in.ReadU32(dataSize);
+        in.ReadU32(value);
+        if (!in.Ok()) {
+            break;
+        }
+        if (dataSize == 0) {
+            // Without a region only a copy means something: back to no clipping.
+            if (value == kRgnCopy) {
+                state_.clip.reset();
+                ApplyClip();
+            }
+        } else if (dataSize >= kRgnDataHeaderSize && dataSize <= in.Remaining()) {
+            CombineClip(RegionOfData(in, dataSize), value);
+        }
+        break;
+    }
+    case kEmrSelectClipPath:
+        if (in.ReadU32(value) && !inPath_) {
+            CombineClip(RegionOfPath(), value);
+            path_.clear();
+        }
+        break;
+    case kEmrOffsetClipRgn: {
+        wxPoint2DDouble by;
+        if (readPair(by) && state_.clip) {
+            const Matrix m = Total();
+            const wxPoint origin = ToOut(m, { 0, 0 }), moved = ToOut(m, by);
+            wxRegion offset = CopyOf(*state_.clip);
+            offset.Offset(dc_.LogicalToDeviceXRel(moved.x - origin.x), dc_.LogicalToDeviceYRel(moved.y - origin.y));
+            state_.clip = offset;
+            ApplyClip();
+        }
+        break;
+    }
+    case kEmrSetMetaRgn:
+        if (state_.clip) {
+            if (state_.metaRegion) {
+                wxRegion meta = CopyOf(*state_.metaRegion);
+                meta.Intersect(*state_.clip);
+                state_.metaRegion = meta;
+            } else {
+                state_.metaRegion = state_.clip;
+            }
+            state_.clip.reset();
+            ApplyClip();
+        }
+        break;
     case kEmrBeginPath:
         inPath_ = true;
         figureOpen_ = false;
@@ -1156,7 +1556,7 @@ void EmfPlayer::PlayRecord(std::uint32_t type, const std::uint8_t* record, std::
         Blit(record, size, type);
         break;
     default:
-        break; // records without a visible effect here (clipping, palettes, comments, ...)
+        break; // records without a visible effect here (palettes, comments, ...)
     }
 }
 

@@ -2,8 +2,9 @@
 // stored in it are kept in this form. Linux has no such API, so this is our own class written from
 // the public record format. It keeps the metafile's bytes exactly as they came (a worksheet saves
 // them back unchanged) and plays the common records (lines, polylines, polygons, Bézier curves,
-// rectangles, ellipses, paths, text, pens, brushes, fonts, mapping modes, world transforms,
-// stretched bitmaps) onto any wxDC; records it does not know are passed over.
+// rectangles, ellipses, arcs, chords, pies, paths, text, pens, brushes, fonts, mapping modes, world
+// transforms, clipping regions, stretched bitmaps) onto any wxDC; records it does not know are
+// passed over. The dc's own clipping is narrowed, never widened, and given back afterwards.
 //
 // The bytes come from outside (a worksheet, the clipboard): the header and the framing of every
 // record are checked when the bytes are taken, and every count and offset inside a record when it

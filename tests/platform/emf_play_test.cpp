@@ -1,7 +1,10 @@
 // Playing metafiles onto a memory dc and probing a few pixels: the records must land where their
 // coordinates, the mapping and the picture's frame put them.
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 
 #include "platform/emf.h"
 #include "platform/emffixture.h"
@@ -207,6 +210,268 @@ TEST(EnhMetaFilePlay, DamagedRecordsAreSkipped)
     const wxImage image = Play(b.Finish());
     EXPECT_EQ(At(image, 40, 40), kRedPixel);
     EXPECT_EQ(At(image, 80, 80), kWhitePixel);
+}
+
+// Arcs, chords, pies and clipping regions against the same shape drawn directly with the toolkit:
+// a pixel counts as ink when it is clearly not white, and the two pictures may differ only along
+// the shape's edges, where the metafile's integer points and the toolkit's curves round apart.
+using DirectDrawing = std::function<void(wxGraphicsContext&)>;
+
+wxImage DrawDirectly(const DirectDrawing& draw)
+{
+    wxBitmap bitmap(wxSize(100, 100), 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        draw(*gc);
+    }
+    return bitmap.ConvertToImage();
+}
+
+bool Ink(const wxImage& image, int x, int y)
+{
+    return std::min({ image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y) }) < 160;
+}
+
+struct InkComparison {
+    int ink = 0; // in the directly drawn picture
+    int differing = 0;
+};
+
+InkComparison Compare(const wxImage& played, const wxImage& direct)
+{
+    InkComparison c;
+    for (int y = 0; y < direct.GetHeight(); ++y) {
+        for (int x = 0; x < direct.GetWidth(); ++x) {
+            c.ink += Ink(direct, x, y);
+            c.differing += Ink(direct, x, y) != Ink(played, x, y);
+        }
+    }
+    return c;
+}
+
+// A red fill without an outline, or a blue outline 5 pixels wide without a fill.
+void RedFill(wxGraphicsContext& gc)
+{
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(wxColour(255, 0, 0)));
+}
+void BlueLine(wxGraphicsContext& gc)
+{
+    gc.SetPen(wxPen(wxColour(0, 0, 255), 5));
+    gc.SetBrush(*wxTRANSPARENT_BRUSH);
+}
+EmfBuilder& BlueLineNoBrush(EmfBuilder& b)
+{
+    return b.Record(test::kTestEmrCreatePen, { 2, 0, 5, 0, kBlue })
+        .Record(test::kTestEmrSelectObject, { 2 })
+        .Record(test::kTestEmrSelectObject, { std::int32_t(0x80000005) }); // null brush
+}
+
+struct ShapeCase {
+    const char* name;
+    std::function<void(EmfBuilder&)> records;
+    DirectDrawing direct;
+};
+
+// Angles on the screen, Y pointing down: 0 at three o'clock, -pi/2 at twelve.
+constexpr double kHalfPi = M_PI / 2;
+
+TEST(EnhMetaFilePlay, ArcsChordsAndPiesMatchTheShapeDrawnDirectly)
+{
+    const ShapeCase cases[] = {
+        { "pie from three to twelve o'clock, counterclockwise",
+            [](EmfBuilder& b) {
+                RedBrushNoPen(b).Record(test::kTestEmrPie, { 10, 10, 90, 90, 90, 50, 50, 10 });
+            },
+            [](wxGraphicsContext& gc) {
+                RedFill(gc);
+                wxGraphicsPath path = gc.CreatePath();
+                path.MoveToPoint(50, 50);
+                path.AddArc(50, 50, 40, 0, -kHalfPi, false);
+                path.CloseSubpath();
+                gc.FillPath(path);
+            } },
+        { "chord from six to twelve o'clock over the right",
+            [](EmfBuilder& b) {
+                RedBrushNoPen(b).Record(test::kTestEmrChord, { 10, 10, 90, 90, 50, 95, 50, 0 });
+            },
+            [](wxGraphicsContext& gc) {
+                RedFill(gc);
+                wxGraphicsPath path = gc.CreatePath();
+                path.AddArc(50, 50, 40, kHalfPi, -kHalfPi, false);
+                path.CloseSubpath();
+                gc.FillPath(path);
+            } },
+        { "clockwise arc from nine to twelve o'clock",
+            [](EmfBuilder& b) {
+                BlueLineNoBrush(b)
+                    .Record(test::kTestEmrSetArcDirection, { 2 })
+                    .Record(test::kTestEmrArc, { 10, 10, 90, 90, 0, 50, 50, 30 });
+            },
+            [](wxGraphicsContext& gc) {
+                BlueLine(gc);
+                wxGraphicsPath path = gc.CreatePath();
+                path.AddArc(50, 50, 40, M_PI, 3 * kHalfPi, true);
+                gc.StrokePath(path);
+            } },
+        { "arc to: a line from the current position, then the arc",
+            [](EmfBuilder& b) {
+                BlueLineNoBrush(b)
+                    .Record(test::kTestEmrMoveToEx, { 10, 95 })
+                    .Record(test::kTestEmrArcTo, { 10, 10, 90, 90, 0, 50, 90, 50 });
+            },
+            [](wxGraphicsContext& gc) {
+                BlueLine(gc);
+                wxGraphicsPath path = gc.CreatePath();
+                path.MoveToPoint(10, 95);
+                path.AddLineToPoint(10, 50);
+                path.AddArc(50, 50, 40, M_PI, 0, false);
+                gc.StrokePath(path);
+            } },
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfBuilder b(100, 100);
+        c.records(b);
+        const InkComparison result = Compare(Play(b.Finish()), DrawDirectly(c.direct));
+        EXPECT_GT(result.ink, 300);
+        EXPECT_LT(result.differing, result.ink / 8);
+    }
+}
+
+std::vector<std::uint8_t> RegionRecord(std::uint32_t mode, std::initializer_list<std::int32_t> rects)
+{
+    std::vector<std::uint8_t> payload;
+    BufferWriter out(payload);
+    const std::uint32_t count = static_cast<std::uint32_t>(rects.size() / 4);
+    out.WriteU32(32 + 16 * count);
+    out.WriteU32(mode);
+    out.WriteU32(32);
+    out.WriteU32(1);
+    out.WriteU32(count);
+    out.WriteU32(16 * count);
+    out.WriteZeros(16);
+    for (std::int32_t v : rects) {
+        out.WriteI32(v);
+    }
+    return payload;
+}
+
+TEST(EnhMetaFilePlay, ClippingRegionsMatchTheClippedShapeDrawnDirectly)
+{
+    auto fillWhole = [](EmfBuilder& b) { b.Record(test::kTestEmrRectangle, { 0, 0, 100, 100 }); };
+    const ShapeCase cases[] = {
+        { "intersected with a rectangle",
+            [&](EmfBuilder& b) {
+                RedBrushNoPen(b).Record(test::kTestEmrIntersectClipRect, { 20, 20, 60, 70 });
+                fillWhole(b);
+            },
+            [](wxGraphicsContext& gc) {
+                RedFill(gc);
+                gc.DrawRectangle(20, 20, 40, 50);
+            } },
+        { "a rectangle excluded",
+            [&](EmfBuilder& b) {
+                RedBrushNoPen(b).Record(test::kTestEmrExcludeClipRect, { 20, 20, 60, 70 });
+                fillWhole(b);
+            },
+            [](wxGraphicsContext& gc) {
+                RedFill(gc);
+                wxGraphicsPath path = gc.CreatePath();
+                path.AddRectangle(0, 0, 100, 100);
+                path.AddRectangle(20, 20, 40, 50);
+                gc.FillPath(path, wxODDEVEN_RULE);
+            } },
+        { "a region of two rectangles",
+            [&](EmfBuilder& b) {
+                RedBrushNoPen(b).Raw(
+                    test::kTestEmrExtSelectClipRgn, RegionRecord(5, { 10, 10, 40, 30, 50, 60, 90, 95 }));
+                fillWhole(b);
+            },
+            [](wxGraphicsContext& gc) {
+                RedFill(gc);
+                gc.DrawRectangle(10, 10, 30, 20);
+                gc.DrawRectangle(50, 60, 40, 35);
+            } },
+        { "the region of a path",
+            [&](EmfBuilder& b) {
+                RedBrushNoPen(b)
+                    .Record(test::kTestEmrBeginPath, {})
+                    .Record(test::kTestEmrEllipse, { 10, 20, 90, 80 })
+                    .Record(test::kTestEmrEndPath, {})
+                    .Record(test::kTestEmrSelectClipPath, { 5 });
+                fillWhole(b);
+            },
+            [](wxGraphicsContext& gc) {
+                RedFill(gc);
+                gc.DrawEllipse(10, 20, 80, 60);
+            } },
+        { "the region of a path far larger than the picture",
+            [&](EmfBuilder& b) {
+                RedBrushNoPen(b)
+                    .Record(test::kTestEmrBeginPath, {})
+                    .Record(test::kTestEmrPolygon,
+                        { 0, 0, 0, 0, 3, 50, -1000000000, 1000000000, 1000000000, -1000000000, 1000000000 })
+                    .Record(test::kTestEmrEndPath, {})
+                    .Record(test::kTestEmrSelectClipPath, { 5 });
+                fillWhole(b);
+            },
+            [](wxGraphicsContext& gc) {
+                RedFill(gc);
+                gc.DrawRectangle(0, 0, 100, 100);
+            } },
+        { "a region given back by RestoreDC, then dropped by an empty region",
+            [&](EmfBuilder& b) {
+                RedBrushNoPen(b)
+                    .Record(test::kTestEmrIntersectClipRect, { 0, 0, 50, 100 })
+                    .Record(test::kTestEmrSaveDc, {})
+                    .Record(test::kTestEmrIntersectClipRect, { 0, 0, 50, 10 })
+                    .Record(test::kTestEmrRestoreDc, { -1 })
+                    .Record(test::kTestEmrRectangle, { 0, 0, 100, 50 })
+                    .Record(test::kTestEmrExtSelectClipRgn, { 0, 5 })
+                    .Record(test::kTestEmrRectangle, { 0, 80, 100, 100 });
+            },
+            [](wxGraphicsContext& gc) {
+                RedFill(gc);
+                gc.DrawRectangle(0, 0, 50, 50);
+                gc.DrawRectangle(0, 80, 100, 20);
+            } },
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfBuilder b(100, 100);
+        c.records(b);
+        const InkComparison result = Compare(Play(b.Finish()), DrawDirectly(c.direct));
+        EXPECT_GT(result.ink, 300);
+        EXPECT_LT(result.differing, result.ink / 20);
+    }
+}
+
+TEST(EnhMetaFilePlay, TheCallersClippingComesBackAndStillHolds)
+{
+    EmfBuilder b(100, 100);
+    RedBrushNoPen(b)
+        .Raw(test::kTestEmrExtSelectClipRgn, RegionRecord(5, { 0, 0, 100, 100 }))
+        .Record(test::kTestEmrRectangle, { 0, 0, 100, 100 });
+    const std::vector<std::uint8_t> bits = b.Finish();
+    EnhMetaFileObj emf(bits.data(), bits.size());
+    wxBitmap bitmap(100, 100, 24);
+    wxRect box;
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetClippingRegion(wxRect(30, 30, 20, 20));
+        emf.Play(dc, wxRect(0, 0, 100, 100));
+        ASSERT_TRUE(dc.GetClippingBox(box));
+    }
+    EXPECT_EQ(box, wxRect(30, 30, 20, 20));
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(At(image, 40, 40), kRedPixel);
+    EXPECT_EQ(At(image, 20, 20), kWhitePixel); // the picture's region does not widen the caller's
 }
 
 TEST(EnhMetaFilePlay, TheCallersDcIsLeftAsItWas)

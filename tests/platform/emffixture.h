@@ -99,6 +99,18 @@ enum : std::uint32_t {
     kTestEmrRectangle = 43,
     kTestEmrStretchDiBits = 81,
     kTestEmrExtTextOutW = 84,
+    kTestEmrMoveToEx = 27,
+    kTestEmrExcludeClipRect = 29,
+    kTestEmrIntersectClipRect = 30,
+    kTestEmrArc = 45,
+    kTestEmrChord = 46,
+    kTestEmrPie = 47,
+    kTestEmrArcTo = 55,
+    kTestEmrSetArcDirection = 57,
+    kTestEmrBeginPath = 59,
+    kTestEmrEndPath = 60,
+    kTestEmrSelectClipPath = 67,
+    kTestEmrExtSelectClipRgn = 75,
 };
 
 // The canonical packed DIB of a 24-bit picture: rows bottom-up, each padded to 4 bytes.
