@@ -49,7 +49,12 @@ bool IsDrawableRange(const AxisRec& axis)
 struct LinearSteps {
     double step = 1.0;
     int subdivisions = 2;
+    // step = mantissa x 10^exponent
+    int mantissa = 1;
+    int exponent = 0;
 };
+// A step that writes neighbouring numbers alike grows at most this often (three times a decade).
+constexpr int kMaxStepWidenings = 3 * 40;
 
 // The major step of a linear scale: a round mantissa (2, 5, 10, 20) times a power of ten, larger
 // when the numbers carry many digits (a narrow range far from 0).
@@ -85,6 +90,49 @@ LinearSteps FindLinearSteps(double lo, double hi, std::int32_t numDigits)
         mantissa = 10;
     steps.subdivisions = mantissa == 20 ? 4 : 2;
     steps.step = Scaled(mantissa, -e);
+    steps.mantissa = mantissa;
+    steps.exponent = -e;
+    return steps;
+}
+
+// Whether the major values of the step are written differently from their neighbours.
+template <class Write> bool NeighboursDiffer(double lo, double hi, double step, Write write)
+{
+    double k = std::ceil(lo / step);
+    if (!(std::fabs(k) < kMaxStepIndex) || !(std::fabs(hi / step) < kMaxStepIndex))
+        return true; // not drawn at all
+    KLPStr previous, text;
+    bool first = true;
+    for (int n = 0; k * step <= hi && n <= DiagObj::kMaxScaleTicks; ++n, k += 1.0) {
+        write(k * step, text);
+        if (!first && text == previous)
+            return false;
+        previous = text;
+        first = false;
+    }
+    return true;
+}
+
+// The steps of FindLinearSteps, made larger (2, 5, 10, 20, ...) while the axis would write two
+// neighbouring numbers alike: a narrow range far from 0 needs more digits than the axis shows, and
+// a column of equal numbers tells nothing.
+template <class Write> LinearSteps ReadableLinearSteps(double lo, double hi, std::int32_t numDigits, Write write)
+{
+    LinearSteps steps = FindLinearSteps(lo, hi, numDigits);
+    for (int i = 0; i < kMaxStepWidenings && !NeighboursDiffer(lo, hi, steps.step, write); ++i) {
+        if (steps.mantissa >= 10) {
+            steps.mantissa /= 10;
+            ++steps.exponent;
+        }
+        if (steps.mantissa == 5) {
+            steps.mantissa = 1;
+            ++steps.exponent;
+        } else {
+            steps.mantissa = steps.mantissa == 1 ? 2 : 5;
+        }
+        steps.step = Scaled(steps.mantissa, steps.exponent);
+        steps.subdivisions = 2;
+    }
     return steps;
 }
 
@@ -266,7 +314,8 @@ void DiagObj::DrawLinearScale(AxisRec& axis, bool isY, ScaleLayout* out)
     const bool rightSide = isY && axis.IsRightSide();
     const double lo = axis.Min;
     const double hi = axis.Max;
-    const rv::LinearSteps steps = rv::FindLinearSteps(lo, hi, NumDigits);
+    const rv::LinearSteps steps = rv::ReadableLinearSteps(
+        lo, hi, NumDigits, [&](double v, KLPStr& out) { FormatAxisNumber(out, v, kTickFormat, isY, rightSide); });
     const double s = steps.step;
     const int sub = steps.subdivisions;
     const double first = std::trunc(lo / s);
@@ -439,9 +488,11 @@ void DiagObj::SetupDiagram(DiagRect& area, AxisArr* xAxes, AxisArr* yAxes, const
     YAxes = yAxes;
     Mode = mode;
     Area = area;
+    // The numbers are measured as they will be drawn: with digits measured before a change of the
+    // resolution, the wider numbers ran out of their margin past the window's edge.
+    NumDigits = numDigits;
     if (XAxes == nullptr || YAxes == nullptr) {
         SetPixelRect(area.left, area.right, area.top, area.bottom);
-        NumDigits = numDigits;
         return;
     }
     bool anyRight = false;
@@ -476,7 +527,6 @@ void DiagObj::SetupDiagram(DiagRect& area, AxisArr* xAxes, AxisArr* yAxes, const
             l += w;
     }
     SetPixelRect(l, r, t, b);
-    NumDigits = numDigits;
     area = DiagRect { l, r, t, b };
 }
 

@@ -82,9 +82,9 @@ public:
     ~DiagObj() override = default;
 
     // Lays the diagram out in `area`, which receives the plot rectangle (also set with
-    // SetPixelRect). The measuring pass uses the NumDigits already held; numDigits is stored after
-    // it. The axis arrays must outlive the drawing; their label extents and scale factors are
-    // rewritten here.
+    // SetPixelRect). numDigits is stored first, so that the measuring pass measures the numbers
+    // that will be drawn. The axis arrays must outlive the drawing; their label extents and scale
+    // factors are rewritten here.
     void SetupDiagram(DiagRect& area, AxisArr* xAxes, AxisArr* yAxes, const FontRec& axisFont, const FontRec& titleFont,
         const FontRec& axisTitleFont, int background, const ZahlFormatRec& numberFormat, std::int32_t mode,
         std::int32_t numDigits);

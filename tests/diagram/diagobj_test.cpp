@@ -173,8 +173,9 @@ TEST_F(DiagramLayout, LinearStepsForATableOfRanges)
         { 0, 1, 3, { 0, 0.2, 0.4, 0.6, 0.8, 1.0 }, { L"0.00", L"200m", L"400m", L"600m", L"800m", L"1.00" } },
         // Numbers with many digits make the steps larger.
         { 100, 110, 3, { 100, 102, 104, 106, 108, 110 }, { L"100", L"102", L"104", L"106", L"108", L"110" } },
-        // A range that would not pass the range test is still drawn: 2 x 10 / 8 gives steps of 0.5.
-        { 224, 226, 3, { 224, 224.5, 225, 225.5, 226 }, {} },
+        // A range that would not pass the range test is still drawn: 2 x 10 / 8 gives steps of 0.5,
+        // which three digits write alike ("224", "225", "225", ...), so the step grows to 1.
+        { 224, 226, 3, { 224, 225, 226 }, { L"224", L"225", L"226" } },
         { -5, 5, 3, { -4, -2, 0, 2, 4 }, { L"-4.00", L"-2.00", L"0.00", L"2.00", L"4.00" } },
         { -30, -10, 3, { -30, -28, -26, -24, -22, -20, -18, -16, -14, -12, -10 }, {} },
         { 1e-9, 2e-9, 3, { 1e-9, 1.2e-9, 1.4e-9, 1.6e-9, 1.8e-9, 2e-9 },
@@ -200,6 +201,57 @@ TEST_F(DiagramLayout, LinearStepsForATableOfRanges)
             EXPECT_GE(t.pixel, diagram.left);
             EXPECT_LE(t.pixel, diagram.right);
         }
+    }
+}
+
+// A narrow range far from 0 needs more digits than the axis writes: the step grows until
+// neighbouring numbers read differently, on either axis, in the measuring and the drawing pass.
+TEST_F(DiagramLayout, NeighbouringNumbersDifferAsWritten)
+{
+    const struct {
+        double min, max;
+        int digits;
+        std::vector<std::wstring> texts; // of the Y axis
+    } cases[] = {
+        { 1.265, 1.285, 3, { L" 1.27 ", L" 1.28 " } }, // a Fourier diagram's amplitudes
+        { 1000, 1008, 3, { L" 1.00K " } }, { 0.999, 1.0025, 4, { L" 0.999 ", L" 1.000 ", L" 1.001 ", L" 1.002 " } },
+        { 0, 10, 3, { L" 0.00 ", L" 2.00 ", L" 4.00 ", L" 6.00 ", L" 8.00 ", L" 10.0 " } }, // as before
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " digits " << c.digits);
+        X(0).Min = Y(0).Min = c.min;
+        X(0).Max = Y(0).Max = c.max;
+        Setup(0, c.digits);
+        for (const ScaleLayout& scale : { YScale(0), XScale() }) {
+            const std::vector<std::wstring> texts = Texts(scale);
+            ASSERT_FALSE(texts.empty());
+            for (std::size_t i = 1; i < texts.size(); ++i)
+                EXPECT_NE(texts[i - 1], texts[i]);
+        }
+        EXPECT_EQ(c.texts, Texts(YScale(0)));
+    }
+}
+
+// The window lays out with the digits of the settings, never set on the diagram beforehand: the
+// margin is made for the numbers that are drawn, so that none runs past the area's left edge.
+TEST_F(DiagramLayout, NumbersStayInsideTheAreaAfterAChangeOfDigits)
+{
+    Y(0).Min = -0.5;
+    Y(0).Max = 0.5;
+    Setup(0, 3);
+    for (const int digits : { 5, 2, 7 }) {
+        SCOPED_TRACE(digits);
+        DiagRect area { 0, 1000, 0, 700 };
+        diagram.SetupDiagram(area, &settings.XAxes, &settings.YAxes, axisFont, titleFont, axisFont, 0xF0F0F0,
+            ZahlFormatObj::GetDefaultFormat(), 0, digits);
+        const ScaleLayout y = YScale(0);
+        ASSERT_FALSE(y.numbers.empty());
+        int widest = 0;
+        for (const AxisNumber& n : y.numbers) {
+            EXPECT_GE(n.text.GetOriginAt(n.anchor).x, 0) << std::wstring(n.text.GetText().GetData());
+            widest = std::max(widest, n.text.GetSize().width);
+        }
+        EXPECT_GE(Y(0).LabelWidth, widest);
     }
 }
 
