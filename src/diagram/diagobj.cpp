@@ -13,6 +13,9 @@ namespace {
 // Margins and gaps in multiples of a measured text extent.
 constexpr double kLabelMargin = 1.2; // below the X numbers, beside the Y numbers, per axis title
 constexpr double kTitleMargin = 1.5; // above the plot, for the diagram title
+// The title's foot stays this far above the plot at least: the window draws the frame of its
+// active diagram 4 units outside the plot, which struck through a small title's letters.
+constexpr int kTitleClearance = 7;
 constexpr double kLastNumberShare = 0.6; // of the widest X number, right of the plot
 constexpr int kLastNumberGap = 5;
 constexpr double kLabelSpacing = 1.1; // numbers closer than this many label extents are skipped
@@ -510,7 +513,10 @@ void DiagObj::SetupDiagram(DiagRect& area, AxisArr* xAxes, AxisArr* yAxes, const
     int b = area.bottom - rv::SaturateToInt(rv::kLabelMargin * x.LabelHeight);
     if (XTitles[0].GetText().GetLength() > 0)
         b -= rv::SaturateToInt(rv::kLabelMargin * XTitles[0].GetHeight());
-    const int t = area.top + rv::SaturateToInt(rv::kTitleMargin * Title.GetHeight());
+    const int titleHeight = Title.GetHeight();
+    int t = area.top;
+    if (titleHeight > 0)
+        t += std::max(rv::SaturateToInt(rv::kTitleMargin * titleHeight), titleHeight + rv::kTitleClearance);
     int r = area.right;
     if (!anyRight)
         r -= rv::SaturateToInt(rv::kLastNumberShare * x.LabelWidth) + rv::kLastNumberGap;
@@ -633,7 +639,7 @@ void DiagObj::DrawDiagram(DiagramPainter& painter)
 
 DiagPoint DiagObj::GetTitlePosition() const
 {
-    return DiagPoint { left + (right - left) / 2, top - Title.GetHeight() / 4 };
+    return DiagPoint { left + (right - left) / 2, top - std::max(Title.GetHeight() / 4, rv::kTitleClearance) };
 }
 
 bool DiagObj::HitTitle(int x, int y) const

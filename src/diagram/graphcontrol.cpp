@@ -140,9 +140,18 @@ void TRVGraphControl::SetupScale(wxDC& dc, int targetWidth, int targetHeight, bo
         dc.SetUserScale(sx * targetWidth / logical.x, sy * targetHeight / logical.y);
         return;
     }
-    const float height = static_cast<float>(GetClientSize().y);
+    const wxSize client = GetClientSize();
+    const float height = static_cast<float>(client.y);
     const float logical = static_cast<float>(GetDrawingSize(true, false).y);
-    const double factor = height / logical / 2.0f;
+    double factor = height / logical / 2.0f;
+    if (IsSecondDiagramShown()) {
+        // Two diagrams share the height: scaled by it alone every text was half as high as with
+        // one diagram in the same window, too small to read. They take the scale of a printout,
+        // which follows the width, but no more than one diagram would have in this window.
+        const double byWidth = static_cast<double>(client.x) / rv::kDiagramLogicalWidth / 2.0;
+        const double byHeight = static_cast<double>(client.y) / rv::kDiagramLogicalHeight / 2.0;
+        factor = std::max(factor, std::min(byWidth, byHeight));
+    }
     diagram1_.SetScale(factor);
     diagram2_.SetScale(factor);
 }
@@ -166,7 +175,7 @@ wxString TRVGraphControl::LegendText(const GraphDataObj& graph, int yAxes1, int 
     return text + graph.GetName();
 }
 
-void TRVGraphControl::LayoutLegend(int width, int height, int& diagramTop, int& rightMargin)
+void TRVGraphControl::LayoutLegend(int width, int height, int inset, int& diagramTop, int& rightMargin)
 {
     const int yAxes1 = Data.Settings[0].CountYAxes();
     const int yAxes2 = IsSecondDiagramShown() ? Data.Settings[1].CountYAxes() : 1;
@@ -189,17 +198,17 @@ void TRVGraphControl::LayoutLegend(int width, int height, int& diagramTop, int& 
     const int lh = legend_.bottom - legend_.top;
     const int gapX = rv::SaturateToInt(rv::kLegendGap * width);
     if (!onTop) {
-        diagramTop = 0;
+        diagramTop = inset;
         const int offset = static_cast<int>(static_cast<long long>(Data.LegX) * width / rv::kLegendOffsetUnitsX);
         const int legendRight = std::max(lw, -offset) + gapX;
         rightMargin = lw + offset;
         rightMargin = rightMargin > 0 ? rightMargin + gapX : 0;
         const int units = IsSecondDiagramShown() ? 2 * rv::kLegendOffsetUnitsY : rv::kLegendOffsetUnitsY;
         const int top = height / 2 - lh / 2 + static_cast<int>(static_cast<long long>(Data.LegY) * height / units);
-        legend_.MoveBy(width - legendRight, top);
+        legend_.MoveBy(inset + width - legendRight, inset + top);
     } else {
         const int gapY = rv::SaturateToInt(rv::kLegendGap * height);
-        legend_.MoveBy(rv::kLegendTopLeft, gapY);
+        legend_.MoveBy(inset + rv::kLegendTopLeft, inset + gapY);
         diagramTop = legend_.bottom + gapY;
         rightMargin = gapX;
     }
@@ -216,16 +225,18 @@ void TRVGraphControl::DrawDiagrams(wxDC& dc, bool layout, bool logical, bool fix
             if (layout)
                 legendFont_ = diagram1_.CreateFont(Data.Legend.FontLegend);
             const wxSize size = GetDrawingSize(logical, fixedWidth);
-            const int w = size.x, h = size.y;
+            const int inset = logical ? 0 : std::clamp(std::min(size.x, size.y) / 4, 0, rv::kHandleMargin);
+            const int w = size.x - 2 * inset, h = size.y - 2 * inset;
             if (layout) {
                 int top = 0, margin = 0;
-                LayoutLegend(w, h, top, margin);
-                DiagRect area { 0, w - margin, top, second ? top + (h - top) / 2 : h };
+                LayoutLegend(w, h, inset, top, margin);
+                const int bottom = inset + h;
+                DiagRect area { inset, inset + w - margin, top, second ? top + (bottom - top) / 2 : bottom };
                 diagram1_.Setup(area, &Data.Graphs, &Data.Settings[0], Data.FontAxis, Data.FontTitle,
                     Data.FontAxisLabels, Data.Colour, parser_.GetSeparators(), GetModeText(Data.Settings[0]).wc_str(),
                     0);
                 if (second) {
-                    DiagRect area2 { 0, w - margin, top + (h - top) / 2, h };
+                    DiagRect area2 { inset, inset + w - margin, top + (bottom - top) / 2, bottom };
                     diagram2_.Setup(area2, &Data.Graphs, &Data.Settings[1], Data.FontAxis, Data.FontTitle,
                         Data.FontAxisLabels, Data.Colour, parser_.GetSeparators(),
                         GetModeText(Data.Settings[1]).wc_str(), 1);

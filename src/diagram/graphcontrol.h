@@ -37,6 +37,9 @@ inline constexpr float kDiagramAspectOne = 1.414f;
 inline constexpr float kDiagramAspectTwo = 0.7072136f;
 // The diagrams' scale factor on a printer page or in any other DC drawn at a target size.
 inline constexpr double kOffScreenScale = 0.5;
+// On screen the diagrams and the legend keep this far from the window's edges, where the grip
+// handles of the selected window lie: text laid there was drawn over by them.
+inline constexpr int kHandleMargin = 2 * wxResizeableControl::kHandleHalf + 1;
 // The legend's offsets LegX and LegY are in these parts of the drawing's width and height.
 inline constexpr int kLegendOffsetUnitsX = 10000;
 inline constexpr int kLegendOffsetUnitsY = 7070;
@@ -323,7 +326,8 @@ private:
     wxRect LegendBox() const;
     // The layout for the window itself, on a DC of the window.
     void LayoutForWindow();
-    void LayoutLegend(int width, int height, int& diagramTop, int& rightMargin);
+    // The legend in a drawing of width x height whose top-left corner is (inset, inset).
+    void LayoutLegend(int width, int height, int inset, int& diagramTop, int& rightMargin);
     wxString LegendText(const GraphDataObj& graph, int yAxes1, int yAxes2);
     void SendToParent(const char* name);
     // The images of all graphs, each post-processed.

@@ -254,10 +254,11 @@ TEST_F(GraphControlTest, LabelsAndTheLegendOnTop)
     stored.AutoMode = DiagramOptions::kAutoLegendAbove;
     TRVGraphControl* w = Make();
     RVDiagObj& d = w->GetDiagram(false);
-    // On top: the legend starts at (20, 2 % of the height) and the diagram below it.
-    const int h = w->GetClientSize().y;
-    EXPECT_EQ(w->GetLegend().left, 20);
-    EXPECT_EQ(w->GetLegend().top, static_cast<int>(0.02 * h));
+    // On top: the legend starts at (20, 2 % of the height) of the drawing inside the handles'
+    // margin, and the diagram below it.
+    const int h = w->GetClientSize().y - 2 * kHandleMargin;
+    EXPECT_EQ(w->GetLegend().left, kHandleMargin + 20);
+    EXPECT_EQ(w->GetLegend().top, kHandleMargin + static_cast<int>(0.02 * h));
     EXPECT_GE(d.GetArea().top, w->GetLegend().bottom);
 
     w->Data.Labels.MoveFirst();
@@ -342,19 +343,24 @@ TEST_F(GraphControlTest, ScaleAndLegendPlacement)
     const float factor = static_cast<float>(client.y) / 3535.0f / 2.0f;
     EXPECT_NEAR(w->GetDiagram(false).ScaleFactor, factor, 1e-6);
 
-    // At the right: the legend W - (Lw + 2 %) from the left, the diagram's margin as wide.
+    // On screen the drawing of width W stands kHandleMargin inside the window's edges, clear of
+    // the grip handles. At the right: the legend W - (Lw + 2 %) from the drawing's left, the
+    // diagram's margin as wide.
     const FunkMenueObj& legend = w->GetLegend();
     const int lw = legend.right - legend.left;
-    const int gap = static_cast<int>(0.02 * client.x);
-    EXPECT_EQ(legend.left, client.x - (lw + gap));
-    EXPECT_EQ(w->GetDiagram(false).GetArea().right, client.x - (lw + gap));
+    const int inset = kHandleMargin;
+    const int width = client.x - 2 * inset;
+    const int gap = static_cast<int>(0.02 * width);
+    EXPECT_EQ(legend.left, inset + width - (lw + gap));
+    EXPECT_EQ(w->GetDiagram(false).GetArea().right, inset + width - (lw + gap));
+    EXPECT_EQ(w->GetDiagram(false).GetArea().left, inset);
 
     // Pushed out to the left edge: the diagram takes the full width.
     w->Data.LegX = -10000;
     w->InvalidateLayout();
     Draw(w);
-    EXPECT_EQ(w->GetLegend().left, -gap);
-    EXPECT_EQ(w->GetDiagram(false).GetArea().right, client.x);
+    EXPECT_EQ(w->GetLegend().left, inset - gap);
+    EXPECT_EQ(w->GetDiagram(false).GetArea().right, inset + width);
 }
 
 TEST_F(GraphControlTest, ALabelOfTheXValueAloneHasOneLine)
