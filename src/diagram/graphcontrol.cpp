@@ -633,6 +633,10 @@ void TRVGraphControl::DrawLabels(wxDC& dc)
         }
         DrawLabel(dc, label, p.x, p.y);
         if ((label.Flags & LabelObj::kFlagArrow) != 0) {
+            // Like the graphs, the arrow stays inside its diagram's plot: to an anchor outside it
+            // ran over titles, numbers and the legend to the edge of the window or the page.
+            const RVDiagObj& own = GetDiagramOfLabel(label);
+            wxDCClipper clip(dc, wxRect(wxPoint(own.left, own.top), wxPoint(own.right, own.bottom)));
             const wxPoint a = GetLabelPosition(label, false);
             GraphObj box;
             box.left = p.x;

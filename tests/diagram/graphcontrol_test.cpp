@@ -363,6 +363,40 @@ TEST_F(GraphControlTest, ScaleAndLegendPlacement)
     EXPECT_EQ(w->GetDiagram(false).GetArea().right, inset + width);
 }
 
+// A label's arrow ends inside the plot of its diagram: to an anchor far to the right it ran over
+// the margin and the legend to the window's edge (and on a printout to the page's edge).
+TEST_F(GraphControlTest, ALabelsArrowIsClippedAtThePlot)
+{
+    stored.Labels.Append();
+    LabelObj& label = *stored.Labels.GetCurrent();
+    // The anchor at X = 30 lies three plot widths right of the plot (X runs 0..10); the box,
+    // 2.5 plot widths back from it, in the middle of the plot.
+    label = LabelObj(L"here", LabelObj::kFlagShowText | LabelObj::kFlagArrow, 30, 5);
+    label.XOffs = -2500;
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"legend row", 5, 0, 10, [](double x) { return x; }, kRed),
+        1);
+    TRVGraphControl* w = Make();
+    const wxImage withArrow = Draw(w);
+    w->Data.Labels.MoveFirst();
+    w->Data.Labels.GetCurrent()->Flags &= ~LabelObj::kFlagArrow;
+    const wxImage without = Draw(w);
+    const RVDiagObj& d = w->GetDiagram(false);
+    // What the arrow adds to the picture: inside the plot, nothing outside it.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < withArrow.GetHeight(); ++y)
+        for (int x = 0; x < withArrow.GetWidth(); ++x) {
+            const bool added = std::abs(withArrow.GetRed(x, y) - without.GetRed(x, y)) > 30
+                || std::abs(withArrow.GetGreen(x, y) - without.GetGreen(x, y)) > 30;
+            if (!added)
+                continue;
+            const bool inPlot = d.left <= x && x <= d.right + 1 && d.top <= y && y <= d.bottom + 1;
+            (inPlot ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, (d.right - d.left) / 4);
+    EXPECT_EQ(outside, 0) << "the arrow drawn outside the plot";
+}
+
 TEST_F(GraphControlTest, ALabelOfTheXValueAloneHasOneLine)
 {
     stored.Labels.Append();
