@@ -225,7 +225,7 @@ void TRVGraphControl::DrawDiagrams(wxDC& dc, bool layout, bool logical, bool fix
             if (layout)
                 legendFont_ = diagram1_.CreateFont(Data.Legend.FontLegend);
             const wxSize size = GetDrawingSize(logical, fixedWidth);
-            const int inset = logical ? 0 : std::clamp(std::min(size.x, size.y) / 4, 0, rv::kHandleMargin);
+            const int inset = logical ? 0 : rv::ScreenDrawingInset(size);
             const int w = size.x - 2 * inset, h = size.y - 2 * inset;
             if (layout) {
                 int top = 0, margin = 0;

@@ -11,6 +11,7 @@
 // graphcommands.cpp, graphediting.cpp, graphproperties.cpp and graphlabels.cpp.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,6 +41,8 @@ inline constexpr double kOffScreenScale = 0.5;
 // On screen the diagrams and the legend keep this far from the window's edges, where the grip
 // handles of the selected window lie: text laid there was drawn over by them.
 inline constexpr int kHandleMargin = 2 * wxResizeableControl::kHandleHalf + 1;
+// That margin in a window of this client size (less in a window too small for it).
+inline int ScreenDrawingInset(wxSize client) { return std::clamp(std::min(client.x, client.y) / 4, 0, kHandleMargin); }
 // The legend's offsets LegX and LegY are in these parts of the drawing's width and height.
 inline constexpr int kLegendOffsetUnitsX = 10000;
 inline constexpr int kLegendOffsetUnitsY = 7070;

@@ -356,7 +356,9 @@ void TRVGraphControl::TrackLegendMove(const wxPoint& point, bool finish, bool ap
     RefreshDragBand();
     if (!apply)
         return;
-    const wxSize client = GetClientSize();
+    // The offsets count in parts of the drawing, which on screen stands inside the handles' margin.
+    const int inset = rv::ScreenDrawingInset(GetClientSize());
+    const wxSize client = GetClientSize() - wxSize(2 * inset, 2 * inset);
     if (client.x <= 0 || client.y <= 0)
         return;
     const DiagDataObj reference = rv::OptionsCopy(Data);

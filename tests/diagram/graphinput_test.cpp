@@ -150,9 +150,10 @@ TEST_F(GraphInputTest, TheLegendMovedWithTheKeys)
         int key;
         int wantLegX, wantLegY;
     } cases[] = {
-        { false, WXK_RETURN, -175, -249 },
+        // (-7, -10) pixels in parts of the drawing, 378 x 261 inside the handles' margin.
+        { false, WXK_RETURN, -185, -270 },
         { false, WXK_ESCAPE, 0, 0 },
-        { true, WXK_RETURN, -175, -499 },
+        { true, WXK_RETURN, -185, -541 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key << (c.secondDiagram ? ", two diagrams" : ""));
@@ -209,13 +210,13 @@ TEST_F(GraphInputTest, ALegendDroppedOutsideTheWindowStaysInReach)
         Key(w, WXK_RETURN);
         Draw(w);
         EXPECT_EQ(w->Data.LegY > 0, c.dy > 0);
-        // The whole box stays in sight, at the edge it was dropped beyond.
-        EXPECT_GE(legend.top, 0);
-        EXPECT_LE(legend.bottom, client.y);
+        // The whole box stays in sight, at the edge it was dropped beyond, clear of the handles.
+        EXPECT_GE(legend.top, kHandleMargin);
+        EXPECT_LE(legend.bottom, client.y - kHandleMargin);
         if (c.dy > 0)
-            EXPECT_GE(legend.bottom, client.y - 2);
+            EXPECT_GE(legend.bottom, client.y - kHandleMargin - 2);
         else
-            EXPECT_LE(legend.top, 1);
+            EXPECT_LE(legend.top, kHandleMargin + 1);
         w->Destroy();
         Settle();
     }
