@@ -13,12 +13,14 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
+#include "diagram/diagramtexts.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/darstellungdlg.h"
 #include "dialogs/fourierdlg.h"
@@ -322,6 +324,38 @@ TEST_F(DiagramPropertiesUserTest, UndoAndRedoKeepThePostProcessorOfTheGraphs)
     user::Press('Y', wxMOD_CONTROL); // Redo
     ASSERT_TRUE(SettleUntil([&] { return x.Max - x.Min < width; })) << "the increase comes back";
     EXPECT_TRUE(doubled()) << "after redo";
+}
+
+// Five digits of resolution write "-500.00m": the numbers get the room they take, on the first
+// drawing after the dialog, and the window's texts stay readable and uncovered.
+TEST_F(DiagramPropertiesUserTest, AFinerResolutionKeepsEveryNumberInsideTheWindow)
+{
+    Choose("ICM_DIAGRAMOPTIONS", [](TRVHilfeDlg& d) {
+        d.FindSpinCtrl("ID_NUMDIGITS")->SetValue(5);
+        d.FindTextCtrl("ID_Y1")->SetValue("-0.5");
+        d.FindTextCtrl("ID_Y2")->SetValue("0.5");
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(diagram->Data.Settings[0].NumDigits, 5);
+    ASSERT_EQ(diagram->Data.Settings[0].YAxes.Slot(0).Min, -0.5);
+    ASSERT_TRUE(SettleUntil([&] { return diagram->IsLayoutValid(); }));
+    ExpectTextsReadableAndUncovered(diagram);
+}
+
+// The second diagram shares the window's height: its texts and those of the first stay readable.
+TEST_F(DiagramPropertiesUserTest, ASecondDiagramFromTheMenuKeepsTheTextsReadable)
+{
+    Choose("CMD_SECONDDIAGRAM", [](TRVHilfeDlg& d) {
+        d.FindChoice("ID_CONVERSION")->SetSelection(2); // "Absolute"
+        return int(wxID_OK);
+    });
+    ASSERT_TRUE(diagram->IsSecondDiagramShown());
+    ASSERT_TRUE(SettleUntil([&] { return diagram->IsLayoutValid(); }));
+    for (const int active : { 1, 0 }) {
+        SCOPED_TRACE(active);
+        diagram->SelectDiagram(active, false);
+        ExpectTextsReadableAndUncovered(diagram);
+    }
 }
 
 } // namespace
