@@ -133,9 +133,9 @@ constexpr std::uint32_t kAdClockwise = 2;
 enum : std::uint32_t { kRgnAnd = 1, kRgnOr, kRgnXor, kRgnDiff, kRgnCopy };
 constexpr std::uint32_t kRgnDataHeaderSize = 32;
 constexpr std::uint32_t kRgnRectangles = 1;
-// A clipping region is built from at most this many rectangles; a region of real pictures has a
-// handful.
-constexpr std::uint32_t kMaxRegionRects = 1 << 16;
+// A clipping region of more rectangles is passed over: real pictures have a handful, and each
+// rectangle is joined to those before it.
+constexpr std::uint32_t kMaxRegionRects = 4096;
 // Regions traced from polygons reach this far beyond the dc's edges.
 constexpr int kRegionMargin = 16;
 
@@ -280,7 +280,7 @@ private:
     // Clipping. Regions are kept in the caller's device pixels, the unit the dc clips in.
     wxRegion RegionOf(const Figure& out) const;
     wxRegion RegionOfLogicalRect(const EnhMetaFileObj::Edges& r) const;
-    wxRegion RegionOfData(BufferReader& in, std::uint32_t size) const;
+    std::optional<wxRegion> RegionOfData(BufferReader& in, std::uint32_t size) const;
     wxRegion RegionOfPath() const;
     void CombineClip(const wxRegion& region, std::uint32_t mode);
     // Puts the caller's clipping box and the picture's current region on the dc.
@@ -919,7 +919,7 @@ wxRegion EmfPlayer::RegionOfLogicalRect(const EnhMetaFileObj::Edges& r) const
 }
 
 // The rectangles of a region record, in the picture's device units.
-wxRegion EmfPlayer::RegionOfData(BufferReader& in, std::uint32_t size) const
+std::optional<wxRegion> EmfPlayer::RegionOfData(BufferReader& in, std::uint32_t size) const
 {
     std::uint32_t headerSize = 0, kind = 0, count = 0;
     in.ReadU32(headerSize);
@@ -929,7 +929,7 @@ wxRegion EmfPlayer::RegionOfData(BufferReader& in, std::uint32_t size) const
     wxRegion region;
     if (!in.Ok() || headerSize != kRgnDataHeaderSize || kind != kRgnRectangles || count > kMaxRegionRects
         || std::uint64_t { count } * 16 > size - kRgnDataHeaderSize || count * 16 > in.Remaining()) {
-        return region;
+        return std::nullopt;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
         EnhMetaFileObj::Edges e;
@@ -1478,7 +1478,9 @@ void EmfPlayer::PlayRecord(std::uint32_t type, const std::uint8_t* record, std::
                 ApplyClip();
             }
         } else if (dataSize >= kRgnDataHeaderSize && dataSize <= in.Remaining()) {
-            CombineClip(RegionOfData(in, dataSize), value);
+            if (const std::optional<wxRegion> region = RegionOfData(in, dataSize)) {
+                CombineClip(*region, value);
+            }
         }
         break;
     }

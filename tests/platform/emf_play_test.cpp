@@ -423,6 +423,17 @@ TEST(EnhMetaFilePlay, ClippingRegionsMatchTheClippedShapeDrawnDirectly)
                 RedFill(gc);
                 gc.DrawRectangle(0, 0, 100, 100);
             } },
+        { "a region record counting more rectangles than it holds is passed over",
+            [&](EmfBuilder& b) {
+                std::vector<std::uint8_t> damaged = RegionRecord(1, { 10, 10, 40, 30 });
+                EmfBuilder::Patch(damaged, 16, 5000); // rectangle count
+                RedBrushNoPen(b).Raw(test::kTestEmrExtSelectClipRgn, damaged);
+                fillWhole(b);
+            },
+            [](wxGraphicsContext& gc) {
+                RedFill(gc);
+                gc.DrawRectangle(0, 0, 100, 100);
+            } },
         { "a region given back by RestoreDC, then dropped by an empty region",
             [&](EmfBuilder& b) {
                 RedBrushNoPen(b)
