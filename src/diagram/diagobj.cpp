@@ -520,7 +520,7 @@ void DiagObj::SetupDiagram(DiagRect& area, AxisArr* xAxes, AxisArr* yAxes, const
     int r = area.right;
     if (!anyRight)
         r -= rv::SaturateToInt(rv::kLastNumberShare * x.LabelWidth) + rv::kLastNumberGap;
-    // The plot starts at the area's left edge; the diagram window always gives 0 there.
+    // The Y axes stand at the area's left edge: 0 on a printout, the handles' margin on screen.
     int l = area.left;
     for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
         const int w = YAxisWidth(i);
