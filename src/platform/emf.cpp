@@ -825,7 +825,7 @@ void EmfPlayer::Arc(BufferReader& in, std::uint32_t type)
 }
 
 // A line from the current position to the start of a circular arc and along it; the angles are in
-// degrees, counterclockwise with the logical Y axis pointing down.
+// degrees, growing counterclockwise as seen where the logical Y axis points down.
 void EmfPlayer::AngleArc(BufferReader& in)
 {
     std::int32_t cx = 0, cy = 0;
