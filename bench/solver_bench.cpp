@@ -1,9 +1,11 @@
 // Time of whole symbolic solutions: a job from its list of equations through
 // every elimination step to the final pass, as the solve dialog runs it (here
-// without threads). Linear systems of 2, 5, 10 and 20 equations show how the
-// time grows, each beside GiNaC's lsolve on the same system (its equations
+// without threads). Linear systems of 2, 5, 10, 15 and 20 equations show how
+// the time grows, each beside GiNaC's lsolve on the same system (its equations
 // and symbols built beforehand) as the reference: the counter "vs_ginac" of
 // our row is the ratio, both timed the same way outside the benchmark loop.
+// The system of 20 ends with the constant overflow (its constants outgrow a
+// double from 19 equations on); its row reports that instead of a time.
 //
 // Run: ./bench.sh --benchmark_filter=Solver
 #include <algorithm>
@@ -151,7 +153,14 @@ void BM_SolverLinearScale(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(SolveOnce(list, parser));
 }
-BENCHMARK(BM_SolverLinearScale)->Name("Solver/linear")->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolverLinearScale)
+    ->Name("Solver/linear")
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(15)
+    ->Arg(20)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SolverLinearGinac(benchmark::State& state)
 {
@@ -164,6 +173,7 @@ BENCHMARK(BM_SolverLinearGinac)
     ->Arg(2)
     ->Arg(5)
     ->Arg(10)
+    ->Arg(15)
     ->Arg(20)
     ->Unit(benchmark::kMicrosecond);
 

@@ -72,7 +72,8 @@ bool TRVSolverDlg::StartThread()
         // No worker means no step: it is reported, never taken for a step that ended.
         MoveCaretToEnd();
         InsertPlain(wxT(" "));
-        InsertHeading(ErrorText(kErrSolverMemory));
+        // Not the system's size: the bare message, without the line on limits.
+        InsertHeading(wxGetTranslation(wxString(rv::SolverErrorText(kErrSolverMemory).GetData())));
         wxBell();
         InsertPlain(wxT("\r\n "));
         return false;
@@ -86,7 +87,12 @@ wxString TRVSolverDlg::ErrorText(int code)
     const std::size_t unknown = std::wcslen(rv::kUnknownError);
     if (code != 0 && std::wcsncmp(text.GetData(), rv::kUnknownError, unknown) == 0)
         return wxGetTranslation(rv::kUnknownError) + wxGetTranslation(rv::kIndexLabel) + wxString::Format("%d", code);
-    return text.GetLength() == 0 ? wxString() : wxGetTranslation(wxString(text.GetData()));
+    if (text.GetLength() == 0)
+        return wxString();
+    wxString message = wxGetTranslation(wxString(text.GetData()));
+    if (const KLPStr limit = rv::SolverLimitText(code); limit.GetLength() > 0)
+        message += wxT("\n") + wxGetTranslation(wxString(limit.GetData()));
+    return message;
 }
 
 void TRVSolverDlg::CopyDebugLog()

@@ -29,6 +29,18 @@ constexpr const wchar_t* kIndexLabel = L" Index:";
 
 } // namespace
 
+KLPStr SolverLimitText(int code)
+{
+    // Both codes are reached by systems whose elimination outgrows a fixed width: the
+    // symbols of one step (255 index characters) or the constants (doubles). The error
+    // text alone reads like a fault in the equations.
+    if (code == kErrSolverMemory)
+        return KLPStr(L"The system of equations is too large: one step needs more symbols than the solver holds.");
+    if (code == kErrSolverConstantOverflow)
+        return KLPStr(L"The system of equations is too large: its constants outgrow the solver's numbers.");
+    return KLPStr();
+}
+
 KLPStr SolverErrorText(int code)
 {
     for (const ErrorText& entry : kErrorTexts)

@@ -10,4 +10,8 @@ namespace rv {
 // 208 and every code without a text of its own.
 KLPStr SolverErrorText(int code);
 
+// The line shown below the message of a code that a size limit of the solver sets (200, 204):
+// it says that the system is too large. Empty for the other codes.
+KLPStr SolverLimitText(int code);
+
 } // namespace rv

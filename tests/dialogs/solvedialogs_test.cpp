@@ -363,7 +363,11 @@ TEST(SolveDialog, WritesTheProtocolAndEndsSolvedOnlyWhenSolved)
         { "not solvable, single step", { { L"[y]", L"2*[x]" } }, L"z", single, TRVSolverDlg::kNotSolved,
             { L"Couldn't solve for searched label !", L"Error during isolation of " }, {} },
         { "unbalanced brackets", { { L"[y]", L"2*([x]+1" } }, L"x", 0, TRVSolverDlg::kNotSolved,
-            { L"Parenthesis error !" }, {} },
+            { L"Parenthesis error !" }, { L"too large" } },
+        { "constants beyond the numbers", { { L"[y]", L"1E200*1E200*[x]" } }, L"x", 0, TRVSolverDlg::kNotSolved,
+            { L"Overflow during elimination of constants !",
+                L"The system of equations is too large: its constants outgrow the solver's numbers." },
+            {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,6 +386,9 @@ TEST(SolveDialog, ErrorTextsComeFromTheSolversTable)
     EXPECT_EQ(TRVSolverDlg::ErrorText(0), "");
     EXPECT_EQ(TRVSolverDlg::ErrorText(206), "Couldn't solve for searched label !");
     EXPECT_EQ(TRVSolverDlg::ErrorText(208), "Unknown error ! Index:208");
+    EXPECT_EQ(TRVSolverDlg::ErrorText(204),
+        "Overflow during elimination of constants !\n"
+        "The system of equations is too large: its constants outgrow the solver's numbers.");
     EXPECT_EQ(TRVSolverDlg::ErrorText(999), "Unknown error ! Index:999");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/solvererrors.h"
 #include "solver_test_util.h"
 
 namespace rv {
@@ -315,32 +316,55 @@ TEST(SolverDriverTest, FailuresEndTheJobWithTheirCode)
     }
 }
 
-// A chain of n equations (x + v2 + ... + vn = n*n - n*(n-1)/2, x - v2 = 1, v2 - v3 = 1, ...)
-// carries quotients whose constants cancel only after many steps; they must come out exact.
-// 13 equations gave a huge fraction near 13, and 14 to 18 a constant overflow.
+// A chain of n equations (x + v2 + ... + vn = n*n - n*(n-1)/2, x - v2 = 1, v2 - v3 = 1, ...),
+// whose solution is x = n.
+void FillChain(Job& job, int n)
+{
+    const auto name = [](int k) { return k == 1 ? std::wstring(L"[x]") : L"[v" + std::to_wstring(k) + L"]"; };
+    std::vector<std::pair<std::wstring, std::wstring>> texts;
+    std::wstring sum;
+    for (int k = 1; k <= n; ++k)
+        sum += (k > 1 ? L"+" : L"") + name(k);
+    texts.emplace_back(sum, std::to_wstring(n * n - n * (n - 1) / 2));
+    for (int k = 2; k <= n; ++k)
+        texts.emplace_back(name(k - 1) + L"-" + name(k), L"1");
+    for (const auto& [label, term] : texts) {
+        job.equations.Append();
+        job.equations.GetCurrent()->label = label.c_str();
+        job.equations.GetCurrent()->term = term.c_str();
+    }
+}
+
+// The chain carries quotients whose constants cancel only after many steps; they must come
+// out exact. 13 equations gave a huge fraction near 13, and 14 to 18 a constant overflow.
 TEST(SolverDriverTest, LongLinearChainsSolveExactly)
 {
     for (const int n : { 5, 13, 15, 18 }) {
         SCOPED_TRACE(n);
-        const auto name = [](int k) { return k == 1 ? std::wstring(L"[x]") : L"[v" + std::to_wstring(k) + L"]"; };
-        std::vector<std::pair<std::wstring, std::wstring>> texts;
-        std::wstring sum;
-        for (int k = 1; k <= n; ++k)
-            sum += (k > 1 ? L"+" : L"") + name(k);
-        texts.emplace_back(sum, std::to_wstring(n * n - n * (n - 1) / 2));
-        for (int k = 2; k <= n; ++k)
-            texts.emplace_back(name(k - 1) + L"-" + name(k), L"1");
         Job job({}, L"x");
-        for (const auto& [label, term] : texts) {
-            job.equations.Append();
-            job.equations.GetCurrent()->label = label.c_str();
-            job.equations.GetCurrent()->term = term.c_str();
-        }
+        FillChain(job, n);
         const std::wstring result = job.RunAll();
         EXPECT_EQ(job.solver->GetErrorCode(), 0);
         EXPECT_TRUE(job.solver->IsSolved());
         EXPECT_EQ(FinalLines(result),
             (std::vector<std::pair<std::wstring, std::wstring>> { { L"[x]", std::to_wstring(n) } }));
+    }
+}
+
+// From 19 equations on the chain's constants grow past what a double holds (their exponents
+// grow like a Fibonacci sequence, 2^717 at 18): the job ends with the constant overflow, whose
+// message says that the system is too large rather than only naming the overflow.
+TEST(SolverDriverTest, ChainsWhoseConstantsOutgrowTheNumbersEndAsTooLarge)
+{
+    for (const int n : { 19, 20 }) {
+        SCOPED_TRACE(n);
+        Job job({}, L"x");
+        FillChain(job, n);
+        job.RunAll();
+        EXPECT_EQ(job.solver->GetErrorCode(), kErrSolverConstantOverflow);
+        EXPECT_FALSE(job.solver->IsSolved());
+        const std::wstring limit = SolverLimitText(job.solver->GetErrorCode()).GetData();
+        EXPECT_NE(limit.find(L"too large"), std::wstring::npos) << limit;
     }
 }
 

@@ -441,6 +441,21 @@ TEST(SolverErrors, TextsOfEveryCode)
     }
 }
 
+// The codes a size limit sets get a line that says that the system is too large; the others,
+// a failed thread start's 200 included (the dialog shows its bare text there), get none.
+TEST(SolverErrorTexts, LimitLinesNameTheSystemsSize)
+{
+    for (const int code : { 200, 204 }) {
+        SCOPED_TRACE(code);
+        const std::wstring line = SolverLimitText(code).GetData();
+        EXPECT_NE(line.find(L"The system of equations is too large"), std::wstring::npos) << line;
+    }
+    for (const int code : { 0, 201, 202, 205, 206, 207, 209, 999 }) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(SolverLimitText(code).GetLength(), 0U);
+    }
+}
+
 TEST(SolverObjects, ConstructorTakesTheOptions)
 {
     ParserObj parser;
