@@ -4,8 +4,8 @@
 // the time grows, each beside GiNaC's lsolve on the same system (its equations
 // and symbols built beforehand) as the reference: the counter "vs_ginac" of
 // our row is the ratio, both timed the same way outside the benchmark loop.
-// The system of 20 ends with the constant overflow (its constants outgrow a
-// double from 19 equations on); its row reports that instead of a time.
+// From 13 equations on the constants of the elimination pass 2^53, from 19 on
+// a double's range: the larger rows also time the exact whole numbers.
 //
 // Run: ./bench.sh --benchmark_filter=Solver
 #include <algorithm>

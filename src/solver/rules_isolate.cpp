@@ -92,16 +92,17 @@ void SolverObj::BuildQuotient(KLPStr& coefficient, KLPStr& numerator, bool extra
         coefficient = SubText(coefficient, 1);
     if (numerator[0] == L'+')
         numerator = SubText(numerator, 1);
-    FractionRec k;
-    FractionRec n;
+    SolverConstant k;
+    SolverConstant n;
     if (coefficient.GetLength() > 0 && numerator.GetLength() > 0 && ReadConstantTerm(coefficient, k)
         && ReadConstantTerm(numerator, n)) {
-        if (k.numerator == 0.0) {
+        SolverConstant quotient;
+        if (!SolverConstant::MulDiv(n, k, true, quotient)) {
             error_ = kErrSolverDivisionByZero;
             return;
         }
         numerator = L"";
-        WriteConstantTerm(n / k, numerator);
+        WriteConstantTerm(quotient, numerator);
         coefficient = L"";
     } else if (coefficient.GetLength() > 3) {
         if (!IsOneBracket(coefficient))

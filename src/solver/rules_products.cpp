@@ -86,42 +86,49 @@ void SolverObj::CombineFactors(KLPStr& side)
                         f.erase(f.begin() + static_cast<std::ptrdiff_t>(i));
                     restart = true;
                 } else if (numberM && numberO) {
-                    FractionRec a;
-                    FractionRec b;
-                    if (!ReadSymbolFraction(m[1], a) || !ReadSymbolFraction(o[1], b)) {
+                    SolverConstant a;
+                    SolverConstant b;
+                    if (!ReadSymbolConstant(m[1], a) || !ReadSymbolConstant(o[1], b)) {
                         error_ = kErrSolverConstantOverflow;
                         break;
                     }
                     // A zero divisor is an error before anything is folded; a
                     // zero multiplier makes the whole term 0.
-                    if ((a.numerator == 0.0 && opI == L'/') || (b.numerator == 0.0 && opJ == L'/')) {
+                    if ((a.IsZero() && opI == L'/') || (b.IsZero() && opJ == L'/')) {
                         error_ = kErrSolverDivisionByZero;
                         drop = true;
                         break;
                     }
-                    if (a.numerator == 0.0 || b.numerator == 0.0) {
+                    if (a.IsZero() || b.IsZero()) {
                         drop = true;
                         break;
                     }
-                    FractionRec r;
-                    if (!MulDivFraction(a, b, r, opI == opJ ? L'*' : L'/')) {
+                    SolverConstant r;
+                    if (!SolverConstant::MulDiv(a, b, opI != opJ, r)) {
                         error_ = kErrSolverDivisionByZero;
                         drop = true;
                         break;
                     }
                     KLPStr text;
                     KLPStr atom;
-                    if (FractionHasDenominator(r)) {
-                        if (!FormatConstant(r.numerator, text) || !AppendNumberAtom(atom, text))
+                    const FractionRec& inexact = r.Inexact();
+                    if (r.HasDenominator()) {
+                        if (!(r.IsWhole() ? FormatWhole(r.Numerator(), r.IsNegative(), text)
+                                          : FormatConstant(inexact.numerator, text))
+                            || !AppendNumberAtom(atom, text))
                             break;
                         f[i] = Concat({ SubText(f[i], 0, 1).GetData(), atom.GetData() });
                         atom = L"";
-                        if (!FormatConstant(r.denominator, text) || !AppendNumberAtom(atom, text))
+                        if (!(r.IsWhole() ? FormatWhole(r.Denominator(), false, text)
+                                          : FormatConstant(inexact.denominator, text))
+                            || !AppendNumberAtom(atom, text))
                             break;
                         f[j] = Concat({ opI == L'/' ? L"*" : L"/", atom.GetData() });
                         ++j;
                     } else {
-                        if (!FormatConstant(r.GetValue(), text) || !AppendNumberAtom(atom, text))
+                        if (!(r.IsWhole() ? FormatWhole(r.Numerator(), r.IsNegative(), text)
+                                          : FormatConstant(inexact.GetValue(), text))
+                            || !AppendNumberAtom(atom, text))
                             break;
                         f[i] = Concat({ SubText(f[i], 0, 1).GetData(), atom.GetData() });
                         f.erase(f.begin() + static_cast<std::ptrdiff_t>(j));

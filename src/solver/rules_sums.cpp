@@ -96,13 +96,12 @@ void SolverObj::SumConstants(KLPStr& side)
     LogDebug(L" AUF");
     if (error_ != 0)
         return;
-    FractionRec sum;
-    InitFraction(sum);
+    SolverConstant sum;
     KLPStr out;
     for (const SignedTerm& term : TermsOf(side)) {
-        FractionRec value;
+        SolverConstant value;
         if (ReadConstantTerm(term.text, value)) {
-            sum = term.sign == L'-' ? sum - value : sum + value;
+            sum = SolverConstant::Sum(sum, value, term.sign == L'-');
             continue;
         }
         if (error_ != 0)
@@ -111,7 +110,7 @@ void SolverObj::SumConstants(KLPStr& side)
     }
     if (error_ != 0)
         return;
-    if (sum.GetValue() != 0.0) {
+    if (sum.IsWhole() ? !sum.IsZero() : sum.Inexact().GetValue() != 0.0) {
         KLPStr constant;
         WriteConstantTerm(sum, constant);
         if (error_ != 0)

@@ -159,7 +159,18 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
                     start = i = start - 1;
                 }
             }
-            const wchar_t kind = parser_.ScanTerm(side, i, true, true);
+            // Plain digits past 15 are the exact constants that FormatWhole writes; beyond a
+            // double's range the parser's scanner takes them for no number at all.
+            int digitsEnd = i;
+            while (IsDigit(side[static_cast<unsigned>(digitsEnd)]))
+                ++digitsEnd;
+            const wchar_t afterDigits = side[static_cast<unsigned>(digitsEnd)];
+            const bool longDigits = digitsEnd - i > 15
+                && (afterDigits == 0 || IsSign(afterDigits) || IsMulDiv(afterDigits) || afterDigits == L'\\'
+                    || afterDigits == L')');
+            const wchar_t kind = longDigits ? kOperandNumber : parser_.ScanTerm(side, i, true, true);
+            if (longDigits)
+                i = digitsEnd;
             if (kind == kOperandParallel || kind == kOperandPowerDistributed) {
                 LogStep(kind == kOperandParallel ? kRuleParallel : kRuleExponentsMultiplied);
                 i = start;

@@ -31,8 +31,8 @@ constexpr const wchar_t* kIndexLabel = L" Index:";
 
 KLPStr SolverLimitText(int code)
 {
-    // Both codes are reached by systems whose elimination outgrows a fixed width: the
-    // symbols of one step (255 index characters) or the constants (doubles). The error
+    // Both codes are reached by systems whose elimination outgrows a fixed bound: the
+    // symbols of one step (255 index characters) or the size of a constant. The error
     // text alone reads like a fault in the equations.
     if (code == kErrSolverMemory)
         return KLPStr(L"The system of equations is too large: one step needs more symbols than the solver holds.");

@@ -428,6 +428,15 @@ bool SolverTools::RemoveFactor(KLPStr& term, const KLPStr& factor)
 
 bool SolverTools::ReadConstantTerm(const KLPStr& term, FractionRec& value)
 {
+    SolverConstant exact;
+    if (!ReadConstantTerm(term, exact))
+        return false;
+    value = exact.ToFraction();
+    return true;
+}
+
+bool SolverTools::ReadConstantTerm(const KLPStr& term, SolverConstant& value)
+{
     const int signLength = IsSign(term[0]) ? 1 : 0;
     const int length = static_cast<int>(term.GetLength()) - signLength;
     const unsigned s = static_cast<unsigned>(signLength);
@@ -437,36 +446,48 @@ bool SolverTools::ReadConstantTerm(const KLPStr& term, FractionRec& value)
         return false;
     if (length == 5 && (term[s + 2] != L'/' || term[s + 3] != kAtomNumber))
         return false;
-    FractionRec result;
-    if (!ReadSymbolFraction(term[s + 1], result))
+    SolverConstant result;
+    if (!ReadSymbolConstant(term[s + 1], result))
         return false;
     if (length == 5) {
-        FractionRec divisor;
-        if (!ReadSymbolFraction(term[s + 4], divisor))
+        SolverConstant divisor;
+        if (!ReadSymbolConstant(term[s + 4], divisor))
             return false;
-        if (divisor.numerator == 0.0) {
-            // A division by zero is reported, never folded into a value.
+        // A division by zero is reported, never folded into a value. Dividing by the
+        // divisor's fraction keeps 1/(1 2/3) exact as 3/5.
+        SolverConstant quotient;
+        if (!SolverConstant::MulDiv(result, divisor, true, quotient)) {
             if (error_ == 0)
                 error_ = kErrSolverDivisionByZero;
             return false;
         }
-        // Dividing by the divisor's fraction keeps 1/(1 2/3) exact as 3/5.
-        result = result / divisor;
+        result = quotient;
     }
     if (term[0] == L'-')
-        result.numerator = -result.numerator;
+        result.Negate();
     value = result;
     return true;
 }
 
 void SolverTools::WriteConstantTerm(const FractionRec& value, KLPStr& target)
 {
+    WriteConstantTerm(SolverConstant(value), target);
+}
+
+void SolverTools::WriteConstantTerm(const SolverConstant& value, KLPStr& target)
+{
     if (error_ != 0)
         return;
-    const bool withDenominator = FractionHasDenominator(value);
+    const bool withDenominator = value.HasDenominator();
     KLPStr text;
-    if (!FormatConstant(withDenominator ? value.numerator : value.GetValue(), text))
-        return;
+    if (value.IsWhole()) {
+        if (!FormatWhole(value.Numerator(), value.IsNegative(), text))
+            return;
+    } else {
+        const FractionRec& f = value.Inexact();
+        if (!FormatConstant(withDenominator ? f.numerator : f.GetValue(), text))
+            return;
+    }
     if (text[0] == L'-') {
         target.Append(L"-");
         text = SubText(text, 1);
@@ -474,7 +495,8 @@ void SolverTools::WriteConstantTerm(const FractionRec& value, KLPStr& target)
     if (!AppendNumberAtom(target, text))
         return;
     if (withDenominator) {
-        if (!FormatConstant(value.denominator, text))
+        if (value.IsWhole() ? !FormatWhole(value.Denominator(), false, text)
+                            : !FormatConstant(value.Inexact().denominator, text))
             return;
         target.Append(L"/");
         AppendNumberAtom(target, text);
@@ -527,19 +549,57 @@ bool SolverTools::ReadWholeFraction(const KLPStr& text, FractionRec& value) cons
     return std::isfinite(value.numerator) && std::isfinite(value.denominator) && value.denominator != 0.0;
 }
 
-bool SolverTools::ReadSymbolFraction(wchar_t indexCharacter, FractionRec& value)
+bool SolverTools::ReadSymbolConstant(wchar_t indexCharacter, SolverConstant& value)
 {
+    const auto read = [this](const KLPStr& text, SolverConstant& out) {
+        // Plain digits are how FormatWhole writes what the number format's text cannot hold.
+        BigWhole whole;
+        if (text.GetLength() > 15 && BigWhole::FromDecimal(text.GetData(), text.GetLength(), whole)) {
+            out = SolverConstant::Exact(false, std::move(whole), BigWhole(1));
+            return true;
+        }
+        FractionRec f;
+        if (!ReadWholeFraction(text, f))
+            return false;
+        out = SolverConstant(f);
+        return true;
+    };
     const int index = AtomIndex(indexCharacter);
     if (index <= 0 || index > GetLastSymbol())
-        return ReadWholeFraction(GetSymbol(index), value);
+        return read(GetSymbol(index), value);
     if (symbolValues_.size() < symbols_.size())
         symbolValues_.resize(symbols_.size());
     SymbolValue& known = symbolValues_[static_cast<std::size_t>(index)];
     if (known.read == 0)
-        known.read = ReadWholeFraction(symbols_[static_cast<std::size_t>(index)], known.value) ? 1 : -1;
+        known.read = read(symbols_[static_cast<std::size_t>(index)], known.value) ? 1 : -1;
     if (known.read < 0)
         return false;
     value = known.value;
+    return true;
+}
+
+bool SolverTools::FormatWhole(const BigWhole& value, bool negative, KLPStr& out)
+{
+    out = L"";
+    if (value.BitLength() > kMaxConstantBits) {
+        if (error_ == 0)
+            error_ = kErrSolverConstantOverflow;
+        return false;
+    }
+    double d = 0.0;
+    if (value.ToDouble(d)) {
+        if (!FormatConstant(negative ? -d : d, out))
+            return false;
+        // Up to 2^53 the text is exact; beyond, the reader may land a unit of the last
+        // place away from the double the text was written for.
+        double back = 0.0;
+        if (d <= 9007199254740992.0 || (ReadWholeNumber(SubText(out, negative ? 1 : 0), back) && back == d))
+            return true;
+    }
+    out = L"";
+    if (negative)
+        out.Append(L"-");
+    out.Append(value.ToDecimal().c_str());
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "parser/fraction.h"
 #include "parser/parser.h"
 #include "parser/parsertypes.h"
+#include "solver/exactconstant.h"
 
 // Atom kinds of encoded sides.
 inline constexpr wchar_t kAtomNumber = L'#';
@@ -238,6 +239,9 @@ public:
     bool RemoveFactor(KLPStr& term, const KLPStr& factor);
     bool ReadConstantTerm(const KLPStr& term, FractionRec& value);
     void WriteConstantTerm(const FractionRec& value, KLPStr& target);
+    // The same on exact constants, which the rules fold.
+    bool ReadConstantTerm(const KLPStr& term, rv::SolverConstant& value);
+    void WriteConstantTerm(const rv::SolverConstant& value, KLPStr& target);
     void FactorListToTerm(KLPStr& target, const KLPStr& factorList);
 
     // --- Numbers ---
@@ -252,8 +256,17 @@ public:
     bool ReadWholeNumber(const KLPStr& text, double& value) const;
     // The same for a number or a mixed fraction.
     bool ReadWholeFraction(const KLPStr& text, FractionRec& value) const;
-    // ReadWholeFraction of the symbol of an index character, read once per symbol.
-    bool ReadSymbolFraction(wchar_t indexCharacter, FractionRec& value);
+    // The exact constant of the symbol of an index character, read once per symbol: plain
+    // digits of any length exactly, other texts through ReadWholeFraction.
+    bool ReadSymbolConstant(wchar_t indexCharacter, rv::SolverConstant& value);
+    // Writes a whole number (with a leading '-' when negative): the number format's text
+    // where that reads back to the same number, else its plain digits. False (and 204)
+    // beyond kMaxConstantBits.
+    bool FormatWhole(const rv::BigWhole& value, bool negative, KLPStr& out);
+    // The size of constant that ends a job with the constant overflow: the constants of a
+    // chain of linear equations grow like a Fibonacci sequence of exponents (about 2^1900
+    // at 20 equations), so a bound keeps a larger system from taking ever longer.
+    static constexpr int kMaxConstantBits = 16384;
 
     const ParserObj& GetParser() const { return parser_; }
 
@@ -266,11 +279,11 @@ protected:
     ParserObj parser_;
 
 private:
-    // What ReadSymbolFraction found for each symbol, by index: the rules read the same few
+    // What ReadSymbolConstant found for each symbol, by index: the rules read the same few
     // constants again and again.
     struct SymbolValue {
         signed char read = 0; // 0 not yet read, 1 a number, -1 none
-        FractionRec value;
+        rv::SolverConstant value;
     };
     std::vector<SymbolValue> symbolValues_;
     // The texts FormatConstant wrote, by the value's bits: the rules write the same few

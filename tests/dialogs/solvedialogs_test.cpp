@@ -364,7 +364,12 @@ TEST(SolveDialog, WritesTheProtocolAndEndsSolvedOnlyWhenSolved)
             { L"Couldn't solve for searched label !", L"Error during isolation of " }, {} },
         { "unbalanced brackets", { { L"[y]", L"2*([x]+1" } }, L"x", 0, TRVSolverDlg::kNotSolved,
             { L"Parenthesis error !" }, { L"too large" } },
-        { "constants beyond the numbers", { { L"[y]", L"1E200*1E200*[x]" } }, L"x", 0, TRVSolverDlg::kNotSolved,
+        // 25 factors of 10^200 (each about 2^664): past the solver's bound on a constant's size.
+        { "constants beyond the numbers",
+            { { L"[y]",
+                L"1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*"
+                L"1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*[x]" } },
+            L"x", 0, TRVSolverDlg::kNotSolved,
             { L"Overflow during elimination of constants !",
                 L"The system of equations is too large: its constants outgrow the solver's numbers." },
             {} },

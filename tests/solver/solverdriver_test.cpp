@@ -335,37 +335,54 @@ void FillChain(Job& job, int n)
     }
 }
 
-// The chain carries quotients whose constants cancel only after many steps; they must come
-// out exact. 13 equations gave a huge fraction near 13, and 14 to 18 a constant overflow.
+// The chain carries quotients whose constants cancel only after many steps: their numerators
+// and denominators pass 2^53 from about 13 equations on and a double's range from 19 on. They
+// must come out exact: 16 equations gave a huge unreduced fraction near 16, and 19 or more a
+// constant overflow. Each unknown is solved for by a job of its own; every result must be a
+// whole number (a reduced result of this system), and all of them substituted into the
+// equations must satisfy each one.
 TEST(SolverDriverTest, LongLinearChainsSolveExactly)
 {
-    for (const int n : { 5, 13, 15, 18 }) {
+    for (const int n : { 2, 5, 13, 16, 19, 20 }) {
         SCOPED_TRACE(n);
-        Job job({}, L"x");
-        FillChain(job, n);
-        const std::wstring result = job.RunAll();
-        EXPECT_EQ(job.solver->GetErrorCode(), 0);
-        EXPECT_TRUE(job.solver->IsSolved());
-        EXPECT_EQ(FinalLines(result),
-            (std::vector<std::pair<std::wstring, std::wstring>> { { L"[x]", std::to_wstring(n) } }));
+        std::vector<std::pair<std::wstring, std::wstring>> values;
+        for (int k = 1; k <= n; ++k) {
+            const std::wstring unknown = k == 1 ? std::wstring(L"x") : L"v" + std::to_wstring(k);
+            SCOPED_TRACE(unknown);
+            Job job({}, unknown.c_str());
+            FillChain(job, n);
+            const std::wstring result = job.RunAll();
+            EXPECT_EQ(job.solver->GetErrorCode(), 0);
+            EXPECT_TRUE(job.solver->IsSolved());
+            const auto lines = FinalLines(result);
+            ASSERT_EQ(lines.size(), 1U) << result;
+            EXPECT_EQ(lines[0].first, L"[" + unknown + L"]");
+            EXPECT_EQ(lines[0].second.find_first_not_of(L"0123456789"), std::wstring::npos) << lines[0].second;
+            values.push_back(lines[0]);
+        }
+        Job check({}, L"x");
+        FillChain(check, n);
+        for (int e = 1; e <= check.equations.GetLastIndex(); ++e) {
+            check.equations.SetCurrent(e);
+            const std::wstring left = check.equations.GetCurrent()->label.GetData();
+            const std::wstring right = check.equations.GetCurrent()->term.GetData();
+            EXPECT_EQ(EvaluateWith(values, L"(" + left + L")-(" + right + L")"), 0.0) << left << L"=" << right;
+        }
     }
 }
 
-// From 19 equations on the chain's constants grow past what a double holds (their exponents
-// grow like a Fibonacci sequence, 2^717 at 18): the job ends with the constant overflow, whose
-// message says that the system is too large rather than only naming the overflow.
-TEST(SolverDriverTest, ChainsWhoseConstantsOutgrowTheNumbersEndAsTooLarge)
+// The constants of a chain of 26 equations pass the solver's bound on their size: the job
+// ends with the constant overflow, whose message says that the system is too large rather than
+// only naming the overflow.
+TEST(SolverDriverTest, ChainsWhoseConstantsOutgrowTheBoundEndAsTooLarge)
 {
-    for (const int n : { 19, 20 }) {
-        SCOPED_TRACE(n);
-        Job job({}, L"x");
-        FillChain(job, n);
-        job.RunAll();
-        EXPECT_EQ(job.solver->GetErrorCode(), kErrSolverConstantOverflow);
-        EXPECT_FALSE(job.solver->IsSolved());
-        const std::wstring limit = SolverLimitText(job.solver->GetErrorCode()).GetData();
-        EXPECT_NE(limit.find(L"too large"), std::wstring::npos) << limit;
-    }
+    Job job({}, L"x");
+    FillChain(job, 26);
+    job.RunAll();
+    EXPECT_EQ(job.solver->GetErrorCode(), kErrSolverConstantOverflow);
+    EXPECT_FALSE(job.solver->IsSolved());
+    const std::wstring limit = SolverLimitText(job.solver->GetErrorCode()).GetData();
+    EXPECT_NE(limit.find(L"too large"), std::wstring::npos) << limit;
 }
 
 TEST(SolverDriverTest, StepLogHoldsEachRuleOnceSorted)
