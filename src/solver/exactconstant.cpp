@@ -14,6 +14,26 @@ BigWhole::BigWhole(std::uint64_t value)
     }
 }
 
+BigWhole BigWhole::FromWide(WideWhole value)
+{
+    BigWhole out;
+    while (value != 0) {
+        out.limbs_.push_back(static_cast<std::uint32_t>(value));
+        value >>= 32;
+    }
+    return out;
+}
+
+bool BigWhole::ToU64(std::uint64_t& out) const
+{
+    out = 0;
+    if (limbs_.size() > 2)
+        return false;
+    for (std::size_t k = limbs_.size(); k-- > 0;)
+        out = (out << 32) | limbs_[k];
+    return true;
+}
+
 void BigWhole::Trim()
 {
     while (!limbs_.empty() && limbs_.back() == 0)
@@ -306,23 +326,76 @@ BigWhole BigWhole::Gcd(BigWhole a, BigWhole b)
     return a;
 }
 
+namespace {
+
+constexpr std::uint64_t kSmallLimit = 1ULL << 63;
+
+std::uint64_t Gcd64(std::uint64_t x, std::uint64_t y)
+{
+    while (y != 0) {
+        const std::uint64_t r = x % y;
+        x = y;
+        y = r;
+    }
+    return x;
+}
+
+WideWhole Gcd128(WideWhole x, WideWhole y)
+{
+    while (y != 0) {
+        if (x <= UINT64_MAX && y <= UINT64_MAX)
+            return Gcd64(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
+        const WideWhole r = x % y;
+        x = y;
+        y = r;
+    }
+    return x;
+}
+
+} // namespace
+
 SolverConstant::SolverConstant(const FractionRec& value)
 {
-    BigWhole n;
-    BigWhole d;
-    if (BigWhole::FromDouble(std::fabs(value.numerator), n) && value.denominator > 0.0
-        && BigWhole::FromDouble(value.denominator, d)) {
-        *this = Exact(value.numerator < 0.0, std::move(n), std::move(d));
-        return;
+    const double n = std::fabs(value.numerator);
+    const double d = value.denominator;
+    if (std::isfinite(n) && std::trunc(n) == n && std::isfinite(d) && std::trunc(d) == d && d > 0.0) {
+        if (n < 9223372036854775808.0 && d < 9223372036854775808.0) {
+            const auto wn = static_cast<std::uint64_t>(n);
+            const auto wd = static_cast<std::uint64_t>(d);
+            const std::uint64_t g = wn == 0 ? wd : Gcd64(wn, wd);
+            *this = FromWide(value.numerator < 0.0, wn / g, wd / g);
+            return;
+        }
+        BigWhole bn;
+        BigWhole bd;
+        if (BigWhole::FromDouble(n, bn) && BigWhole::FromDouble(d, bd)) {
+            *this = Exact(value.numerator < 0.0, std::move(bn), std::move(bd));
+            return;
+        }
     }
     whole_ = false;
     inexact_ = value;
+}
+
+SolverConstant SolverConstant::FromWide(bool negative, WideWhole numerator, WideWhole denominator)
+{
+    SolverConstant c;
+    if (numerator < kSmallLimit && denominator < kSmallLimit) {
+        c.smallNumerator_ = static_cast<std::uint64_t>(numerator);
+        c.smallDenominator_ = static_cast<std::uint64_t>(denominator);
+        c.negative_ = negative && numerator != 0;
+        if (numerator == 0)
+            c.smallDenominator_ = 1;
+        return c;
+    }
+    return Exact(negative, BigWhole::FromWide(numerator), BigWhole::FromWide(denominator));
 }
 
 SolverConstant SolverConstant::Exact(bool negative, BigWhole numerator, BigWhole denominator)
 {
     SolverConstant c;
     c.whole_ = true;
+    c.big_ = true;
     c.negative_ = negative;
     c.numerator_ = std::move(numerator);
     c.denominator_ = std::move(denominator);
@@ -332,29 +405,58 @@ SolverConstant SolverConstant::Exact(bool negative, BigWhole numerator, BigWhole
 
 void SolverConstant::Reduce()
 {
+    if (!big_)
+        return;
     if (numerator_.IsZero()) {
-        denominator_ = BigWhole(1);
-        negative_ = false;
+        *this = SolverConstant();
         return;
     }
-    if (denominator_.IsOne())
-        return;
-    const BigWhole g = BigWhole::Gcd(numerator_, denominator_);
-    if (g.IsOne())
-        return;
-    BigWhole q;
-    BigWhole r;
-    BigWhole::Divide(numerator_, g, q, r);
-    numerator_ = std::move(q);
-    BigWhole::Divide(denominator_, g, q, r);
-    denominator_ = std::move(q);
+    if (!denominator_.IsOne()) {
+        const BigWhole g = BigWhole::Gcd(numerator_, denominator_);
+        if (!g.IsOne()) {
+            BigWhole q;
+            BigWhole r;
+            BigWhole::Divide(numerator_, g, q, r);
+            numerator_ = std::move(q);
+            BigWhole::Divide(denominator_, g, q, r);
+            denominator_ = std::move(q);
+        }
+    }
+    std::uint64_t n = 0;
+    std::uint64_t d = 0;
+    if (numerator_.ToU64(n) && denominator_.ToU64(d)) {
+        if (n < kSmallLimit && d < kSmallLimit) {
+            big_ = false;
+            smallNumerator_ = n;
+            smallDenominator_ = d;
+            numerator_ = BigWhole();
+            denominator_ = BigWhole();
+        }
+    }
 }
 
-bool SolverConstant::IsZero() const { return whole_ ? numerator_.IsZero() : inexact_.numerator == 0.0; }
+BigWhole SolverConstant::Numerator() const { return big_ ? numerator_ : BigWhole(smallNumerator_); }
+
+BigWhole SolverConstant::Denominator() const { return big_ ? denominator_ : BigWhole(smallDenominator_); }
+
+bool SolverConstant::SmallPart(bool denominator, std::uint64_t& out) const
+{
+    out = denominator ? smallDenominator_ : smallNumerator_;
+    return whole_ && !big_;
+}
+
+bool SolverConstant::IsZero() const
+{
+    if (!whole_)
+        return inexact_.numerator == 0.0;
+    return big_ ? numerator_.IsZero() : smallNumerator_ == 0;
+}
 
 bool SolverConstant::HasDenominator() const
 {
-    return whole_ ? !denominator_.IsOne() : FractionHasDenominator(inexact_);
+    if (!whole_)
+        return FractionHasDenominator(inexact_);
+    return big_ ? !denominator_.IsOne() : smallDenominator_ != 1;
 }
 
 bool SolverConstant::IsNegative() const { return whole_ ? negative_ : inexact_.GetValue() < 0.0; }
@@ -363,7 +465,7 @@ void SolverConstant::Negate()
 {
     if (!whole_)
         inexact_.numerator = -inexact_.numerator;
-    else if (!numerator_.IsZero())
+    else if (!IsZero())
         negative_ = !negative_;
 }
 
@@ -372,14 +474,19 @@ FractionRec SolverConstant::ToFraction() const
     if (!whole_)
         return inexact_;
     FractionRec f;
-    f.numerator = numerator_.Approximate() * (negative_ ? -1.0 : 1.0);
-    f.denominator = denominator_.Approximate();
+    const double n = big_ ? numerator_.Approximate() : static_cast<double>(smallNumerator_);
+    f.numerator = negative_ ? -n : n;
+    f.denominator = big_ ? denominator_.Approximate() : static_cast<double>(smallDenominator_);
     return f;
 }
 
 int SolverConstant::BitLength() const
 {
-    return whole_ ? std::max(numerator_.BitLength(), denominator_.BitLength()) : 0;
+    if (!whole_)
+        return 0;
+    if (big_)
+        return std::max(numerator_.BitLength(), denominator_.BitLength());
+    return 64 - std::countl_zero(smallNumerator_ | smallDenominator_);
 }
 
 SolverConstant SolverConstant::Sum(const SolverConstant& a, const SolverConstant& b, bool subtract)
@@ -393,16 +500,40 @@ SolverConstant SolverConstant::Sum(const SolverConstant& a, const SolverConstant
         return c;
     }
     const bool bNegative = subtract ? !b.negative_ : b.negative_;
-    // Over the common denominator: d1/g * d2.
-    const BigWhole g = BigWhole::Gcd(a.denominator_, b.denominator_);
+    if (!a.big_ && !b.big_) {
+        // Over the common denominator d1/g * d2, in 128 bits: every part is below 2^63.
+        const std::uint64_t g = Gcd64(a.smallDenominator_, b.smallDenominator_);
+        const std::uint64_t da = a.smallDenominator_ / g;
+        const std::uint64_t db = b.smallDenominator_ / g;
+        const WideWhole x = static_cast<WideWhole>(a.smallNumerator_) * db;
+        const WideWhole y = static_cast<WideWhole>(b.smallNumerator_) * da;
+        const WideWhole denominator = static_cast<WideWhole>(da) * b.smallDenominator_;
+        bool negative = a.negative_;
+        WideWhole numerator = 0;
+        if (a.negative_ == bNegative) {
+            numerator = x + y;
+        } else if (x >= y) {
+            numerator = x - y;
+        } else {
+            numerator = y - x;
+            negative = bNegative;
+        }
+        const WideWhole common = numerator == 0 ? denominator : Gcd128(numerator, denominator);
+        return FromWide(negative, numerator / common, denominator / common);
+    }
+    const BigWhole an = a.Numerator();
+    const BigWhole ad = a.Denominator();
+    const BigWhole bn = b.Numerator();
+    const BigWhole bd = b.Denominator();
+    const BigWhole g = BigWhole::Gcd(ad, bd);
     BigWhole da;
     BigWhole db;
     BigWhole rest;
-    BigWhole::Divide(a.denominator_, g, da, rest);
-    BigWhole::Divide(b.denominator_, g, db, rest);
-    const BigWhole x = BigWhole::Multiply(a.numerator_, db);
-    const BigWhole y = BigWhole::Multiply(b.numerator_, da);
-    const BigWhole denominator = BigWhole::Multiply(da, b.denominator_);
+    BigWhole::Divide(ad, g, da, rest);
+    BigWhole::Divide(bd, g, db, rest);
+    const BigWhole x = BigWhole::Multiply(an, db);
+    const BigWhole y = BigWhole::Multiply(bn, da);
+    const BigWhole denominator = BigWhole::Multiply(da, bd);
     if (a.negative_ == bNegative)
         return Exact(a.negative_, BigWhole::Add(x, y), denominator);
     if (BigWhole::Compare(x, y) >= 0)
@@ -422,21 +553,33 @@ bool SolverConstant::MulDiv(const SolverConstant& a, const SolverConstant& b, bo
         result.inexact_ = product;
         return defined;
     }
-    const BigWhole& n2 = divide ? b.denominator_ : b.numerator_;
-    const BigWhole& d2 = divide ? b.numerator_ : b.denominator_;
-    // Each numerator cancelled against the other denominator first keeps the products small.
-    const BigWhole g1 = BigWhole::Gcd(a.numerator_, d2);
-    const BigWhole g2 = BigWhole::Gcd(n2, a.denominator_);
+    const bool negative = a.negative_ != b.negative_;
+    if (!a.big_ && !b.big_) {
+        // Each numerator cancelled against the other denominator first: the products are reduced.
+        const std::uint64_t n2 = divide ? b.smallDenominator_ : b.smallNumerator_;
+        const std::uint64_t d2 = divide ? b.smallNumerator_ : b.smallDenominator_;
+        const std::uint64_t g1 = Gcd64(a.smallNumerator_, d2);
+        const std::uint64_t g2 = Gcd64(n2, a.smallDenominator_);
+        const WideWhole numerator = static_cast<WideWhole>(a.smallNumerator_ / g1) * (n2 / g2);
+        const WideWhole denominator = static_cast<WideWhole>(a.smallDenominator_ / g2) * (d2 / g1);
+        result = FromWide(negative, numerator, denominator);
+        return true;
+    }
+    const BigWhole an = a.Numerator();
+    const BigWhole ad = a.Denominator();
+    const BigWhole n2 = divide ? b.Denominator() : b.Numerator();
+    const BigWhole d2 = divide ? b.Numerator() : b.Denominator();
+    const BigWhole g1 = BigWhole::Gcd(an, d2);
+    const BigWhole g2 = BigWhole::Gcd(n2, ad);
     BigWhole n1r;
     BigWhole d2r;
     BigWhole n2r;
     BigWhole d1r;
     BigWhole rest;
-    BigWhole::Divide(a.numerator_, g1, n1r, rest);
+    BigWhole::Divide(an, g1, n1r, rest);
     BigWhole::Divide(d2, g1, d2r, rest);
     BigWhole::Divide(n2, g2, n2r, rest);
-    BigWhole::Divide(a.denominator_, g2, d1r, rest);
-    const bool negative = a.negative_ != b.negative_;
+    BigWhole::Divide(ad, g2, d1r, rest);
     result = Exact(negative, BigWhole::Multiply(n1r, n2r), BigWhole::Multiply(d1r, d2r));
     return true;
 }

@@ -16,12 +16,16 @@
 
 namespace rv {
 
+// Products of two parts below 2^64 (the compiler's extension; GCC and Clang have it).
+__extension__ typedef unsigned __int128 WideWhole;
+
 // A non-negative whole number of any size, in base 2^32 limbs, least significant
 // first, without leading zero limbs (0 has none).
 class BigWhole {
 public:
     BigWhole() = default;
     explicit BigWhole(std::uint64_t value);
+    static BigWhole FromWide(WideWhole value);
 
     // The whole number a finite whole double holds; false for any other double.
     static bool FromDouble(double value, BigWhole& out);
@@ -34,6 +38,8 @@ public:
     double Approximate() const;
     std::wstring ToDecimal() const;
 
+    // The number as an integer when it is below 2^64.
+    bool ToU64(std::uint64_t& out) const;
     bool IsZero() const { return limbs_.empty(); }
     bool IsOne() const { return limbs_.size() == 1 && limbs_[0] == 1; }
     int BitLength() const;
@@ -57,7 +63,9 @@ private:
 
 // A constant of the solver: a signed quotient of two whole numbers in lowest
 // terms with a positive denominator, or (for values read as non-whole numbers)
-// a double fraction.
+// a double fraction. Parts below 2^63 are held as plain integers: nearly every
+// constant is small, and a whole number of limbs for each would cost more than
+// the rest of the folding.
 class SolverConstant {
 public:
     SolverConstant() = default;
@@ -71,8 +79,10 @@ public:
     void Negate();
 
     // Parts of an exact constant (IsWhole).
-    const BigWhole& Numerator() const { return numerator_; }
-    const BigWhole& Denominator() const { return denominator_; }
+    BigWhole Numerator() const;
+    BigWhole Denominator() const;
+    // A part below 2^63 as an integer; false for a larger one.
+    bool SmallPart(bool denominator, std::uint64_t& out) const;
     // The double fraction of a constant that is not whole.
     const FractionRec& Inexact() const { return inexact_; }
     // The value as a double fraction (approximate beyond 2^53).
@@ -88,12 +98,18 @@ public:
     int BitLength() const;
 
 private:
+    // Reduces the big parts and moves them to the small ones where they fit.
     void Reduce();
+    // From 128-bit parts already reduced.
+    static SolverConstant FromWide(bool negative, WideWhole numerator, WideWhole denominator);
 
     bool whole_ = true;
     bool negative_ = false;
+    bool big_ = false;
+    std::uint64_t smallNumerator_ = 0;
+    std::uint64_t smallDenominator_ = 1;
     BigWhole numerator_;
-    BigWhole denominator_ { 1 };
+    BigWhole denominator_;
     FractionRec inexact_;
 };
 

@@ -481,7 +481,7 @@ void SolverTools::WriteConstantTerm(const SolverConstant& value, KLPStr& target)
     const bool withDenominator = value.HasDenominator();
     KLPStr text;
     if (value.IsWhole()) {
-        if (!FormatWhole(value.Numerator(), value.IsNegative(), text))
+        if (!FormatPart(value, false, text))
             return;
     } else {
         const FractionRec& f = value.Inexact();
@@ -495,8 +495,7 @@ void SolverTools::WriteConstantTerm(const SolverConstant& value, KLPStr& target)
     if (!AppendNumberAtom(target, text))
         return;
     if (withDenominator) {
-        if (value.IsWhole() ? !FormatWhole(value.Denominator(), false, text)
-                            : !FormatConstant(value.Inexact().denominator, text))
+        if (value.IsWhole() ? !FormatPart(value, true, text) : !FormatConstant(value.Inexact().denominator, text))
             return;
         target.Append(L"/");
         AppendNumberAtom(target, text);
@@ -576,6 +575,17 @@ bool SolverTools::ReadSymbolConstant(wchar_t indexCharacter, SolverConstant& val
         return false;
     value = known.value;
     return true;
+}
+
+bool SolverTools::FormatPart(const SolverConstant& value, bool denominator, KLPStr& out)
+{
+    const bool negative = !denominator && value.IsNegative();
+    std::uint64_t small = 0;
+    if (value.SmallPart(denominator, small) && small <= (1ULL << 53)) {
+        const auto d = static_cast<double>(small);
+        return FormatConstant(negative ? -d : d, out);
+    }
+    return FormatWhole(denominator ? value.Denominator() : value.Numerator(), negative, out);
 }
 
 bool SolverTools::FormatWhole(const BigWhole& value, bool negative, KLPStr& out)

@@ -263,6 +263,9 @@ public:
     // where that reads back to the same number, else its plain digits. False (and 204)
     // beyond kMaxConstantBits.
     bool FormatWhole(const rv::BigWhole& value, bool negative, KLPStr& out);
+    // FormatWhole of the numerator (with the constant's sign) or the denominator of an exact
+    // constant.
+    bool FormatPart(const rv::SolverConstant& value, bool denominator, KLPStr& out);
     // The size of constant that ends a job with the constant overflow: the constants of a
     // chain of linear equations grow like a Fibonacci sequence of exponents (about 2^1900
     // at 20 equations), so a bound keeps a larger system from taking ever longer.

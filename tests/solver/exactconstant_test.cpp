@@ -80,6 +80,15 @@ TEST(SolverConstant, ExactFractionsAndValuesReadAsNonWhole)
     EXPECT_FALSE(r.HasDenominator());
     EXPECT_EQ(Text(r.Numerator()), L"3");
     EXPECT_FALSE(SolverConstant::MulDiv(half, SolverConstant(), true, r));
+    // Parts pass 2^63 into whole numbers of limbs and come back when they shrink.
+    const SolverConstant big = SolverConstant(FractionRec { std::ldexp(1.0, 52) + 1.0, 1, false });
+    SolverConstant square;
+    ASSERT_TRUE(SolverConstant::MulDiv(big, big, false, square));
+    EXPECT_EQ(Text(square.Numerator()), L"20282409603651679431146506027009"); // (2^52+1)^2
+    const SolverConstant sum = SolverConstant::Sum(square, square, false);
+    ASSERT_TRUE(SolverConstant::MulDiv(sum, square, true, r));
+    EXPECT_EQ(Text(r.Numerator()), L"2");
+    EXPECT_FALSE(r.HasDenominator());
     // 0.5 keeps the double fraction: 1 / 0.5 stays 1 over 0.5, as the number format wrote it.
     ASSERT_TRUE(SolverConstant::MulDiv(
         SolverConstant(FractionRec { 1, 1, false }), SolverConstant(FractionRec { 0.5, 1, false }), true, r));
