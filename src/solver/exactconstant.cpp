@@ -157,16 +157,17 @@ std::wstring BigWhole::ToDecimal() const
     if (limbs_.empty())
         return L"0";
     BigWhole rest = *this;
-    std::vector<std::uint32_t> chunks;
-    while (!rest.IsZero())
-        chunks.push_back(rest.DivideSmall(1000000000U));
-    std::wstring out = std::to_wstring(chunks.back());
-    for (std::size_t k = chunks.size() - 1; k-- > 0;) {
-        const std::wstring part = std::to_wstring(chunks[k]);
-        out.append(9 - part.size(), L'0');
-        out += part;
+    std::wstring reversed;
+    reversed.reserve(limbs_.size() * 10);
+    while (!rest.IsZero()) {
+        std::uint32_t chunk = rest.DivideSmall(1000000000U);
+        // Nine digits a chunk, the last (most significant) one without its leading zeros.
+        for (int k = 0; k < 9 && (chunk != 0 || !rest.IsZero()); ++k) {
+            reversed.push_back(static_cast<wchar_t>(L'0' + chunk % 10));
+            chunk /= 10;
+        }
     }
-    return out;
+    return std::wstring(reversed.rbegin(), reversed.rend());
 }
 
 int BigWhole::Compare(const BigWhole& a, const BigWhole& b)
@@ -302,6 +303,8 @@ void BigWhole::Divide(const BigWhole& a, const BigWhole& b, BigWhole& quotient, 
 
 BigWhole BigWhole::Gcd(BigWhole a, BigWhole b)
 {
+    if (a.IsOne() || b.IsOne())
+        return BigWhole(1);
     while (!b.IsZero()) {
         if (a.limbs_.size() <= 2 && b.limbs_.size() <= 2) {
             std::uint64_t x = 0;
@@ -403,7 +406,7 @@ SolverConstant SolverConstant::Exact(bool negative, BigWhole numerator, BigWhole
     return c;
 }
 
-void SolverConstant::Reduce()
+void SolverConstant::Reduce(bool lowestTerms)
 {
     if (!big_)
         return;
@@ -411,7 +414,7 @@ void SolverConstant::Reduce()
         *this = SolverConstant();
         return;
     }
-    if (!denominator_.IsOne()) {
+    if (!lowestTerms && !denominator_.IsOne()) {
         const BigWhole g = BigWhole::Gcd(numerator_, denominator_);
         if (!g.IsOne()) {
             BigWhole q;
@@ -569,18 +572,24 @@ bool SolverConstant::MulDiv(const SolverConstant& a, const SolverConstant& b, bo
     const BigWhole ad = a.Denominator();
     const BigWhole n2 = divide ? b.Denominator() : b.Numerator();
     const BigWhole d2 = divide ? b.Numerator() : b.Denominator();
+    // Each numerator cancelled against the other denominator: the products are then in lowest
+    // terms already.
+    const auto cancelled = [](const BigWhole& x, const BigWhole& g) {
+        if (g.IsOne())
+            return x;
+        BigWhole q;
+        BigWhole rest;
+        BigWhole::Divide(x, g, q, rest);
+        return q;
+    };
     const BigWhole g1 = BigWhole::Gcd(an, d2);
     const BigWhole g2 = BigWhole::Gcd(n2, ad);
-    BigWhole n1r;
-    BigWhole d2r;
-    BigWhole n2r;
-    BigWhole d1r;
-    BigWhole rest;
-    BigWhole::Divide(an, g1, n1r, rest);
-    BigWhole::Divide(d2, g1, d2r, rest);
-    BigWhole::Divide(n2, g2, n2r, rest);
-    BigWhole::Divide(ad, g2, d1r, rest);
-    result = Exact(negative, BigWhole::Multiply(n1r, n2r), BigWhole::Multiply(d1r, d2r));
+    result = SolverConstant();
+    result.big_ = true;
+    result.negative_ = negative;
+    result.numerator_ = BigWhole::Multiply(cancelled(an, g1), cancelled(n2, g2));
+    result.denominator_ = BigWhole::Multiply(cancelled(ad, g2), cancelled(d2, g1));
+    result.Reduce(true);
     return true;
 }
 

@@ -98,8 +98,9 @@ public:
     int BitLength() const;
 
 private:
-    // Reduces the big parts and moves them to the small ones where they fit.
-    void Reduce();
+    // Reduces the big parts (unless they are in lowest terms already) and moves them to the
+    // small ones where they fit.
+    void Reduce(bool lowestTerms = false);
     // From 128-bit parts already reduced.
     static SolverConstant FromWide(bool negative, WideWhole numerator, WideWhole denominator);
 
