@@ -552,7 +552,12 @@ bool SolverTools::ReadSymbolConstant(wchar_t indexCharacter, SolverConstant& val
 {
     const auto read = [this](const KLPStr& text, SolverConstant& out) {
         // Plain digits are how FormatWhole writes what the number format's text cannot hold.
+        // A run longer than the bound allows is no constant the rules fold (it would take
+        // time of the square of its length to read).
+        constexpr unsigned kMaxDigits = kMaxConstantBits * 30103U / 100000U + 1U; // log10(2)
         BigWhole whole;
+        if (text.GetLength() > kMaxDigits && text[0] >= L'0' && text[0] <= L'9')
+            return false;
         if (text.GetLength() > 15 && BigWhole::FromDecimal(text.GetData(), text.GetLength(), whole)) {
             out = SolverConstant::Exact(false, std::move(whole), BigWhole(1));
             return true;

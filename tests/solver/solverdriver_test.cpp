@@ -458,6 +458,8 @@ TEST(SolverDriverTest, HostileEquationsEndWithResultOrError)
     std::wstring longSum = L"[x]";
     for (int i = 0; i < 200; ++i)
         longSum += L"+" + std::to_wstring(i) + L"*[x]";
+    // Read digit by digit into a whole number, a million digits would take minutes.
+    const std::wstring millionDigits = std::wstring(1000000, L'7') + L"*[x]";
     const std::pair<std::wstring, std::wstring> cases[] = {
         { L"[x]^^2", L"1" },
         { L"((((", L"[x]" },
@@ -472,6 +474,7 @@ TEST(SolverDriverTest, HostileEquationsEndWithResultOrError)
         { L"[x]", manyLabels },
         { longSum, L"[a]" },
         { L"1E308*[x]*1E308", L"1E308" },
+        { millionDigits, L"2*3" },
         { L"[x]", L"" },
         { L"[x]=[y]", L"2" },
     };
