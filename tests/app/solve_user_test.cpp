@@ -221,6 +221,33 @@ TEST_F(SolveUserTest, AppendedResultsFollowTheText)
     EXPECT_EQ(lines[2].rfind(L"[x] = ", 0), 0u) << wxString(lines[2]);
 }
 
+// A chain of 20 linear equations (x + v2 + ... + v20 = 210, x - v2 = 1, v2 - v3 = 1, ...): its
+// elimination folds constants far past a double's range, and it stopped with the constant
+// overflow; now the appended result is the reduced value.
+TEST_F(SolveUserTest, ALargeLinearSystemSolvesToItsReducedValue)
+{
+    std::wstring text = L"[x]";
+    for (int k = 2; k <= 20; ++k)
+        text += L"+[v" + std::to_wstring(k) + L"]";
+    text += L" = 210\r\n[x]-[v2] = 1";
+    for (int k = 3; k <= 20; ++k)
+        text += L"\r\n[v" + std::to_wstring(k - 1) + L"]-[v" + std::to_wstring(k) + L"] = 1";
+    SetText(text.c_str());
+    // All 20 lines selected: without a selection only the caret's line is solved.
+    editor->SetSelectionOffsets(0, editor->GetLineStartOffset(19) + editor->GetLineLength(19), false);
+    ASSERT_TRUE(user::FocusForKeys(editor));
+
+    DialogDriver driver;
+    driver.options = [](TRVUmformenDlg& d) { SetOptions(d, "x", "", true, false); };
+    EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+    ASSERT_TRUE(SettleUntil([&] { return driver.solverResult != 0; }));
+    Settle();
+
+    EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
+    const std::vector<std::wstring> lines = Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"[x] = 20"), lines.end());
+}
+
 TEST_F(SolveUserTest, SolvingIsGreyedWhileADiagramHasTheFocus)
 {
     TRVGraphControl* diagram = view->GetActiveDiagram();
