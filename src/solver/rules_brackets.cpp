@@ -18,6 +18,14 @@ constexpr int kMaxDivisorPasses = 1000;
 // Factoring out recurses into cofactor sums, which always hold fewer terms.
 constexpr int kMaxFactorDepth = 64;
 
+// Two term-list entries are the same term, whatever their signs: compared where they stand.
+bool SameAfterSign(const KLPStr& a, const KLPStr& b)
+{
+    const unsigned la = a.GetLength() > 0 ? a.GetLength() - 1 : 0;
+    const unsigned lb = b.GetLength() > 0 ? b.GetLength() - 1 : 0;
+    return la == lb && (la == 0 || std::wmemcmp(a.GetData() + 1, b.GetData() + 1, la) == 0);
+}
+
 } // namespace
 
 void SolverObj::ScanBracketFactor(const KLPStr& term, KLPStr& before, KLPStr& bracket, int& pos)
@@ -373,7 +381,7 @@ int SolverObj::FindSubSum(const KLPStr& expression, SolverTermList& terms, bool 
     ScratchVector<char> used(terms.size(), 0);
     for (std::size_t l = 1; l < terms.size(); ++l) {
         for (std::size_t e = 1; e < own.size(); ++e) {
-            if (marks[e] == 0 && SubText(own[e], 1) == SubText(terms[l], 1)) {
+            if (marks[e] == 0 && SameAfterSign(own[e], terms[l])) {
                 marks[e] = own[e][0] == terms[l][0] ? 1 : -1;
                 used[l] = 1;
                 break;
@@ -406,8 +414,9 @@ int SolverObj::FindTermWithBracket(const KLPStr& expression, SolverTermList& ter
             if (factor[0] != L'*' || !IsBracketFactor(factor) || IsSign(factor[1]))
                 continue;
             const KLPStr content = SubText(factor, 2, static_cast<int>(factor.GetLength()) - 1);
-            SolverTermList copy = wanted;
-            const int found = FindSubSum(content, copy, true);
+            // FindSubSum takes terms out of the list only when it succeeds, and then the list is
+            // not needed any more.
+            const int found = FindSubSum(content, wanted, true);
             if (found == 0)
                 continue;
             const wchar_t sign = found > 0 ? terms[i][0] : SignProduct(terms[i][0], L'-');
