@@ -1,5 +1,6 @@
 // Multiplying out brackets and factoring out common factors.
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <set>
 
@@ -17,6 +18,17 @@ constexpr unsigned kMaxSideLength = 1u << 18;
 constexpr int kMaxDivisorPasses = 1000;
 // Factoring out recurses into cofactor sums, which always hold fewer terms.
 constexpr int kMaxFactorDepth = 64;
+
+// FNV-1a over the text's units: equal texts have equal hashes.
+std::uint64_t TextHash(const KLPStr& text)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (unsigned k = 0; k < text.GetLength(); ++k) {
+        hash ^= static_cast<std::uint64_t>(text[k]);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
 
 // Two term-list entries are the same term, whatever their signs: compared where they stand.
 bool SameAfterSign(const KLPStr& a, const KLPStr& b)
@@ -216,6 +228,11 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
     ScratchVector<SolverTermList> entryFactors;
     // The factors searched this round (equal texts count once); they point into entryFactors.
     ScratchVector<const KLPStr*> tried;
+    ScratchVector<std::uint64_t> triedHashes;
+    // A hash of each factor text, entry after entry (entry i's from firstHash[i] on): texts are
+    // compared only where their hashes agree.
+    ScratchVector<std::uint64_t> hashes;
+    ScratchVector<std::size_t> firstHash;
     ScratchVector<std::size_t> holders;
     // Each round merges at least two entries into one.
     for (std::size_t round = 0; round <= side.GetLength() && error_ == 0; ++round) {
@@ -226,26 +243,40 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
         std::size_t bestCount = 0;
         std::size_t bestNumberCount = 0;
         tried.clear();
+        triedHashes.clear();
         if (entryFactors.size() < entries.size())
             entryFactors.resize(entries.size());
-        for (std::size_t i = 1; i < entries.size(); ++i)
-            FactorsInto(entries[i], entryFactors[i], 1);
+        hashes.clear();
+        firstHash.assign(entries.size() + 1, 0);
         for (std::size_t i = 1; i < entries.size(); ++i) {
-            for (const KLPStr& factor : entryFactors[i]) {
-                if (std::any_of(tried.begin(), tried.end(), [&](const KLPStr* t) { return *t == factor; }))
+            FactorsInto(entries[i], entryFactors[i], 1);
+            firstHash[i] = hashes.size();
+            for (const KLPStr& factor : entryFactors[i])
+                hashes.push_back(TextHash(factor));
+        }
+        firstHash[entries.size()] = hashes.size();
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            for (std::size_t fi = 0; fi < entryFactors[i].size(); ++fi) {
+                const KLPStr& factor = entryFactors[i][fi];
+                const std::uint64_t hash = hashes[firstHash[i] + fi];
+                bool seen = false;
+                for (std::size_t t = 0; t < tried.size() && !seen; ++t)
+                    seen = triedHashes[t] == hash && *tried[t] == factor;
+                if (seen)
                     continue;
                 const wchar_t* body = &factor[BodyStart(factor)];
                 const bool atom = factor.GetLength() - BodyStart(factor) == 2;
                 if (atom && body[0] == kAtomLabel && IsKeepTogetherLabel(GetSymbol(body[1])))
                     continue;
                 tried.push_back(&factor);
+                triedHashes.push_back(hash);
                 // The constant 1 is no factor worth taking out: (a+b)*1.
                 if (std::wcscmp(body, one.GetData()) == 0)
                     continue;
                 holders.assign(1, i);
                 for (std::size_t k = i + 1; k < entries.size(); ++k) {
-                    for (const KLPStr& other : entryFactors[k]) {
-                        if (other == factor) {
+                    for (std::size_t h = firstHash[k]; h < firstHash[k + 1]; ++h) {
+                        if (hashes[h] == hash && entryFactors[k][h - firstHash[k]] == factor) {
                             holders.push_back(k);
                             break;
                         }
