@@ -240,7 +240,9 @@ TEST_F(SolverUserTest, CancelStopsALongJobWhileTheProgramAnswers)
     const std::wstring line = L"[y] = " + term + L"[z]";
     Open(line.c_str());
     Select(0, -1);
-    expression->ChangeValue(wxT("[a]+[b]"));
+    // Three terms make the product 6561 terms long, so that the job outlasts the typing below
+    // (with two it ended in a quarter of a second once factoring out got faster).
+    expression->ChangeValue(wxT("[a]+[b]+[c]"));
     ClickOn(ChildNamed(panel, "ID_MULTIPLY"));
     ASSERT_TRUE(panel->IsJobRunning());
     EXPECT_FALSE(ChildNamed(panel, "ID_MULTIPLY")->IsEnabled());
