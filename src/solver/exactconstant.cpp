@@ -34,6 +34,16 @@ bool BigWhole::ToU64(std::uint64_t& out) const
     return true;
 }
 
+std::uint64_t BigWhole::Hash() const
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const std::uint32_t limb : limbs_) {
+        hash ^= limb;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
 void BigWhole::Trim()
 {
     while (!limbs_.empty() && limbs_.back() == 0)

@@ -41,6 +41,9 @@ public:
     // The number as an integer when it is below 2^64.
     bool ToU64(std::uint64_t& out) const;
     bool IsZero() const { return limbs_.empty(); }
+    bool operator==(const BigWhole& other) const { return limbs_ == other.limbs_; }
+    // Equal numbers have equal hashes.
+    std::uint64_t Hash() const;
     bool IsOne() const { return limbs_.size() == 1 && limbs_[0] == 1; }
     int BitLength() const;
 

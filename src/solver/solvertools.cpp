@@ -602,19 +602,35 @@ bool SolverTools::FormatWhole(const BigWhole& value, bool negative, KLPStr& out)
         return false;
     }
     double d = 0.0;
-    if (value.ToDouble(d)) {
-        if (!FormatConstant(negative ? -d : d, out))
-            return false;
-        // Up to 2^53 the text is exact; beyond, the reader may land a unit of the last
-        // place away from the double the text was written for.
-        double back = 0.0;
-        if (d <= 9007199254740992.0 || (ReadWholeNumber(SubText(out, negative ? 1 : 0), back) && back == d))
-            return true;
+    const bool exactDouble = value.ToDouble(d);
+    if (exactDouble && d <= 9007199254740992.0)
+        return FormatConstant(negative ? -d : d, out);
+    const std::uint64_t hash = value.Hash();
+    if (const auto known = wholeTexts_.find(hash); known != wholeTexts_.end() && known->second.value == value) {
+        if (negative)
+            out.Append(L"-");
+        out.Append(known->second.text);
+        return true;
     }
-    out = L"";
+    KLPStr text;
+    bool written = false;
+    if (exactDouble) {
+        if (!FormatConstant(d, text))
+            return false;
+        // Beyond 2^53 the reader may land a unit of the last place away from the double
+        // the text was written for.
+        double back = 0.0;
+        written = ReadWholeNumber(text, back) && back == d;
+    }
+    if (!written)
+        text = value.ToDecimal().c_str();
+    // A bound, so that a job of ever new constants does not hoard them.
+    if (wholeTexts_.size() >= 1024)
+        wholeTexts_.clear();
+    wholeTexts_[hash] = WholeText { value, text };
     if (negative)
         out.Append(L"-");
-    out.Append(value.ToDecimal().c_str());
+    out.Append(text);
     return true;
 }
 

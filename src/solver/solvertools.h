@@ -292,4 +292,12 @@ private:
     // The texts FormatConstant wrote, by the value's bits: the rules write the same few
     // constants again and again, and the lossless writer tries many texts for each.
     std::unordered_map<std::uint64_t, KLPStr> constantTexts_;
+    // The texts FormatWhole wrote for numbers past 2^53, by the number's hash (the number kept
+    // to tell two numbers of one hash apart): the chains of linear equations write the same
+    // long constants again and again.
+    struct WholeText {
+        rv::BigWhole value;
+        KLPStr text;
+    };
+    std::unordered_map<std::uint64_t, WholeText> wholeTexts_;
 };
