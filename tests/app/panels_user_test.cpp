@@ -1,6 +1,7 @@
 // The label entry command and the two side panels used as a user uses them, in worksheets the
 // program opened from their files: the commands chosen through the menu bar, enabled and ticked as
 // the menus show them, and the panels' buttons clicked.
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -252,8 +253,11 @@ TEST_F(SolverUserTest, CancelStopsALongJobWhileTheProgramAnswers)
     ASSERT_TRUE(user::FocusForKeys(editor));
     const int end = editor->GetTextLength();
     ASSERT_TRUE(editor->SetSelectionOffsets(end, end, false));
-    user::Type("g = 2");
-    EXPECT_TRUE(SettleUntil([&] { return EditorLines(editor).back() == L"g = 2"; }))
+    // Sent by another client of the display as a quick typist types: the keys arrive while the job
+    // runs, whatever the speed of the machine (typed one by one with a pause after each, they
+    // outlasted the job, whose result then replaced the line being typed).
+    ASSERT_TRUE(user::TypeBurst('g', 5, std::chrono::milliseconds(2)));
+    EXPECT_TRUE(SettleUntil([&] { return EditorLines(editor).back() == L"ggggg"; }))
         << std::wstring(EditorLines(editor).back());
     EXPECT_TRUE(panel->IsJobRunning());
 
