@@ -266,7 +266,9 @@ void TRVView::ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVE
         KLPStr x;
         if (document_ != nullptr && document_->GetParser() != nullptr)
             document_->GetParser()->FormatNumber(x, err.x, wxGetApp().Settings().numberFormat, 0);
-        message += wxString::Format(_("\nLast X value was %s."), x.GetData());
+        // The fixed formats pad the number with a blank for the sign and one for the missing
+        // prefix letter; inside the sentence they would stand as stray blanks.
+        message += wxString::Format(_("\nLast X value was %s."), wxString(x.GetData()).Strip(wxString::both));
     }
     // An entry beyond the editor's lines (a submodule's function) has no place to show.
     const bool inEditor = editor != nullptr && err.function <= editor->GetLastLineIndex();

@@ -25,6 +25,7 @@
 #include "dialogs/calcprogress.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
+#include "support/dialoganswer.h"
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
@@ -444,6 +445,36 @@ TEST_F(UserFaultsTest, AFileThatIsNoWorksheetIsRefusedWithAMessageNamingIt)
     const size_t documents = Manager().GetDocumentsVector().size();
     wxTEST_DIALOG(EXPECT_EQ(OpenWorksheet(path), nullptr), MessageNaming(path));
     EXPECT_EQ(Manager().GetDocumentsVector().size(), documents);
+}
+
+// The X value at which a graph's calculation failed stands in the sentence as a number, without
+// the blanks the fixed number format pads it with.
+TEST_F(UserFaultsTest, TheLastXValueOfAFailedGraphStandsInItsSentenceWithoutStrayBlanks)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const wxString line = "f = 1/(X-X)";
+    user::Type(line);
+    ASSERT_TRUE(SettleUntil([&] { return wxString(editor->GetPlainText()) == line; }));
+    wxString message;
+    wxTEST_DIALOG(
+        {
+            user::Press('G', wxMOD_CONTROL); // New graph
+            ASSERT_TRUE(SettleUntil([&] { return !message.empty(); })) << "the calculation's error";
+        },
+        rv::test::DialogAnswer<wxMessageDialog>(
+            [&](wxMessageDialog& box) {
+                message = box.GetMessage();
+                return (box.GetMessageDialogStyle() & wxYES_NO) != 0 ? wxID_NO : wxID_OK;
+            },
+            "the calculation's error"));
+    const int at = message.Find("Last X value was ");
+    ASSERT_NE(at, wxNOT_FOUND) << message;
+    const wxString sentence = message.Mid(static_cast<size_t>(at)).BeforeFirst('\n');
+    // One blank after "was", none in the number or before the full stop.
+    EXPECT_TRUE(sentence.EndsWith(".")) << sentence;
+    EXPECT_FALSE(sentence.Mid(wxStrlen("Last X value was ")).Contains(" ")) << sentence;
+    document->Modify(false);
+    view->ClearModified();
 }
 
 } // namespace

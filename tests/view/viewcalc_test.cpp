@@ -127,7 +127,7 @@ TEST_F(CalcTest, TheErrorMessageNamesTheCodeAndTheLastX)
             wxID_NO },
         // The X value in the configured number format (a fresh user's: fixed, six digits).
         { ParserFehlerRec(kErrDivisionByZero, 0, 2, true, 2.5), true,
-            "Division by zero !\nLast X value was  2.50000 .\n\nShow error position ?", wxID_NO },
+            "Division by zero !\nLast X value was 2.50000.\n\nShow error position ?", wxID_NO },
         // Function index 0 and an entry beyond the editor's lines never offer the position.
         { ParserFehlerRec(kErrOverflow, 3, 0, false, 0.0), true, "Overflow !", wxID_OK },
         { ParserFehlerRec(kErrOverflow, 3, 9, false, 0.0), true, "Overflow !", wxID_OK },
@@ -200,7 +200,7 @@ TEST_F(CalcTest, AnErrorHalfWayKeepsThePreviousGraph)
     Type(L"f =  1/(X-5)");
     MoveCaret(0);
     wxTEST_DIALOG(Command("CMD_UPDATEGRAPH"),
-        MessageAnswer("Division by zero !\nLast X value was  5.00000 .\n\nShow error position ?", wxID_YES));
+        MessageAnswer("Division by zero !\nLast X value was 5.00000.\n\nShow error position ?", wxID_YES));
     ASSERT_NE(Graph(L"f"), nullptr);
     EXPECT_FALSE(*Graph(L"f") != before);
     // The caret stands where the evaluator found the fault: behind the divisor it had just read,
