@@ -6,12 +6,15 @@
 // paper of the print data (and from the printer's device once a print job gives one); the pages
 // are then known with no printer installed. The native page-setup dialog has no margins: the
 // generic one is shown.
+#include <climits>
 #include <wx/app.h>
 #include <wx/generic/prntdlgg.h>
+#include <wx/msgdlg.h>
 #include <wx/paper.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
 
+#include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/editorprint.h"
 #include "editor/edit.h"
@@ -23,6 +26,43 @@ namespace rv {
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
+
+// The toolkit's page setup reads a margin with atoi: a mistyped margin became 0 mm and the text
+// printed at the paper's edge. A margin that is not a whole number of millimetres is refused
+// before anything is taken, and the field shows the margin it had.
+class MarginCheckedPageSetupDialog : public wxGenericPageSetupDialog {
+public:
+    using wxGenericPageSetupDialog::wxGenericPageSetupDialog;
+
+    bool TransferDataFromWindow() override
+    {
+        const wxPoint topLeft = m_pageData.GetMarginTopLeft();
+        const wxPoint bottomRight = m_pageData.GetMarginBottomRight();
+        const struct {
+            wxTextCtrl* field;
+            int before;
+        } margins[] = { { m_marginLeftText, topLeft.x }, { m_marginTopText, topLeft.y },
+            { m_marginRightText, bottomRight.x }, { m_marginBottomText, bottomRight.y } };
+        for (const auto& margin : margins) {
+            if (margin.field == nullptr)
+                continue;
+            const wxString typed = margin.field->GetValue().Strip(wxString::both);
+            long millimetres = 0;
+            if (typed.ToLong(&millimetres) && millimetres >= 0 && millimetres <= INT_MAX)
+                continue;
+            wxMessageBox(
+                wxString::Format(
+                    _("The margin \"%s\" is not a number of millimetres: please enter a whole number, 0 or more."),
+                    typed),
+                wxASCII_STR(kProductCaption), wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+            margin.field->SetValue(wxString::Format("%d", margin.before));
+            margin.field->SetFocus();
+            margin.field->SelectAll();
+            return false;
+        }
+        return wxGenericPageSetupDialog::TransferDataFromWindow();
+    }
+};
 
 // The paper of the print data in millimetres, turned for landscape; A4 when it names none.
 wxSize PaperMillimetres(const wxPrintData& data)
@@ -184,7 +224,7 @@ void TRVView::OnPageSetup(wxCommandEvent& /*event*/)
     pageSetupData_->SetMarginTopLeft(setup.marginTopLeft);
     pageSetupData_->SetMarginBottomRight(setup.marginBottomRight);
     {
-        wxGenericPageSetupDialog dialog(wxTheApp->GetTopWindow(), pageSetupData_);
+        rv::MarginCheckedPageSetupDialog dialog(wxTheApp->GetTopWindow(), pageSetupData_);
         dialog.ShowModal();
         // Whatever closed it: the dialog's data hold what was there before unless OK took more.
         *pageSetupData_ = dialog.GetPageSetupDialogData();

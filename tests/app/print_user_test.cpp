@@ -34,6 +34,8 @@
 #include "dialogs/solverdlg.h"
 #include "dialogs/umformendlg.h"
 #include "editor/edit.h"
+#include "support/buttons.h"
+#include "support/dialoganswer.h"
 #include "support/dialogguard.h"
 #include "support/printdriver.h"
 #include "support/support.h"
@@ -216,6 +218,53 @@ TEST_F(PrintUserTest, LandscapeChosenInPageSetupIsStoredBySaving)
     std::ifstream in(path);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("<PageLandscape>1</PageLandscape>"), std::string::npos);
+}
+
+// A margin typed as a word (or below 0) is refused with a message at OK: the field gets its margin
+// back and the dialog stays, so that the next OK keeps the margins as they were.
+TEST_F(PrintUserTest, PageSetupRefusesAMarginThatIsNotANumberAndKeepsTheOldOne)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const EditPageSetup before = editor->GetPageSetup();
+    for (const char* typed : { "abc", "-3", "12mm", "" }) {
+        SCOPED_TRACE(typed);
+        std::vector<wxString> boxes;
+        bool refusedStays = false;
+        wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT_SETUP)),
+            rv::test::DialogAnswer<wxGenericPageSetupDialog>(
+                [&](wxGenericPageSetupDialog& dialog) {
+                    dialog.m_marginLeftText->SetValue(typed);
+                    dialog.m_marginBottomText->SetValue("30");
+                    PressButton(&dialog, wxID_OK);
+                    refusedStays
+                        = dialog.m_marginLeftText->GetValue() == wxString::Format("%d", before.marginTopLeft.x);
+                    PressButton(&dialog, wxID_OK);
+                    return wxID_OK;
+                },
+                "the page setup with a margin typed wrong"),
+            rv::test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    boxes.push_back(box.GetMessage());
+                    return wxID_OK;
+                },
+                "the margin refused"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].Contains("is not a number of millimetres")) << boxes[0];
+        EXPECT_TRUE(refusedStays) << "the field shows the margin it had";
+        const EditPageSetup after = editor->GetPageSetup();
+        EXPECT_EQ(after.marginTopLeft, before.marginTopLeft);
+        EXPECT_EQ(after.marginBottomRight, wxPoint(before.marginBottomRight.x, 30)) << "the good margin is taken";
+        // The next round starts from the margins as the first one left them.
+        wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT_SETUP)),
+            rv::test::DialogAnswer<wxGenericPageSetupDialog>(
+                [&](wxGenericPageSetupDialog& dialog) {
+                    dialog.m_marginBottomText->SetValue(wxString::Format("%d", before.marginBottomRight.y));
+                    PressButton(&dialog, wxID_OK);
+                    return wxID_OK;
+                },
+                "the page setup put back"));
+        EXPECT_EQ(editor->GetPageSetup().marginBottomRight, before.marginBottomRight);
+    }
 }
 
 TEST_F(PrintUserTest, PrintReachesTheViewsPrintoutAndACancelledDialogChangesNothing)
