@@ -3,9 +3,12 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
+
+#include "core/sharednames.h"
 
 namespace rv {
 namespace {
@@ -114,6 +117,14 @@ void TRVUmformenDlg::StoreHistories()
 
 void TRVUmformenDlg::OnOK(wxCommandEvent& /*event*/)
 {
+    // Without a label the solver has nothing to isolate and would only end in an error naming no
+    // label; the dialog stays open so that the user can enter it.
+    if (result->GetValue().Strip(wxString::both).empty()) {
+        wxMessageBox(_("Please enter the label to solve for (for [x] enter x)."), wxASCII_STR(rv::kProductCaption),
+            wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+        result->SetFocus();
+        return;
+    }
     AuflVorlageStruct& t = data->templ;
     t.ErgStr.Assign(result->GetValue().wc_str());
     t.KeepStr.Assign(keep->GetValue().wc_str());

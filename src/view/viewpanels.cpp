@@ -214,7 +214,11 @@ void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* sol
         return;
     }
     if (solver != nullptr) {
-        wxMessageBox(TRVSolverDlg::ErrorText(code), wxASCII_STR(rv::kProductCaption), wxOK | wxICON_EXCLAMATION,
-            wxTheApp->GetTopWindow());
+        wxString message = TRVSolverDlg::ErrorText(code);
+        // The usual slip behind it is a label typed as in the worksheet's display, without its
+        // brackets.
+        if (code == kErrSolverSyntax)
+            message += _("\nLabels are written in [ ], as in [a] = [b]+1.");
+        wxMessageBox(message, wxASCII_STR(rv::kProductCaption), wxOK | wxICON_EXCLAMATION, wxTheApp->GetTopWindow());
     }
 }

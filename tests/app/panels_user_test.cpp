@@ -25,6 +25,7 @@
 #include "dialogs/solverpanel.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
+#include "support/dialoganswer.h"
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
@@ -229,6 +230,25 @@ TEST_F(SolverUserTest, TheWorksheetEditorIsRefusedWithItsMessage)
     wxTEST_DIALOG(ClickOn(ChildNamed(panel, "ID_OPTIMIZE")), Refused());
     EXPECT_FALSE(panel->IsJobRunning());
     EXPECT_EQ(EditorLines(view->GetEditor()), before);
+}
+
+// An equation typed with its labels bare, as the worksheet shows them, cannot be read by the
+// solver: the message says how labels are written instead of only "Syntax error !".
+TEST_F(SolverUserTest, AnEquationWithoutBracketsIsRefusedWithTheHintToBracketItsLabels)
+{
+    Open(L"a = b+1");
+    Select(0, -1);
+    expression->ChangeValue(wxT("[a]"));
+    wxString message;
+    wxTEST_DIALOG(Run("ID_SOLVE"),
+        rv::test::DialogAnswer<wxMessageDialog>(
+            [&](wxMessageDialog& box) {
+                message = box.GetMessage();
+                return wxID_OK;
+            },
+            "the solver's syntax error"));
+    EXPECT_EQ(message, "Syntax error !\nLabels are written in [ ], as in [a] = [b]+1.");
+    EXPECT_EQ(EditorLines(target), std::vector<std::wstring> { L"a = b+1" });
 }
 
 TEST_F(SolverUserTest, CancelStopsALongJobWhileTheProgramAnswers)

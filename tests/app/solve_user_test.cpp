@@ -16,6 +16,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/myapp.h"
@@ -246,6 +247,39 @@ TEST_F(SolveUserTest, ALargeLinearSystemSolvesToItsReducedValue)
     EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
     const std::vector<std::wstring> lines = Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), L"[x] = 20"), lines.end());
+}
+
+// An empty "Solve for" is refused in the options, before any solving: the dialog stays for the
+// label, and Cancel then solves nothing.
+TEST_F(SolveUserTest, AnEmptySolveForIsRefusedBeforeSolving)
+{
+    SetText(L"[y] = 2*[x]");
+    editor->SetSelectionOffsets(0, 0, false);
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    DialogDriver driver;
+    wxWeakRef<TRVUmformenDlg> options;
+    bool refused = false;
+    driver.options = [&](TRVUmformenDlg& d) {
+        options = &d;
+        SetOptions(d, "  ", "", true, false);
+    };
+    driver.answerBox = [&](const wxString& message) {
+        TRVUmformenDlg* dialog = options;
+        if (dialog != nullptr && message.Contains("label to solve for")) {
+            refused = true;
+            dialog->CallAfter([dialog] { PressButton(dialog, wxID_CANCEL); });
+            return wxID_OK;
+        }
+        return wxID_NO; // the reminder to save
+    };
+    EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+    ASSERT_TRUE(SettleUntil([&] { return refused && options == nullptr; })) << "the options refused and closed";
+    Settle();
+    ASSERT_FALSE(driver.boxes.empty());
+    EXPECT_EQ(driver.boxes.back(), "Please enter the label to solve for (for [x] enter x).");
+    EXPECT_LE(driver.boxes.size(), 2u);
+    EXPECT_TRUE(driver.solverProtocols.empty()) << "nothing was solved";
+    EXPECT_EQ(Lines(), std::vector<std::wstring> { L"[y] = 2*[x]" });
 }
 
 TEST_F(SolveUserTest, SolvingIsGreyedWhileADiagramHasTheFocus)
