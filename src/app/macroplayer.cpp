@@ -1,6 +1,7 @@
 #include "app/macroplayer.h"
 
 #include "app/macroobj.h"
+#include "xml/logcollect.h"
 
 namespace rv {
 
@@ -28,8 +29,15 @@ bool PlayMacroStep(MacroStepTarget& target)
         target.ProcessPendingEvents();
         if (step->GetName() == macro::kSubMacroStep) {
             const wxString name = SubMacroFileName(*step);
-            if (!MacroObj::EnterSubMacro(name)) {
-                target.ReportMacroError(name);
+            bool entered = false;
+            wxString reason;
+            {
+                const CollectedLog readerSays;
+                entered = MacroObj::EnterSubMacro(name);
+                reason = readerSays.Text();
+            }
+            if (!entered) {
+                target.ReportMacroError(name, reason);
                 MacroObj::Current().NextStep();
             }
         } else {

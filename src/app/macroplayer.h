@@ -19,8 +19,9 @@ public:
     // its checked attribute the checked state, the step itself as the command's data) and
     // processes it through the normal routing.
     virtual void DispatchStep(XmlNodeObj& step) = 0;
-    // "Error reading macro!" for a sub-macro file that could not be played.
-    virtual void ReportMacroError(const wxString& fileName) = 0;
+    // "Error reading macro!" for a sub-macro file that could not be played; `reason` holds what
+    // the reader found wrong with it, empty when it said nothing.
+    virtual void ReportMacroError(const wxString& fileName, const wxString& reason) = 0;
     // Queues the message that plays the next step.
     virtual void PostNextStep() = 0;
 };

@@ -24,6 +24,7 @@
 #include "document/oldworksheet.h"
 #include "document/rvxmlio.h"
 #include "parser/parser.h"
+#include "xml/logcollect.h"
 
 namespace rv {
 
@@ -394,6 +395,7 @@ bool TRVDocument::LoadFile(const wxString& path)
     bool empty = false;
     bool ok = true;
     {
+        const rv::CollectedLog readersSay;
         wxBusyCursor busy;
         errno = 0;
         const auto first = in.peek();
@@ -412,9 +414,12 @@ bool TRVDocument::LoadFile(const wxString& path)
         if (ok) {
             rv::LoadedToDisplayForm(read, *parser_);
         }
+        if (!ok && reason.empty()) {
+            reason = readersSay.Text().ToStdWstring();
+        }
     }
     if (!ok) {
-        // The readers have logged what was wrong with the content.
+        // What the readers found wrong with the content is the reason, in the same box.
         ShowFileError(wxString::Format(_("Error reading file %s"), path), reason);
         return false;
     }

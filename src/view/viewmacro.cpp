@@ -16,6 +16,7 @@
 #include "app/macroplayer.h"
 #include "editor/edit.h"
 #include "view/trvview.h"
+#include "xml/logcollect.h"
 
 namespace rv {
 
@@ -23,9 +24,11 @@ namespace {
 
 wxString MacroFileMessage() { return _("Select macro name"); }
 
-void ShowMacroError(const wxString& message, const wxString& title, wxWindow* parent)
+// One box for the failure: what the reader found wrong (an XML error and its line) goes below
+// the message instead of into a box of its own.
+void ShowMacroError(const wxString& message, const wxString& title, const wxString& reason, wxWindow* parent)
 {
-    wxMessageBox(message, title, wxOK | wxICON_WARNING, parent);
+    wxMessageBox(reason.empty() ? message : message + "\n\n" + reason, title, wxOK | wxICON_WARNING, parent);
 }
 
 // The view's part of playing one step.
@@ -66,9 +69,9 @@ public:
             frame->GetEventHandler()->ProcessEvent(event);
     }
 
-    void ReportMacroError(const wxString& fileName) override
+    void ReportMacroError(const wxString& fileName, const wxString& reason) override
     {
-        ShowMacroError(_("Error reading macro!"), fileName, view_.GetEditor());
+        ShowMacroError(_("Error reading macro!"), fileName, reason, view_.GetEditor());
     }
 
     void PostNextStep() override { PostMacroStep(view_); }
@@ -122,7 +125,7 @@ void TRVView::OnEndMacro(wxCommandEvent& /*event*/)
     // Cancel gives no name: the recording is discarded. A file that cannot be written keeps the
     // recording, so that another name can be chosen.
     if (!macro.Finish(path))
-        rv::ShowMacroError(_("Error writing macro!"), path, editor_);
+        rv::ShowMacroError(_("Error writing macro!"), path, wxString(), editor_);
 }
 
 void TRVView::OnUpdateEndMacro(wxUpdateUIEvent& event)
@@ -140,10 +143,17 @@ void TRVView::OnPlayMacro(wxCommandEvent& /*event*/)
         "*.xml", wxFD_OPEN | wxFD_FILE_MUST_EXIST, editor_);
     if (path.empty())
         return;
-    if (macro.Load(path))
+    bool loaded = false;
+    wxString reason;
+    {
+        const rv::CollectedLog readerSays;
+        loaded = macro.Load(path);
+        reason = readerSays.Text();
+    }
+    if (loaded)
         rv::ViewStepTarget::PostMacroStep(*this);
     else
-        rv::ShowMacroError(_("Error reading macro!"), path, editor_);
+        rv::ShowMacroError(_("Error reading macro!"), path, reason, editor_);
 }
 
 void TRVView::OnUpdatePlayMacro(wxUpdateUIEvent& event)

@@ -34,6 +34,7 @@
 #include "editor/equationsctrl.h"
 #include "graphdialoganswer.h"
 #include "support/buttons.h"
+#include "support/dialoganswer.h"
 #include "support/dialogguard.h"
 #include "support/support.h"
 #include "support/userway.h"
@@ -463,6 +464,50 @@ TEST_F(MacroUserTest, ASelectionMadeAgainInTheSamePlaceIsRecordedOnce)
     EXPECT_EQ(
         std::count(steps.begin(), steps.end(), L"CMD_SETEDITSELECTION window=" + std::to_wstring(editor->GetId())), 1);
     EXPECT_EQ(steps.size(), 1u);
+}
+
+// One failure, one message: a macro file that is not well-formed, played from the menu or named as a
+// sub-macro by the macro played, is refused in one box that says where the reader stopped; nothing
+// else is logged, which the program would show in a box of its own.
+TEST_F(MacroUserTest, ADamagedMacroFileGivesOneMessageWithTheReason)
+{
+    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
+    Settle();
+    Take(ActiveWorksheet());
+    if (HasFatalFailure())
+        return;
+    const std::filesystem::path damaged = folder / "damaged.xml";
+    std::ofstream(damaged) << "<Ravelo_Vektis_Macro><CMD_MARK>";
+    const std::filesystem::path calling = folder / "calling.xml";
+    std::ofstream(calling) << "<Ravelo_Vektis_Macro><ICM_SUBMACRO>damaged.xml</ICM_SUBMACRO></Ravelo_Vektis_Macro>";
+    const int play = wxXmlResource::GetXRCID("ICM_PLAYMACRO");
+    for (const std::filesystem::path& chosen : { damaged, calling }) {
+        SCOPED_TRACE(chosen.filename().string());
+        std::vector<wxString> boxes;
+        LogCapture log;
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        ASSERT_TRUE(user::IsEnabledInMenu(frame, play));
+        bool played = false;
+        wxTEST_DIALOG(
+            {
+                played = user::ChooseMenu(frame, play);
+                ASSERT_TRUE(SettleUntil([&] { return !boxes.empty() && !MacroObj::Current().IsPlaying(); }))
+                    << "the macro refused and ended";
+            },
+            MacroFile(chosen),
+            rv::test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    boxes.push_back(box.GetMessage());
+                    EXPECT_TRUE(box.GetCaption().EndsWith("damaged.xml")) << box.GetCaption();
+                    return wxID_OK;
+                },
+                "the damaged macro refused"));
+        EXPECT_TRUE(played);
+        Settle();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].StartsWith("Error reading macro!\n\nXML parsing error")) << boxes[0];
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+    }
 }
 
 } // namespace

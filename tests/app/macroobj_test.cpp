@@ -68,7 +68,7 @@ public:
         if (onDispatch)
             onDispatch(step);
     }
-    void ReportMacroError(const wxString& fileName) override { errors.push_back(fileName); }
+    void ReportMacroError(const wxString& fileName, const wxString& /*reason*/) override { errors.push_back(fileName); }
     void PostNextStep() override { ++posted; }
 
     // Runs the macro to its end, with a bound in case playing never ends.

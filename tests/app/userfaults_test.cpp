@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 #include <wx/button.h>
 #include <wx/caret.h>
 #include <wx/docview.h>
@@ -26,6 +27,7 @@
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
 #include "support/dialoganswer.h"
+#include "support/fileselector.h"
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
@@ -445,6 +447,47 @@ TEST_F(UserFaultsTest, AFileThatIsNoWorksheetIsRefusedWithAMessageNamingIt)
     const size_t documents = Manager().GetDocumentsVector().size();
     wxTEST_DIALOG(EXPECT_EQ(OpenWorksheet(path), nullptr), MessageNaming(path));
     EXPECT_EQ(Manager().GetDocumentsVector().size(), documents);
+}
+
+// One failure, one message: a file that does not read as a worksheet, chosen in File > Open, is
+// refused in one box that names the file and says what the reader found; nothing else is logged,
+// which the program would show in a second box.
+TEST_F(UserFaultsTest, AFileThatDoesNotReadGivesOneMessageWithTheReason)
+{
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "notes.kvx", "Shopping list\nmilk\nbread\n", "neither a worksheet" },
+        { "cut.kvx", "<?xml version=\"1.0\"?>\n<RVDocument><Functions>", "XML parsing error" },
+    };
+    TemporaryDirectory folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = folder / c.name;
+        std::ofstream(file, std::ios::binary) << c.content;
+        const wxString path = wxString::FromUTF8(file.c_str());
+        const size_t documents = Manager().GetDocumentsVector().size();
+        std::vector<wxString> boxes;
+        LogCapture log;
+        bool chosen = false;
+        wxTEST_DIALOG(chosen = user::ChooseMenu(user::MenuFrame(), wxID_OPEN), ChooseFile(path),
+            rv::test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    boxes.push_back(box.GetMessage());
+                    return wxID_OK;
+                },
+                "the file refused"));
+        EXPECT_TRUE(chosen);
+        Settle();
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].StartsWith("Error reading file " + path)) << boxes[0];
+        EXPECT_TRUE(boxes[0].Contains(c.reason)) << boxes[0];
+        EXPECT_EQ(Manager().GetDocumentsVector().size(), documents);
+    }
 }
 
 // The X value at which a graph's calculation failed stands in the sentence as a number, without

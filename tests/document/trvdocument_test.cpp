@@ -206,12 +206,16 @@ TEST_F(DocumentTest, AFileThatFailsToLoadLeavesTheDocumentAsItWas)
     TRVDocument document;
     ASSERT_TRUE(document.LoadFile(Path(good)));
     document.Zoom = 150;
-    for (const char* name : { "bad.kvx", "old.kvx" }) {
+    // What the readers found wrong stands in the one message; nothing goes to the log, which the
+    // program would show in a second box.
+    const std::pair<const char*, const char*> files[]
+        = { { "bad.kvx", "XML parsing error" }, { "old.kvx", "damaged" } };
+    for (const auto& [name, reason] : files) {
         SCOPED_TRACE(name);
         const wxString path = Path(folder / name);
-        test::LogCapture log; // the readers say what was wrong
-        wxTEST_DIALOG(EXPECT_FALSE(document.LoadFile(path)), MessageAnswer("Error reading file " + path));
-        EXPECT_FALSE(log.Messages().empty());
+        test::LogCapture log;
+        wxTEST_DIALOG(EXPECT_FALSE(document.LoadFile(path)), MessageAnswer("Error reading file " + path, reason));
+        EXPECT_TRUE(log.Messages().empty());
         // Untouched, and not converted a second time ("1,5" would become "1;5").
         EXPECT_EQ(document.Zoom, 150);
         EXPECT_STREQ(Term(document, 1), L"[f] = 1,5*x+max(2;3)");
@@ -387,8 +391,8 @@ TEST_F(DocumentTest, AnOlderWorksheetCutInsideItsDataFailsAndLeavesTheDocument)
         std::ofstream(folder / "cut.kvx", std::ios::binary | std::ios::trunc) << c.bytes;
         const wxString path = Path(folder / "cut.kvx");
         test::LogCapture log;
-        wxTEST_DIALOG(EXPECT_FALSE(document.LoadFile(path)), MessageAnswer("Error reading file " + path));
-        EXPECT_TRUE(log.Contains("damaged"));
+        wxTEST_DIALOG(EXPECT_FALSE(document.LoadFile(path)), MessageAnswer("Error reading file " + path, "damaged"));
+        EXPECT_TRUE(log.Messages().empty());
         EXPECT_EQ(document.Zoom, 150);
         EXPECT_EQ(document.Diagrams->GetLastIndex(), -1);
     }

@@ -4,11 +4,13 @@
 // checked against the selector's own.
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <utility>
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/testing.h>
+#include <wx/utils.h>
 
 namespace rv::test {
 
@@ -32,9 +34,20 @@ protected:
             EXPECT_EQ(dialog->GetWildcard(), wildcard_);
         }
         dialog->SetPath(path_);
-        for (int i = 0; i < 100 && dialog->GetPath() != path_; ++i) {
+        // Opened from a menu, the selector reads its folder while the menu's activation is still
+        // running, where the toolkit's yield refuses to run again: the toolkit's own loop is
+        // turned too, until the selector holds the path.
+        using Pending = int (*)();
+        using Iteration = int (*)(int);
+        const auto pending = reinterpret_cast<Pending>(dlsym(RTLD_DEFAULT, "gtk_events_pending"));
+        const auto iteration = reinterpret_cast<Iteration>(dlsym(RTLD_DEFAULT, "gtk_main_iteration_do"));
+        for (int i = 0; i < 300 && dialog->GetPath() != path_; ++i) {
             wxTheApp->ProcessPendingEvents();
             wxTheApp->Yield(true);
+            while (pending != nullptr && iteration != nullptr && pending() != 0)
+                iteration(0);
+            if (dialog->GetPath() != path_)
+                wxMilliSleep(10);
         }
         return result_;
     }
