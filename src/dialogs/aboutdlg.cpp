@@ -40,6 +40,7 @@ TRVAboutDlg::TRVAboutDlg()
 {
     BindOkCancel();
     Bind(wxEVT_MENU, &TRVAboutDlg::OnSendMail, this, wxXmlResource::GetXRCID("CMD_SENDITEM"));
+    Bind(wxEVT_HYPERLINK, &TRVAboutDlg::OnWebLink, this);
 }
 
 bool TRVAboutDlg::Init(wxWindow* parent, int helpId, const wxString& title)
@@ -87,9 +88,21 @@ void TRVAboutDlg::OnIdle(wxIdleEvent& event)
 void TRVAboutDlg::OnSendMail(wxCommandEvent& /*event*/)
 {
     const wxString subject = _("User feedback Ravelo Vektis ") + rv::kProductVersion;
-    if (!rv::OpenLink(rv::MailtoLink(wxGetApp().Settings().feedbackAddress, subject)))
-        wxMessageBox(_("Couldn't send eMail!"), _("Message"), wxOK | wxCENTRE, nullptr);
+    const auto failed = [] { wxMessageBox(_("Couldn't send eMail!"), _("Message"), wxOK | wxCENTRE, nullptr); };
+    // The mail program may also give up after it started, when the box has long closed.
+    if (!rv::OpenLink(rv::MailtoLink(wxGetApp().Settings().feedbackAddress, subject), failed))
+        failed();
     EndModal(wxID_OK);
+}
+
+// The web links open as the help menu's do: the toolkit's own launcher says nothing when no
+// browser is set up.
+void TRVAboutDlg::OnWebLink(wxHyperlinkEvent& event)
+{
+    const wxString address = event.GetURL();
+    const auto failed = [address] { wxMessageBox(_("Could not open Website!"), address, wxOK | wxCENTRE, nullptr); };
+    if (!rv::OpenLink(address, failed))
+        failed();
 }
 
 SendControl::SendControl(wxWindow* parent, int id, const wxString& label)

@@ -4,6 +4,7 @@
 // feedback mail, the other opens a local HTML page.
 #pragma once
 
+#include <wx/hyperlink.h>
 #include <wx/stattext.h>
 
 #include "dialogs/hilfedlg.h"
@@ -18,6 +19,7 @@ public:
 
     // Hands the feedback mail link to the mail client; the box ends with OK either way.
     void OnSendMail(wxCommandEvent& event);
+    void OnWebLink(wxHyperlinkEvent& event);
 
     void OnIdle(wxIdleEvent& event) override;
 

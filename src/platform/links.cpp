@@ -1,14 +1,23 @@
 #include "platform/links.h"
 
+#include <utility>
 #include <wx/utils.h>
+
+#include "platform/helperprogram.h"
+#include "platform/mail.h"
 
 namespace rv {
 
-bool OpenLink(const wxString& url)
+bool OpenLink(const wxString& url, std::function<void()> whenItFails)
 {
     if (LinkOpener* opener = LinkOpenerService::Get())
         return opener->Open(url);
-    return wxLaunchDefaultBrowser(url);
+    // The toolkit's own launcher gives no word when the opener gives up after it started, and
+    // builds a command line from the link; xdg-open is started directly instead.
+    const wxString opener = FindProgramOnPath("xdg-open");
+    if (opener.empty() || url.empty())
+        return false;
+    return StartHelperProgram({ opener, url }, std::move(whenItFails));
 }
 
 wxString PercentEncode(const wxString& text)

@@ -1,8 +1,9 @@
 // Opening a web address or a mailto link with the desktop's own handler (the default browser or
-// mail program). Tests install a fake opener for a scope, so that no browser starts and the link
-// can be read back.
+// mail program) through xdg-open, the desktop's opener from xdg-utils as for mail. Tests install
+// a fake opener for a scope, so that no browser starts and the link can be read back.
 #pragma once
 
+#include <functional>
 #include <wx/string.h>
 
 #include "core/service.h"
@@ -18,8 +19,10 @@ namespace rv {
 
 using LinkOpenerService = Service<LinkOpener>;
 
-// Through the installed opener, else the desktop's handler (wxLaunchDefaultBrowser).
-bool OpenLink(const wxString& url);
+// Through the installed opener, else xdg-open found on the search path, started with the link as
+// its one argument. False when neither took it; `whenItFails` is called when xdg-open started and
+// then ended with an error (no browser or mail program set up for the link).
+bool OpenLink(const wxString& url, std::function<void()> whenItFails = {});
 
 // The UTF-8 bytes of text with everything but unreserved characters (letters, digits, "-._~")
 // written as %XX, for a query value of a link.

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
+
+#include "platform/helperprogram.h"
 
 namespace {
 
@@ -109,24 +112,18 @@ std::vector<wxString> MapiMailSession::Arguments(const MailMessage& message) con
     return args;
 }
 
-bool MapiMailSession::Send(const MailMessage& message)
+bool MapiMailSession::Send(const MailMessage& message, std::function<void()> whenItFails)
 {
     if (!loggedOn_)
         return false;
-    const std::vector<wxString> args = Arguments(message);
-    std::vector<const wchar_t*> argv;
-    argv.reserve(args.size() + 1);
-    for (const wxString& arg : args)
-        argv.push_back(arg.wc_str());
-    argv.push_back(nullptr);
     // The mail program keeps running with its compose window; the program does not wait for it.
-    return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
+    return rv::StartHelperProgram(Arguments(message), std::move(whenItFails));
 }
 
-bool SendMailMessage(const MailMessage& message, const wxString& /*profile*/)
+bool SendMailMessage(const MailMessage& message, const wxString& /*profile*/, std::function<void()> whenItFails)
 {
     MapiMailSession session;
     if (!session.IsInstalled() || !session.Logon(wxString(), wxString()))
         return false;
-    return session.Send(message);
+    return session.Send(message, std::move(whenItFails));
 }

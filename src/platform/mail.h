@@ -6,6 +6,7 @@
 // shell, so a file name with blanks, quotes or a leading '-' is one argument and nothing else.
 #pragma once
 
+#include <functional>
 #include <vector>
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -40,8 +41,9 @@ public:
     // A recipient is passed on only when it reads as a mail address; the user's name that the
     // program fills in as recipient is none, and the mail program then asks for one.
     bool Resolve(const wxString& name, wxString& recipient) const;
-    // Starts the mail program with the message; true when it started.
-    bool Send(const MailMessage& message);
+    // Starts the mail program with the message; true when it started. `whenItFails` is called
+    // later when the mail program ends with an error (no mail program set up on the desktop).
+    bool Send(const MailMessage& message, std::function<void()> whenItFails = {});
     void Logoff() { loggedOn_ = false; }
     void Unload() { program_.clear(); }
 
@@ -64,5 +66,5 @@ wxString FindProgramOnPath(const wxString& name);
 } // namespace rv
 
 // The whole sending; the profile only matters on Windows. False when the mail program is missing
-// or could not be started.
-bool SendMailMessage(const MailMessage& message, const wxString& profile);
+// or could not be started; `whenItFails` is called when it started and then ended with an error.
+bool SendMailMessage(const MailMessage& message, const wxString& profile, std::function<void()> whenItFails = {});

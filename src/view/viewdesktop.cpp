@@ -1,5 +1,6 @@
 // The view's commands that reach other programs: sending the worksheet by mail, the update of
 // Save, and the help menu's web links and feedback mail.
+#include <functional>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -16,6 +17,13 @@ namespace {
 
 void ShowMessage(const wxString& text, const wxString& title) { wxMessageBox(text, title, wxOK | wxCENTRE, nullptr); }
 
+// The helper programs may give up after they started (no mail program or browser set up): the
+// same message then, when they end. Nothing of the view is kept, which may be gone by then.
+std::function<void()> ShowWhenItFails(const wxString& text, const wxString& title)
+{
+    return [text, title] { ShowMessage(text, title); };
+}
+
 } // namespace
 
 void TRVView::OnSendTo(wxCommandEvent&)
@@ -29,7 +37,7 @@ void TRVView::OnSendTo(wxCommandEvent&)
     wxFileName absolute(file);
     absolute.MakeAbsolute();
     const MailMessage message(name, wxGetUserName(), wxString(), wxString(), absolute.GetFullPath(), name);
-    if (!SendMailMessage(message, wxString()))
+    if (!SendMailMessage(message, wxString(), ShowWhenItFails(_("Couldn't send eMail!"), _("Message"))))
         ShowMessage(_("Couldn't send eMail!"), _("Message"));
 }
 
@@ -44,19 +52,20 @@ void TRVView::OnUpdateAlwaysEnabled(wxUpdateUIEvent& event) { event.Enable(true)
 void TRVView::OnHomepage(wxCommandEvent&)
 {
     const wxString& address = wxGetApp().Settings().homepageAddress;
-    if (!rv::OpenLink(address))
+    if (!rv::OpenLink(address, ShowWhenItFails(_("Could not open Website!"), address)))
         ShowMessage(_("Could not open Website!"), address);
 }
 
 void TRVView::OnForum(wxCommandEvent&)
 {
-    if (!rv::OpenLink(wxGetApp().Settings().forumAddress))
+    if (!rv::OpenLink(wxGetApp().Settings().forumAddress, ShowWhenItFails(_("Could not open Website!"), _("Message"))))
         ShowMessage(_("Could not open Website!"), _("Message"));
 }
 
 void TRVView::OnFeedback(wxCommandEvent&)
 {
     const wxString subject = _("User feedback Ravelo Vektis ") + rv::kProductVersion;
-    if (!rv::OpenLink(rv::MailtoLink(wxGetApp().Settings().feedbackAddress, subject)))
+    const wxString link = rv::MailtoLink(wxGetApp().Settings().feedbackAddress, subject);
+    if (!rv::OpenLink(link, ShowWhenItFails(_("Couldn't send eMail."), _("Message"))))
         ShowMessage(_("Couldn't send eMail."), _("Message"));
 }

@@ -6,10 +6,13 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
+#include <wx/hyperlink.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -18,8 +21,12 @@
 
 #include "app/myapp.h"
 #include "apptest.h"
+#include "dialogs/aboutdlg.h"
 #include "editor/edit.h"
 #include "platform/links.h"
+#include "support/buttons.h"
+#include "support/dialoganswer.h"
+#include "support/dialogguard.h"
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
@@ -153,6 +160,163 @@ TEST(DesktopUser, TheHelpMenuLinksReachTheOpener)
     Worksheet().ProcessEvent(forum);
     ASSERT_EQ(fake.opened.size(), 3u);
     EXPECT_EQ(fake.opened[2], wxGetApp().Settings().forumAddress);
+}
+
+// A stand-in for xdg-email or xdg-open on a desktop without a mail program or browser: it starts,
+// leaves its arguments in `log` and gives up with xdg-utils' status for a missing tool.
+void FailingHelper(const std::filesystem::path& folder, const char* name, const std::filesystem::path& log)
+{
+    const std::filesystem::path program = folder / name;
+    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << log.string()
+                           << "'\nexit 3\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+}
+
+struct Message {
+    wxString text;
+    wxString title;
+};
+
+// The message box of a helper's failure, which comes when the helper ends, after the command.
+rv::test::DialogAnswer<wxMessageDialog> TakeMessage(std::vector<Message>& boxes)
+{
+    return rv::test::DialogAnswer<wxMessageDialog>(
+        [&boxes](wxMessageDialog& box) {
+            boxes.push_back({ box.GetMessage(), box.GetCaption() });
+            return wxID_OK;
+        },
+        "the helper's failure");
+}
+
+// The commands that hand something to a helper program say so when the helper gives up after it
+// started, and when there is no helper at all.
+TEST(DesktopUser, AHelperThatFailsIsReportedByTheCommandThatStartedIt)
+{
+    struct Case {
+        const char* command;
+        const char* helper;
+        const char* message;
+        bool addressAsTitle;
+    };
+    const Case cases[] = {
+        { "wxID_DUPLICATE", "xdg-email", "Couldn't send eMail!", false },
+        { "ICM_HOMEPAGE", "xdg-open", "Could not open Website!", true },
+        { "ICM_FEEDBACK", "xdg-open", "Couldn't send eMail.", false },
+    };
+    for (const Case& c : cases) {
+        for (const bool installed : { true, false }) {
+            SCOPED_TRACE(wxString::Format("%s, helper %s", c.command, installed ? "failing" : "missing").utf8_string());
+            TemporaryDirectory folder;
+            const std::filesystem::path log = folder / "arguments.txt";
+            if (installed)
+                FailingHelper(folder.Path(), c.helper, log);
+            ScopedPath path(folder.Path());
+            TRVView& view = Worksheet();
+            ASSERT_TRUE(view.GetDocument()->OnSaveDocument((folder / "w.kvx").string()));
+            wxFrame* frame = user::MenuFrame();
+            ASSERT_NE(frame, nullptr);
+            const int id = wxString(c.command) == "wxID_DUPLICATE" ? wxID_DUPLICATE : XRCID(c.command);
+            std::vector<Message> boxes;
+            wxTEST_DIALOG(
+                {
+                    EXPECT_TRUE(user::ChooseMenu(frame, id));
+                    ASSERT_TRUE(SettleUntil([&] { return !boxes.empty(); }, std::chrono::milliseconds(20000)))
+                        << "the failure reported";
+                },
+                TakeMessage(boxes));
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, c.message);
+            EXPECT_EQ(boxes[0].title, c.addressAsTitle ? wxGetApp().Settings().homepageAddress : wxString("Message"));
+            EXPECT_EQ(std::filesystem::exists(log), installed) << "the helper was started";
+        }
+    }
+}
+
+// The About box's links, clicked as a user clicks them in the box opened from the help menu: the
+// mail link closes the box and reports the mail program's failure when it comes; the homepage
+// link reports the browser's failure and leaves the box open.
+class AboutLinksClicked : public wxModalDialogHook {
+public:
+    explicit AboutLinksClicked(bool mail) : mail_(mail) { Register(); }
+    ~AboutLinksClicked() override { Unregister(); }
+
+    std::vector<Message> boxes;
+    bool aboutShown = false;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            boxes.push_back({ box->GetMessage(), box->GetCaption() });
+            if (about_ != nullptr)
+                about_->CallAfter([about = about_] { PressButton(about, wxID_OK); });
+            return wxID_OK;
+        }
+        auto* about = dynamic_cast<TRVAboutDlg*>(dialog);
+        if (about == nullptr)
+            return wxID_NONE;
+        aboutShown = true;
+        about_ = about;
+        about->CallAfter([this, about] { Click(*about); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog == about_)
+            about_ = nullptr;
+    }
+
+private:
+    void Click(wxWindow& window)
+    {
+        for (wxWindow* child : window.GetChildren()) {
+            if (auto* link = dynamic_cast<SendControl*>(child); link != nullptr && mail_) {
+                wxMouseEvent down(wxEVT_LEFT_DOWN);
+                down.SetEventObject(link);
+                link->ProcessWindowEvent(down);
+                return;
+            }
+            if (auto* link = dynamic_cast<wxHyperlinkCtrl*>(child);
+                link != nullptr && !mail_ && link->GetURL() == wxGetApp().Settings().homepageAddress) {
+                wxHyperlinkEvent click(link, link->GetId(), link->GetURL());
+                link->ProcessWindowEvent(click);
+                return;
+            }
+            Click(*child);
+        }
+    }
+
+    bool mail_;
+    wxDialog* about_ = nullptr;
+    RealModalLoop realLoop_;
+};
+
+TEST(DesktopUser, TheAboutBoxLinksReportAFailingHelper)
+{
+    for (const bool mail : { true, false }) {
+        SCOPED_TRACE(mail ? "mail link" : "homepage link");
+        TemporaryDirectory folder;
+        const std::filesystem::path log = folder / "arguments.txt";
+        FailingHelper(folder.Path(), "xdg-open", log);
+        ScopedPath path(folder.Path());
+        wxFrame* frame = user::MenuFrame();
+        ASSERT_NE(frame, nullptr);
+        AboutLinksClicked clicks(mail);
+        EXPECT_TRUE(user::ChooseMenu(frame, wxID_ABOUT));
+        ASSERT_TRUE(SettleUntil([&] { return !clicks.boxes.empty(); }, std::chrono::milliseconds(20000)))
+            << "the failure reported";
+        EXPECT_TRUE(clicks.aboutShown);
+        ASSERT_EQ(clicks.boxes.size(), 1u);
+        if (mail) {
+            EXPECT_EQ(clicks.boxes[0].text, "Couldn't send eMail!");
+            EXPECT_EQ(clicks.boxes[0].title, "Message");
+            EXPECT_TRUE(ReadAll(log).starts_with("mailto:" + wxGetApp().Settings().feedbackAddress.utf8_string()));
+        } else {
+            EXPECT_EQ(clicks.boxes[0].text, "Could not open Website!");
+            EXPECT_EQ(clicks.boxes[0].title, wxGetApp().Settings().homepageAddress);
+            EXPECT_EQ(ReadAll(log), wxGetApp().Settings().homepageAddress.utf8_string() + "\n");
+        }
+    }
 }
 
 TEST(DesktopUser, CopyForSpreadsheetPutsTheTwoRowsOnTheClipboard)

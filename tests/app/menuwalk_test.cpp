@@ -27,6 +27,7 @@
 #include "diagram/graphcontrol.h"
 #include "diagram/graphmanager.h"
 #include "editor/edit.h"
+#include "platform/links.h"
 #include "support/userway.h"
 #include "view/trvview.h"
 #include "worksheettest.h"
@@ -108,6 +109,18 @@ template <typename List> const Listed* Find(const List& list, int id)
     }
     return nullptr;
 }
+
+// The help menu's web links reach this instead of the desktop's opener: the walk starts no browser,
+// and no late message of an opener that gave up reaches a later test.
+class LinksKept : public LinkOpener {
+public:
+    bool Open(const wxString& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<wxString> opened;
+};
 
 // Every dialog a command opens is answered with Cancel and written down.
 class AnswerCancel : public wxModalDialogHook {
@@ -251,6 +264,8 @@ TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
 
     std::set<int> carriedOut;
     AnswerCancel dialogs;
+    LinksKept links;
+    ScopedService<LinkOpener> linksScope(&links);
     for (const Shown& entry : shown) {
         SCOPED_TRACE(entry.path.utf8_string());
         const Listed* notBuilt = Find(kNotBuilt, entry.id);
