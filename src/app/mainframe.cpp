@@ -189,6 +189,23 @@ int ParseZoomText(const wxString& text)
 
 } // namespace rv
 
+RVDocManager::RVDocManager() : wxDocManager(0, true)
+{
+    Bind(wxEVT_MENU, &RVDocManager::OnCloseAll, this, wxID_CLOSE_ALL);
+}
+
+void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/)
+{
+    const wxDocVector asked = GetDocumentsVector();
+    for (wxDocument* document : asked) {
+        // Closing one worksheet never closes another, but the list is asked again all the same
+        // rather than trusting a pointer to a document that may be gone.
+        const wxDocVector open = GetDocumentsVector();
+        if (std::find(open.begin(), open.end(), document) != open.end())
+            CloseDocument(document, false);
+    }
+}
+
 wxDocument* RVDocManager::CreateDocument(const wxString& path, long flags)
 {
     const wxDocVector before = GetDocumentsVector();

@@ -53,13 +53,20 @@ int ParseZoomText(const wxString& text);
 // The document manager of the worksheets.
 class RVDocManager : public wxDocManager {
 public:
-    RVDocManager() : wxDocManager(0, true) { }
+    RVDocManager();
 
     // Creates or opens the document, then has its view build the windows from what was read; a
     // new worksheet (or an empty file) gets the default diagram when the settings ask for one. A
     // file that is open already is only brought to the front: its windows hold the live state,
     // which a rebuild from the document would replace.
     wxDocument* CreateDocument(const wxString& path, long flags) override;
+
+private:
+    // File > Close all: every worksheet is asked about in turn, and each that the user lets go is
+    // closed; one kept (Cancel, or a save that did not happen) stays open without stopping the
+    // rest. The framework's own stopped at the first one kept and left the others open unasked.
+    // Leaving the program still stops at the first one kept, so that nothing more is closed.
+    void OnCloseAll(wxCommandEvent& event);
 };
 
 class RVZoomBox : public wxComboBox {

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 #include <wx/docview.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
 #include "editor/edit.h"
+#include "support/dialoganswer.h"
 #include "support/userway.h"
 #include "view/trvview.h"
 #include "worksheettest.h"
@@ -133,6 +136,66 @@ TEST_F(SmallFaultsTest, ANewWorksheetOpensWithoutToolkitComplaints)
     made.CloseMade();
     Settle();
     EXPECT_TRUE(complaints.Messages().empty()) << Lines(complaints.Messages());
+}
+
+// File > Close all asks about each changed worksheet in turn and closes every one the user lets go:
+// it stopped after the first and left a changed one open without a question.
+TEST_F(SmallFaultsTest, CloseAllAsksForEachChangedWorksheetAndClosesThemAll)
+{
+    WorksheetsKept kept;
+    const char* texts[] = { "a = 1", "b = 2", "c = 3" };
+    for (const char* text : texts) {
+        TRVView* view = NewWorksheet();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
+        user::Type(text);
+        ASSERT_TRUE(SettleUntil([&] { return view->GetDocument()->IsModified(); })) << text;
+    }
+    // The unchanged one in between closes without a question.
+    ASSERT_NE(NewWorksheet(), nullptr);
+    std::vector<wxString> questions;
+    const auto no = [&](wxMessageDialog& box) {
+        questions.push_back(box.GetMessage());
+        return wxID_NO;
+    };
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_CLOSE_ALL)),
+        rv::test::DialogAnswer<wxMessageDialog>(no, "the first question"),
+        rv::test::DialogAnswer<wxMessageDialog>(no, "the second question"),
+        rv::test::DialogAnswer<wxMessageDialog>(no, "the third question"));
+    Settle();
+    EXPECT_EQ(questions.size(), 3u);
+    for (const wxDocument* document : Manager().GetDocumentsVector())
+        EXPECT_FALSE(document->IsModified()) << document->GetUserReadableName() << " left open";
+    EXPECT_TRUE(Manager().GetDocumentsVector().empty());
+}
+
+// Cancel in one of the questions keeps that worksheet open; Close all goes on asking about the
+// others and closes those the user lets go (it stopped at the Cancel and left the rest open
+// without a question).
+TEST_F(SmallFaultsTest, CancelInCloseAllKeepsOnlyTheWorksheetAskedAbout)
+{
+    WorksheetsKept kept;
+    std::vector<wxDocument*> changed;
+    for (const char* text : { "a = 1", "b = 2", "c = 3" }) {
+        TRVView* view = NewWorksheet();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
+        user::Type(text);
+        ASSERT_TRUE(SettleUntil([&] { return view->GetDocument()->IsModified(); })) << text;
+        changed.push_back(view->GetDocument());
+    }
+    std::vector<int> answers { wxID_NO, wxID_CANCEL, wxID_NO };
+    std::size_t asked = 0;
+    const auto answer = [&](wxMessageDialog&) { return answers[asked++]; };
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_CLOSE_ALL)),
+        rv::test::DialogAnswer<wxMessageDialog>(answer, "the first question, No"),
+        rv::test::DialogAnswer<wxMessageDialog>(answer, "the second question, Cancel"),
+        rv::test::DialogAnswer<wxMessageDialog>(answer, "the third question, No"));
+    Settle();
+    EXPECT_EQ(asked, 3u);
+    ASSERT_EQ(Manager().GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(Manager().GetDocumentsVector().front(), changed[1]);
+    changed[1]->Modify(false);
 }
 
 } // namespace
