@@ -15,20 +15,32 @@
 namespace {
 
 // A coefficient is written with the format type and digit count of its place
-// in the formula (level 0) as long as the formula then reproduces the fitted
-// function at the data points; the levels after it write more significant
-// digits, the last one the value itself (FormatFormulaNumber).
+// in the formula (level 0) as long as the formula then follows the fitted
+// function at the data points within the fit's accuracy; the levels after it
+// write more significant digits (in the same style with its prefix letter
+// while the reader takes that), the last one the value itself
+// (FormatFormulaNumber).
 constexpr int kDigitLevels[] = { 0, 8, 10, 12, 14, 16, 0 };
 constexpr int kLevelCount = static_cast<int>(sizeof kDigitLevels / sizeof kDigitLevels[0]);
-// How closely the written formula must follow the fitted one, relative to the
-// range of the Y values.
+// How closely two computations of the same fit must agree to count as the
+// same, relative to the range of the Y values.
 constexpr double kReproduction = 1e-9;
+// The fit's accuracy, which the rounded coefficients of the formula must keep
+// at every data point: half a unit in the sixth significant digit of the
+// range of the Y values, the digits in which the format writes a fit's
+// coefficients and the program shows its values; for a regression, at least a
+// hundredth of the distance by which the fit itself misses its points.
+constexpr double kFormatPrecision = 5e-6;
+constexpr double kShareOfMiss = 0.01;
+// The same for the exponential format, which writes four significant digits.
+constexpr double kExp4Precision = 5e-4;
 // Rounding of the evaluation itself, relative to the size of the terms: a
 // few units in the last place of the largest term.
 constexpr double kEvaluationNoise = 4e-16;
 // How far the written interpolation polynomial may miss a point it was given,
-// relative to the range of the Y values.
-constexpr double kMissedPoint = 1e-6;
+// relative to the range of the Y values: the rounding that the fit's accuracy
+// allows, and as much again for the arithmetic.
+constexpr double kMissedPoint = 2 * kFormatPrecision;
 
 // The text of value at a level, and what the text evaluates to. A text that
 // the reader refuses (a value below its exponent range, "2.000E-301") is
@@ -73,6 +85,20 @@ double Spread(const double* values, int count)
 bool Agrees(double written, double fitted, double termSize, double spread)
 {
     return std::fabs(written - fitted) <= kReproduction * spread + kEvaluationNoise * termSize;
+}
+
+// The fit's accuracy at its points (see kFormatPrecision), from the range of
+// the Y values and the largest distance between the fit and a point.
+double FitAccuracy(double spread, double largestMiss, double precision = kFormatPrecision)
+{
+    return std::max(precision * spread, kShareOfMiss * largestMiss);
+}
+
+// Whether the formula with its written coefficients keeps the fit's accuracy
+// at a point.
+bool WithinAccuracy(double written, double fitted, double termSize, double accuracy)
+{
+    return std::fabs(written - fitted) <= accuracy + kEvaluationNoise * termSize;
 }
 
 bool IsUsableDivisor(double d) { return d != 0.0 && std::isfinite(d); }
@@ -203,13 +229,13 @@ double EvaluatePolynomial(const std::vector<double>& c, double x, double& termSi
 }
 
 bool PolynomialAgrees(
-    const double* x, int n, const std::vector<double>& fitted, const std::vector<double>& written, double spread)
+    const double* x, int n, const std::vector<double>& fitted, const std::vector<double>& written, double accuracy)
 {
     for (int p = 0; p < n; ++p) {
         double size = 0.0;
         double ignored = 0.0;
         const double want = EvaluatePolynomial(fitted, x[p], size);
-        if (!Agrees(EvaluatePolynomial(written, x[p], ignored), want, size, spread))
+        if (!WithinAccuracy(EvaluatePolynomial(written, x[p], ignored), want, size, accuracy))
             return false;
     }
     return true;
@@ -280,10 +306,12 @@ KLPStr FitInterpolationPolynomial(NaeherungObj& fitter)
     for (int k = 0; k < n; ++k)
         coefficients[static_cast<std::size_t>(k)] = a[k][n];
     const double spread = Spread(y, n);
+    // The polynomial goes through its points: its accuracy is that of the format.
+    const double accuracy = FitAccuracy(spread, 0.0);
     std::vector<double> written;
     for (int level = 0; level < kLevelCount; ++level) {
         text = WritePolynomial(fitter, coefficients, level, written);
-        if (level == kLevelCount - 1 || PolynomialAgrees(x, n, coefficients, written, spread))
+        if (level == kLevelCount - 1 || PolynomialAgrees(x, n, coefficients, written, accuracy))
             break;
     }
     // Far from X = 0 no polynomial of this shape hits the points in doubles,
@@ -520,12 +548,22 @@ bool RegressionAgrees(
     for (int i = 0; i < count; ++i)
         original[static_cast<std::size_t>(i)] = type == 3 || type == 4 ? std::exp(y[i]) - fitted.yShift : y[i];
     const double spread = Spread(original.data(), count);
+    std::vector<double> px(static_cast<std::size_t>(count));
+    std::vector<double> want(static_cast<std::size_t>(count));
+    std::vector<double> size(static_cast<std::size_t>(count));
+    double largestMiss = 0.0;
     for (int i = 0; i < count; ++i) {
-        const double px = type == 4 ? std::exp(x[i]) - fitted.xShift : x[i];
-        double size = 0.0;
+        const auto k = static_cast<std::size_t>(i);
+        px[k] = type == 4 ? std::exp(x[i]) - fitted.xShift : x[i];
+        want[k] = EvaluateRegression(type, fitted, px[k], size[k]);
+        const double miss = std::fabs(want[k] - original[k]);
+        if (std::isfinite(miss))
+            largestMiss = std::max(largestMiss, miss);
+    }
+    const double accuracy = FitAccuracy(spread, largestMiss);
+    for (std::size_t k = 0; k < px.size(); ++k) {
         double ignored = 0.0;
-        const double want = EvaluateRegression(type, fitted, px, size);
-        if (!Agrees(EvaluateRegression(type, written, px, ignored), want, size, spread))
+        if (!WithinAccuracy(EvaluateRegression(type, written, px[k], ignored), want[k], size[k], accuracy))
             return false;
     }
     return true;
@@ -601,6 +639,49 @@ KLPStr FitRegression(NaeherungObj& fitter, int type)
         RegressionTerms written;
         text = WriteRegression(fitter, type, terms, level, written);
         if (level == kLevelCount - 1 || RegressionAgrees(fitter, type, terms, written))
+            break;
+    }
+    return text;
+}
+
+KLPStr WriteThreePointExponential(
+    const ZahlFormatObj& format, int type, double a, double b, double c, double x1, double step)
+{
+    // The shift is the first point's X as the user typed it: it is written to read back as it is.
+    KLPStr shift;
+    format.FormatFormulaNumber(shift, 0.0 - x1, type);
+    // The fit goes through its three points: its accuracy is that of the format.
+    const double at[] = { 0.0, step, 2 * step };
+    double fitted[3] = {};
+    double size[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const double grown = b * std::exp(c * at[i]);
+        fitted[i] = a + grown;
+        size[i] = std::fabs(a) + std::fabs(grown);
+    }
+    const double precision = type == ZahlFormatObj::kFormatExp4 ? kExp4Precision : kFormatPrecision;
+    const double accuracy = FitAccuracy(Spread(fitted, 3), 0.0, precision);
+    KLPStr text;
+    for (int level = 0; level < kLevelCount; ++level) {
+        double wa = 0.0;
+        double wb = 0.0;
+        double wc = 0.0;
+        text = Number(format, a, type, 0, level, wa);
+        const KLPStr factor = Number(format, b, type, 0, level, wb);
+        if (b >= 0)
+            text += L"+";
+        text += factor;
+        text += L"*exp(";
+        text += Number(format, c, type, 0, level, wc);
+        text += L"*(x";
+        if (x1 <= 0)
+            text += L"+";
+        text += shift;
+        text += L"))";
+        bool within = true;
+        for (int i = 0; i < 3 && within; ++i)
+            within = WithinAccuracy(wa + wb * std::exp(wc * at[i]), fitted[i], size[i], accuracy);
+        if (within)
             break;
     }
     return text;

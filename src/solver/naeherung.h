@@ -80,6 +80,13 @@ KLPStr FitInterpolationPolynomial(NaeherungObj& fitter);
 // logarithms, or when the closed forms divide by zero or leave the finite range.
 KLPStr FitRegression(NaeherungObj& fitter, int type);
 
+// The three-point exponential a + b*exp(c*(x - x1)) through points at x1,
+// x1 + step and x1 + 2*step, its coefficients written in format `type` where
+// that keeps the fit's accuracy at the three points, with more digits where it
+// does not; x1 is written to read back as it is.
+KLPStr WriteThreePointExponential(
+    const ZahlFormatObj& format, int type, double a, double b, double c, double x1, double step);
+
 // Gaussian elimination without pivoting or row exchange on n unknowns. False
 // when any pivot is 0, a solution is not finite or the matrix is smaller than
 // (n + 1) x (n + 1).

@@ -72,14 +72,6 @@ std::pair<int, int> InsertAtCaret(TRVEdit& editor, const wchar_t* text)
     return { from, end };
 }
 
-// Writes a number of a formula so that it reads back as the value.
-wxString FormulaNumber(const ZahlFormatObj& format, double value, int type)
-{
-    KLPStr text;
-    format.FormatFormulaNumber(text, value, type);
-    return wxString(text.GetData());
-}
-
 // The exponential a + b*exp(c*(x - X1)) through three points of equidistant X (X3 is not read):
 // empty when the points lie on a line or the X step is too small, or when the fit has no
 // positive growth factor.
@@ -104,14 +96,7 @@ wxString ThreePointExponential(const ApproximationData& data, const ZahlFormatOb
         return {};
     const double a = y1 - b;
     const double c = std::log(q) / (x2 - x1);
-    wxString out = FormulaNumber(format, a, type);
-    if (b >= 0)
-        out += wxT("+");
-    out += FormulaNumber(format, b, type) + wxT("*exp(") + FormulaNumber(format, c, type) + wxT("*(x");
-    if (x1 <= 0)
-        out += wxT("+");
-    out += FormulaNumber(format, 0.0 - x1, type) + wxT("))");
-    return out;
+    return wxString(rv::WriteThreePointExponential(format, type, a, b, c, x1, x2 - x1).GetData());
 }
 
 } // namespace

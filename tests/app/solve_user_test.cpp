@@ -298,6 +298,10 @@ struct FitCase {
     const char* name;
     int mode; // the radio's digit, or 1 for the three points
     std::vector<std::pair<double, double>> points;
+    const wchar_t* formula = nullptr; // as inserted, where the case pins it
+    // How far the inserted formula may miss a point, relative to the range of the Y values: half
+    // a unit in the sixth digit where the fit goes through its points.
+    double miss = 5e-6;
 };
 
 // The program reads at most nine digits on each side of the point, as a user types them: the
@@ -309,7 +313,9 @@ TEST_F(SolveUserTest, TheInsertedApproximationPassesThroughItsPoints)
     const FitCase cases[] = {
         { "linear", ApproximationData::kLinear, { { 0, 1 }, { 1, 3 }, { 2, 5 }, { 4, 9 } } },
         { "exponential", ApproximationData::kExponential, { { 0, 3 }, { 1, 6 }, { 2, 12 }, { 3, 24 }, { 4, 48 } } },
-        { "three points at 0", ApproximationData::kThreePointExponential, { { 0, 0 }, { 1, 1 }, { 2, 3 } } },
+        { "three points at 0", ApproximationData::kThreePointExponential, { { 0, 0 }, { 1, 1 }, { 2, 3 } },
+            L"-1+1*exp(693.147m*(x+0))" },
+        { "linear, not exact", ApproximationData::kLinear, { { 0, 0 }, { 1, 1 }, { 2, 3 } }, L"+1.5*x-166.666m", 0.2 },
         { "three points far from 0", ApproximationData::kThreePointExponential,
             { { 1234567, 1 }, { 1234568, 2 }, { 1234569, 4 } } },
         { "three points, small steps", ApproximationData::kThreePointExponential,
@@ -356,6 +362,9 @@ TEST_F(SolveUserTest, TheInsertedApproximationPassesThroughItsPoints)
         ASSERT_NE(at, std::wstring::npos) << wxString(text);
         std::wstring formula = text.substr(at + 6);
         formula = formula.substr(0, formula.find(L"\r\n"));
+        if (c.formula != nullptr) {
+            EXPECT_EQ(formula, c.formula);
+        }
         double low = c.points[0].second;
         double high = low;
         for (const auto& [x, y] : c.points) {
@@ -366,7 +375,7 @@ TEST_F(SolveUserTest, TheInsertedApproximationPassesThroughItsPoints)
             int code = 0;
             const double value = EvaluateText(formula.c_str(), x, code, ZahlFormatObj(wxGetApp().GetSeparators()));
             EXPECT_EQ(code, 0);
-            EXPECT_NEAR(value, y, 1e-9 * (high - low)) << "at x = " << x << " in " << wxString(formula);
+            EXPECT_NEAR(value, y, c.miss * (high - low)) << "at x = " << x << " in " << wxString(formula);
         }
     }
 }

@@ -300,24 +300,24 @@ INSTANTIATE_TEST_SUITE_P(Line, RegressionTextTest,
     ::testing::Values(RegressionCase { 2, L"0,1 1,3 2,5", "+2*x+1" }, RegressionCase { 2, L"0,1 1,0", "-1*x+1" },
         RegressionCase { 2, L"0,-2 1,-1", "+1*x-2" }, RegressionCase { 2, L"1,2 2,4", "+2*x" },
         RegressionCase { 2, L"0,5 1,5", "+5" }, RegressionCase { 2, L"1,2 2,3 3,6 4,11", "+3*x-2" },
-        RegressionCase { 2, L"0,0 1,1 2,3", "+1.5*x-166.6666667m" }));
+        RegressionCase { 2, L"0,0 1,1 2,3", "+1.5*x-166.666m" }));
 
 INSTANTIATE_TEST_SUITE_P(Exponential, RegressionTextTest,
-    ::testing::Values(RegressionCase { 3, L"1,1 2,4 3,9", "e^(+1.098612289*x-1.002718265)" },
-        RegressionCase { 3, L"0.5,2 1,1 2,0.5", "e^(-891.1892321m*x+1.039720771)" },
+    ::testing::Values(RegressionCase { 3, L"1,1 2,4 3,9", "e^(+1.09861*x-1.00272)" },
+        RegressionCase { 3, L"0.5,2 1,1 2,0.5", "e^(-891.189m*x+1.03972)" },
         // Smallest Y 0 or within 1e-12 of it: shift 1e-12.
-        RegressionCase { 3, L"0,0 1,1 2,4 3,9", "e^(+908.710314409E-2*x-196.425302605E-1)-1p" },
+        RegressionCase { 3, L"0,0 1,1 2,4 3,9", "e^(+9.0871*x-19.6425)-1p" },
         RegressionCase { 3, L"0,0.1p 1,1", "e^(+27.5357*x-27.5357)-1p" },
         // Negative Y: 1.01 times the magnitude of the smallest.
-        RegressionCase { 3, L"0,-1 1,2 2,5", "e^(+319.929746727E-2*x-376.923258683E-2)-1.01" }));
+        RegressionCase { 3, L"0,-1 1,2 2,5", "e^(+3.1993*x-3.76923)-1.01" }));
 
 INSTANTIATE_TEST_SUITE_P(Power, RegressionTextTest,
     ::testing::Values(RegressionCase { 4, L"1,1 2,4 3,9", "e^(+2*lnx)" },
         RegressionCase { 4, L"0.5,2 1,1 2,0.5", "e^(-1*lnx)" }, RegressionCase { 4, L"1,1 2,2", "e^(+1*lnx)" },
-        RegressionCase { 4, L"1,3 2,6 3,11 4,18", "e^(+1.27759468*lnx+1.029593531)" },
-        RegressionCase { 4, L"0,0 1,1 2,4 3,9", "e^(+1.022167945*ln(x+1p)+591.1407024m)-1p" },
-        RegressionCase { 4, L"-2,1 0,2 2,3", "e^(+186.4658415m*ln(x+2.02)+710.2293037m)" },
-        RegressionCase { 4, L"0,-1 1,2 2,5", "e^(+216.7059132m*ln(x+1p)+1.375930404)-1.01" }));
+        RegressionCase { 4, L"1,3 2,6 3,11 4,18", "e^(+1.27759*lnx+1.02959)" },
+        RegressionCase { 4, L"0,0 1,1 2,4 3,9", "e^(+1.02217*ln(x+1p)+591.14m)-1p" },
+        RegressionCase { 4, L"-2,1 0,2 2,3", "e^(+186.465m*ln(x+2.02)+710.229m)" },
+        RegressionCase { 4, L"0,-1 1,2 2,5", "e^(+216.705m*ln(x+1p)+1.37593)-1.01" }));
 
 INSTANTIATE_TEST_SUITE_P(Parabola, RegressionTextTest,
     ::testing::Values(RegressionCase { 5, L"1,2 2,3 3,6 4,11", "1*x^2-2*x+3" },
@@ -349,6 +349,53 @@ INSTANTIATE_TEST_SUITE_P(HugeX, RegressionTextTest,
     ::testing::Values(RegressionCase { 2, L"1e200,1 2e200,2", "+1.000E-200*x" },
         RegressionCase { 5, L"1e100,1 2e100,2 3e100,5", "1.000E-200*x^2-2.000E-100*x+2" }));
 
+// The three-point exponential a + b*exp(c*(x - x1)) is written in the number format it asks for
+// (0.693147 as 693.147m), with more digits of the same style only where the format's digits would
+// move the curve off its points by more than half a unit in the sixth digit of their range; the
+// first point's X reads back as typed.
+TEST(ThreePointExponentialTest, WritesTheFormatAskedForWhereItKeepsThePoints)
+{
+    struct Case {
+        double x1, step;
+        double y[3];
+        int type;
+        const char* formula;
+    };
+    const Case cases[] = {
+        { 0, 1, { 0, 1, 3 }, ZahlFormatObj::kFormatTrimmed, "-1+1*exp(693.147m*(x+0))" },
+        { 1234567, 1, { 1, 2, 4 }, ZahlFormatObj::kFormatTrimmed, "0+1*exp(693.147m*(x-1234567))" },
+        { 1234567.125, 0.125, { 10, 12.5, 13.75 }, ZahlFormatObj::kFormatTrimmed,
+            "15-5*exp(-5.54518*(x-1234567.125))" },
+        // Growth by 1000 a step: six digits of c would miss the third point.
+        { 0, 1, { 0, 1, 1001 }, ZahlFormatObj::kFormatTrimmed, "-1.001001m+1.001001m*exp(6.9077553*(x+0))" },
+        // The exponential format writes four digits, and its curve keeps the points to four.
+        { -2, 1, { 0, 1, 3 }, ZahlFormatObj::kFormatExp4, "-1+1*exp(693.1E-3*(x+2))" },
+        { 0, 1, { 0, 1, 1001 }, ZahlFormatObj::kFormatExp4, "-1.001E-3+1.001E-3*exp(6.908*(x+ 0.0))" },
+    };
+    const ZahlFormatObj format;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const double precision = c.type == ZahlFormatObj::kFormatExp4 ? 5e-4 : 5e-6;
+        const double d1 = c.y[1] - c.y[0];
+        const double d2 = c.y[2] - c.y[0];
+        const double b = d1 * d1 / (d2 - 2 * d1);
+        const double a = c.y[0] - b;
+        const double growth = std::log((d1 + b) / b) / c.step;
+        const std::string text = Narrow(WriteThreePointExponential(format, c.type, a, b, growth, c.x1, c.step));
+        EXPECT_EQ(text, c.formula);
+        double range = 0;
+        for (const double y : c.y)
+            range = std::max(range, std::fabs(y - c.y[0]));
+        for (int i = 0; i < 3; ++i) {
+            int code = -1;
+            const double x = c.x1 + i * c.step;
+            const double value = test::EvaluateText(std::wstring(text.begin(), text.end()).c_str(), x, code);
+            EXPECT_EQ(code, 0);
+            EXPECT_NEAR(value, c.y[i], precision * range + 1e-12 * std::fabs(c.y[i])) << "x = " << x;
+        }
+    }
+}
+
 TEST_F(NaeherungTest, RegressionRefusesOtherFitTypes)
 {
     for (int type : { -1, 0, 1, 6 }) {
@@ -361,7 +408,7 @@ TEST_F(NaeherungTest, RegressionClearsAStaleMathError)
 {
     Read(L"1,1 2,4 3,9");
     SetMathError(kMathErrDomain);
-    EXPECT_EQ(Narrow(FitRegression(fitter, 3)), "e^(+1.098612289*x-1.002718265)");
+    EXPECT_EQ(Narrow(FitRegression(fitter, 3)), "e^(+1.09861*x-1.00272)");
 }
 
 TEST_F(NaeherungTest, RegressionOfNonFinitePointsFails)
