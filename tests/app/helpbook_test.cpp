@@ -2,19 +2,23 @@
 // its contents name is there, and the generated page of built-in functions names the whole table.
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/html/helpdata.h>
 
 #include "app/mainframe.h"
+#include "diagram/diagramdialogs.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/calcprogress.h"
+#include "dialogs/einzelwertpanel.h"
 #include "dialogs/funktionspanel.h"
 #include "dialogs/labelentry.h"
 #include "dialogs/naeherungdlg.h"
 #include "dialogs/optionendlg.h"
 #include "dialogs/solverdlg.h"
 #include "dialogs/solverpanel.h"
+#include "dialogs/submodulespanel.h"
 #include "dialogs/umformendlg.h"
 #include "parser/functable.h"
 
@@ -58,17 +62,67 @@ protected:
     wxHtmlHelpData book_;
 };
 
+// Every help id a dialog or panel of the program asks for: those of the dialogs, the side panels and
+// the dialogs the diagrams open. Without its page a Help button opens the book at its start.
 TEST_F(HelpBookTest, EveryTopicTheDialogsOpenResolvesToAPage)
 {
     const int ids[] = { TRVUmformenDlg::kHelpId, TRVSolverDlg::kHelpId, TRVFunktionsPanel::kHelpId,
         TRVBerechnenDlg::kHelpId, TRVOptionenDlg::kHelpId, TRVNaeherungDlg::kHelpId, TRVAboutDlg::kHelpId,
-        TRVInteractiveSolverPanel::kHelpId, TRVLabelEntryDlg::kHelpId, rv::kHelpOptions, rv::kHelpAbout };
+        TRVInteractiveSolverPanel::kHelpId, TRVLabelEntryDlg::kHelpId, TRVSubmodulesPanel::kHelpId,
+        TRVEinzelwertPanel::kHelpId, TRVEinzelwertPanel::kShowAllHelpId, rv::kHelpOptions, rv::kHelpAbout,
+        rv::kHelpLabelDialog, rv::kHelpGraphDialog, rv::kHelpValuesDialog, rv::kHelpDiagramDialog,
+        rv::kHelpFourierDialog, rv::kHelpLoadGraphDialog, rv::kHelpSaveGraphDialog };
     for (const int id : ids) {
         SCOPED_TRACE(id);
         const wxString url = book_.FindPageById(id);
         ASSERT_FALSE(url.empty()) << "no page for help topic " << id;
         ExpectResolves(url);
+        EXPECT_TRUE(url.EndsWith(wxString::Format("#t%d", id))) << url;
     }
+}
+
+// A topic's page says what its own dialog does: the words a user finds on the dialog or in its
+// command stand in its section (a section copied from another dialog, or describing one that is
+// not there, misses them).
+TEST_F(HelpBookTest, EachTopicNamesWhatItsDialogHas)
+{
+    struct Topic {
+        int id;
+        std::vector<const char*> words;
+    };
+    const Topic topics[] = {
+        { TRVUmformenDlg::kHelpId, { "Solve for", "Keep together", "Definitions", "Template" } },
+        { TRVSubmodulesPanel::kHelpId, { "Add ...", "Remove", "Open" } },
+        { TRVEinzelwertPanel::kHelpId, { "Current function", "Calculate", "Insert", "Show all", "dB" } },
+        { TRVInteractiveSolverPanel::kHelpId,
+            { "* &lt;E&gt;", "/ &lt;E&gt;", "+ &lt;E&gt;", "- &lt;E&gt;", "&lt;E&gt; =", "Optimize", "Set",
+                "equations window" } },
+        { TRVLabelEntryDlg::kHelpId, { "Enter label...", "square brackets", "caret of the worksheet" } },
+        { TRVNaeherungDlg::kHelpId,
+            { "From current graph", "Polynom", "Linear", "Exponential", "Power", "Square", "three points" } },
+        { TRVEinzelwertPanel::kShowAllHelpId, { "Show all" } },
+    };
+    const wxString page = ReadPage(wxFileName(ProgramDir(), "topics.html").GetFullPath());
+    for (const Topic& topic : topics) {
+        SCOPED_TRACE(topic.id);
+        const int at = page.Find(wxString::Format("name=\"t%d\"", topic.id));
+        ASSERT_NE(at, wxNOT_FOUND);
+        const wxString rest = page.Mid(static_cast<size_t>(at));
+        const int next = rest.Find("<h2>");
+        const wxString text = next == wxNOT_FOUND ? rest : rest.Left(static_cast<size_t>(next));
+        for (const char* word : topic.words)
+            EXPECT_TRUE(text.Contains(word)) << word;
+    }
+}
+
+// What a command does, on the page that describes it.
+TEST_F(HelpBookTest, CommandsAreDescribedAsTheyWork)
+{
+    const wxString diagrams = ReadPage(wxFileName(ProgramDir(), "diagrams.html").GetFullPath());
+    EXPECT_TRUE(diagrams.Contains("\"Update all graphs\" recalculates every graph of the\nactive diagram"));
+    const wxString solver = ReadPage(wxFileName(ProgramDir(), "solver.html").GetFullPath());
+    EXPECT_FALSE(solver.Contains("raise to a power")) << "the interactive solver has no such operation";
+    EXPECT_TRUE(solver.Contains("Labels are written in\nbrackets"));
 }
 
 TEST_F(HelpBookTest, EveryPageOfTheContentsExists)

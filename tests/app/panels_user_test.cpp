@@ -9,6 +9,10 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -25,6 +29,7 @@
 #include "dialogs/solverpanel.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
+#include "support/buttons.h"
 #include "support/dialoganswer.h"
 #include "support/support.h"
 #include "support/userway.h"
@@ -129,6 +134,56 @@ TEST_F(PanelsUserTest, EnterLabelInsertsTheReferenceAtTheCaret)
     EXPECT_TRUE(SettleUntil([&] { return dialog->IsShown(); }));
     EXPECT_EQ(view->GetLabelEntryDialog(), dialog);
     EXPECT_EQ(box->GetValue(), "rate");
+}
+
+// The Help button of each side panel opens the help book at the panel's own topic (the submodules
+// and the value panels had none, and the book opened at its start). The program finds its book
+// beside it; this test program is elsewhere, so the controller is given the book of the sources,
+// as the program has it loaded at its start.
+TEST_F(PanelsUserTest, EachPanelsHelpButtonOpensItsTopic)
+{
+    wxHtmlHelpController& help = wxGetApp().GetHelpController();
+    static const bool loaded = help.AddBook(wxFileName(wxString::FromUTF8(RV_HELP_BOOK)));
+    ASSERT_TRUE(loaded);
+    TRVView* view = Worksheet(L"f = 1\r\n");
+    ASSERT_NE(view, nullptr);
+    struct Panel {
+        const char* command;
+        const char* name;
+        const char* topic;
+    };
+    const Panel panels[] = {
+        { "ICM_SUBMODULES", "pnlSubmodules", "t3002" },
+        { "ICM_SINGLEVALUE", "pnlEinzelwert", "t3011" },
+        { "ICM_SELECTFUNCTION", "pnlFunktionen", "t3006" },
+        { "ICM_INTERACTIVESOLVER", "pnlInteractiveSolver", "t3018" },
+    };
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(p.name);
+        wxFrame* frame = user::MenuFrame();
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID(p.command)));
+        Settle();
+        wxWindow* panel = view->FindPanel(p.name);
+        ASSERT_NE(panel, nullptr);
+        wxWindow* button = panel->FindWindow(wxID_HELP);
+        ASSERT_NE(button, nullptr);
+        PressButton(panel, wxID_HELP);
+        wxHtmlHelpWindow* window = nullptr;
+        ASSERT_TRUE(SettleUntil([&] {
+            window = help.GetHelpWindow();
+            return window != nullptr && window->GetHtmlWindow() != nullptr
+                && !window->GetHtmlWindow()->GetOpenedPage().empty();
+        })) << "the help book shown";
+        const wxString page = window->GetHtmlWindow()->GetOpenedPage();
+        EXPECT_TRUE(page.EndsWith(wxString("/topics.html#") + p.topic)) << page;
+        if (wxFrame* book = help.GetFrame())
+            book->Close(true);
+        ASSERT_TRUE(SettleUntil([&] { return help.GetFrame() == nullptr; })) << "the help book closed";
+        if (view->FindPanel(p.name) != nullptr && view->FindPanel(p.name)->IsShown()) {
+            ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID(p.command)));
+        }
+        Settle();
+    }
 }
 
 class SolverUserTest : public PanelsUserTest {
