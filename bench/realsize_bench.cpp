@@ -1,0 +1,536 @@
+// A worksheet at real size beside a small one, on the program's own application object: 10,000
+// lines with 20 diagrams of two graphs each, against the same at 100 lines or without diagrams.
+// Each row times both sides in one run (best of several, taken in turn) and gives their ratio as a
+// counter, with "vs_aim" its ratio to the aim (at most 1 meets it):
+//   BM_RealSizeUpdateAllGraphs  Update all graphs of a diagram at 10,000 lines over 1.5 times its
+//                               evaluations plus 50 ms
+//   BM_RealSizeMouseRest        the value tip's request for a line at 10,000 lines over 100 lines
+//   BM_RealSizeRestAfterEdit    a key typed into a comment line and the rest that follows it,
+//                               which updates the diagrams that follow the worksheet
+//   BM_RealSizeClick            a click on a line and the repaint it asks for
+//   BM_RealSizePageStep         Page Down or Page Up and its repaint, with 20 diagrams over
+//                               without; "paints_per_step" counts the editor's paints per key
+//   BM_RealSizeFindLastLine     Find of the last line's text from the start, and its repaint
+//   BM_RealSizeSelectAll        Select all and its repaint
+//   BM_RealSizeValueTable       the value table of a graph opened in its dialog (the table written,
+//                               the dialog made and shown) over reading the same numbers from the
+//                               table's text with std::from_chars
+//
+// It needs a display: run under xvfb-run when there is none (./bench.sh does). Without one the
+// rows skip themselves.
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+#include <wx/app.h>
+#include <wx/docmdi.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "benchtoolkit.h"
+#include "core/sharednames.h"
+#include "diagram/funktioncalc.h"
+#include "diagram/graphcontrol.h"
+#include "diagram/graphmanager.h"
+#include "dialogs/calcprogress.h"
+#include "dialogs/wertedlg.h"
+#include "editor/edit.h"
+#include "parser/parser.h"
+#include "view/trvview.h"
+
+namespace {
+
+constexpr int kLarge = 10000;
+constexpr int kSmall = 100;
+constexpr int kDiagrams = 20;
+constexpr int kPoints = 200;
+
+// Line i: functions that name each other, comments, user functions.
+std::wstring Line(int i)
+{
+    const std::wstring n = std::to_wstring(i);
+    switch (i % 4) {
+    case 0:
+        return L"f" + n + L" = SIN(X)*" + std::to_wstring(i % 7 + 1) + L"+X/" + std::to_wstring(i + 1);
+    case 1:
+        return L"g" + n + L" = SQRT([f" + std::to_wstring(i - 1) + L"]^2+1)";
+    case 2:
+        return L" a comment line " + n;
+    default:
+        return L"h" + n + L"(y) = y*" + n;
+    }
+}
+
+struct Sheet {
+    TRVView* view = nullptr;
+    TRVEdit* editor = nullptr;
+    std::vector<TRVGraphControl*> diagrams;
+    int lines = 0;
+};
+
+// Diagram d shows the graphs of lines 4d and 4d + 1, all within the first 100 lines, so that both
+// sizes calculate the same graphs. The diagrams stand beside the text of the first pages, one
+// every dozen lines, as a user places them next to the functions they show.
+std::unique_ptr<Sheet> Build(int lines, int diagrams)
+{
+    wxDocument* document = wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW);
+    auto out = std::make_unique<Sheet>();
+    out->lines = lines;
+    out->view = document != nullptr ? dynamic_cast<TRVView*>(document->GetFirstView()) : nullptr;
+    out->editor = out->view != nullptr ? out->view->GetEditor() : nullptr;
+    if (out->editor == nullptr)
+        return nullptr;
+    std::wstring text;
+    for (int i = 0; i < lines; ++i)
+        text += Line(i) + L"\r\n";
+    out->editor->InsertText(text.c_str(), false, false, false);
+    TRVView& view = *out->view;
+    const ZahlFormatObj format;
+    for (int d = 0; d < diagrams; ++d) {
+        DiagDataObj data;
+        data.Points = kPoints;
+        auto* diagram
+            = new TRVGraphControl(out->editor, wxID_ANY, data, format, wxPoint(420, 20 + 260 * d), wxSize(300, 220));
+        out->diagrams.push_back(diagram);
+        view.ReadFunctions(*view.GetFunctionList(), true, nullptr);
+        for (int k = 0; k < 2; ++k) {
+            view.GetFunctionList()->SetCurrent(4 * d + k + 1);
+            view.Calculate(CalcJobRec::kModeNew, true, diagram);
+        }
+    }
+    out->editor->SetSelectionOffsets(0, 0, true);
+    out->editor->SetModifiedFlag(false);
+    return out;
+}
+
+// The worksheet of that size, made once and kept; its window in front. Null without a display.
+Sheet* Get(int lines, int diagrams)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Sheet>> sheets;
+    if (!rv::bench::StartProgram())
+        return nullptr;
+    std::unique_ptr<Sheet>& sheet = sheets[{ lines, diagrams }];
+    if (!sheet)
+        sheet = Build(lines, diagrams);
+    if (!sheet)
+        return nullptr;
+    if (auto* frame = dynamic_cast<wxDocMDIChildFrame*>(sheet->view->GetFrame()))
+        frame->Activate();
+    sheet->editor->SetFocus();
+    wxYield();
+    return sheet.get();
+}
+
+template <typename F> double Ms(F f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// The best of several runs of each side, taken in turn so that a busy moment of the machine falls
+// on both; each side runs in front of the other's window.
+struct Pair {
+    double small = 1e300;
+    double large = 1e300;
+};
+// `prepare` runs before each timed run, untimed.
+template <typename F, typename P> Pair BestPair(Sheet* small, Sheet* large, F f, P prepare)
+{
+    Pair best;
+    for (int run = 0; run < 5; ++run) {
+        Get(small->lines, static_cast<int>(small->diagrams.size()));
+        prepare(*small);
+        best.small = std::min(best.small, Ms([&] { f(*small); }));
+        Get(large->lines, static_cast<int>(large->diagrams.size()));
+        prepare(*large);
+        best.large = std::min(best.large, Ms([&] { f(*large); }));
+    }
+    return best;
+}
+template <typename F> Pair BestPair(Sheet* small, Sheet* large, F f)
+{
+    return BestPair(small, large, f, [](Sheet&) {});
+}
+
+void Report(benchmark::State& state, const Pair& pair, double aim)
+{
+    state.counters["small_ms"] = pair.small;
+    state.counters["large_ms"] = pair.large;
+    state.counters["ratio"] = pair.large / pair.small;
+    state.counters["vs_aim"] = pair.large / pair.small / aim;
+}
+
+// Paints whatever the last step asked for, as the event loop does before the next key.
+void Repaint(Sheet& sheet)
+{
+    sheet.editor->Update();
+    wxYield();
+}
+
+void BM_RealSizeUpdateAllGraphs(benchmark::State& state)
+{
+    Sheet* sheet = Get(kLarge, kDiagrams);
+    if (sheet == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    TRVView& view = *sheet->view;
+    TRVGraphControl* diagram = sheet->diagrams[kDiagrams / 2];
+    const auto update = [&] {
+        view.SetActiveDiagram(diagram, false);
+        view.UpdateGraphs(true);
+    };
+    // The two graphs' calculators alone, on the lines as the update reads them.
+    view.ReadFunctions(*view.GetFunctionList(), true, nullptr);
+    const auto evaluate = [&] {
+        ParserObj* parser = view.GetRVDocument()->GetParser();
+        for (int k = 0; k < 2; ++k) {
+            view.GetFunctionList()->SetCurrent(4 * (kDiagrams / 2) + k + 1);
+            ParserFehlerRec error;
+            FunktionCalcJob job(&error);
+            job.Diagram = &diagram->Data;
+            KLPStr name;
+            view.GetCurrentFunctionName(name);
+            job.Formula = name;
+            TRVFunktionCalc calculator(parser, &job);
+            while (calculator.Step()) { }
+            benchmark::DoNotOptimize(calculator.GetPointCount());
+        }
+    };
+    double whole = 1e300;
+    double evaluations = 1e300;
+    for (int run = 0; run < 5; ++run) {
+        whole = std::min(whole, Ms(update));
+        evaluations = std::min(evaluations, Ms(evaluate));
+    }
+    state.counters["evaluate_ms"] = evaluations;
+    state.counters["update_ms"] = whole;
+    state.counters["vs_aim"] = whole / (1.5 * evaluations + 50.0);
+    for (auto _ : state)
+        update();
+}
+BENCHMARK(BM_RealSizeUpdateAllGraphs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The request the resting mouse sends the view, as the editor's timer sends it.
+void Rest(Sheet& sheet, int line)
+{
+    wxCommandEvent request(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kWertBerechnen));
+    request.SetEventObject(sheet.editor);
+    request.SetInt(line);
+    sheet.editor->GetParent()->GetEventHandler()->ProcessEvent(request);
+    sheet.editor->CloseValueTip();
+}
+
+void BM_RealSizeMouseRest(benchmark::State& state)
+{
+    Sheet* small = Get(kSmall, kDiagrams);
+    Sheet* large = Get(kLarge, kDiagrams);
+    if (small == nullptr || large == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    // A line that reads another: g5 = SQRT([f4]^2+1).
+    const auto rest = [](Sheet& sheet) {
+        sheet.editor->SetModifiedFlag(false);
+        Rest(sheet, 6);
+    };
+    Report(state, BestPair(small, large, rest), 2.0);
+    for (auto _ : state)
+        rest(*large);
+}
+BENCHMARK(BM_RealSizeMouseRest)->Unit(benchmark::kMillisecond);
+
+void BM_RealSizeRestAfterEdit(benchmark::State& state)
+{
+    Sheet* small = Get(kSmall, kDiagrams);
+    Sheet* large = Get(kLarge, kDiagrams);
+    if (small == nullptr || large == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    // A character typed at the end of a comment line in the middle and taken back by the next
+    // run, then the rest on the line that reads another.
+    const auto edit = [](Sheet& sheet) {
+        const int line = sheet.lines / 2 - 1; // (lines / 2 - 2) % 4 == 2: a comment
+        TRVEdit& editor = *sheet.editor;
+        const int end = editor.GetLineStartOffset(line - 1) + editor.GetLineLength(line - 1);
+        if (editor.GetLineText(line - 1).GetVisibleLength() > Line(line - 1).size()) {
+            editor.SetSelectionOffsets(end - 1, end, false);
+            editor.InsertText(L"", false, true, false);
+        } else {
+            editor.SetSelectionOffsets(end, end, false);
+            editor.InsertText(L"x", false, true, false);
+        }
+        Rest(sheet, 6);
+    };
+    Report(state, BestPair(small, large, edit), 2.0);
+    for (auto _ : state)
+        edit(*large);
+}
+BENCHMARK(BM_RealSizeRestAfterEdit)->Unit(benchmark::kMillisecond);
+
+void Press(TRVEdit& editor, wxEventType type, const wxPoint& at)
+{
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.m_leftDown = type == wxEVT_LEFT_DOWN;
+    event.SetEventObject(&editor);
+    editor.GetEventHandler()->ProcessEvent(event);
+}
+
+void BM_RealSizeClick(benchmark::State& state)
+{
+    Sheet* small = Get(kSmall, kDiagrams);
+    Sheet* large = Get(kLarge, kDiagrams);
+    if (small == nullptr || large == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    // Two places on the visible lines in turn, left of the diagrams.
+    int place = 0;
+    const auto click = [&place](Sheet& sheet) {
+        const wxPoint at(60 + 20 * (place % 2), 30 + 40 * (place % 2));
+        ++place;
+        Press(*sheet.editor, wxEVT_LEFT_DOWN, at);
+        Press(*sheet.editor, wxEVT_LEFT_UP, at);
+        Repaint(sheet);
+    };
+    Report(state, BestPair(small, large, click), 2.0);
+    for (auto _ : state)
+        click(*large);
+}
+BENCHMARK(BM_RealSizeClick)->Unit(benchmark::kMillisecond);
+
+// The editor's paint events, counted as they pass on to the editor's own handler.
+struct PaintCounter {
+    explicit PaintCounter(TRVEdit& editor) : editor_(editor)
+    {
+        editor_.Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    ~PaintCounter() { editor_.Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this); }
+    void OnPaint(wxPaintEvent& event)
+    {
+        ++count;
+        event.Skip();
+    }
+    TRVEdit& editor_;
+    int count = 0;
+};
+
+void Key(TRVEdit& editor, int code)
+{
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = code;
+    event.SetEventObject(&editor);
+    editor.GetEventHandler()->ProcessEvent(event);
+}
+
+void BM_RealSizePageStep(benchmark::State& state)
+{
+    Sheet* without = Get(kLarge, 0);
+    Sheet* with = Get(kLarge, kDiagrams);
+    if (without == nullptr || with == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    // Ten pages down from the top through the diagrams and back, each key painted.
+    constexpr int kSteps = 20;
+    const auto page = [](Sheet& sheet) {
+        for (int step = 0; step < kSteps; ++step) {
+            Key(*sheet.editor, step < kSteps / 2 ? WXK_PAGEDOWN : WXK_PAGEUP);
+            Repaint(sheet);
+        }
+    };
+    const Pair pair = BestPair(without, with, page);
+    Report(state, pair, 2.0);
+    state.counters["step_ms"] = pair.large / kSteps;
+    Get(kLarge, kDiagrams);
+    int paints = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        PaintCounter counter(*with->editor);
+        page(*with);
+        paints += counter.count;
+        steps += kSteps;
+    }
+    state.counters["paints_per_step"] = steps > 0 ? static_cast<double>(paints) / steps : 0.0;
+}
+BENCHMARK(BM_RealSizePageStep)->Unit(benchmark::kMillisecond);
+
+// The paints of the event loop itself after each key: the loop runs until the toolkit has had
+// a frame's time and more to paint all that the key asked for.
+void BM_RealSizePageStepLoopPaints(benchmark::State& state)
+{
+    const bool diagrams = state.range(0) != 0;
+    Sheet* sheet = Get(kLarge, diagrams ? kDiagrams : 0);
+    if (sheet == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    constexpr int kSteps = 10;
+    int paints = 0;
+    int steps = 0;
+    // What bringing the window to the front asked for is painted first.
+    for (int turn = 0; turn < 50; ++turn) {
+        wxYield();
+        wxMilliSleep(4);
+    }
+    for (auto _ : state) {
+        for (int step = 0; step < kSteps; ++step) {
+            PaintCounter counter(*sheet->editor);
+            if (state.range(0) != 2)
+                Key(*sheet->editor, step < kSteps / 2 ? WXK_PAGEDOWN : WXK_PAGEUP);
+            for (int turn = 0; turn < 25; ++turn) {
+                wxYield();
+                wxMilliSleep(4);
+            }
+            paints += counter.count;
+            ++steps;
+        }
+    }
+    state.counters["paints_per_step"] = steps > 0 ? static_cast<double>(paints) / steps : 0.0;
+}
+BENCHMARK(BM_RealSizePageStepLoopPaints)->Arg(0)->Arg(1)->Arg(2)->Iterations(1);
+
+void BM_RealSizeFindLastLine(benchmark::State& state)
+{
+    Sheet* small = Get(kSmall, kDiagrams);
+    Sheet* large = Get(kLarge, kDiagrams);
+    if (small == nullptr || large == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const auto top = [](Sheet& sheet) {
+        sheet.editor->SetSelectionOffsets(0, 0, true);
+        Repaint(sheet);
+    };
+    const auto find = [](Sheet& sheet) {
+        const std::wstring last = Line(sheet.lines - 1);
+        if (sheet.editor->FindText(0, last.c_str(), false, false, false) < 0)
+            std::abort();
+        Repaint(sheet);
+    };
+    Report(state, BestPair(small, large, find, top), 2.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        top(*large);
+        state.ResumeTiming();
+        find(*large);
+    }
+}
+BENCHMARK(BM_RealSizeFindLastLine)->Unit(benchmark::kMillisecond);
+
+void BM_RealSizeSelectAll(benchmark::State& state)
+{
+    Sheet* small = Get(kSmall, kDiagrams);
+    Sheet* large = Get(kLarge, kDiagrams);
+    if (small == nullptr || large == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const auto top = [](Sheet& sheet) {
+        sheet.editor->SetSelectionOffsets(0, 0, true);
+        Repaint(sheet);
+    };
+    const auto selectAll = [](Sheet& sheet) {
+        wxCommandEvent command(wxEVT_MENU, wxID_SELECTALL);
+        command.SetEventObject(sheet.editor);
+        sheet.editor->GetEventHandler()->ProcessEvent(command);
+        Repaint(sheet);
+    };
+    Report(state, BestPair(small, large, selectAll, top), 2.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        top(*large);
+        state.ResumeTiming();
+        selectAll(*large);
+    }
+}
+BENCHMARK(BM_RealSizeSelectAll)->Unit(benchmark::kMillisecond);
+
+// The numbers of a table's text read with from_chars, each token up to where it stops being a
+// number (a unit prefix after it is passed over).
+double ReadWithFromChars(const std::string& text)
+{
+    double sum = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ';'))
+            ++p;
+        double value = 0;
+        const auto [stop, error] = std::from_chars(p, end, value);
+        if (error == std::errc())
+            sum += value;
+        p = stop;
+        while (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';')
+            ++p;
+    }
+    return sum;
+}
+
+void BM_RealSizeValueTable(benchmark::State& state)
+{
+    if (!rv::bench::StartProgram()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const int points = static_cast<int>(state.range(0));
+    GraphManagerObj graphs;
+    GraphDataObj wave;
+    wave.SetCount(points);
+    for (int i = 0; i < points; ++i) {
+        const double x = 10.0 * i / (points - 1);
+        wave.SetX(i, x);
+        wave.SetY(i, Cpx(50 + 40 * std::sin(3 * x) * std::cos(0.1 * i), 0));
+    }
+    graphs.AppendGraph(std::move(wave), 0);
+    const auto write = [&graphs] {
+        KLPStr text;
+        graphs.FetchCurrentGraph();
+        graphs.WriteValueTable(nullptr, &text, false, false, false, true);
+        return text;
+    };
+    // As the graph window opens it: the table written, the dialog made with it and shown.
+    const auto open = [&] {
+        KLPStr text = write();
+        TRVWerteDlg dialog(&text);
+        if (!dialog.Init(wxTheApp->GetTopWindow(), 0, wxT("Modify data points")))
+            std::abort();
+        dialog.Show();
+        dialog.Update();
+        dialog.GetEditor()->Update();
+        wxYield();
+        dialog.Hide();
+    };
+    std::string narrow;
+    {
+        const KLPStr text = write();
+        for (unsigned i = 0; i < text.GetLength(); ++i)
+            narrow.push_back(static_cast<char>(text[i]));
+    }
+    double ours = 1e300;
+    double reference = 1e300;
+    for (int run = 0; run < 2; ++run) {
+        ours = std::min(ours, Ms(open));
+        reference = std::min(reference, Ms([&] { benchmark::DoNotOptimize(ReadWithFromChars(narrow)); }));
+    }
+    state.counters["open_ms"] = ours;
+    state.counters["from_chars_ms"] = reference;
+    state.counters["ratio"] = ours / reference;
+    state.counters["vs_aim"] = ours / reference / 2.0;
+    for (auto _ : state)
+        open();
+}
+BENCHMARK(BM_RealSizeValueTable)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100000)->Arg(1000000);
+
+} // namespace
