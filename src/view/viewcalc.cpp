@@ -7,6 +7,9 @@
 // value recalculates, in the diagrams that ask for it, only the graphs whose function depends on
 // a line changed since the last calculation.
 #include <algorithm>
+#include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
@@ -44,6 +47,69 @@ bool IsBlankOrControlStart(const wchar_t* text) { return text[0] >= 1 && text[0]
 void Warn(const wxString& text, const wxString& title)
 {
     wxMessageBox(text, title, wxOK | wxICON_EXCLAMATION | wxCENTRE, wxTheApp->GetTopWindow());
+}
+
+// A function the graph update may calculate: the entry of its last definition, which is the one
+// that counts, and its name.
+struct UpdateUnit {
+    int last = 0;
+    std::wstring name;
+};
+
+// The name of a label's function: without its square brackets.
+std::wstring FunctionName(const std::wstring& label)
+{
+    if (label.size() >= 2 && label.front() == L'[' && label.back() == L']')
+        return label.substr(1, label.size() - 2);
+    return label;
+}
+
+// The functions of the list in the order their names first stand, each once: a later definition
+// replaces an earlier one, which is then passed over. The label search is answered from one walk
+// over the list, as the parser's search would answer it (a label is found under its own text and,
+// in brackets, under the text inside them; the last entry found counts), since searching the list
+// for every line made the update quadratic in the worksheet's length.
+std::vector<UpdateUnit> UpdateUnits(FunctionArrObj& list)
+{
+    const int cursor = list.GetIndex();
+    const int last = list.GetLastIndex();
+    std::vector<std::wstring> labels(static_cast<std::size_t>(std::max(last, 0)) + 1);
+    std::vector<std::wstring> names(labels.size());
+    std::unordered_map<std::wstring, int> lastDefinition;
+    std::unordered_map<std::wstring, std::vector<int>> entriesByName;
+    for (int i = 1; i <= last && list.SetCurrent(i); ++i) {
+        const KLPStr& text = list.GetCurrent()->label;
+        std::wstring& label = labels[static_cast<std::size_t>(i)];
+        label.assign(text.GetData(), text.GetLength());
+        // An empty name is found at an empty label too.
+        lastDefinition[label] = i;
+        if (label.empty())
+            continue;
+        if (label.size() >= 2 && label.front() == L'[' && label.back() == L']')
+            lastDefinition[label.substr(1, label.size() - 2)] = i;
+        names[static_cast<std::size_t>(i)] = FunctionName(label);
+        entriesByName[names[static_cast<std::size_t>(i)]].push_back(i);
+    }
+    std::vector<bool> done(labels.size(), false);
+    std::vector<UpdateUnit> units;
+    for (int i = 1; i <= last; ++i) {
+        const std::wstring& label = labels[static_cast<std::size_t>(i)];
+        if (label.empty() || done[static_cast<std::size_t>(i)])
+            continue;
+        // What the search looks for: the label without an opening bracket, up to a closing one.
+        std::wstring key = label.front() == L'[' ? label.substr(1) : label;
+        key.resize(std::min(key.size(), key.find(L']')));
+        const auto found = lastDefinition.find(key);
+        const int u = std::max(found != lastDefinition.end() ? found->second : 0, i);
+        const std::wstring& name = names[static_cast<std::size_t>(u)];
+        done[static_cast<std::size_t>(u)] = true;
+        for (const int k : entriesByName[name])
+            if (k >= i && k < u)
+                done[static_cast<std::size_t>(k)] = true;
+        units.push_back(UpdateUnit { u, name });
+    }
+    list.SetCurrent(cursor);
+    return units;
 }
 
 } // namespace
@@ -155,58 +221,66 @@ void TRVView::UpdateGraphs(bool activeOnly)
                 diagrams.push_back(diagram);
         }
     }
+    const std::vector<rv::UpdateUnit> units = rv::UpdateUnits(*functions_);
+    // The units by name, to find those whose graphs a diagram holds.
+    std::unordered_multimap<std::wstring, std::size_t> unitsByName;
+    for (std::size_t n = 0; n < units.size(); ++n)
+        unitsByName.emplace(units[n].name, n);
     bool changed = false;
     for (TRVGraphControl* diagram : diagrams) {
         bool going = true;
         bool undoPushed = false;
         bool recalculated = false;
-        std::vector<bool> done(vectorSize, false);
         std::vector<bool> used(vectorSize, false);
-        for (int i = 1; i <= last && going; ++i) {
-            functions_->SetCurrent(i);
-            const KLPStr label = functions_->GetCurrent()->label;
-            if (label.GetLength() == 0 || done[static_cast<std::size_t>(i)])
-                continue;
-            // The last definition of a label is the one that counts.
-            const int u = std::max(parser->FindLabel(label.GetData()), i);
+        // A function's graph is named by the function's name and what the diagram's range adds to
+        // every name; only the diagram's few graphs are looked at, not every line again.
+        CalcRangeRec range = diagram->Data.Range;
+        KLPStr suffix;
+        range.GetParameterText(suffix, range.GetFirst(), diagram->Data.Graphs);
+        range.GetRangeText(suffix, diagram->Data.Graphs);
+        const std::wstring ending(suffix.GetData(), suffix.GetLength());
+        std::set<std::size_t> shown;
+        DatFeldObj& graphList = diagram->Data.Graphs.GetGraphList();
+        if (diagram->Data.Graphs.HasGraphs()) {
+            const int cursor = graphList.GetIndex();
+            graphList.MoveFirst();
+            do {
+                const std::wstring graph = graphList.GetCurrent()->GetName();
+                if (graph.empty() || graph.size() < ending.size()
+                    || graph.compare(graph.size() - ending.size(), ending.size(), ending) != 0) {
+                    continue;
+                }
+                const auto [from, to] = unitsByName.equal_range(graph.substr(0, graph.size() - ending.size()));
+                for (auto it = from; it != to; ++it)
+                    shown.insert(it->second);
+            } while (graphList.MoveNext());
+            graphList.SetCurrent(cursor);
+        }
+        for (const std::size_t n : shown) {
+            if (!going)
+                break;
+            const int u = units[n].last;
+            // One evaluation tells whether the function depends on a changed line.
+            ParserFehlerRec probeError;
+            FunktionCalcJob probe(&probeError);
+            probe.Diagram = &diagram->Data;
+            probe.Formula = KLPStr(units[n].name.c_str());
+            probe.Probe = 1;
+            probe.Marks = &used;
             functions_->SetCurrent(u);
-            KLPStr name;
-            GetCurrentFunctionName(name);
-            KLPStr graphName(name);
-            CalcRangeRec range = diagram->Data.Range;
-            const double first = range.GetFirst();
-            range.GetParameterText(graphName, first, diagram->Data.Graphs);
-            range.GetRangeText(graphName, diagram->Data.Graphs);
-            if (graphName.GetLength() > 0 && diagram->Data.Graphs.FindGraph(graphName.GetData()) != nullptr) {
-                // One evaluation tells whether the function depends on a changed line.
-                ParserFehlerRec probeError;
-                FunktionCalcJob probe(&probeError);
-                probe.Diagram = &diagram->Data;
-                probe.Formula = name;
-                probe.Probe = 1;
-                probe.Marks = &used;
-                {
-                    TRVFunktionCalc calculator(parser, &probe);
-                    calculator.Step();
-                }
-                functions_->SetCurrent(u);
-                if (activeOnly || probe.Probe != 0) {
-                    if (!undoPushed) {
-                        diagram->PushDiagramUndo(DiagUndoItem::kUndoDiagram);
-                        undoPushed = true;
-                    }
-                    going = Calculate(CalcJobRec::kModeUpdate, true, diagram);
-                    recalculated = true;
-                    changed = true;
-                }
+            {
+                TRVFunktionCalc calculator(parser, &probe);
+                calculator.Step();
             }
-            done[static_cast<std::size_t>(u)] = true;
-            for (int k = i; k < u; ++k) {
-                functions_->SetCurrent(k);
-                KLPStr other;
-                GetCurrentFunctionName(other);
-                if (other == name)
-                    done[static_cast<std::size_t>(k)] = true;
+            functions_->SetCurrent(u);
+            if (activeOnly || probe.Probe != 0) {
+                if (!undoPushed) {
+                    diagram->PushDiagramUndo(DiagUndoItem::kUndoDiagram);
+                    undoPushed = true;
+                }
+                going = Calculate(CalcJobRec::kModeUpdate, true, diagram);
+                recalculated = true;
+                changed = true;
             }
         }
         for (std::size_t k = 0; k < vectorSize && k < used.size(); ++k)

@@ -355,6 +355,62 @@ TEST_F(CalcTest, UpdateAllGraphsRecalculatesTheGraphsOfFunctions)
     EXPECT_EQ(view->GetActiveDiagram(), diagram);
 }
 
+// Each graph's function is found by its last definition however its label is written, a comment
+// that reads like a definition is none, and a graph of no function stays as it was.
+TEST_F(CalcTest, UpdateAllGraphsTakesEachFunctionsLastDefinition)
+{
+    struct Case {
+        const wchar_t* lines;
+        double f; // f at X = 4 after the update
+    };
+    const Case cases[] = {
+        { L"f = X\r\n[f] = 2*X", 8.0 },
+        { L"[f] = 3*X\r\ng = 1\r\nf = 4*X\r\n f = a comment", 16.0 },
+        { L"f = 5*X\r\n f = 6*X", 20.0 },
+        { L"a = 1\r\nf = [a]+X\r\na = 2\r\nf = [a]*X", 8.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.lines)));
+        diagram->Data.Graphs.DeleteAllGraphs();
+        WholeNumberRange();
+        Type(L"f = X\r\nother = 1");
+        UpdateNew(0, "f");
+        UpdateNew(1, "other");
+        Graph(L"other")->SetY(4, Cpx(99.0, 0.0));
+        Type(c.lines);
+        editor->SetFocus();
+        Command("CMD_UPDATEALLGRAPHS");
+        ASSERT_NE(Graph(L"f"), nullptr);
+        EXPECT_DOUBLE_EQ(Graph(L"f")->GetY(4).re, c.f);
+        EXPECT_DOUBLE_EQ(Graph(L"other")->GetY(4).re, 99.0);
+    }
+}
+
+// With a parameter range every graph name carries the parameter: the update finds the function
+// behind such names.
+TEST_F(CalcTest, UpdateAllGraphsFindsTheFunctionBehindAParameterGraphName)
+{
+    WholeNumberRange();
+    diagram->Data.Range.Mode = CalcRangeRec::kModeSweep;
+    diagram->Data.Range.Start = 1.0;
+    diagram->Data.Range.End = 3.0;
+    diagram->Data.Range.Step = 1.0;
+    Type(L"f = HI*X");
+    MoveCaret(0);
+    wxTEST_DIALOG(Command("CMD_UPDATEGRAPH"), MessageAnswer("Graph with name 'f Hi= 1.00 ' not found", wxID_YES),
+        MessageAnswer("Graph with name 'f Hi= 2.00 ' not found", wxID_YES),
+        MessageAnswer("Graph with name 'f Hi= 3.00 ' not found", wxID_YES));
+    Type(L"g = 1\r\nf = 2*HI*X");
+    editor->SetFocus();
+    Command("CMD_UPDATEALLGRAPHS");
+    ASSERT_EQ(diagram->Data.Graphs.GetGraphCount(), 3);
+    for (int a = 1; a <= 3; ++a) {
+        const GraphDataObj* g = Graph(wxString::Format("f Hi= %d.00 ", a).wc_str());
+        ASSERT_NE(g, nullptr) << a;
+        EXPECT_DOUBLE_EQ(g->GetY(2).re, 4.0 * a);
+    }
+}
+
 // The automatic update after a single value touches only the diagrams that ask for it, and there
 // only the graphs whose function depends on a line changed since.
 TEST_F(CalcTest, TheAutomaticUpdateRecalculatesOnlyWhatDependsOnAChangedLine)
