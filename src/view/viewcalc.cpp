@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 #include <wx/msgdlg.h>
@@ -57,7 +58,7 @@ struct UpdateUnit {
 };
 
 // The name of a label's function: without its square brackets.
-std::wstring FunctionName(const std::wstring& label)
+std::wstring_view FunctionName(std::wstring_view label)
 {
     if (label.size() >= 2 && label.front() == L'[' && label.back() == L']')
         return label.substr(1, label.size() - 2);
@@ -68,45 +69,57 @@ std::wstring FunctionName(const std::wstring& label)
 // replaces an earlier one, which is then passed over. The label search is answered from one walk
 // over the list, as the parser's search would answer it (a label is found under its own text and,
 // in brackets, under the text inside them; the last entry found counts), since searching the list
-// for every line made the update quadratic in the worksheet's length.
+// for every line made the update quadratic in the worksheet's length. The views look into the
+// list's labels, which stay as they are meanwhile.
 std::vector<UpdateUnit> UpdateUnits(FunctionArrObj& list)
 {
     const int cursor = list.GetIndex();
     const int last = list.GetLastIndex();
-    std::vector<std::wstring> labels(static_cast<std::size_t>(std::max(last, 0)) + 1);
-    std::vector<std::wstring> names(labels.size());
-    std::unordered_map<std::wstring, int> lastDefinition;
-    std::unordered_map<std::wstring, std::vector<int>> entriesByName;
+    const auto size = static_cast<std::size_t>(std::max(last, 0)) + 1;
+    std::vector<std::wstring_view> labels(size);
+    std::vector<std::wstring_view> names(size);
+    std::unordered_map<std::wstring_view, int> lastDefinition(2 * size);
+    // The entries of each name, linked from the first one on.
+    std::unordered_map<std::wstring_view, std::pair<int, int>> firstAndLastOfName(size);
+    std::vector<int> nextOfName(size, 0);
     for (int i = 1; i <= last && list.SetCurrent(i); ++i) {
         const KLPStr& text = list.GetCurrent()->label;
-        std::wstring& label = labels[static_cast<std::size_t>(i)];
-        label.assign(text.GetData(), text.GetLength());
+        const std::wstring_view label(text.GetData(), text.GetLength());
+        labels[static_cast<std::size_t>(i)] = label;
         // An empty name is found at an empty label too.
         lastDefinition[label] = i;
         if (label.empty())
             continue;
         if (label.size() >= 2 && label.front() == L'[' && label.back() == L']')
             lastDefinition[label.substr(1, label.size() - 2)] = i;
-        names[static_cast<std::size_t>(i)] = FunctionName(label);
-        entriesByName[names[static_cast<std::size_t>(i)]].push_back(i);
+        const std::wstring_view name = FunctionName(label);
+        names[static_cast<std::size_t>(i)] = name;
+        const auto [entry, first] = firstAndLastOfName.try_emplace(name, i, i);
+        if (!first) {
+            nextOfName[static_cast<std::size_t>(entry->second.second)] = i;
+            entry->second.second = i;
+        }
     }
-    std::vector<bool> done(labels.size(), false);
+    std::vector<bool> done(size, false);
     std::vector<UpdateUnit> units;
     for (int i = 1; i <= last; ++i) {
-        const std::wstring& label = labels[static_cast<std::size_t>(i)];
+        const std::wstring_view label = labels[static_cast<std::size_t>(i)];
         if (label.empty() || done[static_cast<std::size_t>(i)])
             continue;
         // What the search looks for: the label without an opening bracket, up to a closing one.
-        std::wstring key = label.front() == L'[' ? label.substr(1) : label;
-        key.resize(std::min(key.size(), key.find(L']')));
+        std::wstring_view key = label.front() == L'[' ? label.substr(1) : label;
+        key = key.substr(0, key.find(L']'));
         const auto found = lastDefinition.find(key);
         const int u = std::max(found != lastDefinition.end() ? found->second : 0, i);
-        const std::wstring& name = names[static_cast<std::size_t>(u)];
+        const std::wstring_view name = names[static_cast<std::size_t>(u)];
         done[static_cast<std::size_t>(u)] = true;
-        for (const int k : entriesByName[name])
-            if (k >= i && k < u)
-                done[static_cast<std::size_t>(k)] = true;
-        units.push_back(UpdateUnit { u, name });
+        // The same name between here and its last definition is done with it.
+        if (const auto entries = firstAndLastOfName.find(name); entries != firstAndLastOfName.end()) {
+            for (int k = entries->second.first; k != 0 && k < u; k = nextOfName[static_cast<std::size_t>(k)])
+                if (k >= i)
+                    done[static_cast<std::size_t>(k)] = true;
+        }
+        units.push_back(UpdateUnit { u, std::wstring(name) });
     }
     list.SetCurrent(cursor);
     return units;

@@ -74,15 +74,20 @@ bool TRVView::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor
     list.Clear(true);
     if (editor == nullptr)
         return true;
-    int start = 0;
-    int end = 0;
-    editor->GetSelectionOffsets(start, end);
-    const int firstLine = editor->GetLineFromOffset(start);
-    const int lastLine = editor->GetLineFromOffset(end);
     const int lineCount = editor->GetLastLineIndex();
     // The caret's entry: its line + 1.
     const int current = std::clamp(editor->GetSelection().end.line, 0, lineCount);
-    const int endLine = firstLine == lastLine || end > editor->GetLineStartOffset(lastLine) ? lastLine + 1 : lastLine;
+    // The selected lines; finding them walks the worksheet, which reading it all does not need.
+    int firstLine = 0;
+    int endLine = lineCount;
+    if (!allLines) {
+        int start = 0;
+        int end = 0;
+        editor->GetSelectionOffsets(start, end);
+        firstLine = editor->GetLineFromOffset(start);
+        const int lastLine = editor->GetLineFromOffset(end);
+        endLine = firstLine == lastLine || end > editor->GetLineStartOffset(lastLine) ? lastLine + 1 : lastLine;
+    }
     const bool worksheet = editor == editor_;
     KLPStr text;
     for (int j = 0; j < lineCount; ++j) {
