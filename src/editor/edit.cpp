@@ -225,24 +225,42 @@ void TRVEdit::LayoutLines(int first, int last, bool markChanged)
             line->changed = 1;
         maxLineWidth = std::max(maxLineWidth, static_cast<int>(line->width));
     }
+    ++layoutCount_;
     if (own)
         EndMeasure();
 }
 
-int TRVEdit::GetLineY(int line, int unit)
+const std::vector<std::int64_t>& TRVEdit::LineTops()
 {
     BruchArrObj& lines = model.lines;
-    const int keep = lines.GetIndex();
     const int last = lines.GetLastIndex();
-    int y = 0;
-    for (int i = 1; i < line && i <= last; ++i) {
-        lines.SetCurrent(i);
-        y += lines->GetHeight() * unit;
+    // The count also catches lines added or taken away through the model's list itself.
+    if (lineTopsModel_ == model.GetGeneration() && lineTopsLayout_ == layoutCount_
+        && lineTops_.size() == static_cast<std::size_t>(std::max(last, 0)) + 1) {
+        return lineTops_;
     }
-    if (line > last + 1)
-        y += 2 * unit * (line - last - 1);
+    const int keep = lines.GetIndex();
+    lineTops_.assign(static_cast<std::size_t>(std::max(last, 0)) + 1, 0);
+    std::int64_t y = 0;
+    for (int i = 1; i <= last; ++i) {
+        lines.SetCurrent(i);
+        y += lines->GetHeight();
+        lineTops_[static_cast<std::size_t>(i)] = y;
+    }
     lines.SetCurrent(keep);
-    return y;
+    lineTopsModel_ = model.GetGeneration();
+    lineTopsLayout_ = layoutCount_;
+    return lineTops_;
+}
+
+int TRVEdit::GetLineY(int line, int unit)
+{
+    const std::vector<std::int64_t>& tops = LineTops();
+    const int last = static_cast<int>(tops.size()) - 1;
+    std::int64_t y = line >= 1 ? tops[static_cast<std::size_t>(std::min(line - 1, last))] * unit : 0;
+    if (line > last + 1)
+        y += 2 * static_cast<std::int64_t>(unit) * (line - last - 1);
+    return static_cast<int>(y);
 }
 
 void TRVEdit::ScrollWindowBy(int dx, int dy)

@@ -500,6 +500,15 @@ private:
     TextPos ordered_[2];
     bool settingBars_ = false;
     wxSize printResolution_;
+    // The height of the lines before each line, in half-line multiples (entry k: lines 1 to k),
+    // worked out again after the text or a layout changed: scrolling and painting ask for line
+    // positions many times a step, and walking the lines each time made every step on a long
+    // worksheet cost as much as the worksheet is long.
+    const std::vector<std::int64_t>& LineTops();
+    std::vector<std::int64_t> lineTops_;
+    std::uint64_t lineTopsModel_ = 0;
+    std::uint64_t lineTopsLayout_ = 0;
+    std::uint64_t layoutCount_ = 1;
 
     wxDECLARE_DYNAMIC_CLASS(TRVEdit);
     wxDECLARE_EVENT_TABLE();

@@ -200,6 +200,7 @@ TextPos EditTextObj::Clamp(TextPos p)
 
 void EditTextObj::Touch(int first, int last, bool moved)
 {
+    ++generation_;
     if (changes_.first == 0) {
         changes_.first = first;
         changes_.last = last;
@@ -223,6 +224,7 @@ EditTextObj::Changes EditTextObj::TakeChanges()
 
 void EditTextObj::InsertLine(int at, const KLPStr& text)
 {
+    ++generation_;
     if (at > GetLastLine()) {
         lines.Append();
     } else {
@@ -234,6 +236,7 @@ void EditTextObj::InsertLine(int at, const KLPStr& text)
 
 void EditTextObj::RemoveLine(int at)
 {
+    ++generation_;
     if (lines.SetCurrent(at))
         lines.DeleteCurrent();
 }
@@ -636,22 +639,68 @@ int EditTextObj::FindText(int from, const wchar_t* text, const FindOptions& opti
     const int length = text == nullptr ? 0 : static_cast<int>(std::wcslen(text));
     if (length == 0)
         return -1;
+    // The plain text with the offset where each line starts, so that the hit's place is looked up
+    // instead of counted out from the first line again.
+    KLPStr hay;
+    std::vector<int> starts;
+    std::vector<int> lengths;
+    const int last = GetLastLine();
+    starts.reserve(static_cast<std::size_t>(last));
+    lengths.reserve(static_cast<std::size_t>(last));
+    {
+        KLPStr plain;
+        int offset = 0;
+        for (int i = 1; i <= last; ++i) {
+            if (i > 1)
+                hay.Append(L"\r\n");
+            const FormatStrObj& line = Line(i)->text;
+            plain.Assign(L"");
+            line.GetPlainText(plain);
+            hay.Append(plain);
+            starts.push_back(offset);
+            lengths.push_back(static_cast<int>(line.GetVisibleLength()));
+            offset += lengths.back() + 2;
+        }
+    }
+    const auto positionOf = [&](int offset, TextPos otherwise) {
+        const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+        if (after == starts.begin())
+            return otherwise;
+        const auto line = static_cast<std::size_t>(after - starts.begin() - 1);
+        if (offset >= starts[line] + lengths[line] + 2)
+            return otherwise;
+        // An offset on the line break stands at the line's end.
+        return TextPos { std::min(offset - starts[line], lengths[line]), static_cast<int>(line) + 1 };
+    };
     if (from == -1) {
         TextRange ordered(selection.start, selection.end);
         ordered.Order();
-        from = PosToOffset(options.backwards ? ordered.start : ordered.end);
+        const TextPos p = Clamp(options.backwards ? ordered.start : ordered.end);
+        from = starts[static_cast<std::size_t>(p.line - 1)] + p.column;
     }
-    const KLPStr hay = GetPlainText();
     const auto total = static_cast<int>(hay.GetLength());
+    const wchar_t* data = hay.GetData();
     const auto wholeWordAt = [&](int i) {
         return !options.wholeWord
-            || ((i == 0 || !IsWordChar(hay[static_cast<unsigned>(i - 1)]))
-                && (i + length >= total || !IsWordChar(hay[static_cast<unsigned>(i + length)])));
+            || ((i == 0 || !IsWordChar(data[i - 1])) && (i + length >= total || !IsWordChar(data[i + length])));
+    };
+    // Most places fail at their first character: an ASCII one is told apart without the case
+    // mapping of the whole comparison.
+    const wchar_t head = text[0];
+    const bool asciiHead = head < 128;
+    const wchar_t headUpper = asciiHead && head >= L'a' && head <= L'z' ? head - L'a' + L'A' : head;
+    const auto mayStartAt = [&](int i) {
+        const wchar_t c = data[i];
+        if (options.matchCase)
+            return c == head;
+        if (c >= 128 || !asciiHead)
+            return true;
+        return (c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c) == headUpper;
     };
     int hit = -1;
     if (!options.backwards) {
         for (int i = std::max(from, 0); i + length <= total; ++i) {
-            if (MatchesAt(hay, i, text, length, options.matchCase) && wholeWordAt(i)) {
+            if (mayStartAt(i) && MatchesAt(hay, i, text, length, options.matchCase) && wholeWordAt(i)) {
                 hit = i;
                 break;
             }
@@ -659,7 +708,7 @@ int EditTextObj::FindText(int from, const wchar_t* text, const FindOptions& opti
     } else {
         // A rejected hit continues the search before its start.
         for (int i = std::min(from, total) - length; i >= 0; --i) {
-            if (MatchesAt(hay, i, text, length, options.matchCase)) {
+            if (mayStartAt(i) && MatchesAt(hay, i, text, length, options.matchCase)) {
                 if (wholeWordAt(i)) {
                     hit = i;
                     break;
@@ -669,8 +718,8 @@ int EditTextObj::FindText(int from, const wchar_t* text, const FindOptions& opti
         }
     }
     if (hit >= 0) {
-        selection.start = OffsetToPos(hit, selection.start);
-        selection.end = OffsetToPos(hit + length, selection.end);
+        selection.start = positionOf(hit, selection.start);
+        selection.end = positionOf(hit + length, selection.end);
     }
     return hit;
 }

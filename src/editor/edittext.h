@@ -6,6 +6,8 @@
 // those: a keystroke in a worksheet of ten thousand lines costs what it costs in a short one.
 #pragma once
 
+#include <cstdint>
+
 #include "core/klpstr.h"
 #include "editor/bruch.h"
 #include "editor/textcalc.h"
@@ -117,6 +119,9 @@ public:
         bool linesMoved = false;
     };
     Changes TakeChanges();
+    // Counts every change of the text and of its lines, so that what is derived from the lines
+    // (their positions in the window) knows when to be worked out again.
+    std::uint64_t GetGeneration() const { return generation_; }
 
     BruchArrObj lines;
     EditSelection selection;
@@ -130,6 +135,7 @@ private:
     void RemoveLine(int at);
 
     Changes changes_;
+    std::uint64_t generation_ = 0;
     // The page-break line text the last InsertText replaced, for the inverse of an undo item.
     KLPStr droppedPageBreak_;
 };

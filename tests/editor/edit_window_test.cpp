@@ -136,6 +136,50 @@ TEST_F(EditWindowTest, LinesLayOutWithTheirHeights)
     EXPECT_TRUE(edit->IsModified());
 }
 
+// Line positions follow every change of the lines: a line that grows taller by an edit, lines
+// inserted and deleted, an undo, a zoom, a line written in place and laid out, and lines appended
+// through the model's list itself.
+TEST_F(EditWindowTest, LinePositionsFollowEveryChangeOfTheLines)
+{
+    const auto sumOfHeights = [this](int line) {
+        int y = 0;
+        for (int i = 1; i < line; ++i)
+            y += edit->GetModel().Line(i)->GetHeight();
+        return y;
+    };
+    const auto expectPositions = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const int last = edit->GetModel().GetLastLine();
+        for (int line = 1; line <= last + 1; ++line)
+            EXPECT_EQ(edit->GetLineY(line, 3), 3 * sumOfHeights(line)) << line;
+        EXPECT_EQ(edit->GetLineY(last + 3, 1), sumOfHeights(last + 1) + 4);
+    };
+    SetText(L"a\r\nX\r\nc\r\nd");
+    expectPositions("plain lines");
+    Select(TextPos { 1, 2 }, TextPos { 1, 2 });
+    edit->InsertText(L"\\Y", false, true, false);
+    ASSERT_GT(edit->GetModel().Line(2)->GetHeight(), 2);
+    expectPositions("a fraction typed");
+    Select(TextPos { 0, 1 }, TextPos { 0, 1 });
+    edit->InsertText(L"X\\Y\r\nnew\r\n", false, true, false);
+    expectPositions("lines inserted");
+    Select(TextPos { 0, 2 }, TextPos { 0, 4 });
+    edit->DeleteSelection();
+    expectPositions("lines deleted");
+    edit->UndoRedo(false);
+    expectPositions("undone");
+    edit->SetZoom(2.0f);
+    expectPositions("zoomed");
+    const int plain = edit->GetModel().GetLastLine();
+    edit->GetLineText(plain - 1) = FormatStrObj(KLPStr(L"X\\(Y\\T)"));
+    edit->LayoutLines(plain, plain, true);
+    ASSERT_GT(edit->GetModel().Line(plain)->GetHeight(), 2);
+    expectPositions("a line written and laid out by its owner");
+    edit->GetLines().Append();
+    edit->GetLines()->text = FormatStrObj(KLPStr(L"appended"));
+    expectPositions("appended to the list");
+}
+
 TEST_F(EditWindowTest, AnEditLaysOutOnlyTheLinesItTouched)
 {
     std::wstring text;

@@ -242,6 +242,48 @@ TEST(EditKeysTest, FindHonoursCaseWholeWordAndDirection)
     EXPECT_EQ(model.FindText(-1, L"x", back), 5);
 }
 
+// Where a hit lands: after formatted lines (whose codes take no offsets), across a line break, at
+// the end of the text, and without matching case for letters beyond ASCII, whose case the first
+// character's quick test cannot tell.
+TEST(EditKeysTest, FindPlacesTheHitByVisibleColumnsOnEveryLine)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* needle;
+        bool matchCase;
+        bool backwards;
+        int from;
+        int hit;
+        TextPos start;
+        TextPos end;
+    };
+    const Case cases[] = {
+        { L" a\x0C\x31"
+          L"b\r\ncd",
+            L"cd", false, false, 0, 5, { 0, 2 }, { 2, 2 } },
+        { L"ab\r\ncd", L"b\r\nc", false, false, 0, 1, { 1, 1 }, { 1, 2 } },
+        { L"ab\r\ncd\r\nlast", L"LAST", false, false, 0, 8, { 0, 3 }, { 4, 3 } },
+        { L"ab\r\ncd\r\nlast", L"LAST", true, false, 0, -1, {}, {} },
+        { L"x \u00E4b", L"\u00C4B", false, false, 0, 2, { 2, 1 }, { 4, 1 } },
+        { L"x \u00E4b", L"\u00C4B", true, false, 0, -1, {}, {} },
+        { L"ab ab\r\nab", L"AB", false, true, 10, 7, { 0, 2 }, { 2, 2 } },
+        { L"ab ab\r\nab", L"b", false, false, 2, 4, { 4, 1 }, { 5, 1 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text) + L" / " + c.needle));
+        EditTextObj model;
+        model.SetText(c.text);
+        FindOptions options;
+        options.matchCase = c.matchCase;
+        options.backwards = c.backwards;
+        EXPECT_EQ(model.FindText(c.from, c.needle, options), c.hit);
+        if (c.hit >= 0) {
+            EXPECT_EQ(model.selection.start, c.start);
+            EXPECT_EQ(model.selection.end, c.end);
+        }
+    }
+}
+
 TEST(EditKeysTest, ReplaceAllEndsInBothDirectionsWhenTheReplacementHoldsTheText)
 {
     for (const bool backwards : { false, true }) {
