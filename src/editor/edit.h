@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include <wx/bitmap.h>
 #include <wx/cursor.h>
 #include <wx/dc.h>
 #include <wx/dnd.h>
@@ -176,6 +177,11 @@ public:
 
     // Drawing: the lines meeting rect into dc.
     void Paint(wxDC& dc, const wxRect& rect, bool direct);
+    // What is refreshed is drawn again into the window's picture at the next paint.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // How often the lines were drawn into the window's picture: a paint the toolkit asks for on
+    // its own, with nothing refreshed, copies the picture instead.
+    unsigned GetPictureDrawCount() const { return pictureDraws_; }
     // Draws the current line at top (window pixels) and advances top by its height.
     int DrawLine(int& top);
     // Lines first..last from the top of dc, in black, nothing shown as selected.
@@ -509,6 +515,15 @@ private:
     std::uint64_t lineTopsModel_ = 0;
     std::uint64_t lineTopsLayout_ = 0;
     std::uint64_t layoutCount_ = 1;
+    // The window's picture as the lines drew it. The toolkit asks for paints of its own: an
+    // overlay scroll bar fading in and out after every scroll repaints the strip beneath it for a
+    // second, a moved child window the place it left. Drawing the lines for each of them measured
+    // all their text again, many times for one key; they copy the picture now, and only what a
+    // change refreshed (`pictureDirty_`) is drawn.
+    wxBitmap picture_;
+    wxSize pictureSize_;
+    wxRect pictureDirty_;
+    unsigned pictureDraws_ = 0;
 
     wxDECLARE_DYNAMIC_CLASS(TRVEdit);
     wxDECLARE_EVENT_TABLE();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
 
@@ -433,6 +434,12 @@ void TRVEdit::DrawLinesInto(wxDC& dc, int first, int last)
     caretY = keepCaretY;
 }
 
+void TRVEdit::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    pictureDirty_.Union(rect != nullptr ? *rect : wxRect(GetClientSize()));
+    TRVTextCalc::Refresh(eraseBackground, rect);
+}
+
 void TRVEdit::OnPaint(wxPaintEvent&)
 {
     sincePaint_.Start();
@@ -440,9 +447,28 @@ void TRVEdit::OnPaint(wxPaintEvent&)
     // While pages are drawn the fields describe the page, not the window.
     if (IsPrinting())
         return;
-    const wxRect rect = GetUpdateRegion().GetBox();
-    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.DrawRectangle(rect);
-    Paint(dc, rect, false);
+    const wxRect client(GetClientSize());
+    if (client.IsEmpty())
+        return;
+    if (!picture_.IsOk() || pictureSize_ != client.GetSize()) {
+        picture_ = wxBitmap();
+        picture_.CreateScaled(client.width, client.height, wxBITMAP_SCREEN_DEPTH, GetContentScaleFactor());
+        pictureSize_ = client.GetSize();
+        pictureDirty_ = client;
+    }
+    wxMemoryDC memory(picture_);
+    const wxRect dirty = pictureDirty_.Intersect(client);
+    pictureDirty_ = wxRect();
+    if (!dirty.IsEmpty()) {
+        ++pictureDraws_;
+        memory.SetClippingRegion(dirty);
+        memory.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+        memory.SetPen(*wxTRANSPARENT_PEN);
+        memory.DrawRectangle(dirty);
+        Paint(memory, dirty, false);
+        memory.DestroyClippingRegion();
+    }
+    const wxRect rect = GetUpdateRegion().GetBox().Intersect(client);
+    if (!rect.IsEmpty())
+        dc.Blit(rect.GetPosition(), rect.GetSize(), &memory, rect.GetPosition());
 }

@@ -258,5 +258,49 @@ TEST_F(EditKeysWindowTest, AnInnerEditorMarksTheWorksheetEditorAndDiscardClears)
     EXPECT_FALSE(inner->GetUndoList().CanUndo());
 }
 
+// A page step draws the lines once. The paints the toolkit asks for on its own after it (the
+// overlay scroll bar fading, child windows moved over the text) copy the window's picture, and a
+// change refreshes only what it touched, which is drawn again.
+TEST_F(EditKeysWindowTest, APageStepDrawsTheLinesOnceWhateverElseAsksForPaints)
+{
+    std::wstring text;
+    for (int i = 0; i < 300; ++i)
+        text += L"f" + std::to_wstring(i) + L" = X^2+" + std::to_wstring(i) + L"\r\n";
+    SetText(text.c_str());
+    std::vector<wxWindow*> children;
+    for (int i = 0; i < 4; ++i)
+        children.push_back(new wxWindow(edit, wxID_ANY, wxPoint(300, 10 + 120 * i), wxSize(150, 100)));
+    edit->Update();
+    wxYield();
+    const wxSize client = edit->GetClientSize();
+    // What the toolkit's own exposes invalidate: the strip of an overlay scroll bar and the places
+    // of the children, without a refresh of the editor's own.
+    const auto toolkitExposes = [&] {
+        const wxRect strip(client.x - 8, 0, 8, client.y);
+        edit->wxWindow::Refresh(false, &strip);
+        for (wxWindow* child : children) {
+            const wxRect place = child->GetRect();
+            edit->wxWindow::Refresh(false, &place);
+        }
+        edit->Update();
+    };
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE(step);
+        const int top = edit->GetTopLine();
+        const unsigned draws = edit->GetPictureDrawCount();
+        Key(step < 3 ? WXK_PAGEDOWN : WXK_PAGEUP);
+        ASSERT_NE(edit->GetTopLine(), top);
+        edit->Update();
+        EXPECT_EQ(edit->GetPictureDrawCount(), draws + 1);
+        for (int expose = 0; expose < 5; ++expose)
+            toolkitExposes();
+        EXPECT_EQ(edit->GetPictureDrawCount(), draws + 1);
+    }
+    const unsigned draws = edit->GetPictureDrawCount();
+    Char(L'y');
+    edit->Update();
+    EXPECT_EQ(edit->GetPictureDrawCount(), draws + 1);
+}
+
 } // namespace
 } // namespace rv
