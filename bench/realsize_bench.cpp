@@ -10,8 +10,12 @@
 //   BM_RealSizeClick            a click on a line and the repaint it asks for
 //   BM_RealSizePageStep         Page Down or Page Up and its repaint, with 20 diagrams over
 //                               without; "paints_per_step" counts the editor's paints per key
+//   BM_RealSizePageStepLoopPaints  the paints of the event loop after each page step, without
+//                               (0) and with (1) diagrams, and how many of them drew the lines
 //   BM_RealSizeFindLastLine     Find of the last line's text from the start, and its repaint
 //   BM_RealSizeSelectAll        Select all and its repaint
+//   BM_RealSizeTypeLongLine     a line of 1,000 characters typed beside the diagrams as fast as
+//                               the keys are handled, and the repaint after the last key
 //   BM_RealSizeValueTable       the value table of a graph opened in its dialog (the table written,
 //                               the dialog made and shown) over reading the same numbers from the
 //                               table's text with std::from_chars
@@ -23,6 +27,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -366,8 +371,19 @@ void BM_RealSizePageStep(benchmark::State& state)
 }
 BENCHMARK(BM_RealSizePageStep)->Unit(benchmark::kMillisecond);
 
-// The paints of the event loop itself after each key: the loop runs until the toolkit has had
-// a frame's time and more to paint all that the key asked for.
+// The lines drawn into the window: where the editor keeps a picture of them, only the paints that
+// drew it; where it does not, every paint draws the lines.
+template <typename Editor> unsigned LineDraws(const Editor& editor, unsigned paints)
+{
+    if constexpr (requires { editor.GetPictureDrawCount(); })
+        return editor.GetPictureDrawCount();
+    else
+        return paints;
+}
+
+// The editor's paints in the event loop itself after each key, and how many of them drew the
+// lines: the loop runs until the toolkit has had several frames' time to paint all that the key
+// and the overlay scroll bar's fading asked for. Counts only; the time is mostly the waiting.
 void BM_RealSizePageStepLoopPaints(benchmark::State& state)
 {
     const bool diagrams = state.range(0) != 0;
@@ -377,29 +393,33 @@ void BM_RealSizePageStepLoopPaints(benchmark::State& state)
         return;
     }
     constexpr int kSteps = 10;
-    int paints = 0;
-    int steps = 0;
+    const auto settle = [] {
+        for (int turn = 0; turn < 25; ++turn) {
+            wxYield();
+            wxMilliSleep(4);
+        }
+    };
     // What bringing the window to the front asked for is painted first.
-    for (int turn = 0; turn < 50; ++turn) {
-        wxYield();
-        wxMilliSleep(4);
-    }
+    settle();
+    settle();
+    unsigned paints = 0;
+    unsigned draws = 0;
+    int steps = 0;
     for (auto _ : state) {
         for (int step = 0; step < kSteps; ++step) {
             PaintCounter counter(*sheet->editor);
-            if (state.range(0) != 2)
-                Key(*sheet->editor, step < kSteps / 2 ? WXK_PAGEDOWN : WXK_PAGEUP);
-            for (int turn = 0; turn < 25; ++turn) {
-                wxYield();
-                wxMilliSleep(4);
-            }
-            paints += counter.count;
+            const unsigned before = LineDraws(*sheet->editor, 0);
+            Key(*sheet->editor, step < kSteps / 2 ? WXK_PAGEDOWN : WXK_PAGEUP);
+            settle();
+            paints += static_cast<unsigned>(counter.count);
+            draws += LineDraws(*sheet->editor, static_cast<unsigned>(counter.count)) - before;
             ++steps;
         }
     }
     state.counters["paints_per_step"] = steps > 0 ? static_cast<double>(paints) / steps : 0.0;
+    state.counters["draws_per_step"] = steps > 0 ? static_cast<double>(draws) / steps : 0.0;
 }
-BENCHMARK(BM_RealSizePageStepLoopPaints)->Arg(0)->Arg(1)->Arg(2)->Iterations(1);
+BENCHMARK(BM_RealSizePageStepLoopPaints)->Arg(0)->Arg(1)->Iterations(1);
 
 void BM_RealSizeFindLastLine(benchmark::State& state)
 {
@@ -456,6 +476,78 @@ void BM_RealSizeSelectAll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RealSizeSelectAll)->Unit(benchmark::kMillisecond);
+
+void Type(TRVEdit& editor, wchar_t c)
+{
+    wxKeyEvent event(wxEVT_CHAR);
+    event.m_keyCode = c;
+    event.m_uniChar = c;
+    event.SetEventObject(&editor);
+    editor.GetEventHandler()->ProcessEvent(event);
+}
+
+// A line of 1,000 characters typed as fast as the keys are handled, beside the diagrams, and the
+// repaint after the last key: "last_key_ms" is what the last keys cost each, "ratio" the whole
+// line at 10,000 lines over 100.
+void BM_RealSizeTypeLongLine(benchmark::State& state)
+{
+    Sheet* small = Get(kSmall, kDiagrams);
+    Sheet* large = Get(kLarge, kDiagrams);
+    if (small == nullptr || large == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    constexpr int kKeys = 1000;
+    double lastKeys = 0;
+    const auto prepare = [](Sheet& sheet) {
+        // A new line in the tenth line's place, where the diagrams stand beside the text.
+        TRVEdit& editor = *sheet.editor;
+        const int at = editor.GetLineStartOffset(9);
+        editor.SetSelectionOffsets(at, at, true);
+        editor.InsertText(L"\r\n", true, true, false);
+        editor.SetSelectionOffsets(at, at, true);
+        Repaint(sheet);
+    };
+    const auto type = [&lastKeys](Sheet& sheet) {
+        auto start = std::chrono::steady_clock::now();
+        for (int key = 0; key < kKeys; ++key) {
+            if (key == kKeys - 100)
+                start = std::chrono::steady_clock::now();
+            Type(*sheet.editor, static_cast<wchar_t>(L'a' + key % 26));
+        }
+        Repaint(sheet);
+        lastKeys = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 100;
+    };
+    const auto undo = [](Sheet& sheet) {
+        // The typed line goes again.
+        TRVEdit& editor = *sheet.editor;
+        const int at = editor.GetLineStartOffset(9);
+        editor.SetSelectionOffsets(at, editor.GetLineStartOffset(10), false);
+        editor.InsertText(L"", false, true, false);
+    };
+    Pair best;
+    for (int run = 0; run < 3; ++run) {
+        for (Sheet* sheet : { small, large }) {
+            Get(sheet->lines, kDiagrams);
+            prepare(*sheet);
+            const double ms = Ms([&] { type(*sheet); });
+            (sheet == small ? best.small : best.large) = std::min(sheet == small ? best.small : best.large, ms);
+            undo(*sheet);
+        }
+    }
+    Report(state, best, 2.0);
+    state.counters["last_key_ms"] = lastKeys;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(*large);
+        state.ResumeTiming();
+        type(*large);
+        state.PauseTiming();
+        undo(*large);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RealSizeTypeLongLine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The numbers of a table's text read with from_chars, each token up to where it stops being a
 // number (a unit prefix after it is passed over).
