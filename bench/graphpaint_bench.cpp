@@ -1,6 +1,6 @@
 // Graph painting and diagram undo: ten graphs of 100,000 points painted into a 1000 x 700 memory DC
 // as the diagram window paints them (each graph on the axis slots it names), with a pixel probe
-// that fails the benchmark when no graph pixel was drawn, and the memory that twenty undo
+// that fails the benchmark when the graphs' lines were not drawn, and the memory that twenty undo
 // snapshots of a 1,000,000-point graph hold, with and without the graphs.
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -52,6 +52,8 @@ void BM_PaintTenGraphs(benchmark::State& state)
         return;
     }
     constexpr int kRed = 0x0000FF; // the colour word holds red in its low byte
+    constexpr std::int16_t kSymbolNone = 1;
+    constexpr int kLinePixels = 5000;
     DiagDataObj data;
     DiagramSettings& settings = data.Settings[0];
     for (int g = 0; g < 10; ++g)
@@ -86,19 +88,31 @@ void BM_PaintTenGraphs(benchmark::State& state)
             diagram.DrawDataGraph(graph.Colour, painter, graph);
         });
     };
+    // The probe counts the lines' pixels alone: the markers each graph draws at some twenty of its
+    // points would pass it with no line drawn. It paints the graphs once without their markers.
+    const auto setSymbols = [&data](std::int16_t symbol) {
+        DatFeldObj& graphs = data.Graphs.GetGraphList();
+        if (graphs.MoveFirst()) {
+            do
+                graphs.GetCurrent()->Symbol = symbol;
+            while (graphs.MoveNext());
+        }
+    };
+    setSymbols(kSymbolNone);
     paint();
     dc.SelectObject(wxNullBitmap);
     const int drawn = RedPixels(bitmap);
     dc.SelectObject(bitmap);
-    // Ten waves across the plot cover far more than a pixel per column.
-    if (drawn < 1000) {
-        state.SkipWithError("the graphs drew nothing");
+    setSymbols(0);
+    // Ten waves across a plot 1000 pixels wide cover a pixel of each column at least once each.
+    if (drawn < kLinePixels) {
+        state.SkipWithError("the graphs drew no lines");
         return;
     }
     for (auto _ : state)
         paint();
     state.counters["points"] = 1e6;
-    state.counters["graph_pixels"] = drawn;
+    state.counters["line_pixels"] = drawn;
 }
 BENCHMARK(BM_PaintTenGraphs)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,9 @@
 // runs side by side with the floor, expat parsing the same bytes with empty handlers; the ratio
 // ours/floor is printed in the counter "vs_bare_parse" of our row, and saving prints its ratio to
 // the same floor in "vs_bare_parse" of its row. Both sides are timed the same way outside the loop,
-// in turn, the best run of each.
+// in turn, the best run of each. The save row writes into a buffer it keeps; the row
+// "ours_fresh_buffer" writes into a new one each time and so also measures the C library handing
+// that memory back to the kernel and taking it again.
 //
 // Run: ./bench.sh --benchmark_filter=Worksheet
 #include <algorithm>
@@ -10,7 +12,9 @@
 #include <chrono>
 #include <cmath>
 #include <expat.h>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "diagram/diagdata.h"
@@ -97,7 +101,39 @@ int ParseBare()
     return ok;
 }
 
+// An output stream over a string that keeps its memory from one save to the next, as a program
+// saving again and again keeps its heap: a fresh buffer of this size is handed back to the kernel
+// when it goes and faulted in page by page the next time, which costs more than the save itself
+// on some machines and nothing on others.
+class KeptBuffer : public std::streambuf {
+public:
+    std::string text;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof())
+            text.push_back(static_cast<char>(c));
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+};
+
 std::size_t SaveOurs()
+{
+    static KeptBuffer buffer;
+    buffer.text.clear();
+    std::ostream out(&buffer);
+    rv::WriteWorksheetXml(TheSheet().data, out, TheSheet().pointers);
+    return buffer.text.size();
+}
+
+// The same into a new buffer each time, with what its memory costs.
+std::size_t SaveIntoFreshBuffer()
 {
     std::ostringstream out;
     rv::WriteWorksheetXml(TheSheet().data, out, TheSheet().pointers);
@@ -149,5 +185,13 @@ void BM_WorksheetSave(benchmark::State& state)
         benchmark::DoNotOptimize(SaveOurs());
 }
 BENCHMARK(BM_WorksheetSave)->Name("Worksheet/save/ours")->Unit(benchmark::kMillisecond);
+
+void BM_WorksheetSaveFreshBuffer(benchmark::State& state)
+{
+    state.counters["vs_bare_parse"] = BestRatio(SaveIntoFreshBuffer);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveIntoFreshBuffer());
+}
+BENCHMARK(BM_WorksheetSaveFreshBuffer)->Name("Worksheet/save/ours_fresh_buffer")->Unit(benchmark::kMillisecond);
 
 } // namespace
