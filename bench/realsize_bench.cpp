@@ -141,6 +141,16 @@ template <typename F> double Ms(F f)
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+// What bringing a window to the front and preparing a run asked the toolkit for (a layout, a
+// paint) is done before the run is timed: the toolkit is given several frames' time.
+void Settle()
+{
+    for (int turn = 0; turn < 10; ++turn) {
+        wxYield();
+        wxMilliSleep(4);
+    }
+}
+
 // The best of several runs of each side, taken in turn so that a busy moment of the machine falls
 // on both; each side runs in front of the other's window.
 struct Pair {
@@ -152,12 +162,13 @@ template <typename F, typename P> Pair BestPair(Sheet* small, Sheet* large, F f,
 {
     Pair best;
     for (int run = 0; run < 5; ++run) {
-        Get(small->lines, static_cast<int>(small->diagrams.size()));
-        prepare(*small);
-        best.small = std::min(best.small, Ms([&] { f(*small); }));
-        Get(large->lines, static_cast<int>(large->diagrams.size()));
-        prepare(*large);
-        best.large = std::min(best.large, Ms([&] { f(*large); }));
+        for (Sheet* sheet : { small, large }) {
+            Get(sheet->lines, static_cast<int>(sheet->diagrams.size()));
+            prepare(*sheet);
+            Settle();
+            double& side = sheet == small ? best.small : best.large;
+            side = std::min(side, Ms([&] { f(*sheet); }));
+        }
     }
     return best;
 }
@@ -394,10 +405,8 @@ void BM_RealSizePageStepLoopPaints(benchmark::State& state)
     }
     constexpr int kSteps = 10;
     const auto settle = [] {
-        for (int turn = 0; turn < 25; ++turn) {
-            wxYield();
-            wxMilliSleep(4);
-        }
+        for (int turn = 0; turn < 3; ++turn)
+            Settle();
     };
     // What bringing the window to the front asked for is painted first.
     settle();
@@ -530,6 +539,7 @@ void BM_RealSizeTypeLongLine(benchmark::State& state)
         for (Sheet* sheet : { small, large }) {
             Get(sheet->lines, kDiagrams);
             prepare(*sheet);
+            Settle();
             const double ms = Ms([&] { type(*sheet); });
             (sheet == small ? best.small : best.large) = std::min(sheet == small ? best.small : best.large, ms);
             undo(*sheet);

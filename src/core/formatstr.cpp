@@ -1,6 +1,7 @@
 #include "core/formatstr.h"
 
 #include <climits>
+#include <cwchar>
 
 namespace {
 
@@ -53,6 +54,10 @@ unsigned FormatStrObj::Walk(unsigned start, unsigned target, unsigned* visible) 
 
 unsigned FormatStrObj::GetVisibleLength() const
 {
+    // Most lines hold no code: offsets into a long worksheet add up every line's length, and a
+    // search for the code character is quicker than the walk.
+    if (std::wmemchr(GetData(), kCodeStart, GetLength()) == nullptr)
+        return GetLength();
     unsigned visible = 0;
     Walk(0, UINT_MAX, &visible);
     return visible;
