@@ -14,6 +14,7 @@
 #include "app/myapp.h"
 #include "app/shelldialogs.h"
 #include "document/trvdocument.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 
@@ -285,12 +286,12 @@ MyFrame::MyFrame(wxDocManager* manager, wxFrame* parent, wxWindowID id, const wx
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     commands_ = std::move(ids);
 
-    const int zoomId = XRCID("ID_ZOOM");
+    const int zoomId = XRCID(rv::xrc::ID_ZOOM);
     Bind(wxEVT_SIZE, [](wxSizeEvent& event) { event.Skip(); });
     Bind(wxEVT_COMBOBOX, &MyFrame::OnZoom, this, zoomId);
     Bind(wxEVT_TEXT_ENTER, &MyFrame::OnZoom, this, zoomId);
     Bind(wxEVT_MENU, &MyFrame::OnAbout, this, wxID_ABOUT);
-    Bind(wxEVT_MENU, &MyFrame::OnOptions, this, XRCID("CMD_OPTIONEN"));
+    Bind(wxEVT_MENU, &MyFrame::OnOptions, this, XRCID(rv::xrc::CMD_OPTIONEN));
     Bind(wxEVT_CLOSE_WINDOW, &MyFrame::OnClose, this);
     Bind(wxEVT_MENU, &MyFrame::OnHelpContents, this, wxID_HELP_CONTENTS);
     for (const rv::WindowCommand& command : rv::kWindowCommands) {
@@ -308,7 +309,7 @@ void MyFrame::LoadToolBars()
     wxToolBar* diagram = wxXmlResource::Get()->LoadToolBar(this, "diagToolBar");
     app.SetToolBars(main, diagram);
     if (main != nullptr) {
-        auto* zoomBox = new RVZoomBox(main, XRCID("ID_ZOOM"));
+        auto* zoomBox = new RVZoomBox(main, XRCID(rv::xrc::ID_ZOOM));
         main->InsertControl(rv::kZoomBoxToolPosition, zoomBox);
         app.SetZoomBox(zoomBox);
         rv::GiveGreyedImages(main);
@@ -427,7 +428,7 @@ void MyFrame::OnClose(wxCloseEvent& event)
 void MyFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 {
     const int id = event.GetId();
-    if (id == wxID_ABOUT || id == XRCID("CMD_OPTIONEN")) {
+    if (id == wxID_ABOUT || id == XRCID(rv::xrc::CMD_OPTIONEN)) {
         event.Enable(rv::ShellDialogsService::Get() != nullptr);
         return;
     }

@@ -21,6 +21,7 @@
 #include "document/trvdocument.h"
 #include "res/app_icon_rv.xpm"
 #include "res/splash.xpm"
+#include "res/xrcnames.h"
 
 MyApp& wxGetApp() { return *static_cast<MyApp*>(wxApp::GetInstance()); }
 
@@ -185,7 +186,7 @@ void MyApp::SetToolBars(wxToolBar* main, wxToolBar* diagram)
 
 bool MyApp::IsZoomInToolChecked() const
 {
-    return diagToolBar_ != nullptr && diagToolBar_->GetToolState(XRCID("CMD_ZOOMIN"));
+    return diagToolBar_ != nullptr && diagToolBar_->GetToolState(XRCID(rv::xrc::CMD_ZOOMIN));
 }
 
 void MyApp::ShowSplash()
@@ -266,7 +267,7 @@ void MyApp::CreateMainFrame()
     frame->SetIcon(wxIcon(app_icon_rv_xpm));
     zoom_ = rv::kDefaultZoom;
     if (mainToolBar_ != nullptr) {
-        zoomBox_ = dynamic_cast<RVZoomBox*>(mainToolBar_->FindControl(XRCID("ID_ZOOM")));
+        zoomBox_ = dynamic_cast<RVZoomBox*>(mainToolBar_->FindControl(XRCID(rv::xrc::ID_ZOOM)));
     }
     if (IsOption(rv::kOptFrameMaximised)) {
         frame->Maximize();

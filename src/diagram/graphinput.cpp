@@ -27,6 +27,7 @@
 #include "diagram/graphwindowparts.h"
 #include "document/diagramxml.h"
 #include "parser/matherr.h"
+#include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 namespace rv {
@@ -445,7 +446,7 @@ void TRVGraphControl::PopupGraphMenu(const wxPoint& point)
     if (diagramMenu == nullptr)
         return;
     // The submenu that holds the delete-graph item ("_Graph").
-    const int deleteGraph = wxXmlResource::GetXRCID("CMD_DELETEGRAPH");
+    const int deleteGraph = wxXmlResource::GetXRCID(rv::xrc::CMD_DELETEGRAPH);
     wxMenu* graphMenu = diagramMenu->FindChildItem(deleteGraph) != nullptr ? diagramMenu.get() : nullptr;
     for (const wxMenuItem* item : diagramMenu->GetMenuItems())
         if (graphMenu == nullptr && item->IsSubMenu() && item->GetSubMenu()->FindChildItem(deleteGraph) != nullptr)

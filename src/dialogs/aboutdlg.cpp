@@ -10,6 +10,7 @@
 #include "app/myapp.h"
 #include "core/sharednames.h"
 #include "platform/links.h"
+#include "res/xrcnames.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void Place(wxDialog& dialog, const char* name, wxWindow* control)
 TRVAboutDlg::TRVAboutDlg()
 {
     BindOkCancel();
-    Bind(wxEVT_MENU, &TRVAboutDlg::OnSendMail, this, wxXmlResource::GetXRCID("CMD_SENDITEM"));
+    Bind(wxEVT_MENU, &TRVAboutDlg::OnSendMail, this, wxXmlResource::GetXRCID(rv::xrc::CMD_SENDITEM));
     Bind(wxEVT_HYPERLINK, &TRVAboutDlg::OnWebLink, this);
 }
 
@@ -114,7 +115,7 @@ SendControl::SendControl(wxWindow* parent, int id, const wxString& label)
 
 void SendControl::OnLeftDown(wxMouseEvent& /*event*/)
 {
-    auto* command = new wxCommandEvent(wxEVT_MENU, wxXmlResource::GetXRCID("CMD_SENDITEM"));
+    auto* command = new wxCommandEvent(wxEVT_MENU, wxXmlResource::GetXRCID(rv::xrc::CMD_SENDITEM));
     command->SetString(GetLabel());
     // The layout's placeholder sits between the link and the box it was made for.
     wxGetTopLevelParent(this)->GetEventHandler()->QueueEvent(command);

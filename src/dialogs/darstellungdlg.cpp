@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "dialogs/dialogparts.h"
 #include "parser/parser.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -118,7 +119,7 @@ bool TRVDarstellungDlg::Init(wxWindow* parent, int helpId, const wxString& title
     if (!InitDialog(parent, wxS("dlgDarstellung"), helpId, title))
         return false;
     BindOkCancel();
-    Bind(wxEVT_CHOICE, &TRVDarstellungDlg::OnAxisNumber, this, XRCID("ID_AXISNUMBER"));
+    Bind(wxEVT_CHOICE, &TRVDarstellungDlg::OnAxisNumber, this, XRCID(rv::xrc::ID_AXISNUMBER));
     const auto toggle = [this](wxCommandEvent&) { UpdateEnabling(); };
     for (const char* name : { "ID_DIAGTITEL", "ID_POSTPROC" })
         Bind(wxEVT_CHECKBOX, toggle, XRCID(name));
@@ -128,8 +129,8 @@ bool TRVDarstellungDlg::Init(wxWindow* parent, int helpId, const wxString& title
         Bind(wxEVT_RADIOBUTTON, toggle, XRCID(name));
     Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnNumbersFont, this, wxID_YES);
     Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnTitleFont, this, wxID_NO);
-    Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnLabelsFont, this, XRCID("IDRETRY"));
-    Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnColour, this, XRCID("ID_COLOUR"));
+    Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnLabelsFont, this, XRCID(rv::xrc::IDRETRY));
+    Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnColour, this, XRCID(rv::xrc::ID_COLOUR));
 
     DiagramPropertiesData& d = *data_;
     // The value first, then the range: a stored resolution beyond the range shows at its end.
@@ -176,7 +177,7 @@ bool TRVDarstellungDlg::Init(wxWindow* parent, int helpId, const wxString& title
             conversion->Append(wxGetTranslation(name));
         conversion->SetSelection(rv::ConversionToItem(d.Conversion));
     }
-    if (auto* book = dynamic_cast<wxNotebook*>(FindWindow(XRCID("ID_NOTEBOOK"))))
+    if (auto* book = dynamic_cast<wxNotebook*>(FindWindow(XRCID(rv::xrc::ID_NOTEBOOK))))
         book->SetSelection(static_cast<std::size_t>(std::clamp(d.Page, 0, rv::kPages - 1)));
     // Id 0: only show the axis, nothing was shown before to store.
     wxCommandEvent first(wxEVT_CHOICE, 0);

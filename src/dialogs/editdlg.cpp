@@ -8,6 +8,7 @@
 #include "controls/clipboardoffer.h"
 #include "dialogs/editorprint.h"
 #include "editor/edit.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -28,11 +29,11 @@ TRVEditDlg::TRVEditDlg()
     Bind(wxEVT_MENU, &TRVEditDlg::OnCopy, this, wxID_COPY);
     Bind(wxEVT_MENU, &TRVEditDlg::OnPaste, this, wxID_PASTE);
     Bind(wxEVT_MENU, &TRVEditDlg::OnCut, this, wxID_CUT);
-    Bind(wxEVT_MENU, &TRVEditDlg::OnSelectAll, this, wxXmlResource::GetXRCID("CMD_MARKALL"));
+    Bind(wxEVT_MENU, &TRVEditDlg::OnSelectAll, this, wxXmlResource::GetXRCID(rv::xrc::CMD_MARKALL));
     Bind(wxEVT_SIZE, &TRVEditDlg::OnSize, this);
     Bind(wxEVT_BUTTON, &TRVEditDlg::OnCopyButton, this, wxID_NO);
     Bind(wxEVT_BUTTON, &TRVEditDlg::OnPasteButton, this, wxID_YES);
-    Bind(wxEVT_BUTTON, &TRVEditDlg::OnPrintButton, this, wxXmlResource::GetXRCID("IDIGNORE"));
+    Bind(wxEVT_BUTTON, &TRVEditDlg::OnPrintButton, this, wxXmlResource::GetXRCID(rv::xrc::IDIGNORE));
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); }, wxID_CANCEL);
 }
@@ -42,7 +43,7 @@ bool TRVEditDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     if (!InitDialog(parent, "dlgEdit", helpId, title, false))
         return false;
     MyApp& app = wxGetApp();
-    editor = new TRVEdit(this, wxXmlResource::GetXRCID("ID_SOLVEDIT"), wxPoint(0, 0),
+    editor = new TRVEdit(this, wxXmlResource::GetXRCID(rv::xrc::ID_SOLVEDIT), wxPoint(0, 0),
         wxSize(wxDefaultCoord, rv::kEditorHeight),
         wxVSCROLL | wxHSCROLL | wxSUNKEN_BORDER | wxCLIP_CHILDREN | wxWANTS_CHARS, wxT("RV-Edit"),
         ZahlFormatObj(app.GetSeparators()), rv::kEditModeDialog);
@@ -56,7 +57,7 @@ bool TRVEditDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     editor->Clear();
     wxXmlResource::Get()->AttachUnknownControl(wxT("ID_EDITWINDOW"), editor, this);
     // The placeholder gives the editor its own id; it keeps the one it was made with.
-    editor->SetId(wxXmlResource::GetXRCID("ID_SOLVEDIT"));
+    editor->SetId(wxXmlResource::GetXRCID(rv::xrc::ID_SOLVEDIT));
     okButton = FindButton("wxID_OK");
     cancelButton = FindButton("wxID_CANCEL");
     copyButton = FindButton("wxID_NO");

@@ -21,6 +21,7 @@
 #include "editor/edit.h"
 #include "parser/matherr.h"
 #include "parser/parser.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -209,13 +210,13 @@ void TRVEinzelwertPanel::Init()
     for (const rv::Key& key : rv::kKeys)
         Bind(wxEVT_BUTTON, &TRVEinzelwertPanel::OnKey, this, wxXmlResource::GetXRCID(key.name));
     Bind(wxEVT_BUTTON, &TRVEinzelwertPanel::OnCalculate, this, wxID_YES);
-    Bind(wxEVT_CHOICE, &TRVEinzelwertPanel::OnCalculate, this, XRCID("ID_CONV"));
-    Bind(wxEVT_TEXT_ENTER, &TRVEinzelwertPanel::OnCalculate, this, XRCID("ID_DIESEFUNKTXT"));
+    Bind(wxEVT_CHOICE, &TRVEinzelwertPanel::OnCalculate, this, XRCID(rv::xrc::ID_CONV));
+    Bind(wxEVT_TEXT_ENTER, &TRVEinzelwertPanel::OnCalculate, this, XRCID(rv::xrc::ID_DIESEFUNKTXT));
     Bind(wxEVT_BUTTON, &TRVEinzelwertPanel::OnInsert, this, wxID_NO);
     Bind(wxEVT_BUTTON, &TRVEinzelwertPanel::OnShowAll, this, wxID_RETRY);
     Bind(wxEVT_BUTTON, &TRVEinzelwertPanel::OnClose, this, wxID_CANCEL);
     Bind(wxEVT_BUTTON, &TRVEinzelwertPanel::OnHelp, this, wxID_HELP);
-    Bind(wxEVT_TEXT, &TRVEinzelwertPanel::OnExpressionChanged, this, XRCID("ID_DIESEFUNKTXT"));
+    Bind(wxEVT_TEXT, &TRVEinzelwertPanel::OnExpressionChanged, this, XRCID(rv::xrc::ID_DIESEFUNKTXT));
     if (auto* own = rv::Find<wxRadioButton>(this, "ID_DIESEFUNK"))
         own->SetValue(true);
     if (auto* x = rv::Find<wxTextCtrl>(this, "ID_X1")) {
@@ -430,7 +431,7 @@ void TRVEinzelwertPanel::OnKey(wxCommandEvent& event)
     if (auto* own = rv::Find<wxRadioButton>(this, "ID_DIESEFUNK"))
         own->SetValue(true);
     field_->SetFocus();
-    if (event.GetId() == XRCID("ID_CE")) {
+    if (event.GetId() == XRCID(rv::xrc::ID_CE)) {
         field_->ChangeValue(wxString());
         caret_ = 0;
         return;

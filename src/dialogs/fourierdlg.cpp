@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/sharednames.h"
 #include "dialogs/dialogparts.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -64,7 +65,7 @@ bool TRVFourierDlg::Init(wxWindow* parent, int helpId, const wxString& title)
         Bind(wxEVT_RADIOBUTTON, &TRVFourierDlg::OnFrequencyMode, this, XRCID(name));
     for (const char* name : { "ID_SW20", "ID_SW21" })
         Bind(wxEVT_RADIOBUTTON, &TRVFourierDlg::UpdateHarmonics, this, XRCID(name));
-    Bind(wxEVT_TEXT, &TRVFourierDlg::UpdateHarmonics, this, XRCID("ID_FOUTEXT"));
+    Bind(wxEVT_TEXT, &TRVFourierDlg::UpdateHarmonics, this, XRCID(rv::xrc::ID_FOUTEXT));
 
     SetRadioValue("ID_SW1", frequencyMode_);
     SetRadioValue("ID_SW2", countMode_);

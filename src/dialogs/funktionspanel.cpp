@@ -15,6 +15,7 @@
 #include "dialogs/panelhost.h"
 #include "parser/cpxobj.h"
 #include "parser/functable.h"
+#include "res/xrcnames.h"
 
 void CollectLabels(const KLPStr& text, LabelSet& labels, int withBrackets)
 {
@@ -93,7 +94,7 @@ wxTextCtrl* TextCtrl(const wxWindow* panel, const char* name)
 
 void ShowDescription(const wxWindow* panel, const wxString& text)
 {
-    if (auto* description = dynamic_cast<wxStaticText*>(panel->FindWindow(XRCID("ID_FUDESC")))) {
+    if (auto* description = dynamic_cast<wxStaticText*>(panel->FindWindow(XRCID(rv::xrc::ID_FUDESC)))) {
         description->SetWindowStyleFlag(description->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
         description->SetLabel(text);
     }
@@ -106,13 +107,13 @@ TRVFunktionsPanel::TRVFunktionsPanel(int options, PanelHostRole* host) : options
 
 void TRVFunktionsPanel::Init()
 {
-    Bind(wxEVT_LISTBOX, &TRVFunktionsPanel::OnCategory, this, XRCID("ID_FUKAT"));
-    Bind(wxEVT_LISTBOX, &TRVFunktionsPanel::OnFunction, this, XRCID("ID_FUNKTIONEN"));
-    Bind(wxEVT_LISTBOX_DCLICK, &TRVFunktionsPanel::OnInsert, this, XRCID("ID_FUNKTIONEN"));
+    Bind(wxEVT_LISTBOX, &TRVFunktionsPanel::OnCategory, this, XRCID(rv::xrc::ID_FUKAT));
+    Bind(wxEVT_LISTBOX, &TRVFunktionsPanel::OnFunction, this, XRCID(rv::xrc::ID_FUNKTIONEN));
+    Bind(wxEVT_LISTBOX_DCLICK, &TRVFunktionsPanel::OnInsert, this, XRCID(rv::xrc::ID_FUNKTIONEN));
     Bind(wxEVT_BUTTON, &TRVFunktionsPanel::OnInsert, this, wxID_YES);
     Bind(wxEVT_BUTTON, &TRVFunktionsPanel::OnClose, this, wxID_CANCEL);
     Bind(wxEVT_BUTTON, &TRVFunktionsPanel::OnHelp, this, wxID_HELP);
-    Bind(wxEVT_TEXT, &TRVFunktionsPanel::OnSelectionText, this, XRCID("ID_SELECTION"));
+    Bind(wxEVT_TEXT, &TRVFunktionsPanel::OnSelectionText, this, XRCID(rv::xrc::ID_SELECTION));
     wxListBox* categories = rv::ListBox(this, "ID_FUKAT");
     if (categories != nullptr) {
         for (const FunctionCategory& category : kFunctionCategories)

@@ -12,6 +12,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "dialogs/dialogparts.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -60,13 +61,13 @@ bool TRVGraphDlg::Init(wxWindow* parent, int helpId, const wxString& title)
         return false;
     BindOkCancel();
     Bind(
-        wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateSplines(); }, XRCID("ID_GRAPHINTERPOLATE"));
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateSplines(); }, XRCID(rv::xrc::ID_GRAPHINTERPOLATE));
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_YES); }, wxID_YES);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_NO); }, wxID_NO);
-    Bind(wxEVT_BUTTON, &TRVGraphDlg::OnColour, this, XRCID("IDRETRY"));
-    Bind(wxEVT_BUTTON, &TRVGraphDlg::OnLegendFont, this, XRCID("IDIGNORE"));
+    Bind(wxEVT_BUTTON, &TRVGraphDlg::OnColour, this, XRCID(rv::xrc::IDRETRY));
+    Bind(wxEVT_BUTTON, &TRVGraphDlg::OnLegendFont, this, XRCID(rv::xrc::IDIGNORE));
 
     wxTextCtrl* name = FindTextCtrl("ID_GRAPHTEXT");
     if (name != nullptr)

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "diagram/graphfiles.h"
 #include "dialogs/dialogparts.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -96,7 +97,7 @@ bool TRVGraphladenDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     BindOkCancel();
     Bind(wxEVT_BUTTON, &TRVGraphladenDlg::OnBrowse, this, wxID_YES);
     Bind(
-        wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateXColumn(); }, XRCID("ID_XVALUES"));
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateXColumn(); }, XRCID(rv::xrc::ID_XVALUES));
     rv::SetText(*this, "ID_GRAPHFILE", options_->fileName);
     rv::SetCheck(*this, "ID_GRAPHSORT", (options_->mode & GraphFileLoadOptions::kModeSort) != 0);
     rv::SetCheck(*this, "ID_GRAPHTEXT", (options_->mode & GraphFileLoadOptions::kModeLinkFile) != 0);

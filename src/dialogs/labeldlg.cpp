@@ -11,6 +11,7 @@
 #include "diagram/label.h"
 #include "dialogs/dialogparts.h"
 #include "parser/zahlformat.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -40,7 +41,7 @@ bool TRVLabelDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     if (!InitDialog(parent, wxS("dlgLabel"), helpId, title))
         return false;
     BindOkCancel();
-    Bind(wxEVT_BUTTON, &TRVLabelDlg::OnFont, this, XRCID("ID_FONT"));
+    Bind(wxEVT_BUTTON, &TRVLabelDlg::OnFont, this, XRCID(rv::xrc::ID_FONT));
     for (const char* name : { "ID_SHOWLABEL", "ID_SHOWX", "ID_SHOWY" })
         Bind(
             wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateEnabling(); }, XRCID(name));

@@ -6,6 +6,7 @@
 #include "dialogs/funktionspanel.h"
 #include "dialogs/panelhost.h"
 #include "parser/cpxobj.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 
@@ -37,8 +38,8 @@ bool TRVLabelEntryDlg::Init(wxWindow* parent, int helpId, const wxString& title)
         return false;
     Bind(wxEVT_ACTIVATE, &TRVLabelEntryDlg::OnActivate, this);
     Bind(wxEVT_SHOW, &TRVLabelEntryDlg::OnShow, this);
-    Bind(wxEVT_BUTTON, &TRVLabelEntryDlg::OnInsert, this, XRCID("ID_INSERT"));
-    Bind(wxEVT_TEXT_ENTER, &TRVLabelEntryDlg::OnInsert, this, XRCID("ID_LABEL"));
+    Bind(wxEVT_BUTTON, &TRVLabelEntryDlg::OnInsert, this, XRCID(rv::xrc::ID_INSERT));
+    Bind(wxEVT_TEXT_ENTER, &TRVLabelEntryDlg::OnInsert, this, XRCID(rv::xrc::ID_LABEL));
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); }, wxID_CANCEL);
     return true;

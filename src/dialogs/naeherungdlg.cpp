@@ -15,6 +15,7 @@
 #include "app/myapp.h"
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -55,7 +56,7 @@ bool TRVNaeherungDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     if (!InitDialog(parent, "dlgNaeherung", helpId, title))
         return false;
     points = FindListBox("ID_PARAMETER");
-    auto* book = dynamic_cast<wxNotebook*>(FindWindow(wxXmlResource::GetXRCID("ID_PARAMBK")));
+    auto* book = dynamic_cast<wxNotebook*>(FindWindow(wxXmlResource::GetXRCID(rv::xrc::ID_PARAMBK)));
     if (points == nullptr || book == nullptr)
         return false;
     if (data->Mode != ApproximationData::kThreePointExponential)
@@ -203,7 +204,7 @@ void TRVNaeherungDlg::OnOK(wxCommandEvent& /*event*/)
     }
     if (const int type = SelectedType(); type >= 0)
         data->Mode = static_cast<std::uint16_t>(type);
-    const auto* book = dynamic_cast<wxNotebook*>(FindWindow(wxXmlResource::GetXRCID("ID_PARAMBK")));
+    const auto* book = dynamic_cast<wxNotebook*>(FindWindow(wxXmlResource::GetXRCID(rv::xrc::ID_PARAMBK)));
     if (book != nullptr && book->GetSelection() == rv::kExponentialPage)
         data->Mode = ApproximationData::kThreePointExponential;
     if (const wxCheckBox* box = FindCheckBox("ID_CURGRAPH"))

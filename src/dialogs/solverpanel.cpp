@@ -10,6 +10,7 @@
 #include "dialogs/funktionspanel.h"
 #include "dialogs/labelentry.h"
 #include "dialogs/panelhost.h"
+#include "res/xrcnames.h"
 #include "solver/solverthread.h"
 #include "solver/solvertools.h"
 
@@ -107,14 +108,14 @@ TRVInteractiveSolverPanel::~TRVInteractiveSolverPanel() { StopJob(); }
 
 void TRVInteractiveSolverPanel::Init()
 {
-    auto* expression = new TRVLabelComboBox(this, XRCID("ID_EXPRESSION"), host_);
+    auto* expression = new TRVLabelComboBox(this, XRCID(rv::xrc::ID_EXPRESSION), host_);
     wxXmlResource::Get()->AttachUnknownControl(wxT("ID_EXPRESSION"), expression, this);
     for (const rv::OperationButton& button : rv::kOperations)
         Bind(wxEVT_BUTTON, &TRVInteractiveSolverPanel::OnOperation, this, wxXmlResource::GetXRCID(button.name));
-    Bind(wxEVT_BUTTON, &TRVInteractiveSolverPanel::OnOptimize, this, XRCID("ID_OPTIMIZE"));
-    Bind(wxEVT_BUTTON, &TRVInteractiveSolverPanel::OnSetCurrent, this, XRCID("ID_SETCURRENT"));
-    Bind(wxEVT_BUTTON, &TRVInteractiveSolverPanel::OnInsert, this, XRCID("ID_INSERT"));
-    Bind(wxEVT_BUTTON, &TRVInteractiveSolverPanel::OnBreak, this, XRCID("ID_BREAK"));
+    Bind(wxEVT_BUTTON, &TRVInteractiveSolverPanel::OnOptimize, this, XRCID(rv::xrc::ID_OPTIMIZE));
+    Bind(wxEVT_BUTTON, &TRVInteractiveSolverPanel::OnSetCurrent, this, XRCID(rv::xrc::ID_SETCURRENT));
+    Bind(wxEVT_BUTTON, &TRVInteractiveSolverPanel::OnInsert, this, XRCID(rv::xrc::ID_INSERT));
+    Bind(wxEVT_BUTTON, &TRVInteractiveSolverPanel::OnBreak, this, XRCID(rv::xrc::ID_BREAK));
     Bind(wxEVT_BUTTON, &TRVInteractiveSolverPanel::OnCloseButton, this, wxID_CANCEL);
     Bind(wxEVT_BUTTON, &TRVInteractiveSolverPanel::OnHelp, this, wxID_HELP);
     Bind(wxEVT_CLOSE_WINDOW, &TRVInteractiveSolverPanel::OnClose, this);
@@ -147,7 +148,7 @@ bool TRVInteractiveSolverPanel::StartOperation(wchar_t operation, const wchar_t*
 
 void TRVInteractiveSolverPanel::OnOperation(wxCommandEvent& event)
 {
-    const wxComboBox* expression = dynamic_cast<wxComboBox*>(FindWindow(XRCID("ID_EXPRESSION")));
+    const wxComboBox* expression = dynamic_cast<wxComboBox*>(FindWindow(XRCID(rv::xrc::ID_EXPRESSION)));
     const wxString text = expression != nullptr ? expression->GetValue() : wxString();
     for (const rv::OperationButton& button : rv::kOperations) {
         if (event.GetId() != wxXmlResource::GetXRCID(button.name))
@@ -174,7 +175,7 @@ void TRVInteractiveSolverPanel::OnSetCurrent(wxCommandEvent& /*event*/)
     insertTerm_ = L"(";
     insertTerm_.Append(first.term);
     insertTerm_.Append(L')');
-    if (auto* shown = dynamic_cast<wxTextCtrl*>(FindWindow(XRCID("ID_CUREQUATION"))))
+    if (auto* shown = dynamic_cast<wxTextCtrl*>(FindWindow(XRCID(rv::xrc::ID_CUREQUATION))))
         shown->ChangeValue(wxString(first.label.GetData()) + wxT(" = ") + wxString(first.term.GetData()));
 }
 
@@ -237,7 +238,7 @@ void TRVInteractiveSolverPanel::DetachHost()
     StopJob();
     UpdateControls();
     host_ = nullptr;
-    if (auto* expression = dynamic_cast<TRVLabelComboBox*>(FindWindow(XRCID("ID_EXPRESSION"))))
+    if (auto* expression = dynamic_cast<TRVLabelComboBox*>(FindWindow(XRCID(rv::xrc::ID_EXPRESSION))))
         expression->DetachHost();
 }
 
@@ -253,7 +254,7 @@ void TRVInteractiveSolverPanel::StopJob()
 void TRVInteractiveSolverPanel::UpdateControls()
 {
     const bool running = thread_ != nullptr;
-    const int breakId = XRCID("ID_BREAK");
+    const int breakId = XRCID(rv::xrc::ID_BREAK);
     for (wxWindow* child : GetChildren()) {
         if (child->GetId() == wxID_CANCEL)
             continue;

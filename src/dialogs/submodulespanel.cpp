@@ -11,12 +11,13 @@
 #include "dialogs/funktionspanel.h"
 #include "dialogs/panelhost.h"
 #include "document/trvdocument.h"
+#include "res/xrcnames.h"
 
 namespace {
 
 wxListBox* List(const wxWindow* panel)
 {
-    return dynamic_cast<wxListBox*>(panel->FindWindow(wxXmlResource::GetXRCID("ID_SUBMODULES")));
+    return dynamic_cast<wxListBox*>(panel->FindWindow(wxXmlResource::GetXRCID(rv::xrc::ID_SUBMODULES)));
 }
 
 } // namespace
@@ -27,11 +28,11 @@ void TRVSubmodulesPanel::Init()
 {
     Bind(wxEVT_BUTTON, &TRVSubmodulesPanel::OnClose, this, wxID_CANCEL);
     Bind(wxEVT_BUTTON, &TRVSubmodulesPanel::OnHelp, this, wxID_HELP);
-    Bind(wxEVT_BUTTON, &TRVSubmodulesPanel::OnOpen, this, XRCID("ID_OPEN"));
-    Bind(wxEVT_BUTTON, &TRVSubmodulesPanel::OnAdd, this, XRCID("ID_ADD"));
-    Bind(wxEVT_BUTTON, &TRVSubmodulesPanel::OnRemove, this, XRCID("ID_REMOVE"));
-    Bind(wxEVT_LISTBOX, &TRVSubmodulesPanel::OnSelect, this, XRCID("ID_SUBMODULES"));
-    Bind(wxEVT_LISTBOX_DCLICK, &TRVSubmodulesPanel::OnEditPath, this, XRCID("ID_SUBMODULES"));
+    Bind(wxEVT_BUTTON, &TRVSubmodulesPanel::OnOpen, this, XRCID(rv::xrc::ID_OPEN));
+    Bind(wxEVT_BUTTON, &TRVSubmodulesPanel::OnAdd, this, XRCID(rv::xrc::ID_ADD));
+    Bind(wxEVT_BUTTON, &TRVSubmodulesPanel::OnRemove, this, XRCID(rv::xrc::ID_REMOVE));
+    Bind(wxEVT_LISTBOX, &TRVSubmodulesPanel::OnSelect, this, XRCID(rv::xrc::ID_SUBMODULES));
+    Bind(wxEVT_LISTBOX_DCLICK, &TRVSubmodulesPanel::OnEditPath, this, XRCID(rv::xrc::ID_SUBMODULES));
     wxListBox* list = List(this);
     if (list == nullptr)
         return;

@@ -9,6 +9,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "core/sharednames.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -34,8 +35,8 @@ constexpr int kSelectionRadios = 2;
 TRVUmformenDlg::TRVUmformenDlg(UmformenData* record) : data(record)
 {
     BindOkCancel();
-    Bind(wxEVT_BUTTON, &TRVUmformenDlg::OnDeleteTemplate, this, wxXmlResource::GetXRCID("ID_DELTEMPLATE"));
-    Bind(wxEVT_COMBOBOX, &TRVUmformenDlg::OnTemplateSelected, this, wxXmlResource::GetXRCID("ID_TEMPLATE"));
+    Bind(wxEVT_BUTTON, &TRVUmformenDlg::OnDeleteTemplate, this, wxXmlResource::GetXRCID(rv::xrc::ID_DELTEMPLATE));
+    Bind(wxEVT_COMBOBOX, &TRVUmformenDlg::OnTemplateSelected, this, wxXmlResource::GetXRCID(rv::xrc::ID_TEMPLATE));
 }
 
 bool TRVUmformenDlg::Init(wxWindow* parent, int helpId, const wxString& title)

@@ -20,6 +20,7 @@
 #include "editor/editmacro.h"
 #include "editor/spreadcopy.h"
 #include "editor/toolwindow.h"
+#include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 using namespace rv;
@@ -37,13 +38,13 @@ constexpr char kCmdDelWindow[] = "CMD_DELWINDOW";
 // The view-option bit of a menu command.
 int ViewOptionBit(int id)
 {
-    if (id == XRCID("CMD_FRACTIONVIEW"))
+    if (id == XRCID(rv::xrc::CMD_FRACTIONVIEW))
         return kViewTypeset;
-    if (id == XRCID("CMD_HIDEDIAGS"))
+    if (id == XRCID(rv::xrc::CMD_HIDEDIAGS))
         return kViewHideChildren;
-    if (id == XRCID("CMD_MARKLABELS"))
+    if (id == XRCID(rv::xrc::CMD_MARKLABELS))
         return kViewMarkLabels;
-    if (id == XRCID("CMD_SHOWALLBRACKETS"))
+    if (id == XRCID(rv::xrc::CMD_SHOWALLBRACKETS))
         return kViewAllBrackets;
     return 0;
 }
@@ -232,11 +233,11 @@ void TRVEdit::OnUpdateViewOption(wxUpdateUIEvent& event)
 void TRVEdit::OnFontFormat(wxCommandEvent& event)
 {
     const int id = event.GetId();
-    if (id == XRCID("CMD_FONTBOLD"))
+    if (id == XRCID(rv::xrc::CMD_FONTBOLD))
         ApplyCharFormat(kAttrBold, 0);
-    else if (id == XRCID("CMD_FONTITALIC"))
+    else if (id == XRCID(rv::xrc::CMD_FONTITALIC))
         ApplyCharFormat(kAttrItalic, 0);
-    else if (id == XRCID("CMD_FONTUNDERLINE"))
+    else if (id == XRCID(rv::xrc::CMD_FONTUNDERLINE))
         ApplyCharFormat(kAttrUnderline, 0);
 }
 

@@ -19,6 +19,7 @@
 #include "editor/edit.h"
 #include "editor/editmacro.h"
 #include "editor/equationsctrl.h"
+#include "res/xrcnames.h"
 #include "view/trvview.h"
 
 namespace rv {
@@ -219,7 +220,7 @@ void TRVView::OnFunctionFont(wxCommandEvent& /*event*/)
         document_->Modify(true);
     MacroObj& macro = MacroObj::Current();
     if (macro.IsRecording() && !macro.IsPlaying()) {
-        macro.RecordCommand(L"CMD_EDITFONT", edit->GetId());
+        macro.RecordCommand(wxString(rv::xrc::CMD_EDITFONT).wc_str(), edit->GetId());
         if (XmlNodeObj* step = macro.GetCurrentStep())
             rv::WriteFontXml(step, font);
     }

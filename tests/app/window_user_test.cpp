@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <wx/docview.h>
 #include <wx/eventfilter.h>
 #include <wx/filename.h>
@@ -45,15 +46,17 @@ TRVView* NewWorksheet()
     return ActiveWorksheet();
 }
 
+// Some of these tests close every worksheet, the program's first among them: afterwards the
+// worksheets the test made are closed and a program left without any gets a new one, in front.
 class WindowMenuTest : public testing::Test {
 protected:
     void TearDown() override
     {
-        made.CloseMade();
+        kept.reset();
         Settle();
     }
 
-    MadeWorksheets made;
+    std::optional<WorksheetsKept> kept { std::in_place };
 };
 
 TEST_F(WindowMenuTest, NextAndPreviousMoveBetweenTheWorksheetTabs)
@@ -96,11 +99,6 @@ TEST_F(WindowMenuTest, OneWorksheetHasNothingToMoveTo)
     ASSERT_EQ(Manager().GetDocumentsVector().size(), 1u);
     EXPECT_FALSE(user::IsEnabledInMenu(user::MenuFrame(), "Window/Next"));
     EXPECT_FALSE(user::IsEnabledInMenu(user::MenuFrame(), "Window/Previous"));
-    // The test's worksheets are closed by the fixture; the program gets a first one again.
-    made.CloseMade();
-    if (Manager().GetDocumentsVector().empty())
-        Manager().CreateDocument(wxString(), wxDOC_NEW);
-    Settle();
 }
 
 // A zoom typed into the box applies to the worksheet in front; once the last worksheet is closed the
@@ -132,8 +130,6 @@ TEST_F(WindowMenuTest, TheZoomBoxShowsTheStartZoomWhenNoWorksheetIsLeft)
     ASSERT_TRUE(Manager().GetDocumentsVector().empty());
     EXPECT_EQ(box->GetValue(), "100%");
     EXPECT_EQ(wxGetApp().GetZoom(), 100);
-    Manager().CreateDocument(wxString(), wxDOC_NEW);
-    Settle();
 }
 
 // The file dialog's folder as it opens, and Cancel.
