@@ -337,7 +337,8 @@ void ReadSolve(RVDaten& data, const XmlNodeObj& element, WorksheetReadContext* c
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
         const int n = NameSuffix(*c); // from 0
         if (n >= kMaxSolveTemplates) {
-            NoteBeyondLimit(context, n + 1, kMaxSolveTemplates, L"solve templates beyond the 1,000th");
+            // The number counts from 0 and may be the largest int: the template is past the bound.
+            NoteBeyondLimit(context, kMaxSolveTemplates + 1, kMaxSolveTemplates, L"solve templates beyond the 1,000th");
             continue;
         }
         data.SolveTemplates.SetCurrentGrow(n);

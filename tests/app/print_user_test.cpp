@@ -18,6 +18,7 @@
 #include <wx/dcmemory.h>
 #include <wx/docview.h>
 #include <wx/generic/prntdlgg.h>
+#include <wx/gtk/print.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -388,7 +389,8 @@ TEST_F(PrintUserTest, TheEditDialogsPrintButtonPrintsItsOwnEditor)
 
 // The toolkit's own print dialog (GTK's: no wxWidgets window stands behind its controls),
 // answered as a user answers it: the printer "Print to File" with the file's name and format chosen
-// in it, then its Print button pressed once the dialog shows that printer selected. The press is
+// (in the settings the dialog opens with), then its Print button pressed once the dialog shows that
+// printer selected. The press is
 // queued, so that a question the dialog might ask on top (a file already there) is seen by the next
 // round of the timer, answered with Cancel and reported, instead of waiting for an answer forever.
 // The toolkit's library is loaded already; its functions are looked up by name.
@@ -446,17 +448,6 @@ private:
     }
     void Answer(void* dialog)
     {
-        if (!chosen_) {
-            void* settings = Call<void* (*)(void*)>("gtk_print_unix_dialog_get_settings")(dialog);
-            const auto set = Call<void (*)(void*, const char*, const char*)>("gtk_print_settings_set");
-            set(settings, "printer", kPrinter);
-            set(settings, "output-uri", uri_.c_str());
-            set(settings, "output-file-format", format_.c_str());
-            Call<void (*)(void*, void*)>("gtk_print_unix_dialog_set_settings")(dialog, settings);
-            Call<void (*)(void*)>("g_object_unref")(settings);
-            chosen_ = true;
-            return;
-        }
         void* printer = Call<void* (*)(void*)>("gtk_print_unix_dialog_get_selected_printer")(dialog);
         if (printer == nullptr
             || std::string(Call<const char* (*)(void*)>("gtk_printer_get_name")(printer)) != kPrinter)
@@ -468,10 +459,30 @@ private:
         wxTheApp->CallAfter([button] { Call<void (*)(void*)>("gtk_button_clicked")(button); });
     }
 
+public:
+    // The printer, file and format as a user leaves them chosen in the dialog: in the print
+    // settings the dialog opens with. Set on the dialog while it shows, they made GTK read a
+    // printer option it had freed already (AddressSanitizer reports it inside the toolkit).
+    void Choose(wxPrintData& data) const
+    {
+        data.SetPrinterName(kPrinter);
+        data.ConvertToNative();
+        auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+        if (native == nullptr) {
+            ADD_FAILURE() << "the print data of the toolkit's printer";
+            return;
+        }
+        void* settings = native->GetPrintConfig();
+        const auto set = Call<void (*)(void*, const char*, const char*)>("gtk_print_settings_set");
+        set(settings, "printer", kPrinter);
+        set(settings, "output-uri", uri_.c_str());
+        set(settings, "output-file-format", format_.c_str());
+    }
+
+private:
     static constexpr const char* kPrinter = "Print to File";
     std::string uri_;
     std::string format_;
-    bool chosen_ = false;
     wxTimer timer_;
 };
 
@@ -530,6 +541,8 @@ protected:
         SetText(L" Some words of text\r\na = 2*3\r\nf(x) = (x+1)\\(x-1)\r\n");
         const std::filesystem::path file = folder / (std::string("printed.") + format);
         GtkPrintToFile answer("file://" + file.string(), format);
+        // The view keeps its print data to itself; the choice is what the dialog would leave in it.
+        answer.Choose(const_cast<wxPrintData&>(*view->GetPrintData()));
         RealModalLoop dialog;
         EXPECT_TRUE(user::FocusForKeys(editor));
         EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT));
