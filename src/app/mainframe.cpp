@@ -484,6 +484,10 @@ RVMDIChildFrame::RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParent
 
 RVMDIChildFrame::~RVMDIChildFrame()
 {
+    // The panels go after this frame's members.
+    for (const auto& [panel, width] : naturalWidths_) {
+        panel->Unbind(wxEVT_DESTROY, &RVMDIChildFrame::OnPanelDestroyed, this);
+    }
     wxMenuBar* bar = GetMenuBar();
     RVDocManager* manager = wxGetApp().GetDocManager();
     if (bar != nullptr && manager != nullptr && bar->GetMenuCount() > 0) {
@@ -505,15 +509,32 @@ bool RVMDIChildFrame::IsPanel(const wxWindow* child, const wxWindow* shownPanel)
         && (child->IsShown() || child == shownPanel);
 }
 
+int RVMDIChildFrame::NaturalWidth(wxWindow* panel)
+{
+    const auto [entry, added] = naturalWidths_.try_emplace(panel, panel->GetSize().x);
+    if (added) {
+        // A panel made later may get the same address.
+        panel->Bind(wxEVT_DESTROY, &RVMDIChildFrame::OnPanelDestroyed, this);
+    }
+    return entry->second;
+}
+
+void RVMDIChildFrame::OnPanelDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    // The event climbs from the panel's own children too: only the panel's own end counts.
+    naturalWidths_.erase(event.GetWindow());
+}
+
 void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
 {
     if (shownPanel != nullptr) {
         shownPanel_ = shownPanel;
     }
     int width = 0;
-    for (const wxWindow* child : GetChildren()) {
+    for (wxWindow* child : GetChildren()) {
         if (IsPanel(child, shownPanel)) {
-            width = std::max(width, child->GetSize().x);
+            width = std::max(width, NaturalWidth(child));
         }
     }
     const int stripHeight = plainView_ != nullptr ? plainView_->GetSize().y : 0;

@@ -4,6 +4,7 @@
 // drop target for files dropped onto the main frame.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 #include <wx/aui/framemanager.h>
 #include <wx/combobox.h>
@@ -146,11 +147,16 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnIdle(wxIdleEvent& event);
     bool IsPanel(const wxWindow* child, const wxWindow* shownPanel) const;
+    int NaturalWidth(wxWindow* panel);
+    void OnPanelDestroyed(wxWindowDestroyEvent& event);
 
     wxWindow* plainView_ = nullptr;
     wxWindow* editor_ = nullptr;
     wxWindow* shownPanel_ = nullptr;
     std::size_t childCount_ = 0;
+    // Each panel's width as it was made: the column stretches every panel to the widest, so the
+    // current widths no longer tell how narrow the column may become when the widest one goes.
+    std::unordered_map<wxWindow*, int> naturalWidths_;
 };
 
 class RVFileDropTarget : public wxFileDropTarget {

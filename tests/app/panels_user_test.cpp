@@ -1,6 +1,7 @@
 // The label entry command and the two side panels used as a user uses them, in worksheets the
 // program opened from their files: the commands chosen through the menu bar, enabled and ticked as
 // the menus show them, and the panels' buttons clicked.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -182,6 +183,65 @@ TEST_F(PanelsUserTest, EachPanelsHelpButtonOpensItsTopic)
         if (view->FindPanel(p.name) != nullptr && view->FindPanel(p.name)->IsShown()) {
             ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID(p.command)));
         }
+        Settle();
+    }
+}
+
+// The column is as wide as its widest panel: when that one goes, the others and the editor move
+// back, whichever way it was closed.
+TEST_F(PanelsUserTest, ThePanelColumnNarrowsWhenItsWidestPanelCloses)
+{
+    struct Panel {
+        const char* toggle;
+        const char* name;
+    };
+    const Panel catalogue { "ICM_SELECTFUNCTION", "pnlFunktionen" };
+    const Panel solver { "ICM_INTERACTIVESOLVER", "pnlInteractiveSolver" };
+    const Panel values { "ICM_SINGLEVALUE", "pnlEinzelwert" };
+    const Panel submodules { "ICM_SUBMODULES", "pnlSubmodules" };
+    struct Case {
+        std::vector<Panel> opened;
+        Panel closed;
+        bool byItsButton; // else by its menu item
+    };
+    const Case cases[] = {
+        { { catalogue, values }, values, true },
+        { { catalogue, values }, values, false },
+        { { solver, catalogue }, catalogue, true },
+        { { values, solver, submodules }, values, true },
+        { { submodules, solver }, submodules, false },
+        { { catalogue }, catalogue, true },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.closed.name) + (test.byItsButton ? " closed by its button" : " closed by menu"));
+        TRVView* view = Worksheet(L"[abc] = 1\r\n");
+        ASSERT_NE(view, nullptr);
+        wxFrame* frame = user::MenuFrame();
+        for (const Panel& panel : test.opened) {
+            ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID(panel.toggle)));
+            Settle();
+            ASSERT_NE(view->FindPanel(panel.name), nullptr);
+        }
+        if (test.byItsButton) {
+            ClickOn(view->FindPanel(test.closed.name)->FindWindow(wxID_CANCEL));
+            ASSERT_TRUE(SettleUntil([&] { return view->FindPanel(test.closed.name) == nullptr; }));
+        } else {
+            ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID(test.closed.toggle)));
+            ASSERT_TRUE(SettleUntil([&] { return !view->FindPanel(test.closed.name)->IsShown(); }));
+        }
+        int width = 0;
+        for (const Panel& panel : test.opened) {
+            if (panel.name != test.closed.name)
+                width = std::max(width, view->FindPanel(panel.name)->GetBestSize().x);
+        }
+        for (const Panel& panel : test.opened) {
+            if (panel.name != test.closed.name) {
+                EXPECT_EQ(view->FindPanel(panel.name)->GetSize().x, width) << panel.name;
+            }
+        }
+        EXPECT_EQ(view->GetEditor()->GetPosition().x, width);
+        view->GetDocument()->Modify(false);
+        wxGetApp().GetDocManager()->CloseDocument(view->GetDocument(), true);
         Settle();
     }
 }
