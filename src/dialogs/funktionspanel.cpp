@@ -119,6 +119,10 @@ void TRVFunktionsPanel::Init()
         for (const FunctionCategory& category : kFunctionCategories)
             categories->Append(wxGetTranslation(category.name));
         categories->SetSelection(kCategoryAll);
+        // The toolkit brings a selected row into sight only once the new list is laid out, and
+        // measures it there against a list not yet of its height: the row scrolled out of sight.
+        // The latest request wins, and this one puts the row at the top whatever the height.
+        categories->SetFirstItem(kCategoryAll);
     }
     FillFunctions(kCategoryAll);
     if (wxWindow* insert = FindWindow(wxID_YES))

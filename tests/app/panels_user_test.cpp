@@ -246,6 +246,53 @@ TEST_F(PanelsUserTest, ThePanelColumnNarrowsWhenItsWidestPanelCloses)
     }
 }
 
+// "All" is the category the catalogue starts with: its row is the first one in sight, in every
+// worksheet and whichever way the catalogue came.
+TEST_F(PanelsUserTest, TheCatalogueShowsItsFirstCategoryInEveryWorksheet)
+{
+    const int toggle = XRCID("ICM_SELECTFUNCTION");
+    const auto catalogueShown = [](TRVView* view) {
+        wxWindow* panel = view->FindPanel("pnlFunktionen");
+        return panel != nullptr && panel->IsShownOnScreen();
+    };
+    const auto expectAllInSight = [](TRVView* view, const char* road) {
+        SCOPED_TRACE(road);
+        auto* categories = dynamic_cast<wxListBox*>(ChildNamed(view->FindPanel("pnlFunktionen"), "ID_FUKAT"));
+        ASSERT_NE(categories, nullptr);
+        EXPECT_EQ(categories->GetSelection(), 0);
+        EXPECT_EQ(categories->GetString(0), "All");
+        // The row under the list's top left corner.
+        EXPECT_EQ(categories->HitTest(wxPoint(4, 4)), 0);
+        EXPECT_EQ(categories->GetTopItem(), 0);
+    };
+    for (int worksheet = 0; worksheet < 3; ++worksheet) {
+        TRVView* view = Worksheet(L"[abc] = 1\r\n");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), toggle));
+        ASSERT_TRUE(SettleUntil([&] { return catalogueShown(view); }));
+        Settle();
+        expectAllInSight(view, "chosen from the menu");
+    }
+
+    // Stored with the worksheet, and opened with every worksheet by the option.
+    TRVView* view = ActiveWorksheet();
+    const wxString path = view->GetDocument()->GetFilename();
+    ASSERT_TRUE(view->GetDocument()->OnSaveDocument(path));
+    wxGetApp().GetDocManager()->CloseDocument(view->GetDocument(), true);
+    Settle();
+    view = OpenWorksheet(path);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return catalogueShown(view); }));
+    Settle();
+    expectAllInSight(view, "stored with the worksheet");
+    wxGetApp().Settings().options |= kOptShowFunctionCatalogue;
+    view = OpenWorksheet(SaveWorksheet(L"[abc] = 2\r\n"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return catalogueShown(view); }));
+    Settle();
+    expectAllInSight(view, "opened by the option");
+}
+
 class SolverUserTest : public PanelsUserTest {
 protected:
     // The worksheet with its equations window and the panel chosen through the menu bar.
