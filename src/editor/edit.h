@@ -229,7 +229,8 @@ public:
     EditTimer& GetHoverTimer() { return hoverTimer_; }
     int GetHoverLine() const { return hoverLine_; }
     wxPoint GetValueTipAnchor() const { return tipAnchor_; }
-    // The line under a client point: from the top line down to the one whose bottom passes y.
+    // The line under a client point: from the top line down to the one whose bottom passes y; 0
+    // below the last line.
     int LineUnderPoint(const wxPoint& point);
 
     // Keyboard editing and its macro steps (editkeys.cpp).

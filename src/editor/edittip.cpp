@@ -29,7 +29,10 @@ int TRVEdit::LineUnderPoint(const wxPoint& point)
     const int last = model.GetLastLine();
     int line = std::min(topLine, last);
     int top = 0;
-    while (line < last && top + LineHeight(line) <= y) {
+    while (top + LineHeight(line) <= y) {
+        // The space below the last line shows no line's value.
+        if (line == last)
+            return 0;
         top += LineHeight(line);
         ++line;
     }
@@ -82,7 +85,7 @@ void TRVEdit::CheckHoverValue()
         if (!child->IsTopLevel() && child->IsShown() && child->GetRect().Contains(point))
             overChild = true;
     const bool ask = editMode != 1 && wxWindow::FindFocus() == this && point.y >= 0 && point.y < client.y
-        && point.x >= 0 && point.x < client.x && hoverLine_ == mouseLine_ && !overChild;
+        && point.x >= 0 && point.x < client.x && hoverLine_ > 0 && hoverLine_ == mouseLine_ && !overChild;
     wxWindow* parent = GetParent();
     if (!ask || parent == nullptr)
         return;

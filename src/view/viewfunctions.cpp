@@ -209,6 +209,9 @@ bool TRVView::ComputeValueText(TRVEdit* editor, int index, wxString& text)
     ReadFunctionsWithSubmodules(list, true, editor);
     if (index < 1 || !list.SetCurrent(index))
         return false;
+    // An empty line or a comment has no term, which the parser would count as 0.
+    if (list.GetCurrent()->term.GetLength() == 0)
+        return false;
     ParserObj& parser = *document_->GetParser();
     parser.SetFunctionList(&list);
     Cpx value;

@@ -75,10 +75,20 @@ protected:
         PanelRoomTest::TearDown();
     }
 
+    // The top of a line, in an editor scrolled to its start: a line typeset with an exponent is
+    // taller than a comment.
+    static int TopOf(TRVEdit* editor, int line)
+    {
+        int top = 0;
+        for (int above = 1; above < line; ++above)
+            top += editor->LineHeight(above);
+        return top;
+    }
+
     // The mouse comes to rest on a line of the focused editor, and the rest has lasted.
     static void RestOn(TRVEdit* editor, int line)
     {
-        const wxPoint point(60, (line - 1) * editor->LineHeight(1) + editor->LineHeight(1) / 2);
+        const wxPoint point(60, TopOf(editor, line) + editor->LineHeight(line) / 2);
         for (const wxPoint& at : { point + wxPoint(0, editor->LineHeight(1) * 5), point }) {
             wxMouseEvent move(wxEVT_MOTION);
             move.SetPosition(at);
@@ -153,6 +163,48 @@ TEST_F(ValuesUserTest, CalculateValuesTakesTheEditorsRequestsWhileShownAndTheTip
     view->InsertResult(L"h = 1", 0, 0);
     EXPECT_EQ(EditorLines(editor).back(), L"h = 1");
     EXPECT_EQ(field->GetValue(), "3*[f]");
+}
+
+// Only a line with a term has a value: a comment, an empty line and the space below the last line
+// show no tip.
+TEST_F(ValuesUserTest, TheTipShowsOnlyOverALineWithATerm)
+{
+    TRVView* view = Worksheet(L"[f] = x^2+1\r\n A comment\r\n\r\n[g] = 2*[f]");
+    ASSERT_NE(view, nullptr);
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const struct {
+        int line;
+        const char* tip; // none when null
+    } cases[] = {
+        { 1, "Function value (x = 0) : 1" },
+        { 2, nullptr },
+        { 3, nullptr },
+        { 4, "Function value (x = 0) : 2" },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.line);
+        RestOn(editor, test.line);
+        if (test.tip == nullptr) {
+            EXPECT_EQ(editor->GetValueTip(), nullptr);
+        } else {
+            ASSERT_NE(editor->GetValueTip(), nullptr);
+            EXPECT_EQ(editor->GetValueTip()->GetStaticText()->GetLabel(), test.tip);
+        }
+        editor->CloseValueTip();
+    }
+    // Whether the file ends on [g]'s line or on the empty one its line end makes.
+    const int last = editor->GetLastLineIndex();
+    ASSERT_GE(last, 4);
+    const wxPoint below(60, TopOf(editor, last + 2));
+    ASSERT_LT(below.y, editor->GetClientSize().y);
+    for (const wxPoint& at : { wxPoint(60, editor->LineHeight(1) / 2), below }) {
+        wxMouseEvent move(wxEVT_MOTION);
+        move.SetPosition(at);
+        editor->ProcessWindowEvent(move);
+    }
+    editor->GetHoverTimer().Notify();
+    EXPECT_EQ(editor->GetValueTip(), nullptr);
 }
 
 TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)

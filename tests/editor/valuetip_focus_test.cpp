@@ -106,6 +106,24 @@ TEST_F(ValueTipTest, ARestOnALineAsksOnceAndTheTipStandsBesideTheMouse)
     EXPECT_EQ(frame->requests.size(), 1u);
 }
 
+TEST_F(ValueTipTest, TheSpaceBelowTheLastLineAsksNothing)
+{
+    ASSERT_TRUE(Focus()) << "the display gave this window no focus";
+    Move(OnLine(3));
+    const wxPoint below = OnLine(5);
+    ASSERT_LT(below.y, edit->GetClientSize().y);
+    Move(below);
+    EXPECT_EQ(edit->GetHoverLine(), 0);
+    Expire();
+    EXPECT_TRUE(frame->requests.empty());
+    EXPECT_EQ(edit->GetValueTip(), nullptr);
+    // Back on the last line, it is asked for.
+    Move(OnLine(3));
+    Expire();
+    EXPECT_EQ(frame->requests, std::vector<int> { 3 });
+    EXPECT_NE(edit->GetValueTip(), nullptr);
+}
+
 TEST_F(ValueTipTest, AMoveAKeyAClickLeavingAndTheFocusGoingCloseTheTip)
 {
     ASSERT_TRUE(Focus()) << "the display gave this window no focus";

@@ -291,7 +291,7 @@ TEST_F(SubmodulesTest, AMissingSubmoduleEndsTheReadingWithTheMessage)
 
 TEST_F(FunctionsTest, ASingleValueIsTheFunctionAtXZero)
 {
-    Type(L"a = 3+4\r\nb = [a]*2+X\r\nc = 1/0\r\nd = COS(X)");
+    Type(L"a = 3+4\r\nb = [a]*2+X\r\nc = 1/0\r\nd = COS(X)\r\n\r\n a comment\r\ne = ");
     const struct {
         int index;
         bool ok;
@@ -301,6 +301,10 @@ TEST_F(FunctionsTest, ASingleValueIsTheFunctionAtXZero)
         { 2, true, "Function value (x = 0) : 14" },
         { 3, false, "" },
         { 4, true, "Function value (x = 0) : 1" },
+        // No term, no value (the parser takes an empty term as 0).
+        { 5, false, "" },
+        { 6, false, "" },
+        { 7, false, "" },
         { 9, false, "" },
         { 0, false, "" },
     };
