@@ -14,6 +14,9 @@ bool TRVWerteDlg::Init(wxWindow* parent, int helpId, const wxString& title)
         return false;
     editor->InsertText(text_->GetData(), true, true, true);
     editor->SetSelectionOffsets(0, 0, true);
+    // The table is typed: left on OK, the first blank of a row would press it and throw the
+    // table away.
+    editor->SetFocus();
     return true;
 }
 

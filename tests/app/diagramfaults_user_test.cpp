@@ -1,0 +1,84 @@
+// Diagram commands as a user meets them in a worksheet the program opened: where the typing goes,
+// where pasted windows land, which commands the menus offer while a diagram or the worksheet has
+// the keyboard, and what the messages of the diagram dialogs say.
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/myapp.h"
+#include "apptest.h"
+#include "diagram/graphcontrol.h"
+#include "dialogs/graphdlg.h"
+#include "dialogs/wertedlg.h"
+#include "dialogsteps.h"
+#include "editor/edit.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+#include "worksheettest.h"
+
+namespace rv::test {
+namespace {
+
+// Brings the dialog to the front as the display does for a window that opens, and waits until one
+// of its windows has the keyboard; which one is the dialog's own choice.
+bool KeysGoTo(wxDialog& dialog)
+{
+    dialog.Raise();
+    return SettleUntil([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus != nullptr && wxGetTopLevelParent(focus) == &dialog;
+    });
+}
+
+// The data points dialog typed into as a user types a table: rows of X and Y apart by a blank,
+// then OK, unless the typing ended the dialog already.
+DialogSteps::Step TypeTable(const wxString& firstRow, const wxString& secondRow)
+{
+    return [firstRow, secondRow](wxDialog& dialog) {
+        auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
+        EXPECT_NE(values, nullptr) << "\"" << dialog.GetTitle() << "\"";
+        if (values == nullptr)
+            return static_cast<int>(wxID_CANCEL);
+        values->CallAfter([values, firstRow, secondRow] {
+            EXPECT_TRUE(KeysGoTo(*values)) << "the data points dialog never had the keyboard";
+            EXPECT_EQ(wxWindow::FindFocus(), values->GetEditor()) << "the keyboard is in the table's editor";
+            user::Type(firstRow);
+            user::Press(WXK_RETURN);
+            user::Type(secondRow);
+            if (values->IsModal()) {
+                EXPECT_TRUE(PressButton(values, wxID_OK));
+            }
+        });
+        return static_cast<int>(wxID_NONE);
+    };
+}
+
+class DiagramFaultsUserTest : public NewWorksheetTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(NewWorksheetTest::SetUp());
+        ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
+    }
+};
+
+TEST_F(DiagramFaultsUserTest, NewGraphFromValuesTakesTheTableTypedIntoItsEditor)
+{
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    {
+        DialogSteps steps({ FillAndPress<TRVGraphDlg>(
+                                wxID_NO, [](TRVGraphDlg& d) { d.FindTextCtrl("ID_GRAPHTEXT")->SetValue("typed"); }),
+            TypeTable("1 10", "2 20") });
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHFROMVALUES")));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+        Settle();
+        EXPECT_EQ(steps.seen.size(), 2u) << "no message after the table: " << steps.seen.back();
+    }
+    const GraphDataObj* graph = diagram->FindGraph(L"typed");
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetCount(), 2);
+}
+
+} // namespace
+} // namespace rv::test
