@@ -5,6 +5,7 @@
 // A diagram image or a graph payload on the clipboard or in a drop comes from another process:
 // the image is checked whole before it is used (diagimage.h), and the payload is walked image by
 // image, never past its end, each image taking the place it says it takes and no less.
+#include <algorithm>
 #include <memory>
 #include <vector>
 #include <wx/app.h>
@@ -13,8 +14,10 @@
 #include <wx/dataobj.h>
 #include <wx/dcclient.h>
 #include <wx/intl.h>
+#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "controls/clipboardoffer.h"
@@ -131,6 +134,24 @@ wxDataObjectComposite* TRVGraphControl::CreateDiagramPicture()
     return rv::CreatePictureDataObject(bitmap, svg, {});
 }
 
+int rv::ChooseFromList(const wxString& message, const wxArrayString& items)
+{
+    wxSingleChoiceDialog dialog(TopWindow(), message, kProductCaption, items);
+    // The toolkit sizes the list for rows of the text's height and a little; GTK's rows are taller,
+    // so the last item was cut off. Room for every row up to a screenful, with the rest scrolled.
+    constexpr int kMostRowsShown = 10;
+    for (wxWindow* child : dialog.GetChildren()) {
+        if (auto* list = dynamic_cast<wxListBox*>(child)) {
+            const int rows = std::clamp(static_cast<int>(items.GetCount()), 1, kMostRowsShown);
+            const int rowHeight = list->GetCharHeight() * 3 / 2;
+            list->SetMinSize(wxSize(list->GetBestSize().x, rows * rowHeight + list->GetCharHeight() / 2));
+            dialog.GetSizer()->SetSizeHints(&dialog);
+            dialog.Centre(wxBOTH);
+        }
+    }
+    return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : -1;
+}
+
 void TRVGraphControl::OnCopy(wxCommandEvent&)
 {
     enum { kBlank, kCurrent, kAll, kWithGraphs };
@@ -141,7 +162,7 @@ void TRVGraphControl::OnCopy(wxCommandEvent&)
         items.Add(_("Current graph"));
         items.Add(_("All graphs"));
         items.Add(_("Diagram with graphs"));
-        chosen = wxGetSingleChoiceIndex(_("Chose item to copy:"), rv::kProductCaption, items, rv::TopWindow());
+        chosen = rv::ChooseFromList(_("Chose item to copy:"), items);
         if (chosen < 0)
             return;
     }

@@ -167,7 +167,7 @@ void TRVGraphControl::OnChooseLabel(wxCommandEvent&)
             texts.Add(wxString(labels.GetCurrent()->Text.GetData()));
         } while (labels.MoveNext());
     }
-    const int chosen = wxGetSingleChoiceIndex(_("Chose label:"), rv::kProductCaption, texts, rv::TopWindow());
+    const int chosen = rv::ChooseFromList(_("Chose label:"), texts);
     if (chosen < 0)
         return;
     SelectLabel(chosen + 1);

@@ -1,8 +1,9 @@
 // What the diagram window's source files share: the window its message boxes and dialogs sit on,
-// a stored text as a toolkit string, and the options part of a diagram record.
+// the list question, a stored text as a toolkit string, and the options part of a diagram record.
 #pragma once
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "core/klpstr.h"
@@ -14,6 +15,10 @@ namespace rv {
 inline wxWindow* TopWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
 
 inline wxString ToWx(const KLPStr& s) { return wxString(s.GetData()); }
+
+// A question with one item to choose from a list, on the main window; the chosen item's index, or
+// -1 when the user gave up.
+int ChooseFromList(const wxString& message, const wxArrayString& items);
 
 // The options part of the record: the reference a recorded step is written against.
 inline DiagDataObj OptionsCopy(const DiagDataObj& data)

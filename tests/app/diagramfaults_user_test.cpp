@@ -2,7 +2,9 @@
 // where pasted windows land, which commands the menus offer while a diagram or the worksheet has
 // the keyboard, and what the messages of the diagram dialogs say.
 #include <gtest/gtest.h>
+#include <wx/choicdlg.h>
 #include <wx/docview.h>
+#include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -54,6 +56,31 @@ DialogSteps::Step TypeTable(const wxString& firstRow, const wxString& secondRow)
     };
 }
 
+// The list of a choice question: whether it showed every item whole, read once the dialog is on
+// the screen; then the question is given up.
+DialogSteps::Step CountShownRows(int& shown)
+{
+    return [&shown](wxDialog& dialog) {
+        auto* choice = dynamic_cast<wxSingleChoiceDialog*>(&dialog);
+        EXPECT_NE(choice, nullptr) << "\"" << dialog.GetTitle() << "\"";
+        if (choice == nullptr)
+            return static_cast<int>(wxID_CANCEL);
+        choice->CallAfter([choice, &shown] {
+            wxListBox* list = nullptr;
+            for (wxWindow* child : choice->GetChildren())
+                if (auto* l = dynamic_cast<wxListBox*>(child))
+                    list = l;
+            EXPECT_NE(list, nullptr);
+            if (list != nullptr) {
+                EXPECT_TRUE(SettleUntil([&] { return list->GetCountPerPage() > 0; })) << "the list laid out its rows";
+            }
+            shown = list != nullptr ? list->GetCountPerPage() : 0;
+            EXPECT_TRUE(PressButton(choice, wxID_CANCEL));
+        });
+        return static_cast<int>(wxID_NONE);
+    };
+}
+
 class DiagramFaultsUserTest : public NewWorksheetTest {
 protected:
     void SetUp() override
@@ -78,6 +105,20 @@ TEST_F(DiagramFaultsUserTest, NewGraphFromValuesTakesTheTableTypedIntoItsEditor)
     const GraphDataObj* graph = diagram->FindGraph(L"typed");
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->GetCount(), 2);
+}
+
+TEST_F(DiagramFaultsUserTest, TheCopyQuestionShowsAllFourItems)
+{
+    GraphFromLine("f = 2", L"f");
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    int shown = 0;
+    {
+        DialogSteps steps({ CountShownRows(shown) });
+        ASSERT_TRUE(user::ChooseMenu(frame, wxID_COPY));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+        Settle();
+    }
+    EXPECT_GE(shown, 4) << "\"Diagram with graphs\" is cut off";
 }
 
 } // namespace
