@@ -17,6 +17,36 @@ namespace {
 
 void Warn(const wxString& message) { wxMessageBox(message, kProductCaption, wxOK | wxICON_EXCLAMATION, TopWindow()); }
 
+// The graphs a load appended after the first `kept` take names no other graph has, asked for as a
+// paste asks: Update graph and f('name') find a graph by its name, so a second graph of the same
+// name could never be reached. Cancel drops that graph and the ones loaded after it. A loaded graph
+// without a name is left so; a name can refer to none.
+void NameLoadedGraphs(TRVGraphControl& window, int kept)
+{
+    GraphManagerObj& graphs = window.Data.Graphs;
+    DatFeldObj& list = graphs.GetGraphList();
+    for (int i = kept; i < graphs.GetGraphCount(); ++i) {
+        list.SetCurrent(i);
+        GraphDataObj& loaded = *list.GetCurrent();
+        KLPStr name(loaded.GetName());
+        if (name.GetLength() == 0)
+            continue;
+        // Out of the search while its own name is looked for among the others.
+        loaded.SetName(L"");
+        if (window.AskUniqueGraphName(name, TopWindow(), false) != kDialogOk) {
+            while (graphs.GetGraphCount() > i) {
+                list.SetCurrent(graphs.GetGraphCount() - 1);
+                graphs.DeleteCurrentGraph();
+            }
+            break;
+        }
+        loaded.SetName(name.GetData());
+    }
+    if (graphs.HasGraphs())
+        graphs.RestoreCurrentGraph(graphs.GetGraphCount());
+    graphs.FetchCurrentGraph();
+}
+
 } // namespace
 } // namespace rv
 
@@ -29,6 +59,7 @@ void TRVGraphControl::LoadGraph()
     GraphFileLoadOptions options = rv::CurrentGraphFileLoadOptions();
     const int result = rv::ShowLoadGraphDialog(rv::TopWindow(), options, _("Load graph"));
     bool failed = false;
+    int kept = -1;
     if (result == rv::kDialogOk && options.fileName.GetLength() > 0) {
         const wxBusyCursor busy;
         PushDiagramUndo(DiagUndoItem::kUndoDiagram);
@@ -38,6 +69,7 @@ void TRVGraphControl::LoadGraph()
         separators.listSeparator = options.listSeparator;
         format.SetFormat(separators);
         const int mode = options.mode;
+        kept = Data.Graphs.GetGraphCount();
         failed = !Data.Graphs.ReadValueTable(options.fileName.GetData(), nullptr,
             (mode & GraphFileLoadOptions::kModeSort) != 0, true, (mode & GraphFileLoadOptions::kModeLinkFile) != 0,
             true, options.imaginaryDataIncluded, options.headerIncluded, &format, options.xValuesIncluded,
@@ -51,6 +83,10 @@ void TRVGraphControl::LoadGraph()
         if (Data.Graphs.GetLastError().GetLength() > 0)
             message << wxS("\n\n") << wxString(Data.Graphs.GetLastError().GetData());
         rv::Warn(message);
+    } else if (kept >= 0) {
+        rv::NameLoadedGraphs(*this, kept);
+        if (Data.Graphs.GetGraphCount() == kept && rv::DiagramUndoCount() > 0)
+            undo_.Trim();
     }
     AutoScale();
     NotifyModified();

@@ -19,6 +19,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
@@ -100,6 +101,19 @@ template <class Dialog> Answers::Answer FillAndOk(std::function<void(Dialog&)> f
             button->GetEventHandler()->ProcessEvent(press);
         });
         return static_cast<int>(wxID_NONE);
+    };
+}
+
+// The question for another graph name answered with `name`, or with Cancel when it is empty.
+Answers::Answer NameAs(const wxString& name)
+{
+    return [name](wxDialog* dialog) {
+        auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
+        EXPECT_NE(entry, nullptr);
+        if (entry == nullptr || name.empty())
+            return static_cast<int>(wxID_CANCEL);
+        entry->SetValue(name);
+        return static_cast<int>(wxID_OK);
     };
 }
 
@@ -207,16 +221,28 @@ TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadS
     ASSERT_TRUE(SettleUntil([&] { return std::filesystem::exists(base + ".grd"); })) << "saved as data.grd";
     EXPECT_FALSE(std::filesystem::exists(base));
 
-    // Loaded back: a second graph "f" asks for no name (a loaded table is appended as it is).
+    // Loaded back twice: the graph "f" of the file asks for a name of its own; a name given is
+    // taken, Cancel leaves the loaded graph out.
     ASSERT_TRUE(user::FocusForKeys(diagram));
     ASSERT_TRUE(user::IsEnabledInMenu(frame, load));
+    const auto loadFile = FillAndOk<TRVGraphladenDlg>(
+        [&](TRVGraphladenDlg& d) { d.FindTextCtrl("ID_GRAPHFILE")->SetValue(base + ".grd"); });
     {
-        Answers answers({ FillAndOk<TRVGraphladenDlg>(
-            [&](TRVGraphladenDlg& d) { d.FindTextCtrl("ID_GRAPHFILE")->SetValue(base + ".grd"); }) });
+        Answers answers({ loadFile, NameAs("loaded") });
         ASSERT_TRUE(user::ChooseMenu(frame, load));
         ASSERT_TRUE(SettleUntil([&] { return answers.AllGiven(); }));
     }
     EXPECT_TRUE(SettleUntil([&] { return diagram->Data.Graphs.GetGraphCount() == 2; }));
+    ASSERT_NE(diagram->FindGraph(L"loaded"), nullptr);
+    EXPECT_EQ(diagram->FindGraph(L"loaded")->GetCount(), diagram->FindGraph(L"f")->GetCount());
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    {
+        Answers answers({ loadFile, NameAs(wxString()) });
+        ASSERT_TRUE(user::ChooseMenu(frame, load));
+        ASSERT_TRUE(SettleUntil([&] { return answers.AllGiven(); }));
+    }
+    Settle();
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2) << "the graph whose name was not given stays out";
 
     // A file that is not there: the message names it and the graphs stay.
     const std::string missing = (folder.Path() / "missing.grd").string();
