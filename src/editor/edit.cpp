@@ -354,6 +354,21 @@ void TRVEdit::UpdateScrollbars(bool updateRange, int first, bool setBars)
     SetScrollbar(wxHORIZONTAL, scrollX, GetClientSize().x - kTextLeftMargin, hScrollRange);
 }
 
+int TRVEdit::HorizontalScrollEnd() const
+{
+    return std::max(0, std::max(hScrollRange, maxLineWidth) - (GetClientSize().x - kTextLeftMargin));
+}
+
+void TRVEdit::ScrollHorizontallyTo(int x)
+{
+    const int h = scrollX;
+    // Never before the start, and never back from beyond the end to it: a scroll already past the
+    // end stays where it is until the user goes left.
+    scrollX = std::clamp(x, 0, std::max(HorizontalScrollEnd(), std::min(h, x)));
+    ScrollWindowBy(h - scrollX, 0);
+    UpdateScrollbars(false, 0, true);
+}
+
 void TRVEdit::UpdateView(bool erase)
 {
     UpdateScrollbars(true, 0, true);
@@ -796,20 +811,22 @@ void TRVEdit::OnScrollWin(wxScrollWinEvent& event)
             return;
         const int h = scrollX;
         const int step = marginWidth;
-        const int w = maxLineWidth;
-        const int r = hScrollRange;
         const int width = GetClientSize().x;
+        // The range takes in the child windows: the end is where the widest line or the right
+        // edge of the widest diagram shows, not the end of the text, so that a diagram wider than
+        // the window can be reached to its edge and a step at the end does not jump back.
+        const int end = HorizontalScrollEnd();
         int target = h;
         if (type == wxEVT_SCROLLWIN_TOP)
             target = 0;
         else if (type == wxEVT_SCROLLWIN_BOTTOM)
-            target = w;
+            target = end;
         else if (type == wxEVT_SCROLLWIN_LINEDOWN)
-            target = h > w - step && h > r - step ? std::max(r, w) : h + step;
+            target = std::min(h + step, end);
         else if (type == wxEVT_SCROLLWIN_LINEUP)
             target = h < step ? 0 : h - step;
         else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
-            target = h + width > w && h + width > r ? w : h + width;
+            target = std::min(h + width, end);
         else if (type == wxEVT_SCROLLWIN_PAGEUP)
             target = std::max(h - width, 0);
         else if (tracking || type == wxEVT_SCROLLWIN_THUMBRELEASE)

@@ -124,6 +124,10 @@ public:
     int GetLineY(int line, int unit);
     void ScrollToLine(int line, bool beyondEnd);
     void ScrollWindowBy(int dx, int dy);
+    // The largest horizontal scroll: the end of the range at the window's right edge.
+    int HorizontalScrollEnd() const;
+    // Scrolls across to x, kept between 0 and that end, and sets the bars.
+    void ScrollHorizontallyTo(int x);
     void UpdateScrollRange(int unit, float ratio);
     void UpdateScrollbars(bool updateRange, int first, bool setBars);
     void UpdateView(bool erase);
@@ -437,6 +441,7 @@ protected:
     wxPoint mouseDownPoint;
     wxStopWatch autoScrollWatch_;
     ToolWindow* scrollTip_ = nullptr;
+    int horizontalWheelRemainder_ = 0;
     // Time since the last paint. The toolkit handles waiting input before it repaints, so keys
     // that come faster than they are handled (a burst of typing, key repeat on a long line)
     // would otherwise leave the screen where it was until they stop.

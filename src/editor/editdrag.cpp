@@ -303,6 +303,16 @@ int TRVEdit::GetOffsetAtPoint(int x, int y, bool restoreSelection)
 void TRVEdit::OnMouseWheel(wxMouseEvent& event)
 {
     const int delta = event.GetWheelDelta() != 0 ? event.GetWheelDelta() : 1;
+    // A tilted wheel or a touchpad's sideways swipe scrolls across, a line's height per step, so
+    // that a diagram wider than the window can be reached without the bar.
+    if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL) {
+        horizontalWheelRemainder_ += event.GetWheelRotation();
+        const int across = horizontalWheelRemainder_ / delta;
+        horizontalWheelRemainder_ %= delta;
+        if (across != 0)
+            ScrollHorizontallyTo(scrollX + across * event.GetLinesPerAction() * 2 * halfLine);
+        return;
+    }
     wheelRemainder += event.GetWheelRotation();
     const int steps = wheelRemainder / delta;
     wheelRemainder %= delta;

@@ -121,5 +121,28 @@ TEST_F(DiagramFaultsUserTest, TheCopyQuestionShowsAllFourItems)
     EXPECT_GE(shown, 4) << "\"Diagram with graphs\" is cut off";
 }
 
+TEST_F(DiagramFaultsUserTest, TheTiltedWheelBringsTheRightEdgeOfADiagramWiderThanTheWindowIntoView)
+{
+    wxWindow* top = wxTheApp->GetTopWindow();
+    const wxRect kept = top->GetRect();
+    top->SetSize(10, 20, 320, 400);
+    Settle();
+    const wxPoint onText(editor->GetClientSize().x / 2, 4);
+    const auto rightEdgeShown = [&] {
+        const int right = diagram->GetRect().GetRight();
+        return right >= 0 && right < editor->GetClientSize().x;
+    };
+    ASSERT_GT(diagram->GetRect().GetRight(), editor->GetClientSize().x) << "the diagram reaches past the window";
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    for (int i = 0; i < 40 && !rightEdgeShown(); ++i)
+        ASSERT_TRUE(user::WheelAcross(editor, onText, 1));
+    EXPECT_TRUE(SettleUntil(rightEdgeShown)) << "the diagram's right edge at " << diagram->GetRect().GetRight();
+    for (int i = 0; i < 40 && editor->GetScrollX() > 0; ++i)
+        ASSERT_TRUE(user::WheelAcross(editor, onText, -1));
+    EXPECT_TRUE(SettleUntil([&] { return editor->GetScrollX() == 0; })) << "and back to the start";
+    top->SetSize(kept);
+    Settle();
+}
+
 } // namespace
 } // namespace rv::test

@@ -311,6 +311,53 @@ TEST_F(EditWindowTest, ChildrenExtendTheScrollRange)
     EXPECT_TRUE(child->IsShown());
 }
 
+// A child wider than the window, beside short lines: every way across reaches its right edge and
+// stays there, none jumps back to the end of the text.
+TEST_F(EditWindowTest, ScrollingAcrossReachesTheRightEdgeOfAWideChild)
+{
+    SetText(L" a\r\n b");
+    auto* child = new wxResizeableControl(edit, wxID_ANY, wxPoint(60, 20), wxSize(3 * edit->GetClientSize().x, 80));
+    edit->UpdateScrollbars(true, 0, true);
+    const auto rightEdgeShown = [&] {
+        const int right = child->GetRect().GetRight();
+        return right < edit->GetClientSize().x && right >= edit->GetClientSize().x - 2 * edit->GetMarginWidth();
+    };
+    const struct {
+        wxEventType type;
+        const char* what;
+    } ways[] = {
+        { wxEVT_SCROLLWIN_BOTTOM, "end" },
+        { wxEVT_SCROLLWIN_PAGEDOWN, "page right" },
+        { wxEVT_SCROLLWIN_LINEDOWN, "line right" },
+    };
+    for (const auto& way : ways) {
+        edit->ScrollHorizontally(wxEVT_SCROLLWIN_TOP, 0);
+        ASSERT_EQ(edit->GetScrollX(), 0);
+        int last = -1;
+        for (int i = 0; i < 1000 && edit->GetScrollX() != last; ++i) {
+            last = edit->GetScrollX();
+            edit->ScrollHorizontally(way.type, 0);
+            EXPECT_GE(edit->GetScrollX(), last) << way.what << " went back";
+        }
+        EXPECT_TRUE(rightEdgeShown()) << way.what << ": the child's right edge at " << child->GetRect().GetRight()
+                                      << " of " << edit->GetClientSize().x;
+    }
+
+    // The tilted wheel goes across, to the same end.
+    edit->ScrollHorizontally(wxEVT_SCROLLWIN_TOP, 0);
+    for (int i = 0; i < 1000 && !rightEdgeShown(); ++i) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelAxis = wxMOUSE_WHEEL_HORIZONTAL;
+        wheel.m_wheelRotation = 120;
+        wheel.m_wheelDelta = 120;
+        wheel.m_linesPerAction = 3;
+        edit->ProcessWindowEvent(wheel);
+    }
+    EXPECT_TRUE(rightEdgeShown()) << "the wheel reached " << edit->GetScrollX();
+    EXPECT_EQ(edit->GetTopLine(), 1) << "and did not scroll down";
+    child->Destroy();
+}
+
 TEST_F(EditWindowTest, ViewOptionsRelayout)
 {
     SetText(L"X\\Y");

@@ -349,6 +349,44 @@ bool TypeBurst(char letter, int count, std::chrono::microseconds gap)
     return true;
 }
 
+bool WheelAcross(wxWindow* window, const wxPoint& point, int notches)
+{
+    // The simulator has no wheel: X reports a tilt of the wheel as presses of buttons 6 (left)
+    // and 7 (right), sent here through XTest as TypeBurst sends keys.
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (x11 == nullptr || xtst == nullptr) {
+        return false;
+    }
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Flush = int (*)(void*);
+    using FakeButtonEvent = int (*)(void*, unsigned, int, unsigned long);
+    const auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    const auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+    const auto fake = reinterpret_cast<FakeButtonEvent>(dlsym(xtst, "XTestFakeButtonEvent"));
+    if (open == nullptr || close == nullptr || flush == nullptr || fake == nullptr) {
+        return false;
+    }
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(window->ClientToScreen(point));
+    Deliver();
+    void* display = open(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    const unsigned button = notches < 0 ? 6 : 7;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        fake(display, button, 1, 0);
+        fake(display, button, 0, 0);
+    }
+    flush(display);
+    close(display);
+    Deliver();
+    return true;
+}
+
 void Click(wxWindow* window, const wxPoint& point, int button)
 {
     wxUIActionSimulator simulator;
