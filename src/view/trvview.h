@@ -107,6 +107,11 @@ public:
     void CreateDefaultDiagram();
     // Moves a new diagram's default place off the windows it would cover.
     void PlaceNewDiagram(DiagDataObj& data) const;
+    // The top of `rect` moved clear of the editor's windows other than `placed`: the same when it
+    // covers none.
+    int ClearOfOtherWindows(wxRect rect, const wxWindow* placed) const;
+    // A window pasted into the worksheet moved clear of the others, and scrolled into view.
+    void PlacePastedWindow(wxWindow& window);
     void PastePicture();
     static void GetFontFromWindow(wxWindow* window, FontRec& font);
     static void ApplyFont(TRVEdit* editor, const FontRec& font);

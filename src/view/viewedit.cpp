@@ -117,6 +117,9 @@ void TRVView::OnPaste(wxCommandEvent& event)
             wxCommandEvent paste(wxEVT_MENU, wxID_PASTE);
             paste.SetEventObject(diagram);
             OfferTo(diagram, paste);
+            // The diagram took the copied place, a little off the original; a second paste would
+            // take the same one and hide the first.
+            PlacePastedWindow(*diagram);
         }
         document_->Modify(true);
     } else if (offer.HasPicture()) {

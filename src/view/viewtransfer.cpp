@@ -364,33 +364,71 @@ void TRVView::CreateDefaultDiagram()
     document_->Modify(true);
 }
 
+namespace rv {
+namespace {
+
+// Lines a worksheet scrolls at most to show a pasted window; beyond it lies nothing to scroll to.
+constexpr int kMaxScrollToPasted = 100000;
+
+} // namespace
+} // namespace rv
+
 void TRVView::PlaceNewDiagram(DiagDataObj& data) const
 {
-    // Every new diagram has the same default place, where a second one would hide the first. One
-    // that would cover another window goes below the caret line instead, and on down past the
-    // windows it would still cover.
+    // Every new diagram has the same default place, where a second one would hide the first.
     const wxSize ppi = GetEditorPPI();
     if (ppi.x <= 0 || ppi.y <= 0) {
         return;
     }
-    wxRect rect(
+    const wxRect rect(
         data.WinXPos * ppi.x / 96, data.WinYPos * ppi.y / 96, data.WinWidth * ppi.x / 96, data.WinHeight * ppi.y / 96);
+    const int y = ClearOfOtherWindows(rect, nullptr);
+    if (y != rect.y) {
+        data.WinYPos = y * 96 / ppi.y;
+    }
+}
+
+int TRVView::ClearOfOtherWindows(wxRect rect, const wxWindow* placed) const
+{
+    // One that would cover another window goes below the caret line instead, and on down past the
+    // windows it would still cover.
     const auto covered = [&](const wxRect& area) -> const wxWindow* {
         for (const wxWindow* child : editor_->GetChildren()) {
-            if (!child->IsTopLevel() && child->IsShown() && child->GetRect().Intersects(area)) {
+            if (child != placed && !child->IsTopLevel() && child->IsShown() && child->GetRect().Intersects(area)) {
                 return child;
             }
         }
         return nullptr;
     };
     if (covered(rect) == nullptr) {
-        return;
+        return rect.y;
     }
     rect.y = editor_->GetCaretBoxRect().GetBottom() + 1;
     for (const wxWindow* child = covered(rect); child != nullptr; child = covered(rect)) {
         rect.y = child->GetRect().GetBottom() + 1;
     }
-    data.WinYPos = rect.y * 96 / ppi.y;
+    return rect.y;
+}
+
+void TRVView::PlacePastedWindow(wxWindow& window)
+{
+    wxRect rect = window.GetRect();
+    rect.y = ClearOfOtherWindows(rect, &window);
+    if (rect.y != window.GetPosition().y) {
+        window.Move(rect.GetPosition());
+    }
+    // Placed below the others, it may lie below the window's end: the worksheet scrolls on, line
+    // by line, until its top part shows.
+    const int height = editor_->GetClientSize().y;
+    for (int i = 0; i < rv::kMaxScrollToPasted && window.GetPosition().y > 0
+         && window.GetPosition().y + std::min(window.GetSize().y, height / 2) > height;
+         ++i) {
+        const int before = window.GetPosition().y;
+        editor_->ScrollBy(1, 0);
+        if (window.GetPosition().y == before) {
+            break;
+        }
+    }
 }
 
 void TRVView::OnNewDiagram(wxCommandEvent& /*event*/) { CreateDefaultDiagram(); }

@@ -181,7 +181,11 @@ TEST_F(ClipboardUserTest, ADiagramWithGraphsCopiedFromTheMenuPastesIntoAnotherWo
     ASSERT_TRUE(SettleUntil([&] { return Diagrams(other).size() == diagramsBefore + 1; }));
     TRVGraphControl* pasted = Diagrams(other).back();
     EXPECT_STREQ(pasted->Data.Settings[0].Title.GetText(), L"copied title");
-    EXPECT_EQ(pasted->GetPosition(), wxPoint(60, 80));
+    // The copied place a little off, then down clear of the worksheet's own diagram.
+    EXPECT_EQ(pasted->GetPosition().x, 60);
+    EXPECT_GE(pasted->GetPosition().y, 80);
+    for (TRVGraphControl* there : Diagrams(other))
+        EXPECT_TRUE(there == pasted || !there->GetRect().Intersects(pasted->GetRect()));
     EXPECT_EQ(pasted->GetSize(), wxSize(420, 300));
     ASSERT_NE(pasted->FindGraph(L"f"), nullptr);
     EXPECT_EQ(pasted->FindGraph(L"f")->Colour, 0x7F007F);

@@ -2,6 +2,7 @@
 // where pasted windows land, which commands the menus offer while a diagram or the worksheet has
 // the keyboard, and what the messages of the diagram dialogs say.
 #include <gtest/gtest.h>
+#include <vector>
 #include <wx/choicdlg.h>
 #include <wx/docview.h>
 #include <wx/listbox.h>
@@ -142,6 +143,38 @@ TEST_F(DiagramFaultsUserTest, TheTiltedWheelBringsTheRightEdgeOfADiagramWiderTha
     EXPECT_TRUE(SettleUntil([&] { return editor->GetScrollX() == 0; })) << "and back to the start";
     top->SetSize(kept);
     Settle();
+}
+
+TEST_F(DiagramFaultsUserTest, EachPastedDiagramLandsInSightClearOfTheOthers)
+{
+    GraphFromLine("f = 2", L"f");
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    {
+        DialogSteps steps({ FillAndPress<wxSingleChoiceDialog>(
+            wxID_OK, [](wxSingleChoiceDialog& d) { d.SetSelection(3); }) }); // "Diagram with graphs"
+        ASSERT_TRUE(user::ChooseMenu(frame, wxID_COPY));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+    }
+    const auto diagrams = [&] {
+        std::vector<wxWindow*> found;
+        for (wxWindow* child : editor->GetChildren())
+            if (dynamic_cast<TRVGraphControl*>(child) != nullptr)
+                found.push_back(child);
+        return found;
+    };
+    for (std::size_t pasted = 1; pasted <= 2; ++pasted) {
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        ASSERT_TRUE(user::ChooseMenu(frame, wxID_PASTE));
+        ASSERT_TRUE(SettleUntil([&] { return diagrams().size() == 1 + pasted; }));
+        Settle();
+        const std::vector<wxWindow*> shown = diagrams();
+        const wxRect view(editor->GetClientSize());
+        EXPECT_TRUE(view.Intersects(shown.back()->GetRect())) << "paste " << pasted << " out of sight";
+        for (std::size_t a = 0; a < shown.size(); ++a)
+            for (std::size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(shown[a]->GetRect().Intersects(shown[b]->GetRect()))
+                    << "after paste " << pasted << ", diagram " << b << " covers diagram " << a;
+    }
 }
 
 } // namespace
