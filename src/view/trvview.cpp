@@ -322,8 +322,13 @@ bool TRVView::TryBefore(wxEvent& event)
         }
         handled = OfferTo(target, event);
     }
-    if (!handled && event.GetEventType() == wxEVT_UPDATE_UI && activeDiagram_ != nullptr) {
-        handled = OfferTo(activeDiagram_, event);
+    // A diagram's commands are greyed by its rules while no diagram has the keyboard, also when
+    // none is active (after the active one was deleted); left to the frame, a command that any
+    // window handles would be offered.
+    if (!handled && event.GetEventType() == wxEVT_UPDATE_UI) {
+        if (wxWindow* diagram = activeDiagram_ != nullptr ? activeDiagram_ : AnyDiagram()) {
+            handled = OfferTo(diagram, event);
+        }
     }
     if (handled) {
         rv::RecordMacroEvent(event, focusId);

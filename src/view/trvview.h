@@ -182,6 +182,8 @@ public:
     // --- Edit commands (viewedit.cpp) ---
     // The diagram windows among the worksheet editor's children.
     int CountDiagrams() const;
+    // The first diagram window of the worksheet; nullptr when it has none.
+    TRVGraphControl* AnyDiagram() const;
     // The font a replayed step carries as its Font element; false (font unchanged) when its size
     // lies outside what a replayed font may have.
     static bool ReadMacroFont(const XmlNodeObj& step, FontRec& font);

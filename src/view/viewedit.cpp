@@ -39,6 +39,17 @@ bool IsWithin(const wxWindow* window, const wxWindow* ancestor)
 
 } // namespace rv
 
+TRVGraphControl* TRVView::AnyDiagram() const
+{
+    if (editor_ != nullptr) {
+        for (wxWindow* child : editor_->GetChildren()) {
+            if (auto* diagram = dynamic_cast<TRVGraphControl*>(child))
+                return diagram;
+        }
+    }
+    return nullptr;
+}
+
 int TRVView::CountDiagrams() const
 {
     if (editor_ == nullptr)
@@ -173,7 +184,11 @@ void TRVView::OnDeleteWindow(wxCommandEvent& event)
         lastUpdatedDiagram_ = nullptr;
     if (rv::IsWithin(textTarget_, window))
         textTarget_ = nullptr;
+    // The window may have had the keyboard: left to the toolkit, nothing would have it.
+    const bool hadFocus = wxWindow::FindFocus() == nullptr || rv::IsWithin(wxWindow::FindFocus(), window);
     window->Destroy();
+    if (hadFocus)
+        editor_->SetFocus();
     if (document_ != nullptr)
         document_->Modify(true);
 }

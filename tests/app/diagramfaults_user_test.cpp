@@ -7,6 +7,7 @@
 #include <wx/docview.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/myapp.h"
@@ -174,6 +175,64 @@ TEST_F(DiagramFaultsUserTest, EachPastedDiagramLandsInSightClearOfTheOthers)
             for (std::size_t b = a + 1; b < shown.size(); ++b)
                 EXPECT_FALSE(shown[a]->GetRect().Intersects(shown[b]->GetRect()))
                     << "after paste " << pasted << ", diagram " << b << " covers diagram " << a;
+    }
+}
+
+// The diagram commands of the menu bar and the diagram tool bar, whether each is shown enabled.
+std::vector<std::pair<const char*, bool>> DiagramCommandsShown(wxFrame* frame)
+{
+    std::vector<std::pair<const char*, bool>> shown;
+    for (const char* name : { "ICM_DELDIAG", "ICM_DIAGRAMOPTIONS" })
+        shown.emplace_back(name, user::IsEnabledInMenu(frame, wxXmlResource::GetXRCID(name)));
+    Settle();
+    wxToolBar* tools = wxGetApp().GetDiagramToolBar();
+    for (const char* name : { "ICM_DIAGRAMOPTIONS", "CMD_AUTOX", "CMD_INCREASE", "CMD_LEGENDONTOP" })
+        shown.emplace_back(name, tools != nullptr && tools->GetToolEnabled(wxXmlResource::GetXRCID(name)));
+    return shown;
+}
+
+TEST_F(DiagramFaultsUserTest, AfterADiagramIsDeletedTheWorksheetHasTheKeyboardAndDiagramCommandsAreGreyed)
+{
+    for (const bool another : { false, true }) {
+        SCOPED_TRACE(another ? "another diagram stays" : "the only diagram");
+        NewWorksheetTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(NewWorksheetTest::SetUp());
+        // Both within the small virtual screen, side by side.
+        diagram->SetSize(0, 0, 250, 150);
+        TRVGraphControl* other = nullptr;
+        if (another) {
+            ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_NEWDIAGRAM")));
+            ASSERT_TRUE(SettleUntil([&] { return view->GetActiveDiagram() != diagram; }));
+            other = view->GetActiveDiagram();
+            other->SetSize(260, 0, 250, 150);
+        }
+        user::Click(diagram, wxPoint(4, 100));
+        ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        {
+            DialogSteps steps({ [](wxDialog&) { return static_cast<int>(wxID_YES); } }); // "Delete active window ?"
+            ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_DELDIAG")));
+            ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+        }
+        ASSERT_TRUE(SettleUntil([&] {
+            for (wxWindow* child : editor->GetChildren())
+                if (child == diagram)
+                    return false;
+            return true;
+        })) << "the diagram window is gone";
+        diagram = nullptr;
+        EXPECT_TRUE(SettleUntil([&] { return wxWindow::FindFocus() == editor; })) << "the worksheet has the keyboard";
+        user::Type("k");
+        EXPECT_TRUE(SettleUntil([&] { return wxString(editor->GetPlainText()) == "k"; })) << "a typed key went nowhere";
+        for (const auto& [name, enabled] : DiagramCommandsShown(frame))
+            EXPECT_FALSE(enabled) << name << " is offered with no diagram focused";
+        if (other != nullptr) {
+            user::Click(other, wxPoint(4, 100));
+            ASSERT_TRUE(SettleUntil([&] { return other->IsSelected(); }));
+            ASSERT_TRUE(user::FocusForKeys(other));
+            for (const auto& [name, enabled] : DiagramCommandsShown(frame))
+                EXPECT_TRUE(enabled) << name << " is greyed with the other diagram focused";
+        }
     }
 }
 

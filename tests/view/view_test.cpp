@@ -118,11 +118,17 @@ TEST_F(RoutingTest, UpdateRequestsReachTheActiveDiagramAndMenuCommandsNever)
     Menu(id);
     EXPECT_TRUE(commands.empty());
 
+    // With none active (the active one was deleted) a diagram of the worksheet still answers, by
+    // its rules greyed while it lacks the keyboard, so that the frame does not offer a command
+    // that some window handles; a command still never goes to it.
     view->SetActiveDiagram(nullptr);
     ASSERT_TRUE(Focus(editor));
     updates.clear();
+    commands.clear();
     UpdateUI(id);
-    EXPECT_TRUE(updates.empty());
+    EXPECT_EQ(updates.size(), 1U);
+    Menu(id);
+    EXPECT_TRUE(commands.empty());
 }
 
 TEST_F(RoutingTest, AltKeysAreNeverOfferedToTheEditors)

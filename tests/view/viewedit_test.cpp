@@ -292,7 +292,8 @@ TEST_F(ViewEditTest, DeletingAChildWindowAsksFirstUnlessAMacroPlays)
     ASSERT_NE(equations, nullptr);
     // The text target is the editor inside the window; it must not outlive it.
     Command("ICM_EDITSETFOCUS", equations->GetEdit());
-    ASSERT_EQ(view->GetTextTarget(), equations->GetEdit());
+    const TRVEdit* inner = equations->GetEdit();
+    ASSERT_EQ(view->GetTextTarget(), inner);
 
     wxTEST_DIALOG(PressDelete(equations), wxExpectModal<wxMessageDialog>(wxNO));
     ASSERT_EQ(Children<TRVEquationsControl>().size(), 1u) << "No keeps the window";
@@ -300,7 +301,9 @@ TEST_F(ViewEditTest, DeletingAChildWindowAsksFirstUnlessAMacroPlays)
     document->Modify(false);
     wxTEST_DIALOG(PressDelete(equations), wxExpectModal<wxMessageDialog>(wxYES));
     EXPECT_TRUE(Children<TRVEquationsControl>().empty());
-    EXPECT_EQ(view->GetTextTarget(), nullptr);
+    // Gone with the window, or the worksheet editor's once it takes the keyboard back.
+    EXPECT_NE(view->GetTextTarget(), inner);
+    EXPECT_TRUE(view->GetTextTarget() == nullptr || view->GetTextTarget() == view->GetEditor());
     EXPECT_TRUE(document->IsModified());
 }
 
