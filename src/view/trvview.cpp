@@ -136,6 +136,16 @@ wxBEGIN_EVENT_TABLE(TRVView, wxView)
     EVT_MENU(XRCID(rv::xrc::ICM_PLAYMACRO), TRVView::OnPlayMacro)
     EVT_UPDATE_UI(XRCID(rv::xrc::ICM_PLAYMACRO), TRVView::OnUpdatePlayMacro)
     EVT_MENU(rv::Recordable(rv::xrc::wxID_UNDO, wxID_UNDO), TRVView::Recorded<&TRVView::OnFocusedCommand>)
+    EVT_UPDATE_UI(wxID_SELECTALL, TRVView::OnUpdateEditorCommand)
+    EVT_UPDATE_UI(XRCID(rv::xrc::CMD_EXTENDSEL), TRVView::OnUpdateEditorCommand)
+    EVT_UPDATE_UI(XRCID(rv::xrc::CMD_SPREADCOPY), TRVView::OnUpdateEditorCommand)
+    EVT_UPDATE_UI(wxID_FIND, TRVView::OnUpdateEditorCommand)
+    EVT_UPDATE_UI(XRCID(rv::xrc::CMD_EDITREPLACE), TRVView::OnUpdateEditorCommand)
+    EVT_UPDATE_UI(XRCID(rv::xrc::CMD_COMMENTFONT), TRVView::OnUpdateEditorCommand)
+    EVT_UPDATE_UI(XRCID(rv::xrc::CMD_FONTBOLD), TRVView::OnUpdateEditorCommand)
+    EVT_UPDATE_UI(XRCID(rv::xrc::CMD_FONTITALIC), TRVView::OnUpdateEditorCommand)
+    EVT_UPDATE_UI(XRCID(rv::xrc::CMD_FONTUNDERLINE), TRVView::OnUpdateEditorCommand)
+    EVT_UPDATE_UI(XRCID(rv::icm::kFontHeight), TRVView::OnUpdateEditorCommand)
     EVT_UPDATE_UI(wxID_UNDO, TRVView::OnUpdateFocusedCommand)
     EVT_MENU(rv::Recordable(rv::xrc::wxID_REDO, wxID_REDO), TRVView::Recorded<&TRVView::OnFocusedCommand>)
     EVT_UPDATE_UI(wxID_REDO, TRVView::OnUpdateFocusedCommand)
@@ -467,10 +477,24 @@ void TRVView::OnUpdateFocusedCommand(wxUpdateUIEvent& event)
     if (focus != nullptr
         && (focus == editor_ || (editor_ != nullptr && focus->GetParent() == editor_)
             || dynamic_cast<TRVEdit*>(focus) != nullptr)) {
-        OfferTo(focus, event);
+        // A window of the worksheet without a rule for the command (a diagram for Copy with
+        // brackets) does nothing with it.
+        if (!OfferTo(focus, event) && dynamic_cast<TRVEdit*>(focus) == nullptr) {
+            event.Enable(false);
+        }
     } else {
         event.Enable(false);
     }
+}
+
+void TRVView::OnUpdateEditorCommand(wxUpdateUIEvent& event)
+{
+    // The editor answers while it gets the command; a diagram or another window of the worksheet
+    // with the keyboard gets it instead and has nothing to select, search or format.
+    const wxWindow* focus = GetFocusWindow(false);
+    const bool toOtherWindow = editor_ != nullptr && focus != nullptr && focus != editor_
+        && focus->GetParent() == editor_ && dynamic_cast<const TRVEdit*>(focus) == nullptr;
+    event.Enable(!toOtherWindow);
 }
 
 void TRVView::OnUpdateEditorFocused(wxUpdateUIEvent& event)

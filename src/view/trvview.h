@@ -205,6 +205,8 @@ private:
     void OnSetDiagModified(wxCommandEvent& event);
     void OnSetActiveDiagram(wxCommandEvent& event);
     void OnClearModified(wxCommandEvent& event);
+    // The worksheet editor's own commands: greyed while another window of the worksheet gets them.
+    void OnUpdateEditorCommand(wxUpdateUIEvent& event);
     void OnUpdateEditorFocused(wxUpdateUIEvent& event);
     void OnUpdateWorksheetFocused(wxUpdateUIEvent& event);
     void OnUpdateUpdateGraph(wxUpdateUIEvent& event);

@@ -84,6 +84,23 @@ const Listed kGreyedInThisState[] = {
 // Commands of the diagram greyed by their own update rule while the diagram has the focus.
 const std::vector<Listed> kGreyedWithTheDiagramFocused = {};
 
+// The worksheet editor's commands, in the menus and on the tool bar: with the diagram focused they
+// would go to the diagram, which has nothing to select, search or format, so they are greyed.
+constexpr char kEditorOnly[] = "acts on the worksheet editor, not on the focused diagram";
+const Listed kGreyedForTheEditorOnly[] = {
+    { "wxID_SELECTALL", kEditorOnly },
+    { "CMD_EXTENDSEL", kEditorOnly },
+    { "CMD_SPREADCOPY", kEditorOnly },
+    { "CMD_COPYBRACKETS", kEditorOnly },
+    { "wxID_FIND", kEditorOnly },
+    { "CMD_EDITREPLACE", kEditorOnly },
+    { "CMD_COMMENTFONT", kEditorOnly },
+    { "CMD_FONTBOLD", kEditorOnly },
+    { "CMD_FONTITALIC", kEditorOnly },
+    { "CMD_FONTUNDERLINE", kEditorOnly },
+    { "ICM_FONTHEIGHT", kEditorOnly },
+};
+
 // Commands the walk does not carry out: they end the program or the worksheet the walk runs in,
 // start another program, or are the document manager's own.
 const Listed kNotCarriedOut[] = {
@@ -319,6 +336,16 @@ TEST_F(MenuWalkOnTheDiagram, EveryDiagramCommandIsHandledWhileTheDiagramHasTheFo
     ASSERT_TRUE(user::FocusForKeys(diagram));
 
     const std::vector<Shown> shown = ShownCommands(frame);
+    for (const Listed& entry : kGreyedForTheEditorOnly) {
+        int places = 0;
+        for (const Shown& at : shown) {
+            if (at.id == IdOf(entry.name)) {
+                ++places;
+                EXPECT_FALSE(at.enabled) << at.path << " is offered with the diagram focused; it " << entry.why;
+            }
+        }
+        EXPECT_GT(places, 0) << entry.name << " is listed but no menu or tool has it";
+    }
     std::set<int> carriedOut;
     const Shown* deleteDiagram = nullptr;
     auto dialogs = std::make_unique<AnswerCancel>();
