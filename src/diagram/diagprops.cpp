@@ -41,7 +41,7 @@ bool CheckParameterRange(CalcRangeRec& range)
 
 // One axis slot: a negative start on a logarithmic axis becomes 1..10 while the axis follows the
 // graphs; otherwise it, or a range that cannot be drawn, is a fault.
-void CheckAxis(AxisRec& axis, bool automatic, const DiagramSettings& digits, const wxString& caption,
+void CheckAxis(AxisRec& axis, bool automatic, const DiagramSettings& digits, const wxString& caption, int slot,
     std::vector<PropertiesFault>& faults)
 {
     if (axis.Min < 0 && axis.IsLog() && automatic) {
@@ -49,9 +49,20 @@ void CheckAxis(AxisRec& axis, bool automatic, const DiagramSettings& digits, con
         axis.Max = 10.0;
     }
     if (axis.Min < 0 && axis.IsLog())
-        faults.push_back({ _("In logarithmic mode only positive values !"), caption });
+        faults.push_back({ _("In logarithmic mode only positive values !"), caption, kPropertiesAxisPage, slot });
     else if (!digits.IsValidAxisRange(axis))
-        faults.push_back({ _("Value range invalid !"), caption });
+        faults.push_back({ _("Value range invalid !"), caption, kPropertiesAxisPage, slot });
+}
+
+// The same scale on both axes is kept only while the ranges lie within a factor of ten of each
+// other (the diagram would otherwise become a sliver); outside it the switch would do nothing.
+bool SameScaleHolds(const AxisRec& x, const AxisRec& y)
+{
+    if (x.IsLog() || y.IsLog())
+        return true;
+    const double rx = std::fabs(x.Max - x.Min);
+    const double ry = std::fabs(y.Max - y.Min);
+    return ry * 0.1 <= rx && rx * 0.1 <= ry;
 }
 
 } // namespace
@@ -104,17 +115,17 @@ std::vector<PropertiesFault> CheckDiagramProperties(DiagramPropertiesData& data,
     const wxString product = wxString::FromAscii(kProductCaption);
     DiagramOptionsBase& options = data.Options;
     if (!CheckParameterRange(options.Range))
-        faults.push_back({ _("Too many steps for 'Hi' !"), product });
+        faults.push_back({ _("Too many steps for 'Hi' !"), product, kPropertiesHiPage });
     const auto points = static_cast<std::uint32_t>(options.Points);
     if (points < static_cast<std::uint32_t>(DiagramOptionsBase::kMinPoints)
         || points > static_cast<std::uint32_t>(DiagramOptionsBase::kMaxPoints))
         faults.push_back(
             { wxString::Format(_("Number of points must be between 2 and %i !"), DiagramOptionsBase::kMaxPoints),
-                product });
+                product, kPropertiesCalculationPage });
     if (options.CXMin > options.CXMax)
         std::swap(options.CXMin, options.CXMax);
     else if (options.CXMin == options.CXMax)
-        faults.push_back({ _("Invalid X range !"), product });
+        faults.push_back({ _("Invalid X range !"), product, kPropertiesCalculationPage });
 
     // The range test reads the resolution the user chose in the record.
     DiagramSettings digits;
@@ -125,9 +136,14 @@ std::vector<PropertiesFault> CheckDiagramProperties(DiagramPropertiesData& data,
         if (data.Conversion == DiagramSettings::kConvAbs2)
             axis.SetLog(true);
         CheckAxis(axis, (autoMode & DiagramOptions::kAutoScaleY) != 0, digits,
-            wxString::Format(_("Y axis %i"), static_cast<int>(i)), faults);
+            wxString::Format(_("Y axis %i"), static_cast<int>(i)), static_cast<int>(i), faults);
     }
-    CheckAxis(data.XAxes.Slot(0), (autoMode & DiagramOptions::kAutoScaleX) != 0, digits, _("X axis"), faults);
+    CheckAxis(data.XAxes.Slot(0), (autoMode & DiagramOptions::kAutoScaleX) != 0, digits, _("X axis"), 0, faults);
+    // Ranges the graphs decide are not known here; typed ones are.
+    const bool typedRanges = (autoMode & (DiagramOptions::kAutoScaleX | DiagramOptions::kAutoScaleY)) == 0;
+    if (data.SameXAndYScale != 0 && typedRanges && !SameScaleHolds(data.XAxes.Slot(0), data.YAxes.Slot(0)))
+        faults.push_back(
+            { _("Same X and Y scaling needs X and Y ranges within a factor of ten !"), product, kPropertiesAxisPage });
     return faults;
 }
 

@@ -69,10 +69,19 @@ DiagramPropertiesData DiagramPropertiesFrom(const DiagDataObj& data, int diagram
 void OrderRangesAndAutoMode(
     DiagramPropertiesData& data, const AxisArr& oldX, const AxisArr& oldY, std::int32_t& autoMode);
 
-// One failed check: its message and the caption of its message box.
+// The pages of the diagram properties dialog.
+inline constexpr int kPropertiesAxisPage = 0;
+inline constexpr int kPropertiesStylesPage = 1;
+inline constexpr int kPropertiesCalculationPage = 2;
+inline constexpr int kPropertiesHiPage = 3;
+
+// One failed check: its message, the caption of its message box, and where the refused value is
+// (the page, and the Y axis slot on the axis page), which the dialog opens at again.
 struct PropertiesFault {
     wxString message;
     wxString caption;
+    int page = kPropertiesAxisPage;
+    int axis = 0;
 };
 
 // Every check in order on the record, with the auto switches of `autoMode`. A check may repair

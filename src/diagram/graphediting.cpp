@@ -74,8 +74,12 @@ int TRVGraphControl::AskUniqueGraphName(KLPStr& name, wxWindow* parent, bool qui
     while (name.GetLength() == 0 || Data.Graphs.FindGraph(name.GetData()) != nullptr) {
         if (quiet)
             return rv::kDialogCancel;
-        wxTextEntryDialog dialog(parent != nullptr ? parent : rv::TopWindow(), _("Function name already used !"),
-            rv::kProductCaption, wxString(name.GetData()), wxOK | wxCANCEL | wxCENTRE);
+        // The question says which of the two is wrong: a graph without a name is not one whose
+        // name is taken.
+        const wxString question
+            = name.GetLength() == 0 ? _("The graph needs a name:") : _("Function name already used !");
+        wxTextEntryDialog dialog(parent != nullptr ? parent : rv::TopWindow(), question, rv::kProductCaption,
+            wxString(name.GetData()), wxOK | wxCANCEL | wxCENTRE);
         if (dialog.ShowModal() != wxID_OK)
             return rv::kDialogCancel;
         name = dialog.GetValue().wc_str();
@@ -161,8 +165,10 @@ int TRVGraphControl::EditGraphProperties(bool newGraph, bool valuesOnly)
         if (!pointsEdited)
             return rv::kDialogCancel;
     } else if (newGraph) {
-        wxMessageBox(
-            _("No or not enough values for graph !"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
+        // Cancel gives the new graph up, which needs no message; OK without values is refused.
+        if (result != rv::kDialogCancel)
+            wxMessageBox(_("No or not enough values for graph !"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION,
+                rv::TopWindow());
         return rv::kDialogCancel;
     }
     if (result != rv::kDialogOk && result != rv::kDialogAll && result != rv::kDialogValues)

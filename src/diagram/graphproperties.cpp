@@ -62,6 +62,12 @@ int TRVGraphControl::DiagramPropertiesDialog(int page, int axis)
         for (const rv::PropertiesFault& fault : faults)
             rv::Warn(fault.message, fault.caption);
         failed = !faults.empty();
+        // Opened again where the first refused value is, not where the command first opened it.
+        if (failed) {
+            props.Page = faults.front().page;
+            if (faults.front().page == rv::kPropertiesAxisPage)
+                props.AxisNumber = faults.front().axis;
+        }
     } while (failed);
     if (result != rv::kDialogOk)
         return rv::kDialogCancel;

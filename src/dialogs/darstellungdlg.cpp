@@ -1,14 +1,18 @@
 #include "dialogs/darstellungdlg.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/myapp.h"
@@ -99,6 +103,57 @@ double TermOfField(const TRVHilfeDlg& dialog, const char* name)
     return parser.CalculateText(FieldText(dialog, name).wc_str(), 0.0);
 }
 
+// Whether the field's text is a term that gives a number.
+bool IsNumberTerm(const TRVHilfeDlg& dialog, const char* name)
+{
+    // An empty field is no number either; the evaluator gives 0 for it without a fault.
+    const wxString text = FieldText(dialog, name);
+    if (wxString(text).Trim(true).Trim(false).empty())
+        return false;
+    FunctionArrObj list;
+    list.GetCurrent()->term.Assign(text.wc_str());
+    ParserBaseObj<double> parser(ActiveFormat());
+    parser.SetFunctionList(&list);
+    Cpx result;
+    ParserFehlerRec err;
+    // The result is a marker, not success: the error record says whether it failed.
+    parser.Evaluate(result, 0.0, Cpx(), err, 0.0, 0, nullptr);
+    parser.SetFunctionList(nullptr);
+    return err.code == 0 && std::isfinite(result.re);
+}
+
+// The fields read as terms, by the page they are on and what they belong to, in the order OK
+// checks them.
+struct TermField {
+    const char* name;
+    int page;
+    const char* group; // translated; "Y axis %i" takes the axis shown
+};
+constexpr TermField kTermFields[] = {
+    { "ID_X1", kPropertiesAxisPage, "X axis" },
+    { "ID_X2", kPropertiesAxisPage, "X axis" },
+    { "ID_Y1", kPropertiesAxisPage, "Y axis %i" },
+    { "ID_Y2", kPropertiesAxisPage, "Y axis %i" },
+    { "ID_CALCX1", kPropertiesCalculationPage, "Calculation" },
+    { "ID_CALCX2", kPropertiesCalculationPage, "Calculation" },
+    { "ID_HISTARTWERT", kPropertiesHiPage, "Hi" },
+    { "ID_HIENDWERT", kPropertiesHiPage, "Hi" },
+    { "ID_HISCHRITTWEITE", kPropertiesHiPage, "Hi" },
+};
+
+// The display name of a conversion: "Ortskurve" is the catalogue's key, which only a catalogue
+// turns into words; without one the English display shows the English term.
+wxString ConversionName(const char* name)
+{
+    if (std::strcmp(name, "Ortskurve") == 0) {
+        const wxTranslations* translations = wxTranslations::Get();
+        const wxString* translated
+            = translations != nullptr ? translations->GetTranslatedString(wxString::FromAscii(name)) : nullptr;
+        return translated != nullptr ? *translated : wxString(wxS("Nyquist plot"));
+    }
+    return wxGetTranslation(name);
+}
+
 } // namespace
 
 std::int32_t PointsFromField(double value)
@@ -174,7 +229,7 @@ bool TRVDarstellungDlg::Init(wxWindow* parent, int helpId, const wxString& title
     }
     if (wxChoice* conversion = FindChoice("ID_CONVERSION")) {
         for (const char* name : rv::kConversionNames)
-            conversion->Append(wxGetTranslation(name));
+            conversion->Append(rv::ConversionName(name));
         conversion->SetSelection(rv::ConversionToItem(d.Conversion));
     }
     if (auto* book = dynamic_cast<wxNotebook*>(FindWindow(XRCID(rv::xrc::ID_NOTEBOOK))))
@@ -236,8 +291,30 @@ void TRVDarstellungDlg::UpdateEnabling()
         rv::EnableWindow(*this, name, ownRange);
 }
 
+bool TRVDarstellungDlg::RefuseNonNumbers()
+{
+    for (const rv::TermField& field : rv::kTermFields) {
+        wxTextCtrl* text = FindTextCtrl(field.name);
+        if (text == nullptr || !text->IsEnabled() || rv::IsNumberTerm(*this, field.name))
+            continue;
+        // A text that gives no number would be stored as 0: the user sees which field it is in,
+        // on its page, and corrects it.
+        if (auto* book = dynamic_cast<wxNotebook*>(FindWindow(XRCID(rv::xrc::ID_NOTEBOOK))))
+            book->SetSelection(static_cast<std::size_t>(field.page));
+        const wxString group = wxString::Format(wxGetTranslation(field.group), shownAxis_);
+        wxMessageBox(wxString::Format(wxS("%s\n\n%s: \"%s\""), _("Invalid entry !"), group, text->GetValue()),
+            rv::kProductCaption, wxOK | wxICON_EXCLAMATION, this);
+        text->SetFocus();
+        text->SelectAll();
+        return true;
+    }
+    return false;
+}
+
 void TRVDarstellungDlg::OnOK(wxCommandEvent&)
 {
+    if (RefuseNonNumbers())
+        return;
     DiagramPropertiesData& d = *data_;
     d.Title = rv::FieldText(*this, "ID_DIAGTEXT").wc_str();
     d.PostProc = rv::IsChecked(*this, "ID_POSTPROC") ? 1 : 0;

@@ -1,7 +1,7 @@
 // The diagram properties dialog: four notebook pages for the axis ranges, the styles, the
-// calculation settings and the helper variable Hi of one diagram. It shows no message and refuses
-// nothing: every number field but the point count is read as a term, a term that fails gives 0,
-// and the command that opened it checks the record and opens it again while a check fails.
+// calculation settings and the helper variable Hi of one diagram. Every number field but the point
+// count is read as a term; OK refuses a field whose text gives no number, on its page. The command
+// that opened it checks the record and opens it again while a check fails.
 #pragma once
 
 #include "diagram/diagprops.h"
@@ -22,6 +22,9 @@ public:
     void OnOK(wxCommandEvent& event) override;
 
 private:
+    // Shows the first enabled term field whose text gives no number, with a message; false when
+    // every one gives a number.
+    bool RefuseNonNumbers();
     void OnNumbersFont(wxCommandEvent& event);
     void OnTitleFont(wxCommandEvent& event);
     void OnLabelsFont(wxCommandEvent& event);

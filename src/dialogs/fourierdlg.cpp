@@ -110,7 +110,11 @@ void TRVFourierDlg::RecountHarmonics()
     // The field still holds a settling time: the harmonics it gives at the current frequency.
     if (countMode_ == 1)
         n = n > rv::kTiny && frequency_ > rv::kTiny ? 1.0 / (frequency_ * n) : 0.0;
-    if (!(n < rv::kTooManyHarmonics) || !(n > 0)) {
+    // No harmonics (0, a negative count or text that is no number) is no count to set to the
+    // maximum: it stays 0, which OK refuses as an invalid entry.
+    if (!(n > 0)) {
+        harmonics_ = 0;
+    } else if (!(n < rv::kTooManyHarmonics)) {
         wxMessageBox(_("Too many harmonics, set to maximum"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION, this);
         harmonics_ = rv::kMaxHarmonics;
     } else {

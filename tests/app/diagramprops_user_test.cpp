@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <wx/checkbox.h>
 #include <wx/docview.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -356,6 +357,126 @@ TEST_F(DiagramPropertiesUserTest, ASecondDiagramFromTheMenuKeepsTheTextsReadable
         diagram->SelectDiagram(active, false);
         ExpectTextsReadableAndUncovered(diagram);
     }
+}
+
+// The page the properties dialog shows.
+int PageShown(TRVHilfeDlg& d)
+{
+    const auto* book = dynamic_cast<wxNotebook*>(d.FindWindow(XRCID("ID_NOTEBOOK")));
+    return book != nullptr ? book->GetSelection() : -1;
+}
+
+// A command of the diagram chosen through the menu bar while the diagram has the focus, its
+// dialogs answered in turn; the messages it showed.
+std::vector<wxString> ChooseAnswered(
+    wxFrame* frame, TRVGraphControl* diagram, const char* name, std::vector<std::function<int(TRVHilfeDlg&)>> answers)
+{
+    EXPECT_TRUE(user::FocusForKeys(diagram));
+    DialogSequence sequence(std::move(answers));
+    EXPECT_TRUE(user::ChooseMenu(frame, XRCID(name)));
+    EXPECT_TRUE(SettleUntil([&] { return sequence.AllGiven(); }));
+    Settle();
+    return sequence.messages;
+}
+
+// Text that is no number in a number field is refused where it stands: OK says which field it
+// is, the dialog stays on that field's page with the entries kept, and the corrected value is
+// taken. Before, "abc" in "from" became 0 without a word.
+TEST_F(DiagramPropertiesUserTest, TextThatIsNoNumberIsRefusedOnItsPage)
+{
+    int pageAfterRefusal = -1;
+    const std::vector<wxString> messages = ChooseAnswered(frame, diagram, "ICM_DIAGRAMOPTIONS", { [&](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_X1")->SetValue("abc");
+        d.FindTextCtrl("ID_X2")->SetValue("30");
+        // Behind the press of OK the answer comes back once more, as the user looks again.
+        d.CallAfter([&d, &pageAfterRefusal] {
+            d.CallAfter([&d, &pageAfterRefusal] {
+                ASSERT_TRUE(d.IsModal()) << "the refused entry closed the dialog";
+                pageAfterRefusal = PageShown(d);
+                d.FindTextCtrl("ID_X1")->SetValue("5");
+                EXPECT_TRUE(PressButton(&d, wxID_OK));
+            });
+        });
+        return int(wxID_OK);
+    } });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Invalid entry !\n\nX axis: \"abc\"");
+    EXPECT_EQ(pageAfterRefusal, kPropertiesAxisPage);
+    EXPECT_EQ(diagram->Data.Settings[0].XAxes.Slot(0).Min, 5);
+    EXPECT_EQ(diagram->Data.Settings[0].XAxes.Slot(0).Max, 30);
+}
+
+// A value the command's checks refuse brings the dialog back on the page of that value, not on
+// the page the command opened it at; the same for the same scale on ranges too far apart, which
+// before did nothing and said nothing.
+TEST_F(DiagramPropertiesUserTest, ARefusedValueBringsTheDialogBackOnItsPage)
+{
+    const struct {
+        const char* what;
+        std::function<void(TRVHilfeDlg&)> refused;
+        std::function<void(TRVHilfeDlg&)> corrected;
+        const char* message;
+        int page;
+    } cases[] = {
+        { "one point", [](TRVHilfeDlg& d) { d.FindTextCtrl("ID_PUNKTE")->SetValue("1"); },
+            [](TRVHilfeDlg& d) { d.FindTextCtrl("ID_PUNKTE")->SetValue("200"); },
+            "Number of points must be between 2 and 2000000 !", kPropertiesCalculationPage },
+        { "same scale",
+            [](TRVHilfeDlg& d) {
+                d.FindTextCtrl("ID_X1")->SetValue("0");
+                d.FindTextCtrl("ID_X2")->SetValue("20");
+                d.FindTextCtrl("ID_Y1")->SetValue("0");
+                d.FindTextCtrl("ID_Y2")->SetValue("1000");
+                d.FindCheckBox("ID_SAMEXANDYSCALING")->SetValue(true);
+            },
+            [](TRVHilfeDlg& d) { d.FindTextCtrl("ID_Y2")->SetValue("100"); },
+            "Same X and Y scaling needs X and Y ranges within a factor of ten !", kPropertiesAxisPage },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int reopenedAt = -1;
+        const std::vector<wxString> messages = ChooseAnswered(frame, diagram, "ICM_DIAGRAMOPTIONS",
+            { [&](TRVHilfeDlg& d) {
+                 // Opened from the menu on the first page; the styles page is where the user left it.
+                 dynamic_cast<wxNotebook*>(d.FindWindow(XRCID("ID_NOTEBOOK")))->SetSelection(kPropertiesStylesPage);
+                 c.refused(d);
+                 return int(wxID_OK);
+             },
+                [&](TRVHilfeDlg& d) {
+                    reopenedAt = PageShown(d);
+                    c.corrected(d);
+                    return int(wxID_OK);
+                } });
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], c.message);
+        EXPECT_EQ(reopenedAt, c.page);
+    }
+    EXPECT_EQ(diagram->Data.Points, 200);
+    EXPECT_NE(diagram->Data.Settings[0].SameXAndYScale, 0);
+}
+
+// No harmonics typed is an invalid entry, not too many: the command says so and the diagram stays.
+TEST_F(DiagramPropertiesUserTest, NoHarmonicsAreRefusedAsInvalidNotSetToTheMaximum)
+{
+    const CalcRangeRec before = diagram->Data.Range;
+    const std::vector<wxString> messages = ChooseAnswered(frame, diagram, "ICM_FOURDIALOG", { [](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_FOUOBW")->SetValue("0");
+        return int(wxID_OK);
+    } });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Invalid values entered, operation cancelled.");
+    EXPECT_NE(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    EXPECT_EQ(diagram->Data.Range.End, before.End);
+}
+
+// Cancel in New graph from values gives the new graph up without a message.
+TEST_F(DiagramPropertiesUserTest, CancelInNewGraphFromValuesSaysNothing)
+{
+    const int graphs = diagram->Data.Graphs.GetGraphCount();
+    const std::vector<wxString> messages
+        = ChooseAnswered(frame, diagram, "ICM_GRAPHFROMVALUES", { [](TRVHilfeDlg&) { return int(wxID_CANCEL); } });
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), graphs);
 }
 
 } // namespace

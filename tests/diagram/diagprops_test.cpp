@@ -37,6 +37,16 @@ const char* const kSteps = "Too many steps for 'Hi' !";
 const char* const kPoints = "Number of points must be between 2 and 2000000 !";
 const char* const kLog = "In logarithmic mode only positive values !";
 const char* const kRange = "Value range invalid !";
+const char* const kSameScale = "Same X and Y scaling needs X and Y ranges within a factor of ten !";
+
+void SameScale(DiagramPropertiesData& d, double xSpan, double ySpan)
+{
+    d.SameXAndYScale = 1;
+    d.XAxes.Slot(0).Min = 0;
+    d.XAxes.Slot(0).Max = xSpan;
+    d.YAxes.Slot(0).Min = -ySpan;
+    d.YAxes.Slot(0).Max = 0;
+}
 
 void Sweep(DiagramPropertiesData& d, std::int32_t mode, double start, double end, double step)
 {
@@ -50,6 +60,28 @@ TEST(DiagramPropertiesCheck, EachCheckAtItsLimits)
 {
     const CheckCase cases[] = {
         { "defaults", [](DiagramPropertiesData&) {}, 0x200, "", "" },
+        { "same scale, Y ten times X", [](DiagramPropertiesData& d) { SameScale(d, 10, 100); }, 0, "", "" },
+        { "same scale, X ten times Y", [](DiagramPropertiesData& d) { SameScale(d, 100, 10); }, 0, "", "" },
+        { "same scale, Y eleven times X", [](DiagramPropertiesData& d) { SameScale(d, 10, 110); }, 0, kSameScale,
+            "Ravelo Vektis" },
+        { "same scale, X eleven times Y", [](DiagramPropertiesData& d) { SameScale(d, 110, 10); }, 0, kSameScale,
+            "Ravelo Vektis" },
+        { "same scale, Y from the graphs", [](DiagramPropertiesData& d) { SameScale(d, 10, 110); },
+            DiagramOptions::kAutoScaleY, "", "" },
+        { "same scale, logarithmic Y",
+            [](DiagramPropertiesData& d) {
+                SameScale(d, 10, 110);
+                d.YAxes.Slot(0).SetLog(true);
+                d.YAxes.Slot(0).Min = 1;
+                d.YAxes.Slot(0).Max = 1000;
+            },
+            0, "", "" },
+        { "no same scale, Y eleven times X",
+            [](DiagramPropertiesData& d) {
+                SameScale(d, 10, 110);
+                d.SameXAndYScale = 0;
+            },
+            0, "", "" },
         { "1 point", [](DiagramPropertiesData& d) { d.Options.Points = 1; }, 0, kPoints, "Ravelo Vektis" },
         { "2 points", [](DiagramPropertiesData& d) { d.Options.Points = 2; }, 0, "", "" },
         { "2000000 points", [](DiagramPropertiesData& d) { d.Options.Points = 2000000; }, 0, "", "" },
@@ -177,6 +209,13 @@ TEST(DiagramPropertiesCheck, EveryFaultIsToldInTurn)
     EXPECT_EQ(faults[1].message.utf8_string(), kPoints);
     EXPECT_EQ(faults[2].caption.utf8_string(), "Y axis 1");
     EXPECT_EQ(faults[3].caption.utf8_string(), "X axis");
+    // Where each refused value is, for the dialog to open at again.
+    const std::pair<int, int> places[] = { { kPropertiesHiPage, 0 }, { kPropertiesCalculationPage, 0 },
+        { kPropertiesAxisPage, 1 }, { kPropertiesAxisPage, 0 } };
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        EXPECT_EQ(faults[i].page, places[i].first) << i;
+        EXPECT_EQ(faults[i].axis, places[i].second) << i;
+    }
 }
 
 // The auto switches are decided on the working copy: only a range the user changed clears one,

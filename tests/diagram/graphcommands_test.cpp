@@ -7,6 +7,7 @@
 #include <vector>
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textdlg.h>
 
@@ -239,6 +240,29 @@ TEST_F(GraphCommandsTest, UniqueGraphNamesAndTheGraphOnTheClipboard)
     KLPStr empty;
     wxTEST_DIALOG(result = w->AskUniqueGraphName(empty, frame, false), NameAnswer("", wxID_CANCEL));
     EXPECT_EQ(result, kDialogCancel);
+
+    // The question says what is wrong with the name.
+    const struct {
+        const wchar_t* name;
+        const char* question;
+    } questions[] = {
+        { L"", "The graph needs a name:" },
+        { L"f", "Function name already used !" },
+    };
+    for (const auto& q : questions) {
+        KLPStr asked(q.name);
+        wxString shown;
+        wxTEST_DIALOG(w->AskUniqueGraphName(asked, frame, false),
+            test::DialogAnswer<wxTextEntryDialog>(
+                [&shown](wxTextEntryDialog& dialog) {
+                    for (wxWindow* child : dialog.GetChildren())
+                        if (auto* text = dynamic_cast<wxStaticText*>(child))
+                            shown += text->GetLabel();
+                    return static_cast<int>(wxID_CANCEL);
+                },
+                "the question for a graph name"));
+        EXPECT_EQ(shown, q.question);
+    }
 
     std::unique_ptr<wxDataObjectSimple> data(w->CreateGraphDataObject());
     EXPECT_EQ(data->GetFormat().GetId(), "RaveloVektis Graph 1.1");

@@ -274,11 +274,14 @@ TEST_F(GraphEditingTest, RefusalsSaySo)
         ExpectMessage("Data points of graph in external text file cannot be modified here !"));
     EXPECT_EQ(dialogs.valuesOpened, 0);
 
-    // A new graph whose dialog is left with Cancel.
-    dialogs.graph = [](GraphDialogData&) { return kDialogCancel; };
+    // A new graph whose dialog is left with OK before any values were given; Cancel gives it up
+    // without a word.
+    dialogs.graph = [](GraphDialogData&) { return kDialogOk; };
     wxTEST_DIALOG(Command(w, "ICM_GRAPHFROMVALUES"), ExpectMessage("No or not enough values for graph !"));
     EXPECT_TRUE(dialogs.lastNewGraph);
     EXPECT_EQ(dialogs.lastTitle, "New graph from values");
+    dialogs.graph = [](GraphDialogData&) { return kDialogCancel; };
+    Command(w, "ICM_GRAPHFROMVALUES");
     EXPECT_EQ(w->Data.Graphs.GetGraphCount(), 3);
     EXPECT_TRUE(recorder.steps.empty());
 }

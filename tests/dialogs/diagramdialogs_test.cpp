@@ -1,6 +1,7 @@
 // The diagram properties dialog and the Fourier options dialog on the program's own application
 // object and resources: each opened on its record, its controls set as a user sets them, a
 // button pressed inside the real modal loop and the record read back.
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -158,7 +159,7 @@ TEST_F(DiagramPropertiesDialogTest, TermsPointsAndTextsAsOkStoresThem)
         EXPECT_EQ(Run(wxID_OK,
                       [&](TRVDarstellungDlg& d) {
                           Type(d, "ID_X2", "2*3");
-                          Type(d, "ID_X1", "1/");
+                          Type(d, "ID_X1", "3-2");
                           Type(d, "ID_PUNKTE", c.points);
                           Type(d, "ID_X3", wxString('x', 150));
                           Type(d, "ID_HISTARTWERT", "2^3");
@@ -172,7 +173,7 @@ TEST_F(DiagramPropertiesDialogTest, TermsPointsAndTextsAsOkStoresThem)
                       }),
             wxID_OK);
         EXPECT_EQ(data.XAxes.Slot(0).Max, 6);
-        EXPECT_EQ(data.XAxes.Slot(0).Min, 0) << "a term that fails gives 0";
+        EXPECT_EQ(data.XAxes.Slot(0).Min, 1);
         EXPECT_EQ(data.Options.Points, c.stored);
         EXPECT_EQ(std::wstring(data.XAxes.Slot(0).Unit.GetText()), std::wstring(99, L'x'));
         EXPECT_EQ(data.Options.Range.Start, 8);
@@ -183,6 +184,67 @@ TEST_F(DiagramPropertiesDialogTest, TermsPointsAndTextsAsOkStoresThem)
         EXPECT_EQ(data.Options.Range.Mode, CalcRangeRec::kModeList);
         EXPECT_STREQ(data.Options.Range.GetListText(), L"1, 2, 3");
     }
+}
+
+// The conversions read in words of the display's language; the last one's catalogue key is the
+// German "Ortskurve", which the English display shows as its English term.
+TEST_F(DiagramPropertiesDialogTest, TheConversionsAreNamedInEnglish)
+{
+    TRVDarstellungDlg dialog(&data);
+    ASSERT_TRUE(dialog.Init(wxGetApp().GetTopWindow(), kHelpDiagramDialog, "Diagram properties"));
+    const wxChoice* conversion = dialog.FindChoice("ID_CONVERSION");
+    ASSERT_NE(conversion, nullptr);
+    EXPECT_EQ(conversion->GetStrings(),
+        wxArrayString(wxArrayString(7,
+            std::array<const char*, 7> {
+                "Real part", "Imaginary part", "Absolute", "Absolute, dB", "Phase", "Delay", "Nyquist plot" }
+                .data())));
+}
+
+// A number field whose text gives no number is refused: OK says so and shows the field's page,
+// the dialog stays, and the corrected entry is stored. A field that is greyed is not read.
+TEST_F(DiagramPropertiesDialogTest, OkRefusesAFieldThatGivesNoNumberOnItsPage)
+{
+    const struct {
+        const char* field;
+        const char* typed;
+        int page;
+        const char* group;
+        std::function<void(TRVDarstellungDlg&)> enable;
+    } cases[] = {
+        { "ID_X1", "abc", kPropertiesAxisPage, "X axis", nullptr },
+        { "ID_Y2", "1/", kPropertiesAxisPage, "Y axis 3", nullptr },
+        { "ID_CALCX2", "", kPropertiesCalculationPage, "Calculation",
+            [](TRVDarstellungDlg& d) { Select(d, "ID_VALUERANGE1"); } },
+        { "ID_HISCHRITTWEITE", "step", kPropertiesHiPage, "Hi",
+            [](TRVDarstellungDlg& d) { Select(d, "ID_HIMODE20"); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        TRVDarstellungDlg dialog(&data);
+        ASSERT_TRUE(dialog.Init(wxGetApp().GetTopWindow(), kHelpDiagramDialog, "Diagram properties"));
+        if (c.enable)
+            c.enable(dialog);
+        Type(dialog, c.field, c.typed);
+        MessageAnswer messages;
+        int pressed = 0;
+        int pageShown = -1;
+        const int result = RunModalDriven(&dialog, [&] {
+            if (pressed == 1) {
+                pageShown = dynamic_cast<wxNotebook*>(dialog.FindWindow(XRCID("ID_NOTEBOOK")))->GetSelection();
+                Type(dialog, c.field, "7");
+            }
+            ++pressed;
+            PressButton(&dialog, wxID_OK);
+            return pressed < 2;
+        });
+        EXPECT_EQ(result, wxID_OK);
+        ASSERT_EQ(messages.messages.size(), 1u) << "the first OK was refused, the second taken";
+        EXPECT_EQ(messages.messages[0], std::string("Invalid entry !\n\n") + c.group + ": \"" + c.typed + "\"");
+        EXPECT_EQ(pageShown, c.page);
+    }
+    EXPECT_EQ(data.XAxes.Slot(0).Min, 7);
+    EXPECT_EQ(data.Options.Range.Step, 7);
 }
 
 // The Y fields belong to the axis shown: choosing another axis stores them into the one shown
@@ -361,21 +423,39 @@ TEST_F(FourierDialogTest, PulseWidthAndSettlingTimeConvert)
     EXPECT_EQ(TRVFourierDlg::ConvertFrequency(1, 1, 4), 4);
 }
 
-TEST_F(FourierDialogTest, HarmonicsOutOfRangeAreSetToTheMaximum)
+TEST_F(FourierDialogTest, TooManyHarmonicsAreSetToTheMaximumAndNoneAreRefused)
 {
-    for (const char* typed : { "0", "2000000" }) {
-        SCOPED_TRACE(typed);
+    const struct {
+        const char* typed;
+        bool tooMany; // the message, and the maximum stored; otherwise the entry is marked invalid
+    } cases[] = {
+        { "2000000", true },
+        { "1000000", true },
+        { "0", false },
+        { "-3", false },
+        { "abc", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         data.Range.Start = 50;
+        data.Range.Step = 100;
+        data.Range.End = 1050;
         MessageAnswer messages;
         // Typing into the harmonics field alone runs nothing.
         Run(wxID_OK, [&](TRVFourierDlg& d) {
-            Type(d, "ID_FOUOBW", typed);
+            Type(d, "ID_FOUOBW", c.typed);
             EXPECT_TRUE(messages.messages.empty());
         });
-        ASSERT_EQ(messages.messages.size(), 1U);
-        EXPECT_EQ(messages.messages[0], "Too many harmonics, set to maximum");
-        EXPECT_EQ(data.Result, kFourierValid | kFourierUnadjusted);
-        EXPECT_EQ(data.Range.End, 999999 * 100.0 + 50);
+        if (c.tooMany) {
+            ASSERT_EQ(messages.messages.size(), 1U);
+            EXPECT_EQ(messages.messages[0], "Too many harmonics, set to maximum");
+            EXPECT_EQ(data.Result, kFourierValid | kFourierUnadjusted);
+            EXPECT_EQ(data.Range.End, 999999 * 100.0 + 50);
+        } else {
+            EXPECT_TRUE(messages.messages.empty()) << "no harmonics are not too many";
+            EXPECT_EQ(data.Result, 0) << "the caller reports the invalid entry";
+            EXPECT_EQ(data.Range.End, 1050) << "the range stays";
+        }
     }
 }
 
