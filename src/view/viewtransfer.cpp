@@ -417,6 +417,11 @@ void TRVView::PlacePastedWindow(wxWindow& window)
     if (rect.y != window.GetPosition().y) {
         window.Move(rect.GetPosition());
     }
+    ScrollIntoView(window);
+}
+
+void TRVView::ScrollIntoView(wxWindow& window)
+{
     // Placed below the others, it may lie below the window's end: the worksheet scrolls on, line
     // by line, until its top part shows.
     const int height = editor_->GetClientSize().y;
@@ -431,7 +436,15 @@ void TRVView::PlacePastedWindow(wxWindow& window)
     }
 }
 
-void TRVView::OnNewDiagram(wxCommandEvent& /*event*/) { CreateDefaultDiagram(); }
+void TRVView::OnNewDiagram(wxCommandEvent& /*event*/)
+{
+    CreateDefaultDiagram();
+    // The user asked for it to work in it. (A new worksheet's own diagram is made while its
+    // window has no size yet: it is not scrolled to.)
+    if (activeDiagram_ != nullptr) {
+        ScrollIntoView(*activeDiagram_);
+    }
+}
 
 void TRVView::OnNewEquations(wxCommandEvent& /*event*/)
 {

@@ -163,14 +163,15 @@ TEST_F(DiagramFaultsUserTest, EachPastedDiagramLandsInSightClearOfTheOthers)
                 found.push_back(child);
         return found;
     };
-    for (std::size_t pasted = 1; pasted <= 2; ++pasted) {
+    // Two pastes, then two new diagrams.
+    for (std::size_t pasted = 1; pasted <= 4; ++pasted) {
         ASSERT_TRUE(user::FocusForKeys(editor));
-        ASSERT_TRUE(user::ChooseMenu(frame, wxID_PASTE));
+        ASSERT_TRUE(user::ChooseMenu(frame, pasted <= 2 ? wxID_PASTE : wxXmlResource::GetXRCID("CMD_NEWDIAGRAM")));
         ASSERT_TRUE(SettleUntil([&] { return diagrams().size() == 1 + pasted; }));
         Settle();
         const std::vector<wxWindow*> shown = diagrams();
-        const wxRect view(editor->GetClientSize());
-        EXPECT_TRUE(view.Intersects(shown.back()->GetRect())) << "paste " << pasted << " out of sight";
+        const wxRect inSight(editor->GetClientSize());
+        EXPECT_TRUE(inSight.Intersects(view->GetActiveDiagram()->GetRect())) << "window " << pasted << " out of sight";
         for (std::size_t a = 0; a < shown.size(); ++a)
             for (std::size_t b = a + 1; b < shown.size(); ++b)
                 EXPECT_FALSE(shown[a]->GetRect().Intersects(shown[b]->GetRect()))
