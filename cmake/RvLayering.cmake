@@ -1,5 +1,6 @@
-# Writes the layering manifest that tests/layering checks: for every library made with
-# rv_add_library its files, whether it is headless, and every rv_ library it may use (its link
+# Writes the layering manifest that tests/layering checks: the folders under src/ in the order
+# their libraries were defined (the order src/CMakeLists.txt adds them), and for every library made
+# with rv_add_library its files, whether it is headless, and every rv_ library it may use (its link
 # libraries, followed transitively). Call once, after all libraries are defined.
 
 function(_rv_collect_deps target out)
@@ -20,6 +21,15 @@ endfunction()
 function(rv_write_layering_manifest path)
   get_property(libraries GLOBAL PROPERTY RV_LIBRARIES)
   set(text "")
+  set(folders "")
+  foreach(lib IN LISTS libraries)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    cmake_path(RELATIVE_PATH dir BASE_DIRECTORY ${PROJECT_SOURCE_DIR}/src OUTPUT_VARIABLE folder)
+    if(NOT folder IN_LIST folders)
+      list(APPEND folders ${folder})
+      string(APPEND text "folder ${folder}\n")
+    endif()
+  endforeach()
   foreach(lib IN LISTS libraries)
     get_target_property(headless ${lib} RV_HEADLESS)
     get_target_property(dir ${lib} SOURCE_DIR)

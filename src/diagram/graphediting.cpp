@@ -13,10 +13,10 @@
 #include "core/settings.h"
 #include "diagram/autoscale.h"
 #include "diagram/diagramdialogs.h"
+#include "diagram/diagramxml.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphdialogdata.h"
 #include "diagram/graphwindowparts.h"
-#include "document/diagramxml.h"
 #include "xml/xmltree.h"
 
 bool TRVGraphControl::AutoScale()

@@ -13,10 +13,10 @@
 #include "controls/macrorecorder.h"
 #include "diagram/diagramdialogs.h"
 #include "diagram/diagramhost.h"
+#include "diagram/diagramxml.h"
 #include "diagram/diagundo.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphwindowparts.h"
-#include "document/diagramxml.h"
 #include "xml/xmltree.h"
 
 namespace rv {

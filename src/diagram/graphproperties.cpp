@@ -8,9 +8,9 @@
 #include "controls/macrorecorder.h"
 #include "diagram/diagprops.h"
 #include "diagram/diagramdialogs.h"
+#include "diagram/diagramxml.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphwindowparts.h"
-#include "document/diagramxml.h"
 #include "xml/xmltree.h"
 
 namespace rv {

@@ -13,8 +13,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include "controls/macrorecorder.h"
+#include "diagram/diagramxml.h"
 #include "diagram/graphcontrol.h"
-#include "document/diagramxml.h"
 #include "xml/xmltree.h"
 
 namespace rv {

@@ -14,8 +14,8 @@
 #include "diagram/linkedtables.h"
 #include "document/oldworksheet.h"
 #include "document/rvdaten.h"
+#include "parser/filenumber.h"
 #include "parser/parser.h"
-#include "xml/filenumber.h"
 
 class DiagDataObj;
 

@@ -4,7 +4,7 @@
 
 #include "diagram/diagdata.h"
 #include "document/oldworksheetreader.h"
-#include "xml/filenumber.h"
+#include "parser/filenumber.h"
 
 namespace rv::oldformat {
 

@@ -13,8 +13,8 @@
 
 #include "core/fileio.h"
 #include "diagram/diagdata.h"
-#include "document/diagramxml.h"
-#include "document/xmlvalues.h"
+#include "diagram/diagramxml.h"
+#include "diagram/xmlvalues.h"
 
 namespace rv {
 

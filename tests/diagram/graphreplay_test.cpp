@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "document/diagramxml.h"
+#include "diagram/diagramxml.h"
 #include "graphwindow_fixture.h"
 
 namespace rv {

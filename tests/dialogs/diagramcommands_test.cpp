@@ -23,12 +23,12 @@
 
 #include "controls/macrorecorder.h"
 #include "diagram/diagramdialogs.h"
+#include "diagram/diagramxml.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/darstellungdlg.h"
 #include "dialogs/dialogcontrols.h"
 #include "dialogs/fourierdlg.h"
 #include "dialogs/solvedialogs_fixture.h"
-#include "document/diagramxml.h"
 #include "support/settle.h"
 #include "xml/xmltree.h"
 

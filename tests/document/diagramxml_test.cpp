@@ -8,8 +8,8 @@
 #include "core/base64.h"
 #include "core/bytecodec.h"
 #include "diagram/diagdata.h"
-#include "document/diagramxml.h"
-#include "document/xmlvalues.h"
+#include "diagram/diagramxml.h"
+#include "diagram/xmlvalues.h"
 #include "worksheet_test_util.h"
 #include "xml/xmltree.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/utf8.h"
 #include "diagram/diagdata.h"
-#include "document/diagramxml.h"
+#include "diagram/diagramxml.h"
 #include "document/rvdaten.h"
 #include "document/rvxmlio.h"
 #include "support/support.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/kett.h"
-#include "document/xmlvalues.h"
+#include "diagram/xmlvalues.h"
 #include "support/klpstrtext.h"
 #include "xml/xmltree.h"
 

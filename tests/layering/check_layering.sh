@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a source includes a header of a library that its own library does not use (which,
-# with the libraries in dependency order, is a header of a library above its own), when a header
-# under src/ belongs to no library, or when a headless library includes a wxWidgets GUI header.
+# with the libraries in dependency order, is a header of a library above its own), when a source
+# includes a header from a folder that src/CMakeLists.txt adds after its own (the links may allow
+# it, but the folders would no longer read in dependency order), when a header under src/ belongs
+# to no library, or when a headless library includes a wxWidgets GUI header.
 # Usage: check_layering.sh MANIFEST SRC_DIR
 set -uo pipefail
 manifest=$1
@@ -23,17 +25,22 @@ base_headers=" $(echo $base_headers) "
 declare -A owner     # file (relative to src) -> library
 declare -A headless  # library -> True/False
 declare -A uses      # "lib dep" -> 1
+declare -A folder_rank # folder -> its place in the order src/CMakeLists.txt adds the folders
+folders=0
 lib=""
 while read -r kind a b; do
   case $kind in
     library) lib=$a; headless[$lib]=$b ;;
     file) owner[$a]=$lib ;;
     uses) uses["$lib $a"]=1 ;;
+    folder) folder_rank[$a]=$folders; folders=$((folders + 1)) ;;
   esac
 done < "$manifest"
 
 status=0
 fail() { echo "layering: $*"; status=1; }
+
+((folders)) || fail "$manifest names no folder"
 
 for lib in "${!headless[@]}"; do
   if [ "${headless[$lib]}" = "TRUE" ] && [ -n "${uses["$lib rv_wx_gui"]+x}" ]; then
@@ -68,6 +75,12 @@ while IFS=$'\t' read -r file inc; do
     if [ -z "$dep" ]; then
       [ -f "$src/$target" ] && fail "$file includes $name, which belongs to no library"
       continue
+    fi
+    from=${file%%/*}
+    into=${target%%/*}
+    if [ "$from" != "$into" ] && [ -n "${folder_rank[$from]+x}" ] && [ -n "${folder_rank[$into]+x}" ] &&
+      ((folder_rank[$into] > folder_rank[$from])); then
+      fail "$file includes $name from src/$into, which src/CMakeLists.txt adds after src/$from"
     fi
     [ "$dep" = "$lib" ] && continue
     [ -n "${uses["$lib $dep"]+x}" ] || fail "$file ($lib) includes $name of $dep, which $lib does not use"

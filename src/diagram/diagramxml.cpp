@@ -1,4 +1,4 @@
-#include "document/diagramxml.h"
+#include "diagram/diagramxml.h"
 
 #include <bit>
 #include <climits>
@@ -12,7 +12,7 @@
 #include <wx/intl.h>
 
 #include "core/bytecodec.h"
-#include "document/xmlvalues.h"
+#include "diagram/xmlvalues.h"
 
 namespace rv {
 

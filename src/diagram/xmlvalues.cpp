@@ -1,4 +1,4 @@
-#include "document/xmlvalues.h"
+#include "diagram/xmlvalues.h"
 
 #include <charconv>
 #include <climits>
@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "core/base64.h"
+#include "parser/filenumber.h"
 #include "parser/zahlformat.h"
-#include "xml/filenumber.h"
 
 namespace rv {
 

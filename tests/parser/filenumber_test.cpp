@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "xml/filenumber.h"
+#include "parser/filenumber.h"
 
 namespace rv {
 

@@ -1,4 +1,4 @@
-#include "xml/filenumber.h"
+#include "parser/filenumber.h"
 
 #include "parser/errorcodes.h"
 #include "parser/zahlformat.h"
