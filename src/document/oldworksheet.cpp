@@ -19,60 +19,6 @@ namespace rv::oldformat {
 
 namespace {
 
-// The keys of the worksheet itself, in table order (the row numbers are the cases below).
-const wchar_t* const kDocumentKeys[] = {
-    L"Ak._Funktion_NR", // 0
-    L"Funktion_#",
-    L"Fu.-Name_#",
-    L"Post_Term",
-    L"Fkt_Datei_Name",
-    L"SuchString", // 5
-    L"ErhaltString",
-    L"AuflsMode",
-    L"AuflsBereich",
-    L"Anhngen",
-    L"Funktions_Anz", // 10
-    L"Solver_Ergebnis",
-    L"Solver_Parameter",
-    L"Solver_Mode",
-    L"Solver_Bereich",
-    L"Solver_Optionen", // 15
-    L"Bildschirm_Mode",
-    L"Editor_Font",
-    L"Editor_Fontsize",
-    L"Editor_Fontstyle",
-    L"Editor_Fontcolor", // 20
-    L"Bildschirm_Teilung",
-    L"Einzelwert_History#",
-    L"Ergebnis_History#",
-    L"Parameter_History#",
-    L"Bruchdarstellung", // 25
-    L"Klammern_anzeigen",
-    L"Editor_Scrollpos",
-    L"Editor_SelAnf",
-    L"Editor_SelEnde",
-    L"Naeherung_X#", // 30
-    L"Naeherung_Y#",
-    L"Naeherung_Bezeichnung",
-    L"Naeherung_Werte",
-    L"Naeherung_Optionen",
-    L"Naeherung_Modus", // 35
-    L"[Diagramm #]",
-    L"Zoom",
-    L"SeiteQuer",
-    L"Diagramme_verstecken",
-    L"Editor_ScrollposX", // 40
-    L"Labels_markieren",
-    L"[Picture #]",
-    L"Solver_Zusammenhalten",
-    L"Zusammenhalten_History#",
-    L"Editor_ScrollposY", // 45
-    L"[SolverVorlage #]",
-    L"SolverParams_Anz",
-    L"SolverVorlage_Name",
-    L"[Equations #]",
-};
-
 wxString ResolveInFolder(const wchar_t* fileName, const wchar_t* baseFolder)
 {
     wxFileName file(fileName);
@@ -112,10 +58,10 @@ bool Reader::Read()
         const KeyLine key = SplitKeyLine(Wide(line));
         if (!key.indexFits)
             throw DamagedFile { kOutOfRange };
-        const int row = FindRow(kDocumentKeys, key.key);
-        if (row >= 0 && row != 21) {
-            recognised = recognised || key.key == kDocumentKeys[row];
-            DocumentRow(row, key);
+        const KeyRow<RVDaten>* row = FindDocumentRow(key.key);
+        if (row != nullptr && row->read != nullptr) {
+            recognised = recognised || key.key == row->key;
+            row->read(*this, data_, key);
         } else {
             recognised = OfferToSections(key) || recognised;
         }
@@ -161,202 +107,214 @@ std::int32_t Reader::FontSize(const KLPStr& value, bool scaled) const
     return scaled && version_ <= 4 ? static_cast<std::int32_t>(std::int64_t(size) * 3 / 4) : size;
 }
 
-// part: 0 face, 1 size, 2 style, 3 colour.
-void Reader::ReadFont(FontRec& font, int part, const KLPStr& value, bool scaled)
+void Reader::ReadFont(FontRec& font, FontPart part, const KLPStr& value, bool scaled)
 {
     switch (part) {
-    case 0:
+    case FontPart::Face:
         font.Face.Set(value.GetData());
         break;
-    case 1:
+    case FontPart::Size:
         font.Size = FontSize(value, scaled);
         break;
-    case 2:
+    case FontPart::Style:
         font.Style = IntValue(value);
         break;
-    default:
+    case FontPart::Colour:
         font.Colour = static_cast<std::int32_t>(UnsignedValue(value));
         break;
     }
 }
 
-void Reader::DocumentRow(int row, const KeyLine& line)
+const KeyRow<RVDaten>* Reader::FindDocumentRow(const std::wstring& key)
 {
-    const KLPStr& value = line.value;
-    AuflVorlageStruct* solve = Template();
-    switch (row) {
-    case 0: {
-        const int n = CountValue(value, kOldMaxFunctions - 1);
-        if (n >= 0)
-            data_.FunctionList->SetCurrentGrow(n + 1);
-        break;
-    }
-    case 1:
-    case 2: {
-        const int j = LineIndex(line, kOldMaxFunctions - 1);
+    using Row = KeyRow<RVDaten>;
+    // Keys that two generations of the format wrote for the same field share one reading.
+    static constexpr auto solveResult = [](Reader& r, RVDaten&, const KeyLine& line) {
+        if (AuflVorlageStruct* solve = r.Template())
+            solve->ErgStr = line.value;
+    };
+    static constexpr auto solveKeep = [](Reader& r, RVDaten&, const KeyLine& line) {
+        if (AuflVorlageStruct* solve = r.Template())
+            solve->KeepStr = line.value;
+    };
+    static constexpr auto solveMode = [](Reader& r, RVDaten&, const KeyLine& line) {
+        if (AuflVorlageStruct* solve = r.Template())
+            solve->Mode = static_cast<std::uint16_t>(UnsignedValue(line.value));
+    };
+    static constexpr auto solveRange = [](Reader& r, RVDaten&, const KeyLine& line) {
+        if (AuflVorlageStruct* solve = r.Template())
+            solve->Range = static_cast<std::uint16_t>(UnsignedValue(line.value));
+    };
+    static constexpr auto solveAppend = [](Reader& r, RVDaten&, const KeyLine& line) {
+        if (AuflVorlageStruct* solve = r.Template())
+            solve->Append = static_cast<std::uint16_t>(UnsignedValue(line.value));
+    };
+    static constexpr auto functionEntry = [](Reader& r, const KeyLine& line, bool name) {
+        const int j = r.LineIndex(line, kOldMaxFunctions - 1);
         if (j >= 0)
-            ReadFunctionEntry(j, value, row == 2);
-        break;
-    }
-    case 3:
-        if (value.GetLength() != 0)
-            postProcTerm_ = value;
-        break;
-    case 4:
-        ReadFunctionFile(data_, value.GetData(), baseFolder_);
-        break;
-    case 5:
-    case 11:
-        if (solve)
-            solve->ErgStr = value;
-        break;
-    case 6:
-    case 12:
-        if (solve)
-            solve->KeepStr = value;
-        break;
-    case 7:
-    case 13:
-        if (solve)
-            solve->Mode = static_cast<std::uint16_t>(UnsignedValue(value));
-        break;
-    case 8:
-    case 14:
-        if (solve)
-            solve->Range = static_cast<std::uint16_t>(UnsignedValue(value));
-        break;
-    case 9:
-    case 15:
-        if (solve)
-            solve->Append = static_cast<std::uint16_t>(UnsignedValue(value));
-        break;
-    case 10: {
-        const int n = CountValue(value, kOldMaxFunctions - 1);
-        if (!ReadFunctionLinesFrom(*data_.FunctionList, n, lines_, false, &postProcTerm_))
-            throw DamagedFile { kLineTooLong };
-        blankBeforeSuffix_ = false;
-        break;
-    }
-    case 16:
-        break;
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-        ReadFont(data_.EditorFont, row - 17, value, true);
-        break;
-    case 22:
-        data_.SinglevalueHistory.SetItem(static_cast<int>(std::min(line.index, 255LL)), value.GetData());
-        break;
-    case 23:
-        data_.ResultHistory.SetItem(static_cast<int>(std::min(line.index, 255LL)), value.GetData());
-        break;
-    case 24:
-        data_.KeepHistory.SetItem(static_cast<int>(std::min(line.index, 255LL)), value.GetData());
-        break;
-    case 44:
-        data_.KeeptogetherHistory.SetItem(static_cast<int>(std::min(line.index, 255LL)), value.GetData());
-        break;
-    case 25:
-        data_.ViewOptions.SetFractionDisplay(BoolValue(value));
-        break;
-    case 26:
-        data_.ViewOptions.SetBrackets(BoolValue(value));
-        break;
-    case 39:
-        data_.ViewOptions.SetHideDiags(BoolValue(value));
-        break;
-    case 41:
-        data_.ViewOptions.SetMarkLabels(BoolValue(value));
-        break;
-    case 27:
-        data_.ScrollLine = static_cast<std::int32_t>(UnsignedValue(value));
-        break;
-    case 28:
-        data_.SelStart = IntValue(value);
-        break;
-    case 29:
-        data_.SelEnd = IntValue(value);
-        break;
-    case 40:
-        data_.ScrollPosX = static_cast<std::int32_t>(UnsignedValue(value));
-        break;
-    case 45:
-        data_.ScrollPosY = static_cast<std::int32_t>(UnsignedValue(value));
-        break;
-    case 30:
-    case 31:
-        if (line.index >= 0 && line.index <= 2)
-            (row == 30 ? data_.ApproximationData.XStr : data_.ApproximationData.YStr)[line.index] = value;
-        break;
-    case 32:
-        data_.ApproximationData.ErgStr = value;
-        break;
-    case 33:
-        data_.ApproximationData.ParamStr = value;
-        break;
-    case 34:
-        data_.ApproximationData.CurGraph = IntValue(value) > 0;
-        break;
-    case 35:
-        data_.ApproximationData.Mode = static_cast<std::uint16_t>(IntValue(value));
-        break;
-    case 36: {
-        const int n = CountValue(value, kOldMaxDiagrams - 1);
-        if (n >= 0)
-            data_.Diagrams->SetCurrentGrow(n);
-        break;
-    }
-    case 37:
-        data_.Zoom = IntValue(value);
-        break;
-    case 38:
-        data_.PageLandscape = IntValue(value);
-        break;
-    case 42: {
-        const int n = CountValue(value, kOldMaxPictures - 1);
-        if (n >= 0)
-            data_.Pictures->SetCurrentGrow(n);
-        break;
-    }
-    case 43:
-        if (solve)
-            solve->KeeptogetherStr = value;
-        break;
-    case 46: {
-        const int n = CountValue(value, kOldMaxTemplates - 1);
-        if (n >= 0)
-            data_.SolveTemplates.SetCurrentGrow(n);
-        break;
-    }
-    case 47: {
-        const int n = CountValue(value, kOldMaxTemplateParams);
-        if (solve)
-            solve->ParamList.Clear();
-        std::string text;
-        for (int i = 0; i < n && lines_.Next(text); ++i) {
-            if (solve) {
-                solve->ParamList.Append();
-                solve->ParamList.SetCurrentText(Wide(text).GetData());
-            }
-        }
-        if (lines_.TooLong())
-            throw DamagedFile { kLineTooLong };
-        break;
-    }
-    case 48:
-        if (solve)
-            solve->Name = value;
-        break;
-    case 49: {
-        const int n = CountValue(value, kOldMaxEquations);
-        if (n >= 1)
-            data_.EquationsWindows->SetCurrentGrow(n - 1);
-        break;
-    }
-    default:
-        break;
-    }
+            r.ReadFunctionEntry(j, line.value, name);
+    };
+    // A history keeps its first 256 entries; an index beyond them writes the last.
+    static constexpr auto historyEntry = [](HistoryArr& history, const KeyLine& line) {
+        history.SetItem(static_cast<int>(std::min(line.index, 255LL)), line.value.GetData());
+    };
+
+    static constexpr Row kRows[] = {
+        { L"Ak._Funktion_NR",
+            [](Reader&, RVDaten& d, const KeyLine& line) {
+                const int n = CountValue(line.value, kOldMaxFunctions - 1);
+                if (n >= 0)
+                    d.FunctionList->SetCurrentGrow(n + 1);
+            } },
+        { L"Funktion_#", [](Reader& r, RVDaten&, const KeyLine& line) { functionEntry(r, line, false); } },
+        { L"Fu.-Name_#", [](Reader& r, RVDaten&, const KeyLine& line) { functionEntry(r, line, true); } },
+        { L"Post_Term",
+            [](Reader& r, RVDaten&, const KeyLine& line) {
+                if (line.value.GetLength() != 0)
+                    r.postProcTerm_ = line.value;
+            } },
+        { L"Fkt_Datei_Name",
+            [](Reader& r, RVDaten& d, const KeyLine& line) {
+                ReadFunctionFile(d, line.value.GetData(), r.baseFolder_);
+            } },
+        { L"SuchString", solveResult },
+        { L"ErhaltString", solveKeep },
+        { L"AuflsMode", solveMode },
+        { L"AuflsBereich", solveRange },
+        { L"Anhngen", solveAppend },
+        { L"Funktions_Anz",
+            [](Reader& r, RVDaten& d, const KeyLine& line) {
+                const int n = CountValue(line.value, kOldMaxFunctions - 1);
+                if (!ReadFunctionLinesFrom(*d.FunctionList, n, r.lines_, false, &r.postProcTerm_))
+                    throw DamagedFile { kLineTooLong };
+                r.blankBeforeSuffix_ = false;
+            } },
+        { L"Solver_Ergebnis", solveResult },
+        { L"Solver_Parameter", solveKeep },
+        { L"Solver_Mode", solveMode },
+        { L"Solver_Bereich", solveRange },
+        { L"Solver_Optionen", solveAppend },
+        { L"Bildschirm_Mode", [](Reader&, RVDaten&, const KeyLine&) {} },
+        { L"Editor_Font",
+            [](Reader& r, RVDaten& d, const KeyLine& line) {
+                r.ReadFont(d.EditorFont, FontPart::Face, line.value, true);
+            } },
+        { L"Editor_Fontsize",
+            [](Reader& r, RVDaten& d, const KeyLine& line) {
+                r.ReadFont(d.EditorFont, FontPart::Size, line.value, true);
+            } },
+        { L"Editor_Fontstyle",
+            [](Reader& r, RVDaten& d, const KeyLine& line) {
+                r.ReadFont(d.EditorFont, FontPart::Style, line.value, true);
+            } },
+        { L"Editor_Fontcolor",
+            [](Reader& r, RVDaten& d, const KeyLine& line) {
+                r.ReadFont(d.EditorFont, FontPart::Colour, line.value, true);
+            } },
+        // Not the worksheet's: offered to the section tables as an unknown key is.
+        { L"Bildschirm_Teilung", nullptr },
+        { L"Einzelwert_History#",
+            [](Reader&, RVDaten& d, const KeyLine& line) { historyEntry(d.SinglevalueHistory, line); } },
+        { L"Ergebnis_History#", [](Reader&, RVDaten& d, const KeyLine& line) { historyEntry(d.ResultHistory, line); } },
+        { L"Parameter_History#", [](Reader&, RVDaten& d, const KeyLine& line) { historyEntry(d.KeepHistory, line); } },
+        { L"Bruchdarstellung",
+            [](Reader&, RVDaten& d, const KeyLine& line) { d.ViewOptions.SetFractionDisplay(BoolValue(line.value)); } },
+        { L"Klammern_anzeigen",
+            [](Reader&, RVDaten& d, const KeyLine& line) { d.ViewOptions.SetBrackets(BoolValue(line.value)); } },
+        { L"Editor_Scrollpos",
+            [](Reader&, RVDaten& d, const KeyLine& line) {
+                d.ScrollLine = static_cast<std::int32_t>(UnsignedValue(line.value));
+            } },
+        { L"Editor_SelAnf", [](Reader&, RVDaten& d, const KeyLine& line) { d.SelStart = IntValue(line.value); } },
+        { L"Editor_SelEnde", [](Reader&, RVDaten& d, const KeyLine& line) { d.SelEnd = IntValue(line.value); } },
+        { L"Naeherung_X#",
+            [](Reader&, RVDaten& d, const KeyLine& line) {
+                if (line.index >= 0 && line.index <= 2)
+                    d.ApproximationData.XStr[line.index] = line.value;
+            } },
+        { L"Naeherung_Y#",
+            [](Reader&, RVDaten& d, const KeyLine& line) {
+                if (line.index >= 0 && line.index <= 2)
+                    d.ApproximationData.YStr[line.index] = line.value;
+            } },
+        { L"Naeherung_Bezeichnung",
+            [](Reader&, RVDaten& d, const KeyLine& line) { d.ApproximationData.ErgStr = line.value; } },
+        { L"Naeherung_Werte",
+            [](Reader&, RVDaten& d, const KeyLine& line) { d.ApproximationData.ParamStr = line.value; } },
+        { L"Naeherung_Optionen",
+            [](Reader&, RVDaten& d, const KeyLine& line) { d.ApproximationData.CurGraph = IntValue(line.value) > 0; } },
+        { L"Naeherung_Modus",
+            [](Reader&, RVDaten& d, const KeyLine& line) {
+                d.ApproximationData.Mode = static_cast<std::uint16_t>(IntValue(line.value));
+            } },
+        { L"[Diagramm #]",
+            [](Reader&, RVDaten& d, const KeyLine& line) {
+                const int n = CountValue(line.value, kOldMaxDiagrams - 1);
+                if (n >= 0)
+                    d.Diagrams->SetCurrentGrow(n);
+            } },
+        { L"Zoom", [](Reader&, RVDaten& d, const KeyLine& line) { d.Zoom = IntValue(line.value); } },
+        { L"SeiteQuer", [](Reader&, RVDaten& d, const KeyLine& line) { d.PageLandscape = IntValue(line.value); } },
+        { L"Diagramme_verstecken",
+            [](Reader&, RVDaten& d, const KeyLine& line) { d.ViewOptions.SetHideDiags(BoolValue(line.value)); } },
+        { L"Editor_ScrollposX",
+            [](Reader&, RVDaten& d, const KeyLine& line) {
+                d.ScrollPosX = static_cast<std::int32_t>(UnsignedValue(line.value));
+            } },
+        { L"Labels_markieren",
+            [](Reader&, RVDaten& d, const KeyLine& line) { d.ViewOptions.SetMarkLabels(BoolValue(line.value)); } },
+        { L"[Picture #]",
+            [](Reader&, RVDaten& d, const KeyLine& line) {
+                const int n = CountValue(line.value, kOldMaxPictures - 1);
+                if (n >= 0)
+                    d.Pictures->SetCurrentGrow(n);
+            } },
+        { L"Solver_Zusammenhalten",
+            [](Reader& r, RVDaten&, const KeyLine& line) {
+                if (AuflVorlageStruct* solve = r.Template())
+                    solve->KeeptogetherStr = line.value;
+            } },
+        { L"Zusammenhalten_History#",
+            [](Reader&, RVDaten& d, const KeyLine& line) { historyEntry(d.KeeptogetherHistory, line); } },
+        { L"Editor_ScrollposY",
+            [](Reader&, RVDaten& d, const KeyLine& line) {
+                d.ScrollPosY = static_cast<std::int32_t>(UnsignedValue(line.value));
+            } },
+        { L"[SolverVorlage #]",
+            [](Reader&, RVDaten& d, const KeyLine& line) {
+                const int n = CountValue(line.value, kOldMaxTemplates - 1);
+                if (n >= 0)
+                    d.SolveTemplates.SetCurrentGrow(n);
+            } },
+        { L"SolverParams_Anz",
+            [](Reader& r, RVDaten&, const KeyLine& line) {
+                const int n = CountValue(line.value, kOldMaxTemplateParams);
+                AuflVorlageStruct* solve = r.Template();
+                if (solve)
+                    solve->ParamList.Clear();
+                std::string text;
+                for (int i = 0; i < n && r.lines_.Next(text); ++i) {
+                    if (solve) {
+                        solve->ParamList.Append();
+                        solve->ParamList.SetCurrentText(Wide(text).GetData());
+                    }
+                }
+                if (r.lines_.TooLong())
+                    throw DamagedFile { kLineTooLong };
+            } },
+        { L"SolverVorlage_Name",
+            [](Reader& r, RVDaten&, const KeyLine& line) {
+                if (AuflVorlageStruct* solve = r.Template())
+                    solve->Name = line.value;
+            } },
+        { L"[Equations #]",
+            [](Reader&, RVDaten& d, const KeyLine& line) {
+                const int n = CountValue(line.value, kOldMaxEquations);
+                if (n >= 1)
+                    d.EquationsWindows->SetCurrentGrow(n - 1);
+            } },
+    };
+    return FindRow(kRows, key);
 }
 
 bool Reader::OfferToSections(const KeyLine& line)

@@ -134,14 +134,29 @@ KeyLine SplitKeyLine(const KLPStr& line);
 // directly: a longer name that merely starts with the key is another key.
 bool EntryMatches(const wchar_t* entry, const std::wstring& key);
 
-template <std::size_t N> int FindRow(const wchar_t* const (&table)[N], const std::wstring& key)
+class Reader;
+
+// One row of a key table: the key as the format writes it (with its index placeholder) and what
+// its line does to the record the table reads into. A row that reads nothing names a key the
+// table knows but leaves to the others.
+template <class Record> struct KeyRow {
+    const wchar_t* key;
+    void (*read)(Reader& reader, Record& record, const KeyLine& line);
+};
+
+// The first row of the table that stands for the key, or null.
+template <class Record, std::size_t N>
+const KeyRow<Record>* FindRow(const KeyRow<Record> (&table)[N], const std::wstring& key)
 {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (EntryMatches(table[i], key))
-            return static_cast<int>(i);
+    for (const KeyRow<Record>& row : table) {
+        if (EntryMatches(row.key, key))
+            return &row;
     }
-    return -1;
+    return nullptr;
 }
+
+// The four key lines of a font, in the order of their rows in every table.
+enum class FontPart { Face, Size, Style, Colour };
 
 // Splits a line at its separating '=' into name and term; without one the whole line is the term.
 void SplitFunctionLine(const KLPStr& line, KLPStr& name, KLPStr& term);
@@ -163,15 +178,17 @@ public:
     int LineNumber() const { return lines_.Number(); }
 
 private:
-    void DocumentRow(int row, const KeyLine& line);
+    // The row of the worksheet's own table for the key, or null.
+    static const KeyRow<RVDaten>* FindDocumentRow(const std::wstring& key);
     // True when one of the section tables knew the key.
     bool OfferToSections(const KeyLine& line);
+    // Each reads a line of its section's table into the record; false when the key is not in it.
     bool PictureRow(PictureObj& picture, const KeyLine& line);
     bool EquationsRow(EquationsObj& equations, const KeyLine& line);
     bool DiagramRow(DiagDataObj& diagram, const KeyLine& line);
     void ReadFunctionEntry(int index, const KLPStr& text, bool name);
     void ReadPictureData(PictureObj& picture);
-    void ReadFont(FontRec& font, int part, const KLPStr& value, bool scaled);
+    void ReadFont(FontRec& font, FontPart part, const KLPStr& value, bool scaled);
     std::int32_t FontSize(const KLPStr& value, bool scaled) const;
     int LineIndex(const KeyLine& line, int max) const { return Bounded(line.index, line.indexFits, max); }
     AuflVorlageStruct* Template() { return data_.SolveTemplates.GetCurrent(); }

@@ -10,100 +10,6 @@ namespace rv::oldformat {
 
 namespace {
 
-const wchar_t* const kPictureKeys[] = {
-    L"Picture_Type",
-    L"Picture_Size",
-    L"Picture_Data",
-    L"Picture_XPos",
-    L"Picture_YPos",
-    L"Picture_Width",
-    L"Picture_Height",
-};
-
-const wchar_t* const kEquationsKeys[] = {
-    L"Equations_Lines",
-    L"Equations_XPos",
-    L"Equations_YPos",
-    L"Equations_Width",
-    L"Equations_Height",
-    L"Equations_Font", // 5
-    L"Equations_Fontsize",
-    L"Equations_Fontstyle",
-    L"Equations_Fontcolor",
-    L"Equations_Viewoptions",
-    L"Equations_ScrollPosX", // 10
-    L"Equations_ScrollPosY",
-    L"Equations_SelAnf",
-    L"Equations_SelEnd",
-};
-
-const wchar_t* const kDiagramKeys[] = {
-    L"Anzahl_Punkte", // 0
-    L"Diagramm#",
-    L"XMin_#",
-    L"XMax_#",
-    L"YMin_#",
-    L"YMax_#", // 5
-    L"hi-Anfang",
-    L"hi-Ende",
-    L"hi-Delta",
-    L"hi-Mode",
-    L"X-Modus", // 10
-    L"hi-Bezeichner",
-    L"hi-Einheit",
-    L"XEin_#",
-    L"YEin_#",
-    L"Dia-Mode#", // 15
-    L"Dia-Titel#",
-    L"Ak_Graph",
-    L"Post_Proc",
-    L"X-Mode_#",
-    L"Berech_XMin", // 20
-    L"Berech_XMax",
-    L"Berech_XMode",
-    L"Berech_XLog",
-    L"Auto_Mode",
-    L"Legend_Font", // 25
-    L"Legend_Fontsize",
-    L"Legend_Fontstyle",
-    L"Legend_Fontcolor",
-    L"Legend_frame",
-    L"Axis_Font", // 30
-    L"Axis_Fontsize",
-    L"Axis_Fontstyle",
-    L"Axis_Fontcolor",
-    L"Title_Font",
-    L"Title_Fontsize", // 35
-    L"Title_Fontstyle",
-    L"Title_Fontcolor",
-    L"Graph-Daten",
-    L"hi-Parameterliste",
-    L"Debug", // 40
-    L"WinXPos",
-    L"WinYPos",
-    L"WinWidth",
-    L"WinHeight",
-    L"LegendeX", // 45
-    L"LegendeY",
-    L"AxisLabel_Font",
-    L"AxisLabel_Fontsize",
-    L"AxisLabel_Fontstyle",
-    L"AxisLabel_Fontcolor", // 50
-    L"AutoUpdate",
-    L"Label_Title#",
-    L"Label_Font#",
-    L"Label_Fontsize#",
-    L"Label_Fontstyle#", // 55
-    L"Label_Fontcolor#",
-    L"Label_Flags#",
-    L"Label_XPos#",
-    L"Label_YPos#",
-    L"Label_XOffs#", // 60
-    L"Label_YOffs#",
-    L"Num_Digits_#",
-    L"PostProc_Term",
-};
-
 // The diagram a line with a d0 index means (255, none written, is diagram 1), or -1.
 int FirstKindDiagram(long long index)
 {
@@ -153,291 +59,328 @@ void Reader::ReadPictureData(PictureObj& picture)
 
 bool Reader::PictureRow(PictureObj& picture, const KeyLine& line)
 {
-    const int row = FindRow(kPictureKeys, line.key);
-    switch (row) {
-    case 0:
-        picture.Type = line.value;
-        break;
-    case 1:
-        picture.Size = static_cast<std::uint32_t>(std::max(0, CountValue(line.value, kOldMaxPictureBytes)));
-        break;
-    case 2:
-        ReadPictureData(picture);
-        break;
-    case 3:
-        picture.WinXPos = IntValue(line.value);
-        break;
-    case 4:
-        picture.WinYPos = IntValue(line.value);
-        break;
-    case 5:
-        picture.WinWidth = IntValue(line.value);
-        break;
-    case 6:
-        picture.WinHeight = IntValue(line.value);
-        break;
-    default:
+    using Row = KeyRow<PictureObj>;
+    static constexpr Row kRows[] = {
+        { L"Picture_Type", [](Reader&, PictureObj& p, const KeyLine& l) { p.Type = l.value; } },
+        { L"Picture_Size",
+            [](Reader&, PictureObj& p, const KeyLine& l) {
+                p.Size = static_cast<std::uint32_t>(std::max(0, CountValue(l.value, kOldMaxPictureBytes)));
+            } },
+        { L"Picture_Data", [](Reader& r, PictureObj& p, const KeyLine&) { r.ReadPictureData(p); } },
+        { L"Picture_XPos", [](Reader&, PictureObj& p, const KeyLine& l) { p.WinXPos = IntValue(l.value); } },
+        { L"Picture_YPos", [](Reader&, PictureObj& p, const KeyLine& l) { p.WinYPos = IntValue(l.value); } },
+        { L"Picture_Width", [](Reader&, PictureObj& p, const KeyLine& l) { p.WinWidth = IntValue(l.value); } },
+        { L"Picture_Height", [](Reader&, PictureObj& p, const KeyLine& l) { p.WinHeight = IntValue(l.value); } },
+    };
+    const Row* row = FindRow(kRows, line.key);
+    if (row == nullptr)
         return false;
-    }
+    row->read(*this, picture, line);
     return true;
 }
 
 bool Reader::EquationsRow(EquationsObj& equations, const KeyLine& line)
 {
-    const KLPStr& value = line.value;
-    const int row = FindRow(kEquationsKeys, line.key);
-    switch (row) {
-    case 0: {
-        const int n = CountValue(value, kOldMaxFunctions - 1);
-        FunctionArrObj scratch;
-        if (!ReadFunctionLinesFrom(scratch, n, lines_, true, nullptr))
-            throw DamagedFile { kLineTooLong };
-        KLPStr text;
-        bool first = true;
-        if (scratch.SetCurrent(1)) {
-            do {
-                const CpxObj& entry = *scratch.GetCurrent();
-                if (!first)
-                    text.Append(L"\r\n");
-                first = false;
-                text.Append(entry.label);
-                if (entry.label.GetLength() != 0 && entry.term.GetLength() != 0)
-                    text.Append(L" = ");
-                text.Append(entry.term);
-            } while (scratch.MoveNext());
-        }
-        equations.text = text;
-        break;
-    }
-    case 1:
-        equations.WinXPos = IntValue(value);
-        break;
-    case 2:
-        equations.WinYPos = IntValue(value);
-        break;
-    case 3:
-        equations.WinWidth = IntValue(value);
-        break;
-    case 4:
-        equations.WinHeight = IntValue(value);
-        break;
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-        ReadFont(equations.font, row - 5, value, false);
-        break;
-    case 9:
-        equations.Options.Set(IntValue(value));
-        break;
-    case 10:
-        equations.ScrollPosX = IntValue(value);
-        break;
-    case 11:
-        equations.ScrollPosY = IntValue(value);
-        break;
-    case 12:
-        equations.SelStart = IntValue(value);
-        break;
-    case 13:
-        equations.SelEnd = IntValue(value);
-        break;
-    default:
+    using Row = KeyRow<EquationsObj>;
+    static constexpr Row kRows[] = {
+        { L"Equations_Lines",
+            [](Reader& r, EquationsObj& e, const KeyLine& l) {
+                const int n = CountValue(l.value, kOldMaxFunctions - 1);
+                FunctionArrObj scratch;
+                if (!ReadFunctionLinesFrom(scratch, n, r.lines_, true, nullptr))
+                    throw DamagedFile { kLineTooLong };
+                KLPStr text;
+                bool first = true;
+                if (scratch.SetCurrent(1)) {
+                    do {
+                        const CpxObj& entry = *scratch.GetCurrent();
+                        if (!first)
+                            text.Append(L"\r\n");
+                        first = false;
+                        text.Append(entry.label);
+                        if (entry.label.GetLength() != 0 && entry.term.GetLength() != 0)
+                            text.Append(L" = ");
+                        text.Append(entry.term);
+                    } while (scratch.MoveNext());
+                }
+                e.text = text;
+            } },
+        { L"Equations_XPos", [](Reader&, EquationsObj& e, const KeyLine& l) { e.WinXPos = IntValue(l.value); } },
+        { L"Equations_YPos", [](Reader&, EquationsObj& e, const KeyLine& l) { e.WinYPos = IntValue(l.value); } },
+        { L"Equations_Width", [](Reader&, EquationsObj& e, const KeyLine& l) { e.WinWidth = IntValue(l.value); } },
+        { L"Equations_Height", [](Reader&, EquationsObj& e, const KeyLine& l) { e.WinHeight = IntValue(l.value); } },
+        { L"Equations_Font",
+            [](Reader& r, EquationsObj& e, const KeyLine& l) { r.ReadFont(e.font, FontPart::Face, l.value, false); } },
+        { L"Equations_Fontsize",
+            [](Reader& r, EquationsObj& e, const KeyLine& l) { r.ReadFont(e.font, FontPart::Size, l.value, false); } },
+        { L"Equations_Fontstyle",
+            [](Reader& r, EquationsObj& e, const KeyLine& l) { r.ReadFont(e.font, FontPart::Style, l.value, false); } },
+        { L"Equations_Fontcolor",
+            [](Reader& r, EquationsObj& e, const KeyLine& l) {
+                r.ReadFont(e.font, FontPart::Colour, l.value, false);
+            } },
+        { L"Equations_Viewoptions",
+            [](Reader&, EquationsObj& e, const KeyLine& l) { e.Options.Set(IntValue(l.value)); } },
+        { L"Equations_ScrollPosX",
+            [](Reader&, EquationsObj& e, const KeyLine& l) { e.ScrollPosX = IntValue(l.value); } },
+        { L"Equations_ScrollPosY",
+            [](Reader&, EquationsObj& e, const KeyLine& l) { e.ScrollPosY = IntValue(l.value); } },
+        { L"Equations_SelAnf", [](Reader&, EquationsObj& e, const KeyLine& l) { e.SelStart = IntValue(l.value); } },
+        { L"Equations_SelEnd", [](Reader&, EquationsObj& e, const KeyLine& l) { e.SelEnd = IntValue(l.value); } },
+    };
+    const Row* row = FindRow(kRows, line.key);
+    if (row == nullptr)
         return false;
-    }
+    row->read(*this, equations, line);
     return true;
 }
 
-bool Reader::DiagramRow(DiagDataObj& d, const KeyLine& line)
+bool Reader::DiagramRow(DiagDataObj& diagram, const KeyLine& line)
 {
-    const KLPStr& value = line.value;
-    const int row = FindRow(kDiagramKeys, line.key);
-    if (row < 0)
-        return false;
-    // Rows 2 to 5, 13 and 14 leave slot 0 current in both arrays of the diagram.
-    const int d0 = FirstKindDiagram(line.index);
-    const int d1 = SecondKindDiagram(line.index);
-    auto firstAxes = [&](bool x) -> AxisRec& {
+    using Row = KeyRow<DiagDataObj>;
+    // The first axis of the kind of the diagram a d0 index means; slot 0 is left current in both
+    // arrays of that diagram. Null when the index means none.
+    static constexpr auto firstAxis = [](DiagDataObj& d, const KeyLine& l, bool x) -> AxisRec* {
+        const int d0 = FirstKindDiagram(l.index);
+        if (d0 < 0)
+            return nullptr;
         DiagramSettings& s = d.Settings[d0];
         AxisRec& xAxis = FirstX(s);
         AxisRec& yAxis = FirstY(s);
-        return x ? xAxis : yAxis;
+        return x ? &xAxis : &yAxis;
     };
-    switch (row) {
-    case 0:
-        d.Points = static_cast<std::int32_t>(UnsignedValue(value));
-        break;
-    case 1:
-        if (d1 >= 0) {
-            const std::int32_t m = IntValue(value);
-            if (m >= 0 && m <= 255)
-                d.Settings[d1].Conversion = static_cast<std::uint8_t>(m);
-            FirstY(d.Settings[d1]).SetLog(m == 3);
-        }
-        break;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-        if (d0 >= 0) {
-            AxisRec& axis = firstAxes(row <= 3);
-            (row % 2 == 0 ? axis.Min : axis.Max) = Number(value);
-        }
-        break;
-    case 6:
-        d.Range.Start = Number(value);
-        break;
-    case 7:
-        d.Range.End = Number(value);
-        break;
-    case 8:
-        d.Range.Step = Number(value);
-        break;
-    case 9:
-        d.Range.Mode = IntValue(value);
-        break;
-    case 10:
-        for (int k = 0; k < 2; ++k)
-            FirstX(d.Settings[k]).SetLog(BoolValue(value));
-        break;
-    case 11:
-        d.Range.Label.Set(value.GetData());
-        break;
-    case 12:
-        d.Range.Unit.Set(value.GetData());
-        break;
-    case 13:
-    case 14:
-        if (d0 >= 0)
-            firstAxes(row == 13).Unit.Set(value.GetData());
-        break;
-    case 15:
-        if (d1 >= 0)
-            d.Settings[d1].Mode = IntValue(value);
-        break;
-    case 16:
-        if (d1 >= 0)
-            d.Settings[d1].Title.Set(value.GetData());
-        break;
-    case 17:
-        d.AkGraph = IntValue(value);
-        break;
-    case 18:
-        d.SetMode(IntValue(value));
-        break;
-    case 19:
-        if (d1 >= 0)
-            FirstX(d.Settings[d1]).SetLog(BoolValue(value));
-        break;
-    case 20:
-        d.CXMin = Number(value);
-        break;
-    case 21:
-        d.CXMax = Number(value);
-        break;
-    case 22:
-        d.XMode = IntValue(value);
-        break;
-    case 23:
-        d.XLog = IntValue(value);
-        break;
-    case 24:
-        d.AutoMode = IntValue(value);
-        break;
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-        ReadFont(d.Legend.FontLegend, row - 25, value, true);
-        break;
-    case 29:
-        d.Legend.LegendFrame = IntValue(value);
-        break;
-    case 30:
-    case 31:
-    case 32:
-    case 33:
-        ReadFont(d.FontAxis, row - 30, value, true);
-        break;
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-        ReadFont(d.FontTitle, row - 34, value, true);
-        break;
-    case 38:
-        // A bad tag leaves the stream at the next key line; a record cut short is damage.
-        if (!d.Graphs.ReadGraphs(lines_.Stream(), baseFolder_, &links_) && d.Graphs.GetLastError().GetLength() != 0)
-            throw DamagedFile { kCutShort };
-        if (links_.Exceeded())
-            throw LinkedPointsExceeded { links_.ExceededMessage() };
-        break;
-    case 39:
-        d.Range.SetListText(value.GetData());
-        break;
-    case 40:
-        d.Debug = IntValue(value);
-        break;
-    case 41:
-        d.WinXPos = IntValue(value);
-        break;
-    case 42:
-        d.WinYPos = IntValue(value);
-        break;
-    case 43:
-        d.WinWidth = IntValue(value);
-        break;
-    case 44:
-        d.WinHeight = IntValue(value);
-        break;
-    case 45:
-        d.LegX = IntValue(value);
-        break;
-    case 46:
-        d.LegY = IntValue(value);
-        break;
-    case 47:
-    case 48:
-    case 49:
-    case 50:
-        ReadFont(d.FontAxisLabels, row - 47, value, true);
-        break;
-    case 51:
-        d.AutoUpdate = IntValue(value);
-        break;
-    case 52: {
-        const int i = LineIndex(line, kOldMaxLabels);
-        if (i >= 1) {
-            d.Labels.SetCurrentGrow(i - 1);
-            d.Labels.GetCurrent()->Text = value;
-        }
-        break;
-    }
-    default:
-        if (row >= 53 && row <= 61) {
-            LabelObj* label = d.Labels.GetCurrent();
-            if (label == nullptr)
-                break;
-            if (row <= 56)
-                ReadFont(label->Font, row - 53, value, false);
-            else if (row == 57)
-                label->Flags = IntValue(value);
-            else if (row == 58)
-                label->XPos = Number(value);
-            else if (row == 59)
-                label->YPos = Number(value);
-            else if (row == 60)
-                label->XOffs = IntValue(value);
-            else
-                label->YOffs = IntValue(value);
-        } else if (row == 62) {
-            if (line.index == 0 || line.index == 1)
-                d.Settings[static_cast<int>(line.index)].NumDigits = IntValue(value);
-        } else if (row == 63) {
-            d.PostProcTerm.Set(value.GetData());
-        }
-        break;
-    }
+    // The settings of the diagram a d1 index means, or null.
+    static constexpr auto secondKind = [](DiagDataObj& d, const KeyLine& l) -> DiagramSettings* {
+        const int d1 = SecondKindDiagram(l.index);
+        return d1 >= 0 ? &d.Settings[d1] : nullptr;
+    };
+    static constexpr Row kRows[] = {
+        { L"Anzahl_Punkte",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                d.Points = static_cast<std::int32_t>(UnsignedValue(l.value));
+            } },
+        { L"Diagramm#",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                if (DiagramSettings* s = secondKind(d, l)) {
+                    const std::int32_t m = IntValue(l.value);
+                    if (m >= 0 && m <= 255)
+                        s->Conversion = static_cast<std::uint8_t>(m);
+                    FirstY(*s).SetLog(m == 3);
+                }
+            } },
+        { L"XMin_#",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                if (AxisRec* axis = firstAxis(d, l, true))
+                    axis->Min = r.Number(l.value);
+            } },
+        { L"XMax_#",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                if (AxisRec* axis = firstAxis(d, l, true))
+                    axis->Max = r.Number(l.value);
+            } },
+        { L"YMin_#",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                if (AxisRec* axis = firstAxis(d, l, false))
+                    axis->Min = r.Number(l.value);
+            } },
+        { L"YMax_#",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                if (AxisRec* axis = firstAxis(d, l, false))
+                    axis->Max = r.Number(l.value);
+            } },
+        { L"hi-Anfang", [](Reader& r, DiagDataObj& d, const KeyLine& l) { d.Range.Start = r.Number(l.value); } },
+        { L"hi-Ende", [](Reader& r, DiagDataObj& d, const KeyLine& l) { d.Range.End = r.Number(l.value); } },
+        { L"hi-Delta", [](Reader& r, DiagDataObj& d, const KeyLine& l) { d.Range.Step = r.Number(l.value); } },
+        { L"hi-Mode", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.Range.Mode = IntValue(l.value); } },
+        { L"X-Modus",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                for (int k = 0; k < 2; ++k)
+                    FirstX(d.Settings[k]).SetLog(BoolValue(l.value));
+            } },
+        { L"hi-Bezeichner", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.Range.Label.Set(l.value.GetData()); } },
+        { L"hi-Einheit", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.Range.Unit.Set(l.value.GetData()); } },
+        { L"XEin_#",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                if (AxisRec* axis = firstAxis(d, l, true))
+                    axis->Unit.Set(l.value.GetData());
+            } },
+        { L"YEin_#",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                if (AxisRec* axis = firstAxis(d, l, false))
+                    axis->Unit.Set(l.value.GetData());
+            } },
+        { L"Dia-Mode#",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                if (DiagramSettings* s = secondKind(d, l))
+                    s->Mode = IntValue(l.value);
+            } },
+        { L"Dia-Titel#",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                if (DiagramSettings* s = secondKind(d, l))
+                    s->Title.Set(l.value.GetData());
+            } },
+        { L"Ak_Graph", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.AkGraph = IntValue(l.value); } },
+        { L"Post_Proc", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.SetMode(IntValue(l.value)); } },
+        { L"X-Mode_#",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                if (DiagramSettings* s = secondKind(d, l))
+                    FirstX(*s).SetLog(BoolValue(l.value));
+            } },
+        { L"Berech_XMin", [](Reader& r, DiagDataObj& d, const KeyLine& l) { d.CXMin = r.Number(l.value); } },
+        { L"Berech_XMax", [](Reader& r, DiagDataObj& d, const KeyLine& l) { d.CXMax = r.Number(l.value); } },
+        { L"Berech_XMode", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.XMode = IntValue(l.value); } },
+        { L"Berech_XLog", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.XLog = IntValue(l.value); } },
+        { L"Auto_Mode", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.AutoMode = IntValue(l.value); } },
+        { L"Legend_Font",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.Legend.FontLegend, FontPart::Face, l.value, true);
+            } },
+        { L"Legend_Fontsize",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.Legend.FontLegend, FontPart::Size, l.value, true);
+            } },
+        { L"Legend_Fontstyle",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.Legend.FontLegend, FontPart::Style, l.value, true);
+            } },
+        { L"Legend_Fontcolor",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.Legend.FontLegend, FontPart::Colour, l.value, true);
+            } },
+        { L"Legend_frame",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) { d.Legend.LegendFrame = IntValue(l.value); } },
+        { L"Axis_Font",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontAxis, FontPart::Face, l.value, true);
+            } },
+        { L"Axis_Fontsize",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontAxis, FontPart::Size, l.value, true);
+            } },
+        { L"Axis_Fontstyle",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontAxis, FontPart::Style, l.value, true);
+            } },
+        { L"Axis_Fontcolor",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontAxis, FontPart::Colour, l.value, true);
+            } },
+        { L"Title_Font",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontTitle, FontPart::Face, l.value, true);
+            } },
+        { L"Title_Fontsize",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontTitle, FontPart::Size, l.value, true);
+            } },
+        { L"Title_Fontstyle",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontTitle, FontPart::Style, l.value, true);
+            } },
+        { L"Title_Fontcolor",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontTitle, FontPart::Colour, l.value, true);
+            } },
+        { L"Graph-Daten",
+            [](Reader& r, DiagDataObj& d, const KeyLine&) {
+                // A bad tag leaves the stream at the next key line; a record cut short is damage.
+                if (!d.Graphs.ReadGraphs(r.lines_.Stream(), r.baseFolder_, &r.links_)
+                    && d.Graphs.GetLastError().GetLength() != 0)
+                    throw DamagedFile { kCutShort };
+                if (r.links_.Exceeded())
+                    throw LinkedPointsExceeded { r.links_.ExceededMessage() };
+            } },
+        { L"hi-Parameterliste",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) { d.Range.SetListText(l.value.GetData()); } },
+        { L"Debug", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.Debug = IntValue(l.value); } },
+        { L"WinXPos", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.WinXPos = IntValue(l.value); } },
+        { L"WinYPos", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.WinYPos = IntValue(l.value); } },
+        { L"WinWidth", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.WinWidth = IntValue(l.value); } },
+        { L"WinHeight", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.WinHeight = IntValue(l.value); } },
+        { L"LegendeX", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.LegX = IntValue(l.value); } },
+        { L"LegendeY", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.LegY = IntValue(l.value); } },
+        { L"AxisLabel_Font",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontAxisLabels, FontPart::Face, l.value, true);
+            } },
+        { L"AxisLabel_Fontsize",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontAxisLabels, FontPart::Size, l.value, true);
+            } },
+        { L"AxisLabel_Fontstyle",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontAxisLabels, FontPart::Style, l.value, true);
+            } },
+        { L"AxisLabel_Fontcolor",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                r.ReadFont(d.FontAxisLabels, FontPart::Colour, l.value, true);
+            } },
+        { L"AutoUpdate", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.AutoUpdate = IntValue(l.value); } },
+        { L"Label_Title#",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                const int i = r.LineIndex(l, kOldMaxLabels);
+                if (i >= 1) {
+                    d.Labels.SetCurrentGrow(i - 1);
+                    d.Labels.GetCurrent()->Text = l.value;
+                }
+            } },
+        // The label lines below go to the label the last title line made.
+        { L"Label_Font#",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                if (LabelObj* label = d.Labels.GetCurrent())
+                    r.ReadFont(label->Font, FontPart::Face, l.value, false);
+            } },
+        { L"Label_Fontsize#",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                if (LabelObj* label = d.Labels.GetCurrent())
+                    r.ReadFont(label->Font, FontPart::Size, l.value, false);
+            } },
+        { L"Label_Fontstyle#",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                if (LabelObj* label = d.Labels.GetCurrent())
+                    r.ReadFont(label->Font, FontPart::Style, l.value, false);
+            } },
+        { L"Label_Fontcolor#",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                if (LabelObj* label = d.Labels.GetCurrent())
+                    r.ReadFont(label->Font, FontPart::Colour, l.value, false);
+            } },
+        { L"Label_Flags#",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                if (LabelObj* label = d.Labels.GetCurrent())
+                    label->Flags = IntValue(l.value);
+            } },
+        { L"Label_XPos#",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                if (LabelObj* label = d.Labels.GetCurrent())
+                    label->XPos = r.Number(l.value);
+            } },
+        { L"Label_YPos#",
+            [](Reader& r, DiagDataObj& d, const KeyLine& l) {
+                if (LabelObj* label = d.Labels.GetCurrent())
+                    label->YPos = r.Number(l.value);
+            } },
+        { L"Label_XOffs#",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                if (LabelObj* label = d.Labels.GetCurrent())
+                    label->XOffs = IntValue(l.value);
+            } },
+        { L"Label_YOffs#",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                if (LabelObj* label = d.Labels.GetCurrent())
+                    label->YOffs = IntValue(l.value);
+            } },
+        { L"Num_Digits_#",
+            [](Reader&, DiagDataObj& d, const KeyLine& l) {
+                if (l.index == 0 || l.index == 1)
+                    d.Settings[static_cast<int>(l.index)].NumDigits = IntValue(l.value);
+            } },
+        { L"PostProc_Term", [](Reader&, DiagDataObj& d, const KeyLine& l) { d.PostProcTerm.Set(l.value.GetData()); } },
+    };
+    const Row* row = FindRow(kRows, line.key);
+    if (row == nullptr)
+        return false;
+    row->read(*this, diagram, line);
     return true;
 }
 
