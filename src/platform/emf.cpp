@@ -1,6 +1,7 @@
 #include "emf.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -88,6 +89,7 @@ enum EmfRecordType : std::uint32_t {
     kEmrPolyPolyline16 = 90,
     kEmrPolyPolygon16 = 91,
     kEmrExtCreatePen = 95,
+    kEmrLastPlayed = kEmrExtCreatePen,
 };
 
 constexpr std::uint32_t kEmfSignature = 0x464D4520; // " EMF"
@@ -238,6 +240,18 @@ struct PathFigure {
     bool closed = false;
 };
 
+// One record as its row in the player's table sees it: its type, its bytes from the record
+// header on, and a reader over what follows the header.
+struct EmfRecord {
+    std::uint32_t type;
+    const std::uint8_t* bytes;
+    std::size_t size;
+    BufferReader in;
+};
+
+class EmfPlayer;
+using RecordPlayer = void (*)(EmfPlayer& player, EmfRecord& record);
+
 // Draws the records of one metafile onto a dc; one object per Play call.
 class EmfPlayer {
 public:
@@ -249,6 +263,26 @@ public:
 
 private:
     void PlayRecord(std::uint32_t type, const std::uint8_t* record, std::size_t size);
+
+    // The readings of the records that take more than a line in PlayRecord's table.
+    void PlayPolyline(EmfRecord& r, bool small, bool closed);
+    void PlayPolyBezier(EmfRecord& r, bool small);
+    void PlayPolylineTo(EmfRecord& r, bool small);
+    void PlayPolyBezierTo(EmfRecord& r, bool small);
+    // A zero extent would divide by zero in the mapping; it leaves the extent as it was.
+    static void SetExtent(BufferReader& in, wxPoint2DDouble& extent);
+    void RestoreDc(BufferReader& in);
+    void ModifyWorldTransform(BufferReader& in);
+    void CreatePen(BufferReader& in);
+    void ExtCreatePen(BufferReader& in);
+    void CreateBrush(BufferReader& in);
+    void CreateFont(BufferReader& in);
+    void ClipRect(BufferReader& in, std::uint32_t mode);
+    void ExtSelectClipRgn(BufferReader& in);
+    void OffsetClipRgn(BufferReader& in);
+    void SetMetaRgn();
+    // Fills and strokes the path once it is ended, and starts the next.
+    void DrawPath(bool fill, bool stroke);
 
     // Mapping.
     Matrix PageToDevice() const;
@@ -1205,361 +1239,413 @@ void EmfPlayer::Blit(const std::uint8_t* record, std::size_t size, std::uint32_t
     }
 }
 
+bool ReadPointList(BufferReader& in, bool small, std::vector<wxPoint2DDouble>& points)
+{
+    std::uint32_t count = 0;
+    in.Skip(16); // bounds
+    in.ReadU32(count);
+    return in.Ok() && ReadPoints(in, count, small, points);
+}
+
+// Leaves p as it was when the record is too short.
+bool ReadPair(BufferReader& in, wxPoint2DDouble& p)
+{
+    std::int32_t x = 0, y = 0;
+    in.ReadI32(x);
+    in.ReadI32(y);
+    if (in.Ok()) {
+        p = { double(x), double(y) };
+    }
+    return in.Ok();
+}
+
 void EmfPlayer::PlayRecord(std::uint32_t type, const std::uint8_t* record, std::size_t size)
 {
-    BufferReader in(record + kRecordHeaderSize, size - kRecordHeaderSize);
+    struct Row {
+        EmfRecordType type;
+        RecordPlayer play;
+    };
+    static constexpr Row kRows[] = {
+        { kEmrPolygon, [](EmfPlayer& p, EmfRecord& r) { p.PlayPolyline(r, false, true); } },
+        { kEmrPolygon16, [](EmfPlayer& p, EmfRecord& r) { p.PlayPolyline(r, true, true); } },
+        { kEmrPolyline, [](EmfPlayer& p, EmfRecord& r) { p.PlayPolyline(r, false, false); } },
+        { kEmrPolyline16, [](EmfPlayer& p, EmfRecord& r) { p.PlayPolyline(r, true, false); } },
+        { kEmrPolyBezier, [](EmfPlayer& p, EmfRecord& r) { p.PlayPolyBezier(r, false); } },
+        { kEmrPolyBezier16, [](EmfPlayer& p, EmfRecord& r) { p.PlayPolyBezier(r, true); } },
+        { kEmrPolylineTo, [](EmfPlayer& p, EmfRecord& r) { p.PlayPolylineTo(r, false); } },
+        { kEmrPolylineTo16, [](EmfPlayer& p, EmfRecord& r) { p.PlayPolylineTo(r, true); } },
+        { kEmrPolyBezierTo, [](EmfPlayer& p, EmfRecord& r) { p.PlayPolyBezierTo(r, false); } },
+        { kEmrPolyBezierTo16, [](EmfPlayer& p, EmfRecord& r) { p.PlayPolyBezierTo(r, true); } },
+        { kEmrPolyPolyline, [](EmfPlayer& p, EmfRecord& r) { p.PolyPoly(r.in, false, false); } },
+        { kEmrPolyPolyline16, [](EmfPlayer& p, EmfRecord& r) { p.PolyPoly(r.in, true, false); } },
+        { kEmrPolyPolygon, [](EmfPlayer& p, EmfRecord& r) { p.PolyPoly(r.in, false, true); } },
+        { kEmrPolyPolygon16, [](EmfPlayer& p, EmfRecord& r) { p.PolyPoly(r.in, true, true); } },
+        { kEmrSetWindowExtEx, [](EmfPlayer& p, EmfRecord& r) { SetExtent(r.in, p.state_.windowExtent); } },
+        { kEmrSetViewportExtEx, [](EmfPlayer& p, EmfRecord& r) { SetExtent(r.in, p.state_.viewportExtent); } },
+        { kEmrSetWindowOrgEx, [](EmfPlayer& p, EmfRecord& r) { ReadPair(r.in, p.state_.windowOrigin); } },
+        { kEmrSetViewportOrgEx, [](EmfPlayer& p, EmfRecord& r) { ReadPair(r.in, p.state_.viewportOrigin); } },
+        { kEmrSetMapMode,
+            [](EmfPlayer& p, EmfRecord& r) {
+                std::uint32_t mode = 0;
+                if (r.in.ReadU32(mode) && mode >= kMmText && mode <= kMmAnisotropic) {
+                    p.state_.mapMode = mode;
+                }
+            } },
+        { kEmrSetBkMode, [](EmfPlayer& p, EmfRecord& r) { r.in.ReadU32(p.state_.backMode); } },
+        { kEmrSetPolyFillMode, [](EmfPlayer& p, EmfRecord& r) { r.in.ReadU32(p.state_.polyFillMode); } },
+        { kEmrSetTextAlign, [](EmfPlayer& p, EmfRecord& r) { r.in.ReadU32(p.state_.textAlign); } },
+        { kEmrSetTextColor, [](EmfPlayer& p, EmfRecord& r) { r.in.ReadU32(p.state_.textColour); } },
+        { kEmrSetBkColor, [](EmfPlayer& p, EmfRecord& r) { r.in.ReadU32(p.state_.backColour); } },
+        { kEmrMoveToEx,
+            [](EmfPlayer& p, EmfRecord& r) {
+                if (ReadPair(r.in, p.state_.position)) {
+                    p.figureOpen_ = false;
+                }
+            } },
+        { kEmrLineTo,
+            [](EmfPlayer& p, EmfRecord& r) {
+                wxPoint2DDouble to;
+                if (ReadPair(r.in, to)) {
+                    p.LineTo({ to });
+                }
+            } },
+        { kEmrSaveDc,
+            [](EmfPlayer& p, EmfRecord&) {
+                if (p.saved_.size() < kMaxSavedStates) {
+                    p.saved_.push_back(p.state_);
+                }
+            } },
+        { kEmrRestoreDc, [](EmfPlayer& p, EmfRecord& r) { p.RestoreDc(r.in); } },
+        { kEmrSetWorldTransform,
+            [](EmfPlayer& p, EmfRecord& r) {
+                Matrix m;
+                if (ReadXform(r.in, m)) {
+                    p.state_.world = m;
+                }
+            } },
+        { kEmrModifyWorldTransform, [](EmfPlayer& p, EmfRecord& r) { p.ModifyWorldTransform(r.in); } },
+        { kEmrSelectObject,
+            [](EmfPlayer& p, EmfRecord& r) {
+                std::uint32_t index = 0;
+                if (r.in.ReadU32(index)) {
+                    p.SelectObject(index);
+                }
+            } },
+        { kEmrDeleteObject,
+            [](EmfPlayer& p, EmfRecord& r) {
+                std::uint32_t index = 0;
+                if (r.in.ReadU32(index) && index < p.objects_.size()) {
+                    p.objects_[index].reset();
+                }
+            } },
+        { kEmrCreatePen, [](EmfPlayer& p, EmfRecord& r) { p.CreatePen(r.in); } },
+        { kEmrExtCreatePen, [](EmfPlayer& p, EmfRecord& r) { p.ExtCreatePen(r.in); } },
+        { kEmrCreateBrushIndirect, [](EmfPlayer& p, EmfRecord& r) { p.CreateBrush(r.in); } },
+        { kEmrExtCreateFontIndirectW, [](EmfPlayer& p, EmfRecord& r) { p.CreateFont(r.in); } },
+        { kEmrEllipse, [](EmfPlayer& p, EmfRecord& r) { p.Box(r.in, r.type); } },
+        { kEmrRectangle, [](EmfPlayer& p, EmfRecord& r) { p.Box(r.in, r.type); } },
+        { kEmrRoundRect, [](EmfPlayer& p, EmfRecord& r) { p.Box(r.in, r.type); } },
+        { kEmrArc, [](EmfPlayer& p, EmfRecord& r) { p.Arc(r.in, r.type); } },
+        { kEmrArcTo, [](EmfPlayer& p, EmfRecord& r) { p.Arc(r.in, r.type); } },
+        { kEmrChord, [](EmfPlayer& p, EmfRecord& r) { p.Arc(r.in, r.type); } },
+        { kEmrPie, [](EmfPlayer& p, EmfRecord& r) { p.Arc(r.in, r.type); } },
+        { kEmrAngleArc, [](EmfPlayer& p, EmfRecord& r) { p.AngleArc(r.in); } },
+        { kEmrSetArcDirection,
+            [](EmfPlayer& p, EmfRecord& r) {
+                std::uint32_t direction = 0;
+                if (r.in.ReadU32(direction) && (direction == 1 || direction == kAdClockwise)) {
+                    p.state_.arcDirection = direction;
+                }
+            } },
+        { kEmrIntersectClipRect, [](EmfPlayer& p, EmfRecord& r) { p.ClipRect(r.in, kRgnAnd); } },
+        { kEmrExcludeClipRect, [](EmfPlayer& p, EmfRecord& r) { p.ClipRect(r.in, kRgnDiff); } },
+        { kEmrExtSelectClipRgn, [](EmfPlayer& p, EmfRecord& r) { p.ExtSelectClipRgn(r.in); } },
+        { kEmrSelectClipPath,
+            [](EmfPlayer& p, EmfRecord& r) {
+                std::uint32_t mode = 0;
+                if (r.in.ReadU32(mode) && !p.inPath_) {
+                    p.CombineClip(p.RegionOfPath(), mode);
+                    p.path_.clear();
+                }
+            } },
+        { kEmrOffsetClipRgn, [](EmfPlayer& p, EmfRecord& r) { p.OffsetClipRgn(r.in); } },
+        { kEmrSetMetaRgn, [](EmfPlayer& p, EmfRecord&) { p.SetMetaRgn(); } },
+        { kEmrBeginPath,
+            [](EmfPlayer& p, EmfRecord&) {
+                p.inPath_ = true;
+                p.figureOpen_ = false;
+                p.path_.clear();
+            } },
+        { kEmrEndPath,
+            [](EmfPlayer& p, EmfRecord&) {
+                p.inPath_ = false;
+                p.figureOpen_ = false;
+            } },
+        { kEmrCloseFigure,
+            [](EmfPlayer& p, EmfRecord&) {
+                if (p.inPath_ && p.figureOpen_ && !p.path_.empty()) {
+                    p.path_.back().closed = true;
+                    p.figureOpen_ = false;
+                }
+            } },
+        { kEmrFillPath, [](EmfPlayer& p, EmfRecord&) { p.DrawPath(true, false); } },
+        { kEmrStrokeAndFillPath, [](EmfPlayer& p, EmfRecord&) { p.DrawPath(true, true); } },
+        { kEmrStrokePath, [](EmfPlayer& p, EmfRecord&) { p.DrawPath(false, true); } },
+        { kEmrAbortPath,
+            [](EmfPlayer& p, EmfRecord&) {
+                p.inPath_ = false;
+                p.figureOpen_ = false;
+                p.path_.clear();
+            } },
+        { kEmrExtTextOutW, [](EmfPlayer& p, EmfRecord& r) { p.Text(r.bytes, r.size, true); } },
+        { kEmrExtTextOutA, [](EmfPlayer& p, EmfRecord& r) { p.Text(r.bytes, r.size, false); } },
+        { kEmrBitBlt, [](EmfPlayer& p, EmfRecord& r) { p.Blit(r.bytes, r.size, r.type); } },
+        { kEmrStretchBlt, [](EmfPlayer& p, EmfRecord& r) { p.Blit(r.bytes, r.size, r.type); } },
+        { kEmrStretchDiBits, [](EmfPlayer& p, EmfRecord& r) { p.Blit(r.bytes, r.size, r.type); } },
+    };
+    // Indexed by type, so a record finds its row at once; a type without a row has no visible
+    // effect here (palettes, comments, ...).
+    static constexpr std::array<RecordPlayer, kEmrLastPlayed + 1> kByType = [] {
+        std::array<RecordPlayer, kEmrLastPlayed + 1> byType {};
+        for (const Row& row : kRows) {
+            byType[row.type] = row.play;
+        }
+        return byType;
+    }();
+    if (type >= kByType.size() || kByType[type] == nullptr) {
+        return;
+    }
+    EmfRecord r { type, record, size, BufferReader(record + kRecordHeaderSize, size - kRecordHeaderSize) };
+    kByType[type](*this, r);
+}
+
+void EmfPlayer::PlayPolyline(EmfRecord& r, bool small, bool closed)
+{
     std::vector<wxPoint2DDouble> points;
-    auto readPointList = [&](bool small) {
-        std::uint32_t count = 0;
-        in.Skip(16);
-        in.ReadU32(count);
-        return in.Ok() && ReadPoints(in, count, small, points);
-    };
-    auto readPair = [&](wxPoint2DDouble& p) {
-        std::int32_t x = 0, y = 0;
-        in.ReadI32(x);
-        in.ReadI32(y);
-        if (in.Ok()) {
-            p = { double(x), double(y) };
-        }
-        return in.Ok();
-    };
-    std::uint32_t value = 0;
-    switch (type) {
-    case kEmrPolygon:
-    case kEmrPolygon16:
-        if (readPointList(type == kEmrPolygon16)) {
-            Polyline(points, true, true);
-        }
-        break;
-    case kEmrPolyline:
-    case kEmrPolyline16:
-        if (readPointList(type == kEmrPolyline16)) {
-            Polyline(points, false, false);
-        }
-        break;
-    case kEmrPolyBezier:
-    case kEmrPolyBezier16:
-        if (readPointList(type == kEmrPolyBezier16) && !points.empty()) {
-            std::vector<wxPoint2DDouble> line { points.front() };
-            const std::vector<wxPoint2DDouble> rest(points.begin() + 1, points.end());
-            const std::vector<wxPoint2DDouble> flat = FlattenBeziers(points.front(), rest);
-            line.insert(line.end(), flat.begin(), flat.end());
-            Polyline(line, false, false);
-        }
-        break;
-    case kEmrPolylineTo:
-    case kEmrPolylineTo16:
-        if (readPointList(type == kEmrPolylineTo16)) {
-            LineTo(points);
-        }
-        break;
-    case kEmrPolyBezierTo:
-    case kEmrPolyBezierTo16:
-        if (readPointList(type == kEmrPolyBezierTo16) && points.size() >= 3) {
-            const wxPoint2DDouble end = points[points.size() - points.size() % 3 - 1];
-            LineTo(FlattenBeziers(state_.position, points));
-            state_.position = end;
-        }
-        break;
-    case kEmrPolyPolyline:
-    case kEmrPolyPolyline16:
-    case kEmrPolyPolygon:
-    case kEmrPolyPolygon16:
-        PolyPoly(in, type == kEmrPolyPolyline16 || type == kEmrPolyPolygon16,
-            type == kEmrPolyPolygon || type == kEmrPolyPolygon16);
-        break;
-    case kEmrSetWindowExtEx:
-    case kEmrSetViewportExtEx: {
-        wxPoint2DDouble extent;
-        if (readPair(extent) && extent.m_x != 0 && extent.m_y != 0) {
-            (type == kEmrSetWindowExtEx ? state_.windowExtent : state_.viewportExtent) = extent;
-        }
-        break;
+    if (ReadPointList(r.in, small, points)) {
+        Polyline(points, closed, closed);
     }
-    case kEmrSetWindowOrgEx:
-        readPair(state_.windowOrigin);
-        break;
-    case kEmrSetViewportOrgEx:
-        readPair(state_.viewportOrigin);
-        break;
-    case kEmrSetMapMode:
-        if (in.ReadU32(value) && value >= kMmText && value <= kMmAnisotropic) {
-            state_.mapMode = value;
-        }
-        break;
-    case kEmrSetBkMode:
-        in.ReadU32(state_.backMode);
-        break;
-    case kEmrSetPolyFillMode:
-        in.ReadU32(state_.polyFillMode);
-        break;
-    case kEmrSetTextAlign:
-        in.ReadU32(state_.textAlign);
-        break;
-    case kEmrSetTextColor:
-        in.ReadU32(state_.textColour);
-        break;
-    case kEmrSetBkColor:
-        in.ReadU32(state_.backColour);
-        break;
-    case kEmrMoveToEx:
-        if (readPair(state_.position)) {
-            figureOpen_ = false;
-        }
-        break;
-    case kEmrLineTo: {
-        wxPoint2DDouble to;
-        if (readPair(to)) {
-            LineTo({ to });
-        }
-        break;
+}
+
+void EmfPlayer::PlayPolyBezier(EmfRecord& r, bool small)
+{
+    std::vector<wxPoint2DDouble> points;
+    if (ReadPointList(r.in, small, points) && !points.empty()) {
+        std::vector<wxPoint2DDouble> line { points.front() };
+        const std::vector<wxPoint2DDouble> rest(points.begin() + 1, points.end());
+        const std::vector<wxPoint2DDouble> flat = FlattenBeziers(points.front(), rest);
+        line.insert(line.end(), flat.begin(), flat.end());
+        Polyline(line, false, false);
     }
-    case kEmrSaveDc:
-        if (saved_.size() < kMaxSavedStates) {
-            saved_.push_back(state_);
-        }
-        break;
-    case kEmrRestoreDc: {
-        std::int32_t which = 0;
-        if (!in.ReadI32(which)) {
-            break;
-        }
-        // Negative: that many levels back; positive: the level of that number.
-        const std::int64_t level = which < 0 ? std::int64_t(saved_.size()) + which : std::int64_t(which) - 1;
-        if (which != 0 && level >= 0 && level < std::int64_t(saved_.size())) {
-            state_ = saved_[level];
-            saved_.resize(level);
-            if (clipChanged_) {
-                ApplyClip();
-            }
-        }
-        break;
+}
+
+void EmfPlayer::PlayPolylineTo(EmfRecord& r, bool small)
+{
+    std::vector<wxPoint2DDouble> points;
+    if (ReadPointList(r.in, small, points)) {
+        LineTo(points);
     }
-    case kEmrSetWorldTransform: {
-        Matrix m;
-        if (ReadXform(in, m)) {
-            state_.world = m;
-        }
-        break;
+}
+
+void EmfPlayer::PlayPolyBezierTo(EmfRecord& r, bool small)
+{
+    std::vector<wxPoint2DDouble> points;
+    if (ReadPointList(r.in, small, points) && points.size() >= 3) {
+        const wxPoint2DDouble end = points[points.size() - points.size() % 3 - 1];
+        LineTo(FlattenBeziers(state_.position, points));
+        state_.position = end;
     }
-    case kEmrModifyWorldTransform: {
-        Matrix m;
-        if (ReadXform(in, m) && in.ReadU32(value)) {
-            if (value == kMwtIdentity) {
-                state_.world = Matrix();
-            } else if (value == kMwtLeftMultiply) {
-                state_.world = m.Then(state_.world);
-            } else if (value == kMwtRightMultiply) {
-                state_.world = state_.world.Then(m);
-            } else if (value == kMwtSet) {
-                state_.world = m;
-            }
-        }
-        break;
+}
+
+void EmfPlayer::SetExtent(BufferReader& in, wxPoint2DDouble& extent)
+{
+    wxPoint2DDouble read;
+    if (ReadPair(in, read) && read.m_x != 0 && read.m_y != 0) {
+        extent = read;
     }
-    case kEmrSelectObject:
-        if (in.ReadU32(value)) {
-            SelectObject(value);
-        }
-        break;
-    case kEmrDeleteObject:
-        if (in.ReadU32(value) && value < objects_.size()) {
-            objects_[value].reset();
-        }
-        break;
-    case kEmrCreatePen: {
-        GdiObject pen;
-        std::int32_t width = 0;
-        in.ReadU32(value);
-        in.ReadU32(pen.pen.style);
-        in.ReadI32(width);
-        in.Skip(4);
-        in.ReadU32(pen.pen.colour);
-        pen.pen.width = std::abs(double(width));
-        pen.pen.cosmetic = width <= 1;
-        if (in.Ok()) {
-            CreateObject(value, pen);
-        }
-        break;
+}
+
+void EmfPlayer::RestoreDc(BufferReader& in)
+{
+    std::int32_t which = 0;
+    if (!in.ReadI32(which)) {
+        return;
     }
-    case kEmrExtCreatePen: {
-        GdiObject pen;
-        std::uint32_t width = 0;
-        in.ReadU32(value);
-        in.Skip(16); // pattern bitmap
-        in.ReadU32(pen.pen.style);
-        in.ReadU32(width);
-        in.Skip(4);
-        in.ReadU32(pen.pen.colour);
-        pen.pen.width = width;
-        pen.pen.cosmetic = !(pen.pen.style & kPsGeometric);
-        if (in.Ok()) {
-            CreateObject(value, pen);
-        }
-        break;
-    }
-    case kEmrCreateBrushIndirect: {
-        GdiObject brush;
-        brush.kind = GdiObject::kBrush;
-        in.ReadU32(value);
-        in.ReadU32(brush.brush.style);
-        in.ReadU32(brush.brush.colour);
-        in.ReadU32(brush.brush.hatch);
-        if (in.Ok()) {
-            CreateObject(value, brush);
-        }
-        break;
-    }
-    case kEmrExtCreateFontIndirectW: {
-        GdiObject font;
-        font.kind = GdiObject::kFont;
-        std::uint8_t italic = 0, underline = 0, strikeOut = 0;
-        std::int32_t skip = 0;
-        in.ReadU32(value);
-        in.ReadI32(font.font.height);
-        in.ReadI32(skip); // width
-        in.ReadI32(font.font.escapement);
-        in.ReadI32(skip); // orientation
-        in.ReadI32(font.font.weight);
-        in.ReadU8(italic);
-        in.ReadU8(underline);
-        in.ReadU8(strikeOut);
-        in.Skip(5); // character set, precisions, quality, pitch and family
-        std::wstring face;
-        in.ReadUtf16(32, face);
-        font.font.italic = italic != 0;
-        font.font.underline = underline != 0;
-        font.font.strikeOut = strikeOut != 0;
-        font.font.face = face;
-        if (in.Ok()) {
-            CreateObject(value, font);
-        }
-        break;
-    }
-    case kEmrEllipse:
-    case kEmrRectangle:
-    case kEmrRoundRect:
-        Box(in, type);
-        break;
-    case kEmrArc:
-    case kEmrArcTo:
-    case kEmrChord:
-    case kEmrPie:
-        Arc(in, type);
-        break;
-    case kEmrAngleArc:
-        AngleArc(in);
-        break;
-    case kEmrSetArcDirection:
-        if (in.ReadU32(value) && (value == 1 || value == kAdClockwise)) {
-            state_.arcDirection = value;
-        }
-        break;
-    case kEmrIntersectClipRect:
-    case kEmrExcludeClipRect: {
-        EnhMetaFileObj::Edges r;
-        if (ReadEdges(in, r)) {
-            CombineClip(RegionOfLogicalRect(r), type == kEmrIntersectClipRect ? kRgnAnd : kRgnDiff);
-        }
-        break;
-    }
-    case kEmrExtSelectClipRgn: {
-        std::uint32_t dataSize = 0;
-        in.ReadU32(dataSize);
-        in.ReadU32(value);
-        if (!in.Ok()) {
-            break;
-        }
-        if (dataSize == 0) {
-            // Without a region only a copy means something: back to no clipping.
-            if (value == kRgnCopy) {
-                state_.clip.reset();
-                ApplyClip();
-            }
-        } else if (dataSize >= kRgnDataHeaderSize && dataSize <= in.Remaining()) {
-            if (const std::optional<wxRegion> region = RegionOfData(in, dataSize)) {
-                CombineClip(*region, value);
-            }
-        }
-        break;
-    }
-    case kEmrSelectClipPath:
-        if (in.ReadU32(value) && !inPath_) {
-            CombineClip(RegionOfPath(), value);
-            path_.clear();
-        }
-        break;
-    case kEmrOffsetClipRgn: {
-        wxPoint2DDouble by;
-        if (readPair(by) && state_.clip) {
-            const Matrix m = Total();
-            const wxPoint origin = ToOut(m, { 0, 0 }), moved = ToOut(m, by);
-            wxRegion offset = CopyOf(*state_.clip);
-            offset.Offset(dc_.LogicalToDeviceXRel(moved.x - origin.x), dc_.LogicalToDeviceYRel(moved.y - origin.y));
-            state_.clip = offset;
+    // Negative: that many levels back; positive: the level of that number.
+    const std::int64_t level = which < 0 ? std::int64_t(saved_.size()) + which : std::int64_t(which) - 1;
+    if (which != 0 && level >= 0 && level < std::int64_t(saved_.size())) {
+        state_ = saved_[level];
+        saved_.resize(level);
+        if (clipChanged_) {
             ApplyClip();
         }
-        break;
     }
-    case kEmrSetMetaRgn:
-        if (state_.clip) {
-            if (state_.metaRegion) {
-                wxRegion meta = CopyOf(*state_.metaRegion);
-                meta.Intersect(*state_.clip);
-                state_.metaRegion = meta;
-            } else {
-                state_.metaRegion = state_.clip;
-            }
+}
+
+void EmfPlayer::ModifyWorldTransform(BufferReader& in)
+{
+    Matrix m;
+    std::uint32_t mode = 0;
+    if (ReadXform(in, m) && in.ReadU32(mode)) {
+        if (mode == kMwtIdentity) {
+            state_.world = Matrix();
+        } else if (mode == kMwtLeftMultiply) {
+            state_.world = m.Then(state_.world);
+        } else if (mode == kMwtRightMultiply) {
+            state_.world = state_.world.Then(m);
+        } else if (mode == kMwtSet) {
+            state_.world = m;
+        }
+    }
+}
+
+void EmfPlayer::CreatePen(BufferReader& in)
+{
+    GdiObject pen;
+    std::uint32_t index = 0;
+    std::int32_t width = 0;
+    in.ReadU32(index);
+    in.ReadU32(pen.pen.style);
+    in.ReadI32(width);
+    in.Skip(4);
+    in.ReadU32(pen.pen.colour);
+    pen.pen.width = std::abs(double(width));
+    pen.pen.cosmetic = width <= 1;
+    if (in.Ok()) {
+        CreateObject(index, pen);
+    }
+}
+
+void EmfPlayer::ExtCreatePen(BufferReader& in)
+{
+    GdiObject pen;
+    std::uint32_t index = 0;
+    std::uint32_t width = 0;
+    in.ReadU32(index);
+    in.Skip(16); // pattern bitmap
+    in.ReadU32(pen.pen.style);
+    in.ReadU32(width);
+    in.Skip(4);
+    in.ReadU32(pen.pen.colour);
+    pen.pen.width = width;
+    pen.pen.cosmetic = !(pen.pen.style & kPsGeometric);
+    if (in.Ok()) {
+        CreateObject(index, pen);
+    }
+}
+
+void EmfPlayer::CreateBrush(BufferReader& in)
+{
+    GdiObject brush;
+    brush.kind = GdiObject::kBrush;
+    std::uint32_t index = 0;
+    in.ReadU32(index);
+    in.ReadU32(brush.brush.style);
+    in.ReadU32(brush.brush.colour);
+    in.ReadU32(brush.brush.hatch);
+    if (in.Ok()) {
+        CreateObject(index, brush);
+    }
+}
+
+void EmfPlayer::CreateFont(BufferReader& in)
+{
+    GdiObject font;
+    font.kind = GdiObject::kFont;
+    std::uint32_t index = 0;
+    std::uint8_t italic = 0, underline = 0, strikeOut = 0;
+    std::int32_t skip = 0;
+    in.ReadU32(index);
+    in.ReadI32(font.font.height);
+    in.ReadI32(skip); // width
+    in.ReadI32(font.font.escapement);
+    in.ReadI32(skip); // orientation
+    in.ReadI32(font.font.weight);
+    in.ReadU8(italic);
+    in.ReadU8(underline);
+    in.ReadU8(strikeOut);
+    in.Skip(5); // character set, precisions, quality, pitch and family
+    std::wstring face;
+    in.ReadUtf16(32, face);
+    font.font.italic = italic != 0;
+    font.font.underline = underline != 0;
+    font.font.strikeOut = strikeOut != 0;
+    font.font.face = face;
+    if (in.Ok()) {
+        CreateObject(index, font);
+    }
+}
+
+void EmfPlayer::ClipRect(BufferReader& in, std::uint32_t mode)
+{
+    EnhMetaFileObj::Edges r;
+    if (ReadEdges(in, r)) {
+        CombineClip(RegionOfLogicalRect(r), mode);
+    }
+}
+
+void EmfPlayer::ExtSelectClipRgn(BufferReader& in)
+{
+    std::uint32_t dataSize = 0, mode = 0;
+    in.ReadU32(dataSize);
+    in.ReadU32(mode);
+    if (!in.Ok()) {
+        return;
+    }
+    if (dataSize == 0) {
+        // Without a region only a copy means something: back to no clipping.
+        if (mode == kRgnCopy) {
             state_.clip.reset();
             ApplyClip();
         }
-        break;
-    case kEmrBeginPath:
-        inPath_ = true;
-        figureOpen_ = false;
-        path_.clear();
-        break;
-    case kEmrEndPath:
-        inPath_ = false;
-        figureOpen_ = false;
-        break;
-    case kEmrCloseFigure:
-        if (inPath_ && figureOpen_ && !path_.empty()) {
-            path_.back().closed = true;
-            figureOpen_ = false;
+    } else if (dataSize >= kRgnDataHeaderSize && dataSize <= in.Remaining()) {
+        if (const std::optional<wxRegion> region = RegionOfData(in, dataSize)) {
+            CombineClip(*region, mode);
         }
-        break;
-    case kEmrFillPath:
-    case kEmrStrokeAndFillPath:
-    case kEmrStrokePath:
-        if (!inPath_) {
-            if (type != kEmrStrokePath) {
-                FillFigures(path_);
-            }
-            if (type != kEmrFillPath) {
-                StrokeFigures(path_);
-            }
-            path_.clear();
-        }
-        break;
-    case kEmrAbortPath:
-        inPath_ = false;
-        figureOpen_ = false;
-        path_.clear();
-        break;
-    case kEmrExtTextOutW:
-    case kEmrExtTextOutA:
-        Text(record, size, type == kEmrExtTextOutW);
-        break;
-    case kEmrBitBlt:
-    case kEmrStretchBlt:
-    case kEmrStretchDiBits:
-        Blit(record, size, type);
-        break;
-    default:
-        break; // records without a visible effect here (palettes, comments, ...)
     }
+}
+
+void EmfPlayer::OffsetClipRgn(BufferReader& in)
+{
+    wxPoint2DDouble by;
+    if (ReadPair(in, by) && state_.clip) {
+        const Matrix m = Total();
+        const wxPoint origin = ToOut(m, { 0, 0 }), moved = ToOut(m, by);
+        wxRegion offset = CopyOf(*state_.clip);
+        offset.Offset(dc_.LogicalToDeviceXRel(moved.x - origin.x), dc_.LogicalToDeviceYRel(moved.y - origin.y));
+        state_.clip = offset;
+        ApplyClip();
+    }
+}
+
+void EmfPlayer::SetMetaRgn()
+{
+    if (!state_.clip) {
+        return;
+    }
+    if (state_.metaRegion) {
+        wxRegion meta = CopyOf(*state_.metaRegion);
+        meta.Intersect(*state_.clip);
+        state_.metaRegion = meta;
+    } else {
+        state_.metaRegion = state_.clip;
+    }
+    state_.clip.reset();
+    ApplyClip();
+}
+
+void EmfPlayer::DrawPath(bool fill, bool stroke)
+{
+    if (inPath_) {
+        return;
+    }
+    if (fill) {
+        FillFigures(path_);
+    }
+    if (stroke) {
+        StrokeFigures(path_);
+    }
+    path_.clear();
 }
 
 // Restores what playing changes on the caller's dc.
