@@ -17,6 +17,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace rv {
@@ -180,3 +181,64 @@ protected:
 private:
     std::istream& in_;
 };
+
+namespace rv {
+
+// A stored record's layout is written down once, as a field list over the direction:
+//
+//     template <class Io, class Record> void Fields(Io& io, Record& r)
+//     { io.Value(r.Count); io.Gap(4); io.Part(r.Title); ... }
+//
+// run with a FieldWriter (Record const) to write the record and with a FieldReader to read it,
+// so that a field cannot be added, moved or widened on one side only. Each value is written at
+// the width of its type, which must be one the codec names.
+class FieldWriter {
+public:
+    static constexpr bool kReading = false;
+    explicit FieldWriter(ByteWriter& out) : out_(out) { }
+
+    void Value(std::uint8_t v) { out_.WriteU8(v); }
+    void Value(std::uint16_t v) { out_.WriteU16(v); }
+    void Value(std::int16_t v) { out_.WriteI16(v); }
+    void Value(std::uint32_t v) { out_.WriteU32(v); }
+    void Value(std::int32_t v) { out_.WriteI32(v); }
+    void Value(double v) { out_.WriteDouble(v); }
+    void Bytes(const void* data, std::size_t n) { out_.WriteBytes(data, n); }
+    // A field with a layout of its own (a fixed text, a font): its Write.
+    template <class P> void Part(const P& part) { part.Write(out_); }
+    // A value the record keeps for itself and a reader passes over (a measured size).
+    template <class T> void WrittenOnly(const T& v) { Value(v); }
+    // Bytes that carry nothing: zeros.
+    void Gap(std::size_t n) { out_.WriteZeros(n); }
+    bool Ok() const { return out_.Ok(); }
+
+private:
+    ByteWriter& out_;
+};
+
+class FieldReader {
+public:
+    static constexpr bool kReading = true;
+    explicit FieldReader(ByteReader& in) : in_(in) { }
+
+    void Value(std::uint8_t& v) { in_.ReadU8(v); }
+    void Value(std::uint16_t& v) { in_.ReadU16(v); }
+    void Value(std::int16_t& v) { in_.ReadI16(v); }
+    void Value(std::uint32_t& v) { in_.ReadU32(v); }
+    void Value(std::int32_t& v) { in_.ReadI32(v); }
+    void Value(double& v) { in_.ReadDouble(v); }
+    void Bytes(void* data, std::size_t n) { in_.ReadBytes(data, n); }
+    template <class P> void Part(P& part) { part.Read(in_); }
+    template <class T> void WrittenOnly(const T&)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        in_.Skip(sizeof(T));
+    }
+    void Gap(std::size_t n) { in_.Skip(n); }
+    bool Ok() const { return in_.Ok(); }
+
+private:
+    ByteReader& in_;
+};
+
+} // namespace rv

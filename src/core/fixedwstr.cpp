@@ -60,18 +60,31 @@ bool FontRec::operator!=(const FontRec& other) const
         || Colour != other.Colour;
 }
 
+namespace {
+
+template <class Io, class Font> void FontFields(Io& io, Font& font)
+{
+    io.Part(font.Face);
+    io.Value(font.Size);
+    io.Value(font.Style);
+    io.Value(font.Colour);
+}
+
+} // namespace
+
 void FontRec::Write(ByteWriter& out) const
 {
-    Face.Write(out);
-    out.WriteI32(Size);
-    out.WriteI32(Style);
-    out.WriteI32(Colour);
+    rv::FieldWriter io(out);
+    FontFields(io, *this);
 }
 
 bool FontRec::Read(ByteReader& in)
 {
+    // A font read in part is no font: the record stays as it was.
     FontRec read;
-    if (!read.Face.Read(in) || !in.ReadI32(read.Size) || !in.ReadI32(read.Style) || !in.ReadI32(read.Colour))
+    rv::FieldReader io(in);
+    FontFields(io, read);
+    if (!io.Ok())
         return false;
     *this = read;
     return true;

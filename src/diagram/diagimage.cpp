@@ -22,79 +22,107 @@ constexpr std::size_t kGapAfterArrayIndex = 4;
 constexpr std::size_t kGapAfterDiagramIndex = 2;
 constexpr std::size_t kGapAfterSameScale = 3;
 
-void WriteAxis(const AxisRec& axis, ByteWriter& out)
+// The measured sizes and scale factors are written as the axis holds them; they are the layout's
+// to compute, so a reader passes over them.
+template <class Io, class Axis> void AxisFields(Io& io, Axis& axis)
 {
-    out.WriteI32(axis.Flags);
-    axis.Unit.Write(out);
-    out.WriteZeros(kGapAfterAxisUnit);
-    out.WriteDouble(axis.Min);
-    out.WriteDouble(axis.Max);
-    out.WriteI32(axis.LabelWidth);
-    out.WriteI32(axis.LabelHeight);
-    out.WriteDouble(axis.ScaleFactor);
-    out.WriteDouble(axis.LogOffset);
+    io.Value(axis.Flags);
+    io.Part(axis.Unit);
+    io.Gap(kGapAfterAxisUnit);
+    io.Value(axis.Min);
+    io.Value(axis.Max);
+    io.WrittenOnly(axis.LabelWidth);
+    io.WrittenOnly(axis.LabelHeight);
+    io.WrittenOnly(axis.ScaleFactor);
+    io.WrittenOnly(axis.LogOffset);
 }
 
-void WriteAxes(const AxisArr& axes, ByteWriter& out)
+// False when the read current slot is beyond the last one.
+template <class Io, class Axes> bool AxesFields(Io& io, Axes& axes)
 {
     for (unsigned i = 0; i < AxisArr::kSlots; ++i)
-        WriteAxis(axes.Slot(i), out);
-    out.WriteU32(axes.GetIndex());
-    out.WriteZeros(kGapAfterArrayIndex);
-}
-
-void WriteSettings(const DiagramSettings& s, ByteWriter& out)
-{
-    WriteAxes(s.XAxes, out);
-    WriteAxes(s.YAxes, out);
-    out.WriteU8(s.Conversion);
-    out.WriteU8(s.DiagramIndex);
-    out.WriteZeros(kGapAfterDiagramIndex);
-    out.WriteI32(s.Mode);
-    s.Title.Write(out);
-    out.WriteI32(s.NumDigits);
-    out.WriteU8(s.SameXAndYScale);
-    out.WriteZeros(kGapAfterSameScale);
-}
-
-// The axis's named fields; the measured sizes and scale factors are the layout's to compute.
-void ReadAxis(ByteReader& in, AxisRec& axis)
-{
-    in.ReadI32(axis.Flags);
-    axis.Unit.Read(in);
-    in.Skip(kGapAfterAxisUnit);
-    in.ReadDouble(axis.Min);
-    in.ReadDouble(axis.Max);
-    in.Skip(kImageAxisBytes - (kAxisMax + 8));
-}
-
-// False for a current slot beyond the last one.
-bool ReadAxes(ByteReader& in, AxisArr& axes)
-{
-    for (unsigned i = 0; i < AxisArr::kSlots; ++i)
-        ReadAxis(in, axes.Slot(i));
-    std::uint32_t index = 0;
-    in.ReadU32(index);
-    in.Skip(kGapAfterArrayIndex);
-    if (index >= AxisArr::kSlots)
-        return false;
-    axes.SetCurrent(index);
+        AxisFields(io, axes.Slot(i));
+    std::uint32_t index = axes.GetIndex();
+    io.Value(index);
+    io.Gap(kGapAfterArrayIndex);
+    if constexpr (Io::kReading) {
+        if (index >= AxisArr::kSlots)
+            return false;
+        axes.SetCurrent(index);
+    }
     return true;
 }
 
-bool ReadSettings(ByteReader& in, DiagramSettings& s)
+template <class Io, class Settings> bool SettingsFields(Io& io, Settings& s)
 {
-    bool ok = ReadAxes(in, s.XAxes) && ReadAxes(in, s.YAxes);
-    in.ReadU8(s.Conversion);
-    in.Skip(1 + kGapAfterDiagramIndex);
-    in.ReadI32(s.Mode);
-    s.Title.Read(in);
-    in.ReadI32(s.NumDigits);
-    in.ReadU8(s.SameXAndYScale);
-    in.Skip(kGapAfterSameScale);
-    ok = ok && s.Conversion <= DiagramSettings::kConvOff;
-    // A range the other way round is no diagram anyone drew; the repairs below would reset it
-    // quietly, so the image is refused instead.
+    // Both arrays are read, whatever the first gave, so that the fields after them stand where
+    // they are.
+    const bool xOk = AxesFields(io, s.XAxes);
+    const bool yOk = AxesFields(io, s.YAxes);
+    io.Value(s.Conversion);
+    io.WrittenOnly(s.DiagramIndex);
+    io.Gap(kGapAfterDiagramIndex);
+    io.Value(s.Mode);
+    io.Part(s.Title);
+    io.Value(s.NumDigits);
+    io.Value(s.SameXAndYScale);
+    io.Gap(kGapAfterSameScale);
+    return xOk && yOk;
+}
+
+// The current graph is written as it stands and passed over when read: a pasted diagram keeps
+// its own graphs. False when a settings block's current slot is beyond the last.
+template <class Io, class Diagram> bool ImageFields(Io& io, Diagram& d)
+{
+    io.Value(d.Points);
+    io.Gap(kGapAfterPoints);
+    io.Value(d.Range.ParsePos);
+    io.Part(d.Range.ParList);
+    io.Gap(kGapAfterList);
+    io.Value(d.Range.Start);
+    io.Value(d.Range.End);
+    io.Value(d.Range.Step);
+    io.Value(d.Range.Mode);
+    io.Part(d.Range.Label);
+    io.Part(d.Range.Unit);
+    io.Gap(kGapAfterUnit);
+    io.Value(d.Debug);
+    io.Value(d.AutoUpdate);
+    io.Value(d.CXMin);
+    io.Value(d.CXMax);
+    io.Value(d.XMode);
+    io.Value(d.XLog);
+    io.Value(d.PostProc);
+    io.Part(d.PostProcTerm);
+    io.Gap(kLabelsField);
+    io.Part(d.Legend.FontLegend);
+    io.Value(d.Legend.LegendFrame);
+    io.Part(d.FontAxis);
+    io.Part(d.FontTitle);
+    io.Part(d.FontAxisLabels);
+    io.Gap(kGapAfterFonts);
+    const bool first = SettingsFields(io, d.Settings[0]);
+    const bool second = SettingsFields(io, d.Settings[1]);
+    io.Value(d.AutoMode);
+    io.WrittenOnly(d.AkGraph);
+    io.Value(d.WinXPos);
+    io.Value(d.WinYPos);
+    io.Value(d.WinHeight);
+    io.Value(d.WinWidth);
+    io.Value(d.LegX);
+    io.Value(d.LegY);
+    io.Value(d.Colour);
+    io.Gap(kGapAfterColour);
+    io.Gap(kGraphsField);
+    return first && second;
+}
+
+// What the layout cannot say: a known conversion, and ranges the right way round. A range the
+// other way round is no diagram anyone drew; the repairs would reset it quietly, so the image is
+// refused instead.
+bool IsDrawable(const DiagramSettings& s)
+{
+    bool ok = s.Conversion <= DiagramSettings::kConvOff;
     for (const AxisArr* axes : { &s.XAxes, &s.YAxes })
         for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
             const AxisRec& axis = axes->Slot(i);
@@ -107,46 +135,8 @@ bool ReadSettings(ByteReader& in, DiagramSettings& s)
 
 void WriteDiagramImage(const DiagDataObj& d, ByteWriter& out)
 {
-    out.WriteI32(d.Points);
-    out.WriteZeros(kGapAfterPoints);
-    out.WriteI32(d.Range.ParsePos);
-    d.Range.ParList.Write(out);
-    out.WriteZeros(kGapAfterList);
-    out.WriteDouble(d.Range.Start);
-    out.WriteDouble(d.Range.End);
-    out.WriteDouble(d.Range.Step);
-    out.WriteI32(d.Range.Mode);
-    d.Range.Label.Write(out);
-    d.Range.Unit.Write(out);
-    out.WriteZeros(kGapAfterUnit);
-    out.WriteI32(d.Debug);
-    out.WriteI32(d.AutoUpdate);
-    out.WriteDouble(d.CXMin);
-    out.WriteDouble(d.CXMax);
-    out.WriteI32(d.XMode);
-    out.WriteI32(d.XLog);
-    out.WriteI32(d.PostProc);
-    d.PostProcTerm.Write(out);
-    out.WriteZeros(kLabelsField);
-    d.Legend.FontLegend.Write(out);
-    out.WriteI32(d.Legend.LegendFrame);
-    d.FontAxis.Write(out);
-    d.FontTitle.Write(out);
-    d.FontAxisLabels.Write(out);
-    out.WriteZeros(kGapAfterFonts);
-    WriteSettings(d.Settings[0], out);
-    WriteSettings(d.Settings[1], out);
-    out.WriteI32(d.AutoMode);
-    out.WriteI32(d.AkGraph);
-    out.WriteI32(d.WinXPos);
-    out.WriteI32(d.WinYPos);
-    out.WriteI32(d.WinHeight);
-    out.WriteI32(d.WinWidth);
-    out.WriteI32(d.LegX);
-    out.WriteI32(d.LegY);
-    out.WriteI32(d.Colour);
-    out.WriteZeros(kGapAfterColour);
-    out.WriteZeros(kGraphsField);
+    FieldWriter io(out);
+    ImageFields(io, d);
 }
 
 std::vector<std::uint8_t> MakeDiagramImage(const DiagDataObj& data)
@@ -164,45 +154,8 @@ bool ReadDiagramImage(const std::uint8_t* bytes, std::size_t size, DiagDataObj& 
         return false;
     BufferReader in(bytes, kDiagramImageBytes);
     DiagDataObj read;
-    in.ReadI32(read.Points);
-    in.Skip(kGapAfterPoints);
-    in.ReadI32(read.Range.ParsePos);
-    read.Range.ParList.Read(in);
-    in.Skip(kGapAfterList);
-    in.ReadDouble(read.Range.Start);
-    in.ReadDouble(read.Range.End);
-    in.ReadDouble(read.Range.Step);
-    in.ReadI32(read.Range.Mode);
-    read.Range.Label.Read(in);
-    read.Range.Unit.Read(in);
-    in.Skip(kGapAfterUnit);
-    in.ReadI32(read.Debug);
-    in.ReadI32(read.AutoUpdate);
-    in.ReadDouble(read.CXMin);
-    in.ReadDouble(read.CXMax);
-    in.ReadI32(read.XMode);
-    in.ReadI32(read.XLog);
-    in.ReadI32(read.PostProc);
-    read.PostProcTerm.Read(in);
-    in.Skip(kLabelsField);
-    read.Legend.FontLegend.Read(in);
-    in.ReadI32(read.Legend.LegendFrame);
-    read.FontAxis.Read(in);
-    read.FontTitle.Read(in);
-    read.FontAxisLabels.Read(in);
-    in.Skip(kGapAfterFonts);
-    bool ok = ReadSettings(in, read.Settings[0]);
-    ok = ReadSettings(in, read.Settings[1]) && ok;
-    std::int32_t currentGraph = 0;
-    in.ReadI32(read.AutoMode);
-    in.ReadI32(currentGraph);
-    in.ReadI32(read.WinXPos);
-    in.ReadI32(read.WinYPos);
-    in.ReadI32(read.WinHeight);
-    in.ReadI32(read.WinWidth);
-    in.ReadI32(read.LegX);
-    in.ReadI32(read.LegY);
-    in.ReadI32(read.Colour);
+    FieldReader io(in);
+    const bool ok = ImageFields(io, read) && IsDrawable(read.Settings[0]) && IsDrawable(read.Settings[1]);
     if (!ok || !in.Ok())
         return false;
     // Digit and point counts, slots and the list position come into their bounds; the ranges

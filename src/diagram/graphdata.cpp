@@ -28,6 +28,17 @@ void WriteNameField(ByteWriter& out, const std::wstring& text)
     out.WriteU16(0);
 }
 
+// The fields of a graph image between its names and its points.
+template <class Io, class Graph> void ImageTailFields(Io& io, Graph& graph)
+{
+    io.Value(graph.Symbol);
+    io.Value(graph.Flags);
+    io.Value(graph.Style);
+    io.Gap(2);
+    io.Value(graph.Colour);
+    io.Bytes(graph.AxisIndex, sizeof graph.AxisIndex);
+}
+
 } // namespace
 } // namespace rv
 
@@ -213,12 +224,8 @@ std::vector<std::uint8_t>& GraphDataObj::Serialize(std::vector<std::uint8_t>& bu
     out.WriteBytes(tag_, kTagBytes);
     rv::WriteNameField(out, name_);
     rv::WriteNameField(out, fileName_);
-    out.WriteI16(Symbol);
-    out.WriteU16(Flags);
-    out.WriteI16(Style);
-    out.WriteU16(0);
-    out.WriteI32(Colour);
-    out.WriteBytes(AxisIndex, sizeof AxisIndex);
+    rv::FieldWriter fields(out);
+    rv::ImageTailFields(fields, *this);
     out.WriteDoubles(x.data(), x.size());
     for (std::size_t i = x.size(); i < xEntries; ++i)
         out.WriteDouble(0.0);
@@ -263,13 +270,8 @@ std::size_t GraphDataObj::Deserialize(const std::uint8_t* bytes, std::size_t siz
     std::wstring fileName;
     in.ReadUtf16(kNameUnits, name);
     in.ReadUtf16(kNameUnits, fileName);
-    std::uint16_t unused = 0;
-    in.ReadI16(g.Symbol);
-    in.ReadU16(g.Flags);
-    in.ReadI16(g.Style);
-    in.ReadU16(unused);
-    in.ReadI32(g.Colour);
-    in.ReadBytes(g.AxisIndex, sizeof g.AxisIndex);
+    rv::FieldReader fields(in);
+    rv::ImageTailFields(fields, g);
     if (!in.Ok())
         return 0;
     g.name_ = rv::CutName(name.c_str());

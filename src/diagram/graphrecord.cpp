@@ -52,6 +52,17 @@ bool WriteTextField(ByteWriter& out, const wchar_t* text)
     return fits;
 }
 
+// The fields after the points or the linked file's path and the graph's name; a record of the
+// older version ends before the colour.
+template <class Io, class Graph> void RecordTailFields(Io& io, Graph& graph, bool withColour)
+{
+    io.Value(graph.Symbol);
+    io.Value(graph.Flags);
+    io.Value(graph.Style);
+    if (withColour)
+        io.Value(graph.Colour);
+}
+
 } // namespace
 
 std::FILE* FOpenWide(const wchar_t* path, const wchar_t* mode)
@@ -134,14 +145,11 @@ bool GraphManagerObj::ReadGraphRecord(std::istream& in, const wchar_t* baseFolde
     }
     GraphDataObj& target = *list_->GetCurrent();
     target.SetName(name.c_str());
-    reader.ReadI16(target.Symbol);
-    reader.ReadU16(target.Flags);
-    reader.ReadI16(target.Style);
+    rv::FieldReader fields(reader);
+    rv::RecordTailFields(fields, target, is13);
     if ((target.Flags & rv::kBothDiagrams) == 0)
         target.Flags |= rv::kBothDiagrams;
-    if (is13)
-        reader.ReadI32(target.Colour);
-    else
+    if (!is13)
         target.Colour = kGraphColours[list_->GetIndex() % kGraphColourCount];
     if (!reader.Ok()) {
         lastError_ = L"Graph record ";
@@ -189,10 +197,8 @@ void GraphManagerObj::WriteGraphRecord(std::ostream& out, const GraphDataObj& gr
         }
     }
     rv::WriteTextField(writer, graph.GetName());
-    writer.WriteI16(graph.Symbol);
-    writer.WriteU16(graph.Flags);
-    writer.WriteI16(graph.Style);
-    writer.WriteI32(graph.Colour);
+    rv::FieldWriter fields(writer);
+    rv::RecordTailFields(fields, graph, true);
 }
 
 bool GraphManagerObj::WriteGraphs(std::ostream& out)
