@@ -8,6 +8,8 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 #include <wx/intl.h>
 
@@ -110,58 +112,277 @@ void AttachIfFilled(XmlNodeObj* parent, std::unique_ptr<XmlNodeObj> element)
 
 std::uint32_t AsUnsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
+const wchar_t* TextOf(const FixedWStr& text) { return text.GetText(); }
+const wchar_t* TextOf(const KLPStr& text) { return text.GetData(); }
+
+// The member a path of member pointers leads to: At(d, &DiagDataObj::Legend, &LegendFontRec::LegendFrame).
+template <class Record, class... Path> auto& At(Record& record, Path... path) { return (record.*....*path); }
+
+// The field lists below name each element of a fragment once, with its form, and run in both
+// directions: XmlFieldWriter writes every field that differs from the reference (every field
+// when there is none), XmlFieldReader reads the one child element it is given into the field of
+// that name. The forms: Int, Double, Text, Font; Byte and Flag for 8-bit values; Short for 16-bit
+// ones; Bits for a 32-bit set of bits written unsigned and read as an int; Colour for one written
+// and read unsigned.
+template <class Record> class XmlFieldWriter {
+public:
+    XmlFieldWriter(const Record& value, const Record* ref, XmlNodeObj* parent)
+        : value_(value),
+          ref_(ref),
+          parent_(parent)
+    {
+    }
+
+    template <class... Path> void Int(const wchar_t* name, Path... path)
+    {
+        WriteChangedInt(name, At(value_, path...), parent_, Ref(path...));
+    }
+    // Read through a setter that keeps what depends on the value in step.
+    template <class... Path> void Int(const wchar_t* name, void (Record::*)(std::int32_t), Path... path)
+    {
+        Int(name, path...);
+    }
+    template <class... Path> void Double(const wchar_t* name, Path... path)
+    {
+        WriteChangedDouble(name, At(value_, path...), parent_, Ref(path...));
+    }
+    template <class... Path> void Text(const wchar_t* name, Path... path)
+    {
+        const auto* ref = Ref(path...);
+        WriteChangedText(name, TextOf(At(value_, path...)), parent_, ref != nullptr ? TextOf(*ref) : nullptr);
+    }
+    template <class... Path> void Font(const wchar_t* name, Path... path)
+    {
+        WriteChangedFont(name, At(value_, path...), parent_, Ref(path...));
+    }
+    template <class... Path> void Byte(const wchar_t* name, Path... path)
+    {
+        WriteChangedByte(name, At(value_, path...), parent_, Ref(path...));
+    }
+    template <class... Path> void Flag(const wchar_t* name, Path... path)
+    {
+        WriteChangedFlag(name, At(value_, path...), parent_, Ref(path...));
+    }
+    template <class... Path> void Short(const wchar_t* name, Path... path)
+    {
+        const auto* ref = Ref(path...);
+        const auto value = static_cast<std::uint16_t>(At(value_, path...));
+        const auto refValue = ref != nullptr ? static_cast<std::uint16_t>(*ref) : std::uint16_t(0);
+        WriteChangedShort(name, value, parent_, ref != nullptr ? &refValue : nullptr);
+    }
+    template <class... Path> void Bits(const wchar_t* name, Path... path) { Unsigned(name, path...); }
+    template <class... Path> void Colour(const wchar_t* name, Path... path) { Unsigned(name, path...); }
+
+private:
+    template <class... Path>
+    auto Ref(Path... path) const -> const std::remove_reference_t<decltype(At(std::declval<const Record&>(), path...))>*
+    {
+        return ref_ != nullptr ? &At(*ref_, path...) : nullptr;
+    }
+    template <class... Path> void Unsigned(const wchar_t* name, Path... path)
+    {
+        const auto* ref = Ref(path...);
+        const std::uint32_t value = AsUnsigned(At(value_, path...));
+        const std::uint32_t refValue = ref != nullptr ? AsUnsigned(*ref) : 0;
+        WriteChangedPoints(name, value, parent_, ref != nullptr ? &refValue : nullptr);
+    }
+
+    const Record& value_;
+    const Record* ref_;
+    XmlNodeObj* parent_;
+};
+
+template <class Record> class XmlFieldReader {
+public:
+    XmlFieldReader(Record& record, const XmlNodeObj& element) : record_(record), element_(element) { }
+
+    // True once a field of the list had the element's name.
+    bool Matched() const { return matched_; }
+
+    template <class... Path> void Int(const wchar_t* name, Path... path)
+    {
+        if (Take(name))
+            At(record_, path...) = ReadIntValue(element_);
+    }
+    template <class... Path> void Int(const wchar_t* name, void (Record::*set)(std::int32_t), Path...)
+    {
+        if (Take(name))
+            (record_.*set)(ReadIntValue(element_));
+    }
+    template <class... Path> void Double(const wchar_t* name, Path... path)
+    {
+        if (Take(name))
+            At(record_, path...) = ReadDoubleValue(element_);
+    }
+    template <class... Path> void Text(const wchar_t* name, Path... path)
+    {
+        if (Take(name))
+            ReadText(At(record_, path...));
+    }
+    template <class... Path> void Font(const wchar_t* name, Path... path)
+    {
+        if (Take(name))
+            ReadFontElement(element_, At(record_, path...));
+    }
+    template <class... Path> void Byte(const wchar_t* name, Path... path)
+    {
+        if (Take(name))
+            At(record_, path...) = static_cast<std::uint8_t>(ReadIntValue(element_));
+    }
+    template <class... Path> void Flag(const wchar_t* name, Path... path)
+    {
+        if (Take(name))
+            At(record_, path...) = ReadFlagValue(element_) ? 1 : 0;
+    }
+    template <class... Path> void Short(const wchar_t* name, Path... path)
+    {
+        auto& field = At(record_, path...);
+        if (Take(name))
+            field = static_cast<std::remove_reference_t<decltype(field)>>(ReadIntValue(element_));
+    }
+    template <class... Path> void Bits(const wchar_t* name, Path... path)
+    {
+        if (Take(name))
+            At(record_, path...) = ReadIntValue(element_);
+    }
+    template <class... Path> void Colour(const wchar_t* name, Path... path)
+    {
+        if (Take(name))
+            At(record_, path...) = static_cast<std::int32_t>(ReadUIntValue(element_));
+    }
+
+private:
+    bool Take(const wchar_t* name)
+    {
+        if (matched_ || !HasName(element_, name))
+            return false;
+        matched_ = true;
+        return true;
+    }
+    void ReadText(FixedWStr& text) { ReadTextValue(element_, text); }
+    void ReadText(KLPStr& text) { text = ReadTextValue(element_); }
+
+    Record& record_;
+    const XmlNodeObj& element_;
+    bool matched_ = false;
+};
+
+// Writes the fields of the list under parent.
+template <class Record, class List>
+void WriteFields(List list, const Record& value, XmlNodeObj* parent, const Record* ref)
+{
+    XmlFieldWriter<Record> io(value, ref, parent);
+    list(io);
+}
+
+// Reads the element into the field of the list with its name; false when none has it.
+template <class Record, class List> bool ReadField(List list, Record& record, const XmlNodeObj& element)
+{
+    XmlFieldReader<Record> io(record, element);
+    list(io);
+    return io.Matched();
+}
+
+// The diagram's own values before its plots and range, and after them.
+constexpr auto kSettingsHeadFields = [](auto& io) {
+    io.Bits(name::Points, &DiagDataObj::Points);
+    io.Int(name::AkGraph, &DiagDataObj::AkGraph);
+    io.Int(name::Debug, &DiagDataObj::Debug);
+    io.Int(name::AutoUpdate, &DiagDataObj::AutoUpdate);
+    io.Int(name::PostProc, &DiagDataObj::SetMode, &DiagDataObj::PostProc); // the graphs follow the mode
+    io.Text(name::PostProcTerm, &DiagDataObj::PostProcTerm);
+    io.Int(name::AutoMode, &DiagDataObj::AutoMode);
+};
+
+constexpr auto kSettingsTailFields = [](auto& io) {
+    io.Double(name::CXMin, &DiagDataObj::CXMin);
+    io.Double(name::CXMax, &DiagDataObj::CXMax);
+    io.Int(name::XMode, &DiagDataObj::XMode);
+    io.Int(name::XLog, &DiagDataObj::XLog);
+    io.Font(name::FontAxis, &DiagDataObj::FontAxis);
+    io.Font(name::FontAxisLabels, &DiagDataObj::FontAxisLabels);
+    io.Font(name::FontTitle, &DiagDataObj::FontTitle);
+    io.Int(name::WinXPos, &DiagDataObj::WinXPos);
+    io.Int(name::WinYPos, &DiagDataObj::WinYPos);
+    io.Int(name::WinWidth, &DiagDataObj::WinWidth);
+    io.Int(name::WinHeight, &DiagDataObj::WinHeight);
+    io.Colour(name::Colour, &DiagDataObj::Colour);
+};
+
+constexpr auto kLegendFields = [](auto& io) {
+    io.Font(name::FontLegend, &DiagDataObj::Legend, &LegendFontRec::FontLegend);
+    io.Int(name::LegendFrame, &DiagDataObj::Legend, &LegendFontRec::LegendFrame);
+    io.Int(name::LegX, &DiagDataObj::LegX);
+    io.Int(name::LegY, &DiagDataObj::LegY);
+};
+
+// A plot's own values; its axes follow them.
+constexpr auto kPlotFields = [](auto& io) {
+    io.Int(name::Mode, &DiagramSettings::Mode);
+    io.Text(name::Title, &DiagramSettings::Title);
+    io.Byte(name::Conversion, &DiagramSettings::Conversion);
+    io.Int(name::NumDigits, &DiagramSettings::NumDigits);
+    io.Flag(name::SameXAndYScale, &DiagramSettings::SameXAndYScale);
+};
+
+constexpr auto kAxisFields = [](auto& io) {
+    io.Text(name::Unit, &AxisRec::Unit);
+    io.Double(name::Min, &AxisRec::Min);
+    io.Double(name::Max, &AxisRec::Max);
+    io.Bits(name::Options, &AxisRec::Flags);
+};
+
+constexpr auto kRangeFields = [](auto& io) {
+    io.Text(name::Label, &CalcRangeRec::Label);
+    io.Text(name::Unit, &CalcRangeRec::Unit);
+    io.Double(name::Start, &CalcRangeRec::Start);
+    io.Double(name::End, &CalcRangeRec::End);
+    io.Double(name::Step, &CalcRangeRec::Step);
+    io.Text(name::ParList, &CalcRangeRec::ParList);
+    io.Int(name::Mode, &CalcRangeRec::Mode);
+};
+
+constexpr auto kLabelFields = [](auto& io) {
+    io.Text(name::Label, &LabelObj::Text);
+    io.Font(name::Font, &LabelObj::Font);
+    io.Int(name::Flags, &LabelObj::Flags);
+    io.Double(name::XPos, &LabelObj::XPos);
+    io.Double(name::YPos, &LabelObj::YPos);
+    io.Int(name::XOffs, &LabelObj::XOffs);
+    io.Int(name::YOffs, &LabelObj::YOffs);
+};
+
+// A graph's values after its points.
+constexpr auto kGraphTailFields = [](auto& io) {
+    io.Short(name::Symbol, &GraphDataObj::Symbol);
+    io.Short(name::Options, &GraphDataObj::Flags);
+    io.Short(name::Style, &GraphDataObj::Style);
+    io.Colour(name::Color, &GraphDataObj::Colour);
+};
+
 // --- writing ---
 
 void WriteAxisXml(const AxisRec& axis, const wchar_t* base, unsigned slot, XmlNodeObj* parent, const AxisRec* ref)
 {
     auto element = std::make_unique<XmlNodeObj>(XmlNodeObj::kElementNode, IndexedName(base, static_cast<int>(slot)));
-    XmlNodeObj* e = element.get();
-    WriteChangedText(name::Unit, axis.Unit.GetText(), e, ref != nullptr ? ref->Unit.GetText() : nullptr);
-    WriteChangedDouble(name::Min, axis.Min, e, ref != nullptr ? &ref->Min : nullptr);
-    WriteChangedDouble(name::Max, axis.Max, e, ref != nullptr ? &ref->Max : nullptr);
-    const std::uint32_t flags = AsUnsigned(axis.Flags);
-    const std::uint32_t refFlags = ref != nullptr ? AsUnsigned(ref->Flags) : 0;
-    WriteChangedPoints(name::Options, flags, e, ref != nullptr ? &refFlags : nullptr);
+    WriteFields(kAxisFields, axis, element.get(), ref);
     AttachIfFilled(parent, std::move(element));
 }
 
 void WritePlotXml(const DiagramSettings& s, int index, XmlNodeObj* parent, const DiagramSettings* ref)
 {
     XmlNodeObj* plot = AddElement(parent, IndexedName(name::Plot, index).GetData());
-    WriteChangedInt(name::Mode, s.Mode, plot, ref != nullptr ? &ref->Mode : nullptr);
-    WriteChangedText(name::Title, s.Title.GetText(), plot, ref != nullptr ? ref->Title.GetText() : nullptr);
-    WriteChangedByte(name::Conversion, s.Conversion, plot, ref != nullptr ? &ref->Conversion : nullptr);
-    WriteChangedInt(name::NumDigits, s.NumDigits, plot, ref != nullptr ? &ref->NumDigits : nullptr);
-    WriteChangedFlag(name::SameXAndYScale, s.SameXAndYScale, plot, ref != nullptr ? &ref->SameXAndYScale : nullptr);
+    WriteFields(kPlotFields, s, plot, ref);
     // Only the first X axis is stored; all five Y axes are.
     WriteAxisXml(s.XAxes.Slot(0), name::XAxis, 0, plot, ref != nullptr ? &ref->XAxes.Slot(0) : nullptr);
     for (unsigned slot = 0; slot < AxisArr::kSlots; ++slot)
         WriteAxisXml(s.YAxes.Slot(slot), name::YAxis, slot, plot, ref != nullptr ? &ref->YAxes.Slot(slot) : nullptr);
 }
 
-void WriteRangeXml(const CalcRangeRec& r, XmlNodeObj* parent, const CalcRangeRec* ref)
-{
-    XmlNodeObj* hi = AddElement(parent, name::Hi);
-    WriteChangedText(name::Label, r.Label.GetText(), hi, ref != nullptr ? ref->Label.GetText() : nullptr);
-    WriteChangedText(name::Unit, r.Unit.GetText(), hi, ref != nullptr ? ref->Unit.GetText() : nullptr);
-    WriteChangedDouble(name::Start, r.Start, hi, ref != nullptr ? &ref->Start : nullptr);
-    WriteChangedDouble(name::End, r.End, hi, ref != nullptr ? &ref->End : nullptr);
-    WriteChangedDouble(name::Step, r.Step, hi, ref != nullptr ? &ref->Step : nullptr);
-    WriteChangedText(name::ParList, r.GetListText(), hi, ref != nullptr ? ref->GetListText() : nullptr);
-    WriteChangedInt(name::Mode, r.Mode, hi, ref != nullptr ? &ref->Mode : nullptr);
-}
-
 void WriteLabelXml(const LabelObj& label, int number, XmlNodeObj* parent, const LabelObj* ref)
 {
     auto element = std::make_unique<XmlNodeObj>(XmlNodeObj::kElementNode, IndexedName(name::Label, number));
-    XmlNodeObj* e = element.get();
-    WriteChangedText(name::Label, label.Text.GetData(), e, ref != nullptr ? ref->Text.GetData() : nullptr);
-    WriteChangedFont(name::Font, label.Font, e, ref != nullptr ? &ref->Font : nullptr);
-    WriteChangedInt(name::Flags, label.Flags, e, ref != nullptr ? &ref->Flags : nullptr);
-    WriteChangedDouble(name::XPos, label.XPos, e, ref != nullptr ? &ref->XPos : nullptr);
-    WriteChangedDouble(name::YPos, label.YPos, e, ref != nullptr ? &ref->YPos : nullptr);
-    WriteChangedInt(name::XOffs, label.XOffs, e, ref != nullptr ? &ref->XOffs : nullptr);
-    WriteChangedInt(name::YOffs, label.YOffs, e, ref != nullptr ? &ref->YOffs : nullptr);
+    WriteFields(kLabelFields, label, element.get(), ref);
     AttachIfFilled(parent, std::move(element));
 }
 
@@ -181,38 +402,17 @@ void WritePointData(const GraphDataObj& g, XmlNodeObj* element)
 
 // --- reading ---
 
-void ReadAxisXml(AxisRec& axis, const XmlNodeObj& element)
-{
-    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (HasName(*c, name::Unit))
-            ReadTextValue(*c, axis.Unit);
-        else if (HasName(*c, name::Min))
-            axis.Min = ReadDoubleValue(*c);
-        else if (HasName(*c, name::Max))
-            axis.Max = ReadDoubleValue(*c);
-        else if (HasName(*c, name::Options))
-            axis.Flags = ReadIntValue(*c);
-    }
-}
-
 void ReadPlotXml(DiagramSettings& s, const XmlNodeObj& element)
 {
     for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (HasName(*c, name::Conversion)) {
-            s.Conversion = static_cast<std::uint8_t>(ReadIntValue(*c));
-        } else if (HasName(*c, name::Mode)) {
-            s.Mode = ReadIntValue(*c);
-        } else if (HasName(*c, name::NumDigits)) {
-            s.NumDigits = ReadIntValue(*c);
-        } else if (HasName(*c, name::Title)) {
-            ReadTextValue(*c, s.Title);
-        } else if (HasName(*c, name::SameXAndYScale)) {
-            s.SameXAndYScale = ReadFlagValue(*c) ? 1 : 0;
+        if (ReadField(kPlotFields, s, *c)) {
+            continue;
         } else if (NameStartsWith(*c, name::XAxis) || NameStartsWith(*c, name::YAxis)) {
             AxisArr& axes = c->GetName().GetData()[0] == L'X' ? s.XAxes : s.YAxes;
             // A slot beyond the last leaves the cursor where it was.
             axes.SetCurrent(static_cast<unsigned>(NameSuffix(*c)));
-            ReadAxisXml(*axes.GetCurrent(), *c);
+            for (const XmlNodeObj* a = c->GetChildren(); a != nullptr; a = a->GetNext())
+                ReadField(kAxisFields, *axes.GetCurrent(), *a);
         } else if (HasName(*c, name::DisplayMode)) {
             s.Conversion = static_cast<std::uint8_t>(ReadIntValue(*c));
             s.YAxes.MoveFirst();
@@ -236,44 +436,11 @@ void ReadPlotXml(DiagramSettings& s, const XmlNodeObj& element)
     }
 }
 
-void ReadRangeXml(CalcRangeRec& r, const XmlNodeObj& element)
+// The children of a nested element, each into the field of the list with its name.
+template <class Record, class List> void ReadFields(List list, Record& record, const XmlNodeObj& element)
 {
-    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (HasName(*c, name::Label))
-            ReadTextValue(*c, r.Label);
-        else if (HasName(*c, name::Unit))
-            ReadTextValue(*c, r.Unit);
-        else if (HasName(*c, name::Start))
-            r.Start = ReadDoubleValue(*c);
-        else if (HasName(*c, name::End))
-            r.End = ReadDoubleValue(*c);
-        else if (HasName(*c, name::Step))
-            r.Step = ReadDoubleValue(*c);
-        else if (HasName(*c, name::ParList))
-            r.SetListText(ReadTextValue(*c).GetData());
-        else if (HasName(*c, name::Mode))
-            r.Mode = ReadIntValue(*c);
-    }
-}
-
-void ReadLabelXml(LabelObj& label, const XmlNodeObj& element)
-{
-    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (HasName(*c, name::Label))
-            label.Text = ReadTextValue(*c);
-        else if (HasName(*c, name::Font))
-            ReadFontElement(*c, label.Font);
-        else if (HasName(*c, name::Flags))
-            label.Flags = ReadIntValue(*c);
-        else if (HasName(*c, name::XPos))
-            label.XPos = ReadDoubleValue(*c);
-        else if (HasName(*c, name::YPos))
-            label.YPos = ReadDoubleValue(*c);
-        else if (HasName(*c, name::XOffs))
-            label.XOffs = ReadIntValue(*c);
-        else if (HasName(*c, name::YOffs))
-            label.YOffs = ReadIntValue(*c);
-    }
+    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext())
+        ReadField(list, record, *c);
 }
 
 // Decoded blocks set the count from the bytes that are there, never from a
@@ -333,7 +500,7 @@ void ReadLabelsElement(LabelArrObj& labels, const XmlNodeObj& element, Worksheet
 {
     const int n = NameSuffix(element);
     if (LabelObj* label = GrowToNumber(labels, n, kMaxDiagramLabels))
-        ReadLabelXml(*label, element);
+        ReadFields(kLabelFields, *label, element);
     else
         NoteBeyondLimit(context, n, kMaxDiagramLabels, L"labels beyond the 256th of a diagram");
 }
@@ -400,43 +567,18 @@ void WriteChangedFlag(const wchar_t* elementName, std::uint8_t value, XmlNodeObj
 
 void WriteDiagramSettingsXml(const DiagDataObj& d, XmlNodeObj* parent, const DiagDataObj* ref)
 {
-    const std::uint32_t points = AsUnsigned(d.Points);
-    const std::uint32_t refPoints = ref != nullptr ? AsUnsigned(ref->Points) : 0;
-    const std::uint32_t colour = AsUnsigned(d.Colour);
-    const std::uint32_t refColour = ref != nullptr ? AsUnsigned(ref->Colour) : 0;
     const bool r = ref != nullptr;
-
-    WriteChangedPoints(name::Points, points, parent, r ? &refPoints : nullptr);
-    WriteChangedInt(name::AkGraph, d.AkGraph, parent, r ? &ref->AkGraph : nullptr);
-    WriteChangedInt(name::Debug, d.Debug, parent, r ? &ref->Debug : nullptr);
-    WriteChangedInt(name::AutoUpdate, d.AutoUpdate, parent, r ? &ref->AutoUpdate : nullptr);
-    WriteChangedInt(name::PostProc, d.PostProc, parent, r ? &ref->PostProc : nullptr);
-    WriteChangedText(name::PostProcTerm, d.PostProcTerm.GetText(), parent, r ? ref->PostProcTerm.GetText() : nullptr);
-    WriteChangedInt(name::AutoMode, d.AutoMode, parent, r ? &ref->AutoMode : nullptr);
+    WriteFields(kSettingsHeadFields, d, parent, ref);
     for (int i = 0; i < 2; ++i)
         WritePlotXml(d.Settings[i], i, parent, r ? &ref->Settings[i] : nullptr);
-    WriteRangeXml(d.Range, parent, r ? &ref->Range : nullptr);
-    WriteChangedDouble(name::CXMin, d.CXMin, parent, r ? &ref->CXMin : nullptr);
-    WriteChangedDouble(name::CXMax, d.CXMax, parent, r ? &ref->CXMax : nullptr);
-    WriteChangedInt(name::XMode, d.XMode, parent, r ? &ref->XMode : nullptr);
-    WriteChangedInt(name::XLog, d.XLog, parent, r ? &ref->XLog : nullptr);
-    WriteChangedFont(name::FontAxis, d.FontAxis, parent, r ? &ref->FontAxis : nullptr);
-    WriteChangedFont(name::FontAxisLabels, d.FontAxisLabels, parent, r ? &ref->FontAxisLabels : nullptr);
-    WriteChangedFont(name::FontTitle, d.FontTitle, parent, r ? &ref->FontTitle : nullptr);
-    WriteChangedInt(name::WinXPos, d.WinXPos, parent, r ? &ref->WinXPos : nullptr);
-    WriteChangedInt(name::WinYPos, d.WinYPos, parent, r ? &ref->WinYPos : nullptr);
-    WriteChangedInt(name::WinWidth, d.WinWidth, parent, r ? &ref->WinWidth : nullptr);
-    WriteChangedInt(name::WinHeight, d.WinHeight, parent, r ? &ref->WinHeight : nullptr);
-    WriteChangedPoints(name::Colour, colour, parent, r ? &refColour : nullptr);
+    XmlNodeObj* hi = AddElement(parent, name::Hi);
+    WriteFields(kRangeFields, d.Range, hi, r ? &ref->Range : nullptr);
+    WriteFields(kSettingsTailFields, d, parent, ref);
 }
 
 void WriteLegendXml(const DiagDataObj& d, XmlNodeObj* parent, const DiagDataObj* ref)
 {
-    const bool r = ref != nullptr;
-    WriteChangedFont(name::FontLegend, d.Legend.FontLegend, parent, r ? &ref->Legend.FontLegend : nullptr);
-    WriteChangedInt(name::LegendFrame, d.Legend.LegendFrame, parent, r ? &ref->Legend.LegendFrame : nullptr);
-    WriteChangedInt(name::LegX, d.LegX, parent, r ? &ref->LegX : nullptr);
-    WriteChangedInt(name::LegY, d.LegY, parent, r ? &ref->LegY : nullptr);
+    WriteFields(kLegendFields, d, parent, ref);
 }
 
 void WriteGraphXml(const GraphDataObj& g, XmlNodeObj* element, const GraphDataObj* ref)
@@ -454,16 +596,7 @@ void WriteGraphXml(const GraphDataObj& g, XmlNodeObj* element, const GraphDataOb
         WriteChangedText(name::FileName, g.GetFileName(), element, r ? ref->GetFileName() : nullptr);
     else if (!r || g != *ref)
         WritePointData(g, element);
-    const auto symbol = static_cast<std::uint16_t>(g.Symbol);
-    const auto refSymbol = r ? static_cast<std::uint16_t>(ref->Symbol) : std::uint16_t(0);
-    const auto style = static_cast<std::uint16_t>(g.Style);
-    const auto refStyle = r ? static_cast<std::uint16_t>(ref->Style) : std::uint16_t(0);
-    const std::uint32_t colour = AsUnsigned(g.Colour);
-    const std::uint32_t refColour = r ? AsUnsigned(ref->Colour) : 0;
-    WriteChangedShort(name::Symbol, symbol, element, r ? &refSymbol : nullptr);
-    WriteChangedShort(name::Options, g.Flags, element, r ? &ref->Flags : nullptr);
-    WriteChangedShort(name::Style, style, element, r ? &refStyle : nullptr);
-    WriteChangedPoints(name::Color, colour, element, r ? &refColour : nullptr);
+    WriteFields(kGraphTailFields, g, element, ref);
 }
 
 void WriteDiagramGraphsXml(const GraphManagerObj& m, XmlNodeObj* parent)
@@ -510,44 +643,11 @@ void WriteDiagramXml(const DiagDataObj& d, XmlNodeObj* parent, const DiagDataObj
 
 void ReadDiagramSettingsXml(DiagDataObj& d, XmlNodeObj& element, WorksheetReadContext* context)
 {
-    static const IntElementField<DiagDataObj> kIntFields[] = {
-        { name::Points, &DiagDataObj::Points },
-        { name::AkGraph, &DiagDataObj::AkGraph },
-        { name::Debug, &DiagDataObj::Debug },
-        { name::AutoUpdate, &DiagDataObj::AutoUpdate },
-        { name::AutoMode, &DiagDataObj::AutoMode },
-        { name::XMode, &DiagDataObj::XMode },
-        { name::XLog, &DiagDataObj::XLog },
-        { name::WinXPos, &DiagDataObj::WinXPos },
-        { name::WinYPos, &DiagDataObj::WinYPos },
-        { name::WinWidth, &DiagDataObj::WinWidth },
-        { name::WinHeight, &DiagDataObj::WinHeight },
-    };
     for (XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (ReadIntElementField(*c, d, kIntFields))
+        if (ReadField(kSettingsHeadFields, d, *c) || ReadField(kSettingsTailFields, d, *c))
             continue;
-        if (HasName(*c, name::PostProc))
-            d.SetMode(ReadIntValue(*c)); // the graphs follow the diagram's mode
-        else if (HasName(*c, name::LegendFrame))
-            d.Legend.LegendFrame = ReadIntValue(*c);
-        else if (HasName(*c, name::PostProcTerm))
-            ReadTextValue(*c, d.PostProcTerm);
-        else if (HasName(*c, name::Hi))
-            ReadRangeXml(d.Range, *c);
-        else if (HasName(*c, name::CXMin))
-            d.CXMin = ReadDoubleValue(*c);
-        else if (HasName(*c, name::CXMax))
-            d.CXMax = ReadDoubleValue(*c);
-        else if (HasName(*c, name::FontLegend))
-            ReadFontElement(*c, d.Legend.FontLegend);
-        else if (HasName(*c, name::FontAxis))
-            ReadFontElement(*c, d.FontAxis);
-        else if (HasName(*c, name::FontAxisLabels))
-            ReadFontElement(*c, d.FontAxisLabels);
-        else if (HasName(*c, name::FontTitle))
-            ReadFontElement(*c, d.FontTitle);
-        else if (HasName(*c, name::Colour))
-            d.Colour = static_cast<std::int32_t>(ReadUIntValue(*c));
+        if (HasName(*c, name::Hi))
+            ReadFields(kRangeFields, d.Range, *c);
         else if (NameStartsWith(*c, name::Graph))
             ReadGraphElementXml(d.Graphs, *c, NameSuffix(*c), context);
         else if (NameStartsWith(*c, name::Label))
@@ -558,22 +658,11 @@ void ReadDiagramSettingsXml(DiagDataObj& d, XmlNodeObj& element, WorksheetReadCo
                 ReadPlotXml(d.Settings[n], *c);
         }
     }
+    // The legend's values stand among the settings' own.
     ReadLegendXml(d, element);
 }
 
-void ReadLegendXml(DiagDataObj& d, const XmlNodeObj& element)
-{
-    for (const XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
-        if (HasName(*c, name::FontLegend))
-            ReadFontElement(*c, d.Legend.FontLegend);
-        else if (HasName(*c, name::LegendFrame))
-            d.Legend.LegendFrame = ReadIntValue(*c);
-        else if (HasName(*c, name::LegX))
-            d.LegX = ReadIntValue(*c);
-        else if (HasName(*c, name::LegY))
-            d.LegY = ReadIntValue(*c);
-    }
-}
+void ReadLegendXml(DiagDataObj& d, const XmlNodeObj& element) { ReadFields(kLegendFields, d, element); }
 
 void WorksheetReadContext::LeftOut(const std::wstring& what)
 {
@@ -645,14 +734,8 @@ bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element)
         } else if (HasName(*c, name::YValues)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
                 StoreYValues(g, DecodeHexChunks(*chunks));
-        } else if (HasName(*c, name::Symbol)) {
-            g.Symbol = static_cast<std::int16_t>(ReadIntValue(*c));
-        } else if (HasName(*c, name::Options)) {
-            g.Flags = static_cast<std::uint16_t>(ReadIntValue(*c));
-        } else if (HasName(*c, name::Style)) {
-            g.Style = static_cast<std::int16_t>(ReadIntValue(*c));
-        } else if (HasName(*c, name::Color)) {
-            g.Colour = static_cast<std::int32_t>(ReadUIntValue(*c));
+        } else {
+            ReadField(kGraphTailFields, g, *c);
         }
     }
     return true;
