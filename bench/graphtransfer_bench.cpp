@@ -169,8 +169,7 @@ void GraphTransfer_FileLoad(benchmark::State& state)
         GraphManagerObj graphs;
         state.ResumeTiming();
         // As the load command reads with the default load options.
-        if (!graphs.ReadValueTable(
-                path.c_str(), nullptr, false, true, false, true, true, false, nullptr, true, 1, true, true))
+        if (!graphs.ReadValueTable(path.c_str(), nullptr, ValueTableReadOptions { .add = true, .resetStyle = true }))
             state.SkipWithError("not read");
         if (graphs.GetEditGraph().GetCount() != kFilePoints)
             state.SkipWithError("points lost");

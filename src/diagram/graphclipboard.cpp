@@ -276,8 +276,8 @@ void TRVGraphControl::Paste(wxCommandEvent&)
         bool tableRead = false;
         if (textRead) {
             const wxBusyCursor busy;
-            tableRead = Data.Graphs.ReadValueTable(
-                nullptr, text.GetText().wc_str(), true, true, false, true, true, false, nullptr, true, 1, true, true);
+            tableRead = Data.Graphs.ReadValueTable(nullptr, text.GetText().wc_str(),
+                ValueTableReadOptions { .sort = true, .add = true, .resetStyle = true });
         }
         if (!tableRead)
             rv::InvalidEntry();

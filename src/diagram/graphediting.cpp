@@ -123,8 +123,7 @@ int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph)
     bool read = false;
     {
         const wxBusyCursor busy;
-        read = graphs.ReadValueTable(
-            nullptr, text.GetData(), true, newGraph, false, false, true, false, nullptr, true, 1, true, true);
+        read = graphs.ReadValueTable(nullptr, text.GetData(), ValueTableReadOptions { .sort = true, .add = newGraph });
     }
     if (!read) {
         wxMessageBox(_("Invalid entry !"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION, rv::TopWindow());

@@ -71,9 +71,17 @@ void TRVGraphControl::LoadGraph()
         const int mode = options.mode;
         kept = Data.Graphs.GetGraphCount();
         failed = !Data.Graphs.ReadValueTable(options.fileName.GetData(), nullptr,
-            (mode & GraphFileLoadOptions::kModeSort) != 0, true, (mode & GraphFileLoadOptions::kModeLinkFile) != 0,
-            true, options.imaginaryDataIncluded, options.headerIncluded, &format, options.xValuesIncluded,
-            options.xValuesColumn, options.tabSeparator, options.spaceSeparator);
+            ValueTableReadOptions { .sort = (mode & GraphFileLoadOptions::kModeSort) != 0,
+                .add = true,
+                .link = (mode & GraphFileLoadOptions::kModeLinkFile) != 0,
+                .resetStyle = true,
+                .imaginary = options.imaginaryDataIncluded,
+                .header = options.headerIncluded,
+                .format = &format,
+                .xIncluded = options.xValuesIncluded,
+                .xColumn = options.xValuesColumn,
+                .tab = options.tabSeparator,
+                .blank = options.spaceSeparator });
         // The graphs are as they were: no step to undo.
         if (failed && rv::DiagramUndoCount() > 0)
             undo_.Trim();

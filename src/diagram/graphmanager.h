@@ -23,7 +23,7 @@
 class LinkedTableCache;
 class ParserObj;
 
-// The options of GraphManagerObj::ReadValueTable, in the order of its arguments.
+// The options of GraphManagerObj::ReadValueTable.
 struct ValueTableReadOptions {
     bool sort = false; // sort the points by rising X
     bool add = false; // add each graph as a new graph; otherwise overwrite the current graph
@@ -146,9 +146,6 @@ public:
     // Reading from a file or from text; true when 2 to 2,000,000 points were read. A relative file
     // name is resolved against baseFolder (the worksheet's folder) when one is given; only regular
     // files are opened.
-    bool ReadValueTable(const wchar_t* fileName, const wchar_t* text, bool sort, bool add, bool link, bool resetStyle,
-        bool imaginary, bool header, const ZahlFormatObj* format, bool xIncluded, int xColumn, bool tab, bool blank,
-        const wchar_t* baseFolder = nullptr);
     bool ReadValueTable(const wchar_t* fileName, const wchar_t* text, const ValueTableReadOptions& options,
         const wchar_t* baseFolder = nullptr);
 

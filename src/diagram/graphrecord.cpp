@@ -126,9 +126,9 @@ bool GraphManagerObj::ReadGraphRecord(std::istream& in, const wchar_t* baseFolde
         std::wstring path;
         if (rv::ReadTextField(reader, path)) {
             graph.SetFileName(path.c_str());
-            const bool read = links != nullptr ? links->Read(*this)
-                                               : ReadValueTable(graph.GetFileName(), nullptr, false, false, true, false,
-                                                   true, false, nullptr, true, 1, true, true, baseFolder);
+            const bool read = links != nullptr
+                ? links->Read(*this)
+                : ReadValueTable(graph.GetFileName(), nullptr, ValueTableReadOptions { .link = true }, baseFolder);
             GraphDataObj& linked = *list_->GetCurrent();
             rv::ReadTextField(reader, name);
             if (!read) {

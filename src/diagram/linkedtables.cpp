@@ -70,8 +70,7 @@ bool LinkedTableCache::Read(GraphManagerObj& m)
         scratch.AppendGraph(probe, 1);
         auto table = std::make_shared<Table>();
         ++filesRead_;
-        table->read = scratch.ReadValueTable(
-            file.c_str(), nullptr, false, false, true, false, true, false, nullptr, true, 1, true, true, folder);
+        table->read = scratch.ReadValueTable(file.c_str(), nullptr, ValueTableReadOptions { .link = true }, folder);
         if (table->read) {
             const GraphDataObj& g = *scratch.GetGraphList().GetCurrent();
             table->xs.assign(g.XData(), g.XData() + g.GetCount());

@@ -259,8 +259,7 @@ TEST_F(ValueTableTest, LinkedGraphKeepsItsStoredFlagsWhenReadAgain)
     m.AppendGraph(stored, 1);
     const std::wstring base = dir.Path().wstring();
     // The worksheet reader's arguments.
-    ASSERT_TRUE(m.ReadValueTable(
-        L"linked.grd", nullptr, false, false, true, false, true, false, nullptr, true, 1, true, true, base.c_str()));
+    ASSERT_TRUE(m.ReadValueTable(L"linked.grd", nullptr, ValueTableReadOptions { .link = true }, base.c_str()));
     const GraphDataObj& g = *m.GetGraphList().GetCurrent();
     EXPECT_EQ(g.Flags, 0x2009);
     EXPECT_STREQ(g.GetName(), L"stored");
