@@ -126,7 +126,6 @@ public:
     // Every slot of both arrays: empty unit text, range 1..10, visible only in slot 0; other flag
     // bits are kept. Both cursors end at the last slot.
     void ResetAxes();
-    void ClearAxisTitles() { ResetAxes(); }
 
     static void OrderAxisRange(AxisRec& axis);
     // The range can be laid out and drawn: finite, Min < Max, |Max| < 1e50, wider than the

@@ -245,8 +245,6 @@ public:
     bool SetSelectionRecording(bool on);
     bool IsRecordingEdits() const;
     bool DeleteSelection();
-    // The caret line is a page-break line.
-    bool IsCaretLinePageBreak();
     void DiscardEdits();
 
     // Offsets: visible characters and 2 per line break.

@@ -84,12 +84,6 @@ bool TRVEdit::DeleteSelection()
     return true;
 }
 
-bool TRVEdit::IsCaretLinePageBreak()
-{
-    const BruchType* line = model.Line(model.Clamp(model.selection.end).line);
-    return line != nullptr && rv::IsPageBreakLine(line->text);
-}
-
 void TRVEdit::DiscardEdits()
 {
     modified = 0;

@@ -154,7 +154,6 @@ public:
     XmlDocObj& operator=(const XmlDocObj&) = delete;
     virtual ~XmlDocObj();
 
-    void SetVersion(const KLPStr& version) { version_ = version; }
     void SetEncoding(const KLPStr& encoding) { encoding_ = encoding; }
     const KLPStr& GetVersion() const { return version_; }
     const KLPStr& GetEncoding() const { return encoding_; }
