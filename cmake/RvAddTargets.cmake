@@ -20,14 +20,18 @@ function(rv_add_library name)
 endfunction()
 
 # A GoogleTest executable registered with CTest, labelled for `ctest -L`:
-#   rv_add_test(name [GUI] files...)
-# Without GUI it runs on wxBase alone and needs no display (label "headless"); with GUI it starts a
-# bare wxApp and runs under Xvfb (label "gui").
+#   rv_add_test(name [GUI | APP] files...)
+# The main (tests/support/main.cpp) starts the application the flag names: without one it runs on
+# wxBase alone and needs no display (label "headless"); with GUI it starts a bare wxApp, with APP
+# the program's own application object, and runs under Xvfb (label "gui").
 function(rv_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "GUI" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;APP" "" "")
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   rv_set_warnings(${name})
-  if(arg_GUI)
+  if(arg_APP)
+    target_link_libraries(${name} PRIVATE rv_test_main_app)
+    set(label gui)
+  elseif(arg_GUI)
     target_link_libraries(${name} PRIVATE rv_test_main_gui)
     set(label gui)
   else()

@@ -1,4 +1,4 @@
-// Helpers of the tests that run on the program's own application object (app_main.cpp).
+// Helpers of the tests that run on the program's own application object (apptest.cpp).
 #pragma once
 
 #include <wx/app.h>
@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include "support/settle.h"
+#include "support/support.h"
 
 class TRVView;
 
@@ -20,12 +21,6 @@ inline const wxRect kStartFrame(10, 20, 640, 480);
 // Closes the main frame (and with it the worksheets) and runs the application's OnExit, as the
 // end of the event loop does. False when the application was shut down already.
 bool ShutDownApplication();
-
-// Runs the current test in a program of its own, for a test that ends the program: the test
-// process starts itself again for this test alone, and the test passes when that run passes (its
-// output is shown when it fails). True in that run, which does the test; false in the one that
-// started it, which has nothing more to do.
-bool RunsInAProgramOfItsOwn();
 
 // Puts the worksheets back as a test found them: when it goes out of scope the worksheets opened
 // since are closed (their changes dropped, nothing asked), and a program left without worksheets

@@ -38,6 +38,9 @@ std::unique_ptr<TemporaryDirectory> configHome;
 constexpr int kStartTries = 5;
 constexpr char kStartTryVariable[] = "RV_TEST_START_TRY";
 
+// Set in the run that a test started for itself.
+constexpr char kOwnProgramVariable[] = "RV_TEST_IN_OWN_PROGRAM";
+
 } // namespace
 
 TemporaryDirectory::TemporaryDirectory() : path_(MakeTemporaryFolder()) { }
@@ -100,5 +103,38 @@ void StartAgain(std::vector<char*>& arguments)
 }
 
 void InstallAssertHandler() { wxSetAssertHandler(AssertToFailure); }
+
+bool RunsInAProgramOfItsOwn()
+{
+    if (std::getenv(kOwnProgramVariable) != nullptr) {
+        return true;
+    }
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    EXPECT_FALSE(error) << error.message();
+    // The test names are letters and digits only; the program's path is quoted for the shell.
+    std::string quoted = "'";
+    for (const char c : program.string()) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    quoted += "'";
+    const std::string command = std::string(kOwnProgramVariable) + "=1 " + quoted
+        + " --gtest_filter=" + test->test_suite_name() + "." + test->name() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    if (pipe == nullptr) {
+        return false;
+    }
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    // A filter that matched nothing would pass too: the run must say that it passed one test.
+    EXPECT_TRUE(status == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos) << output;
+    return false;
+}
 
 } // namespace rv::test

@@ -1,7 +1,7 @@
 // What every test executable shares: a fresh configuration folder, wx asserts as test failures,
 // a capture of wx log messages, and a temporary folder that cleans up after itself.
-// The test mains (headless_main.cpp, gui_main.cpp) set these up before any test runs, so a test
-// never reads or writes the user's own configuration and always sees LC_NUMERIC "C".
+// The test main (main.cpp) sets these up before any test runs, so a test never reads or writes the
+// user's own configuration and always sees LC_NUMERIC "C".
 #pragma once
 
 #include <filesystem>
@@ -52,7 +52,7 @@ std::string ReadAll(const std::filesystem::path& path);
 // The folder XDG_CONFIG_HOME points at for this test run (fresh and empty at start).
 const std::filesystem::path& ConfigHome();
 
-// Called by both mains: environment, locale, assert handler. Not for tests.
+// Called by the main: environment, locale, assert handler. Not for tests.
 void PrepareEnvironment();
 // Removes the configuration folder of PrepareEnvironment (for a test program that starts afresh).
 void ReleaseEnvironment();
@@ -62,5 +62,11 @@ void ReleaseEnvironment();
 // not connect again, and the toolkit cannot be started twice in one process.
 void StartAgain(std::vector<char*>& arguments);
 void InstallAssertHandler();
+
+// Runs the current test in a program of its own, for a test that ends the program: the test
+// process starts itself again for this test alone, and the test passes when that run passes (its
+// output is shown when it fails). True in that run, which does the test; false in the one that
+// started it, which has nothing more to do.
+bool RunsInAProgramOfItsOwn();
 
 } // namespace rv::test
