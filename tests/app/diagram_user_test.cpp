@@ -35,21 +35,13 @@ protected:
         GraphFromLine("g = X", L"g");
     }
 
-    // Two presses in one spot within the double-click time are a double click, which opens the
-    // diagram's properties: presses meant apart wait it out.
-    static void WaitOutDoubleClick()
-    {
-        wxMilliSleep(600);
-        Settle();
-    }
-
     // The diagram selected by a first click and holding the keyboard focus.
     void SelectDiagram()
     {
         user::Click(diagram, kBody);
         ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
         ASSERT_TRUE(user::FocusForKeys(diagram));
-        WaitOutDoubleClick();
+        user::WaitOutDoubleClick();
     }
 
     int CaretLine()
@@ -74,12 +66,12 @@ TEST_F(DiagramUserTest, AFirstClickSelectsAndALongDragMovesTheWindow)
     EXPECT_FALSE(document->IsModified());
 
     // Within ten pixels nothing moves; beyond, the window follows the drag.
-    WaitOutDoubleClick();
+    user::WaitOutDoubleClick();
     user::Drag(diagram, kBody, kBody + wxPoint(8, 8));
     Settle();
     EXPECT_EQ(diagram->GetPosition(), start);
     EXPECT_FALSE(document->IsModified());
-    WaitOutDoubleClick();
+    user::WaitOutDoubleClick();
     user::Drag(diagram, kBody, kBody + wxPoint(40, 0));
     EXPECT_TRUE(SettleUntil([&] { return diagram->GetPosition() == start + wxPoint(40, 0); }))
         << "at " << diagram->GetPosition().x << "," << diagram->GetPosition().y;

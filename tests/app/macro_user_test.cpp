@@ -226,14 +226,6 @@ protected:
         return s;
     }
 
-    // Two presses in one spot within the double-click time are a double click, which opens the
-    // diagram's properties: presses meant apart wait it out.
-    static void WaitOutDoubleClick()
-    {
-        wxMilliSleep(600);
-        Settle();
-    }
-
     wxPoint LegendRow(int n) const
     {
         const FunkMenueObj& legend = diagram->GetLegend();
@@ -312,12 +304,12 @@ TEST_F(MacroUserTest, ARecordedMacroRepeatsEveryWindowsWorkInTheWorksheetOpenedA
     // The diagram: selected by a first click, then graph 3 by its legend row, twice.
     user::Click(diagram, wxPoint(4, 100));
     ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
-    WaitOutDoubleClick();
+    user::WaitOutDoubleClick();
     user::Click(diagram, LegendRow(3));
     ASSERT_TRUE(SettleUntil([&] { return diagram->Data.AkGraph == 3; }));
-    WaitOutDoubleClick();
+    user::WaitOutDoubleClick();
     user::Click(diagram, LegendRow(3));
-    WaitOutDoubleClick();
+    user::WaitOutDoubleClick();
 
     // A zoom box over the middle of the plot.
     ASSERT_TRUE(user::FocusForKeys(diagram));
@@ -327,7 +319,7 @@ TEST_F(MacroUserTest, ARecordedMacroRepeatsEveryWindowsWorkInTheWorksheetOpenedA
     const int h = d.bottom - d.top;
     user::Drag(diagram, wxPoint(d.left + w / 4, d.top + h / 4), wxPoint(d.left + w / 2, d.top + h / 2));
     ASSERT_TRUE(SettleUntil([&] { return diagram->Data.Settings[0].XAxes.Slot(0).Max != opened.xMax; }));
-    WaitOutDoubleClick();
+    user::WaitOutDoubleClick();
     SetZoomTool(false);
 
     // A label, the properties of all graphs, the legend dragged by its frame.
@@ -353,7 +345,7 @@ TEST_F(MacroUserTest, ARecordedMacroRepeatsEveryWindowsWorkInTheWorksheetOpenedA
     const wxPoint box = LegendBox();
     ASSERT_GE(box.x, 0) << "the legend has a frame";
     ASSERT_TRUE(user::FocusForKeys(diagram));
-    WaitOutDoubleClick();
+    user::WaitOutDoubleClick();
     user::Drag(diagram, box, box + wxPoint(-60, 40));
     ASSERT_TRUE(SettleUntil([&] { return diagram->Data.LegX != opened.legX; }));
 
@@ -450,9 +442,9 @@ TEST_F(MacroUserTest, ASelectionMadeAgainInTheSamePlaceIsRecordedOnce)
     ASSERT_TRUE(SettleUntil([&] { return editor->GetSelection().end.column == 9; }));
     const wxPoint end = editor->GetCaret()->GetPosition() + wxPoint(2, editor->GetCaret()->GetSize().y / 2);
     for (int i = 0; i < 2; ++i) {
-        WaitOutDoubleClick();
+        user::WaitOutDoubleClick();
         user::Click(editor, end);
-        WaitOutDoubleClick();
+        user::WaitOutDoubleClick();
         ASSERT_EQ(editor->GetSelection().end.column, 9);
     }
     const std::filesystem::path macroFile = folder / "select.xml";

@@ -80,6 +80,7 @@ int RunTests(int argc, char** argv)
     // GTK sets the user's locale when it starts; numbers must stay with '.'.
     std::setlocale(LC_NUMERIC, "C");
     rv::test::InstallAssertHandler();
+    rv::test::ShortenDoubleClick();
 #if RV_TEST_APPLICATION == RV_TEST_PROGRAM_APPLICATION
     // The program's log would show its messages in boxes that nobody answers here.
     delete wxLog::SetActiveTarget(new wxLogStderr);

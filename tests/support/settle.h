@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/utils.h>
 
@@ -39,6 +40,19 @@ bool SettleUntil(Predicate done, std::chrono::milliseconds limit = std::chrono::
         wxMilliSleep(2);
     }
     return true;
+}
+
+// Settles until `done()` holds, as SettleUntil does, naming what it waits for: a wait that ends
+// at its bound says so in the test's failure, as "ASSERT_TRUE(WaitFor("the dialog to close", ...))"
+// reads "timed out after 5000 ms waiting for the dialog to close".
+template <typename Predicate>
+testing::AssertionResult WaitFor(
+    const char* what, Predicate done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+{
+    if (SettleUntil(done, limit)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "timed out after " << limit.count() << " ms waiting for " << what;
 }
 
 // Gives `window` the keyboard focus and waits until the toolkit reports it.

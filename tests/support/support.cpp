@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -103,6 +104,22 @@ void StartAgain(std::vector<char*>& arguments)
 }
 
 void InstallAssertHandler() { wxSetAssertHandler(AssertToFailure); }
+
+void ShortenDoubleClick()
+{
+    // Through the toolkit's library as the GUI libraries loaded it: the test machines have no GTK
+    // development headers, and the headless programs never call this.
+    using GetSettings = void* (*)();
+    using SetProperties = void (*)(void*, const char*, ...);
+    const auto settings = reinterpret_cast<GetSettings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    const auto set = reinterpret_cast<SetProperties>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    void* object = settings != nullptr ? settings() : nullptr;
+    if (object == nullptr || set == nullptr) {
+        ADD_FAILURE() << "the toolkit's settings cannot be reached";
+        return;
+    }
+    set(object, "gtk-double-click-time", static_cast<int>(kDoubleClickTime.count()), nullptr);
+}
 
 bool RunsInAProgramOfItsOwn()
 {

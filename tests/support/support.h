@@ -4,6 +4,7 @@
 // user's own configuration and always sees LC_NUMERIC "C".
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,6 +63,12 @@ void ReleaseEnvironment();
 // not connect again, and the toolkit cannot be started twice in one process.
 void StartAgain(std::vector<char*>& arguments);
 void InstallAssertHandler();
+
+// Two presses in one spot within this time are a double click on the test display. The toolkit's
+// own default (400 ms) made every test whose clicks are meant apart wait that long between them.
+inline constexpr std::chrono::milliseconds kDoubleClickTime { 150 };
+// Called by the main of the window tests once the toolkit has started.
+void ShortenDoubleClick();
 
 // Runs the current test in a program of its own, for a test that ends the program: the test
 // process starts itself again for this test alone, and the test passes when that run passes (its

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/testing.h>
 
 #include "support/settle.h"
@@ -16,6 +17,12 @@ TEST(TestSupportGui, NumbersKeepThePointAfterGtkStarts)
 {
     EXPECT_STREQ(std::localeconv()->decimal_point, ".");
     EXPECT_EQ(std::strtod("1.5", nullptr), 1.5);
+}
+
+// Clicks meant apart need wait only a short double-click time between them.
+TEST(TestSupportGui, TheDisplaysDoubleClickTimeIsShort)
+{
+    EXPECT_EQ(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), kDoubleClickTime.count());
 }
 
 TEST(TestSupportGui, AFrameCanBeShownAndDestroyed)
@@ -60,4 +67,16 @@ TEST(SupportGui, SettlingRunsWhatIsQueuedAndWaitsWithABound)
     int rounds = 0;
     EXPECT_TRUE(rv::test::SettleUntil([&rounds] { return ++rounds == 3; }));
     EXPECT_FALSE(rv::test::SettleUntil([] { return false; }, std::chrono::milliseconds(20)));
+}
+
+// A wait that ends at its bound says what it waited for, so a failing window test reads as the
+// step that did not happen.
+TEST(SupportGui, AWaitThatEndsAtItsBoundNamesWhatItWaitedFor)
+{
+    int rounds = 0;
+    EXPECT_TRUE(rv::test::WaitFor("three rounds", [&rounds] { return ++rounds == 3; }));
+    const testing::AssertionResult never = rv::test::WaitFor(
+        "the dialog to close", [] { return false; }, std::chrono::milliseconds(20));
+    EXPECT_FALSE(never);
+    EXPECT_STREQ(never.message(), "timed out after 20 ms waiting for the dialog to close");
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/mdi.h>
 #include <wx/menu.h>
@@ -20,6 +21,7 @@
 #include <wx/window.h>
 
 #include "support/settle.h"
+#include "support/support.h"
 
 namespace rv::test::user {
 
@@ -119,8 +121,39 @@ void Deliver()
     }
 }
 
+// When the program last saw a mouse button go down: the display stamps a press when it takes it,
+// which is no later than that, so a press sent a double-click time afterwards is a click of its own.
+class PressWatch : public wxEventFilter {
+public:
+    static PressWatch& Get()
+    {
+        // Never deleted: the toolkit keeps the filters it was given until the program ends.
+        static PressWatch* watch = [] {
+            auto* created = new PressWatch;
+            wxEvtHandler::AddFilter(created);
+            return created;
+        }();
+        return *watch;
+    }
+
+    std::chrono::steady_clock::time_point last;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DOWN
+            || type == wxEVT_RIGHT_DCLICK || type == wxEVT_MIDDLE_DOWN || type == wxEVT_MIDDLE_DCLICK) {
+            last = std::chrono::steady_clock::now();
+        }
+        return Event_Skip;
+    }
+};
+
+void WatchPresses() { PressWatch::Get(); }
+
 void ClickAt(const wxPoint& screen)
 {
+    WatchPresses();
     wxUIActionSimulator simulator;
     simulator.MouseMove(screen);
     Deliver();
@@ -389,6 +422,7 @@ bool WheelAcross(wxWindow* window, const wxPoint& point, int notches)
 
 void Click(wxWindow* window, const wxPoint& point, int button)
 {
+    WatchPresses();
     wxUIActionSimulator simulator;
     simulator.MouseMove(window->ClientToScreen(point));
     Deliver();
@@ -398,6 +432,7 @@ void Click(wxWindow* window, const wxPoint& point, int button)
 
 void DoubleClick(wxWindow* window, const wxPoint& point)
 {
+    WatchPresses();
     wxUIActionSimulator simulator;
     simulator.MouseMove(window->ClientToScreen(point));
     Deliver();
@@ -405,8 +440,16 @@ void DoubleClick(wxWindow* window, const wxPoint& point)
     Deliver();
 }
 
+void WaitOutDoubleClick()
+{
+    const auto apart = PressWatch::Get().last + kDoubleClickTime + 5ms;
+    EXPECT_TRUE(WaitFor("the double-click time to pass since the last press",
+        [apart] { return std::chrono::steady_clock::now() > apart; }));
+}
+
 void Drag(wxWindow* window, const wxPoint& from, const wxPoint& to)
 {
+    WatchPresses();
     const wxPoint start = window->ClientToScreen(from);
     const wxPoint end = window->ClientToScreen(to);
     wxUIActionSimulator simulator;

@@ -59,6 +59,10 @@ bool WheelAcross(wxWindow* window, const wxPoint& point, int notches);
 void Click(wxWindow* window, const wxPoint& point, int button = wxMOUSE_BTN_LEFT);
 void DoubleClick(wxWindow* window, const wxPoint& point);
 
+// Two presses in one spot within the display's double-click time are a double click: a test whose
+// presses are meant apart waits until that time has passed since the last press the program saw.
+void WaitOutDoubleClick();
+
 // A press of the left button at `from`, the pointer moved to `to` in a few steps as a hand moves
 // it, and the release there. The points are taken on the screen before the drag starts, so a
 // window that moves with the drag does not carry the pointer along.
