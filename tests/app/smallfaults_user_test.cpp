@@ -108,20 +108,6 @@ protected:
         Settle();
     }
 
-    static RVDocManager& Manager() { return *wxGetApp().GetDocManager(); }
-
-    // File › New from the menu bar; the new worksheet, or null.
-    static TRVView* NewWorksheet()
-    {
-        const size_t documents = Manager().GetDocumentsVector().size();
-        if (!user::ChooseMenu(user::MenuFrame(), "File/New"))
-            return nullptr;
-        if (!SettleUntil([&] { return Manager().GetDocumentsVector().size() == documents + 1; }))
-            return nullptr;
-        Settle();
-        return ActiveWorksheet();
-    }
-
     MadeWorksheets made;
 };
 
@@ -132,7 +118,7 @@ TEST_F(SmallFaultsTest, ANewWorksheetOpensWithoutToolkitComplaints)
 {
     ToolkitComplaints complaints;
     ASSERT_TRUE(complaints.Listening());
-    ASSERT_NE(NewWorksheet(), nullptr);
+    ASSERT_NE(NewWorksheetFromMenu(), nullptr);
     made.CloseMade();
     Settle();
     EXPECT_TRUE(complaints.Messages().empty()) << Lines(complaints.Messages());

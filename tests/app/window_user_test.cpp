@@ -34,18 +34,6 @@ namespace {
 
 RVDocManager& Manager() { return *wxGetApp().GetDocManager(); }
 
-// File › New from the menu bar; the new worksheet, or null.
-TRVView* NewWorksheet()
-{
-    const size_t documents = Manager().GetDocumentsVector().size();
-    if (!user::ChooseMenu(user::MenuFrame(), "File/New"))
-        return nullptr;
-    if (!SettleUntil([&] { return Manager().GetDocumentsVector().size() == documents + 1; }))
-        return nullptr;
-    Settle();
-    return ActiveWorksheet();
-}
-
 // Some of these tests close every worksheet, the program's first among them: afterwards the
 // worksheets the test made are closed and a program left without any gets a new one, in front.
 class WindowMenuTest : public testing::Test {
@@ -61,9 +49,9 @@ protected:
 
 TEST_F(WindowMenuTest, NextAndPreviousMoveBetweenTheWorksheetTabs)
 {
-    TRVView* first = NewWorksheet();
+    TRVView* first = NewWorksheetFromMenu();
     ASSERT_NE(first, nullptr);
-    TRVView* second = NewWorksheet();
+    TRVView* second = NewWorksheetFromMenu();
     ASSERT_NE(second, nullptr);
     ASSERT_NE(first, second);
     ASSERT_EQ(ActiveWorksheet(), second);
@@ -84,7 +72,7 @@ TEST_F(WindowMenuTest, NextAndPreviousMoveBetweenTheWorksheetTabs)
 
 TEST_F(WindowMenuTest, OneWorksheetHasNothingToMoveTo)
 {
-    TRVView* view = NewWorksheet();
+    TRVView* view = NewWorksheetFromMenu();
     ASSERT_NE(view, nullptr);
     // Every worksheet but the new one is closed for the check, and a new first one made after.
     for (wxDocument* other : Manager().GetDocumentsVector()) {
@@ -105,7 +93,7 @@ TEST_F(WindowMenuTest, OneWorksheetHasNothingToMoveTo)
 // box shows the zoom the program starts with again, not that of a worksheet that is gone.
 TEST_F(WindowMenuTest, TheZoomBoxShowsTheStartZoomWhenNoWorksheetIsLeft)
 {
-    TRVView* view = NewWorksheet();
+    TRVView* view = NewWorksheetFromMenu();
     ASSERT_NE(view, nullptr);
     RVZoomBox* box = wxGetApp().GetZoomBox();
     ASSERT_NE(box, nullptr);
@@ -152,7 +140,7 @@ bool SameFolder(const wxString& a, const std::filesystem::path& b)
 // opened there, not in the folder the program was started in.
 TEST_F(WindowMenuTest, OpenAndSaveAsStartInTheFolderLastUsed)
 {
-    TRVView* view = NewWorksheet();
+    TRVView* view = NewWorksheetFromMenu();
     ASSERT_NE(view, nullptr);
     TemporaryDirectory saved;
     wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Save as..")),
@@ -164,7 +152,7 @@ TEST_F(WindowMenuTest, OpenAndSaveAsStartInTheFolderLastUsed)
     wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Open...")), ReadFolder(folder));
     EXPECT_TRUE(SameFolder(folder, saved.Path())) << folder;
 
-    ASSERT_NE(NewWorksheet(), nullptr);
+    ASSERT_NE(NewWorksheetFromMenu(), nullptr);
     folder.clear();
     wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Save as..")), ReadFolder(folder));
     EXPECT_TRUE(SameFolder(folder, saved.Path())) << folder;
@@ -177,7 +165,7 @@ TEST_F(WindowMenuTest, TheFileHistoryShowsEveryEntryInOneForm)
     TemporaryDirectory first;
     TemporaryDirectory second;
     for (const std::filesystem::path& path : { first / "a.kvx", first / "b.kvx", second / "c.kvx" }) {
-        ASSERT_NE(NewWorksheet(), nullptr);
+        ASSERT_NE(NewWorksheetFromMenu(), nullptr);
         wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Save as..")),
             ChooseFile(wxString::FromUTF8(path.c_str())));
         Settle();
@@ -197,7 +185,7 @@ TEST_F(WindowMenuTest, TheFileHistoryShowsEveryEntryInOneForm)
 // chooser opens on a family it lists, so that its Select can be pressed, and keeps the size.
 TEST_F(WindowMenuTest, TheFunctionFontChooserOpensOnAnInstalledFamily)
 {
-    TRVView* view = NewWorksheet();
+    TRVView* view = NewWorksheetFromMenu();
     ASSERT_NE(view, nullptr);
     TRVEdit* editor = view->GetEditor();
     wxFont missing = editor->GetFont();
@@ -272,7 +260,7 @@ private:
 // arrow.
 TEST_F(WindowMenuTest, TheApproximationDialogShowsBothItsTabs)
 {
-    TRVView* view = NewWorksheet();
+    TRVView* view = NewWorksheetFromMenu();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
     ApproximationTabs tabs;
@@ -313,7 +301,7 @@ public:
 
 TEST_F(WindowMenuTest, CtrlPPrintsAndF1OpensTheHelpFromTheWorksheet)
 {
-    TRVView* view = NewWorksheet();
+    TRVView* view = NewWorksheetFromMenu();
     ASSERT_NE(view, nullptr);
     CountingPrintRunner runner;
     ScopedService<PrintRunner> scope(&runner);

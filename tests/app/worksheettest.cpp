@@ -62,6 +62,18 @@ void NewWorksheetTest::GraphFromLine(const wxString& line, const wchar_t* name)
     view->ClearModified();
 }
 
+TRVView* NewWorksheetFromMenu()
+{
+    RVDocManager& manager = *wxGetApp().GetDocManager();
+    const size_t documents = manager.GetDocumentsVector().size();
+    if (!user::ChooseMenu(user::MenuFrame(), "File/New"))
+        return nullptr;
+    if (!WaitFor("the new worksheet", [&] { return manager.GetDocumentsVector().size() == documents + 1; }))
+        return nullptr;
+    Settle();
+    return ActiveWorksheet();
+}
+
 void PanelRoomTest::SetUp()
 {
     options_ = wxGetApp().Settings().options;

@@ -74,6 +74,9 @@ private:
     wxRect frameRect_;
 };
 
+// File › New from the menu bar, as the user chooses it; the new worksheet, or null.
+TRVView* NewWorksheetFromMenu();
+
 // The editor's text as lines, without their line ends.
 std::vector<std::wstring> EditorLines(TRVEdit* editor);
 

@@ -12,19 +12,9 @@ namespace rv {
 namespace {
 
 using test::ControlsTest;
+using test::HalfRedMetafile;
 
 class PictureControlTest : public ControlsTest { };
-
-// A metafile of 80 x 40 pixels: its left half red.
-std::vector<std::uint8_t> HalfRedMetafile()
-{
-    test::EmfBuilder b(80, 40);
-    b.Record(test::kTestEmrCreateBrushIndirect, { 1, 0, 0x0000FF, 0 })
-        .Record(test::kTestEmrSelectObject, { 1 })
-        .Record(test::kTestEmrSelectObject, { std::int32_t(0x80000008) })
-        .Record(test::kTestEmrRectangle, { 0, 0, 40, 40 });
-    return b.Finish();
-}
 
 TEST_F(PictureControlTest, CutPutsTheBitmapOnTheClipboardAndDestroysTheControl)
 {

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include <wx/app.h>
-#include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
 #include "controls/resizectrl.h"
 #include "controls/tabctrl.h"
+#include "support/hostframe.h"
 #include "support/settle.h"
 
 namespace rv::test {
@@ -56,18 +56,11 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "controls", wxPoint(0, 0), wxSize(600, 400));
         panel = new RecordingPanel(frame);
-        frame->Show();
-        frame->Raise();
-        Settle();
+        frame.ShowAndSettle(true);
     }
 
-    void TearDown() override
-    {
-        frame->Destroy();
-        Settle();
-    }
+    void TearDown() override { frame.Destroy(); }
 
     static void Settle() { test::Settle(); }
 
@@ -110,9 +103,17 @@ protected:
         return event.GetSkipped();
     }
 
+    // A tab stop of 60 by 60 pixels at (x, 20) on the panel.
+    TRVTabControl* Tab(int id, int x)
+    {
+        auto* control = new TRVTabControl(panel, id, wxPoint(x, 20), wxSize(60, 60));
+        Settle();
+        return control;
+    }
+
     static wxRect RectOf(wxWindow* window) { return wxRect(window->GetPosition(), window->GetSize()); }
 
-    wxFrame* frame = nullptr;
+    HostFrame frame { "controls", wxSize(600, 400) };
     RecordingPanel* panel = nullptr;
 };
 

@@ -13,13 +13,6 @@ using test::ControlsTest;
 
 class TabControlTest : public ControlsTest {
 protected:
-    TRVTabControl* Tab(int id, int x)
-    {
-        auto* control = new TRVTabControl(panel, id, wxPoint(x, 20), wxSize(60, 60));
-        Settle();
-        return control;
-    }
-
     // Gives `window` the focus and waits until the toolkit reports it.
     static bool Focus(wxWindow* window) { return test::FocusAndSettle(window); }
 

@@ -10,6 +10,7 @@ namespace rv {
 namespace {
 
 using test::ControlsTest;
+using test::HalfRedMetafile;
 
 std::uint32_t At(const wxImage& image, int x, int y)
 {
@@ -26,17 +27,6 @@ wxImage Contents(wxResizeableControl* control, wxSize size)
     control->DrawContents(dc, true, size);
     dc.SelectObject(wxNullBitmap);
     return bitmap.ConvertToImage();
-}
-
-// A metafile of 80 x 40 pixels: its left half red.
-std::vector<std::uint8_t> HalfRedMetafile()
-{
-    test::EmfBuilder b(80, 40);
-    b.Record(test::kTestEmrCreateBrushIndirect, { 1, 0, 0x0000FF, 0 })
-        .Record(test::kTestEmrSelectObject, { 1 })
-        .Record(test::kTestEmrSelectObject, { std::int32_t(0x80000008) })
-        .Record(test::kTestEmrRectangle, { 0, 0, 40, 40 });
-    return b.Finish();
 }
 
 class PictureControlTest : public ControlsTest { };

@@ -39,15 +39,7 @@ public:
     std::vector<std::pair<wxString, int>> commands;
 };
 
-class TabControlTest : public ControlsTest {
-protected:
-    TRVTabControl* Tab(int id, int x)
-    {
-        auto* control = new TRVTabControl(panel, id, wxPoint(x, 20), wxSize(60, 60));
-        Settle();
-        return control;
-    }
-};
+class TabControlTest : public ControlsTest { };
 
 TEST_F(TabControlTest, DeleteAsksTheParentAndDeletesNothing)
 {

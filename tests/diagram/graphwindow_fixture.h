@@ -9,7 +9,6 @@
 #include <vector>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
-#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textdlg.h>
 #include <wx/xrc/xmlres.h>
@@ -20,6 +19,7 @@
 #include "diagram/diagramhost.h"
 #include "diagram/graphcontrol.h"
 #include "support/dialoganswer.h"
+#include "support/hostframe.h"
 #include "support/settle.h"
 #include "xml/xmltree.h"
 
@@ -174,10 +174,8 @@ class GraphControlTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "diagram", wxPoint(0, 0), wxSize(900, 700));
         parent = new Parent(frame);
-        frame->Show();
-        Settle();
+        frame.ShowAndSettle();
         stored.Settings[0].XAxes.Slot(0).Min = 0;
         stored.Settings[0].XAxes.Slot(0).Max = 10;
         stored.Settings[0].YAxes.Slot(0).Min = 0;
@@ -185,11 +183,7 @@ protected:
         stored.AutoMode = 0; // keep the ranges as given
     }
 
-    void TearDown() override
-    {
-        frame->Destroy();
-        Settle();
-    }
+    void TearDown() override { frame.Destroy(); }
 
     static void Settle() { test::Settle(); }
 
@@ -233,7 +227,7 @@ protected:
     ScopedService<AppSettings> settingsScope { &settings };
     FakeHost host;
     ScopedService<DiagramHost> hostScope { &host };
-    wxFrame* frame = nullptr;
+    test::HostFrame frame { "diagram", wxSize(900, 700) };
     Parent* parent = nullptr;
     DiagDataObj stored;
 };

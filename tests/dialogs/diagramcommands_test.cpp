@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 #include <wx/choice.h>
-#include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -29,6 +28,7 @@
 #include "dialogs/dialogcontrols.h"
 #include "dialogs/fourierdlg.h"
 #include "dialogs/solvedialogs_fixture.h"
+#include "support/hostframe.h"
 #include "support/settle.h"
 #include "xml/xmltree.h"
 
@@ -133,10 +133,8 @@ class DiagramCommandTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "diagram", wxPoint(0, 0), wxSize(900, 700));
         parent = new Parent(frame);
-        frame->Show();
-        test::Settle();
+        frame.ShowAndSettle();
         DiagramSettings& first = stored.Settings[0];
         first.XAxes.Slot(0).Min = 0;
         first.XAxes.Slot(0).Max = 10;
@@ -145,11 +143,7 @@ protected:
         stored.AutoMode = DiagramOptions::kAutoScaleX | DiagramOptions::kAutoScaleY;
     }
 
-    void TearDown() override
-    {
-        frame->Destroy();
-        test::Settle();
-    }
+    void TearDown() override { frame.Destroy(); }
 
     TRVGraphControl* Make()
     {
@@ -175,7 +169,7 @@ protected:
 
     Recorder recorder;
     ScopedService<MacroRecorder> recorderScope { &recorder };
-    wxFrame* frame = nullptr;
+    test::HostFrame frame { "diagram", wxSize(900, 700) };
     Parent* parent = nullptr;
     DiagDataObj stored;
 };

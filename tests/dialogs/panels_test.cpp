@@ -7,7 +7,6 @@
 #include <vector>
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -24,6 +23,7 @@
 #include "solver/solverthread.h"
 #include "solver/solvertools.h"
 #include "support/buttons.h"
+#include "support/hostframe.h"
 
 namespace rv::test {
 namespace {
@@ -172,8 +172,7 @@ class PanelTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        frame = new wxFrame(nullptr, wxID_ANY, wxT("panels"), wxPoint(20, 20), wxSize(500, 600));
-        frame->Show();
+        frame.ShowAndSettle();
         saved = wxGetApp().Settings().winSeparators;
         savedRegional = wxGetApp().Settings().GetRegionalSeparators();
         host.lines = { { L"[abc]", L"2*[f(x)]" }, { L"[f(x)]", L"X \"see [hidden]\"" }, { L"[abc]", L"[abc]+1" } };
@@ -182,8 +181,7 @@ protected:
     {
         wxGetApp().Settings().winSeparators = saved;
         wxGetApp().Settings().SetRegionalSeparators(savedRegional);
-        frame->Destroy();
-        Settle();
+        frame.Destroy();
     }
 
     void UseListSeparator(const char* separator)
@@ -221,7 +219,7 @@ protected:
         list->GetEventHandler()->ProcessEvent(select);
     }
 
-    wxFrame* frame = nullptr;
+    test::HostFrame frame { "panels", wxSize(500, 600), wxPoint(20, 20) };
     FakeHost host;
     int saved = 0;
     ZahlFormatRec savedRegional;

@@ -2,29 +2,28 @@
 #include <vector>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
 #include "controls/resizectrl.h"
 #include "editor/edit.h"
+#include "support/hostframe.h"
 
 namespace rv {
 namespace {
 
 class EditWindowTest : public testing::Test {
 protected:
-    EditWindowTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("worksheet"), wxDefaultPosition, wxSize(600, 400)))
+    EditWindowTest() : frame("worksheet", wxSize(600, 400), wxDefaultPosition)
     {
         frame->Bind(
             wxEVT_MENU, [this](wxCommandEvent&) { ++modifiedCount; }, wxXmlResource::GetXRCID(rv::icm::kSetModified));
         edit = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
             ZahlFormatObj(), kEditModeWorksheet);
-        frame->Show();
-        wxYield();
+        frame.ShowAndSettle();
     }
-    ~EditWindowTest() override { frame->Destroy(); }
+    ~EditWindowTest() override { frame.Destroy(); }
 
     void SetText(const wchar_t* text)
     {
@@ -41,7 +40,7 @@ protected:
     // The window's top of line i.
     int Top(int i) { return edit->GetLineY(i, edit->GetHalfLine()) - edit->GetScrollY(); }
 
-    wxFrame* frame;
+    rv::test::HostFrame frame;
     TRVEdit* edit;
     int modifiedCount = 0;
 };

@@ -9,13 +9,13 @@
 #include <vector>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
 #include "controls/macrorecorder.h"
 #include "editor/edit.h"
 #include "editor/editmacro.h"
 #include "fakerecorder.h"
+#include "support/hostframe.h"
 #include "xml/xmltree.h"
 
 namespace rv {
@@ -23,13 +23,12 @@ namespace {
 
 class EditKeysWindowTest : public testing::Test {
 protected:
-    EditKeysWindowTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("worksheet"), wxDefaultPosition, wxSize(600, 400)))
+    EditKeysWindowTest() : frame("worksheet", wxSize(600, 400), wxDefaultPosition)
     {
         edit = MakeEditor();
-        frame->Show();
-        wxYield();
+        frame.ShowAndSettle();
     }
-    ~EditKeysWindowTest() override { frame->Destroy(); }
+    ~EditKeysWindowTest() override { frame.Destroy(); }
 
     TRVEdit* MakeEditor()
     {
@@ -69,7 +68,7 @@ protected:
         e->ProcessEvent(event);
     }
 
-    wxFrame* frame;
+    rv::test::HostFrame frame;
     TRVEdit* edit;
 };
 

@@ -10,7 +10,6 @@
 #include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/clipbrd.h>
-#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/testing.h>
 #include <wx/xrc/xmlres.h>
@@ -22,6 +21,7 @@
 #include "editor/editmacro.h"
 #include "editor/toolwindow.h"
 #include "fakerecorder.h"
+#include "support/hostframe.h"
 
 namespace rv {
 namespace {
@@ -67,14 +67,13 @@ protected:
 
 class EditOpsWindowTest : public testing::Test {
 public:
-    EditOpsWindowTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("worksheet"), wxDefaultPosition, wxSize(600, 400)))
+    EditOpsWindowTest() : frame("worksheet", wxSize(600, 400), wxDefaultPosition)
     {
         edit = new DragEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
             ZahlFormatObj(), kEditModeWorksheet);
-        frame->Show();
-        wxYield();
+        frame.ShowAndSettle();
     }
-    ~EditOpsWindowTest() override { frame->Destroy(); }
+    ~EditOpsWindowTest() override { frame.Destroy(); }
 
     void SetText(const wchar_t* text)
     {
@@ -140,7 +139,7 @@ public:
         return event;
     }
 
-    wxFrame* frame;
+    rv::test::HostFrame frame;
     DragEdit* edit;
 };
 

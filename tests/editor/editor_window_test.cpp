@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 
@@ -13,6 +12,7 @@
 #include "editor/toolwindow.h"
 #include "fakemeasurer.h"
 #include "parser/parser.h"
+#include "support/hostframe.h"
 
 namespace rv {
 namespace {
@@ -150,10 +150,9 @@ TEST_F(RealMeasureTest, PrintedBracketsAreArcsAndKeepTheScale)
 
 class WindowTest : public testing::Test {
 protected:
-    WindowTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("editor"), wxDefaultPosition, wxSize(500, 300))) { }
-    ~WindowTest() override { frame->Destroy(); }
+    ~WindowTest() override { frame.Destroy(); }
 
-    wxFrame* frame;
+    rv::test::HostFrame frame { "editor", wxSize(500, 300), wxDefaultPosition };
 };
 
 TEST_F(WindowTest, TextCalcTakesItsFontAndMeasuresOnItsOwnDevice)

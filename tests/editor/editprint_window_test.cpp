@@ -7,11 +7,11 @@
 #include <vector>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/frame.h>
 #include <wx/image.h>
 
 #include "controls/resizectrl.h"
 #include "editor/edit.h"
+#include "support/hostframe.h"
 
 namespace rv {
 namespace {
@@ -81,14 +81,13 @@ Ink FindInk(const wxImage& image)
 
 class EditPrintTest : public testing::Test {
 protected:
-    EditPrintTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("worksheet"), wxDefaultPosition, wxSize(600, 400)))
+    EditPrintTest() : frame("worksheet", wxSize(600, 400), wxDefaultPosition)
     {
         edit = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
             ZahlFormatObj(), kEditModeWorksheet);
-        frame->Show();
-        wxYield();
+        frame.ShowAndSettle();
     }
-    ~EditPrintTest() override { frame->Destroy(); }
+    ~EditPrintTest() override { frame.Destroy(); }
 
     void SetText(const std::wstring& text)
     {
@@ -128,7 +127,7 @@ protected:
         return out;
     }
 
-    wxFrame* frame;
+    rv::test::HostFrame frame;
     TRVEdit* edit;
 };
 

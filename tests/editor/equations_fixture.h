@@ -9,7 +9,6 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -17,6 +16,7 @@
 
 #include "editor/edithost.h"
 #include "editor/equationsctrl.h"
+#include "support/hostframe.h"
 #include "support/settle.h"
 
 namespace rv {
@@ -37,17 +37,10 @@ class EquationsWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "worksheet", wxPoint(0, 0), wxSize(700, 500));
         worksheet = new WorksheetStandIn(frame);
-        frame->Show();
-        frame->Raise();
-        Settle();
+        frame.ShowAndSettle(true);
     }
-    void TearDown() override
-    {
-        frame->Destroy();
-        Settle();
-    }
+    void TearDown() override { frame.Destroy(); }
 
     static void Settle() { test::Settle(); }
 
@@ -88,7 +81,7 @@ protected:
 
     static std::wstring Text(const TRVEquationsControl* control) { return control->GetText().GetData(); }
 
-    wxFrame* frame = nullptr;
+    test::HostFrame frame { "worksheet", wxSize(700, 500) };
     WorksheetStandIn* worksheet = nullptr;
 };
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
-#include <wx/frame.h>
 #include <wx/mdi.h>
 
 #include "editor/edit.h"
 #include "editor/plainview.h"
+#include "support/hostframe.h"
 #include "support/settle.h"
 
 namespace rv {
@@ -20,18 +20,12 @@ class PlainViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "worksheet", wxPoint(0, 0), wxSize(600, 400));
         view = new TRVEditPlainView(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, -1), wxTE_READONLY | wxTE_NOHIDESEL);
         edit = new TRVEdit(frame, wxID_ANY, wxPoint(0, 40), wxSize(500, 300), wxVSCROLL | wxHSCROLL, "edit",
             ZahlFormatObj(), kEditModeWorksheet);
-        frame->Show();
-        Settle();
+        frame.ShowAndSettle();
     }
-    void TearDown() override
-    {
-        frame->Destroy();
-        Settle();
-    }
+    void TearDown() override { frame.Destroy(); }
 
     void SetText(const wchar_t* text)
     {
@@ -48,7 +42,7 @@ protected:
         return { from, to };
     }
 
-    wxFrame* frame = nullptr;
+    test::HostFrame frame { "worksheet", wxSize(600, 400) };
     TRVEditPlainView* view = nullptr;
     TRVEdit* edit = nullptr;
 };

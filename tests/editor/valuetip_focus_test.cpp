@@ -5,31 +5,24 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include <wx/app.h>
-#include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/sharednames.h"
 #include "editor/edit.h"
 #include "editor/toolwindow.h"
+#include "support/hostframe.h"
 #include "support/settle.h"
 
 namespace rv::test {
 namespace {
 
-// The worksheet's frame: it answers the editor's requests as the view does, with a text.
-class AnsweringFrame : public wxFrame {
-public:
-    AnsweringFrame() : wxFrame(nullptr, wxID_ANY, wxT("worksheet"), wxPoint(0, 0), wxSize(600, 400))
-    {
-        Bind(wxEVT_MENU, &AnsweringFrame::OnRequest, this, wxXmlResource::GetXRCID(icm::kWertBerechnen));
-    }
-
+// The worksheet's answers to the editor's requests, as the view gives them, with a text.
+struct Answers {
     std::vector<int> requests;
     bool answer = true;
     bool destroyEditor = false;
 
-private:
     void OnRequest(wxCommandEvent& event)
     {
         requests.push_back(event.GetInt());
@@ -47,20 +40,18 @@ private:
 
 class ValueTipTest : public testing::Test {
 protected:
-    ValueTipTest() : frame(new AnsweringFrame)
+    ValueTipTest()
     {
+        frame->Bind(
+            wxEVT_MENU, [this](wxCommandEvent& event) { answers.OnRequest(event); },
+            wxXmlResource::GetXRCID(icm::kWertBerechnen));
         edit = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
             ZahlFormatObj(), kEditModeWorksheet);
         other = new wxTextCtrl(frame, wxID_ANY, wxEmptyString, wxPoint(520, 10), wxSize(60, -1));
         edit->InsertText(L"[a] = 1\r\n[b] = 2\r\n[c] = 3", false, false, false);
-        frame->Show();
-        Settle();
+        frame.ShowAndSettle();
     }
-    ~ValueTipTest() override
-    {
-        frame->Destroy();
-        Settle();
-    }
+    ~ValueTipTest() override { frame.Destroy(); }
 
     bool Focus() { return FocusAndSettle(static_cast<wxWindow*>(edit)); }
     void Move(wxPoint at)
@@ -74,7 +65,8 @@ protected:
     // The expiry, as the timer notifies it.
     void Expire() { edit->GetHoverTimer().Notify(); }
 
-    AnsweringFrame* frame;
+    HostFrame frame;
+    Answers answers;
     TRVEdit* edit;
     wxTextCtrl* other;
 };
@@ -87,10 +79,10 @@ TEST_F(ValueTipTest, ARestOnALineAsksOnceAndTheTipStandsBesideTheMouse)
     EXPECT_EQ(edit->GetHoverLine(), 2);
     EXPECT_TRUE(edit->GetHoverTimer().IsRunning());
     EXPECT_EQ(edit->GetHoverTimer().GetInterval(), kHoverRestMs);
-    EXPECT_TRUE(frame->requests.empty());
+    EXPECT_TRUE(answers.requests.empty());
     // The timer's own expiry after the rest.
-    ASSERT_TRUE(SettleUntil([&] { return !frame->requests.empty(); }, std::chrono::milliseconds(3000)));
-    EXPECT_EQ(frame->requests, std::vector<int> { 2 });
+    ASSERT_TRUE(SettleUntil([&] { return !answers.requests.empty(); }, std::chrono::milliseconds(3000)));
+    EXPECT_EQ(answers.requests, std::vector<int> { 2 });
     ToolWindow* tip = edit->GetValueTip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->GetStaticText()->GetLabel(), "value of line 2");
@@ -103,7 +95,7 @@ TEST_F(ValueTipTest, ARestOnALineAsksOnceAndTheTipStandsBesideTheMouse)
     EXPECT_NE(edit->GetValueTip(), nullptr);
     Expire();
     EXPECT_EQ(edit->GetValueTip(), nullptr);
-    EXPECT_EQ(frame->requests.size(), 1u);
+    EXPECT_EQ(answers.requests.size(), 1u);
 }
 
 TEST_F(ValueTipTest, TheSpaceBelowTheLastLineAsksNothing)
@@ -131,9 +123,9 @@ TEST_F(ValueTipTest, AMoveAKeyAClickLeavingAndTheFocusGoingCloseTheTip)
     auto open = [&] {
         Move(point + wxPoint(0, 1));
         Move(point);
-        frame->requests.clear();
+        answers.requests.clear();
         Expire();
-        ASSERT_EQ(frame->requests, std::vector<int> { 1 });
+        ASSERT_EQ(answers.requests, std::vector<int> { 1 });
         ASSERT_NE(edit->GetValueTip(), nullptr);
     };
     open();
@@ -175,36 +167,36 @@ TEST_F(ValueTipTest, NothingIsAskedWithoutTheFocusOverAChildWindowOrOffTheLine)
     ASSERT_TRUE(FocusAndSettle(static_cast<wxWindow*>(other))) << "the display gave this window no focus";
     Move(OnLine(2));
     Expire();
-    EXPECT_TRUE(frame->requests.empty());
+    EXPECT_TRUE(answers.requests.empty());
 
     ASSERT_TRUE(Focus());
     auto* child = new wxWindow(edit, wxID_ANY, wxPoint(100, 0), wxSize(100, 100));
     Move(OnLine(1) + wxPoint(80, 0));
     Expire();
-    EXPECT_TRUE(frame->requests.empty());
+    EXPECT_TRUE(answers.requests.empty());
     child->Destroy();
 
     // Below the window's bottom.
     Move(OnLine(3));
     Move(wxPoint(60, edit->GetClientSize().y + 5));
     Expire();
-    EXPECT_TRUE(frame->requests.empty());
+    EXPECT_TRUE(answers.requests.empty());
 
     // Without a reply the request comes again after the show phase.
-    frame->answer = false;
+    answers.answer = false;
     Move(OnLine(1));
     Expire();
     Expire();
-    EXPECT_EQ(frame->requests, (std::vector<int> { 1, 1 }));
+    EXPECT_EQ(answers.requests, (std::vector<int> { 1, 1 }));
 }
 
 TEST_F(ValueTipTest, AnEditorThatGoesDuringItsRequestShowsNothing)
 {
     ASSERT_TRUE(Focus()) << "the display gave this window no focus";
-    frame->destroyEditor = true;
+    answers.destroyEditor = true;
     Move(OnLine(2));
     Expire();
-    EXPECT_EQ(frame->requests, std::vector<int> { 2 });
+    EXPECT_EQ(answers.requests, std::vector<int> { 2 });
     EXPECT_EQ(frame->FindWindow(wxT("edit")), nullptr);
 }
 

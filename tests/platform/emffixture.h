@@ -113,6 +113,17 @@ enum : std::uint32_t {
     kTestEmrExtSelectClipRgn = 75,
 };
 
+// A metafile of 80 x 40 pixels: its left half red.
+inline std::vector<std::uint8_t> HalfRedMetafile()
+{
+    EmfBuilder b(80, 40);
+    b.Record(kTestEmrCreateBrushIndirect, { 1, 0, 0x0000FF, 0 })
+        .Record(kTestEmrSelectObject, { 1 })
+        .Record(kTestEmrSelectObject, { std::int32_t(0x80000008) })
+        .Record(kTestEmrRectangle, { 0, 0, 40, 40 });
+    return b.Finish();
+}
+
 // The canonical packed DIB of a 24-bit picture: rows bottom-up, each padded to 4 bytes.
 // `rgb` lists the pixels top row first as 0xRRGGBB.
 inline std::vector<std::uint8_t> MakeDib24(int width, int height, const std::vector<std::uint32_t>& rgb)

@@ -102,42 +102,18 @@ TEST(SingleValueTextTest, ConvertGivesMagnitudeAngleAndDecibelsWithoutRaisingAnE
     EXPECT_EQ(rv::GetMathError(), 0);
 }
 
-class ValuePanelTest : public ViewTest {
+class ValuePanelTest : public NewWorksheetViewTest {
 protected:
     void SetUp() override
     {
-        document = Manager().CreateDocument(wxEmptyString, wxDOC_NEW);
-        ASSERT_NE(document, nullptr);
-        view = ViewOf(document);
-        ASSERT_NE(view, nullptr);
-        Settle();
-        editor = view->GetEditor();
+        ASSERT_NO_FATAL_FAILURE(NewWorksheetViewTest::SetUp());
         numberFormat = wxGetApp().Settings().numberFormat;
         wxGetApp().Settings().numberFormat = 0;
     }
     void TearDown() override
     {
         wxGetApp().Settings().numberFormat = numberFormat;
-        if (document != nullptr) {
-            document->Modify(false);
-            Manager().CloseDocument(document, true);
-        }
-        Settle();
-        ViewTest::TearDown();
-    }
-
-    void Command(const char* name)
-    {
-        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(name));
-        view->GetFrame()->GetEventHandler()->ProcessEvent(event);
-    }
-
-    bool Ticked(const char* name)
-    {
-        wxUpdateUIEvent update(wxXmlResource::GetXRCID(name));
-        update.SetEventObject(view->GetFrame());
-        view->GetFrame()->GetEventHandler()->ProcessEvent(update);
-        return update.GetChecked();
+        NewWorksheetViewTest::TearDown();
     }
 
     void Lines(const wchar_t* text)
@@ -178,9 +154,6 @@ protected:
         from->GetParent()->GetEventHandler()->ProcessEvent(ask);
     }
 
-    wxDocument* document = nullptr;
-    TRVView* view = nullptr;
-    TRVEdit* editor = nullptr;
     int numberFormat = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <wx/docview.h>
+#include <wx/xrc/xmlres.h>
 
 #include "../app/apptest.h"
 #include "app/mainframe.h"
@@ -100,6 +101,50 @@ protected:
 
 private:
     const wxDocVector atStart_ = Manager().GetDocumentsVector();
+};
+
+// A new worksheet of its own for each test, made as File > New makes it, and its commands sent as
+// the menus send them.
+class NewWorksheetViewTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        document = Manager().CreateDocument(wxEmptyString, wxDOC_NEW);
+        ASSERT_NE(document, nullptr);
+        view = ViewOf(document);
+        ASSERT_NE(view, nullptr);
+        Settle();
+        editor = view->GetEditor();
+    }
+    void TearDown() override
+    {
+        if (document != nullptr) {
+            document->Modify(false);
+            Manager().CloseDocument(document, true);
+        }
+        Settle();
+        ViewTest::TearDown();
+    }
+
+    // A command as the menus send it, through the view's frame.
+    void Command(const char* name)
+    {
+        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(name));
+        view->GetFrame()->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Whether the menu item would be ticked, as the frame's update-UI pass asks the view.
+    bool Ticked(const char* name)
+    {
+        wxUpdateUIEvent update(wxXmlResource::GetXRCID(name));
+        update.SetEventObject(view->GetFrame());
+        view->GetFrame()->GetEventHandler()->ProcessEvent(update);
+        return update.GetChecked();
+    }
+
+    wxDocument* document = nullptr;
+    TRVView* view = nullptr;
+    TRVEdit* editor = nullptr;
 };
 
 } // namespace rv::test

@@ -40,43 +40,8 @@ private:
     wxString text_;
 };
 
-class PanelsViewTest : public ViewTest {
+class PanelsViewTest : public NewWorksheetViewTest {
 protected:
-    void SetUp() override
-    {
-        document = Manager().CreateDocument(wxEmptyString, wxDOC_NEW);
-        ASSERT_NE(document, nullptr);
-        view = ViewOf(document);
-        ASSERT_NE(view, nullptr);
-        Settle();
-        editor = view->GetEditor();
-    }
-    void TearDown() override
-    {
-        if (document != nullptr) {
-            document->Modify(false);
-            Manager().CloseDocument(document, true);
-        }
-        Settle();
-        ViewTest::TearDown();
-    }
-
-    // A command as the menus send it, through the view's frame.
-    void Command(const char* name)
-    {
-        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID(name));
-        view->GetFrame()->GetEventHandler()->ProcessEvent(event);
-    }
-
-    // Whether the menu item would be ticked, as the frame's update-UI pass asks the view.
-    bool Ticked(const char* name)
-    {
-        wxUpdateUIEvent update(wxXmlResource::GetXRCID(name));
-        update.SetEventObject(view->GetFrame());
-        view->GetFrame()->GetEventHandler()->ProcessEvent(update);
-        return update.GetChecked();
-    }
-
     // An equations window holding `text`, whose editor becomes the text target as when it gets
     // the focus.
     TRVEdit* Equations(const wchar_t* text)
@@ -118,10 +83,6 @@ protected:
     {
         ASSERT_TRUE(PressButton(panel, name)) << name << ": no such button, or disabled";
     }
-
-    wxDocument* document = nullptr;
-    TRVView* view = nullptr;
-    TRVEdit* editor = nullptr;
 };
 
 TEST_F(PanelsViewTest, TheSolversEquationsReplaceTheLinesTheSelectionTouches)
