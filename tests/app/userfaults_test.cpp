@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <vector>
 #include <wx/button.h>
 #include <wx/caret.h>
@@ -13,7 +14,6 @@
 #include <wx/fdrepdlg.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
-#include <wx/stopwatch.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
@@ -249,30 +249,31 @@ TEST_F(UserFaultsTest, TheModifiedMarkFollowsTypingAtOnce)
 
 // Keys that come faster than the editor handles them (a fast typist, key repeat on a long line)
 // keep the toolkit from repainting until they stop: the worksheet repaints as it goes all the same.
+// The paints are counted against the keys the editor had handled when each came, not against a
+// clock, so that a slow or loaded machine sees the same test.
 TEST_F(UserFaultsTest, TheWorksheetRepaintsDuringABurstOfTyping)
 {
-    wxStopWatch clock;
-    long lastPaint = -1;
-    long lastKey = -1;
-    int paintsWhileTyping = 0;
-    bool typing = true;
+    int keys = 0;
+    int keysAtLastPaint = -1;
+    std::set<int> shownWhileTyping; // how many keys each paint amid the burst showed
+    constexpr int kKeys = 1000;
     editor->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
-        lastPaint = clock.Time();
-        paintsWhileTyping += typing ? 1 : 0;
+        keysAtLastPaint = keys;
+        if (keys > 0 && keys < kKeys) {
+            shownWhileTyping.insert(keys);
+        }
         event.Skip();
     });
     editor->Bind(wxEVT_CHAR, [&](wxKeyEvent& event) {
-        lastKey = clock.Time();
+        ++keys;
         event.Skip();
     });
-    constexpr int kKeys = 1000;
     ASSERT_TRUE(user::TypeBurst('a', kKeys, std::chrono::microseconds(200)));
     ASSERT_TRUE(TextBecomes(std::wstring(kKeys, L'a')));
-    typing = false;
-    const long typed = lastKey;
-    EXPECT_TRUE(SettleUntil([&] { return lastPaint > lastKey; })) << "the last key is shown";
-    // At least every quarter of a second while the keys came (it is every twentieth).
-    EXPECT_GE(paintsWhileTyping, std::max(3L, typed / 250)) << "typing took " << typed << " ms";
+    EXPECT_TRUE(WaitFor("a paint that shows the last key", [&] { return keysAtLastPaint == keys; }));
+    // The keys come over at least a fifth of a second, and the editor repaints every twentieth
+    // of one: a screen left as it was until the keys stop shows none of the lines between.
+    EXPECT_GE(shownWhileTyping.size(), 3u) << "paints amid " << kKeys << " keys";
 }
 
 // After a New graph whose progress dialog was shown the editor no longer has the focus; the
