@@ -165,9 +165,9 @@ TEST_F(ClipboardUserTest, ADiagramWithGraphsCopiedFromTheMenuPastesIntoAnotherWo
     {
         Answers answers({ ChooseItem(3) });
         ASSERT_TRUE(user::ChooseMenu(frame, wxID_COPY));
-        ASSERT_TRUE(SettleUntil([&] { return answers.AllGiven(); }));
+        ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return answers.AllGiven(); }));
     }
-    ASSERT_TRUE(SettleUntil([] { return ClipboardOffer::Get().HasDiagram(); }));
+    ASSERT_TRUE(WaitFor("a diagram on the clipboard", [] { return ClipboardOffer::Get().HasDiagram(); }));
 
     TRVView* other = NewWorksheet();
     ASSERT_NE(other, nullptr);
@@ -178,7 +178,7 @@ TEST_F(ClipboardUserTest, ADiagramWithGraphsCopiedFromTheMenuPastesIntoAnotherWo
     ASSERT_TRUE(user::FocusForKeys(other->GetEditor()));
     ASSERT_TRUE(user::IsEnabledInMenu(otherFrame, wxID_PASTE));
     ASSERT_TRUE(user::ChooseMenu(otherFrame, wxID_PASTE));
-    ASSERT_TRUE(SettleUntil([&] { return Diagrams(other).size() == diagramsBefore + 1; }));
+    ASSERT_TRUE(WaitFor("the pasted diagram", [&] { return Diagrams(other).size() == diagramsBefore + 1; }));
     TRVGraphControl* pasted = Diagrams(other).back();
     EXPECT_STREQ(pasted->Data.Settings[0].Title.GetText(), L"copied title");
     // The copied place a little off, then down clear of the worksheet's own diagram.
@@ -190,7 +190,8 @@ TEST_F(ClipboardUserTest, ADiagramWithGraphsCopiedFromTheMenuPastesIntoAnotherWo
     ASSERT_NE(pasted->FindGraph(L"f"), nullptr);
     EXPECT_EQ(pasted->FindGraph(L"f")->Colour, 0x7F007F);
     EXPECT_EQ(pasted->FindGraph(L"f")->GetCount(), diagram->FindGraph(L"f")->GetCount());
-    EXPECT_TRUE(SettleUntil([&] { return other->GetDocument()->IsModified(); })) << "the worksheet is modified";
+    EXPECT_TRUE(WaitFor("the worksheet to be modified", [&] { return other->GetDocument()->IsModified(); }))
+        << "the worksheet is modified";
 }
 
 TEST_F(ClipboardUserTest, PasteIsGreyedWhileNothingPasteableIsOffered)
@@ -204,7 +205,8 @@ TEST_F(ClipboardUserTest, PasteIsGreyedWhileNothingPasteableIsOffered)
     ASSERT_TRUE(user::FocusForKeys(diagram));
     ASSERT_TRUE(user::IsEnabledInMenu(frame, wxID_PASTE));
     ASSERT_TRUE(user::ChooseMenu(frame, wxID_PASTE));
-    EXPECT_TRUE(SettleUntil([&] { return diagram->Data.Graphs.GetGraphCount() == 2; })) << "the table became a graph";
+    EXPECT_TRUE(WaitFor("the table to become a graph", [&] { return diagram->Data.Graphs.GetGraphCount() == 2; }))
+        << "the table became a graph";
 }
 
 TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadSaysSo)
@@ -220,9 +222,10 @@ TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadS
             d.FindCheckBox("ID_GRAPHGRD")->SetValue(true);
         }) });
         ASSERT_TRUE(user::ChooseMenu(frame, save));
-        ASSERT_TRUE(SettleUntil([&] { return answers.AllGiven(); }));
+        ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return answers.AllGiven(); }));
     }
-    ASSERT_TRUE(SettleUntil([&] { return std::filesystem::exists(base + ".grd"); })) << "saved as data.grd";
+    ASSERT_TRUE(WaitFor("the saved data.grd", [&] { return std::filesystem::exists(base + ".grd"); }))
+        << "saved as data.grd";
     EXPECT_FALSE(std::filesystem::exists(base));
 
     // Loaded back twice: the graph "f" of the file asks for a name of its own; a name given is
@@ -234,16 +237,16 @@ TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadS
     {
         Answers answers({ loadFile, NameAs("loaded") });
         ASSERT_TRUE(user::ChooseMenu(frame, load));
-        ASSERT_TRUE(SettleUntil([&] { return answers.AllGiven(); }));
+        ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return answers.AllGiven(); }));
     }
-    EXPECT_TRUE(SettleUntil([&] { return diagram->Data.Graphs.GetGraphCount() == 2; }));
+    EXPECT_TRUE(WaitFor("the second graph", [&] { return diagram->Data.Graphs.GetGraphCount() == 2; }));
     ASSERT_NE(diagram->FindGraph(L"loaded"), nullptr);
     EXPECT_EQ(diagram->FindGraph(L"loaded")->GetCount(), diagram->FindGraph(L"f")->GetCount());
     ASSERT_TRUE(user::FocusForKeys(diagram));
     {
         Answers answers({ loadFile, NameAs(wxString()) });
         ASSERT_TRUE(user::ChooseMenu(frame, load));
-        ASSERT_TRUE(SettleUntil([&] { return answers.AllGiven(); }));
+        ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return answers.AllGiven(); }));
     }
     Settle();
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2) << "the graph whose name was not given stays out";
@@ -256,7 +259,7 @@ TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadS
                               [&](TRVGraphladenDlg& d) { d.FindTextCtrl("ID_GRAPHFILE")->SetValue(missing); }),
             Acknowledge() });
         ASSERT_TRUE(user::ChooseMenu(frame, load));
-        ASSERT_TRUE(SettleUntil([&] { return answers.AllGiven(); }));
+        ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return answers.AllGiven(); }));
         ASSERT_EQ(answers.seen.size(), 2u);
         EXPECT_NE(answers.seen[1].Find(wxString::FromUTF8(missing)), wxNOT_FOUND) << answers.seen[1];
     }
@@ -306,12 +309,13 @@ TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAn
         ASSERT_TRUE(user::FocusForKeys(diagram));
         Answers given(std::move(answers));
         ASSERT_TRUE(user::ChooseMenu(frame, id)) << user::MenuPathOf(frame, id);
-        ASSERT_TRUE(SettleUntil([&] { return given.AllGiven(); })) << user::MenuPathOf(frame, id);
+        ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return given.AllGiven(); }))
+            << user::MenuPathOf(frame, id);
         Settle();
     };
     const auto deleteTheGraph = [&] {
         choose(XRCID("CMD_DELETEGRAPH"), {});
-        ASSERT_TRUE(SettleUntil([&] { return !diagram->Data.Graphs.HasGraphs(); }));
+        ASSERT_TRUE(WaitFor("the graphs to be deleted", [&] { return !diagram->Data.Graphs.HasGraphs(); }));
     };
     const int writeFormat = ReadSetting(setting::kGraphFileWriteFormat);
 
@@ -336,7 +340,7 @@ TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAn
             d.FindCheckBox(box)->SetValue(true);
         d.FindCheckBox("ID_HEADER")->SetValue(false);
     }) });
-    ASSERT_TRUE(SettleUntil([&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
+    ASSERT_TRUE(WaitFor("the pasted graph", [&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
     EXPECT_TRUE(sameAsOriginal(diagram->Data.Graphs.GetCurrentGraph())) << "the graph file";
 
     // The current graph copied, its text pasted back as a text from another program comes.
@@ -350,9 +354,9 @@ TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAn
     EXPECT_NE(text.Find("\t841.4709848078965E-3 "), wxNOT_FOUND);
     ASSERT_TRUE(PutOnClipboard(new wxTextDataObject(text)));
     deleteTheGraph();
-    ASSERT_TRUE(SettleUntil([] { return ClipboardOffer::Get().HasText(); }));
+    ASSERT_TRUE(WaitFor("text on the clipboard", [] { return ClipboardOffer::Get().HasText(); }));
     choose(wxID_PASTE, {});
-    ASSERT_TRUE(SettleUntil([&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
+    ASSERT_TRUE(WaitFor("the pasted graph", [&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
     EXPECT_TRUE(sameAsOriginal(diagram->Data.Graphs.GetCurrentGraph())) << "the copied text";
 
     // The value table shown and confirmed as it is.
@@ -376,7 +380,7 @@ TEST_F(NewWorksheetTest, SelectAllAndCopyOfALongWorksheetOffersItsTextAndAPictur
     Settle();
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Press('A', wxMOD_CONTROL); // Select all
-    ASSERT_TRUE(SettleUntil([&] {
+    ASSERT_TRUE(WaitFor("the copy on the clipboard", [&] {
         int from = -1;
         int to = -1;
         editor->GetSelectionOffsets(from, to);
@@ -384,7 +388,8 @@ TEST_F(NewWorksheetTest, SelectAllAndCopyOfALongWorksheetOffersItsTextAndAPictur
     }));
     PutOnClipboard(new wxTextDataObject("before the copy"));
     user::Press('C', wxMOD_CONTROL); // Copy
-    ASSERT_TRUE(SettleUntil([] { return ClipboardOffer::Get().HasTextData(); })) << "the copy reached the clipboard";
+    ASSERT_TRUE(WaitFor("the copy to reach the clipboard", [] { return ClipboardOffer::Get().HasTextData(); }))
+        << "the copy reached the clipboard";
 
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTextDataObject copied;

@@ -97,7 +97,8 @@ TEST(DesktopUser, SendToHandsTheSavedWorksheetToTheMailProgramAsOneArgumentEach)
     EXPECT_FALSE(user::IsEnabledInMenu(frame, wxID_SAVE)) << "Save with nothing changed";
     EXPECT_TRUE(user::IsEnabledInMenu(frame, wxID_DUPLICATE));
     EXPECT_TRUE(user::ChooseMenu(frame, wxID_DUPLICATE));
-    ASSERT_TRUE(SettleUntil([&] { return std::filesystem::exists(log); }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(WaitFor(
+        "the opener to write its log", [&] { return std::filesystem::exists(log); }, std::chrono::milliseconds(20000)));
     const std::vector<std::string> expected { "--utf8", "--subject", "run 1.kvx", "--attach", file.string() };
     EXPECT_EQ(ReadLines(log), expected);
 }
@@ -130,7 +131,8 @@ TEST(DesktopUser, SendToAnUnnamedWorksheetCancelledInTheSaveDialogSendsNothing)
     ASSERT_NE(frame, nullptr);
     TRVView* before = ActiveWorksheet();
     ASSERT_TRUE(user::ChooseMenu(frame, wxID_NEW));
-    ASSERT_TRUE(SettleUntil([&] { return ActiveWorksheet() != nullptr && ActiveWorksheet() != before; }));
+    ASSERT_TRUE(
+        WaitFor("the new worksheet", [&] { return ActiveWorksheet() != nullptr && ActiveWorksheet() != before; }));
     frame = user::MenuFrame();
     bool chosen = false;
     wxTEST_DIALOG(
@@ -327,14 +329,14 @@ TEST(DesktopUser, CopyForSpreadsheetPutsTheTwoRowsOnTheClipboard)
     user::Type("a = X*X");
     user::Press(WXK_RETURN);
     user::Type("b = [a]+3.14159");
-    ASSERT_TRUE(
-        SettleUntil([&] { return std::wstring(editor->GetPlainText()).find(L"3.14159") != std::wstring::npos; }));
+    ASSERT_TRUE(WaitFor("the pasted number in the editor",
+        [&] { return std::wstring(editor->GetPlainText()).find(L"3.14159") != std::wstring::npos; }));
     wxFrame* frame = user::MenuFrame();
     EXPECT_TRUE(user::IsEnabledInMenu(frame, wxID_SAVE)) << "Save once the worksheet changed";
     ASSERT_TRUE(editor->SetSelectionOffsets(0, 1000, false));
     EXPECT_TRUE(user::ChooseMenu(frame, XRCID("CMD_SPREADCOPY")));
     wxString text;
-    ASSERT_TRUE(SettleUntil([&] {
+    ASSERT_TRUE(WaitFor("the pasted text in the editor", [&] {
         if (!wxTheClipboard->Open())
             return false;
         wxTextDataObject data;

@@ -39,7 +39,7 @@ protected:
     void SelectDiagram()
     {
         user::Click(diagram, kBody);
-        ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
+        ASSERT_TRUE(WaitFor("the diagram to be selected", [&] { return diagram->IsSelected(); }));
         ASSERT_TRUE(user::FocusForKeys(diagram));
         user::WaitOutDoubleClick();
     }
@@ -61,7 +61,7 @@ TEST_F(DiagramUserTest, AFirstClickSelectsAndALongDragMovesTheWindow)
     ASSERT_FALSE(diagram->IsSelected());
     const wxPoint start = diagram->GetPosition();
     user::Click(diagram, kBody);
-    ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
+    ASSERT_TRUE(WaitFor("the diagram to be selected", [&] { return diagram->IsSelected(); }));
     EXPECT_EQ(diagram->GetPosition(), start) << "a first click only selects";
     EXPECT_FALSE(document->IsModified());
 
@@ -73,9 +73,10 @@ TEST_F(DiagramUserTest, AFirstClickSelectsAndALongDragMovesTheWindow)
     EXPECT_FALSE(document->IsModified());
     user::WaitOutDoubleClick();
     user::Drag(diagram, kBody, kBody + wxPoint(40, 0));
-    EXPECT_TRUE(SettleUntil([&] { return diagram->GetPosition() == start + wxPoint(40, 0); }))
+    EXPECT_TRUE(
+        WaitFor("the diagram to follow the drag", [&] { return diagram->GetPosition() == start + wxPoint(40, 0); }))
         << "at " << diagram->GetPosition().x << "," << diagram->GetPosition().y;
-    EXPECT_TRUE(SettleUntil([&] { return document->IsModified(); }));
+    EXPECT_TRUE(WaitFor("the worksheet to be modified", [&] { return document->IsModified(); }));
 }
 
 TEST_F(DiagramUserTest, ArrowKeysStepTheDataCursorThroughThePoints)
@@ -86,14 +87,17 @@ TEST_F(DiagramUserTest, ArrowKeysStepTheDataCursorThroughThePoints)
     const unsigned first = diagram->GetActiveDiag().GetCurrentPointIndex();
     EXPECT_EQ(first, 0u);
     user::Press(WXK_RIGHT);
-    EXPECT_TRUE(SettleUntil([&] { return diagram->GetActiveDiag().GetCurrentPointIndex() == 1u; }));
+    EXPECT_TRUE(WaitFor(
+        "the cursor on the second point", [&] { return diagram->GetActiveDiag().GetCurrentPointIndex() == 1u; }));
     user::Press(WXK_RIGHT);
     user::Press(WXK_LEFT);
-    EXPECT_TRUE(SettleUntil([&] { return diagram->GetActiveDiag().GetCurrentPointIndex() == 1u; }));
+    EXPECT_TRUE(WaitFor("the cursor to stay on the second point",
+        [&] { return diagram->GetActiveDiag().GetCurrentPointIndex() == 1u; }));
     user::Press(WXK_LEFT);
     user::Press(WXK_LEFT);
-    EXPECT_TRUE(SettleUntil([&] { return diagram->GetActiveDiag().GetCurrentPointIndex() == 0u; }))
-        << "the cursor stops at the first point";
+    EXPECT_TRUE(WaitFor("the cursor on the first point", [&] {
+        return diagram->GetActiveDiag().GetCurrentPointIndex() == 0u;
+    })) << "the cursor stops at the first point";
     EXPECT_FALSE(diagram->GetStatusText().empty()) << "the readout shows the point";
 }
 
@@ -108,21 +112,26 @@ TEST_F(DiagramUserTest, TheHelperMarkTakesItsDifferencesAlongWhenItGoes)
     ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_LEFT")));
     ASSERT_TRUE(user::FocusForKeys(diagram));
     ASSERT_TRUE(user::ChooseMenu(frame, mark));
-    ASSERT_TRUE(SettleUntil([&] { return cursors.GetReferenceCursor().IsShown(); })) << "the mark is set";
+    ASSERT_TRUE(WaitFor("the helper mark", [&] { return cursors.GetReferenceCursor().IsShown(); }))
+        << "the mark is set";
     ASSERT_TRUE(user::FocusForKeys(diagram));
     user::Press(WXK_RIGHT);
     user::Press(WXK_RIGHT);
-    ASSERT_TRUE(SettleUntil([&] { return diagram->GetStatusText().StartsWith("dX:"); })) << diagram->GetStatusText();
+    ASSERT_TRUE(WaitFor("the differences in the status bar", [&] {
+        return diagram->GetStatusText().StartsWith("dX:");
+    })) << diagram->GetStatusText();
 
     ASSERT_TRUE(user::FocusForKeys(diagram));
     ASSERT_TRUE(user::ChooseMenu(frame, mark));
-    ASSERT_TRUE(SettleUntil([&] { return !cursors.GetReferenceCursor().IsShown(); })) << "the mark is gone";
+    ASSERT_TRUE(WaitFor("the helper mark to go", [&] { return !cursors.GetReferenceCursor().IsShown(); }))
+        << "the mark is gone";
     EXPECT_TRUE(diagram->GetStatusText().StartsWith(" X:")) << diagram->GetStatusText();
     ASSERT_TRUE(user::FocusForKeys(diagram));
     ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_MAX")));
     const GraphDataObj& g = diagram->Data.Graphs.GetCurrentGraph();
-    ASSERT_TRUE(SettleUntil([&] { return cursors.GetCurrentPointIndex() == static_cast<unsigned>(g.GetCount() - 1); }))
-        << "g = X has its maximum at the last point";
+    ASSERT_TRUE(WaitFor("the cursor on the last point", [&] {
+        return cursors.GetCurrentPointIndex() == static_cast<unsigned>(g.GetCount() - 1);
+    })) << "g = X has its maximum at the last point";
     EXPECT_EQ(diagram->GetStatusText(), wxString(cursors.GetReadoutText().GetData()));
     EXPECT_TRUE(diagram->GetStatusText().StartsWith(" X:")) << diagram->GetStatusText();
     EXPECT_EQ(cursors.GetDifferenceText().GetLength(), 0u) << "nothing for the printout's difference line";
@@ -152,7 +161,7 @@ TEST_F(DiagramUserTest, TheContextMenusChooseDiagramAndGraphCommands)
     const wxPoint onRow(legend.left + (row.left + row.right) / 2, legend.top + (row.top + row.bottom) / 2);
     ASSERT_TRUE(user::FocusForKeys(diagram));
     EXPECT_TRUE(user::ChooseFromContextMenu(diagram, onRow, wxXmlResource::GetXRCID("CMD_DELETEGRAPH")));
-    EXPECT_TRUE(SettleUntil([&] { return diagram->Data.Graphs.GetGraphCount() == 0; }));
+    EXPECT_TRUE(WaitFor("the graphs to be deleted", [&] { return diagram->Data.Graphs.GetGraphCount() == 0; }));
 
     // The window deleted from its own menu goes once the menu has closed.
     ASSERT_TRUE(user::FocusForKeys(diagram));
@@ -160,7 +169,7 @@ TEST_F(DiagramUserTest, TheContextMenusChooseDiagramAndGraphCommands)
     wxTEST_DIALOG(
         {
             chosen = user::ChooseFromContextMenu(diagram, plot, wxXmlResource::GetXRCID("ICM_DELDIAG"));
-            gone = SettleUntil([&] { return view->GetActiveDiagram() == nullptr; });
+            gone = WaitFor("the diagram to be deleted", [&] { return view->GetActiveDiagram() == nullptr; });
         },
         wxExpectModal<wxMessageDialog>(wxYES).Describe("Delete active window ?"));
     EXPECT_TRUE(chosen);
@@ -175,8 +184,9 @@ TEST_F(DiagramUserTest, AutomaticYAndIncreaseRangeFromTheMenuBar)
     ASSERT_TRUE(user::IsEnabledInMenu(frame, autoY));
     const bool wasAuto = (diagram->Data.AutoMode & DiagramOptions::kAutoScaleY) != 0;
     ASSERT_TRUE(user::ChooseMenu(frame, autoY));
-    EXPECT_TRUE(SettleUntil([&] { return ((diagram->Data.AutoMode & DiagramOptions::kAutoScaleY) != 0) != wasAuto; }));
-    EXPECT_TRUE(SettleUntil([&] { return document->IsModified(); }));
+    EXPECT_TRUE(WaitFor("the automatic Y range to switch",
+        [&] { return ((diagram->Data.AutoMode & DiagramOptions::kAutoScaleY) != 0) != wasAuto; }));
+    EXPECT_TRUE(WaitFor("the worksheet to be modified", [&] { return document->IsModified(); }));
 
     const AxisRec& x = diagram->Data.Settings[0].XAxes.Slot(0);
     const double width = x.Max - x.Min;
@@ -184,7 +194,8 @@ TEST_F(DiagramUserTest, AutomaticYAndIncreaseRangeFromTheMenuBar)
     const int increase = wxXmlResource::GetXRCID("CMD_INCREASE");
     ASSERT_TRUE(user::IsEnabledInMenu(frame, increase));
     ASSERT_TRUE(user::ChooseMenu(frame, increase));
-    EXPECT_TRUE(SettleUntil([&] { return x.Max - x.Min < width * 0.75; })) << "it zooms in: 5/7 of the range stay";
+    EXPECT_TRUE(WaitFor("the zoom in", [&] { return x.Max - x.Min < width * 0.75; }))
+        << "it zooms in: 5/7 of the range stay";
     EXPECT_EQ(diagram->Data.AutoMode & (DiagramOptions::kAutoScaleX | DiagramOptions::kAutoScaleY), 0);
 
     // Without the focus the diagram's commands are greyed.
@@ -204,7 +215,8 @@ TEST_F(DiagramUserTest, IncreaseThenDecreaseRangeFromTheMenuBarBringBackTheRange
         const double width = x.Max - x.Min;
         ASSERT_TRUE(user::FocusForKeys(diagram));
         ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID(name))) << name;
-        ASSERT_TRUE(SettleUntil([&] { return x.Max - x.Min != width; })) << name << " changes the range";
+        ASSERT_TRUE(WaitFor("the range to change", [&] { return x.Max - x.Min != width; }))
+            << name << " changes the range";
     }
     EXPECT_EQ(x.Min, before[0]);
     EXPECT_EQ(x.Max, before[1]);
@@ -220,12 +232,14 @@ TEST_F(DiagramUserTest, UpdateGraphWithTheDiagramFocusedCalculatesItsCurrentGrap
     user::Press(WXK_END, wxMOD_CONTROL);
     user::Press(WXK_RETURN);
     user::Type("h = 2");
-    ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()).find(L"h = 2") != std::wstring::npos; }));
+    ASSERT_TRUE(WaitFor("the line h = 2 in the editor",
+        [&] { return std::wstring(editor->GetPlainText()).find(L"h = 2") != std::wstring::npos; }));
     // The graph's function changes in the text; the graph keeps the old points until updated.
     const int offset = editor->GetLineStartOffset(0) + 4;
     editor->SetSelectionOffsets(offset, offset + 1, true);
     user::Type("3*X");
-    ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()).rfind(L"g = 3*X", 0) == 0; }));
+    ASSERT_TRUE(WaitFor("the line g = 3*X in the editor",
+        [&] { return std::wstring(editor->GetPlainText()).rfind(L"g = 3*X", 0) == 0; }));
     editor->SetSelectionOffsets(editor->GetLineStartOffset(1), editor->GetLineStartOffset(1), true);
     ASSERT_EQ(CaretLine(), 1);
 
@@ -234,7 +248,7 @@ TEST_F(DiagramUserTest, UpdateGraphWithTheDiagramFocusedCalculatesItsCurrentGrap
     ASSERT_TRUE(user::IsEnabledInMenu(frame, update));
     ASSERT_TRUE(user::ChooseMenu(frame, update));
     const GraphDataObj* g = nullptr;
-    EXPECT_TRUE(SettleUntil([&] {
+    EXPECT_TRUE(WaitFor("the graph written into the editor", [&] {
         g = diagram->FindGraph(L"g");
         return g != nullptr && g->GetCount() > 1 && g->GetX(1) != 0 && g->GetY(1).re == 3 * g->GetX(1);
     })) << "the graph is calculated again";
@@ -244,7 +258,8 @@ TEST_F(DiagramUserTest, UpdateGraphWithTheDiagramFocusedCalculatesItsCurrentGrap
     editor->SetSelectionOffsets(editor->GetLineStartOffset(0), editor->GetLineStartOffset(0) + 1, true);
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Type("k");
-    ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()).rfind(L"k = 3*X", 0) == 0; }));
+    ASSERT_TRUE(WaitFor("the line k = 3*X in the editor",
+        [&] { return std::wstring(editor->GetPlainText()).rfind(L"k = 3*X", 0) == 0; }));
     SelectDiagram();
     bool chosen = false;
     wxTEST_DIALOG(chosen = user::ChooseMenu(frame, update),
@@ -276,8 +291,9 @@ TEST_F(LastWorksheetClosedTest, ClosingTheLastWorksheetClearsTheStatusBar)
     ASSERT_TRUE(user::FocusForKeys(diagram));
     user::Press(WXK_RIGHT);
     wxStatusBar* bar = wxGetApp().GetStatusBar();
-    ASSERT_TRUE(SettleUntil([&] { return !bar->GetStatusText(kReadoutStatusField).empty(); }))
-        << "the readout shows the point";
+    ASSERT_TRUE(WaitFor("the readout in the status bar", [&] {
+        return !bar->GetStatusText(kReadoutStatusField).empty();
+    })) << "the readout shows the point";
 
     RVDocManager* manager = wxGetApp().GetDocManager();
     for (int left = 10; left > 0 && !manager->GetDocumentsVector().empty(); --left) {

@@ -157,13 +157,13 @@ protected:
         DialogAnswer hook(std::move(answer));
         ASSERT_TRUE(user::FocusForKeys(diagram));
         ASSERT_TRUE(user::ChooseMenu(frame, id));
-        ASSERT_TRUE(SettleUntil([&] { return hook.opened == 1; }));
+        ASSERT_TRUE(WaitFor("the dialog to open", [&] { return hook.opened == 1; }));
         Settle();
     }
 
     bool Modified()
     {
-        return SettleUntil([&] { return view->GetDocument()->IsModified(); });
+        return WaitFor("the worksheet to be modified", [&] { return view->GetDocument()->IsModified(); });
     }
 
     TemporaryDirectory folder;
@@ -214,7 +214,7 @@ TEST_F(DiagramPropertiesUserTest, CancelAfterARefusedEntryClosesTheDialogAndChan
         },
     });
     ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_DIAGRAMOPTIONS")));
-    ASSERT_TRUE(SettleUntil([&] { return answers.AllGiven(); }));
+    ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return answers.AllGiven(); }));
     Settle();
     ASSERT_EQ(answers.messages.size(), 1u) << "only the refusal of the OK is reported";
     EXPECT_EQ(answers.messages[0], "Number of points must be between 2 and 2000000 !");
@@ -280,7 +280,7 @@ TEST_F(DiagramPropertiesUserTest, ADoubleClickOnTheTitleOpensTheStylesPage)
         return int(wxID_CANCEL);
     });
     user::DoubleClick(diagram, title);
-    ASSERT_TRUE(SettleUntil([&] { return hook.opened == 1; }));
+    ASSERT_TRUE(WaitFor("the dialog to open", [&] { return hook.opened == 1; }));
     EXPECT_EQ(page, "Styles");
 }
 
@@ -292,9 +292,9 @@ TEST_F(DiagramPropertiesUserTest, UndoAndRedoKeepThePostProcessorOfTheGraphs)
     TRVEdit* editor = view->GetEditor();
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Type("h = X");
-    ASSERT_TRUE(SettleUntil([&] { return wxString(editor->GetPlainText()) == "h = X"; }));
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "h = X"; }));
     user::Press('G', wxMOD_CONTROL); // New graph
-    ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"h") != nullptr; }));
+    ASSERT_TRUE(WaitFor("the graph h", [&] { return diagram->FindGraph(L"h") != nullptr; }));
     Choose("ICM_DIAGRAMOPTIONS", [](TRVHilfeDlg& d) {
         d.FindCheckBox("ID_POSTPROC")->SetValue(true);
         d.FindTextCtrl("ID_POSTTERM")->SetValue("2*y");
@@ -311,19 +311,21 @@ TEST_F(DiagramPropertiesUserTest, UndoAndRedoKeepThePostProcessorOfTheGraphs)
                 return false;
         return true;
     };
-    ASSERT_TRUE(SettleUntil(doubled)) << "the post-processor doubles the graph";
+    ASSERT_TRUE(WaitFor("the post-processor to double the graph", doubled)) << "the post-processor doubles the graph";
 
     const AxisRec& x = diagram->Data.Settings[0].XAxes.Slot(0);
     const double width = x.Max - x.Min;
     ASSERT_TRUE(user::FocusForKeys(diagram));
     ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_INCREASE")));
-    ASSERT_TRUE(SettleUntil([&] { return x.Max - x.Min < width; })) << "the range is increased";
+    ASSERT_TRUE(WaitFor("the increased range", [&] { return x.Max - x.Min < width; })) << "the range is increased";
     ASSERT_TRUE(user::FocusForKeys(diagram));
     user::Press('Z', wxMOD_CONTROL); // Undo
-    ASSERT_TRUE(SettleUntil([&] { return x.Max - x.Min == width; })) << "the increase is taken back";
+    ASSERT_TRUE(WaitFor("the increase to be taken back", [&] { return x.Max - x.Min == width; }))
+        << "the increase is taken back";
     EXPECT_TRUE(doubled()) << "after undo";
     user::Press('Y', wxMOD_CONTROL); // Redo
-    ASSERT_TRUE(SettleUntil([&] { return x.Max - x.Min < width; })) << "the increase comes back";
+    ASSERT_TRUE(WaitFor("the increase to come back", [&] { return x.Max - x.Min < width; }))
+        << "the increase comes back";
     EXPECT_TRUE(doubled()) << "after redo";
 }
 
@@ -339,7 +341,7 @@ TEST_F(DiagramPropertiesUserTest, AFinerResolutionKeepsEveryNumberInsideTheWindo
     });
     ASSERT_EQ(diagram->Data.Settings[0].NumDigits, 5);
     ASSERT_EQ(diagram->Data.Settings[0].YAxes.Slot(0).Min, -0.5);
-    ASSERT_TRUE(SettleUntil([&] { return diagram->IsLayoutValid(); }));
+    ASSERT_TRUE(WaitFor("a valid layout", [&] { return diagram->IsLayoutValid(); }));
     ExpectTextsReadableAndUncovered(diagram);
 }
 
@@ -351,7 +353,7 @@ TEST_F(DiagramPropertiesUserTest, ASecondDiagramFromTheMenuKeepsTheTextsReadable
         return int(wxID_OK);
     });
     ASSERT_TRUE(diagram->IsSecondDiagramShown());
-    ASSERT_TRUE(SettleUntil([&] { return diagram->IsLayoutValid(); }));
+    ASSERT_TRUE(WaitFor("a valid layout", [&] { return diagram->IsLayoutValid(); }));
     for (const int active : { 1, 0 }) {
         SCOPED_TRACE(active);
         diagram->SelectDiagram(active, false);

@@ -53,16 +53,18 @@ TEST_F(GraphsUserTest, GraphPropertiesFromTheMenuChangeTheGraphAndUndoInOneStep)
     {
         GraphDialogAnswer answer = RenameAndBold("renamed");
         ASSERT_TRUE(user::ChooseMenu(frame, id));
-        ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"renamed") != nullptr; }));
+        ASSERT_TRUE(WaitFor("the graph renamed", [&] { return diagram->FindGraph(L"renamed") != nullptr; }));
         EXPECT_EQ(answer.opened, 1);
     }
     EXPECT_EQ(diagram->FindGraph(L"f"), nullptr);
     EXPECT_NE(diagram->FindGraph(L"renamed")->Flags & GraphDataObj::kFlagThick, 0);
-    EXPECT_TRUE(SettleUntil([&] { return document->IsModified(); })) << "the worksheet is modified";
+    EXPECT_TRUE(WaitFor("the worksheet to be modified", [&] { return document->IsModified(); }))
+        << "the worksheet is modified";
 
     ASSERT_TRUE(user::FocusForKeys(diagram));
     ASSERT_TRUE(user::ChooseMenu(frame, wxID_UNDO));
-    EXPECT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"f") != nullptr; })) << "one undo step";
+    EXPECT_TRUE(WaitFor("one undo step to bring back the graph f", [&] { return diagram->FindGraph(L"f") != nullptr; }))
+        << "one undo step";
     EXPECT_EQ(diagram->FindGraph(L"renamed"), nullptr);
 }
 
@@ -85,7 +87,8 @@ TEST_F(GraphsUserTest, ADoubleClickOnALegendRowOpensTheGraphProperties)
     ASSERT_TRUE(user::FocusForKeys(diagram));
     GraphDialogAnswer answer = RenameAndBold("clicked");
     user::DoubleClick(diagram, row);
-    EXPECT_TRUE(SettleUntil([&] { return diagram->FindGraph(L"clicked") != nullptr; }));
+    EXPECT_TRUE(WaitFor("the graph renamed through the double-clicked legend row",
+        [&] { return diagram->FindGraph(L"clicked") != nullptr; }));
     EXPECT_EQ(answer.opened, 1);
 }
 

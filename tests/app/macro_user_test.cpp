@@ -159,11 +159,13 @@ protected:
             user::Type(line);
             const std::wstring name(1, static_cast<wchar_t>(line[0]));
             user::Press('G', wxMOD_CONTROL); // New graph
-            ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(name.c_str()) != nullptr; })) << line;
+            ASSERT_TRUE(WaitFor("the graph the line makes", [&] {
+                return diagram->FindGraph(name.c_str()) != nullptr;
+            })) << line;
         }
         ASSERT_TRUE(user::FocusForKeys(editor));
         ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_NEWEQUATIONS")));
-        ASSERT_TRUE(SettleUntil([&] { return Equations() != nullptr; }));
+        ASSERT_TRUE(WaitFor("the equations window", [&] { return Equations() != nullptr; }));
         // Below the diagram, where clicks on the one do not reach the other.
         Equations()->Move(0, diagram->GetRect().GetBottom() + 20);
         Settle();
@@ -257,7 +259,8 @@ protected:
 
     static bool PlayedToEnd()
     {
-        return SettleUntil([] { return !MacroObj::Current().IsPlaying(); }, std::chrono::milliseconds(60000));
+        return WaitFor(
+            "the macro to end", [] { return !MacroObj::Current().IsPlaying(); }, std::chrono::milliseconds(60000));
     }
 
     MadeWorksheets made;
@@ -299,14 +302,15 @@ TEST_F(MacroUserTest, ARecordedMacroRepeatsEveryWindowsWorkInTheWorksheetOpenedA
     user::Type("k = 7");
     ASSERT_TRUE(user::FocusForKeys(Equations()->GetEdit()));
     user::Type("a = 1");
-    ASSERT_TRUE(SettleUntil([&] { return Equations()->GetText() == KLPStr(L"a = 1"); }));
+    ASSERT_TRUE(
+        WaitFor("the text of the equations window", [&] { return Equations()->GetText() == KLPStr(L"a = 1"); }));
 
     // The diagram: selected by a first click, then graph 3 by its legend row, twice.
     user::Click(diagram, wxPoint(4, 100));
-    ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
+    ASSERT_TRUE(WaitFor("the diagram to be selected", [&] { return diagram->IsSelected(); }));
     user::WaitOutDoubleClick();
     user::Click(diagram, LegendRow(3));
-    ASSERT_TRUE(SettleUntil([&] { return diagram->Data.AkGraph == 3; }));
+    ASSERT_TRUE(WaitFor("graph 3 to be the active graph", [&] { return diagram->Data.AkGraph == 3; }));
     user::WaitOutDoubleClick();
     user::Click(diagram, LegendRow(3));
     user::WaitOutDoubleClick();
@@ -318,7 +322,8 @@ TEST_F(MacroUserTest, ARecordedMacroRepeatsEveryWindowsWorkInTheWorksheetOpenedA
     const int w = d.right - d.left;
     const int h = d.bottom - d.top;
     user::Drag(diagram, wxPoint(d.left + w / 4, d.top + h / 4), wxPoint(d.left + w / 2, d.top + h / 2));
-    ASSERT_TRUE(SettleUntil([&] { return diagram->Data.Settings[0].XAxes.Slot(0).Max != opened.xMax; }));
+    ASSERT_TRUE(WaitFor(
+        "the zoom to change the X range", [&] { return diagram->Data.Settings[0].XAxes.Slot(0).Max != opened.xMax; }));
     user::WaitOutDoubleClick();
     SetZoomTool(false);
 
@@ -339,7 +344,7 @@ TEST_F(MacroUserTest, ARecordedMacroRepeatsEveryWindowsWorkInTheWorksheetOpenedA
             },
             wxID_YES);
         ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHOPTIONS")));
-        ASSERT_TRUE(SettleUntil([&] { return answer.opened == 1; }));
+        ASSERT_TRUE(WaitFor("the dialog to open", [&] { return answer.opened == 1; }));
         Settle();
     }
     const wxPoint box = LegendBox();
@@ -347,7 +352,7 @@ TEST_F(MacroUserTest, ARecordedMacroRepeatsEveryWindowsWorkInTheWorksheetOpenedA
     ASSERT_TRUE(user::FocusForKeys(diagram));
     user::WaitOutDoubleClick();
     user::Drag(diagram, box, box + wxPoint(-60, 40));
-    ASSERT_TRUE(SettleUntil([&] { return diagram->Data.LegX != opened.legX; }));
+    ASSERT_TRUE(WaitFor("the legend to move", [&] { return diagram->Data.LegX != opened.legX; }));
 
     ASSERT_TRUE(user::FocusForKeys(editor));
     ASSERT_TRUE(user::IsEnabledInMenu(frame, end));
@@ -432,14 +437,15 @@ TEST_F(MacroUserTest, ASelectionMadeAgainInTheSamePlaceIsRecordedOnce)
     Take(ActiveWorksheet());
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Type("x = 12345");
-    ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()) == L"x = 12345"; }));
+    ASSERT_TRUE(
+        WaitFor("the typed line in the editor", [&] { return std::wstring(editor->GetPlainText()) == L"x = 12345"; }));
     user::Press(WXK_LEFT);
     ASSERT_NE(editor->GetCaret(), nullptr);
     const int record = wxXmlResource::GetXRCID("ICM_RECORDMACRO");
     ASSERT_TRUE(user::ChooseMenu(frame, record));
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Press(WXK_END);
-    ASSERT_TRUE(SettleUntil([&] { return editor->GetSelection().end.column == 9; }));
+    ASSERT_TRUE(WaitFor("the caret at the end of the line", [&] { return editor->GetSelection().end.column == 9; }));
     const wxPoint end = editor->GetCaret()->GetPosition() + wxPoint(2, editor->GetCaret()->GetSize().y / 2);
     for (int i = 0; i < 2; ++i) {
         user::WaitOutDoubleClick();

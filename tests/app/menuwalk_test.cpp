@@ -265,10 +265,11 @@ TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
     // The state: a line with a graph, part of it selected, a step to undo, text on the clipboard.
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Type("f = X+1");
-    ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()) == L"f = X+1"; }));
+    ASSERT_TRUE(
+        WaitFor("the typed line in the editor", [&] { return std::wstring(editor->GetPlainText()) == L"f = X+1"; }));
     wxCommandEvent newGraph(wxEVT_MENU, IdOf("CMD_NEWGRAPH"));
     frame->GetEventHandler()->ProcessEvent(newGraph);
-    ASSERT_TRUE(SettleUntil([&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
+    ASSERT_TRUE(WaitFor("the new graph in the diagram", [&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
     OfferText("g = 2");
     ASSERT_TRUE(user::FocusForKeys(editor));
     editor->SetSelectionOffsets(4, 7, false);
@@ -332,7 +333,7 @@ TEST_F(MenuWalkOnTheDiagram, EveryDiagramCommandIsHandledWhileTheDiagramHasTheFo
     GraphFromLine("f = X*X", L"f");
     const wxPoint body(4, 100);
     user::Click(diagram, body);
-    ASSERT_TRUE(SettleUntil([&] { return diagram->IsSelected(); }));
+    ASSERT_TRUE(WaitFor("the diagram to be selected", [&] { return diagram->IsSelected(); }));
     ASSERT_TRUE(user::FocusForKeys(diagram));
 
     const std::vector<Shown> shown = ShownCommands(frame);
@@ -388,7 +389,8 @@ TEST_F(MenuWalkOnTheDiagram, EveryDiagramCommandIsHandledWhileTheDiagramHasTheFo
     ASSERT_NE(deleteDiagram, nullptr) << "Delete diagram window is not shown enabled";
     const auto remove = [&] {
         EXPECT_TRUE(CarryOut(frame, *deleteDiagram));
-        EXPECT_TRUE(SettleUntil([&] { return view->GetActiveDiagram() == nullptr; })) << "the diagram is still there";
+        EXPECT_TRUE(WaitFor("the diagram to be deleted", [&] { return view->GetActiveDiagram() == nullptr; }))
+            << "the diagram is still there";
     };
     wxTEST_DIALOG(remove(), wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Delete active window ?"));
 }

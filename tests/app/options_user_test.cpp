@@ -86,7 +86,7 @@ TEST(ShellUser, AboutOpensTheAboutBox)
     EXPECT_TRUE(user::IsEnabledInMenu(frame, wxID_ABOUT));
     ShellDialogDriver driver;
     EXPECT_TRUE(user::ChooseMenu(frame, wxID_ABOUT));
-    EXPECT_TRUE(SettleUntil([&] { return driver.abouts == 1; }));
+    EXPECT_TRUE(WaitFor("the About box", [&] { return driver.abouts == 1; }));
     EXPECT_EQ(driver.version, "Version 6.07");
 }
 
@@ -137,7 +137,7 @@ TEST(ShellUser, TheAboutBoxKeepsItsSizeAndPlaceWhenOpenedAgain)
     AboutMeasure measure;
     for (int time = 0; time < 2; ++time) {
         ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_ABOUT));
-        ASSERT_TRUE(SettleUntil([&] { return measure.seen.size() == std::size_t(time + 1); }));
+        ASSERT_TRUE(WaitFor("the next measurement", [&] { return measure.seen.size() == std::size_t(time + 1); }));
     }
     for (const AboutMeasure::Seen& seen : measure.seen) {
         EXPECT_GE(seen.rect.width, seen.best.x);
@@ -159,7 +159,7 @@ TEST(ShellUser, OptionsAsksToCloseTheOpenWorksheetsFirst)
     ShellDialogDriver driver;
     driver.question = wxID_NO;
     EXPECT_TRUE(user::ChooseMenu(frame, XRCID("CMD_OPTIONEN")));
-    EXPECT_TRUE(SettleUntil([&] { return driver.questions == 1; }));
+    EXPECT_TRUE(WaitFor("the question", [&] { return driver.questions == 1; }));
     Settle();
     EXPECT_EQ(driver.options, 0) << "answered No: the worksheets stay and no dialog opens";
     EXPECT_NE(ActiveWorksheet(), nullptr);
@@ -182,19 +182,19 @@ TEST(ShellUser, OptionsWithNoWorksheetOpenReachTheNextNewWorksheet)
         ShellDialogDriver driver;
         driver.diagramForNewWorksheets = false;
         EXPECT_TRUE(user::ChooseMenu(frame, XRCID("CMD_OPTIONEN")));
-        EXPECT_TRUE(SettleUntil([&] { return driver.options == 1; }));
+        EXPECT_TRUE(WaitFor("the options dialog", [&] { return driver.options == 1; }));
         EXPECT_EQ(driver.questions, 0);
     }
     EXPECT_EQ(wxGetApp().Settings().diagFlags & 1, 0);
 
     ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_NEW));
-    ASSERT_TRUE(SettleUntil([&] { return ActiveWorksheet() != nullptr; }));
+    ASSERT_TRUE(WaitFor("a worksheet to be active", [&] { return ActiveWorksheet() != nullptr; }));
     Settle();
     EXPECT_EQ(ActiveWorksheet()->GetActiveDiagram(), nullptr);
     // The tools that were greyed while no worksheet was open are back (a command without an
     // update rule of its own, here).
-    EXPECT_TRUE(
-        SettleUntil([] { return wxGetApp().GetDiagramToolBar()->GetToolEnabled(XRCID("CMD_UPDATEALLGRAPHS")); }));
+    EXPECT_TRUE(WaitFor("the diagram toolbar to enable Calculate all graphs",
+        [] { return wxGetApp().GetDiagramToolBar()->GetToolEnabled(XRCID("CMD_UPDATEALLGRAPHS")); }));
 }
 
 } // namespace

@@ -112,14 +112,14 @@ TEST_F(PanelsUserTest, EnterLabelInsertsTheReferenceAtTheCaret)
     const int end = editor->GetTextLength();
     ASSERT_TRUE(editor->SetSelectionOffsets(end, end, false));
     user::Type("c = 1+");
-    ASSERT_TRUE(SettleUntil([&] { return EditorLines(editor).back() == L"c = 1+"; }));
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return EditorLines(editor).back() == L"c = 1+"; }));
     ASSERT_TRUE(user::ChooseMenu(frame, command));
     TRVLabelEntryDlg* dialog = view->GetLabelEntryDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(SettleUntil([&] { return dialog->IsShown(); }));
+    ASSERT_TRUE(WaitFor("the dialog to show", [&] { return dialog->IsShown(); }));
     auto* box = dynamic_cast<wxComboBox*>(ChildNamed(dialog, "ID_LABEL"));
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(SettleUntil([&] { return box->GetCount() == 3; }));
+    ASSERT_TRUE(WaitFor("the three entries of the list", [&] { return box->GetCount() == 3; }));
     EXPECT_EQ(box->GetString(0), "b");
     EXPECT_EQ(box->GetString(1), "c");
     EXPECT_EQ(box->GetString(2), "rate");
@@ -130,9 +130,9 @@ TEST_F(PanelsUserTest, EnterLabelInsertsTheReferenceAtTheCaret)
     dialog->Raise();
     Settle();
     ClickOn(dialog->FindWindow(wxID_CANCEL));
-    EXPECT_TRUE(SettleUntil([&] { return !dialog->IsShown(); }));
+    EXPECT_TRUE(WaitFor("the dialog to close", [&] { return !dialog->IsShown(); }));
     ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), command));
-    EXPECT_TRUE(SettleUntil([&] { return dialog->IsShown(); }));
+    EXPECT_TRUE(WaitFor("the dialog to show again", [&] { return dialog->IsShown(); }));
     EXPECT_EQ(view->GetLabelEntryDialog(), dialog);
     EXPECT_EQ(box->GetValue(), "rate");
 }
@@ -319,7 +319,7 @@ protected:
     void Select(int fromLine, int toLine)
     {
         ClickOn(target);
-        ASSERT_TRUE(SettleUntil([&] { return view->GetTextTarget() == target; }));
+        ASSERT_TRUE(WaitFor("the text target to move", [&] { return view->GetTextTarget() == target; }));
         ASSERT_TRUE(target->SetSelectionOffsets(target->GetLineStartOffset(fromLine),
             toLine < 0 ? target->GetLineStartOffset(fromLine) : target->GetLineStartOffset(toLine), false));
     }
@@ -327,7 +327,8 @@ protected:
     void Run(const char* button)
     {
         ClickOn(ChildNamed(panel, button));
-        ASSERT_TRUE(SettleUntil([&] { return !panel->IsJobRunning(); }, std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(WaitFor(
+            "the solver job to end", [&] { return !panel->IsJobRunning(); }, std::chrono::milliseconds(20000)));
     }
 
     TRVView* view = nullptr;
@@ -377,7 +378,8 @@ TEST_F(SolverUserTest, TheWorksheetEditorIsRefusedWithItsMessage)
     // Left of the equations window.
     user::Click(view->GetEditor(), wxPoint(8, 8));
     Settle();
-    ASSERT_TRUE(SettleUntil([&] { return view->GetTextTarget() == view->GetEditor(); }));
+    ASSERT_TRUE(
+        WaitFor("the editor to be the text target again", [&] { return view->GetTextTarget() == view->GetEditor(); }));
     const std::vector<std::wstring> before = EditorLines(view->GetEditor());
     class Refused : public wxExpectModalBase<wxMessageDialog, Refused> {
     protected:
@@ -439,7 +441,7 @@ TEST_F(SolverUserTest, CancelStopsALongJobWhileTheProgramAnswers)
     // runs, whatever the speed of the machine (typed one by one with a pause after each, they
     // outlasted the job, whose result then replaced the line being typed).
     ASSERT_TRUE(user::TypeBurst('g', 5, std::chrono::milliseconds(2)));
-    EXPECT_TRUE(SettleUntil([&] { return EditorLines(editor).back() == L"ggggg"; }))
+    EXPECT_TRUE(WaitFor("the typed keys in the editor", [&] { return EditorLines(editor).back() == L"ggggg"; }))
         << std::wstring(EditorLines(editor).back());
     EXPECT_TRUE(panel->IsJobRunning());
 

@@ -159,7 +159,7 @@ TEST_F(PrintUserTest, PageViewShowsTheWorksheetsPagesWhereTheMainFrameIs)
     ASSERT_TRUE(user::FocusForKeys(editor));
     EXPECT_TRUE(user::IsEnabledInMenu(frame, wxID_PREVIEW));
     EXPECT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
-    ASSERT_TRUE(SettleUntil([] { return FindPreviewFrame() != nullptr; }));
+    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
     wxPreviewFrame* preview = FindPreviewFrame();
     wxWindow* top = wxTheApp->GetTopWindow();
     EXPECT_EQ(preview->GetName(), wxT("frame"));
@@ -189,7 +189,7 @@ TEST_F(PrintUserTest, PageViewOfAFocusedDiagramIsLandscapeAndTheWorksheetsOrient
     ASSERT_TRUE(user::FocusForKeys(diagram));
     EXPECT_TRUE(user::IsEnabledInMenu(frame, wxID_PREVIEW));
     EXPECT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
-    ASSERT_TRUE(SettleUntil([] { return FindPreviewFrame() != nullptr; }));
+    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
     wxPrintPreviewBase* pages = PreviewOf(FindPreviewFrame());
     ASSERT_NE(pages, nullptr);
     auto* printout = dynamic_cast<RVPrintOut*>(pages->GetPrintout());
@@ -378,7 +378,8 @@ TEST_F(PrintUserTest, TheEditDialogsPrintButtonPrintsItsOwnEditor)
     ASSERT_TRUE(user::FocusForKeys(editor));
     SolveAndPrint driver;
     EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
-    ASSERT_TRUE(SettleUntil([&] { return driver.done; }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(WaitFor(
+        "the print to end", [&] { return driver.done; }, std::chrono::milliseconds(20000)));
     ASSERT_NE(driver.dialogEditor, nullptr);
     ASSERT_EQ(runner.targets.size(), 1u);
     EXPECT_EQ(runner.targets.front(), driver.dialogEditor);
@@ -546,11 +547,13 @@ protected:
         RealModalLoop dialog;
         EXPECT_TRUE(user::FocusForKeys(editor));
         EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT));
-        EXPECT_TRUE(SettleUntil([&] { return answer.pressed; }, std::chrono::milliseconds(20000)))
+        EXPECT_TRUE(WaitFor(
+            "the print dialog to be answered", [&] { return answer.pressed; }, std::chrono::milliseconds(20000)))
             << "the print dialog offered " << format << " output to a file";
         // The toolkit writes the file from its event loop after the print command has returned.
-        EXPECT_TRUE(SettleUntil(
-            [&] { return ReadFile(file).find("%%EOF") != std::string::npos; }, std::chrono::milliseconds(20000)))
+        EXPECT_TRUE(WaitFor(
+            "the printed file", [&] { return ReadFile(file).find("%%EOF") != std::string::npos; },
+            std::chrono::milliseconds(20000)))
             << "the printed file was finished";
         EXPECT_FALSE(editor->IsPrinting());
         return file;

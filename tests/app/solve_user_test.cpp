@@ -172,7 +172,7 @@ TEST_F(SolveUserTest, SolvingTheSelectionReplacesItByTheResultsUnderACommentAndK
     DialogDriver driver;
     driver.options = [](TRVUmformenDlg& d) { SetOptions(d, "x", "mine", false, true); };
     EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
-    ASSERT_TRUE(SettleUntil([&] { return driver.solverResult != 0; }));
+    ASSERT_TRUE(WaitFor("the solver's result", [&] { return driver.solverResult != 0; }));
     Settle();
 
     ASSERT_EQ(driver.boxes.size(), 1u); // the reminder to save, answered No
@@ -211,7 +211,7 @@ TEST_F(SolveUserTest, AppendedResultsFollowTheText)
     DialogDriver driver;
     driver.options = [](TRVUmformenDlg& d) { SetOptions(d, "x", "", true, false); };
     EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
-    ASSERT_TRUE(SettleUntil([&] { return driver.solverResult != 0; }));
+    ASSERT_TRUE(WaitFor("the solver's result", [&] { return driver.solverResult != 0; }));
     Settle();
 
     EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
@@ -241,7 +241,7 @@ TEST_F(SolveUserTest, ALargeLinearSystemSolvesToItsReducedValue)
     DialogDriver driver;
     driver.options = [](TRVUmformenDlg& d) { SetOptions(d, "x", "", true, false); };
     EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
-    ASSERT_TRUE(SettleUntil([&] { return driver.solverResult != 0; }));
+    ASSERT_TRUE(WaitFor("the solver's result", [&] { return driver.solverResult != 0; }));
     Settle();
 
     EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
@@ -352,7 +352,8 @@ TEST_F(SolveUserTest, TheInsertedApproximationPassesThroughItsPoints)
             }
         };
         EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
-        ASSERT_TRUE(SettleUntil([&] { return shown && editor->GetPlainText() != std::wstring(); }))
+        ASSERT_TRUE(WaitFor(
+            "the solved equations in the editor", [&] { return shown && editor->GetPlainText() != std::wstring(); }))
             << "shown " << shown << ", " << (driver.boxes.empty() ? wxString("no box") : driver.boxes[0]);
         Settle();
         EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? wxString() : driver.boxes[0]);

@@ -53,7 +53,7 @@ protected:
 
     bool TextBecomes(const std::wstring& text) const
     {
-        return SettleUntil([&] { return Text() == text; });
+        return WaitFor("the editor to hold the text", [&] { return Text() == text; });
     }
 
     bool AllSelected() const
@@ -89,31 +89,32 @@ TEST_F(UserFaultsTest, ShortcutsWorkWhileTheWorksheetEditorHasTheFocus)
     ASSERT_TRUE(TextBecomes(L"f = X+2"));
 
     user::Press('G', wxMOD_CONTROL); // New graph
-    ASSERT_TRUE(SettleUntil([&] { return GraphOf(diagram, L"f") != nullptr; })) << "Ctrl+G";
+    ASSERT_TRUE(WaitFor("Ctrl+G to make the graph", [&] { return GraphOf(diagram, L"f") != nullptr; })) << "Ctrl+G";
     EXPECT_TRUE(StartsAt(diagram, 2.0));
 
     user::FocusForKeys(editor);
     user::Press('A', wxMOD_CONTROL); // Select all
-    EXPECT_TRUE(SettleUntil([&] { return AllSelected(); })) << "Ctrl+A";
+    EXPECT_TRUE(WaitFor("Ctrl+A to select everything", [&] { return AllSelected(); })) << "Ctrl+A";
 
     user::Type("f = X+3");
     ASSERT_TRUE(TextBecomes(L"f = X+3"));
     user::Press('K', wxMOD_CONTROL); // Update graph
-    EXPECT_TRUE(SettleUntil([&] { return StartsAt(diagram, 3.0); })) << "Ctrl+K";
+    EXPECT_TRUE(WaitFor("Ctrl+K to move the range", [&] { return StartsAt(diagram, 3.0); })) << "Ctrl+K";
 
     user::FocusForKeys(editor);
     user::Press('A', wxMOD_CONTROL);
     user::Type("f = X+4");
     ASSERT_TRUE(TextBecomes(L"f = X+4"));
     user::Press('L', wxMOD_CONTROL); // Update all graphs
-    EXPECT_TRUE(SettleUntil([&] { return StartsAt(diagram, 4.0); })) << "Ctrl+L";
+    EXPECT_TRUE(WaitFor("Ctrl+L to move the range", [&] { return StartsAt(diagram, 4.0); })) << "Ctrl+L";
 
     user::FocusForKeys(editor);
     user::Press('F', wxMOD_CONTROL); // Search
-    EXPECT_TRUE(SettleUntil([&] { return editor->GetFindDialog() != nullptr; })) << "Ctrl+F";
+    EXPECT_TRUE(WaitFor("Ctrl+F to open the find dialog", [&] { return editor->GetFindDialog() != nullptr; }))
+        << "Ctrl+F";
     if (wxFindReplaceDialog* dialog = editor->GetFindDialog()) {
         dialog->Close();
-        EXPECT_TRUE(SettleUntil([&] { return editor->GetFindDialog() == nullptr; }));
+        EXPECT_TRUE(WaitFor("the find dialog to close", [&] { return editor->GetFindDialog() == nullptr; }));
     }
 
     // Save, into the worksheet's file (the toolkit's file dialog does not take a name while it
@@ -123,12 +124,14 @@ TEST_F(UserFaultsTest, ShortcutsWorkWhileTheWorksheetEditorHasTheFocus)
     GiveFile(wxString::FromUTF8(path.c_str()));
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Press('S', wxMOD_CONTROL);
-    EXPECT_TRUE(SettleUntil([&] { return std::filesystem::exists(path); })) << "Ctrl+S";
+    EXPECT_TRUE(WaitFor("Ctrl+S to save", [&] { return std::filesystem::exists(path); })) << "Ctrl+S";
 
     ASSERT_TRUE(user::FocusForKeys(editor));
     const size_t documents = Manager().GetDocumentsVector().size();
     user::Press('N', wxMOD_CONTROL); // New
-    EXPECT_TRUE(SettleUntil([&] { return Manager().GetDocumentsVector().size() == documents + 1; })) << "Ctrl+N";
+    EXPECT_TRUE(WaitFor("Ctrl+N to make a worksheet", [&] {
+        return Manager().GetDocumentsVector().size() == documents + 1;
+    })) << "Ctrl+N";
 }
 
 // Commands that have a handler but no update rule of their own are available, as the menu shows
@@ -140,7 +143,7 @@ TEST_F(UserFaultsTest, BuiltCommandsWithoutAnUpdateRuleAreEnabled)
     EXPECT_TRUE(user::IsEnabledInMenu(frame, "Calculate/Update all graphs"));
     EXPECT_TRUE(user::IsEnabledInMenu(frame, "Edit/Extend current selection"));
     ASSERT_TRUE(user::ChooseMenu(frame, "Edit/Select all"));
-    EXPECT_TRUE(SettleUntil([&] { return AllSelected(); }));
+    EXPECT_TRUE(WaitFor("everything to be selected", [&] { return AllSelected(); }));
 }
 
 wxButton* ButtonLabelled(wxWindow* dialog, const wxString& label)
@@ -178,7 +181,7 @@ void FillIn(wxTextCtrl* field, const char* text)
     ASSERT_TRUE(user::FocusForKeys(field));
     field->SelectAll();
     user::Type(text);
-    EXPECT_TRUE(SettleUntil([&] { return field->GetValue() == text; })) << field->GetValue();
+    EXPECT_TRUE(WaitFor("the field to hold the text", [&] { return field->GetValue() == text; })) << field->GetValue();
 }
 
 // Edit › Replace… opens the dialog; its buttons replace, find, and say when nothing is found; once
@@ -192,7 +195,7 @@ TEST_F(UserFaultsTest, FindAndReplaceWorkThroughTheirDialog)
     // The search runs on from the caret.
     user::Press(WXK_UP);
     user::Press(WXK_HOME);
-    ASSERT_TRUE(SettleUntil([&] {
+    ASSERT_TRUE(WaitFor("the find dialog", [&] {
         int from = -1;
         int to = -1;
         editor->GetSelectionOffsets(from, to);
@@ -200,7 +203,8 @@ TEST_F(UserFaultsTest, FindAndReplaceWorkThroughTheirDialog)
     }));
     ASSERT_TRUE(user::ChooseMenu(frame, "Edit/Replace..."));
     wxFindReplaceDialog* dialog = nullptr;
-    ASSERT_TRUE(SettleUntil([&] { return (dialog = editor->GetFindDialog()) != nullptr && dialog->IsShown(); }));
+    ASSERT_TRUE(WaitFor(
+        "the find dialog to show", [&] { return (dialog = editor->GetFindDialog()) != nullptr && dialog->IsShown(); }));
     std::vector<wxTextCtrl*> fields;
     TextFields(dialog, fields);
     ASSERT_EQ(fields.size(), 2u);
@@ -215,18 +219,19 @@ TEST_F(UserFaultsTest, FindAndReplaceWorkThroughTheirDialog)
     ClickButton(ButtonLabelled(dialog, "Find..."));
     int from = 0;
     int to = 0;
-    EXPECT_TRUE(SettleUntil([&] {
-        editor->GetSelectionOffsets(from, to);
-        return from == 4 && to == 7;
-    })) << from
-        << ".." << to;
+    EXPECT_TRUE(WaitFor("the replaced text",
+        [&] {
+            editor->GetSelectionOffsets(from, to);
+            return from == 4 && to == 7;
+        }))
+        << from << ".." << to;
 
     FillIn(fields[0], "XYZ");
     wxTEST_DIALOG(ClickButton(ButtonLabelled(dialog, "Find...")),
         wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Cannot find string 'XYZ' !"));
 
     ClickButton(ButtonLabelled(dialog, "Cancel"));
-    EXPECT_TRUE(SettleUntil([&] { return editor->GetFindDialog() == nullptr; }));
+    EXPECT_TRUE(WaitFor("the find dialog to close", [&] { return editor->GetFindDialog() == nullptr; }));
     ASSERT_TRUE(user::FocusForKeys(editor));
     EXPECT_TRUE(user::IsEnabledInMenu(frame, "Edit/Search..."));
     EXPECT_TRUE(user::IsEnabledInMenu(frame, "Edit/Replace..."));
@@ -243,7 +248,8 @@ TEST_F(UserFaultsTest, TheModifiedMarkFollowsTypingAtOnce)
     ASSERT_FALSE(child->GetLabel().EndsWith("*")) << child->GetLabel();
     user::Type("x");
     ASSERT_TRUE(TextBecomes(L"x"));
-    EXPECT_TRUE(SettleUntil([&] { return child->GetLabel().EndsWith("*"); })) << child->GetLabel();
+    EXPECT_TRUE(WaitFor("the frame's title to mark the change", [&] { return child->GetLabel().EndsWith("*"); }))
+        << child->GetLabel();
     EXPECT_TRUE(document->IsModified());
 }
 
@@ -294,11 +300,13 @@ TEST_F(UserFaultsTest, TheFirstClickAfterNewGraphPlacesTheCaret)
     // The caret stands at the end of line 2.
     const wxPoint lineTwo = editor->GetCaret()->GetPosition() + wxPoint(-4, editor->GetCaret()->GetSize().y / 2);
     user::Press(WXK_UP);
-    ASSERT_TRUE(SettleUntil([&] { return editor->GetSelection().end.line == 1; }));
+    ASSERT_TRUE(WaitFor("the caret on line 1", [&] { return editor->GetSelection().end.line == 1; }));
     ASSERT_TRUE(user::ChooseMenu(frame, "Calculate/New graph"));
-    ASSERT_TRUE(SettleUntil([&] { return wxWindow::FindFocus() != editor; })) << "the editor keeps the focus";
+    ASSERT_TRUE(WaitFor("the progress dialog to take the focus", [&] { return wxWindow::FindFocus() != editor; }))
+        << "the editor keeps the focus";
     user::Click(editor, lineTwo);
-    EXPECT_TRUE(SettleUntil([&] { return editor->GetSelection().end.line == 2; }));
+    EXPECT_TRUE(
+        WaitFor("the click to place the caret on line 2", [&] { return editor->GetSelection().end.line == 2; }));
     EXPECT_EQ(wxWindow::FindFocus(), editor);
 }
 
@@ -322,9 +330,10 @@ TEST_F(UserFaultsTest, ANewEquationsWindowTakesTheKeyboard)
     const std::vector<TRVEquationsControl*> windows = ChildrenOf<TRVEquationsControl>(editor);
     ASSERT_EQ(windows.size(), 1u);
     TRVEdit* inner = windows[0]->GetEdit();
-    ASSERT_TRUE(SettleUntil([&] { return wxWindow::FindFocus() == inner; }));
+    ASSERT_TRUE(WaitFor("the focus in the equations window", [&] { return wxWindow::FindFocus() == inner; }));
     user::Type("a = 2");
-    EXPECT_TRUE(SettleUntil([&] { return std::wstring(inner->GetPlainText()) == L"a = 2"; }));
+    EXPECT_TRUE(WaitFor(
+        "the typed text in the equations window", [&] { return std::wstring(inner->GetPlainText()) == L"a = 2"; }));
     EXPECT_EQ(Text(), L"f = 1");
     ASSERT_NE(editor->GetCaret(), nullptr);
     EXPECT_FALSE(editor->GetCaret()->IsVisible()) << "the worksheet shows a caret of its own";
@@ -339,7 +348,8 @@ TEST_F(UserFaultsTest, ANewDiagramDoesNotCoverTheOneBefore)
     ASSERT_EQ(before.size(), 1u) << "a new worksheet comes with a diagram";
     ASSERT_TRUE(user::ChooseMenu(frame, "Insert/New diagram window"));
     std::vector<TRVGraphControl*> after;
-    ASSERT_TRUE(SettleUntil([&] { return (after = ChildrenOf<TRVGraphControl>(editor)).size() == 2; }));
+    ASSERT_TRUE(
+        WaitFor("the pasted diagram", [&] { return (after = ChildrenOf<TRVGraphControl>(editor)).size() == 2; }));
     TRVGraphControl* added = after[0] == before[0] ? after[1] : after[0];
     EXPECT_FALSE(added->GetRect().Intersects(before[0]->GetRect()))
         << "old at " << before[0]->GetRect().y << ", new at " << added->GetRect().y;
@@ -352,8 +362,9 @@ TEST_F(UserFaultsTest, CharacterFormatsSurviveTheFile)
     ASSERT_TRUE(TextBecomes(L" a note"));
     user::Press(WXK_HOME, wxMOD_SHIFT);
     ASSERT_TRUE(user::ChooseMenu(frame, "View/Comment font/Bold"));
-    ASSERT_TRUE(SettleUntil([&] { return std::wstring(editor->GetLineText(0).GetData()) != L" a note"; }))
-        << "no format code in the line";
+    ASSERT_TRUE(WaitFor("the note to change", [&] {
+        return std::wstring(editor->GetLineText(0).GetData()) != L" a note";
+    })) << "no format code in the line";
     const std::wstring formatted = editor->GetLineText(0).GetData();
 
     TemporaryDirectory folder;
@@ -361,7 +372,7 @@ TEST_F(UserFaultsTest, CharacterFormatsSurviveTheFile)
     GiveFile(path);
     ASSERT_TRUE(user::FocusForKeys(editor));
     ASSERT_TRUE(user::ChooseMenu(frame, "File/Save"));
-    ASSERT_TRUE(SettleUntil([&] { return wxFileExists(path); }));
+    ASSERT_TRUE(WaitFor("the saved file", [&] { return wxFileExists(path); }));
     ASSERT_TRUE(Manager().CloseDocument(document, true));
     Settle();
     TRVView* reopened = OpenWorksheet(path);
@@ -400,7 +411,7 @@ TEST_F(UserFaultsTest, ADiagramIsLaidOutAgainAfterAZoom)
     user::Type("f = X");
     ASSERT_TRUE(TextBecomes(L"f = X"));
     ASSERT_TRUE(user::ChooseMenu(frame, "Calculate/New graph"));
-    ASSERT_TRUE(SettleUntil([&] { return GraphOf(diagram, L"f") != nullptr; }));
+    ASSERT_TRUE(WaitFor("the graph f", [&] { return GraphOf(diagram, L"f") != nullptr; }));
     Settle();
     const wxSize before = diagram->GetClientSize();
     const double share = PlotRightShare(diagram);
@@ -412,12 +423,13 @@ TEST_F(UserFaultsTest, ADiagramIsLaidOutAgainAfterAZoom)
     for (const char* zoom : { "200%", "50%" }) {
         SCOPED_TRACE(zoom);
         ChooseZoom(box, zoom);
-        ASSERT_TRUE(SettleUntil([&] { return diagram->GetClientSize() != before; })) << "the zoom changed nothing";
+        ASSERT_TRUE(WaitFor("the zoom to resize the diagram", [&] { return diagram->GetClientSize() != before; }))
+            << "the zoom changed nothing";
         Settle();
         EXPECT_NEAR(PlotRightShare(diagram), share, 0.1) << "window " << diagram->GetClientSize().x << " wide";
     }
     ChooseZoom(box, "100%");
-    SettleUntil([&] { return diagram->GetClientSize() == before; });
+    WaitFor("the diagram back at its size", [&] { return diagram->GetClientSize() == before; });
 }
 
 // Answers a message box after checking that it names `part`.

@@ -21,8 +21,9 @@ TEST(UserWay, TypedKeysReachTheFocusedWorksheet)
     TRVEdit* editor = view->GetEditor();
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Type("f = SIN(X)*(1+2)");
-    EXPECT_TRUE(SettleUntil([&] { return std::wstring(editor->GetPlainText()) == L"f = SIN(X)*(1+2)"; }))
-        << std::wstring(editor->GetPlainText());
+    EXPECT_TRUE(WaitFor("the typed formula in the editor", [&] {
+        return std::wstring(editor->GetPlainText()) == L"f = SIN(X)*(1+2)";
+    })) << std::wstring(editor->GetPlainText());
     view->GetDocument()->Modify(false);
 }
 
@@ -35,7 +36,7 @@ TEST(UserWay, AMenuItemIsChosenThroughTheMenuBar)
     EXPECT_EQ(user::MenuPathOf(frame, wxID_NEW), "File/New");
     EXPECT_TRUE(user::IsEnabledInMenu(frame, "File/New"));
     EXPECT_TRUE(user::ChooseMenu(frame, "File/New"));
-    EXPECT_TRUE(SettleUntil([&] { return manager.GetDocumentsVector().size() == before + 1; }));
+    EXPECT_TRUE(WaitFor("the new worksheet", [&] { return manager.GetDocumentsVector().size() == before + 1; }));
 }
 
 // The automatic X range of the diagram's properties is not built yet: the menu shows it greyed, and

@@ -58,15 +58,17 @@ TEST_F(WindowMenuTest, NextAndPreviousMoveBetweenTheWorksheetTabs)
 
     EXPECT_TRUE(user::IsEnabledInMenu(user::MenuFrame(), "Window/Next"));
     ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Window/Previous"));
-    ASSERT_TRUE(SettleUntil([&] { return ActiveWorksheet() == first; })) << "the previous tab comes to the front";
+    ASSERT_TRUE(WaitFor("the previous tab to come to the front", [&] { return ActiveWorksheet() == first; }))
+        << "the previous tab comes to the front";
 
     // The key moves on from the worksheet editor, which has the keyboard after the change.
     ASSERT_TRUE(user::FocusForKeys(first->GetEditor()));
     user::Press(WXK_F6, wxMOD_CONTROL);
-    EXPECT_TRUE(SettleUntil([&] { return ActiveWorksheet() == second; })) << "Ctrl+F6 brings the next tab forward";
+    EXPECT_TRUE(WaitFor("Ctrl+F6 to bring the next tab forward", [&] { return ActiveWorksheet() == second; }))
+        << "Ctrl+F6 brings the next tab forward";
     ASSERT_TRUE(user::FocusForKeys(second->GetEditor()));
     user::Press(WXK_F6, wxMOD_CONTROL | wxMOD_SHIFT);
-    EXPECT_TRUE(SettleUntil([&] { return ActiveWorksheet() == first; }))
+    EXPECT_TRUE(WaitFor("the first tab to come to the front again", [&] { return ActiveWorksheet() == first; }))
         << "Ctrl+Shift+F6 brings the previous tab forward";
 }
 
@@ -103,7 +105,7 @@ TEST_F(WindowMenuTest, TheZoomBoxShowsTheStartZoomWhenNoWorksheetIsLeft)
     wxCommandEvent choice(wxEVT_COMBOBOX, box->GetId());
     choice.SetEventObject(box);
     box->GetEventHandler()->ProcessEvent(choice);
-    ASSERT_TRUE(SettleUntil([&] { return view->GetRVDocument()->Zoom == 150; }))
+    ASSERT_TRUE(WaitFor("the zoom of 150 percent", [&] { return view->GetRVDocument()->Zoom == 150; }))
         << "the worksheet takes the zoom; the box shows " << box->GetValue() << ", zoom " << wxGetApp().GetZoom();
 
     for (int left = 20; left > 0 && !Manager().GetDocumentsVector().empty(); --left) {
@@ -265,7 +267,7 @@ TEST_F(WindowMenuTest, TheApproximationDialogShowsBothItsTabs)
     ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
     ApproximationTabs tabs;
     ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("ICM_APPROXIMATIONFUNCTION")));
-    ASSERT_TRUE(SettleUntil([&] { return tabs.done; }));
+    ASSERT_TRUE(WaitFor("the tab walk to end", [&] { return tabs.done; }));
     EXPECT_EQ(tabs.shown, (std::vector<bool> { true, true }));
 }
 
@@ -307,12 +309,13 @@ TEST_F(WindowMenuTest, CtrlPPrintsAndF1OpensTheHelpFromTheWorksheet)
     ScopedService<PrintRunner> scope(&runner);
     ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
     user::Press('P', wxMOD_CONTROL);
-    EXPECT_TRUE(SettleUntil([&] { return runner.calls == 1; })) << "Ctrl+P opens the print dialog";
+    EXPECT_TRUE(WaitFor("Ctrl+P to open the print dialog", [&] { return runner.calls == 1; }))
+        << "Ctrl+P opens the print dialog";
 
     CommandCounter help(wxID_HELP_CONTENTS);
     ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
     user::Press(WXK_F1);
-    EXPECT_TRUE(SettleUntil([&] { return help.count == 1; })) << "F1 opens the help";
+    EXPECT_TRUE(WaitFor("F1 to open the help", [&] { return help.count == 1; })) << "F1 opens the help";
 }
 
 } // namespace

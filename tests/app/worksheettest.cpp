@@ -55,9 +55,9 @@ void NewWorksheetTest::GraphFromLine(const wxString& line, const wchar_t* name)
     ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Type(line);
-    ASSERT_TRUE(SettleUntil([&] { return wxString(editor->GetPlainText()) == line; }));
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == line; }));
     user::Press('G', wxMOD_CONTROL); // New graph
-    ASSERT_TRUE(SettleUntil([&] { return diagram->FindGraph(name) != nullptr; }));
+    ASSERT_TRUE(WaitFor("the new graph in the diagram", [&] { return diagram->FindGraph(name) != nullptr; }));
     document->Modify(false);
     view->ClearModified();
 }

@@ -33,7 +33,7 @@ protected:
 
     bool TextBecomes(const std::wstring& text) const
     {
-        return SettleUntil([&] { return Text() == text; });
+        return WaitFor("the editor to hold the text", [&] { return Text() == text; });
     }
 };
 
@@ -48,7 +48,8 @@ TEST_F(WorksheetWalkTest, UndoAndRedoHaveTheirKeys)
     ASSERT_TRUE(TextBecomes(L"a = 1\r\nb = 2"));
 
     user::Press('Z', wxMOD_CONTROL);
-    EXPECT_TRUE(SettleUntil([&] { return Text() != L"a = 1\r\nb = 2"; })) << "Ctrl+Z undoes the typing";
+    EXPECT_TRUE(WaitFor("Ctrl+Z to undo the typing", [&] { return Text() != L"a = 1\r\nb = 2"; }))
+        << "Ctrl+Z undoes the typing";
     const std::wstring undone = Text();
     user::Press('Y', wxMOD_CONTROL);
     EXPECT_TRUE(TextBecomes(L"a = 1\r\nb = 2")) << "Ctrl+Y redoes it; after the undo: " << wxString(undone);
@@ -82,7 +83,8 @@ TEST_F(WorksheetWalkTest, RestingTheMouseOverALineLeavesTheWorksheetUnchanged)
     mouse.MouseMove(editor->ClientToScreen(wxPoint(20, 5)));
     Settle();
     mouse.MouseMove(editor->ClientToScreen(wxPoint(24, 8)));
-    ASSERT_TRUE(SettleUntil([&] { return result->GetLabel() == "6"; })) << "the panel shows the line's value";
+    ASSERT_TRUE(WaitFor("the panel to show the line's value", [&] { return result->GetLabel() == "6"; }))
+        << "the panel shows the line's value";
     Settle();
     EXPECT_FALSE(document->IsModified());
 }
@@ -105,7 +107,7 @@ TEST_F(WorksheetWalkTest, ANameWithoutATermKeepsItsEqualSignThroughTheFile)
     document->SetFilename(path, true);
     document->SetDocumentSaved(true);
     user::Press('S', wxMOD_CONTROL);
-    ASSERT_TRUE(SettleUntil([&] { return std::filesystem::exists(file) && !document->IsModified(); }));
+    ASSERT_TRUE(WaitFor("the saved file", [&] { return std::filesystem::exists(file) && !document->IsModified(); }));
     ASSERT_TRUE(document->Close());
     ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
     document = nullptr;
@@ -194,7 +196,8 @@ TEST(WorksheetFileWalkTest, AHugeFunctionFontFromAFileStaysDrawable)
         user::Press(WXK_HOME, wxMOD_CONTROL);
         user::Press(WXK_END);
         user::Type("0");
-        EXPECT_TRUE(SettleUntil([&] { return EditorLines(editor).front() == L"[a] = 10"; }));
+        EXPECT_TRUE(
+            WaitFor("the first line to read [a] = 10", [&] { return EditorLines(editor).front() == L"[a] = 10"; }));
         made.CloseMade();
     }
 }
@@ -276,7 +279,8 @@ TEST(WorksheetFileWalkTest, SizesPositionsAndFontsFromAFileAtTheirExtremesStayDr
         user::Press(WXK_HOME, wxMOD_CONTROL);
         user::Press(WXK_END);
         user::Type("0");
-        EXPECT_TRUE(SettleUntil([&] { return EditorLines(editor).front() == L"[a] = 10"; }));
+        EXPECT_TRUE(
+            WaitFor("the first line to read [a] = 10", [&] { return EditorLines(editor).front() == L"[a] = 10"; }));
         made.CloseMade();
     }
 }

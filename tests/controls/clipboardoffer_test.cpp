@@ -87,7 +87,8 @@ protected:
     static bool SeenAfter(unsigned long before, const Flags& expected)
     {
         ClipboardOffer& offer = ClipboardOffer::Get();
-        return WaitUntil([&] { return offer.RefreshCount() > before && !offer.IsAsking() && Read(offer) == expected; });
+        return WaitFor("the offer to refresh",
+            [&] { return offer.RefreshCount() > before && !offer.IsAsking() && Read(offer) == expected; });
     }
 };
 

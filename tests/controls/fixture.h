@@ -65,7 +65,10 @@ protected:
     static void Settle() { test::Settle(); }
 
     // GTK delivers size changes when it gets round to them, later under load.
-    template <typename Predicate> static bool WaitUntil(Predicate done) { return test::SettleUntil(done); }
+    template <typename Predicate> static testing::AssertionResult WaitFor(const char* what, Predicate done)
+    {
+        return test::WaitFor(what, done);
+    }
 
     static bool Send(wxWindow* window, wxEvent& event)
     {

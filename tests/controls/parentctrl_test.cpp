@@ -19,9 +19,11 @@ TEST_F(ParentControlTest, TheInnerWindowIsLaidOutWhenTheQueuedSizeEventArrives)
     control->SetChild(inner);
     EXPECT_EQ(control->GetChild(), inner);
     EXPECT_EQ(inner->GetSize(), wxSize(5, 5)); // not during the call
-    EXPECT_TRUE(WaitUntil([&] { return RectOf(inner) == wxRect(10, 10, 180, 80); }));
+    EXPECT_TRUE(
+        WaitFor("the inner window to follow the size", [&] { return RectOf(inner) == wxRect(10, 10, 180, 80); }));
     control->SetSize(300, 150);
-    EXPECT_TRUE(WaitUntil([&] { return RectOf(inner) == wxRect(10, 10, 280, 130); }));
+    EXPECT_TRUE(
+        WaitFor("the inner window to follow the size", [&] { return RectOf(inner) == wxRect(10, 10, 280, 130); }));
 }
 
 TEST_F(ParentControlTest, AnInnerWindowFromElsewhereBecomesARealChild)
@@ -41,7 +43,7 @@ TEST_F(ParentControlTest, WithoutInnerWindowItStillNotifiesItsResize)
     Settle();
     panel->notices.clear();
     control->SetSize(220, 120);
-    EXPECT_TRUE(WaitUntil([&] { return panel->Count(wxEVT_RESIZEABLE_RESIZED) >= 1; }));
+    EXPECT_TRUE(WaitFor("the resize notice", [&] { return panel->Count(wxEVT_RESIZEABLE_RESIZED) >= 1; }));
     EXPECT_EQ(control->GetZoomRect().GetLogicalSize(), wxSize(220, 120));
 }
 
@@ -104,13 +106,15 @@ TEST_F(CanvasTest, NotificationsArePassedOnToEveryControlAsSiblingNotices)
         return std::any_of(
             c->heard.begin(), c->heard.end(), [&](const test::Notice& n) { return n.type == type && n.id == id; });
     };
-    EXPECT_TRUE(WaitUntil([&] { return heardFrom(a, wxEVT_RESIZEABLE_SIBLING_CREATED, 2); }));
+    EXPECT_TRUE(
+        WaitFor("the sibling created notices", [&] { return heardFrom(a, wxEVT_RESIZEABLE_SIBLING_CREATED, 2); }));
     b->Move(120, 20);
-    EXPECT_TRUE(WaitUntil([&] { return heardFrom(a, wxEVT_RESIZEABLE_SIBLING_MOVED, 2); }));
+    EXPECT_TRUE(WaitFor("the sibling moved notices", [&] { return heardFrom(a, wxEVT_RESIZEABLE_SIBLING_MOVED, 2); }));
     // The notifications carry no event object, so the sender hears its own notice too.
-    EXPECT_TRUE(WaitUntil([&] { return heardFrom(b, wxEVT_RESIZEABLE_SIBLING_MOVED, 2); }));
+    EXPECT_TRUE(WaitFor("the sibling moved notices", [&] { return heardFrom(b, wxEVT_RESIZEABLE_SIBLING_MOVED, 2); }));
     b->Destroy();
-    EXPECT_TRUE(WaitUntil([&] { return heardFrom(a, wxEVT_RESIZEABLE_SIBLING_DESTROYED, 2); }));
+    EXPECT_TRUE(
+        WaitFor("the sibling destroyed notices", [&] { return heardFrom(a, wxEVT_RESIZEABLE_SIBLING_DESTROYED, 2); }));
 }
 
 TEST_F(CanvasTest, TheScrollAreaCoversTheControlsOnceIdle)

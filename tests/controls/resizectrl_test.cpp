@@ -109,7 +109,7 @@ TEST_F(ResizeableControlTest, CreationAndDestructionAreQueuedToTheParent)
 {
     auto* control = new wxResizeableControl(panel, 42, wxPoint(10, 10), wxSize(50, 50));
     EXPECT_EQ(panel->Count(wxEVT_RESIZEABLE_CREATED), 0); // queued, not sent
-    ASSERT_TRUE(WaitUntil([&] { return !panel->notices.empty(); }));
+    ASSERT_TRUE(WaitFor("a notice", [&] { return !panel->notices.empty(); }));
     EXPECT_EQ(panel->notices.front().type, wxEVT_RESIZEABLE_CREATED);
     EXPECT_EQ(panel->notices.front().id, 42);
     EXPECT_EQ(panel->notices.front().object, nullptr);
@@ -148,8 +148,8 @@ TEST_F(ResizeableControlTest, MovesAndResizesNotifyAndFollowTheZoomRecord)
     wxResizeableControl* control = Make();
     control->Move(150, 120);
     control->SetSize(wxDefaultCoord, wxDefaultCoord, 180, 90);
-    EXPECT_TRUE(WaitUntil([&] { return panel->Count(wxEVT_RESIZEABLE_MOVED) >= 1; }));
-    EXPECT_TRUE(WaitUntil([&] { return panel->Count(wxEVT_RESIZEABLE_RESIZED) >= 1; }));
+    EXPECT_TRUE(WaitFor("the moved notice", [&] { return panel->Count(wxEVT_RESIZEABLE_MOVED) >= 1; }));
+    EXPECT_TRUE(WaitFor("the resized notice", [&] { return panel->Count(wxEVT_RESIZEABLE_RESIZED) >= 1; }));
     EXPECT_EQ(control->GetZoomRect().GetLogicalPosition(), wxPoint(150, 120));
     EXPECT_EQ(control->GetZoomRect().GetLogicalSize(), wxSize(180, 90));
 }

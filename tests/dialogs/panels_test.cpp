@@ -434,7 +434,7 @@ TEST_F(SolverPanelTest, AJobRunsOnAWorkerAndItsEquationsGoBack)
     TRVInteractiveSolverPanel* panel = Solver();
     Expression(panel)->ChangeValue(wxT("[x]"));
     Press(panel, "ID_SOLVE");
-    ASSERT_TRUE(SettleUntil([&] { return host.results == 1; }));
+    ASSERT_TRUE(WaitFor("the solver's result", [&] { return host.results == 1; }));
     EXPECT_EQ(host.errors, std::vector<int> { 0 });
     EXPECT_EQ(host.written, (std::vector<std::wstring> { L"[x] = -[a]+[b]", L"[x] = [c]\\2" }));
     EXPECT_FALSE(panel->IsJobRunning());
@@ -479,7 +479,8 @@ TEST_F(SolverPanelTest, WhileAJobRunsTheProgramAnswersAndCancelDiscardsIt)
     // The user-interface thread goes on with its events while the worker runs.
     bool answered = false;
     wxTheApp->CallAfter([&] { answered = true; });
-    EXPECT_TRUE(SettleUntil([&] { return answered; }, std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(WaitFor(
+        "the question to be answered", [&] { return answered; }, std::chrono::milliseconds(2000)));
     EXPECT_TRUE(panel->IsJobRunning());
 
     Press(panel, "ID_BREAK");

@@ -37,7 +37,8 @@ protected:
     }
     bool PasteEnabledSoon(bool wanted)
     {
-        return test::SettleUntil([&] { return dialog->FindButton("wxID_YES")->IsEnabled() == wanted; });
+        return test::WaitFor(
+            "the Yes button to follow the text", [&] { return dialog->FindButton("wxID_YES")->IsEnabled() == wanted; });
     }
 
     TRVEditDlg* dialog = nullptr;

@@ -81,7 +81,9 @@ TEST_F(ValueTipTest, ARestOnALineAsksOnceAndTheTipStandsBesideTheMouse)
     EXPECT_EQ(edit->GetHoverTimer().GetInterval(), kHoverRestMs);
     EXPECT_TRUE(answers.requests.empty());
     // The timer's own expiry after the rest.
-    ASSERT_TRUE(SettleUntil([&] { return !answers.requests.empty(); }, std::chrono::milliseconds(3000)));
+    ASSERT_TRUE(WaitFor(
+        "the editor to ask for the value under the resting mouse", [&] { return !answers.requests.empty(); },
+        std::chrono::milliseconds(3000)));
     EXPECT_EQ(answers.requests, std::vector<int> { 2 });
     ToolWindow* tip = edit->GetValueTip();
     ASSERT_NE(tip, nullptr);

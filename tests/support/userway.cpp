@@ -101,7 +101,8 @@ std::optional<wxRect> SettledScreenRect(void* widget)
 {
     std::optional<wxRect> last;
     std::optional<wxRect> rect;
-    const bool found = SettleUntil(
+    const bool found = WaitFor(
+        "the widget to stand still on the screen",
         [&] {
             last = rect;
             rect = ScreenRect(widget);
@@ -258,12 +259,15 @@ bool OpenPath(const std::vector<Step>& steps, size_t count)
         if (step.item != nullptr) {
             wxUIActionSimulator().MouseMove(centre);
             Deliver();
-            if (SettleUntil([&] { return IsMapped(step.opens->m_menu); }, 2000ms)) {
+            if (WaitFor(
+                    "the submenu to open under the resting pointer", [&] { return IsMapped(step.opens->m_menu); },
+                    2000ms)) {
                 continue;
             }
         }
         ClickAt(centre);
-        if (!SettleUntil([&] { return IsMapped(step.opens->m_menu); }, 10000ms)) {
+        if (!WaitFor(
+                "the clicked menu to open", [&] { return IsMapped(step.opens->m_menu); }, 10000ms)) {
             return false;
         }
     }
@@ -278,7 +282,8 @@ void ClosePath(const std::vector<Step>& steps)
     for (size_t i = 0; i < steps.size() + 2 && IsMapped(first->m_menu); ++i) {
         simulator.Char(WXK_ESCAPE);
         Deliver();
-        SettleUntil([&] { return !IsMapped(first->m_menu); }, 1000ms);
+        WaitFor(
+            "Escape to close the menu", [&] { return !IsMapped(first->m_menu); }, 1000ms);
     }
     EXPECT_FALSE(IsMapped(first->m_menu)) << "a menu stayed open";
     Settle();
@@ -498,7 +503,8 @@ bool ClickPopupItem(wxMenu* popup, int id)
     for (int i = 0; i < 4 && IsMapped(popup->m_menu); ++i) {
         simulator.Char(WXK_ESCAPE);
         Deliver();
-        SettleUntil([&] { return !IsMapped(popup->m_menu); }, 1000ms);
+        WaitFor(
+            "Escape to close the pop-up menu", [&] { return !IsMapped(popup->m_menu); }, 1000ms);
     }
     return chosen;
 }
@@ -522,7 +528,8 @@ bool ChooseFromContextMenu(wxWindow* window, const wxPoint& point, int id)
     // The command chosen may destroy the window (a window deleting itself from its own menu).
     const wxWeakRef<wxWindow> alive(window);
     Click(window, point, wxMOUSE_BTN_RIGHT);
-    SettleUntil([&] { return opened; }, 2000ms);
+    WaitFor(
+        "the pop-up menu to open", [&] { return opened; }, 2000ms);
     Settle();
     if (alive) {
         window->Unbind(wxEVT_MENU_OPEN, onOpen);
@@ -559,7 +566,8 @@ bool IsEnabledInMenu(wxFrame* frame, const wxString& path)
     RaiseForMouse(frame);
     bool enabled = false;
     if (OpenPath(steps, steps.size() - 1)) {
-        SettleUntil([&] { return IsMapped(steps.back().widget); }, 10000ms);
+        WaitFor(
+            "the menu item to show", [&] { return IsMapped(steps.back().widget); }, 10000ms);
         enabled = ItemShownEnabled(steps.back().item);
     }
     ClosePath(steps);
@@ -599,7 +607,9 @@ bool ChooseMenu(wxFrame* frame, const wxString& path)
     // and nothing of them is touched once they are gone.
     const wxWeakRef<wxMenu> first = steps.front().opens;
     ClickAt(rect->GetPosition() + wxSize(rect->width / 2, rect->height / 2));
-    if (!SettleUntil([&] { return first == nullptr || !IsMapped(first->m_menu); }, 10000ms)) {
+    if (!WaitFor(
+            "the menus to close with the chosen item", [&] { return first == nullptr || !IsMapped(first->m_menu); },
+            10000ms)) {
         ClosePath(steps);
         return false;
     }
@@ -621,7 +631,8 @@ std::vector<ShownItem> ShowMenu(wxFrame* frame, const wxString& path)
             if (item->IsSeparator()) {
                 continue;
             }
-            SettleUntil([&] { return IsMapped(item->GetMenuItem()); }, 1000ms);
+            WaitFor(
+                "the menu item to show", [&] { return IsMapped(item->GetMenuItem()); }, 1000ms);
             shown.push_back({ item, ItemShownEnabled(item) });
         }
     } else {

@@ -225,7 +225,7 @@ TEST_F(PanelsViewTest, AnOperationRunsOnTheSelectedEquationsAndTheWorksheetIsRef
     ASSERT_NE(expression, nullptr);
     expression->ChangeValue(wxT("[x]"));
     Press(panel, "ID_SOLVE");
-    ASSERT_TRUE(SettleUntil([&] { return !panel->IsJobRunning(); }));
+    ASSERT_TRUE(WaitFor("the solver job to end", [&] { return !panel->IsJobRunning(); }));
     EXPECT_EQ(Lines(target), (std::vector<std::wstring> { L"[z] = 5", L"[x] = -[a]+[b]", L"[q] = 1" }));
     EXPECT_EQ(Selection(target), std::make_pair(second, target->GetLineStartOffset(2)));
 
