@@ -9,6 +9,7 @@
 #include "controls/resizectrl.h"
 #include "editor/edit.h"
 #include "support/hostframe.h"
+#include "worksheeteditor.h"
 
 namespace rv {
 namespace {
@@ -19,18 +20,12 @@ protected:
     {
         frame->Bind(
             wxEVT_MENU, [this](wxCommandEvent&) { ++modifiedCount; }, wxXmlResource::GetXRCID(rv::icm::kSetModified));
-        edit = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
-            ZahlFormatObj(), kEditModeWorksheet);
+        edit = test::MakeWorksheetEditor(frame);
         frame.ShowAndSettle();
     }
     ~EditWindowTest() override { frame.Destroy(); }
 
-    void SetText(const wchar_t* text)
-    {
-        edit->Clear();
-        edit->InsertText(text, false, false, false);
-        edit->GetSelection().Collapse(TextPos { 0, 1 });
-    }
+    void SetText(const wchar_t* text) { test::SetEditorText(edit, text); }
     void Select(TextPos a, TextPos b)
     {
         edit->GetSelection().start = a;
@@ -49,8 +44,7 @@ protected:
 // switched off must come out as a new editor filled with the same text.
 TEST_F(EditWindowTest, AClearedEditorFilledAgainIsANewOne)
 {
-    auto* fresh = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("fresh"),
-        ZahlFormatObj(), kEditModeWorksheet);
+    auto* fresh = test::MakeWorksheetEditor(frame, wxT("fresh"));
     // The frame may have stretched its first child over its client area when it was shown; the
     // two editors are compared at one size.
     fresh->SetSize(edit->GetSize());

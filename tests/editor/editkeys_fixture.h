@@ -16,6 +16,7 @@
 #include "editor/editmacro.h"
 #include "fakerecorder.h"
 #include "support/hostframe.h"
+#include "worksheeteditor.h"
 #include "xml/xmltree.h"
 
 namespace rv {
@@ -30,17 +31,8 @@ protected:
     }
     ~EditKeysWindowTest() override { frame.Destroy(); }
 
-    TRVEdit* MakeEditor()
-    {
-        return new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
-            ZahlFormatObj(), kEditModeWorksheet);
-    }
-    void SetText(const wchar_t* text)
-    {
-        edit->Clear();
-        edit->InsertText(text, false, false, false);
-        edit->GetSelection().Collapse(TextPos { 0, 1 });
-    }
+    TRVEdit* MakeEditor() { return test::MakeWorksheetEditor(frame); }
+    void SetText(const wchar_t* text) { test::SetEditorText(edit, text); }
     std::wstring Text(TRVEdit* e = nullptr) { return (e ? e : edit)->GetModel().GetText().GetData(); }
     void Char(wchar_t c)
     {

@@ -22,6 +22,7 @@
 #include "editor/toolwindow.h"
 #include "fakerecorder.h"
 #include "support/hostframe.h"
+#include "worksheeteditor.h"
 
 namespace rv {
 namespace {
@@ -69,18 +70,12 @@ class EditOpsWindowTest : public testing::Test {
 public:
     EditOpsWindowTest() : frame("worksheet", wxSize(600, 400), wxDefaultPosition)
     {
-        edit = new DragEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
-            ZahlFormatObj(), kEditModeWorksheet);
+        edit = test::MakeWorksheetEditor<DragEdit>(frame);
         frame.ShowAndSettle();
     }
     ~EditOpsWindowTest() override { frame.Destroy(); }
 
-    void SetText(const wchar_t* text)
-    {
-        edit->Clear();
-        edit->InsertText(text, false, false, false);
-        edit->GetSelection().Collapse(TextPos { 0, 1 });
-    }
+    void SetText(const wchar_t* text) { test::SetEditorText(edit, text); }
     std::wstring Text() { return edit->GetModel().GetText().GetData(); }
     bool Focus()
     {

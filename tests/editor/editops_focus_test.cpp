@@ -137,8 +137,7 @@ TEST_F(EditOpsWindowTest, ADragMoveAndADoubleClickAreRecordedAndReplayToTheSameT
     for (XmlNodeObj* s : recorder.Steps())
         names.push_back(s->GetName().GetData());
     EXPECT_NE(std::find(names.begin(), names.end(), L"CMD_EXTENDSEL"), names.end());
-    auto* other = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("other"),
-        ZahlFormatObj(), kEditModeWorksheet);
+    auto* other = test::MakeWorksheetEditor(frame, wxT("other"));
     other->InsertText(L"f(x) = sin((x+1)*2)\r\nabc def", false, false, false);
     for (XmlNodeObj* s : recorder.Steps()) {
         recorder.playing = s;

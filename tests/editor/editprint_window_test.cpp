@@ -12,6 +12,7 @@
 #include "controls/resizectrl.h"
 #include "editor/edit.h"
 #include "support/hostframe.h"
+#include "worksheeteditor.h"
 
 namespace rv {
 namespace {
@@ -83,18 +84,12 @@ class EditPrintTest : public testing::Test {
 protected:
     EditPrintTest() : frame("worksheet", wxSize(600, 400), wxDefaultPosition)
     {
-        edit = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
-            ZahlFormatObj(), kEditModeWorksheet);
+        edit = test::MakeWorksheetEditor(frame);
         frame.ShowAndSettle();
     }
     ~EditPrintTest() override { frame.Destroy(); }
 
-    void SetText(const std::wstring& text)
-    {
-        edit->Clear();
-        edit->InsertText(text.c_str(), false, false, false);
-        edit->GetSelection().Collapse(TextPos { 0, 1 });
-    }
+    void SetText(const std::wstring& text) { test::SetEditorText(edit, text.c_str()); }
 
     // A small page, so that few lines fill it: width and height in millimetres, 10 mm margins.
     void SetPage(int width, int height)

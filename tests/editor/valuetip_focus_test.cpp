@@ -13,6 +13,7 @@
 #include "editor/toolwindow.h"
 #include "support/hostframe.h"
 #include "support/settle.h"
+#include "worksheeteditor.h"
 
 namespace rv::test {
 namespace {
@@ -45,8 +46,7 @@ protected:
         frame->Bind(
             wxEVT_MENU, [this](wxCommandEvent& event) { answers.OnRequest(event); },
             wxXmlResource::GetXRCID(icm::kWertBerechnen));
-        edit = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 300), wxVSCROLL | wxHSCROLL, wxT("edit"),
-            ZahlFormatObj(), kEditModeWorksheet);
+        edit = MakeWorksheetEditor(frame);
         other = new wxTextCtrl(frame, wxID_ANY, wxEmptyString, wxPoint(520, 10), wxSize(60, -1));
         edit->InsertText(L"[a] = 1\r\n[b] = 2\r\n[c] = 3", false, false, false);
         frame.ShowAndSettle();
