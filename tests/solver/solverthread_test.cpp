@@ -18,14 +18,18 @@ namespace {
 // Bounded waits only keep a broken build from hanging; nothing is timed.
 constexpr int kWaitLimitMs = 60000;
 
-template <typename Condition> bool WaitFor(Condition condition)
+// Waits on the test's own thread, which has no event loop to settle; names what it waits for, as
+// the window tests' waits do.
+template <typename Condition> testing::AssertionResult WaitFor(const char* what, Condition condition)
 {
     for (int waited = 0; waited < kWaitLimitMs; ++waited) {
         if (condition())
-            return true;
+            return testing::AssertionSuccess();
         wxMilliSleep(1);
     }
-    return condition();
+    if (condition())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "timed out after " << kWaitLimitMs << " ms waiting for " << what;
 }
 
 void Fill(FunctionArrObj& list, std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> equations)
@@ -56,7 +60,7 @@ std::wstring RunChain(SolverObj& solver)
         std::unique_ptr<wxThread> thread = std::make_unique<RVSolverThread>(&solver);
         if (!StartSolverThread(thread))
             return L"start failed";
-        if (!WaitFor([&]() { return SolverThreadEnded(*thread); }))
+        if (!WaitFor("the step's thread to end", [&]() { return SolverThreadEnded(*thread); }))
             return L"hung";
         FinishSolverThread(thread);
         EXPECT_EQ(thread, nullptr);
@@ -99,7 +103,7 @@ TEST(SolverThreadTest, InteractiveJobWorksOnItsOwnCopy)
     InteractiveSolverJob job(target, L"[x]", L'=', L"", L"", &parser);
     std::unique_ptr<wxThread> thread = std::make_unique<InteractiveSolverThread>(&job);
     ASSERT_TRUE(StartSolverThread(thread));
-    ASSERT_TRUE(WaitFor([&]() { return SolverThreadEnded(*thread); }));
+    ASSERT_TRUE(WaitFor("the step's thread to end", [&]() { return SolverThreadEnded(*thread); }));
     FinishSolverThread(thread);
 
     EXPECT_EQ(job.solver.GetErrorCode(), 0);
@@ -122,7 +126,7 @@ public:
     {
         if (std::wstring(tag) == L" FGS" && ++substitutions_ == 2) {
             blocked.store(true);
-            WaitFor([&]() { return IsCancelRequested(); });
+            WaitFor("the cancel request", [&]() { return IsCancelRequested(); });
         }
         SolverObj::LogDebug(tag);
     }
@@ -143,7 +147,7 @@ TEST(SolverThreadTest, CancelledStepStopsAndLeavesTheEquations)
 
     std::unique_ptr<wxThread> thread = std::make_unique<RVSolverThread>(&solver);
     ASSERT_TRUE(StartSolverThread(thread));
-    ASSERT_TRUE(WaitFor([&]() { return solver.blocked.load(); }));
+    ASSERT_TRUE(WaitFor("the solver to block in its rule", [&]() { return solver.blocked.load(); }));
     EXPECT_FALSE(SolverThreadEnded(*thread));
     CancelSolverThread(thread, solver);
 
@@ -166,7 +170,7 @@ TEST(SolverThreadTest, CancelAfterTheStepEndedOnlyCleansUp)
     solver.PrepareEquations();
     std::unique_ptr<wxThread> thread = std::make_unique<RVSolverThread>(&solver);
     ASSERT_TRUE(StartSolverThread(thread));
-    ASSERT_TRUE(WaitFor([&]() { return SolverThreadEnded(*thread); }));
+    ASSERT_TRUE(WaitFor("the step's thread to end", [&]() { return SolverThreadEnded(*thread); }));
     CancelSolverThread(thread, solver);
     EXPECT_EQ(thread, nullptr);
     EXPECT_TRUE(solver.CanContinue()); // the finished step keeps its result

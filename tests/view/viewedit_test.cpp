@@ -122,11 +122,10 @@ protected:
     static void AwaitClipboardCache(unsigned long before, bool changed = true)
     {
         ClipboardOffer& cache = ClipboardOffer::Get();
-        for (int i = 0; i < 200 && (i < 3 || (changed && cache.RefreshCount() == before) || cache.IsAsking()); ++i) {
-            wxTheApp->Yield(true); // the toolkit's signal of the change
-            Settle();
-            wxMilliSleep(5);
-        }
+        // A few rounds at least: the toolkit's signal of the change comes while the loop turns.
+        int rounds = 0;
+        WaitFor("the clipboard's offered formats to come back",
+            [&] { return ++rounds > 3 && !(changed && cache.RefreshCount() == before) && !cache.IsAsking(); });
         if (changed) {
             ASSERT_GT(cache.RefreshCount(), before);
         }
