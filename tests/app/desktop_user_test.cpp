@@ -222,7 +222,8 @@ TEST(DesktopUser, AHelperThatFailsIsReportedByTheCommandThatStartedIt)
             wxTEST_DIALOG(
                 {
                     EXPECT_TRUE(user::ChooseMenu(frame, id));
-                    ASSERT_TRUE(SettleUntil([&] { return !boxes.empty(); }, std::chrono::milliseconds(20000)))
+                    ASSERT_TRUE(WaitFor(
+                        "the message box", [&] { return !boxes.empty(); }, std::chrono::milliseconds(20000)))
                         << "the failure reported";
                 },
                 TakeMessage(boxes));
@@ -305,7 +306,8 @@ TEST(DesktopUser, TheAboutBoxLinksReportAFailingHelper)
         ASSERT_NE(frame, nullptr);
         AboutLinksClicked clicks(mail);
         EXPECT_TRUE(user::ChooseMenu(frame, wxID_ABOUT));
-        ASSERT_TRUE(SettleUntil([&] { return !clicks.boxes.empty(); }, std::chrono::milliseconds(20000)))
+        ASSERT_TRUE(WaitFor(
+            "the message box", [&] { return !clicks.boxes.empty(); }, std::chrono::milliseconds(20000)))
             << "the failure reported";
         EXPECT_TRUE(clicks.aboutShown);
         ASSERT_EQ(clicks.boxes.size(), 1u);

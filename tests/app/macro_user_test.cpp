@@ -489,8 +489,9 @@ TEST_F(MacroUserTest, ADamagedMacroFileGivesOneMessageWithTheReason)
         wxTEST_DIALOG(
             {
                 played = user::ChooseMenu(frame, play);
-                ASSERT_TRUE(SettleUntil([&] { return !boxes.empty() && !MacroObj::Current().IsPlaying(); }))
-                    << "the macro refused and ended";
+                ASSERT_TRUE(WaitFor("the message box and the macro's end", [&] {
+                    return !boxes.empty() && !MacroObj::Current().IsPlaying();
+                })) << "the macro refused and ended";
             },
             MacroFile(chosen),
             rv::test::DialogAnswer<wxMessageDialog>(

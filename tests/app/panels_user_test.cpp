@@ -170,7 +170,7 @@ TEST_F(PanelsUserTest, EachPanelsHelpButtonOpensItsTopic)
         ASSERT_NE(button, nullptr);
         PressButton(panel, wxID_HELP);
         wxHtmlHelpWindow* window = nullptr;
-        ASSERT_TRUE(SettleUntil([&] {
+        ASSERT_TRUE(WaitFor("the help book to show its page", [&] {
             window = help.GetHelpWindow();
             return window != nullptr && window->GetHtmlWindow() != nullptr
                 && !window->GetHtmlWindow()->GetOpenedPage().empty();
@@ -179,7 +179,8 @@ TEST_F(PanelsUserTest, EachPanelsHelpButtonOpensItsTopic)
         EXPECT_TRUE(page.EndsWith(wxString("/topics.html#") + p.topic)) << page;
         if (wxFrame* book = help.GetFrame())
             book->Close(true);
-        ASSERT_TRUE(SettleUntil([&] { return help.GetFrame() == nullptr; })) << "the help book closed";
+        ASSERT_TRUE(WaitFor("the help book to close", [&] { return help.GetFrame() == nullptr; }))
+            << "the help book closed";
         if (view->FindPanel(p.name) != nullptr && view->FindPanel(p.name)->IsShown()) {
             ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID(p.command)));
         }

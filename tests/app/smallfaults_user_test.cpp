@@ -108,6 +108,8 @@ protected:
         Settle();
     }
 
+    static RVDocManager& Manager() { return *wxGetApp().GetDocManager(); }
+
     MadeWorksheets made;
 };
 
@@ -131,14 +133,14 @@ TEST_F(SmallFaultsTest, CloseAllAsksForEachChangedWorksheetAndClosesThemAll)
     WorksheetsKept kept;
     const char* texts[] = { "a = 1", "b = 2", "c = 3" };
     for (const char* text : texts) {
-        TRVView* view = NewWorksheet();
+        TRVView* view = NewWorksheetFromMenu();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
         user::Type(text);
-        ASSERT_TRUE(SettleUntil([&] { return view->GetDocument()->IsModified(); })) << text;
+        ASSERT_TRUE(WaitFor("the worksheet to be modified", [&] { return view->GetDocument()->IsModified(); })) << text;
     }
     // The unchanged one in between closes without a question.
-    ASSERT_NE(NewWorksheet(), nullptr);
+    ASSERT_NE(NewWorksheetFromMenu(), nullptr);
     std::vector<wxString> questions;
     const auto no = [&](wxMessageDialog& box) {
         questions.push_back(box.GetMessage());
@@ -163,11 +165,11 @@ TEST_F(SmallFaultsTest, CancelInCloseAllKeepsOnlyTheWorksheetAskedAbout)
     WorksheetsKept kept;
     std::vector<wxDocument*> changed;
     for (const char* text : { "a = 1", "b = 2", "c = 3" }) {
-        TRVView* view = NewWorksheet();
+        TRVView* view = NewWorksheetFromMenu();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
         user::Type(text);
-        ASSERT_TRUE(SettleUntil([&] { return view->GetDocument()->IsModified(); })) << text;
+        ASSERT_TRUE(WaitFor("the worksheet to be modified", [&] { return view->GetDocument()->IsModified(); })) << text;
         changed.push_back(view->GetDocument());
     }
     std::vector<int> answers { wxID_NO, wxID_CANCEL, wxID_NO };

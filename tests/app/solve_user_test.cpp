@@ -273,7 +273,8 @@ TEST_F(SolveUserTest, AnEmptySolveForIsRefusedBeforeSolving)
         return wxID_NO; // the reminder to save
     };
     EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
-    ASSERT_TRUE(SettleUntil([&] { return refused && options == nullptr; })) << "the options refused and closed";
+    ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refused && options == nullptr; }))
+        << "the options refused and closed";
     Settle();
     ASSERT_FALSE(driver.boxes.empty());
     EXPECT_EQ(driver.boxes.back(), "Please enter the label to solve for (for [x] enter x).");

@@ -510,12 +510,13 @@ TEST_F(UserFaultsTest, TheLastXValueOfAFailedGraphStandsInItsSentenceWithoutStra
     ASSERT_TRUE(user::FocusForKeys(editor));
     const wxString line = "f = 1/(X-X)";
     user::Type(line);
-    ASSERT_TRUE(SettleUntil([&] { return wxString(editor->GetPlainText()) == line; }));
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == line; }));
     wxString message;
     wxTEST_DIALOG(
         {
             user::Press('G', wxMOD_CONTROL); // New graph
-            ASSERT_TRUE(SettleUntil([&] { return !message.empty(); })) << "the calculation's error";
+            ASSERT_TRUE(WaitFor("the calculation's error", [&] { return !message.empty(); }))
+                << "the calculation's error";
         },
         rv::test::DialogAnswer<wxMessageDialog>(
             [&](wxMessageDialog& box) {

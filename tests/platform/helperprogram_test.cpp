@@ -15,7 +15,7 @@
 namespace {
 
 using rv::test::ReadAll;
-using rv::test::SettleUntil;
+using rv::test::WaitFor;
 
 // A helper that writes its process id to `log`.pid, its arguments, one a line, to `log`, and ends
 // with `status`.
@@ -52,7 +52,8 @@ TEST(HelperProgramTest, OnlyAHelperThatEndsWithAnErrorIsReported)
             + "') 2>/dev/null && exit 1; sleep 0.01; done; exit 1";
         bool firstGone = false;
         ASSERT_TRUE(rv::StartHelperProgram({ "/bin/sh", "-c", wxString(watch) }, [&] { firstGone = true; }));
-        ASSERT_TRUE(SettleUntil([&] { return firstGone; }, std::chrono::milliseconds(30000)))
+        ASSERT_TRUE(WaitFor(
+            "the first helper's end", [&] { return firstGone; }, std::chrono::milliseconds(30000)))
             << "the first helper's end";
         EXPECT_EQ(reported, c.reported);
         EXPECT_EQ(ReadAll(log), "a b\n'; touch x'\n");
@@ -81,7 +82,9 @@ TEST(HelperProgramTest, ALinkGoesToXdgOpenAsItsOneArgument)
     Helper(folder.Path(), "xdg-open", log, 4);
     bool reported = false;
     EXPECT_TRUE(rv::OpenLink("mailto:a@example.org?subject=A%20b", [&] { reported = true; }));
-    EXPECT_TRUE(SettleUntil([&] { return reported; }, std::chrono::milliseconds(20000))) << "xdg-open's failure";
+    EXPECT_TRUE(WaitFor(
+        "xdg-open's failure to be reported", [&] { return reported; }, std::chrono::milliseconds(20000)))
+        << "xdg-open's failure";
     EXPECT_EQ(ReadAll(log), "mailto:a@example.org?subject=A%20b\n");
     if (hadPath)
         wxSetEnv("PATH", previous);
