@@ -272,7 +272,7 @@ TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadS
 // number comes back as it was, and each text writes it in its place's form.
 TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAndItsValueTable)
 {
-    constexpr int n = 100000;
+    const int n = SampleSize(100000);
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
     const auto next = [&state] {
         state ^= state << 13;

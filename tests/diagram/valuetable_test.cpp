@@ -486,7 +486,7 @@ TEST(ValueTableWriter, LargeTablesReadBackEveryNumber)
     const double special[]
         = { 7379548.999653053E-7, 84147098.48078965E-8, 0.018, 1e15, -0.5, std::numeric_limits<double>::max(),
               std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::min(), 1.5119500000000002e-08 };
-    constexpr int n = 200000;
+    const int n = test::SampleSize(200000);
     std::vector<double> xs(n);
     for (double& x : xs)
         x = std::ldexp(static_cast<double>(next() >> 11), -53) * std::pow(10.0, static_cast<int>(next() % 24) - 12);

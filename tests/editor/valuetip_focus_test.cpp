@@ -109,12 +109,12 @@ TEST_F(ValueTipTest, TheSpaceBelowTheLastLineAsksNothing)
     Move(below);
     EXPECT_EQ(edit->GetHoverLine(), 0);
     Expire();
-    EXPECT_TRUE(frame->requests.empty());
+    EXPECT_TRUE(answers.requests.empty());
     EXPECT_EQ(edit->GetValueTip(), nullptr);
     // Back on the last line, it is asked for.
     Move(OnLine(3));
     Expire();
-    EXPECT_EQ(frame->requests, std::vector<int> { 3 });
+    EXPECT_EQ(answers.requests, std::vector<int> { 3 });
     EXPECT_NE(edit->GetValueTip(), nullptr);
 }
 

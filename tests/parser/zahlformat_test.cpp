@@ -10,6 +10,7 @@
 #include "parser/errorcodes.h"
 #include "parser/parser.h"
 #include "parser/zahlformat.h"
+#include "support/support.h"
 
 namespace rv {
 
@@ -886,7 +887,7 @@ TEST(ZahlFormatWholeRunTest, EveryDoubleReadsBackFromTheShortestDigits)
     };
     const ZahlFormatObj formats[] = { ZahlFormatObj(kDefault), ZahlFormatObj(kGerman) };
     int count = 0;
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < test::SampleSize(300000); ++i) {
         const std::uint64_t r = next();
         double v = 0.0;
         switch (i % 4) {

@@ -64,6 +64,18 @@ void ReleaseEnvironment();
 void StartAgain(std::vector<char*>& arguments);
 void InstallAssertHandler();
 
+// The size of a large randomised table: whole in the normal build, which CI runs too, and a
+// fiftieth under AddressSanitizer, whose checks make such loops of small allocations a hundred
+// times slower and would run them past the time a test is given.
+constexpr int SampleSize(int whole)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return whole / 50;
+#else
+    return whole;
+#endif
+}
+
 // Two presses in one spot within this time are a double click on the test display. The toolkit's
 // own default (400 ms) made every test whose clicks are meant apart wait that long between them.
 inline constexpr std::chrono::milliseconds kDoubleClickTime { 150 };
