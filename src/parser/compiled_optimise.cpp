@@ -1,0 +1,232 @@
+// The compiled path's optimiser: the passes that make a program the compiler has built shorter
+// without changing a bit of what it computes (constant folding, fused steps, neutral steps
+// dropped).
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "parser/compiled_steps.h"
+#include "parser/matherr.h"
+
+namespace rv::compiled {
+
+// Operations on constants alone, made once: a load of a constant followed by an operation on the
+// top alone, or two loads followed by an operation on both, become a load of the value, where
+// the operation (run as the program runs it) gives a plain number without a math error: the same
+// call on the same operands gives the same bits at every run. A NaN, an infinity, a tiny or a
+// negative zero value, a refused argument or a zero divisor stays for the run, which leaves it
+// to the pass. Chains fold in turn (SQRT(2*PI) becomes one load).
+template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& code)
+{
+    const auto onTopAlone = [](CompiledOp op) {
+        switch (op) {
+        case CompiledOp::Positive:
+        case CompiledOp::Negative:
+        case CompiledOp::Neg:
+        case CompiledOp::Call:
+        case CompiledOp::Sin:
+        case CompiledOp::Cos:
+        case CompiledOp::Sqrt:
+        case CompiledOp::Exp:
+        case CompiledOp::Ln:
+        case CompiledOp::AddK:
+        case CompiledOp::SubK:
+        case CompiledOp::MulK:
+        case CompiledOp::DivK:
+        case CompiledOp::PowK:
+        case CompiledOp::ParallelK:
+        case CompiledOp::CompareK:
+        case CompiledOp::Square:
+        case CompiledOp::IntPow:
+        case CompiledOp::MulL:
+        case CompiledOp::DivL:
+        case CompiledOp::PowL:
+        case CompiledOp::ParallelL:
+            return true;
+        default:
+            return false;
+        }
+    };
+    const auto onBoth = [](CompiledOp op) {
+        switch (op) {
+        case CompiledOp::Add:
+        case CompiledOp::Sub:
+        case CompiledOp::Mul:
+        case CompiledOp::Div:
+        case CompiledOp::Pow:
+        case CompiledOp::Parallel:
+        case CompiledOp::Compare:
+        case CompiledOp::Binary:
+            return true;
+        default:
+            return false;
+        }
+    };
+    const auto plain = [](double v) { return Plain(v) && !(v == 0.0 && std::signbit(v)); };
+    const int pending = GetMathError();
+    std::vector<CompiledInstruction<T>> folded;
+    folded.reserve(code.size());
+    for (const CompiledInstruction<T>& in : code) {
+        folded.push_back(in);
+        for (;;) {
+            const std::size_t n = folded.size();
+            std::size_t loads = 0;
+            if (n >= 2 && onTopAlone(folded[n - 1].op) && folded[n - 2].op == CompiledOp::Push)
+                loads = 1;
+            else if (n >= 3 && onBoth(folded[n - 1].op) && folded[n - 2].op == CompiledOp::Push
+                && folded[n - 3].op == CompiledOp::Push)
+                loads = 2;
+            if (loads == 0)
+                break;
+            const std::vector<CompiledInstruction<T>> part(
+                folded.end() - static_cast<std::ptrdiff_t>(loads + 1), folded.end());
+            const T registers[3] {};
+            T value {};
+            bool done = false;
+            ResetMathError();
+            try {
+                done = RunCode<false>(
+                    part, registers, [](const CompiledInstruction<T>&, T&) { return false; }, value);
+            } catch (...) {
+                done = false;
+            }
+            done = done && GetMathError() == 0 && plain(Re(value)) && plain(Im(value));
+            if (!done)
+                break;
+            folded.resize(n - loads - 1);
+            CompiledInstruction<T> load;
+            load.op = CompiledOp::Push;
+            load.constant = value;
+            folded.push_back(load);
+        }
+    }
+    SetMathError(pending);
+    code = std::move(folded);
+}
+
+// A load of a constant followed by its division by a variable, as one step: the constant's
+// load cannot fail, and the step runs the division as the two did.
+template <typename T> void FuseConstantOverVariable(std::vector<CompiledInstruction<T>>& code)
+{
+    std::vector<CompiledInstruction<T>> fused;
+    fused.reserve(code.size());
+    for (const CompiledInstruction<T>& in : code) {
+        if (in.op == CompiledOp::DivR && !fused.empty() && fused.back().op == CompiledOp::Push) {
+            fused.back().op = CompiledOp::DivKR;
+            fused.back().reg = in.reg;
+            continue;
+        }
+        fused.push_back(in);
+    }
+    code = std::move(fused);
+}
+
+// A real program's Positive (0 + top, the first term of a sum) changes only a -0, to +0. Behind
+// an operation whose value is never -0 it goes: brackets nest such terms (((X^2)/2) runs one per
+// bracket), and each costs a step of the run. Whether a value can be -0 follows the rounding to
+// nearest: a sum is -0 only where both terms are, a difference a - b only where a is -0 and b
+// is +0, a square, a sign, a comparison, EXP, COS and LN never are, SIN and SQRT only of -0.
+void DropNeutralPositives(std::vector<CompiledInstruction<double>>& code)
+{
+    const auto minusZero = [](double k) { return k == 0.0 && std::signbit(k); };
+    const auto plusZero = [](double k) { return k == 0.0 && !std::signbit(k); };
+    std::vector<bool> below; // for the values under the top: never -0
+    bool top = false; // the top is never -0
+    const auto pop = [&below]() {
+        const bool never = !below.empty() && below.back();
+        if (!below.empty())
+            below.pop_back();
+        return never;
+    };
+    std::vector<CompiledInstruction<double>> kept;
+    kept.reserve(code.size());
+    for (const CompiledInstruction<double>& in : code) {
+        bool never = false;
+        switch (in.op) {
+        case CompiledOp::Positive:
+            if (top)
+                continue;
+            never = true;
+            break;
+        case CompiledOp::Push:
+            below.push_back(top);
+            never = !minusZero(in.constant);
+            break;
+        case CompiledOp::X:
+        case CompiledOp::W:
+        case CompiledOp::Y:
+        case CompiledOp::Hi:
+        case CompiledOp::Ref:
+        case CompiledOp::MulRK:
+        case CompiledOp::DivRK:
+        case CompiledOp::PowRK:
+        case CompiledOp::IntPowR:
+        case CompiledOp::DivKR:
+            below.push_back(top);
+            break;
+        case CompiledOp::AddRK:
+            below.push_back(top);
+            never = !minusZero(in.constant);
+            break;
+        case CompiledOp::SubRK:
+            below.push_back(top);
+            never = !plusZero(in.constant);
+            break;
+        case CompiledOp::SquareR:
+            below.push_back(top);
+            never = true;
+            break;
+        case CompiledOp::Negative:
+        case CompiledOp::Neg:
+        case CompiledOp::Square:
+        case CompiledOp::Exp:
+        case CompiledOp::Cos:
+        case CompiledOp::Ln:
+        case CompiledOp::CompareK:
+        case CompiledOp::CompareR:
+            never = true;
+            break;
+        case CompiledOp::Sin:
+        case CompiledOp::Sqrt:
+        case CompiledOp::AddR:
+        case CompiledOp::SubR:
+            never = top;
+            break;
+        case CompiledOp::AddK:
+            never = top || !minusZero(in.constant);
+            break;
+        case CompiledOp::SubK:
+            never = top || !plusZero(in.constant);
+            break;
+        case CompiledOp::Add:
+            never = pop() || top;
+            break;
+        case CompiledOp::Sub:
+            never = pop();
+            break;
+        case CompiledOp::Compare:
+            pop();
+            never = true;
+            break;
+        case CompiledOp::Mul:
+        case CompiledOp::Div:
+        case CompiledOp::Pow:
+        case CompiledOp::Parallel:
+        case CompiledOp::Binary:
+            pop();
+            break;
+        default: // on the top alone, a -0 possible
+            break;
+        }
+        top = never;
+        kept.push_back(in);
+    }
+    code = std::move(kept);
+}
+
+template void FoldConstants(std::vector<CompiledInstruction<double>>&);
+template void FoldConstants(std::vector<CompiledInstruction<Cpx>>&);
+template void FuseConstantOverVariable(std::vector<CompiledInstruction<double>>&);
+template void FuseConstantOverVariable(std::vector<CompiledInstruction<Cpx>>&);
+
+} // namespace rv::compiled

@@ -1,0 +1,278 @@
+// The compiled path's run: the evaluation of an entry by its program, with the references to
+// other entries, and the short way of the same program at the next point of a graph.
+#include <cfloat>
+#include <cmath>
+
+#include "parser/compiled.h"
+#include "parser/compiled_steps.h"
+#include "parser/matherr.h"
+#include "parser/parser.h"
+
+using namespace rv;
+using namespace rv::evalmath;
+
+namespace rv::compiled {
+namespace {
+
+// The complex run of a program by its real code, when it has one, no trap is unmasked and the Y
+// register is real (+0: the operators would not make a -0 of it, and a value read from it must
+// be +0). False, with no math error pending, when there is none or the run meets any sign of an
+// error: the complex code runs then (where SQRT meets a negative number, say), and so it does
+// for the next few hundred runs (points of a graph), which would pay for the failing one.
+[[gnu::always_inline]] inline bool RunAsReal(
+    const CompiledProgram<Cpx>& program, double xValue, const Cpx& yValue, double hiValue, double& out)
+{
+    if (program.realPause != 0) {
+        --program.realPause;
+        return false;
+    }
+    if (program.realCode.empty() || yValue.im != 0.0 || std::signbit(yValue.im) || TrapsUnmasked())
+        return false;
+    const double registers[3] = { xValue, yValue.re, hiValue };
+    bool done = false;
+    try {
+        done = RunCode<true>(
+            program.realCode, registers, [](const CompiledInstruction<double>&, double&) { return false; }, out);
+    } catch (...) {
+        done = false;
+    }
+    if (done && GetMathError() == 0 && !Beyond(out))
+        return true;
+    ResetMathError();
+    program.realPause = 255;
+    return false;
+}
+
+// The Y register of a program: a real parser takes the real part alone.
+template <typename T> T YRegister(const Cpx& y)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return y.re;
+    else
+        return y;
+}
+
+} // namespace
+} // namespace rv::compiled
+
+// Steps 1 and 2 of every evaluation, the pass's and the program's: values
+// that depend on the variables are computed anew.
+template <typename T> void ParserBaseObj<T>::InvalidateVariableValues(int index)
+{
+    functions->StartValueGeneration();
+    functions->SetCurrent(index);
+}
+
+template <typename T> bool ParserBaseObj<T>::HasCompiledProgram() const
+{
+    const CpxObj* entry = functions == nullptr ? nullptr : functions->GetCurrent();
+    return compiledPath_ && entry != nullptr && CurrentProgram(*entry, functions->GetIndex()) != nullptr;
+}
+
+template <typename T>
+bool ParserBaseObj<T>::RunProgram(
+    const Program& program, const T (&registers)[3], CpxObj& self, int levelBase, int nestBase, T& out)
+{
+    const auto reference = [&](const CompiledInstruction<T>& in, T& referenced) {
+        return RunReference(in, registers, self, levelBase, nestBase, referenced);
+    };
+    if (std::is_same_v<T, double> && !program.hasReferences)
+        return compiled::RunCode<std::is_same_v<T, double>>(program.code, registers, reference, out);
+    return compiled::RunCode<false>(program.code, registers, reference, out);
+}
+
+template <typename T>
+bool ParserBaseObj<T>::RunReference(
+    const CompiledInstruction<T>& in, const T (&registers)[3], CpxObj& self, int levelBase, int nestBase, T& out)
+{
+    // The pass checks for a pending math error behind every factor; the
+    // program only at its end. Before another entry's value and flags change,
+    // the run must not be past a point where the pass would have stopped.
+    if (GetMathError() != 0)
+        return false;
+    if (in.variableBefore)
+        self.flags |= CpxObj::kDependsOnVariables;
+    const int current = functions->GetIndex();
+    if (!functions->SetCurrent(in.target))
+        return false;
+    CpxObj& target = *functions->GetCurrent();
+    bool done = true;
+    if (functions->HoldsValue(target)) {
+        // In the real parser a complex stored value is the pass's failed
+        // conversion.
+        if constexpr (std::is_same_v<T, double>) {
+            if (target.value.im != 0.0)
+                done = false;
+            out = target.value.re;
+        } else {
+            out = target.value;
+        }
+    } else {
+        const Program* program = CurrentProgram(target, in.target);
+        const int levels = levelBase + in.levels;
+        const int nesting = nestBase + in.nesting;
+        if (program == nullptr || levels + program->peakLevels > compiled::kMaxLevels
+            || nesting + program->peakNesting > kMaxEvaluationNesting) {
+            done = false;
+        } else {
+            done = RunProgram(*program, registers, target, levels, nesting, out) && GetMathError() == 0;
+            if (done) {
+                if (program->readsVariables)
+                    target.flags |= CpxObj::kDependsOnVariables;
+                functions->MarkValueHeld(target);
+                target.value = ToCpx(out);
+            }
+        }
+    }
+    functions->SetCurrent(current);
+    if (done)
+        self.flags |= target.flags & (CpxObj::kDependsOnVariables | CpxObj::kPropagated);
+    return done;
+}
+
+template <typename T>
+bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int index, Cpx& result, double xValue,
+    const Cpx& yValue, double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated, bool& marker)
+{
+    // A NaN variable is left to the pass: the operators that take a
+    // variable in place of the top would not see it.
+    if (std::isnan(xValue) || std::isnan(hiValue) || std::isnan(yValue.re) || std::isnan(yValue.im))
+        return false;
+    const T registers[3] = { FromReal<T>(xValue), compiled::YRegister<T>(yValue), FromReal<T>(hiValue) };
+    ResetMathError();
+    // Step 1 and 2 of the pass: a referenced entry must find its flag as the
+    // pass leaves it.
+    if (program.hasReferences)
+        InvalidateVariableValues(index);
+    T computed {};
+    bool done = false;
+    if constexpr (std::is_same_v<T, Cpx>) {
+        double real = 0.0;
+        if (compiled::RunAsReal(program, xValue, yValue, hiValue, real)) {
+            computed = Cpx(real, 0.0);
+            done = true;
+        }
+    }
+    // As in the pass, the floating-point state is held only when some code
+    // has unmasked a trap; the test is made here once, so that the usual case
+    // neither builds nor restores a saved state. A refused argument (an
+    // exception of the built-ins) abandons the run.
+    try {
+        if (!done && compiled::TrapsUnmasked()) {
+            const FpeHandlerGuard fpe(FpeHandlerGuard::kAlways);
+            done = RunProgram(program, registers, entry, 0, 0, computed);
+        } else if (!done) {
+            done = RunProgram(program, registers, entry, 0, 0, computed);
+        }
+    } catch (...) {
+        done = false;
+    }
+    if (!done || GetMathError() != 0 || Beyond(Re(computed)) || Beyond(Im(computed))) {
+        ResetMathError();
+        if (program.hasReferences)
+            functions->SetCurrent(index);
+        return false;
+    }
+    // The state the pass leaves behind after the same evaluation (without references
+    // nothing moved the cursor from the entry).
+    if (!program.hasReferences) {
+        functions->StartValueGeneration();
+        hot_.list = functions;
+        hot_.entry = &entry;
+        hot_.program = &program;
+        hot_.termStamp = program.termStamp;
+        hot_.formatStamp = program.formatStamp;
+        hot_.attachment = program.attachment;
+        hot_.index = index;
+    }
+    // hot_ is this program's now, or another one's whose kept state this run overwrites.
+    passStateKept_ = false;
+    marker = StoreCompiled(
+        program, entry, computed, result, xValue, registers[1], hiValue, mode, err, evaluated, !program.hasReferences);
+    return true;
+}
+
+template <typename T>
+bool ParserBaseObj<T>::Evaluate(
+    Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
+{
+    // The entry of the last run by program, its text, the number format and the attachment
+    // unchanged, and no variable NaN (a sum of the variables is NaN when one is; one that is
+    // NaN because infinities cancel takes the longer way): the run of RunCompiled without the
+    // look-ups (the program has no references).
+    if (hot_.list != nullptr && functions == hot_.list && functions->GetIndex() == hot_.index && mode != 1
+        && attachments == hot_.attachment && GetStamp() == hot_.formatStamp
+        && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
+        CpxObj* current = functions->GetCurrent();
+        if (current == hot_.entry && current->term.GetStamp() == hot_.termStamp
+            && !std::isnan(xValue + hiValue + yValue.re + yValue.im)) {
+            const Program& program = *hot_.program;
+            ResetMathError();
+            if constexpr (std::is_same_v<T, Cpx>) {
+                double real = 0.0;
+                if (compiled::RunAsReal(program, xValue, yValue, hiValue, real)) {
+                    functions->StartValueGeneration();
+                    return StoreCompiled(
+                        program, *current, Cpx(real, 0.0), result, xValue, yValue, hiValue, mode, err, evaluated, true);
+                }
+            }
+            const T registers[3] = { FromReal<T>(xValue), compiled::YRegister<T>(yValue), FromReal<T>(hiValue) };
+            T computed {};
+            bool done = false;
+            try {
+                if (compiled::TrapsUnmasked()) {
+                    const FpeHandlerGuard fpe(FpeHandlerGuard::kAlways);
+                    done = RunProgram(program, registers, *current, 0, 0, computed);
+                } else {
+                    // A program kept here has no references.
+                    done = compiled::RunCode<std::is_same_v<T, double>>(
+                        program.code, registers, [](const CompiledInstruction<T>&, T&) { return false; }, computed);
+                }
+            } catch (...) {
+                done = false;
+            }
+            if (done && GetMathError() == 0 && !(std::fabs(Re(computed)) > DBL_MAX)
+                && !(std::fabs(Im(computed)) > DBL_MAX)) {
+                functions->StartValueGeneration();
+                return StoreCompiled(
+                    program, *current, computed, result, xValue, registers[1], hiValue, mode, err, evaluated, true);
+            }
+            ResetMathError();
+            return EvaluateByPass(result, xValue, yValue, err, hiValue, mode, evaluated);
+        }
+    }
+    // Out of line, so that the short way above keeps its values in registers.
+    const auto lookUp = [&]() __attribute__((noinline))
+    {
+        if (compiledPath_ && mode != 1 && functions != nullptr && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
+            if (CpxObj* current = functions->GetCurrent(); current != nullptr) {
+                const int index = functions->GetIndex();
+                if (const Program* program = CurrentProgram(*current, index)) {
+                    bool marker = false;
+                    if (RunCompiled(
+                            *program, *current, index, result, xValue, yValue, hiValue, mode, err, evaluated, marker))
+                        return marker;
+                }
+            }
+        }
+        return EvaluateByPass(result, xValue, yValue, err, hiValue, mode, evaluated);
+    };
+    return lookUp();
+}
+
+template bool ParserBaseObj<Cpx>::Evaluate(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*);
+template bool ParserBaseObj<double>::Evaluate(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*);
+template bool ParserBaseObj<Cpx>::HasCompiledProgram() const;
+template bool ParserBaseObj<double>::HasCompiledProgram() const;
+template bool ParserBaseObj<Cpx>::RunCompiled(
+    const Program&, CpxObj&, int, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
+template bool ParserBaseObj<double>::RunCompiled(
+    const Program&, CpxObj&, int, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
+template bool ParserBaseObj<Cpx>::RunProgram(const Program&, const Cpx (&)[3], CpxObj&, int, int, Cpx&);
+template bool ParserBaseObj<double>::RunProgram(const Program&, const double (&)[3], CpxObj&, int, int, double&);
+template bool ParserBaseObj<Cpx>::RunReference(
+    const rv::CompiledInstruction<Cpx>&, const Cpx (&)[3], CpxObj&, int, int, Cpx&);
+template bool ParserBaseObj<double>::RunReference(
+    const rv::CompiledInstruction<double>&, const double (&)[3], CpxObj&, int, int, double&);
+template void ParserBaseObj<Cpx>::InvalidateVariableValues(int);
+template void ParserBaseObj<double>::InvalidateVariableValues(int);
