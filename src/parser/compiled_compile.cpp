@@ -570,7 +570,7 @@ template <typename T> void ParserBaseObj<T>::CompileTree(const CpxObj& entry, in
             // code have unmasked one since, nothing is made ahead.
             if (!compiled::TrapsUnmasked())
                 compiled::FoldConstants(program.code);
-            compiled::FuseConstantOverVariable(program.code);
+            compiled::FuseSteps(program.code);
             if constexpr (std::is_same_v<T, double>)
                 compiled::DropNeutralPositives(program.code);
             program.state = Program::State::Built;
@@ -591,7 +591,7 @@ template <typename T> void ParserBaseObj<T>::CompileTree(const CpxObj& entry, in
                     if (std::all_of(real.code.begin(), real.code.end(), compiled::StaysReal)) {
                         if (!compiled::TrapsUnmasked())
                             compiled::FoldConstants(real.code);
-                        compiled::FuseConstantOverVariable(real.code);
+                        compiled::FuseSteps(real.code);
                         compiled::DropNeutralPositives(real.code);
                         program.realCode = std::move(real.code);
                     }

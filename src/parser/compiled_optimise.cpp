@@ -104,9 +104,12 @@ template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& co
     code = std::move(folded);
 }
 
-// A load of a constant followed by its division by a variable, as one step: the constant's
-// load cannot fail, and the step runs the division as the two did.
-template <typename T> void FuseConstantOverVariable(std::vector<CompiledInstruction<T>>& code)
+// Two steps as one, where the one runs the same operation on the same operands:
+// - a load of a constant followed by its division by a variable: the constant's load cannot fail;
+// - a load of a variable followed by the 0 + top of a sum's first term (SIN(X), (X-1)): the
+//   variable plus 0, the same sum the other way round, which gives the same bits (a variable is
+//   never NaN).
+template <typename T> void FuseSteps(std::vector<CompiledInstruction<T>>& code)
 {
     std::vector<CompiledInstruction<T>> fused;
     fused.reserve(code.size());
@@ -115,6 +118,15 @@ template <typename T> void FuseConstantOverVariable(std::vector<CompiledInstruct
             fused.back().op = CompiledOp::DivKR;
             fused.back().reg = in.reg;
             continue;
+        }
+        if (in.op == CompiledOp::Positive && !fused.empty()) {
+            CompiledInstruction<T>& load = fused.back();
+            if (load.op == CompiledOp::X || load.op == CompiledOp::Y || load.op == CompiledOp::Hi) {
+                load.reg = load.op == CompiledOp::X ? 0 : load.op == CompiledOp::Y ? 1 : 2;
+                load.op = CompiledOp::AddRK;
+                load.constant = T {};
+                continue;
+            }
         }
         fused.push_back(in);
     }
@@ -226,7 +238,7 @@ void DropNeutralPositives(std::vector<CompiledInstruction<double>>& code)
 
 template void FoldConstants(std::vector<CompiledInstruction<double>>&);
 template void FoldConstants(std::vector<CompiledInstruction<Cpx>>&);
-template void FuseConstantOverVariable(std::vector<CompiledInstruction<double>>&);
-template void FuseConstantOverVariable(std::vector<CompiledInstruction<Cpx>>&);
+template void FuseSteps(std::vector<CompiledInstruction<double>>&);
+template void FuseSteps(std::vector<CompiledInstruction<Cpx>>&);
 
 } // namespace rv::compiled

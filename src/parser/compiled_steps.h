@@ -323,7 +323,7 @@ template <bool kLazy, typename T, typename Reference>
 
 // The optimiser's passes over a program the compiler has just built (compiled_optimise.cpp).
 template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& code);
-template <typename T> void FuseConstantOverVariable(std::vector<CompiledInstruction<T>>& code);
+template <typename T> void FuseSteps(std::vector<CompiledInstruction<T>>& code);
 void DropNeutralPositives(std::vector<CompiledInstruction<double>>& code);
 
 } // namespace rv::compiled
