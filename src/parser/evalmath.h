@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "parser/cpx.h"
 #include "parser/matherr.h"
@@ -78,7 +81,20 @@ inline bool Plain(double r) { return r == 0.0 || (std::fabs(r) >= DBL_MIN && std
 
 RV_EVALMATH_1(Log, std::log, CheckedLog)
 RV_EVALMATH_1(Log10, std::log10, CheckedLog10)
-RV_EVALMATH_1(Sqrt, std::sqrt, CheckedSqrt)
+// The root of a number no less than 0 by the processor's own instruction: the library's sqrt
+// rounds as correctly and gives the same bits, but inside the compiled run the compiler calls it
+// out of line, which costs more than the root. A negative number or a NaN still goes to the
+// library, which reports it.
+[[gnu::always_inline]] inline double RootOf(double v)
+{
+#if defined(__SSE2__)
+    if (v >= 0.0)
+        return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(v)));
+#endif
+    return std::sqrt(v);
+}
+
+RV_EVALMATH_1(Sqrt, RootOf, CheckedSqrt)
 RV_EVALMATH_1(Exp, std::exp, CheckedExp)
 RV_EVALMATH_1(Sin, std::sin, CheckedSin)
 RV_EVALMATH_1(Cos, std::cos, CheckedCos)

@@ -650,5 +650,37 @@ TEST(CompiledPath, IntegerPowersArePowBitForBit)
 #endif
 }
 
+// Both evaluators take the root of a number no less than 0 from the processor's instruction and
+// leave the rest to the library: the same bits as the library's root for numbers of every kind,
+// and the same pending math error (a negative number, the subnormal results).
+TEST(CompiledPath, RootsAreTheLibraryRootsBitForBit)
+{
+    std::vector<double> values = { 0.0, -0.0, 1.0, 2.0, 4.0, 0.25, 5e-324, -5e-324, DBL_MIN, DBL_MAX, -1.0, -DBL_MAX,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN() };
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 1000000; ++i) {
+        double anyBits = 0.0; // any double, the negative, huge, tiny and subnormal ones among them
+        const std::uint64_t bits = random();
+        std::memcpy(&anyBits, &bits, sizeof anyBits);
+        values.push_back(anyBits);
+        values.push_back(static_cast<double>(random() % 100000) * 0.001); // decimal values as typed
+    }
+    // Through a pointer, so that the compiler cannot put its own instruction in the call's place.
+    double (*const volatile librarySqrt)(double) = ::sqrt;
+    for (double v : values) {
+        ResetMathError();
+        const double got = evalmath::Sqrt(v);
+        const int gotError = GetMathError();
+        ResetMathError();
+        const double library = librarySqrt(v);
+        const double want = evalmath::Plain(library) ? library : CheckedSqrt(v);
+        const int wantError = GetMathError();
+        ResetMathError();
+        ASSERT_TRUE(SameBits(got, want) || (std::isnan(got) && std::isnan(want))) << std::hexfloat << v;
+        ASSERT_EQ(gotError, wantError) << std::hexfloat << v;
+    }
+}
+
 } // namespace
 } // namespace rv
