@@ -2,11 +2,11 @@
 
 #include <cwchar>
 #include <wx/button.h>
-#include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
 
+#include "controls/clipboardoffer.h"
 #include "core/settings.h"
 #include "editor/edit.h"
 #include "editor/textcalc.h"
@@ -97,10 +97,9 @@ wxString TRVSolverDlg::ErrorText(int code)
 
 void TRVSolverDlg::CopyDebugLog()
 {
-    if (!debugOutput || !wxTheClipboard->Open())
-        return;
-    wxTheClipboard->SetData(new wxTextDataObject(wxString(debugLog.GetData())));
-    wxTheClipboard->Close();
+    // Through the program's own copy, so that Paste is offered for the log at once.
+    if (debugOutput)
+        rv::PutOnClipboard(new wxTextDataObject(wxString(debugLog.GetData())));
 }
 
 void TRVSolverDlg::OnIdle(wxIdleEvent& event)
