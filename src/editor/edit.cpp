@@ -468,7 +468,7 @@ void TRVEdit::ScrollCaretIntoView()
     const int lineTop = GetLineY(end.line, halfLine) - scrollY;
     if (!model.Line(end.line))
         return;
-    const int w = WalkLine(lineTop);
+    const int w = walk_.MeasureCaretLine(lineTop);
     const int clientWidth = GetClientSize().x;
     int shift = 0;
     if (w < clientWidth - marginWidth - kTextLeftMargin) {
@@ -522,7 +522,6 @@ void TRVEdit::Clear()
     scrollX = 0;
     scrollY = 0;
     maxLineWidth = 0;
-    hitTest = 0;
     paintAll = 1;
     vScrollLines = 1;
     hScrollRange = 0;

@@ -28,6 +28,7 @@
 
 #include "core/sharednames.h"
 #include "editor/edittext.h"
+#include "editor/editwalk.h"
 #include "editor/formuladraw.h"
 #include "editor/formulalayout.h"
 #include "editor/pages.h"
@@ -186,8 +187,6 @@ public:
     // How often the lines were drawn into the window's picture: a paint the toolkit asks for on
     // its own, with nothing refreshed, copies the picture instead.
     unsigned GetPictureDrawCount() const { return pictureDraws_; }
-    // Draws the current line at top (window pixels) and advances top by its height.
-    int DrawLine(int& top);
     // Lines first..last from the top of dc, in black, nothing shown as selected.
     void DrawLinesInto(wxDC& dc, int first, int last);
     void SetCaretPos(int x, int y);
@@ -197,7 +196,6 @@ public:
     // toolkit's caret would draw over the child, or stay as an outline in an unfocused editor).
     void UpdateCaretVisibility();
     void UpdateCaretVisibility(bool focused);
-    void SetTextColours(bool selected, bool error);
 
     // The model and the state other Parts and tests read.
     EditTextObj& GetModel() { return model; }
@@ -398,7 +396,6 @@ protected:
     int editMode = rv::kEditModeWorksheet;
     std::uint8_t paintAll = 1;
     std::uint8_t modified = 0;
-    std::uint8_t hitTest = 0;
     std::uint8_t constructing = 1;
     EditTextObj model;
     int topLine = 1;
@@ -446,7 +443,7 @@ protected:
     wxStopWatch sincePaint_;
 
 private:
-    class SelectionCuts;
+    friend class EditLineWalk;
 
     void Init(const ZahlFormatObj& format, int mode);
     void HandleChar(wxKeyEvent& event);
@@ -472,23 +469,7 @@ private:
     void DestroyScrollTip();
     void RefreshLines(int first, int last, bool toBottom);
     void RefreshCaretBox();
-    // Walks a line without drawing to find the caret (measureOnly) or the hit; returns the width.
-    int WalkLine(int top);
-    // One run of the line walked: cut where the selection changes and at the caret, each piece
-    // drawn in its colours (or only measured); on a hit test it finds the column under the mouse.
-    int WalkRun(
-        FormulaLineDrawer& walker, int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, bool error);
-    int DrawPiece(FormulaLineDrawer& walker, int x, int y, const wchar_t* text, unsigned length, LineRunKind kind,
-        bool selected, bool error);
-    int MeasureWidth(const wchar_t* text, unsigned length);
-    bool MarkLabelsFor(const BruchType& line) const;
-    void DrawPageBreakMark(int top);
     int ScreenX(int x) const { return x - scrollX + rv::kTextLeftMargin; }
-    bool InSelection(int column) const;
-    // The source column of the k-th character the walk passes (for typeset lines through the
-    // map from layout characters to the source text).
-    int SourceColumn(int k) const;
-    void BuildTypesetMap(const BruchType& line);
     std::vector<wxResizeableControl*> ResizeableChildren();
     // Where a child window lands on a page (in the page's units), from its place in the window.
     wxRect ChildOnPage(wxResizeableControl& child, const rv::PageRow& row, int unit, int screenScrollX,
@@ -498,16 +479,8 @@ private:
     // Metrics of the base font on the device that measures now, at zoom 1.
     void TakeDeviceMetrics(wxDC& dc);
 
-    // The walk of the current line.
-    LinePainter* painter_ = nullptr;
-    wxDC* paintDC_ = nullptr;
-    const BruchType* walkLine_ = nullptr;
-    int walkLineNo_ = 0;
-    int walkColumn_ = 0;
-    std::vector<int> typesetMap_; // empty: the walk passes the source text itself
-    bool hitFound_ = false;
-    bool caretPlaced_ = false;
-    TextPos ordered_[2];
+    // Draws, measures and hit-tests the lines one at a time.
+    EditLineWalk walk_ { *this };
     bool settingBars_ = false;
     wxSize printResolution_;
     // The height of the lines before each line, in half-line multiples (entry k: lines 1 to k),

@@ -24,7 +24,6 @@ struct KeptLayout {
     float zoom;
     int topLine;
     int scrollX;
-    std::uint8_t hitTest;
     std::uint8_t paintAll;
     EditSelection selection;
     int caretX;
@@ -167,10 +166,9 @@ bool TRVEdit::DrawChildrenOnPage(int pageCounter, int firstLine, int nextPageSta
 
 void TRVEdit::DrawPage(wxDC& dc, int page)
 {
-    const KeptLayout kept { fontInfo, zoom, topLine, scrollX, hitTest, paintAll, model.selection, caretX, caretY,
+    const KeptLayout kept { fontInfo, zoom, topLine, scrollX, paintAll, model.selection, caretX, caretY,
         GetResolutionInUse() };
     const float screenRatio = zoomRatio;
-    hitTest = 0;
     wxDC* const keptMeasure = measureDC;
     {
         ScopedDCMeasurer measurer(dc);
@@ -207,7 +205,6 @@ void TRVEdit::DrawPage(wxDC& dc, int page)
     SetDeviceResolution(kept.resolution == screenPPI ? wxSize() : kept.resolution);
     topLine = kept.topLine;
     scrollX = kept.scrollX;
-    hitTest = kept.hitTest;
     paintAll = kept.paintAll;
     model.selection = kept.selection;
     SetCaretPos(kept.caretX, kept.caretY);
@@ -268,7 +265,7 @@ void TRVEdit::DrawToDC(wxDC& dc, bool offScreen, const wxSize& size)
 {
     if (printing || !offScreen)
         return;
-    const KeptLayout kept { fontInfo, zoom, topLine, scrollX, hitTest, paintAll, model.selection, caretX, caretY,
+    const KeptLayout kept { fontInfo, zoom, topLine, scrollX, paintAll, model.selection, caretX, caretY,
         GetResolutionInUse() };
     BeginPrint(dc);
     wxDC* const keptMeasure = measureDC;
@@ -277,7 +274,6 @@ void TRVEdit::DrawToDC(wxDC& dc, bool offScreen, const wxSize& size)
         measureDC = &dc;
         SetMeasureByCharacter(true);
         TakeDeviceMetrics(dc);
-        hitTest = 0;
         paintAll = 1;
         model.selection.Collapse(model.selection.end);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
@@ -287,7 +283,6 @@ void TRVEdit::DrawToDC(wxDC& dc, bool offScreen, const wxSize& size)
     }
     fontInfo = kept.fontInfo;
     ApplyZoom(kept.zoom);
-    hitTest = kept.hitTest;
     paintAll = kept.paintAll;
     model.selection = kept.selection;
     SetCaretPos(kept.caretX, kept.caretY);
