@@ -21,12 +21,13 @@
 #include <wx/dc.h>
 #include <wx/dnd.h>
 #include <wx/event.h>
-#include <wx/fdrepdlg.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "core/sharednames.h"
+#include "editor/editdrag.h"
+#include "editor/editfind.h"
 #include "editor/edittext.h"
 #include "editor/editwalk.h"
 #include "editor/formuladraw.h"
@@ -314,20 +315,8 @@ public:
     void Cut();
     bool Paste();
     int FindText(int from, const wchar_t* text, bool matchCase, bool wholeWord, bool backwards);
-    // Step 2 finds, 0 replaces the next hit, 1 replaces all; with the editor's find data.
-    void FindReplaceStep(int step);
-    // The find data of the editor: search text, replacement and flags.
-    struct FindData {
-        wxString findText;
-        wxString replaceText;
-        bool down = true;
-        bool wholeWord = false;
-        bool matchCase = false;
-    };
-    FindData& GetFindData() { return findData; }
-    // Runs a step in the open find dialog, or opens one: for step 0 a replace dialog.
-    void ShowFindReplaceDialog(int step);
-    wxFindReplaceDialog* GetFindDialog() const { return findDialog; }
+    // Find and replace: the data kept between searches and the dialog while it is open.
+    EditFindReplace& GetFind() { return find_; }
     void OnFind(wxCommandEvent& event);
     void OnReplace(wxCommandEvent& event);
     void OnUpdateFind(wxUpdateUIEvent& event);
@@ -348,9 +337,7 @@ public:
     // The offset under a client point, for a drop; the selection is kept when asked. Scrolls one
     // step when the point lies at or beyond an edge.
     int GetOffsetAtPoint(int x, int y, bool restoreSelection);
-    // One step towards a point beyond the text's edges; true when it scrolled.
-    bool AutoScroll(int x, int y);
-    bool IsDraggingText() const { return dragging != 0; }
+    bool IsDraggingText() const { return drag_.IsDraggingText(); }
 
     // An inner editor (of an equations window) changed: the worksheet editor is modified too.
     void OnSetModified(wxCommandEvent& event);
@@ -417,24 +404,11 @@ protected:
     wxPoint motionPoint_; // where the last move without a button was, in client pixels
     int hoverLine_ = 0;
     int mouseLine_ = 0;
-    FindData findData;
-    wxFindReplaceData findDialogData { wxFR_DOWN };
-    wxFindReplaceDialog* findDialog = nullptr;
+    EditFindReplace find_ { *this };
     KLPStr scratch;
     bool selectionRecording = true;
-    bool mouseDown_ = false; // the left button is held and the mouse captured
-    // The selection as it was before the last press, until the button is released.
-    struct PressSnapshot {
-        TextPos start;
-        TextPos end;
-        int extensionCounter = 0;
-        bool valid = false;
-    };
-    PressSnapshot pressBefore_;
+    EditTextDrag drag_ { *this };
     bool caretSuppressed_ = false; // the caret is hidden by UpdateCaretVisibility
-    std::uint8_t dragging = 0;
-    wxPoint mouseDownPoint;
-    wxStopWatch autoScrollWatch_;
     ToolWindow* scrollTip_ = nullptr;
     int horizontalWheelRemainder_ = 0;
     // Time since the last paint. The toolkit handles waiting input before it repaints, so keys
@@ -444,6 +418,7 @@ protected:
 
 private:
     friend class EditLineWalk;
+    friend class EditTextDrag;
 
     void Init(const ZahlFormatObj& format, int mode);
     void HandleChar(wxKeyEvent& event);
@@ -462,9 +437,6 @@ private:
     void SetModified();
     // Keeps the caret of an equations window's editor visible in the worksheet editor.
     void KeepCaretVisibleInWorksheet();
-    bool PressInsideSelection(const wxPoint& point);
-    void DragSelectedText();
-    void PauseAfterAutoScroll();
     void ShowScrollTip(int position);
     void DestroyScrollTip();
     void RefreshLines(int first, int last, bool toBottom);

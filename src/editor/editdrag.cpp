@@ -1,6 +1,8 @@
 // The mouse side of the formula editor: pressing, dragging a selection (scrolling when the mouse
 // leaves the window), dragging the selected text to another place or another program, dropping
 // text into the editor, the double click, the wheel, the cursor shape and the context menu.
+#include "editor/editdrag.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <wx/menu.h>
@@ -21,15 +23,16 @@ int wheelRemainder = 0;
 
 } // namespace
 
-bool TRVEdit::PressInsideSelection(const wxPoint& point)
+bool EditTextDrag::PressInsideSelection(const wxPoint& point)
 {
+    EditTextObj& model = edit_.model;
     const TextRange range(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
     if (range.IsEmpty())
         return false;
-    mousePoint = point;
+    edit_.mousePoint = point;
     int line = 0;
     int column = 0;
-    if (HitTest(true, line, column, true))
+    if (edit_.HitTest(true, line, column, true))
         return false;
     if (range.start.line == range.end.line)
         return line == range.start.line && range.start.column <= column && column <= range.end.column;
@@ -38,6 +41,129 @@ bool TRVEdit::PressInsideSelection(const wxPoint& point)
     return (line == ordered.end.line && column <= ordered.end.column)
         || (line == ordered.start.line && column >= ordered.start.column)
         || (line > ordered.start.line && line < ordered.end.line);
+}
+
+bool EditTextDrag::Press(const wxPoint& point)
+{
+    const EditTextObj& model = edit_.model;
+    // The double click undoes what this press did, so a second double click goes on extending
+    // the selection.
+    before_ = PressSnapshot { model.selection.start, model.selection.end, model.extensionCounter, true };
+    edit_.mousePoint = downPoint_ = point;
+    if (!held_) {
+        edit_.CaptureMouse();
+        held_ = true;
+    }
+    dragging_ = PressInsideSelection(point);
+    return dragging_;
+}
+
+void EditTextDrag::Release()
+{
+    held_ = false;
+    before_.valid = false;
+    if (edit_.HasCapture())
+        edit_.ReleaseMouse();
+}
+
+void EditTextDrag::UndoPressBeforeDoubleClick()
+{
+    if (!before_.valid)
+        return;
+    EditTextObj& model = edit_.model;
+    model.selection.start = before_.start;
+    model.selection.end = before_.end;
+    model.extensionCounter = before_.extensionCounter;
+    dragging_ = false;
+    before_.valid = false;
+}
+
+void EditTextDrag::MoveInsideSelection(const wxPoint& point)
+{
+    const wxPoint moved = point - downPoint_;
+    if (std::abs(moved.x) <= kTextDragDistance && std::abs(moved.y) <= kTextDragDistance)
+        return;
+    DragSelectedText();
+}
+
+void EditTextDrag::DragSelectedText()
+{
+    EditTextObj& model = edit_.model;
+    KLPStr taken;
+    if (!model.TakeSelection(taken, false, false))
+        return;
+    held_ = false;
+    if (edit_.HasCapture())
+        edit_.ReleaseMouse();
+    KLPStr plain;
+    FormatStrObj(taken).GetPlainText(plain);
+    int s0 = 0;
+    int e0 = 0;
+    edit_.GetSelectionOffsets(s0, e0);
+    TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+    ordered.Order();
+    if (edit_.DragText(wxString(plain.GetData())) != wxDragMove)
+        return;
+    // A drop into this editor selected what it inserted; a drop elsewhere left the selection.
+    int s1 = 0;
+    int e1 = 0;
+    edit_.GetSelectionOffsets(s1, e1);
+    const bool elsewhere = s1 == s0 && e1 == e0;
+    if (s0 < s1 && e0 < e1) {
+        s1 -= e0 - s0;
+        e1 -= e0 - s0;
+    } else if (s1 < s0 && e1 < e0) {
+        s0 += e1 - s1;
+        e0 += e1 - s1;
+    }
+    edit_.SetSelectionOffsets(s0, e0, true);
+    if (edit_.IsRecordingEdits())
+        RecordMacroCommand(kCmdEditDelete, edit_.GetId());
+    KLPStr removed;
+    model.TakeSelection(removed, true, false);
+    edit_.ApplyModelChanges(false);
+    // One undo takes the dropped text away and puts the dragged text back where it was.
+    if (elsewhere) {
+        const TextPos at = model.Clamp(model.selection.end);
+        model.undoList.Add(at, at, ordered.start, removed);
+    } else {
+        UndoItem& item = model.undoList.GetCurrent();
+        item.text = removed;
+        item.insertAt = ordered.start;
+        edit_.SetSelectionOffsets(s1, e1, true);
+        TextRange dropped(model.selection.start, model.selection.end);
+        dropped.Order();
+        item.start = dropped.start;
+        item.end = dropped.end;
+    }
+    edit_.ScrollCaretIntoView();
+    edit_.UpdateView(true);
+}
+
+bool EditTextDrag::AutoScroll(int x, int y)
+{
+    const wxSize client = edit_.GetClientSize();
+    bool scrolled = false;
+    if (y < 0 || y > client.y) {
+        edit_.ScrollVertically(y < 0 ? wxEVT_SCROLLWIN_LINEUP : wxEVT_SCROLLWIN_LINEDOWN, 0);
+        autoScrollWatch_.Start();
+        edit_.Update();
+        scrolled = true;
+    }
+    if (x <= kHitMarginX || x > client.x) {
+        edit_.ScrollHorizontally(x <= kHitMarginX ? wxEVT_SCROLLWIN_LINEUP : wxEVT_SCROLLWIN_LINEDOWN, 0);
+        autoScrollWatch_.Start();
+        edit_.Update();
+        scrolled = true;
+    }
+    return scrolled;
+}
+
+void EditTextDrag::PauseAfterAutoScroll()
+{
+    const long waited = autoScrollWatch_.Time();
+    if (waited < kAutoScrollPauseMs)
+        wxMilliSleep(static_cast<unsigned long>(kAutoScrollPauseMs - waited));
 }
 
 void TRVEdit::OnLeftDown(wxMouseEvent& event)
@@ -51,22 +177,14 @@ void TRVEdit::OnLeftDown(wxMouseEvent& event)
     // the diagram has the focus) takes the focus and places the caret in one go.
     if (!HasFocus())
         SetFocus();
-    // GTK sends a press right before a double click (Windows does not); the double click undoes
-    // what that press did, so a second double click goes on extending the selection.
-    pressBefore_ = PressSnapshot { model.selection.start, model.selection.end, model.extensionCounter, true };
     const bool shift = event.ShiftDown();
     const bool ctrl = event.ControlDown();
     TextPos anchor = model.Clamp(model.selection.start);
     TextPos caret = model.Clamp(model.selection.end);
-    mousePoint = mouseDownPoint = event.GetPosition();
-    if (!mouseDown_) {
-        CaptureMouse();
-        mouseDown_ = true;
-    }
-    dragging = PressInsideSelection(mouseDownPoint) ? 1 : 0;
+    const bool insideSelection = drag_.Press(event.GetPosition());
     if (model.extensionCounter > 0)
         --model.extensionCounter;
-    if (dragging)
+    if (insideSelection)
         return; // a drag of the text, or a release that collapses the selection
     model.selection.previousEnd = caret;
     int line = 0;
@@ -98,11 +216,11 @@ void TRVEdit::OnLeftUp(wxMouseEvent& event)
         CloseValueTip();
     else
         RestartHover(event.GetPosition());
-    if (!mouseDown_) {
+    if (!drag_.IsHeld()) {
         event.Skip();
         return;
     }
-    if (dragging) {
+    if (drag_.IsDraggingText()) {
         // A press inside the selection that never became a drag collapses it at the release.
         mousePoint = event.GetPosition();
         int line = 0;
@@ -112,10 +230,7 @@ void TRVEdit::OnLeftUp(wxMouseEvent& event)
         SetSelection(at, at, false);
         Refresh();
     }
-    mouseDown_ = false;
-    pressBefore_.valid = false;
-    if (HasCapture())
-        ReleaseMouse();
+    drag_.Release();
     // Whatever the press and the drag made is one step, recorded even when it looks unchanged,
     // since the steps in between were not recorded.
     if (selectionRecording && IsRecordingEdits())
@@ -124,7 +239,7 @@ void TRVEdit::OnLeftUp(wxMouseEvent& event)
     ShowCaretPosition();
 }
 
-void TRVEdit::OnCaptureLost(wxMouseCaptureLostEvent&) { mouseDown_ = false; }
+void TRVEdit::OnCaptureLost(wxMouseCaptureLostEvent&) { drag_.CaptureLost(); }
 
 void TRVEdit::OnLeftDClick(wxMouseEvent& event)
 {
@@ -134,13 +249,7 @@ void TRVEdit::OnLeftDClick(wxMouseEvent& event)
     }
     if (!HasFocus())
         SetFocus();
-    if (pressBefore_.valid) {
-        model.selection.start = pressBefore_.start;
-        model.selection.end = pressBefore_.end;
-        model.extensionCounter = pressBefore_.extensionCounter;
-        dragging = 0;
-        pressBefore_.valid = false;
-    }
+    drag_.UndoPressBeforeDoubleClick();
     mousePoint = event.GetPosition();
     int line = 0;
     int column = 0;
@@ -153,18 +262,15 @@ void TRVEdit::OnLeftDClick(wxMouseEvent& event)
 
 void TRVEdit::OnMotion(wxMouseEvent& event)
 {
-    if (!mouseDown_ && !IsPrinting())
+    if (!drag_.IsHeld() && !IsPrinting())
         TrackHover(event.GetPosition());
-    if (!mouseDown_ || IsPrinting()) {
+    if (!drag_.IsHeld() || IsPrinting()) {
         event.Skip();
         return;
     }
     mousePoint = event.GetPosition();
-    if (dragging) {
-        const wxPoint moved = mousePoint - mouseDownPoint;
-        if (std::abs(moved.x) <= kTextDragDistance && std::abs(moved.y) <= kTextDragDistance)
-            return;
-        DragSelectedText();
+    if (drag_.IsDraggingText()) {
+        drag_.MoveInsideSelection(mousePoint);
         return;
     }
     const TextPos anchorBefore = model.Clamp(model.selection.start);
@@ -184,11 +290,11 @@ void TRVEdit::OnMotion(wxMouseEvent& event)
             anchor.column = 0;
     }
     SetSelection(anchor, caret, false);
-    const bool scrolled = AutoScroll(mousePoint.x, mousePoint.y);
+    const bool scrolled = drag_.AutoScroll(mousePoint.x, mousePoint.y);
     if (!(caret == previous) || !(anchor == anchorBefore) || topLine != oldTop || scrollX != oldScrollX)
         Refresh();
     if (scrolled)
-        PauseAfterAutoScroll();
+        drag_.PauseAfterAutoScroll();
 }
 
 wxDragResult TRVEdit::DragText(const wxString& text)
@@ -196,85 +302,6 @@ wxDragResult TRVEdit::DragText(const wxString& text)
     wxTextDataObject data(text);
     wxDropSource source(data, this);
     return source.DoDragDrop(wxDrag_AllowMove);
-}
-
-void TRVEdit::DragSelectedText()
-{
-    KLPStr taken;
-    if (!model.TakeSelection(taken, false, false))
-        return;
-    mouseDown_ = false;
-    if (HasCapture())
-        ReleaseMouse();
-    KLPStr plain;
-    FormatStrObj(taken).GetPlainText(plain);
-    int s0 = 0;
-    int e0 = 0;
-    GetSelectionOffsets(s0, e0);
-    TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
-    ordered.Order();
-    if (DragText(wxString(plain.GetData())) != wxDragMove)
-        return;
-    // A drop into this editor selected what it inserted; a drop elsewhere left the selection.
-    int s1 = 0;
-    int e1 = 0;
-    GetSelectionOffsets(s1, e1);
-    const bool elsewhere = s1 == s0 && e1 == e0;
-    if (s0 < s1 && e0 < e1) {
-        s1 -= e0 - s0;
-        e1 -= e0 - s0;
-    } else if (s1 < s0 && e1 < e0) {
-        s0 += e1 - s1;
-        e0 += e1 - s1;
-    }
-    SetSelectionOffsets(s0, e0, true);
-    if (IsRecordingEdits())
-        RecordMacroCommand(kCmdEditDelete, GetId());
-    KLPStr removed;
-    model.TakeSelection(removed, true, false);
-    ApplyModelChanges(false);
-    // One undo takes the dropped text away and puts the dragged text back where it was.
-    if (elsewhere) {
-        const TextPos at = model.Clamp(model.selection.end);
-        model.undoList.Add(at, at, ordered.start, removed);
-    } else {
-        UndoItem& item = model.undoList.GetCurrent();
-        item.text = removed;
-        item.insertAt = ordered.start;
-        SetSelectionOffsets(s1, e1, true);
-        TextRange dropped(model.selection.start, model.selection.end);
-        dropped.Order();
-        item.start = dropped.start;
-        item.end = dropped.end;
-    }
-    ScrollCaretIntoView();
-    UpdateView(true);
-}
-
-bool TRVEdit::AutoScroll(int x, int y)
-{
-    const wxSize client = GetClientSize();
-    bool scrolled = false;
-    if (y < 0 || y > client.y) {
-        ScrollVertically(y < 0 ? wxEVT_SCROLLWIN_LINEUP : wxEVT_SCROLLWIN_LINEDOWN, 0);
-        autoScrollWatch_.Start();
-        Update();
-        scrolled = true;
-    }
-    if (x <= kHitMarginX || x > client.x) {
-        ScrollHorizontally(x <= kHitMarginX ? wxEVT_SCROLLWIN_LINEUP : wxEVT_SCROLLWIN_LINEDOWN, 0);
-        autoScrollWatch_.Start();
-        Update();
-        scrolled = true;
-    }
-    return scrolled;
-}
-
-void TRVEdit::PauseAfterAutoScroll()
-{
-    const long waited = autoScrollWatch_.Time();
-    if (waited < kAutoScrollPauseMs)
-        wxMilliSleep(static_cast<unsigned long>(kAutoScrollPauseMs - waited));
 }
 
 int TRVEdit::GetOffsetAtPoint(int x, int y, bool restoreSelection)
@@ -289,14 +316,14 @@ int TRVEdit::GetOffsetAtPoint(int x, int y, bool restoreSelection)
     HitTest(false, line, column, restoreSelection);
     const TextPos hit = model.Clamp(TextPos { column, line });
     SetSelection(hit, hit, false);
-    const bool scrolled = AutoScroll(x, y);
+    const bool scrolled = drag_.AutoScroll(x, y);
     const int offset = model.PosToOffset(hit);
     if (restoreSelection)
         SetSelection(kept.start, kept.end, false);
     mousePoint = keepMouse;
     SetSelectionRecording(was);
     if (scrolled)
-        PauseAfterAutoScroll();
+        drag_.PauseAfterAutoScroll();
     return offset;
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -562,87 +561,10 @@ int TRVEdit::FindText(int from, const wchar_t* text, bool matchCase, bool wholeW
     return hit;
 }
 
-void TRVEdit::FindReplaceStep(int step)
-{
-    FindOptions options;
-    options.matchCase = findData.matchCase;
-    options.wholeWord = findData.wholeWord;
-    options.backwards = !findData.down;
-    const std::wstring search = findData.findText.ToStdWstring();
-    const KLPStr replacement = CleanOutsideText(findData.replaceText.wc_str());
-    bool found = false;
-    if (step == 1) {
-        while (FindText(-1, search.c_str(), options.matchCase, options.wholeWord, options.backwards) >= 0) {
-            TextRange hit(model.selection.start, model.selection.end);
-            hit.Order();
-            InsertText(replacement.GetData(), true, true, true);
-            if (options.backwards)
-                model.selection.Collapse(hit.start);
-        }
-        return;
-    }
-    if (step == 0) {
-        TextRange ordered(model.selection.start, model.selection.end);
-        ordered.Order();
-        SetSelection(ordered.start, ordered.start, true);
-        found = FindText(-1, search.c_str(), options.matchCase, options.wholeWord, options.backwards) >= 0;
-        if (found)
-            InsertText(replacement.GetData(), true, true, true);
-    } else {
-        found = FindText(-1, search.c_str(), options.matchCase, options.wholeWord, options.backwards) >= 0;
-    }
-    if (!found && !search.empty())
-        wxMessageBox(wxString::Format(_("Cannot find string '%s' !"), findData.findText), rv::kProductCaption,
-            wxOK | wxICON_WARNING, findDialog != nullptr ? static_cast<wxWindow*>(findDialog) : this);
-}
+void TRVEdit::OnFind(wxCommandEvent&) { find_.ShowDialog(2); }
 
-void TRVEdit::ShowFindReplaceDialog(int step)
-{
-    if (findDialog != nullptr) {
-        FindReplaceStep(step);
-        return;
-    }
-    findDialogData.SetFindString(findData.findText);
-    findDialogData.SetReplaceString(findData.replaceText);
-    findDialogData.SetFlags((findData.down ? wxFR_DOWN : 0) | (findData.wholeWord ? wxFR_WHOLEWORD : 0)
-        | (findData.matchCase ? wxFR_MATCHCASE : 0));
-    findDialog = new wxFindReplaceDialog(
-        this, &findDialogData, step == 0 ? _("Replace Text") : _("Search Text"), step == 0 ? wxFR_REPLACEDIALOG : 0);
-    // The toolkit makes the editor's frame the dialog's parent, and the dialog's buttons send their
-    // events there, past the editor: the dialog hands them to the editor itself.
-    findDialog->Bind(wxEVT_FIND, &TRVEdit::OnFindDialog, this);
-    findDialog->Bind(wxEVT_FIND_NEXT, &TRVEdit::OnFindDialog, this);
-    findDialog->Bind(wxEVT_FIND_REPLACE, &TRVEdit::OnFindDialog, this);
-    findDialog->Bind(wxEVT_FIND_REPLACE_ALL, &TRVEdit::OnFindDialog, this);
-    findDialog->Bind(wxEVT_FIND_CLOSE, &TRVEdit::OnFindDialog, this);
-    findDialog->Show();
-}
+void TRVEdit::OnReplace(wxCommandEvent&) { find_.ShowDialog(0); }
 
-void TRVEdit::OnFind(wxCommandEvent&) { ShowFindReplaceDialog(2); }
+void TRVEdit::OnUpdateFind(wxUpdateUIEvent& event) { event.Enable(HasFocus() && find_.GetDialog() == nullptr); }
 
-void TRVEdit::OnReplace(wxCommandEvent&) { ShowFindReplaceDialog(0); }
-
-void TRVEdit::OnUpdateFind(wxUpdateUIEvent& event) { event.Enable(HasFocus() && findDialog == nullptr); }
-
-void TRVEdit::OnFindDialog(wxFindDialogEvent& event)
-{
-    const wxEventType type = event.GetEventType();
-    if (type == wxEVT_FIND_CLOSE) {
-        if (findDialog != nullptr)
-            findDialog->Destroy();
-        findDialog = nullptr;
-        return;
-    }
-    const int flags = event.GetFlags();
-    findData.findText = event.GetFindString();
-    findData.replaceText = event.GetReplaceString();
-    findData.down = (flags & wxFR_DOWN) != 0;
-    findData.wholeWord = (flags & wxFR_WHOLEWORD) != 0;
-    findData.matchCase = (flags & wxFR_MATCHCASE) != 0;
-    if (type == wxEVT_FIND_REPLACE)
-        FindReplaceStep(0);
-    else if (type == wxEVT_FIND_REPLACE_ALL)
-        FindReplaceStep(1);
-    else
-        FindReplaceStep(2);
-}
+void TRVEdit::OnFindDialog(wxFindDialogEvent& event) { find_.OnDialogEvent(event); }

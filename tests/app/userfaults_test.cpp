@@ -110,11 +110,11 @@ TEST_F(UserFaultsTest, ShortcutsWorkWhileTheWorksheetEditorHasTheFocus)
 
     user::FocusForKeys(editor);
     user::Press('F', wxMOD_CONTROL); // Search
-    EXPECT_TRUE(WaitFor("Ctrl+F to open the find dialog", [&] { return editor->GetFindDialog() != nullptr; }))
+    EXPECT_TRUE(WaitFor("Ctrl+F to open the find dialog", [&] { return editor->GetFind().GetDialog() != nullptr; }))
         << "Ctrl+F";
-    if (wxFindReplaceDialog* dialog = editor->GetFindDialog()) {
+    if (wxFindReplaceDialog* dialog = editor->GetFind().GetDialog()) {
         dialog->Close();
-        EXPECT_TRUE(WaitFor("the find dialog to close", [&] { return editor->GetFindDialog() == nullptr; }));
+        EXPECT_TRUE(WaitFor("the find dialog to close", [&] { return editor->GetFind().GetDialog() == nullptr; }));
     }
 
     // Save, into the worksheet's file (the toolkit's file dialog does not take a name while it
@@ -203,8 +203,8 @@ TEST_F(UserFaultsTest, FindAndReplaceWorkThroughTheirDialog)
     }));
     ASSERT_TRUE(user::ChooseMenu(frame, "Edit/Replace..."));
     wxFindReplaceDialog* dialog = nullptr;
-    ASSERT_TRUE(WaitFor(
-        "the find dialog to show", [&] { return (dialog = editor->GetFindDialog()) != nullptr && dialog->IsShown(); }));
+    ASSERT_TRUE(WaitFor("the find dialog to show",
+        [&] { return (dialog = editor->GetFind().GetDialog()) != nullptr && dialog->IsShown(); }));
     std::vector<wxTextCtrl*> fields;
     TextFields(dialog, fields);
     ASSERT_EQ(fields.size(), 2u);
@@ -231,7 +231,7 @@ TEST_F(UserFaultsTest, FindAndReplaceWorkThroughTheirDialog)
         wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Cannot find string 'XYZ' !"));
 
     ClickButton(ButtonLabelled(dialog, "Cancel"));
-    EXPECT_TRUE(WaitFor("the find dialog to close", [&] { return editor->GetFindDialog() == nullptr; }));
+    EXPECT_TRUE(WaitFor("the find dialog to close", [&] { return editor->GetFind().GetDialog() == nullptr; }));
     ASSERT_TRUE(user::FocusForKeys(editor));
     EXPECT_TRUE(user::IsEnabledInMenu(frame, "Edit/Search..."));
     EXPECT_TRUE(user::IsEnabledInMenu(frame, "Edit/Replace..."));

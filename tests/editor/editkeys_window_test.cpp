@@ -186,24 +186,24 @@ TEST_F(EditKeysWindowTest, ReplayedStepsAreRangeChecked)
 TEST_F(EditKeysWindowTest, FindAndReplaceSteps)
 {
     SetText(L"x1 = x\r\nX = x");
-    TRVEdit::FindData& data = edit->GetFindData();
+    EditFindReplace::Data& data = edit->GetFind().GetData();
     data.findText = wxT("x");
     data.replaceText = wxT("xx");
     data.wholeWord = true;
     data.matchCase = true;
-    edit->FindReplaceStep(2);
+    edit->GetFind().Step(2);
     int from = 0;
     int to = 0;
     edit->GetSelectionOffsets(from, to);
     EXPECT_EQ(from, 5);
     EXPECT_EQ(to, 6);
-    edit->FindReplaceStep(0); // replaces the hit that is selected
+    edit->GetFind().Step(0); // replaces the hit that is selected
     EXPECT_EQ(Text(), L"x1 = xx\r\nX = x");
     edit->GetSelection().Collapse(TextPos { 0, 1 });
     data.matchCase = false;
     data.down = false;
     edit->GetSelection().Collapse(TextPos { 5, 2 });
-    edit->FindReplaceStep(1);
+    edit->GetFind().Step(1);
     EXPECT_EQ(Text(), L"x1 = xx\r\nxx = xx");
     EXPECT_EQ(edit->GetTextLength(), 16);
     EXPECT_EQ(std::wstring(edit->GetPlainText()), L"x1 = xx\r\nxx = xx");
@@ -216,18 +216,18 @@ TEST_F(EditKeysWindowTest, TheFindDialogRunsStepsAndForgetsItselfWhenClosed)
     SetText(L"sin(x) + SIN(y)");
     wxCommandEvent replace(wxEVT_MENU, wxXmlResource::GetXRCID(kCmdEditReplace));
     edit->ProcessEvent(replace);
-    ASSERT_NE(edit->GetFindDialog(), nullptr);
-    EXPECT_EQ(edit->GetFindDialog()->GetTitle(), wxT("Replace Text"));
-    wxFindDialogEvent all(wxEVT_FIND_REPLACE_ALL, edit->GetFindDialog()->GetId());
+    ASSERT_NE(edit->GetFind().GetDialog(), nullptr);
+    EXPECT_EQ(edit->GetFind().GetDialog()->GetTitle(), wxT("Replace Text"));
+    wxFindDialogEvent all(wxEVT_FIND_REPLACE_ALL, edit->GetFind().GetDialog()->GetId());
     all.SetFindString(wxT("sin"));
     all.SetReplaceString(wxT("cos"));
     all.SetFlags(wxFR_DOWN);
     edit->ProcessEvent(all);
     EXPECT_EQ(Text(), L"cos(x) + cos(y)");
-    EXPECT_EQ(edit->GetFindData().findText, wxT("sin"));
+    EXPECT_EQ(edit->GetFind().GetData().findText, wxT("sin"));
     // With the dialog open the menu runs a step instead of opening another.
     edit->GetSelection().Collapse(TextPos { 0, 1 });
-    edit->GetFindData().findText = wxT("cos");
+    edit->GetFind().GetData().findText = wxT("cos");
     wxCommandEvent find(wxEVT_MENU, wxID_FIND);
     edit->ProcessEvent(find);
     int from = 0;
@@ -235,9 +235,9 @@ TEST_F(EditKeysWindowTest, TheFindDialogRunsStepsAndForgetsItselfWhenClosed)
     edit->GetSelectionOffsets(from, to);
     EXPECT_EQ(from, 0);
     EXPECT_EQ(to, 3);
-    wxFindDialogEvent close(wxEVT_FIND_CLOSE, edit->GetFindDialog()->GetId());
+    wxFindDialogEvent close(wxEVT_FIND_CLOSE, edit->GetFind().GetDialog()->GetId());
     edit->ProcessEvent(close);
-    EXPECT_EQ(edit->GetFindDialog(), nullptr);
+    EXPECT_EQ(edit->GetFind().GetDialog(), nullptr);
 }
 
 TEST_F(EditKeysWindowTest, AnInnerEditorMarksTheWorksheetEditorAndDiscardClears)
