@@ -322,6 +322,9 @@ private:
     // The pop-up menus: the graph menu over a legend row, the label menu, the diagram menu.
     void PopupGraphMenu(const wxPoint& point);
     void ShowContextMenu(wxMenu* menu, const wxPoint& point);
+    // The label or legend move of the menus and keys: started with the mouse captured where the
+    // mouse is, or, when a drag runs, ended without applying it.
+    void ToggleDrag(int handle);
     // Ends a drag without applying it.
     void EndDrag();
     bool BeyondDragStart(const wxPoint& point) const;

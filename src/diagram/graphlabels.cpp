@@ -216,7 +216,7 @@ void TRVGraphControl::OnShowLabels(wxCommandEvent&)
     }
 }
 
-void TRVGraphControl::OnMoveLabel(wxCommandEvent&)
+void TRVGraphControl::ToggleDrag(int handle)
 {
     pressPoint_ = lastPoint_ = ScreenToClient(wxGetMousePosition());
     rubberBandShown_ = false;
@@ -226,7 +226,7 @@ void TRVGraphControl::OnMoveLabel(wxCommandEvent&)
         handle_ = rv::kHandleIdle;
         dragging_ = 0;
     } else {
-        handle_ = rv::kHandleLabelMove;
+        handle_ = handle;
         if (!HasCapture())
             CaptureMouse();
         dragging_ = 1;
@@ -235,24 +235,9 @@ void TRVGraphControl::OnMoveLabel(wxCommandEvent&)
     InvalidateLayout();
 }
 
-void TRVGraphControl::OnMoveLegend(wxCommandEvent&)
-{
-    pressPoint_ = lastPoint_ = ScreenToClient(wxGetMousePosition());
-    rubberBandShown_ = false;
-    if (dragging_) {
-        if (HasCapture())
-            ReleaseMouse();
-        handle_ = rv::kHandleIdle;
-        dragging_ = 0;
-    } else {
-        handle_ = rv::kHandleLegendMove;
-        if (!HasCapture())
-            CaptureMouse();
-        dragging_ = 1;
-    }
-    RefreshDragBand();
-    InvalidateLayout();
-}
+void TRVGraphControl::OnMoveLabel(wxCommandEvent&) { ToggleDrag(rv::kHandleLabelMove); }
+
+void TRVGraphControl::OnMoveLegend(wxCommandEvent&) { ToggleDrag(rv::kHandleLegendMove); }
 
 void TRVGraphControl::OnLegendOnTop(wxCommandEvent& event)
 {
