@@ -41,10 +41,11 @@ fi
 
 # One test process per test suite: a window test pays for starting the toolkit once per process.
 run_suite "Release" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DRV_TEST_PER_SUITE=ON
-# The toolkit's own libraries keep caches for the life of the process; only our leaks count.
+# The toolkit's own libraries keep caches for the life of the process, and GTK's print dialog reads
+# memory it freed (tests/support/asan.supp): only our leaks and faults count.
 # -O1 with line tables, as sanitizer builds usually are: the reports keep their files and lines, and
 # the instrumented code builds in half the time of -O2 -g.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:suppressions=$root/tests/support/asan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
   run_suite "Sanitizer" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRV_SANITIZE=ON -DRV_BUILD_BENCH=OFF \
   -DRV_TEST_PER_SUITE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
