@@ -72,20 +72,6 @@ int Saturate(std::int64_t value)
 
 } // namespace
 
-bool FontStyleHas(int style, int bit)
-{
-    const int wanted = kFontStyleBase | bit;
-    return (style & wanted) == wanted;
-}
-
-int ComposeFontStyle(bool bold, bool italic, bool underline)
-{
-    if (!bold && !italic && !underline)
-        return 0;
-    return kFontStyleBase | (bold ? kFontStyleBold : 0) | (italic ? kFontStyleItalic : 0)
-        | (underline ? kFontStyleUnderline : 0);
-}
-
 int FontStyleFromStored(const wxString& stored) { return stored.empty() ? 0 : static_cast<int>(stored[0].GetValue()); }
 
 wxString FontStyleToStored(int style)
@@ -227,8 +213,42 @@ int* MyAppSettings::IntMember(const wchar_t* path)
         return &graphLoadOptions.mode;
     if (key == rv::setting::kLoadXValuesColumn.path)
         return &graphLoadOptions.xValuesColumn;
+    if (key == rv::setting::kLabelFontStylePath)
+        return &labelFontStyle;
+    if (key == rv::setting::kCommentFontStylePath)
+        return &commentFontStyle;
     return nullptr;
 }
+
+wxString* MyAppSettings::TextMember(const wchar_t* path)
+{
+    const wxString key(path);
+    if (key == rv::setting::kHomepagePath)
+        return &homepageAddress;
+    if (key == rv::setting::kForumPath)
+        return &forumAddress;
+    if (key == rv::setting::kFeedbackAddressPath)
+        return &feedbackAddress;
+    if (key == rv::setting::kFilePathPath)
+        return &filePath_;
+    return nullptr;
+}
+
+std::wstring MyAppSettings::ReadText(const wchar_t* path, const wchar_t* defaultValue) const
+{
+    const wxString* member = const_cast<MyAppSettings*>(this)->TextMember(path);
+    return member != nullptr ? member->ToStdWstring() : std::wstring(defaultValue);
+}
+
+void MyAppSettings::WriteText(const wchar_t* path, const std::wstring& value)
+{
+    if (wxString(path) == rv::setting::kFilePathPath)
+        SetFilePath(value);
+    else if (wxString* member = TextMember(path))
+        *member = value;
+}
+
+void MyAppSettings::ResetToDefaults() { ReadConfig(true, resetHistory_); }
 
 int MyAppSettings::ReadInt(const wchar_t* path, int defaultValue) const
 {

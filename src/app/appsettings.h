@@ -3,8 +3,8 @@
 // rectangle, the diagram undo depth, the solver's debug switch and the value-table loader's
 // options, together with the two separator records that new documents and dialogs take. The
 // application object owns one, reads it at start-up, writes it back at exit, and installs it as
-// the settings service through which the lower libraries read it. The options dialog changes the
-// members directly and resets them from the defaults configuration.
+// the settings service through which the other libraries read it. The options dialog changes the
+// members through that service and resets them from the defaults configuration.
 #pragma once
 
 #include <functional>
@@ -59,10 +59,17 @@ public:
     // A non-empty folder also becomes the process's working folder.
     void SetFilePath(const wxString& path);
 
+    // The label and comment styles answer to their paths too, as the number they hold here.
     int ReadInt(const wchar_t* path, int defaultValue) const override;
     void WriteInt(const wchar_t* path, int value) override;
+    std::wstring ReadText(const wchar_t* path, const wchar_t* defaultValue) const override;
+    void WriteText(const wchar_t* path, const std::wstring& value) override;
     SettingsSeparators GetSeparators() const override;
     GraphFileLoadOptions GetGraphFileLoadOptions() const override { return graphLoadOptions; }
+    void SetGraphFileLoadOptions(const GraphFileLoadOptions& options) override { graphLoadOptions = options; }
+    // ReadConfig from the defaults, with the history hook the owner set.
+    void ResetToDefaults() override;
+    void SetResetHistoryHook(HistoryHook loadHistory) { resetHistory_ = std::move(loadHistory); }
 
     int numberFormat;
     int winSeparators;
@@ -89,17 +96,14 @@ public:
 
 private:
     int* IntMember(const wchar_t* path);
+    wxString* TextMember(const wchar_t* path);
     wxString filePath_;
+    HistoryHook resetHistory_;
     ZahlFormatRec regional_;
 };
 
 namespace rv {
 
-// The label and comment styles are the character '0' plus the bits bold 1, italic 2 and
-// underline 4. A bit counts only together with that base, as the editor's format attributes do.
-bool FontStyleHas(int style, int bit);
-// The ticked bits joined onto the base; 0 when none is ticked.
-int ComposeFontStyle(bool bold, bool italic, bool underline);
 // Stored as a one-character string whose character code is the style; empty reads as 0.
 int FontStyleFromStored(const wxString& stored);
 wxString FontStyleToStored(int style);

@@ -13,6 +13,8 @@
 #include <wx/docview.h>
 #include <wx/statusbr.h>
 
+#include "controls/sidepanels.h"
+
 class wxImage;
 class wxMenu;
 
@@ -124,7 +126,7 @@ private:
     std::vector<int> commands_; // every command of the menus and tool bars, sorted
 };
 
-class RVMDIChildFrame : public wxDocMDIChildFrame {
+class RVMDIChildFrame : public wxDocMDIChildFrame, public SidePanelFrame {
 public:
     RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParentFrame* parent, wxWindowID id, const wxString& title,
         const wxPoint& pos, const wxSize& size, long style, const wxString& name);
@@ -136,7 +138,7 @@ public:
     wxWindow* GetPlainView() const { return plainView_; }
     // Places the strip across the top, the panels (shown ones, and shownPanel, which is about to
     // be shown) in a column at the left below it, and the editor in the rest.
-    void LayoutPanels(wxWindow* shownPanel);
+    void LayoutPanels(wxWindow* shownPanel) override;
     void SetFocusFromKbd() override { }
     // How many worksheet frames were made since the program started.
     static unsigned long MadeCount() { return made_; }

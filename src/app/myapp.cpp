@@ -73,7 +73,19 @@ wxString CommandLineDocument(const wxArrayString& args)
 
 } // namespace rv
 
-MyApp::MyApp(wxClassInfo* viewClass) : viewClass_(viewClass) { }
+MyApp::MyApp(wxClassInfo* viewClass) : viewClass_(viewClass)
+{
+    // A reset through the settings role reloads the file history from the defaults too, as the
+    // application's own ReadConfig does.
+    settings_.SetResetHistoryHook([this](wxConfigBase& config) { LoadFileHistory(config); });
+}
+
+void MyApp::LoadFileHistory(wxConfigBase& config)
+{
+    if (docManager_ != nullptr) {
+        docManager_->FileHistoryLoad(config);
+    }
+}
 
 MyApp::~MyApp() = default;
 
@@ -113,6 +125,7 @@ bool MyApp::OnInit()
     SetLanguage();
     ReadRegionalSettings();
     previousSettings_ = rv::SettingsService::Install(&settings_);
+    previousHelp_ = rv::HelpService::Install(this);
     previousRecorder_ = rv::MacroRecorderService::Install(&recorder_);
     previousEditorHost_ = rv::EditorHostService::Install(&hosts_);
     previousDiagramHost_ = rv::DiagramHostService::Install(&hosts_);
@@ -143,6 +156,7 @@ int MyApp::OnExit()
     locale_.reset();
     if (servicesInstalled_) {
         rv::SettingsService::Install(previousSettings_);
+        rv::HelpService::Install(previousHelp_);
         rv::MacroRecorderService::Install(previousRecorder_);
         rv::EditorHostService::Install(previousEditorHost_);
         rv::DiagramHostService::Install(previousDiagramHost_);
@@ -153,11 +167,7 @@ int MyApp::OnExit()
 
 void MyApp::ReadConfig(bool fromDefaults)
 {
-    settings_.ReadConfig(fromDefaults, [this](wxConfigBase& config) {
-        if (docManager_ != nullptr) {
-            docManager_->FileHistoryLoad(config);
-        }
-    });
+    settings_.ReadConfig(fromDefaults, [this](wxConfigBase& config) { LoadFileHistory(config); });
 }
 
 void MyApp::WriteConfig()

@@ -1,7 +1,8 @@
 // The application object: start-up and shut-down, the settings record every part of the program
 // reads, the private clipboard formats, the document manager, the tool bars and zoom box of the
 // main frame, the help controller, and the menus that frames and context menus are built from.
-// Everything reaches it through wxGetApp().
+// The shell reaches it through wxGetApp(); the dialogs and panels, which lie beside the shell,
+// through the settings and help roles it installs.
 //
 // Start-up (OnInit) handles the registration switches, shows the splash screen, registers the
 // clipboard formats and the embedded resources, picks the language, reads the regional
@@ -18,11 +19,13 @@
 #include "app/appmacrorecorder.h"
 #include "app/appsettings.h"
 #include "app/shellhosts.h"
+#include "core/help.h"
 #include "core/sharednames.h"
 
 class RVDocManager;
 class RVZoomBox;
 class wxClassInfo;
+class wxConfigBase;
 class wxDocument;
 class wxLocale;
 class wxMDIChildFrame;
@@ -48,7 +51,8 @@ inline constexpr int kDefaultZoom = 100;
 
 } // namespace rv
 
-class MyApp : public wxApp {
+// It is the help book of the dialogs and panels too.
+class MyApp : public wxApp, private HelpBook {
 public:
     // The worksheet view lies above the application library; the program names its class.
     explicit MyApp(wxClassInfo* viewClass);
@@ -58,7 +62,7 @@ public:
     int OnRun() override;
     int OnExit() override;
 
-    // Settings (the record the options dialog edits directly).
+    // Settings (the record the options dialog edits through the settings role).
     MyAppSettings& Settings() { return settings_; }
     const MyAppSettings& Settings() const { return settings_; }
     void ReadConfig(bool fromDefaults);
@@ -116,6 +120,9 @@ private:
     void RegisterClipboardFormats();
     void SetProgramDir(const wxString& programPath);
     void SetLanguage();
+    void LoadFileHistory(wxConfigBase& config);
+    void ShowTopic(int topic) override { help_.Display(topic); }
+    std::wstring PageFolder() const override { return programDir_.ToStdWstring(); }
 
     MyAppSettings settings_;
     wxSplashScreen* splash_ = nullptr;
@@ -135,6 +142,7 @@ private:
     wxHtmlHelpController help_;
     AppMacroRecorder recorder_;
     AppSettings* previousSettings_ = nullptr;
+    HelpBook* previousHelp_ = nullptr;
     MacroRecorder* previousRecorder_ = nullptr;
     ShellHosts hosts_;
     EditorHost* previousEditorHost_ = nullptr;

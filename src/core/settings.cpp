@@ -2,6 +2,20 @@
 
 namespace rv {
 
+bool FontStyleHas(int style, int bit)
+{
+    const int wanted = kFontStyleBase | bit;
+    return (style & wanted) == wanted;
+}
+
+int ComposeFontStyle(bool bold, bool italic, bool underline)
+{
+    if (!bold && !italic && !underline)
+        return 0;
+    return kFontStyleBase | (bold ? kFontStyleBold : 0) | (italic ? kFontStyleItalic : 0)
+        | (underline ? kFontStyleUnderline : 0);
+}
+
 int ReadSetting(const IntSettingKey& key)
 {
     const AppSettings* settings = SettingsService::Get();
@@ -12,6 +26,30 @@ void WriteSetting(const IntSettingKey& key, int value)
 {
     if (AppSettings* settings = SettingsService::Get())
         settings->WriteInt(key.path, value);
+}
+
+std::wstring ReadTextSetting(const wchar_t* path, const wchar_t* defaultValue)
+{
+    const AppSettings* settings = SettingsService::Get();
+    return settings ? settings->ReadText(path, defaultValue) : std::wstring(defaultValue);
+}
+
+void WriteTextSetting(const wchar_t* path, const std::wstring& value)
+{
+    if (AppSettings* settings = SettingsService::Get())
+        settings->WriteText(path, value);
+}
+
+void WriteGraphFileLoadOptions(const GraphFileLoadOptions& options)
+{
+    if (AppSettings* settings = SettingsService::Get())
+        settings->SetGraphFileLoadOptions(options);
+}
+
+void ResetSettingsToDefaults()
+{
+    if (AppSettings* settings = SettingsService::Get())
+        settings->ResetToDefaults();
 }
 
 bool IsOptionSet(int option) { return (ReadSetting(setting::kOptions) & option) == option; }

@@ -10,6 +10,8 @@
 // same descriptors.
 #pragma once
 
+#include <string>
+
 #include "core/klpstr.h"
 #include "core/service.h"
 
@@ -52,9 +54,17 @@ public:
     // record does not know.
     virtual int ReadInt(const wchar_t* path, int defaultValue) const = 0;
     virtual void WriteInt(const wchar_t* path, int value) = 0;
+    // The text keys (the web links, the default document folder) in the same way. Writing the
+    // folder also makes it the working folder, so that file dialogs open there. These and the
+    // two below have neutral bodies, so that a fake gives only what its test reads.
+    virtual std::wstring ReadText(const wchar_t* /*path*/, const wchar_t* defaultValue) const { return defaultValue; }
+    virtual void WriteText(const wchar_t* /*path*/, const std::wstring& /*value*/) { }
     // The separators record new documents, editors, diagrams and dialogs take.
     virtual SettingsSeparators GetSeparators() const = 0;
     virtual GraphFileLoadOptions GetGraphFileLoadOptions() const = 0;
+    virtual void SetGraphFileLoadOptions(const GraphFileLoadOptions& /*options*/) { }
+    // Every value from the defaults configuration (the options dialog's reset).
+    virtual void ResetToDefaults() { }
 };
 
 namespace rv {
@@ -87,6 +97,9 @@ inline constexpr const wchar_t* kLabelFontStylePath = L"/Formats/LabelFontStyle"
 inline constexpr const wchar_t* kCommentFontStylePath = L"/Formats/CommentFontStyle";
 inline constexpr int kLabelFontStyleDefault = '2';
 inline constexpr int kCommentFontStyleDefault = '0';
+// The same as the numbers the program holds while it runs, for ReadSetting and WriteSetting.
+inline constexpr IntSettingKey kLabelFontStyle { kLabelFontStylePath, kLabelFontStyleDefault };
+inline constexpr IntSettingKey kCommentFontStyle { kCommentFontStylePath, kCommentFontStyleDefault };
 inline constexpr const wchar_t* kFilePathPath = L"/Formats/FilePath";
 
 // The product's web addresses and feedback mail address: settings, so that a distribution can
@@ -127,8 +140,18 @@ inline constexpr int kFontStyleBold = 0x01;
 inline constexpr int kFontStyleItalic = 0x02;
 inline constexpr int kFontStyleUnderline = 0x04;
 
+// The label and comment styles are the character '0' plus the bits bold 1, italic 2 and
+// underline 4. A bit counts only together with that base, as the editor's format attributes do.
+bool FontStyleHas(int style, int bit);
+// The ticked bits joined onto the base; 0 when none is ticked.
+int ComposeFontStyle(bool bold, bool italic, bool underline);
+
 int ReadSetting(const IntSettingKey& key);
 void WriteSetting(const IntSettingKey& key, int value);
+std::wstring ReadTextSetting(const wchar_t* path, const wchar_t* defaultValue);
+void WriteTextSetting(const wchar_t* path, const std::wstring& value);
+void WriteGraphFileLoadOptions(const GraphFileLoadOptions& options);
+void ResetSettingsToDefaults();
 // True when every bit of `option` is set in the option word.
 bool IsOptionSet(int option);
 SettingsSeparators ActiveSeparators();

@@ -7,7 +7,8 @@
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
+#include "core/help.h"
+#include "core/settings.h"
 #include "core/sharednames.h"
 #include "platform/links.h"
 #include "res/xrcnames.h"
@@ -35,6 +36,11 @@ void Place(wxDialog& dialog, const char* name, wxWindow* control)
         control->Hide();
 }
 
+wxString FeedbackAddress()
+{
+    return rv::ReadTextSetting(rv::setting::kFeedbackAddressPath, rv::setting::kFeedbackAddressDefault);
+}
+
 } // namespace
 
 TRVAboutDlg::TRVAboutDlg()
@@ -53,12 +59,12 @@ bool TRVAboutDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     if (wxStaticText* notice = FindStaticText("ID_COPYRIGHT"))
         notice->SetLabel(kNotice);
 
-    const MyApp& app = wxGetApp();
     Place(*this, "ID_LICENCE",
-        new ShowHTMLControl(this, wxID_ANY, _("Show GPL licence"), app.GetProgramDir() + "/gpl.html"));
-    Place(*this, "ID_EMAILCONTROL", new SendControl(this, wxID_ANY, "mailto:" + app.Settings().feedbackAddress));
+        new ShowHTMLControl(this, wxID_ANY, _("Show GPL licence"), wxString(rv::HelpPageFolder()) + "/gpl.html"));
+    Place(*this, "ID_EMAILCONTROL", new SendControl(this, wxID_ANY, "mailto:" + FeedbackAddress()));
     Place(*this, "ID_HOMEPAGE",
-        new wxHyperlinkCtrl(this, wxID_ANY, "Homepage", app.Settings().homepageAddress, wxDefaultPosition,
+        new wxHyperlinkCtrl(this, wxID_ANY, "Homepage",
+            wxString(rv::ReadTextSetting(rv::setting::kHomepagePath, rv::setting::kHomepageDefault)), wxDefaultPosition,
             wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink"));
     Place(*this, "ID_WXCONTROL",
         new wxHyperlinkCtrl(this, wxID_ANY, kToolkitSite, kToolkitSite, wxDefaultPosition, wxDefaultSize,
@@ -91,7 +97,7 @@ void TRVAboutDlg::OnSendMail(wxCommandEvent& /*event*/)
     const wxString subject = _("User feedback Ravelo Vektis ") + rv::kProductVersion;
     const auto failed = [] { wxMessageBox(_("Couldn't send eMail!"), _("Message"), wxOK | wxCENTRE, nullptr); };
     // The mail program may also give up after it started, when the box has long closed.
-    if (!rv::OpenLink(rv::MailtoLink(wxGetApp().Settings().feedbackAddress, subject), failed))
+    if (!rv::OpenLink(rv::MailtoLink(FeedbackAddress(), subject), failed))
         failed();
     EndModal(wxID_OK);
 }

@@ -3,7 +3,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
-#include "app/myapp.h"
+#include "core/settings.h"
 #include "diagram/diagramdialogs.h"
 #include "diagram/funktioncalc.h"
 #include "diagram/graphcontrol.h"
@@ -193,9 +193,8 @@ void TRVBerechnenDlg::StoreResult(const wchar_t* name)
         calculator_->GetPointLabel(graphName, nullptr);
     if (calculator_->GetPointCount() <= 1)
         return;
-    const MyAppSettings& settings = wxGetApp().Settings();
-    calculator_->SetGraphProperties(
-        graphName.GetData(), settings.graphSymb, settings.graphOpt, DefaultInterpolation(settings.graphDarst));
+    calculator_->SetGraphProperties(graphName.GetData(), rv::ReadSetting(rv::setting::kGraphSymb),
+        rv::ReadSetting(rv::setting::kGraphOpt), DefaultInterpolation(rv::ReadSetting(rv::setting::kGraphDarst)));
     TRVGraphControl* diagram = job_->diagram;
     GraphManagerObj& graphs = diagram->Data.Graphs;
     if (savedGraphs_ == nullptr) {

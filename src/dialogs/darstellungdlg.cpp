@@ -15,8 +15,8 @@
 #include <wx/translation.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
 #include "core/settings.h"
+#include "core/sharednames.h"
 #include "dialogs/dialogparts.h"
 #include "parser/parser.h"
 #include "res/xrcnames.h"

@@ -4,13 +4,23 @@
 
 #include <wx/checkbox.h>
 
-#include "app/myapp.h"
+#include "core/settings.h"
 #include "dialogs/hilfedlg.h"
 #include "parser/zahlformat.h"
 
 namespace rv {
 
-inline ZahlFormatObj ActiveFormat() { return ZahlFormatObj(wxGetApp().GetSeparators()); }
+inline ZahlFormatRec ActiveSeparatorsRecord()
+{
+    const SettingsSeparators active = ActiveSeparators();
+    ZahlFormatRec record;
+    record.listSeparator = active.listSeparator;
+    record.decimalSeparator = active.decimalSeparator;
+    record.leadingZero = active.leadingZero;
+    return record;
+}
+
+inline ZahlFormatObj ActiveFormat() { return ZahlFormatObj(ActiveSeparatorsRecord()); }
 
 inline bool IsChecked(const TRVHilfeDlg& dialog, const char* name)
 {

@@ -4,8 +4,9 @@
 #include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
 #include "controls/clipboardoffer.h"
+#include "core/settings.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/editorprint.h"
 #include "editor/edit.h"
 #include "res/xrcnames.h"
@@ -42,17 +43,15 @@ bool TRVEditDlg::Init(wxWindow* parent, int helpId, const wxString& title)
 {
     if (!InitDialog(parent, "dlgEdit", helpId, title, false))
         return false;
-    MyApp& app = wxGetApp();
     editor = new TRVEdit(this, wxXmlResource::GetXRCID(rv::xrc::ID_SOLVEDIT), wxPoint(0, 0),
         wxSize(wxDefaultCoord, rv::kEditorHeight),
-        wxVSCROLL | wxHSCROLL | wxSUNKEN_BORDER | wxCLIP_CHILDREN | wxWANTS_CHARS, wxT("RV-Edit"),
-        ZahlFormatObj(app.GetSeparators()), rv::kEditModeDialog);
-    editor->SetViewOption((app.Settings().editFlags & 1) != 0, rv::kViewLiveScroll, false);
-    const MyAppSettings& settings = app.Settings();
-    editor->SetLabelFontStyle(settings.labelFontStyle);
-    editor->SetCommentFontStyle(settings.commentFontStyle);
-    editor->SetLabelFontColour(settings.labelFontColour);
-    editor->SetCommentFontColour(settings.commentFontColour);
+        wxVSCROLL | wxHSCROLL | wxSUNKEN_BORDER | wxCLIP_CHILDREN | wxWANTS_CHARS, wxT("RV-Edit"), rv::ActiveFormat(),
+        rv::kEditModeDialog);
+    editor->SetViewOption((rv::ReadSetting(rv::setting::kEditFlags) & 1) != 0, rv::kViewLiveScroll, false);
+    editor->SetLabelFontStyle(rv::ReadSetting(rv::setting::kLabelFontStyle));
+    editor->SetCommentFontStyle(rv::ReadSetting(rv::setting::kCommentFontStyle));
+    editor->SetLabelFontColour(rv::ReadSetting(rv::setting::kLabelFontColour));
+    editor->SetCommentFontColour(rv::ReadSetting(rv::setting::kCommentFontColour));
     editor->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     editor->Clear();
     wxXmlResource::Get()->AttachUnknownControl(wxT("ID_EDITWINDOW"), editor, this);

@@ -11,8 +11,10 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
+#include "core/help.h"
+#include "core/settings.h"
 #include "core/sharednames.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/funktionspanel.h"
 #include "dialogs/hilfedlg.h"
 #include "dialogs/panelhost.h"
@@ -193,7 +195,7 @@ TRVEinzelwertPanel::TRVEinzelwertPanel(const EinzelwertContext& context)
     context_.host = context.host;
     context_.separators = context.separators;
     const ZahlFormatObj format(context_.separators);
-    if ((wxGetApp().GetOptions() & rv::kOptRealResultsOnly) != 0)
+    if (rv::IsOptionSet(rv::kOptRealResultsOnly))
         parser_ = std::make_unique<ParserBaseObj<double>>(format);
     else
         parser_ = std::make_unique<ParserBaseObj<Cpx>>(format);
@@ -235,14 +237,14 @@ void TRVEinzelwertPanel::Init()
         field_->SetFocus();
 }
 
-int TRVEinzelwertPanel::NumberFormatSetting() const { return wxGetApp().Settings().numberFormat; }
+int TRVEinzelwertPanel::NumberFormatSetting() const { return rv::ReadSetting(rv::setting::kNumberFormat); }
 
 double TRVEinzelwertPanel::ReadX() const
 {
     const auto* x = rv::Find<wxTextCtrl>(this, "ID_X1");
     if (x == nullptr)
         return 0.0;
-    ParserBaseObj<double> reader { ZahlFormatObj(wxGetApp().GetSeparators()) };
+    ParserBaseObj<double> reader { rv::ActiveFormat() };
     return reader.CalculateText(x->GetValue().wc_str(), 0.0);
 }
 
@@ -477,7 +479,7 @@ void TRVEinzelwertPanel::OnShowAll(wxCommandEvent& /*event*/)
 
 void TRVEinzelwertPanel::OnClose(wxCommandEvent& /*event*/) { rv::CloseSidePanel(this); }
 
-void TRVEinzelwertPanel::OnHelp(wxCommandEvent& /*event*/) { wxGetApp().GetHelpController().Display(kHelpId); }
+void TRVEinzelwertPanel::OnHelp(wxCommandEvent& /*event*/) { rv::ShowHelpTopic(kHelpId); }
 
 void TRVEinzelwertPanel::OnExpressionChanged(wxCommandEvent& event)
 {

@@ -7,7 +7,6 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
 #include "core/settings.h"
 #include "core/sharednames.h"
 #include "dialogs/dialogparts.h"

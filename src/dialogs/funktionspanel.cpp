@@ -8,8 +8,8 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/mainframe.h"
-#include "app/myapp.h"
+#include "controls/sidepanels.h"
+#include "core/help.h"
 #include "core/settings.h"
 #include "core/textfunc.h"
 #include "dialogs/panelhost.h"
@@ -68,7 +68,7 @@ void CollectListLabels(FunctionArrObj& list, LabelSet& labels, int withBrackets)
 void CloseSidePanel(wxWindow* panel)
 {
     panel->Hide();
-    if (auto* frame = dynamic_cast<RVMDIChildFrame*>(panel->GetParent()))
+    if (auto* frame = dynamic_cast<SidePanelFrame*>(panel->GetParent()))
         frame->LayoutPanels(nullptr);
     // The button whose handler asked for this is a child of the panel: it goes afterwards.
     wxTheApp->ScheduleForDestruction(panel);
@@ -195,7 +195,7 @@ void TRVFunktionsPanel::OnFunction(wxCommandEvent& /*event*/)
     wxString description;
     if (found != nullptr) {
         if (const int count = rv::ArgumentCount(*found); count > 0) {
-            const wxString separator(wxGetApp().GetSeparators()[0].GetData());
+            const wxString separator(rv::ActiveSeparators().listSeparator.GetData());
             text += wxT("(");
             for (int argument = 1; argument <= count; ++argument) {
                 if (argument > 1)
@@ -240,7 +240,7 @@ void TRVFunktionsPanel::OnInsert(wxCommandEvent& /*event*/)
 
 void TRVFunktionsPanel::OnClose(wxCommandEvent& /*event*/) { rv::CloseSidePanel(this); }
 
-void TRVFunktionsPanel::OnHelp(wxCommandEvent& /*event*/) { wxGetApp().GetHelpController().Display(kHelpId); }
+void TRVFunktionsPanel::OnHelp(wxCommandEvent& /*event*/) { rv::ShowHelpTopic(kHelpId); }
 
 void TRVFunktionsPanel::OnSelectionText(wxCommandEvent& event)
 {

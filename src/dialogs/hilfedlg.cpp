@@ -15,8 +15,9 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
 #include "core/fixedwstr.h"
+#include "core/help.h"
+#include "dialogs/dialogparts.h"
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
 #include "platform/fontmatch.h"
@@ -146,7 +147,7 @@ bool TRVHilfeDlg::InitDialog(wxWindow* parent, const wxString& layout, int helpI
     return true;
 }
 
-void TRVHilfeDlg::OnHelp(wxCommandEvent& /*event*/) { wxGetApp().GetHelpController().Display(GetId()); }
+void TRVHilfeDlg::OnHelp(wxCommandEvent& /*event*/) { rv::ShowHelpTopic(GetId()); }
 
 void TRVHilfeDlg::OnCancel(wxCommandEvent& /*event*/) { EndModal(wxID_CANCEL); }
 
@@ -244,10 +245,10 @@ void ChooseFont(wxWindow* parent, FontRec* font, const wchar_t* title)
 
 void StoreComboHistory(wxComboBox* box, HistoryArr* history)
 {
-    rv::StoreComboHistory(box, history, wxGetApp().GetSeparators());
+    rv::StoreComboHistory(box, history, rv::ActiveSeparatorsRecord());
 }
 
 void FillComboHistory(wxComboBox* box, HistoryArr* history)
 {
-    rv::FillComboHistory(box, history, wxGetApp().GetSeparators());
+    rv::FillComboHistory(box, history, rv::ActiveSeparatorsRecord());
 }

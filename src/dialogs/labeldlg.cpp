@@ -6,7 +6,6 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
 #include "core/settings.h"
 #include "diagram/label.h"
 #include "dialogs/dialogparts.h"

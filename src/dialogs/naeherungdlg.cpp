@@ -12,7 +12,8 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
+#include "core/settings.h"
+#include "dialogs/dialogparts.h"
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
 #include "res/xrcnames.h"
@@ -93,11 +94,11 @@ void TRVNaeherungDlg::UpdateThirdX()
     wxTextCtrl* x3 = FindTextCtrl("ID_X3");
     if (x1 == nullptr || x2 == nullptr || x3 == nullptr)
         return;
-    const ZahlFormatObj format(wxGetApp().GetSeparators());
+    const ZahlFormatObj format = rv::ActiveFormat();
     const double a = format.ToDouble(x1->GetValue().wc_str());
     const double b = format.ToDouble(x2->GetValue().wc_str());
     KLPStr text;
-    format.FormatNumber(text, b + (b - a), wxGetApp().Settings().numberFormat, 0);
+    format.FormatNumber(text, b + (b - a), rv::ReadSetting(rv::setting::kNumberFormat), 0);
     x3->ChangeValue(wxString(text.GetData()));
 }
 

@@ -8,7 +8,6 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
 #include "core/settings.h"
 
 namespace {
@@ -78,35 +77,40 @@ void TRVOptionenDlg::Tick(const char* name, bool ticked)
 
 void TRVOptionenDlg::FillControls()
 {
-    const MyAppSettings& s = wxGetApp().Settings();
-    Tick("ID_SW10", s.numberFormat != 0);
-    Tick("ID_SW21", s.winSeparators != 0);
+    using namespace rv::setting;
+    const int options = rv::ReadSetting(kOptions);
+    const int diagFlags = rv::ReadSetting(kDiagFlags);
+    const int labelStyle = rv::ReadSetting(kLabelFontStyle);
+    const int commentStyle = rv::ReadSetting(kCommentFontStyle);
+    Tick("ID_SW10", rv::ReadSetting(kNumberFormat) != 0);
+    Tick("ID_SW21", rv::ReadSetting(kWinSeparators) != 0);
     for (const OptionBox& box : kOptionBoxes)
-        Tick(box.name, (s.options & box.bit) != 0);
+        Tick(box.name, (options & box.bit) != 0);
     for (const OptionBox& box : kDiagramBoxes)
-        Tick(box.name, (s.diagFlags & box.bit) != 0);
+        Tick(box.name, (diagFlags & box.bit) != 0);
     if (wxTextCtrl* path = FindTextCtrl("ID_ERGEBNIS"))
-        path->ChangeValue(s.GetFilePath());
+        path->ChangeValue(wxString(rv::ReadTextSetting(kFilePathPath, L"")));
 
-    Tick("ID_LABELBOLD", rv::FontStyleHas(s.labelFontStyle, rv::kFontStyleBold));
-    Tick("ID_LABELITALIC", rv::FontStyleHas(s.labelFontStyle, rv::kFontStyleItalic));
-    Tick("ID_LABELUNDERLINE", rv::FontStyleHas(s.labelFontStyle, rv::kFontStyleUnderline));
-    Tick("ID_COMMENTBOLD", rv::FontStyleHas(s.commentFontStyle, rv::kFontStyleBold));
-    Tick("ID_COMMENTITALIC", rv::FontStyleHas(s.commentFontStyle, rv::kFontStyleItalic));
-    Tick("ID_COMMENTUNDERLINE", rv::FontStyleHas(s.commentFontStyle, rv::kFontStyleUnderline));
-    Tick("ID_SCROLLTRACK", (s.editFlags & kScrollTracking) != 0);
+    Tick("ID_LABELBOLD", rv::FontStyleHas(labelStyle, rv::kFontStyleBold));
+    Tick("ID_LABELITALIC", rv::FontStyleHas(labelStyle, rv::kFontStyleItalic));
+    Tick("ID_LABELUNDERLINE", rv::FontStyleHas(labelStyle, rv::kFontStyleUnderline));
+    Tick("ID_COMMENTBOLD", rv::FontStyleHas(commentStyle, rv::kFontStyleBold));
+    Tick("ID_COMMENTITALIC", rv::FontStyleHas(commentStyle, rv::kFontStyleItalic));
+    Tick("ID_COMMENTUNDERLINE", rv::FontStyleHas(commentStyle, rv::kFontStyleUnderline));
+    Tick("ID_SCROLLTRACK", (rv::ReadSetting(kEditFlags) & kScrollTracking) != 0);
 
-    Tick("ID_GRAPHSYMBOL", (s.graphSymb & kGraphNoSymbol) == 0);
-    Tick("ID_GRAPHFETT", (s.graphOpt & kGraphBold) != 0);
-    const char* display = (s.graphDarst & kGraphDisplayInterpolated) != 0 ? "ID_INTERPTS"
-        : (s.graphDarst & kGraphDisplayMarked) != 0                       ? "ID_INTERPTSM"
+    Tick("ID_GRAPHSYMBOL", (rv::ReadSetting(kGraphSymb) & kGraphNoSymbol) == 0);
+    Tick("ID_GRAPHFETT", (rv::ReadSetting(kGraphOpt) & kGraphBold) != 0);
+    const int graphDisplay = rv::ReadSetting(kGraphDarst);
+    const char* display = (graphDisplay & kGraphDisplayInterpolated) != 0 ? "ID_INTERPTS"
+        : (graphDisplay & kGraphDisplayMarked) != 0                       ? "ID_INTERPTSM"
                                                                           : "ID_SINGLEPTS";
     if (wxRadioButton* radio = FindRadioButton(display))
         radio->SetValue(true);
     if (wxSpinCtrl* undo = FindSpinCtrl("ID_DIAGUNDOCOUNT"))
-        undo->SetValue(s.undoCount);
+        undo->SetValue(rv::ReadSetting(kUndoCount));
 
-    const GraphFileLoadOptions& load = s.graphLoadOptions;
+    const GraphFileLoadOptions load = rv::CurrentGraphFileLoadOptions();
     Tick("ID_GRAPHSORT", (load.mode & GraphFileLoadOptions::kModeSort) != 0);
     Tick("ID_GRAPHTEXT", (load.mode & GraphFileLoadOptions::kModeLinkFile) != 0);
     if (wxTextCtrl* text = FindTextCtrl("ID_DEC_SEPARATOR"))
@@ -127,36 +131,39 @@ void TRVOptionenDlg::FillControls()
 
 void TRVOptionenDlg::OnOK(wxCommandEvent& /*event*/)
 {
-    MyApp& app = wxGetApp();
-    MyAppSettings& s = app.Settings();
-    s.numberFormat = Ticked("ID_SW10") ? 1 : 0;
+    using namespace rv::setting;
+    rv::WriteSetting(kNumberFormat, Ticked("ID_SW10") ? 1 : 0);
     // Bits the dialog does not show (the maximised frames among them) keep their values.
+    int options = rv::ReadSetting(kOptions);
     for (const OptionBox& box : kOptionBoxes)
-        s.options = WithBit(s.options, box.bit, Ticked(box.name));
-    s.winSeparators = Ticked("ID_SW21") ? 1 : 0;
+        options = WithBit(options, box.bit, Ticked(box.name));
+    rv::WriteSetting(kOptions, options);
+    rv::WriteSetting(kWinSeparators, Ticked("ID_SW21") ? 1 : 0);
     if (const wxTextCtrl* path = FindTextCtrl("ID_ERGEBNIS"))
-        app.SetFilePath(path->GetValue().Left(kMaxFilePath));
+        rv::WriteTextSetting(kFilePathPath, path->GetValue().Left(kMaxFilePath).ToStdWstring());
 
-    s.labelFontStyle
-        = rv::ComposeFontStyle(Ticked("ID_LABELBOLD"), Ticked("ID_LABELITALIC"), Ticked("ID_LABELUNDERLINE"));
-    s.commentFontStyle
-        = rv::ComposeFontStyle(Ticked("ID_COMMENTBOLD"), Ticked("ID_COMMENTITALIC"), Ticked("ID_COMMENTUNDERLINE"));
+    rv::WriteSetting(kLabelFontStyle,
+        rv::ComposeFontStyle(Ticked("ID_LABELBOLD"), Ticked("ID_LABELITALIC"), Ticked("ID_LABELUNDERLINE")));
+    rv::WriteSetting(kCommentFontStyle,
+        rv::ComposeFontStyle(Ticked("ID_COMMENTBOLD"), Ticked("ID_COMMENTITALIC"), Ticked("ID_COMMENTUNDERLINE")));
 
     const wxRadioButton* interpolated = FindRadioButton("ID_INTERPTS");
     const wxRadioButton* marked = FindRadioButton("ID_INTERPTSM");
-    s.graphDarst = interpolated != nullptr && interpolated->GetValue() ? kGraphDisplayInterpolated
-        : marked != nullptr && marked->GetValue()                      ? kGraphDisplayMarked
-                                                                       : 0;
-    s.diagFlags = 0;
+    rv::WriteSetting(kGraphDarst,
+        interpolated != nullptr && interpolated->GetValue() ? kGraphDisplayInterpolated
+            : marked != nullptr && marked->GetValue()       ? kGraphDisplayMarked
+                                                            : 0);
+    int diagFlags = 0;
     for (const OptionBox& box : kDiagramBoxes)
-        s.diagFlags = WithBit(s.diagFlags, box.bit, Ticked(box.name));
-    s.graphSymb = WithBit(s.graphSymb, kGraphNoSymbol, !Ticked("ID_GRAPHSYMBOL"));
-    s.graphOpt = WithBit(s.graphOpt, kGraphBold, Ticked("ID_GRAPHFETT"));
-    s.editFlags = Ticked("ID_SCROLLTRACK") ? kScrollTracking : 0;
+        diagFlags = WithBit(diagFlags, box.bit, Ticked(box.name));
+    rv::WriteSetting(kDiagFlags, diagFlags);
+    rv::WriteSetting(kGraphSymb, WithBit(rv::ReadSetting(kGraphSymb), kGraphNoSymbol, !Ticked("ID_GRAPHSYMBOL")));
+    rv::WriteSetting(kGraphOpt, WithBit(rv::ReadSetting(kGraphOpt), kGraphBold, Ticked("ID_GRAPHFETT")));
+    rv::WriteSetting(kEditFlags, Ticked("ID_SCROLLTRACK") ? kScrollTracking : 0);
     if (const wxSpinCtrl* undo = FindSpinCtrl("ID_DIAGUNDOCOUNT"))
-        s.undoCount = undo->GetValue();
+        rv::WriteSetting(kUndoCount, undo->GetValue());
 
-    GraphFileLoadOptions& load = s.graphLoadOptions;
+    GraphFileLoadOptions load = rv::CurrentGraphFileLoadOptions();
     if (const wxTextCtrl* text = FindTextCtrl("ID_DEC_SEPARATOR"))
         load.decimalSeparator.Assign(text->GetValue().wc_str());
     if (const wxTextCtrl* text = FindTextCtrl("ID_LIST_SEPARATOR"))
@@ -170,39 +177,42 @@ void TRVOptionenDlg::OnOK(wxCommandEvent& /*event*/)
     load.xValuesIncluded = Ticked("ID_XVALUES");
     if (const wxSpinCtrl* column = FindSpinCtrl("ID_XCOLUMN"))
         load.xValuesColumn = column->GetValue();
+    rv::WriteGraphFileLoadOptions(load);
     EndModal(wxID_OK);
 }
 
 void TRVOptionenDlg::OnReset(wxCommandEvent& /*event*/)
 {
-    wxGetApp().ReadConfig(true);
+    rv::ResetSettingsToDefaults();
     FillControls();
 }
 
 namespace {
 
-void ChooseSettingColour(wxWindow* parent, int& colour, const wxString& title)
+// The colour is taken at once, as the colour choosers of the program always have: Cancel on the
+// options dialog does not undo it.
+void ChooseSettingColour(wxWindow* parent, const IntSettingKey& key, const wxString& title)
 {
-    auto value = static_cast<unsigned>(colour);
+    auto value = static_cast<unsigned>(rv::ReadSetting(key));
     ChooseColour(parent, &value, title.wc_str());
-    colour = static_cast<int>(value);
+    rv::WriteSetting(key, static_cast<int>(value));
 }
 
 } // namespace
 
 void TRVOptionenDlg::OnLabelColour(wxCommandEvent& /*event*/)
 {
-    ChooseSettingColour(this, wxGetApp().Settings().labelFontColour, _("Label color"));
+    ChooseSettingColour(this, rv::setting::kLabelFontColour, _("Label color"));
 }
 
 void TRVOptionenDlg::OnCommentColour(wxCommandEvent& /*event*/)
 {
-    ChooseSettingColour(this, wxGetApp().Settings().commentFontColour, _("Comment color"));
+    ChooseSettingColour(this, rv::setting::kCommentFontColour, _("Comment color"));
 }
 
 void TRVOptionenDlg::OnDiagramColour(wxCommandEvent& /*event*/)
 {
-    ChooseSettingColour(this, wxGetApp().Settings().diagColour, _("Diagram color"));
+    ChooseSettingColour(this, rv::setting::kDiagColour, _("Diagram color"));
 }
 
 void TRVOptionenDlg::OnSelectPath(wxCommandEvent& /*event*/)

@@ -5,8 +5,8 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
 #include "core/charclass.h"
+#include "core/help.h"
 #include "dialogs/funktionspanel.h"
 #include "dialogs/labelentry.h"
 #include "dialogs/panelhost.h"
@@ -209,7 +209,7 @@ void TRVInteractiveSolverPanel::OnCloseButton(wxCommandEvent& /*event*/)
     rv::CloseSidePanel(this);
 }
 
-void TRVInteractiveSolverPanel::OnHelp(wxCommandEvent& /*event*/) { wxGetApp().GetHelpController().Display(kHelpId); }
+void TRVInteractiveSolverPanel::OnHelp(wxCommandEvent& /*event*/) { rv::ShowHelpTopic(kHelpId); }
 
 void TRVInteractiveSolverPanel::OnClose(wxCloseEvent& event)
 {

@@ -7,7 +7,7 @@
 #include <wx/textdlg.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
+#include "core/help.h"
 #include "dialogs/funktionspanel.h"
 #include "dialogs/panelhost.h"
 #include "document/trvdocument.h"
@@ -140,4 +140,4 @@ void TRVSubmodulesPanel::OnEditPath(wxCommandEvent& /*event*/)
 
 void TRVSubmodulesPanel::OnClose(wxCommandEvent& /*event*/) { rv::CloseSidePanel(this); }
 
-void TRVSubmodulesPanel::OnHelp(wxCommandEvent& /*event*/) { wxGetApp().GetHelpController().Display(kHelpId); }
+void TRVSubmodulesPanel::OnHelp(wxCommandEvent& /*event*/) { rv::ShowHelpTopic(kHelpId); }

@@ -3,7 +3,7 @@
 #include <wx/init.h>
 
 #include "app/myapp.h"
-#include "dialogs/programdialogs.h"
+#include "view/programdialogs.h"
 #include "view/trvview.h"
 
 int main(int argc, char** argv)

@@ -12,9 +12,9 @@
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
-#include "dialogs/programdialogs.h"
 #include "support/application.h"
 #include "support/support.h"
+#include "view/programdialogs.h"
 #include "view/trvview.h"
 
 namespace rv::test {

@@ -1,4 +1,4 @@
-#include "dialogs/programdialogs.h"
+#include "view/programdialogs.h"
 
 #include "diagram/diagramdialogs.h"
 #include "dialogs/darstellungdlg.h"
@@ -6,8 +6,8 @@
 #include "dialogs/graphdlg.h"
 #include "dialogs/graphfiledlg.h"
 #include "dialogs/labeldlg.h"
-#include "dialogs/maindialogs.h"
 #include "dialogs/wertedlg.h"
+#include "view/maindialogs.h"
 
 namespace rv {
 namespace {

@@ -1,4 +1,4 @@
-#include "dialogs/maindialogs.h"
+#include "view/maindialogs.h"
 
 #include <wx/intl.h>
 
