@@ -15,12 +15,13 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
-#include "app/myapp.h"
 #include "core/bitarr.h"
 #include "core/formatstr.h"
+#include "core/settings.h"
 #include "diagram/funktioncalc.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/calcprogress.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/einzelwertpanel.h"
 #include "editor/edit.h"
 #include "parser/errorcodes.h"
@@ -352,7 +353,7 @@ void TRVView::ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVE
     if (err.hasX) {
         KLPStr x;
         if (document_ != nullptr && document_->GetParser() != nullptr)
-            document_->GetParser()->FormatNumber(x, err.x, wxGetApp().Settings().numberFormat, 0);
+            document_->GetParser()->FormatNumber(x, err.x, rv::ReadSetting(rv::setting::kNumberFormat), 0);
         // The fixed formats pad the number with a blank for the sign and one for the missing
         // prefix letter; inside the sentence they would stand as stray blanks.
         message += wxString::Format(_("\nLast X value was %s."), wxString(x.GetData()).Strip(wxString::both));

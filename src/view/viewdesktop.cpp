@@ -6,8 +6,9 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "app/myapp.h"
+#include "core/settings.h"
 #include "core/sharednames.h"
+#include "dialogs/dialogparts.h"
 #include "document/trvdocument.h"
 #include "platform/links.h"
 #include "platform/mail.h"
@@ -51,21 +52,23 @@ void TRVView::OnUpdateAlwaysEnabled(wxUpdateUIEvent& event) { event.Enable(true)
 
 void TRVView::OnHomepage(wxCommandEvent&)
 {
-    const wxString& address = wxGetApp().Settings().homepageAddress;
+    const wxString address = rv::ReadTextSetting(rv::setting::kHomepagePath, rv::setting::kHomepageDefault);
     if (!rv::OpenLink(address, ShowWhenItFails(_("Could not open Website!"), address)))
         ShowMessage(_("Could not open Website!"), address);
 }
 
 void TRVView::OnForum(wxCommandEvent&)
 {
-    if (!rv::OpenLink(wxGetApp().Settings().forumAddress, ShowWhenItFails(_("Could not open Website!"), _("Message"))))
+    if (!rv::OpenLink(rv::ReadTextSetting(rv::setting::kForumPath, rv::setting::kForumDefault),
+            ShowWhenItFails(_("Could not open Website!"), _("Message"))))
         ShowMessage(_("Could not open Website!"), _("Message"));
 }
 
 void TRVView::OnFeedback(wxCommandEvent&)
 {
     const wxString subject = _("User feedback Ravelo Vektis ") + rv::kProductVersion;
-    const wxString link = rv::MailtoLink(wxGetApp().Settings().feedbackAddress, subject);
+    const wxString link = rv::MailtoLink(
+        rv::ReadTextSetting(rv::setting::kFeedbackAddressPath, rv::setting::kFeedbackAddressDefault), subject);
     if (!rv::OpenLink(link, ShowWhenItFails(_("Couldn't send eMail."), _("Message"))))
         ShowMessage(_("Couldn't send eMail."), _("Message"));
 }

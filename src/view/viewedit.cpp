@@ -169,7 +169,7 @@ void TRVView::OnDeleteWindow(wxCommandEvent& event)
         event.Skip();
         return;
     }
-    if (wxGetApp().IsOption(rv::kOptWarnBeforeDelete) && !MacroObj::Current().IsPlaying()) {
+    if (rv::IsOptionSet(rv::kOptWarnBeforeDelete) && !MacroObj::Current().IsPlaying()) {
         const int answer = wxMessageBox(_("Delete active window ?\n\nThis command cannot be undone !"),
             rv::kProductCaption, wxYES_NO | wxICON_QUESTION | wxCENTRE, wxTheApp->GetTopWindow());
         if (answer != wxYES)

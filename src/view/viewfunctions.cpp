@@ -7,10 +7,11 @@
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
 #include "core/formatstr.h"
+#include "core/settings.h"
 #include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/einzelwertpanel.h"
 #include "editor/edit.h"
 #include "parser/parser.h"
@@ -220,7 +221,7 @@ bool TRVView::ComputeValueText(TRVEdit* editor, int index, wxString& text)
     parser.SetFunctionList(functions_);
     if (error.code != 0)
         return false;
-    const int kind = wxGetApp().Settings().numberFormat != 0 ? 1 : 3;
+    const int kind = rv::ReadSetting(rv::setting::kNumberFormat) != 0 ? 1 : 3;
     KLPStr number;
     parser.FormatNumber(number, value.re, kind, 0);
     text = _("Function value (x = 0) : ");

@@ -6,12 +6,14 @@
 // only shown and hidden; its close button deletes it, and the next toggle makes a new one. The
 // menu items of the panels are ticked while the child frame holds the panel, shown or not. Open
 // panels are part of the worksheet, so a toggle marks it modified.
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
-#include "app/myapp.h"
+#include "core/settings.h"
 #include "core/sharednames.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/einzelwertpanel.h"
 #include "dialogs/funktionspanel.h"
 #include "dialogs/labelentry.h"
@@ -103,7 +105,8 @@ void TRVView::TickPanel(wxUpdateUIEvent& event, const char* name)
 void TRVView::OnFunctionPanel(wxCommandEvent& /*event*/)
 {
     TogglePanel(rv::kFunctionPanel, [this](wxWindow* frame) -> wxWindow* {
-        return rv::LoadPanel(new TRVFunktionsPanel(wxGetApp().GetOptions(), this), frame, rv::kFunctionPanel);
+        return rv::LoadPanel(
+            new TRVFunktionsPanel(rv::ReadSetting(rv::setting::kOptions), this), frame, rv::kFunctionPanel);
     });
 }
 
@@ -125,7 +128,7 @@ void TRVView::OnSingleValuePanel(wxCommandEvent& /*event*/)
         context.target = editor_;
         context.history = document_ != nullptr ? &document_->GetSinglevalueHistory() : nullptr;
         context.host = this;
-        context.separators = wxGetApp().GetSeparators();
+        context.separators = rv::ActiveSeparatorsRecord();
         return rv::LoadPanel(new TRVEinzelwertPanel(context), frame, rv::kSingleValuePanel);
     });
 }

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <wx/msgdlg.h>
 
-#include "app/myapp.h"
+#include "core/settings.h"
 #include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/naeherungdlg.h"
 #include "dialogs/solverdlg.h"
 #include "dialogs/umformendlg.h"
@@ -118,7 +119,7 @@ void TRVView::OnSolve(wxCommandEvent& /*event*/)
     if (target == nullptr)
         target = editor_;
     wxWindow* top = wxTheApp->GetTopWindow();
-    if (doc.IsModified() && wxGetApp().IsOption(rv::kOptAskSaveBeforeSolving)
+    if (doc.IsModified() && rv::IsOptionSet(rv::kOptAskSaveBeforeSolving)
         && wxMessageBox(_("Before solving functions the document should be saved. Save file now ?"), rv::kCaption,
                wxYES_NO | wxICON_QUESTION | wxCENTRE, top)
             == wxYES) {
@@ -264,7 +265,7 @@ void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
     if ((t.Append & SolveTemplateBase::kAddComment) != 0) {
         wxString comment = wxT(" ") + wxString(t.Name.GetData()) + wxT(" ");
         if (definitions.GetLastIndex() >= 0) {
-            const wxString separator(wxGetApp().GetSeparators().listSeparator.GetData());
+            const wxString separator(rv::ActiveSeparators().listSeparator.GetData());
             wxString list;
             for (bool more = definitions.MoveFirst(); more; more = definitions.MoveNext())
                 list += (list.empty() ? wxString() : separator) + wxString(definitions.GetCurrent()->GetData());
@@ -312,8 +313,8 @@ void TRVView::OnApproximation(wxCommandEvent& /*event*/)
     const ZahlFormatObj format(*doc.GetParser());
     wxString result;
     if (data.Mode == ApproximationData::kThreePointExponential) {
-        const int type
-            = wxGetApp().Settings().numberFormat != 0 ? ZahlFormatObj::kFormatExp4 : ZahlFormatObj::kFormatTrimmed;
+        const int type = rv::ReadSetting(rv::setting::kNumberFormat) != 0 ? ZahlFormatObj::kFormatExp4
+                                                                          : ZahlFormatObj::kFormatTrimmed;
         result = rv::ThreePointExponential(data, format, type);
     } else {
         NaeherungObj fitter(format);

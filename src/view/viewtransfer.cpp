@@ -12,10 +12,11 @@
 #include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
 #include "controls/tabctrl.h"
 #include "core/saturate.h"
+#include "core/settings.h"
 #include "diagram/graphcontrol.h"
+#include "dialogs/dialogparts.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
 #include "platform/picturedata.h"
@@ -68,11 +69,10 @@ std::int32_t ToStored(std::int64_t pixels, int ppi)
 
 void ApplyStyles(TRVEdit& editor)
 {
-    const MyAppSettings& settings = wxGetApp().Settings();
-    editor.SetLabelFontStyle(settings.labelFontStyle);
-    editor.SetLabelFontColour(settings.labelFontColour);
-    editor.SetCommentFontStyle(settings.commentFontStyle);
-    editor.SetCommentFontColour(settings.commentFontColour);
+    editor.SetLabelFontStyle(ReadSetting(setting::kLabelFontStyle));
+    editor.SetLabelFontColour(ReadSetting(setting::kLabelFontColour));
+    editor.SetCommentFontStyle(ReadSetting(setting::kCommentFontStyle));
+    editor.SetCommentFontColour(ReadSetting(setting::kCommentFontColour));
 }
 
 std::vector<std::uint8_t> ImageAsXpm(const wxImage& image)
@@ -91,7 +91,7 @@ void StorePicture(wxPictureControl& control, PictureObj& picture)
 {
     picture.Type = L"XPM";
     auto* metafile = dynamic_cast<wxMetafileControl*>(&control);
-    const bool asBitmap = wxGetApp().IsOption(kOptMetafilesAsBitmaps);
+    const bool asBitmap = IsOptionSet(kOptMetafilesAsBitmaps);
     if (metafile != nullptr && std::wcscmp(metafile->GetPictureType(), L"EnhMetaFile") == 0 && !asBitmap) {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(0, metafile->GetDataSize())));
         if (!bytes.empty() && metafile->GetData(bytes.data(), static_cast<int>(bytes.size())) > 0) {
@@ -149,11 +149,10 @@ wxSize TRVView::GetEditorPPI() const
 
 TRVEdit* TRVView::CreateEditor(wxWindow* frame)
 {
-    MyApp& app = wxGetApp();
     auto* editor = new TRVEdit(frame, rv::kWorksheetEditorId, wxPoint(0, 0), frame->GetClientSize(),
         wxHSCROLL | wxVSCROLL | wxSUNKEN_BORDER | wxCLIP_CHILDREN | wxWANTS_CHARS, rv::kWorksheetEditorName,
-        ZahlFormatObj(app.GetSeparators()), rv::kEditModeWorksheet);
-    editor->SetViewOption((app.Settings().editFlags & 1) != 0, rv::kViewLiveScroll, false);
+        rv::ActiveFormat(), rv::kEditModeWorksheet);
+    editor->SetViewOption((rv::ReadSetting(rv::setting::kEditFlags) & 1) != 0, rv::kViewLiveScroll, false);
     return editor;
 }
 
@@ -163,7 +162,6 @@ bool TRVView::BuildWindows(bool createDiagram)
         return true;
     }
     TRVDocument& doc = *document_;
-    MyApp& app = wxGetApp();
     editor_->Disable();
     rv::ApplyStyles(*editor_);
     editor_->Clear();
@@ -293,7 +291,7 @@ bool TRVView::BuildWindows(bool createDiagram)
         }
     }
     // Made here like the stored panels, so that opening it is no change of the worksheet.
-    if (app.IsOption(rv::kOptShowFunctionCatalogue) && !catalogueSeen) {
+    if (rv::IsOptionSet(rv::kOptShowFunctionCatalogue) && !catalogueSeen) {
         wxCommandEvent toggle(wxEVT_MENU, XRCID(rv::icm::kSelectFunction));
         ProcessEvent(toggle);
     }
@@ -340,23 +338,23 @@ void TRVView::CreateDefaultDiagram()
     if (editor_ == nullptr || document_ == nullptr) {
         return;
     }
-    const MyAppSettings& settings = wxGetApp().Settings();
+    const int diagFlags = rv::ReadSetting(rv::setting::kDiagFlags);
     DiagDataArrObj& list = *document_->Diagrams;
     list.Append();
     DiagDataObj& data = *list.GetCurrent();
     for (int i = 0; i < 2; ++i) {
         DiagramSettings& diagram = data.Settings[i];
-        if ((settings.diagFlags & rv::kDiagFlagFrame) != 0) {
+        if ((diagFlags & rv::kDiagFlagFrame) != 0) {
             diagram.Mode |= DiagramSettings::kModeFrame;
         }
-        if ((settings.diagFlags & rv::kDiagFlagEndValues) != 0) {
+        if ((diagFlags & rv::kDiagFlagEndValues) != 0) {
             diagram.Mode |= DiagramSettings::kModeEndValues;
         }
-        if ((settings.diagFlags & rv::kDiagFlagVerticalXNumbers) != 0) {
+        if ((diagFlags & rv::kDiagFlagVerticalXNumbers) != 0) {
             diagram.Mode |= DiagramSettings::kModeXNumbersVertical;
         }
     }
-    data.Colour = settings.diagColour;
+    data.Colour = rv::ReadSetting(rv::setting::kDiagColour);
     PlaceNewDiagram(data);
     CreateDiagramWindow(list, false);
     // The window holds the data now; the list carries only what a load read.
@@ -467,9 +465,8 @@ TRVEquationsControl* TRVView::CreateEquationsWindow(
     if (editor_ == nullptr || document_ == nullptr) {
         return nullptr;
     }
-    MyApp& app = wxGetApp();
-    auto* window = new TRVEquationsControl(
-        editor_, 0, position, size, rv::kEquationsStyle, app.GetSeparators(), (app.Settings().editFlags & 1) != 0);
+    auto* window = new TRVEquationsControl(editor_, 0, position, size, rv::kEquationsStyle,
+        rv::ActiveSeparatorsRecord(), (rv::ReadSetting(rv::setting::kEditFlags) & 1) != 0);
     window->SetInitialZoom(editor_->GetZoom());
     TRVEdit* inner = window->GetEdit();
     if (inner != nullptr) {
