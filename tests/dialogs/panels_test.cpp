@@ -12,11 +12,11 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/apptest.h"
-#include "app/myapp.h"
+#include "core/settings.h"
 #include "dialogs/funktionspanel.h"
 #include "dialogs/labelentry.h"
 #include "dialogs/panelhost.h"
+#include "dialogs/programresources.h"
 #include "dialogs/solverpanel.h"
 #include "parser/functable.h"
 #include "parser/parser.h"
@@ -167,27 +167,39 @@ TEST(ReplaceLabelOperands, ReplacesOnlyWholeOperandsOfTheLabel)
     }
 }
 
-// A parent frame for the windows under test, destroyed at the end.
+// The separators a test chooses, in place of the program's settings.
+class SeparatorSettings : public AppSettings {
+public:
+    int ReadInt(const wchar_t* /*path*/, int defaultValue) const override { return defaultValue; }
+    void WriteInt(const wchar_t* /*path*/, int /*value*/) override { }
+    SettingsSeparators GetSeparators() const override { return separators; }
+    GraphFileLoadOptions GetGraphFileLoadOptions() const override { return {}; }
+
+    SettingsSeparators separators;
+};
+
+// A parent frame for the windows under test, destroyed at the end, with the program's layouts
+// and a fresh user's settings.
 class PanelTest : public testing::Test {
 protected:
+    static void SetUpTestSuite() { LoadProgramResources(); }
+
     void SetUp() override
     {
         frame.ShowAndSettle();
-        saved = wxGetApp().Settings().winSeparators;
-        savedRegional = wxGetApp().Settings().GetRegionalSeparators();
         host.lines = { { L"[abc]", L"2*[f(x)]" }, { L"[f(x)]", L"X \"see [hidden]\"" }, { L"[abc]", L"[abc]+1" } };
     }
     void TearDown() override
     {
-        wxGetApp().Settings().winSeparators = saved;
-        wxGetApp().Settings().SetRegionalSeparators(savedRegional);
         frame.Destroy();
     }
 
     void UseListSeparator(const char* separator)
     {
-        wxGetApp().Settings().winSeparators = 1;
-        wxGetApp().Settings().SetRegionalSeparators(ZahlFormatRec(separator, ",", 1));
+        const ZahlFormatRec chosen(separator, ",", ZahlFormatRec::kAddLeadingZero);
+        settings.separators.listSeparator = chosen.listSeparator;
+        settings.separators.decimalSeparator = chosen.decimalSeparator;
+        settings.separators.leadingZero = chosen.leadingZero;
     }
 
     TRVFunktionsPanel* Catalogue(int options)
@@ -221,8 +233,8 @@ protected:
 
     test::HostFrame frame { "panels", wxSize(500, 600), wxPoint(20, 20) };
     FakeHost host;
-    int saved = 0;
-    ZahlFormatRec savedRegional;
+    SeparatorSettings settings;
+    ScopedService<AppSettings> installed { &settings };
 };
 
 TEST_F(PanelTest, TheCatalogueOpensOnAllCategoriesWithTheWorksheetsLabels)
