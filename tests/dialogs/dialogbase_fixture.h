@@ -1,6 +1,6 @@
-// The dialog base's fixture: a dialog of the usual shape on a small layout of its own, opened on
-// the program's own application object; shared by the tests that run beside others and the one
-// that needs the display's keyboard focus.
+// The dialog base's fixture: a dialog of the usual shape on a small layout of its own, with
+// nothing of the program behind it; shared by the tests that run beside others and the one that
+// needs the display's keyboard focus.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,14 +15,13 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/apptest.h"
-#include "app/myapp.h"
 #include "core/fixedwstr.h"
 #include "dialogs/hilfedlg.h"
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
 #include "support/buttons.h"
 #include "support/dialogguard.h"
+#include "support/settle.h"
 #include "support/support.h"
 
 namespace rv {
@@ -59,7 +58,13 @@ private:
 
 class DialogBaseTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(wxXmlResource::Get()->Load(RV_DIALOG_TEST_XRC)); }
+    static void SetUpTestSuite()
+    {
+        // The bare test application has not installed the layout readers, as the program's start does.
+        static const bool handlers = (wxXmlResource::Get()->InitAllHandlers(), true);
+        ASSERT_TRUE(handlers);
+        ASSERT_TRUE(wxXmlResource::Get()->Load(RV_DIALOG_TEST_XRC));
+    }
 
     void TearDown() override
     {
@@ -72,7 +77,7 @@ protected:
     TestDialog* Open()
     {
         dialog = new TestDialog(&record);
-        EXPECT_TRUE(dialog->Init(wxGetApp().GetTopWindow(), kTestHelpId, "Test title"));
+        EXPECT_TRUE(dialog->Init(wxTheApp->GetTopWindow(), kTestHelpId, "Test title"));
         return dialog;
     }
 

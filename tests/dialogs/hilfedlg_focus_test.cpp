@@ -37,7 +37,7 @@ TEST_F(DialogBaseTest, F1PressesTheHelpButtonWhereverTheKeyboardIs)
     int value = 0;
     auto* counting = new HelpCountingDialog(&value);
     dialog = counting;
-    ASSERT_TRUE(counting->Init(wxGetApp().GetTopWindow(), kTestHelpId, "Test title"));
+    ASSERT_TRUE(counting->Init(wxTheApp->GetTopWindow(), kTestHelpId, "Test title"));
     counting->Show();
     Settle();
     ASSERT_TRUE(test::user::FocusForKeys(counting->FindTextCtrl("ID_TEXT")));

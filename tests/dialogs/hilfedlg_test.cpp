@@ -1,6 +1,10 @@
 // The dialog base and the shared dialog helpers under Xvfb, answered with wxTEST_DIALOG; the case
 // that needs the keyboard focus is in hilfedlg_focus_test.cpp.
+#include <vector>
+
+#include "core/help.h"
 #include "dialogbase_fixture.h"
+#include "support/hostframe.h"
 
 namespace rv {
 namespace {
@@ -18,6 +22,24 @@ TEST_F(DialogBaseTest, OpeningLoadsTheLayoutAndTakesHelpIdTitleAndDefaultButton)
     TestDialog missing(&record);
     EXPECT_FALSE(missing.InitDialog(nullptr, "dlgNotThere", kTestHelpId, "x"));
     EXPECT_TRUE(log.Contains("dlgNotThere"));
+}
+
+// Help and F1 open the dialog's own topic of the help book.
+TEST_F(DialogBaseTest, HelpShowsTheTopicOfTheDialog)
+{
+    struct RecordingHelp : HelpBook {
+        void ShowTopic(int topic) override { topics.push_back(topic); }
+        std::wstring PageFolder() const override { return L"."; }
+        std::vector<int> topics;
+    } help;
+    ScopedService<HelpBook> installed(&help);
+    Open();
+    test::PressButton(dialog, wxID_HELP);
+    wxKeyEvent f1(wxEVT_CHAR_HOOK);
+    f1.m_keyCode = WXK_F1;
+    f1.SetEventObject(dialog->FindButton("wxID_OK"));
+    dialog->GetEventHandler()->ProcessEvent(f1);
+    EXPECT_EQ(help.topics, (std::vector<int> { kTestHelpId, kTestHelpId }));
 }
 
 TEST_F(DialogBaseTest, OkWritesTheRecordAndCancelLeavesIt)
@@ -165,7 +187,7 @@ TEST(SharedDialogHelpers, TheFontChooserTakesSizeFaceStyleAndColour)
 
 class ComboHistoryTest : public testing::Test {
 protected:
-    void SetUp() override { box = new wxComboBox(wxGetApp().GetTopWindow(), wxID_ANY); }
+    void SetUp() override { box = new wxComboBox(frame, wxID_ANY); }
     void TearDown() override { box->Destroy(); }
 
     void SetList(std::initializer_list<const char*> entries, const char* text)
@@ -186,6 +208,7 @@ protected:
         return items;
     }
 
+    test::HostFrame frame { "histories", wxSize(300, 200), wxPoint(20, 20) };
     wxComboBox* box = nullptr;
     HistoryArr history;
     const ZahlFormatRec comma { ";", ",", ZahlFormatRec::kLeaveAsTyped };

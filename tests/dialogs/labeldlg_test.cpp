@@ -6,14 +6,15 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
-#include "app/apptest.h"
-#include "app/myapp.h"
 #include "diagram/diagramdialogs.h"
 #include "diagram/label.h"
 #include "dialogs/labeldlg.h"
+#include "dialogs/programresources.h"
 #include "support/buttons.h"
 #include "support/dialogguard.h"
+#include "support/settle.h"
 #include "support/support.h"
+#include "view/programdialogs.h"
 
 namespace rv {
 namespace {
@@ -26,8 +27,15 @@ protected:
     int OnInvoked(TRVLabelDlg*) const override { return wxID_CANCEL; }
 };
 
+// On the program's layouts, with the program's dialogs in their roles as its main installs them.
 class LabelDialogTest : public testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        test::LoadProgramResources();
+        InstallProgramDialogs();
+    }
+
     void TearDown() override
     {
         if (dialog != nullptr) {
@@ -39,7 +47,7 @@ protected:
     TRVLabelDlg* Open()
     {
         dialog = new TRVLabelDlg(&label);
-        EXPECT_TRUE(dialog->Init(wxGetApp().GetTopWindow(), kHelpLabelDialog, "Label options"));
+        EXPECT_TRUE(dialog->Init(wxTheApp->GetTopWindow(), kHelpLabelDialog, "Label options"));
         return dialog;
     }
 
@@ -124,7 +132,7 @@ TEST_F(LabelDialogTest, TheProgramsDialogsRoleOpensIt)
     ASSERT_NE(DiagramDialogsService::Get(), nullptr);
     // Answered by the guard of the test main: Cancel, and the label stays.
     int result = 0;
-    wxTEST_DIALOG(result = ShowLabelDialog(wxGetApp().GetTopWindow(), label, "Label options"), CancelLabel());
+    wxTEST_DIALOG(result = ShowLabelDialog(wxTheApp->GetTopWindow(), label, "Label options"), CancelLabel());
     EXPECT_EQ(result, kDialogCancel);
     EXPECT_DOUBLE_EQ(label.XPos, 1.5);
 }

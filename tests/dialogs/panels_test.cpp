@@ -189,10 +189,7 @@ protected:
         frame.ShowAndSettle();
         host.lines = { { L"[abc]", L"2*[f(x)]" }, { L"[f(x)]", L"X \"see [hidden]\"" }, { L"[abc]", L"[abc]+1" } };
     }
-    void TearDown() override
-    {
-        frame.Destroy();
-    }
+    void TearDown() override { frame.Destroy(); }
 
     void UseListSeparator(const char* separator)
     {
