@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/uilocale.h>
 
 #include "app/appsettings.h"
@@ -305,6 +306,58 @@ TEST_F(SettingsTest, ResetReadsTheDefaultsFilesOnly)
     // Writing after a reset goes to the normal file, never to the defaults.
     ASSERT_TRUE(settings.WriteConfig());
     EXPECT_FALSE(std::filesystem::exists(UserDefaultsFile()));
+}
+
+// What the dialogs read and write through the settings role lands in the record's own members,
+// and a reset through the role reloads the file history with the rest.
+TEST_F(SettingsTest, TheRoleReachesTheRecordsMembers)
+{
+    MyAppSettings settings;
+    AppSettings& role = settings;
+    const struct {
+        const wchar_t* path;
+        wxString MyAppSettings::*member;
+    } texts[] = {
+        { setting::kHomepagePath, &MyAppSettings::homepageAddress },
+        { setting::kForumPath, &MyAppSettings::forumAddress },
+        { setting::kFeedbackAddressPath, &MyAppSettings::feedbackAddress },
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(wxString(text.path));
+        role.WriteText(text.path, L"x-" + std::wstring(text.path));
+        EXPECT_EQ(settings.*text.member, L"x-" + std::wstring(text.path));
+        EXPECT_EQ(role.ReadText(text.path, L"unused"), settings.*text.member);
+    }
+    EXPECT_EQ(role.ReadText(L"/No/Such", L"fallback"), L"fallback");
+
+    const test::TemporaryDirectory folder;
+    const wxString before = wxGetCwd();
+    role.WriteText(setting::kFilePathPath, folder.Path().wstring());
+    const wxString after = wxGetCwd();
+    wxSetWorkingDirectory(before);
+    EXPECT_EQ(settings.GetFilePath(), folder.Path().wstring());
+    EXPECT_TRUE(wxFileName(after + "/").SameAs(wxFileName(wxString(folder.Path().wstring()) + "/")))
+        << "the default folder becomes the working folder, not " << after;
+    EXPECT_EQ(role.ReadText(setting::kFilePathPath, L""), folder.Path().wstring());
+
+    role.WriteInt(setting::kLabelFontStyle.path, ComposeFontStyle(true, false, true));
+    role.WriteInt(setting::kCommentFontStyle.path, ComposeFontStyle(false, true, false));
+    EXPECT_EQ(settings.labelFontStyle, ComposeFontStyle(true, false, true));
+    EXPECT_EQ(settings.commentFontStyle, ComposeFontStyle(false, true, false));
+
+    GraphFileLoadOptions load = role.GetGraphFileLoadOptions();
+    load.xValuesColumn = 4;
+    load.headerIncluded = true;
+    role.SetGraphFileLoadOptions(load);
+    EXPECT_EQ(settings.graphLoadOptions.xValuesColumn, 4);
+    EXPECT_TRUE(settings.graphLoadOptions.headerIncluded);
+
+    WriteFile(UserDefaultsFile(), "[Formats]\nDiagFlags=15\n[RecentFiles]\nfile1=/d/e.kvx\n");
+    wxString history;
+    settings.SetResetHistoryHook([&](wxConfigBase& config) { config.Read("/RecentFiles/file1", &history); });
+    role.ResetToDefaults();
+    EXPECT_EQ(settings.diagFlags, 15);
+    EXPECT_EQ(history, "/d/e.kvx");
 }
 
 TEST_F(SettingsTest, FileHistoryUsesTheSameConfiguration)
