@@ -273,13 +273,7 @@ TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadS
 TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAndItsValueTable)
 {
     const int n = SampleSize(100000);
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    const auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    XorShift next;
     // Seventeen digits from a millionth to a million, where the diagram can still scale to them.
     const auto anyDouble = [&] {
         const std::uint64_t r = next();

@@ -469,13 +469,7 @@ TEST(ValueTableWriter, EveryFormReadsBackExactly)
 // under their titles however long the numbers are.
 TEST(ValueTableWriter, LargeTablesReadBackEveryNumber)
 {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    const auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    test::XorShift next;
     const auto anyDouble = [&] {
         for (;;) {
             const double v = std::bit_cast<double>(next());

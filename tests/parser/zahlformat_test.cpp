@@ -634,13 +634,7 @@ TEST(ZahlFormatWriteTest, FormatReadBackSameAsTheSearchOverEveryForm)
 {
     const ZahlFormatObj fast(kDefault);
     const ZahlFormatObj every(ZahlFormatRec(",", "'", ZahlFormatRec::kLeaveAsTyped));
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    const auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    test::XorShift next;
     for (int i = 0; i < 4000; ++i) {
         const std::uint64_t r = next();
         double v = 0.0;
@@ -865,13 +859,7 @@ TEST(ZahlFormatWholeRunTest, WritesTheTypeWithTheDigitsTheValueNeeds)
 TEST(ZahlFormatWholeRunTest, EveryDoubleReadsBackFromTheShortestDigits)
 {
     constexpr auto kWhole = ZahlFormatObj::DigitRun::kWhole;
-    std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    const auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    test::XorShift next(0x2545F4914F6CDD1Dull);
     // The significant digits of a text: leading and trailing zeros dropped, the exponent left out.
     const auto significant = [](const auto& text) {
         std::string digits;

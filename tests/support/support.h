@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,6 +64,23 @@ void ReleaseEnvironment();
 // not connect again, and the toolkit cannot be started twice in one process.
 void StartAgain(std::vector<char*>& arguments);
 void InstallAssertHandler();
+
+// The generator of the randomised tables: a xorshift from a fixed seed, so that every run checks the
+// same cases and a failing one can be run again.
+class XorShift {
+public:
+    explicit constexpr XorShift(std::uint64_t seed = 0x9E3779B97F4A7C15ull) : state_(seed) { }
+    std::uint64_t operator()()
+    {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return state_;
+    }
+
+private:
+    std::uint64_t state_;
+};
 
 // The size of a large randomised table: whole in the normal build, which CI runs too, and a
 // fiftieth under AddressSanitizer, whose checks make such loops of small allocations a hundred
