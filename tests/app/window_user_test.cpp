@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <wx/docview.h>
 #include <wx/eventfilter.h>
 #include <wx/filename.h>
@@ -70,6 +71,24 @@ TEST_F(WindowMenuTest, NextAndPreviousMoveBetweenTheWorksheetTabs)
     user::Press(WXK_F6, wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_TRUE(WaitFor("the first tab to come to the front again", [&] { return ActiveWorksheet() == first; }))
         << "Ctrl+Shift+F6 brings the previous tab forward";
+}
+
+// The keyboard goes with the worksheet brought to the front: typed at once, a key lands in its
+// editor, not in the one now hidden behind it. An editor out of sight that kept the keys would hand
+// its change notices to the worksheet in front, which hands them back without end.
+TEST_F(WindowMenuTest, KeysTypedRightAfterTheMoveGoToTheWorksheetInFront)
+{
+    TRVView* first = NewWorksheetFromMenu();
+    ASSERT_NE(first, nullptr);
+    TRVView* second = NewWorksheetFromMenu();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(user::FocusForKeys(second->GetEditor()));
+    user::Press(WXK_F6, wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(WaitFor("the previous tab in front", [&] { return ActiveWorksheet() == first; }));
+    user::Type("z");
+    EXPECT_TRUE(WaitFor(
+        "the key in the front worksheet", [&] { return std::wstring(first->GetEditor()->GetPlainText()) == L"z"; }));
+    EXPECT_EQ(std::wstring(second->GetEditor()->GetPlainText()), L"");
 }
 
 TEST_F(WindowMenuTest, OneWorksheetHasNothingToMoveTo)
