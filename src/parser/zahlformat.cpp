@@ -144,6 +144,28 @@ KLPStr& GlobalDecimalPoint()
     return point;
 }
 
+// A number's sign: blanks and plus signs before it are passed over, a minus makes it negative.
+bool ReadNumberSign(const wchar_t* text, unsigned& pos)
+{
+    while (text[pos] == L' ' || text[pos] == L'+')
+        ++pos;
+    if (text[pos] != L'-')
+        return false;
+    ++pos;
+    return true;
+}
+
+// An exponent's sign after its "E": one blank or plus sign is passed over, a minus makes it negative.
+bool ReadExponentSign(const wchar_t* text, unsigned& pos)
+{
+    if (text[pos] == L' ' || text[pos] == L'+')
+        ++pos;
+    if (text[pos] != L'-')
+        return false;
+    ++pos;
+    return true;
+}
+
 } // namespace
 
 ZahlFormatRec::ZahlFormatRec(const char* listSeparator, const char* decimalSeparator, short mode) : leadingZero(mode)
@@ -223,13 +245,7 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
         error = kErrValueInvalid;
         return 0.0;
     }
-    while (text[pos] == L' ' || text[pos] == L'+')
-        ++pos;
-    bool negative = false;
-    if (text[pos] == L'-') {
-        negative = true;
-        ++pos;
-    }
+    const bool negative = ReadNumberSign(text, pos);
 
     const unsigned intStart = pos;
     const unsigned whole = ReadDigits(text, pos, error);
@@ -260,13 +276,7 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
     if (text[pos] != 0) {
         if (text[pos] == L'e' || text[pos] == L'E') {
             ++pos;
-            if (text[pos] == L' ' || text[pos] == L'+')
-                ++pos;
-            bool negativeExponent = false;
-            if (text[pos] == L'-') {
-                negativeExponent = true;
-                ++pos;
-            }
+            const bool negativeExponent = ReadExponentSign(text, pos);
             const unsigned expStart = pos;
             // A tenth exponent digit sets 102 here; the range check below
             // still runs and replaces it by 101 when the nine digits read
@@ -306,13 +316,7 @@ double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int&
         error = kErrValueInvalid;
         return 0.0;
     }
-    while (text[pos] == L' ' || text[pos] == L'+')
-        ++pos;
-    bool negative = false;
-    if (text[pos] == L'-') {
-        negative = true;
-        ++pos;
-    }
+    const bool negative = ReadNumberSign(text, pos);
 
     const unsigned wholeStart = pos;
     while (rv::IsDigit(text[pos]))
@@ -340,13 +344,7 @@ double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int&
     if (text[pos] != 0) {
         if (text[pos] == L'e' || text[pos] == L'E') {
             ++pos;
-            if (text[pos] == L' ' || text[pos] == L'+')
-                ++pos;
-            bool negativeExponent = false;
-            if (text[pos] == L'-') {
-                negativeExponent = true;
-                ++pos;
-            }
+            const bool negativeExponent = ReadExponentSign(text, pos);
             const unsigned expStart = pos;
             while (rv::IsDigit(text[pos])) {
                 exponent = std::min(10 * exponent + (text[pos] - L'0'), kExponentBound);

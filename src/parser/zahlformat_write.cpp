@@ -277,6 +277,31 @@ bool ExactDigits(double value, int count, Digits& d)
     return false;
 }
 
+// The digits and the exponent of a number that to_chars wrote in scientific form between `begin`
+// and `end` ("-1.2345e+06"), trailing zeros of the digits left out.
+Digits ScientificDigits(const char* begin, const char* end)
+{
+    Digits d;
+    const char* p = begin;
+    for (; p != end && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && d.size < Digits::kCapacity)
+            d.digits[d.size++] = *p;
+    if (p != end && *p == 'e') {
+        ++p;
+        const bool negative = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+'))
+            ++p;
+        for (; p != end; ++p)
+            d.exponent = 10 * d.exponent + (*p - '0');
+        if (negative)
+            d.exponent = -d.exponent;
+    }
+    while (d.size > 1 && d.digits[d.size - 1] == '0')
+        --d.size;
+    return d;
+}
+
+// The first `count` significant digits of |value| (finite, not 0), rounded, and its exponent;
 // count at most Digits::kCapacity.
 Digits Decompose(double value, int count)
 {
@@ -289,24 +314,7 @@ Digits Decompose(double value, int count)
     char buffer[80];
     const auto result
         = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, count - 1);
-    Digits d;
-    const char* p = buffer;
-    for (; p != result.ptr && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9' && d.size < Digits::kCapacity)
-            d.digits[d.size++] = *p;
-    if (p != result.ptr && *p == 'e') {
-        ++p;
-        const bool negative = p != result.ptr && *p == '-';
-        if (p != result.ptr && (*p == '-' || *p == '+'))
-            ++p;
-        for (; p != result.ptr; ++p)
-            d.exponent = 10 * d.exponent + (*p - '0');
-        if (negative)
-            d.exponent = -d.exponent;
-    }
-    while (d.size > 1 && d.digits[d.size - 1] == '0')
-        --d.size;
-    return d;
+    return ScientificDigits(buffer, result.ptr);
 }
 
 // What printf's "%.<precision>G" writes for a finite m where that has no
@@ -828,24 +836,7 @@ Digits ShortestDigits(double value)
 {
     char buffer[40];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-    Digits d;
-    const char* p = buffer;
-    for (; p != result.ptr && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9' && d.size < Digits::kCapacity)
-            d.digits[d.size++] = *p;
-    if (p != result.ptr && *p == 'e') {
-        ++p;
-        const bool negative = *p == '-';
-        if (*p == '-' || *p == '+')
-            ++p;
-        for (; p != result.ptr; ++p)
-            d.exponent = 10 * d.exponent + (*p - '0');
-        if (negative)
-            d.exponent = -d.exponent;
-    }
-    while (d.size > 1 && d.digits[d.size - 1] == '0')
-        --d.size;
-    return d;
+    return ScientificDigits(buffer, result.ptr);
 }
 
 // The shortest digits of value (finite, not 0) in the layout of format type `type`: outside

@@ -30,6 +30,7 @@
 #include "diagram/graphcontrol.h"
 #include "dialogs/graphfiledlg.h"
 #include "dialogs/wertedlg.h"
+#include "dialogsteps.h"
 #include "editor/edit.h"
 #include "platform/picturedata.h"
 #include "support/dialogguard.h"
@@ -43,39 +44,13 @@ namespace {
 
 // Answers the dialogs the commands open, in the order they come: each answer is a function of the
 // dialog that returns the button to end it with (or wxID_NONE to press one itself).
-class Answers : public wxModalDialogHook {
-public:
-    using Answer = std::function<int(wxDialog*)>;
-    explicit Answers(std::vector<Answer> answers) : answers_(std::move(answers)) { Register(); }
-    ~Answers() override { Unregister(); }
-    bool AllGiven() const { return next_ == answers_.size(); }
-    std::vector<wxString> seen;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        seen.push_back(dialog->GetTitle());
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
-            seen.back() = box->GetMessage();
-        if (next_ >= answers_.size()) {
-            ADD_FAILURE() << "unexpected dialog \"" << seen.back() << "\"";
-            return wxID_CANCEL;
-        }
-        return answers_[next_++](dialog);
-    }
-    void Exit(wxDialog*) override { }
-
-private:
-    std::vector<Answer> answers_;
-    std::size_t next_ = 0;
-    RealModalLoop realLoops_;
-};
+using Answers = DialogSteps;
 
 // The copy question answered with an item.
-Answers::Answer ChooseItem(int item)
+Answers::Step ChooseItem(int item)
 {
-    return [item](wxDialog* dialog) {
-        auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dialog);
+    return [item](wxDialog& dialog) {
+        auto* choice = dynamic_cast<wxSingleChoiceDialog*>(&dialog);
         EXPECT_NE(choice, nullptr);
         if (choice == nullptr)
             return static_cast<int>(wxID_CANCEL);
@@ -85,42 +60,15 @@ Answers::Answer ChooseItem(int item)
     };
 }
 
-// A graph file dialog: its fields set, then OK pressed as the button sends it.
-template <class Dialog> Answers::Answer FillAndOk(std::function<void(Dialog&)> fill)
-{
-    return [fill](wxDialog* dialog) {
-        auto* d = dynamic_cast<Dialog*>(dialog);
-        EXPECT_NE(d, nullptr);
-        if (d == nullptr)
-            return static_cast<int>(wxID_CANCEL);
-        fill(*d);
-        d->CallAfter([d] {
-            wxWindow* button = d->FindWindow(wxID_OK);
-            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-            press.SetEventObject(button);
-            button->GetEventHandler()->ProcessEvent(press);
-        });
-        return static_cast<int>(wxID_NONE);
-    };
-}
-
 // The question for another graph name answered with `name`, or with Cancel when it is empty.
-Answers::Answer NameAs(const wxString& name)
+Answers::Step NameAs(const wxString& name)
 {
-    return [name](wxDialog* dialog) {
-        auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
+    return [name](wxDialog& dialog) {
+        auto* entry = dynamic_cast<wxTextEntryDialog*>(&dialog);
         EXPECT_NE(entry, nullptr);
         if (entry == nullptr || name.empty())
             return static_cast<int>(wxID_CANCEL);
         entry->SetValue(name);
-        return static_cast<int>(wxID_OK);
-    };
-}
-
-Answers::Answer Acknowledge()
-{
-    return [](wxDialog* dialog) {
-        EXPECT_NE(dynamic_cast<wxMessageDialog*>(dialog), nullptr);
         return static_cast<int>(wxID_OK);
     };
 }
@@ -217,7 +165,7 @@ TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadS
     const int load = wxXmlResource::GetXRCID("ICM_LOADGRAPH");
     ASSERT_TRUE(user::IsEnabledInMenu(frame, save));
     {
-        Answers answers({ FillAndOk<TRVGraphspeichernDlg>([&](TRVGraphspeichernDlg& d) {
+        Answers answers({ FillAndPress<TRVGraphspeichernDlg>(wxID_OK, [&](TRVGraphspeichernDlg& d) {
             d.FindTextCtrl("ID_GRAPHFILE")->SetValue(base);
             d.FindCheckBox("ID_GRAPHGRD")->SetValue(true);
         }) });
@@ -232,8 +180,8 @@ TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadS
     // taken, Cancel leaves the loaded graph out.
     ASSERT_TRUE(user::FocusForKeys(diagram));
     ASSERT_TRUE(user::IsEnabledInMenu(frame, load));
-    const auto loadFile = FillAndOk<TRVGraphladenDlg>(
-        [&](TRVGraphladenDlg& d) { d.FindTextCtrl("ID_GRAPHFILE")->SetValue(base + ".grd"); });
+    const auto loadFile = FillAndPress<TRVGraphladenDlg>(
+        wxID_OK, [&](TRVGraphladenDlg& d) { d.FindTextCtrl("ID_GRAPHFILE")->SetValue(base + ".grd"); });
     {
         Answers answers({ loadFile, NameAs("loaded") });
         ASSERT_TRUE(user::ChooseMenu(frame, load));
@@ -255,8 +203,8 @@ TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadS
     const std::string missing = (folder.Path() / "missing.grd").string();
     ASSERT_TRUE(user::FocusForKeys(diagram));
     {
-        Answers answers({ FillAndOk<TRVGraphladenDlg>(
-                              [&](TRVGraphladenDlg& d) { d.FindTextCtrl("ID_GRAPHFILE")->SetValue(missing); }),
+        Answers answers({ FillAndPress<TRVGraphladenDlg>(
+                              wxID_OK, [&](TRVGraphladenDlg& d) { d.FindTextCtrl("ID_GRAPHFILE")->SetValue(missing); }),
             Acknowledge() });
         ASSERT_TRUE(user::ChooseMenu(frame, load));
         ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return answers.AllGiven(); }));
@@ -299,7 +247,7 @@ TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAn
                 return false;
         return true;
     };
-    const auto choose = [&](int id, std::vector<Answers::Answer> answers) {
+    const auto choose = [&](int id, std::vector<Answers::Step> answers) {
         ASSERT_TRUE(user::FocusForKeys(diagram));
         Answers given(std::move(answers));
         ASSERT_TRUE(user::ChooseMenu(frame, id)) << user::MenuPathOf(frame, id);
@@ -315,7 +263,7 @@ TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAn
 
     // The graph file, with engineering numbers: the prefix letters and the digits each needs.
     const std::string path = (folder.Path() / "many.grd").string();
-    choose(XRCID("ICM_SAVEGRAPH"), { FillAndOk<TRVGraphspeichernDlg>([&](TRVGraphspeichernDlg& d) {
+    choose(XRCID("ICM_SAVEGRAPH"), { FillAndPress<TRVGraphspeichernDlg>(wxID_OK, [&](TRVGraphspeichernDlg& d) {
         d.FindTextCtrl("ID_GRAPHFILE")->SetValue(path);
         d.FindCheckBox("ID_GRAPHGRD")->SetValue(true);
         d.FindCheckBox("ID_GRAPHING")->SetValue(true);
@@ -328,7 +276,7 @@ TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAn
     EXPECT_NE(bytes.find("\t 841.4709848078965m\t"), std::string::npos);
     EXPECT_NE(bytes.find("\t 737.9548999653053m\n"), std::string::npos);
     deleteTheGraph();
-    choose(XRCID("ICM_LOADGRAPH"), { FillAndOk<TRVGraphladenDlg>([&](TRVGraphladenDlg& d) {
+    choose(XRCID("ICM_LOADGRAPH"), { FillAndPress<TRVGraphladenDlg>(wxID_OK, [&](TRVGraphladenDlg& d) {
         d.FindTextCtrl("ID_GRAPHFILE")->SetValue(path);
         for (const char* box : { "ID_TAB", "ID_SPACE", "ID_IMG_DATA", "ID_XVALUES" })
             d.FindCheckBox(box)->SetValue(true);
@@ -356,7 +304,7 @@ TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAn
     // The value table shown and confirmed as it is.
     wxString shown;
     choose(XRCID("ICM_GRAPHVALUETABLE"),
-        { FillAndOk<TRVWerteDlg>([&](TRVWerteDlg& d) { shown = d.GetEditor()->GetPlainText(); }) });
+        { FillAndPress<TRVWerteDlg>(wxID_OK, [&](TRVWerteDlg& d) { shown = d.GetEditor()->GetPlainText(); }) });
     EXPECT_TRUE(shown.Contains("841.4709848078965")) << "the value table shows every digit";
     EXPECT_TRUE(sameAsOriginal(diagram->Data.Graphs.GetCurrentGraph())) << "the value table";
 }
