@@ -243,7 +243,7 @@ void Rest(Sheet& sheet, int line)
     request.SetEventObject(sheet.editor);
     request.SetInt(line);
     sheet.editor->GetParent()->GetEventHandler()->ProcessEvent(request);
-    sheet.editor->CloseValueTip();
+    sheet.editor->GetValueTip().Close();
 }
 
 void BM_RealSizeMouseRest(benchmark::State& state)

@@ -117,15 +117,13 @@ void TRVEdit::Init(const ZahlFormatObj&, int mode)
     SetScrollbar(wxHORIZONTAL, 0, 0, GetClientSize().x);
     model.lastFormatAttr = kAttrPlain;
     pageSetup = EditPageSetup();
-    toolWindow = nullptr;
 }
 
 TRVEdit::~TRVEdit()
 {
     // The find dialog is a child window and goes with the editor; the value tip belongs to the
     // top window.
-    hoverTimer_.Stop();
-    CloseValueTip();
+    valueTip_.Cancel();
 }
 
 std::vector<wxResizeableControl*> TRVEdit::ResizeableChildren()
@@ -141,6 +139,29 @@ int TRVEdit::LineHeight(int i)
 {
     BruchType* line = model.Line(i);
     return (line == nullptr ? 2 : line->GetHeight()) * halfLine;
+}
+
+int TRVEdit::LineUnderPoint(const wxPoint& point)
+{
+    const wxSize client = GetClientSize();
+    const int y = std::clamp(point.y, 0, std::max(client.y - 1, 0));
+    const int last = model.GetLastLine();
+    int line = std::min(topLine, last);
+    int top = 0;
+    while (top + LineHeight(line) <= y) {
+        // The space below the last line shows no line's value.
+        if (line == last)
+            return 0;
+        top += LineHeight(line);
+        ++line;
+    }
+    return line;
+}
+
+void TRVEdit::OnLeaveWindow(wxMouseEvent& event)
+{
+    valueTip_.Cancel();
+    event.Skip();
 }
 
 bool TRVEdit::SetFont(const wxFont& font)
@@ -754,8 +775,7 @@ void TRVEdit::OnKillFocus(wxFocusEvent& event)
     if (!IsPrinting())
         RefreshRect(GetCaretBoxRect().Inflate(1));
     UpdateCaretVisibility(false);
-    hoverTimer_.Stop();
-    CloseValueTip();
+    valueTip_.Cancel();
     SetEditorStatusText(wxEmptyString, kCaretStatusField);
     event.Skip();
 }

@@ -29,6 +29,7 @@
 #include "editor/editdrag.h"
 #include "editor/editfind.h"
 #include "editor/edittext.h"
+#include "editor/editvaluetip.h"
 #include "editor/editwalk.h"
 #include "editor/formuladraw.h"
 #include "editor/formulalayout.h"
@@ -80,16 +81,6 @@ inline constexpr unsigned char kPageBreakGrey = 192;
 inline int CaretHeight(int halfLine) { return halfLine * 10 / 6; }
 
 } // namespace rv
-
-// The one-shot timer of an editor's value tip: its expiry asks for a value or closes the tip.
-class EditTimer : public wxTimer {
-public:
-    explicit EditTimer(TRVEdit* owner = nullptr) : owner_(owner) { }
-    void Notify() override;
-
-private:
-    TRVEdit* owner_;
-};
 
 struct EditPageSetup {
     int pageWidth = 0; // millimetres; 0 = none
@@ -221,17 +212,9 @@ public:
     // The pixel height of line i.
     int LineHeight(int i);
 
-    // The value tip (edittip.cpp). When the mouse rests on a line of the focused editor, the
-    // parent is asked for the line's value (ICM_WERTBERECHNEN with the line's number from 1,
-    // processed at once); what it answers through ShowValueTip shows beside the mouse until the
-    // next expiry, a key, a move away, a click, the mouse leaving or the focus going.
-    void CheckHoverValue();
-    void ShowValueTip(const wxString& text);
-    void CloseValueTip();
-    ToolWindow* GetValueTip() const { return toolWindow; }
-    EditTimer& GetHoverTimer() { return hoverTimer_; }
-    int GetHoverLine() const { return hoverLine_; }
-    wxPoint GetValueTipAnchor() const { return tipAnchor_; }
+    // The value tip beside the resting mouse; the parent answers its requests (ICM_WERTBERECHNEN
+    // with the line's number from 1, processed at once) through its Show.
+    EditValueTip& GetValueTip() { return valueTip_; }
     // The line under a client point: from the top line down to the one whose bottom passes y; 0
     // below the last line.
     int LineUnderPoint(const wxPoint& point);
@@ -372,11 +355,6 @@ protected:
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnLeaveWindow(wxMouseEvent& event);
-    // A move without a button: the tip closes when the mouse left its square, and the rest on a
-    // new line is timed.
-    void TrackHover(const wxPoint& point);
-    // The rest is timed anew on the line under the point.
-    void RestartHover(const wxPoint& point);
 
     std::uint8_t insertMode = 1;
     int viewOptions = rv::kDefaultViewOptions;
@@ -397,13 +375,7 @@ protected:
     int hScrollRange = 0;
     int vScrollLines = 1;
     EditPageSetup pageSetup;
-    // The value tip; a child of the top window, which may destroy it first at the end.
-    wxWeakRef<ToolWindow> toolWindow;
-    EditTimer hoverTimer_ { this };
-    wxPoint tipAnchor_;
-    wxPoint motionPoint_; // where the last move without a button was, in client pixels
-    int hoverLine_ = 0;
-    int mouseLine_ = 0;
+    EditValueTip valueTip_ { *this };
     EditFindReplace find_ { *this };
     KLPStr scratch;
     bool selectionRecording = true;

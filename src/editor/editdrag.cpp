@@ -212,10 +212,10 @@ void TRVEdit::OnLeftDown(wxMouseEvent& event)
 
 void TRVEdit::OnLeftUp(wxMouseEvent& event)
 {
-    if (toolWindow != nullptr)
-        CloseValueTip();
+    if (valueTip_.GetWindow() != nullptr)
+        valueTip_.Close();
     else
-        RestartHover(event.GetPosition());
+        valueTip_.Restart(event.GetPosition());
     if (!drag_.IsHeld()) {
         event.Skip();
         return;
@@ -263,7 +263,7 @@ void TRVEdit::OnLeftDClick(wxMouseEvent& event)
 void TRVEdit::OnMotion(wxMouseEvent& event)
 {
     if (!drag_.IsHeld() && !IsPrinting())
-        TrackHover(event.GetPosition());
+        valueTip_.Track(event.GetPosition());
     if (!drag_.IsHeld() || IsPrinting()) {
         event.Skip();
         return;

@@ -190,8 +190,7 @@ void TRVEdit::HandleChar(wxKeyEvent& event)
 
 void TRVEdit::HandleKeyDown(wxKeyEvent& event)
 {
-    hoverTimer_.Stop();
-    CloseValueTip();
+    valueTip_.Cancel();
     if (event.AltDown()) {
         event.Skip();
         return;

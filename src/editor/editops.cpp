@@ -151,8 +151,7 @@ void TRVEdit::RemoveChild(wxWindowBase* child)
     TRVTextCalc::RemoveChild(child);
     if (child == scrollTip_)
         scrollTip_ = nullptr;
-    if (child == static_cast<wxWindowBase*>(toolWindow.get()))
-        toolWindow = nullptr;
+    valueTip_.Forget(child);
     if (!IsBeingDeleted())
         UpdateScrollbars(true, 0, true);
 }

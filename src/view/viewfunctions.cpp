@@ -254,7 +254,7 @@ void TRVView::OnComputeValue(wxCommandEvent& event)
     } else {
         wxString text;
         if (ComputeValueText(editor, event.GetInt(), text))
-            editor->ShowValueTip(text);
+            editor->GetValueTip().Show(text);
     }
     // The editor may have gone while a message or the graph update ran.
     if (editor == editor_ && editor_ != nullptr && editor_->IsModified())

@@ -94,8 +94,8 @@ protected:
             move.SetPosition(at);
             editor->ProcessWindowEvent(move);
         }
-        ASSERT_EQ(editor->GetHoverLine(), line);
-        editor->GetHoverTimer().Notify();
+        ASSERT_EQ(editor->GetValueTip().GetLine(), line);
+        editor->GetValueTip().GetTimer().Notify();
     }
 
     int numberFormat = 0;
@@ -124,7 +124,7 @@ TEST_F(ValuesUserTest, CalculateValuesTakesTheEditorsRequestsWhileShownAndTheTip
     EXPECT_EQ(panel->GetOwner(), editor);
     EXPECT_FALSE(panel->IsOwnFunction());
     EXPECT_EQ(dynamic_cast<wxStaticText*>(ChildNamed(panel, "ID_ERGEBNIS"))->GetLabel(), "10");
-    EXPECT_EQ(editor->GetValueTip(), nullptr);
+    EXPECT_EQ(editor->GetValueTip().GetWindow(), nullptr);
 
     // Insert puts the result behind the function's line.
     ClickOn(panel->FindWindow(wxID_NO));
@@ -153,7 +153,7 @@ TEST_F(ValuesUserTest, CalculateValuesTakesTheEditorsRequestsWhileShownAndTheTip
     RestOn(editor, 1);
     // The automatic update of the graphs after the request leaves the focus in the worksheet.
     EXPECT_EQ(wxWindow::FindFocus(), editor);
-    ToolWindow* tip = editor->GetValueTip();
+    ToolWindow* tip = editor->GetValueTip().GetWindow();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->GetStaticText()->GetLabel(), "Function value (x = 0) : 1");
     EXPECT_EQ(dynamic_cast<wxStaticText*>(ChildNamed(panel, "ID_ERGEBNIS"))->GetLabel(), "15");
@@ -186,12 +186,12 @@ TEST_F(ValuesUserTest, TheTipShowsOnlyOverALineWithATerm)
         SCOPED_TRACE(test.line);
         RestOn(editor, test.line);
         if (test.tip == nullptr) {
-            EXPECT_EQ(editor->GetValueTip(), nullptr);
+            EXPECT_EQ(editor->GetValueTip().GetWindow(), nullptr);
         } else {
-            ASSERT_NE(editor->GetValueTip(), nullptr);
-            EXPECT_EQ(editor->GetValueTip()->GetStaticText()->GetLabel(), test.tip);
+            ASSERT_NE(editor->GetValueTip().GetWindow(), nullptr);
+            EXPECT_EQ(editor->GetValueTip().GetWindow()->GetStaticText()->GetLabel(), test.tip);
         }
-        editor->CloseValueTip();
+        editor->GetValueTip().Close();
     }
     // Whether the file ends on [g]'s line or on the empty one its line end makes.
     const int last = editor->GetLastLineIndex();
@@ -203,8 +203,8 @@ TEST_F(ValuesUserTest, TheTipShowsOnlyOverALineWithATerm)
         move.SetPosition(at);
         editor->ProcessWindowEvent(move);
     }
-    editor->GetHoverTimer().Notify();
-    EXPECT_EQ(editor->GetValueTip(), nullptr);
+    editor->GetValueTip().GetTimer().Notify();
+    EXPECT_EQ(editor->GetValueTip().GetWindow(), nullptr);
 }
 
 TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)

@@ -35,7 +35,7 @@ struct Answers {
             return;
         }
         if (answer)
-            editor->ShowValueTip(wxString::Format(wxT("value of line %d"), event.GetInt()));
+            editor->GetValueTip().Show(wxString::Format(wxT("value of line %d"), event.GetInt()));
     }
 };
 
@@ -63,7 +63,7 @@ protected:
     // The middle of line `line` (from 1), a little right of the margin.
     wxPoint OnLine(int line) { return wxPoint(60, (line - 1) * edit->LineHeight(1) + edit->LineHeight(1) / 2); }
     // The expiry, as the timer notifies it.
-    void Expire() { edit->GetHoverTimer().Notify(); }
+    void Expire() { edit->GetValueTip().GetTimer().Notify(); }
 
     HostFrame frame;
     Answers answers;
@@ -76,27 +76,27 @@ TEST_F(ValueTipTest, ARestOnALineAsksOnceAndTheTipStandsBesideTheMouse)
     ASSERT_TRUE(Focus()) << "the display gave this window no focus";
     const wxPoint point = OnLine(2);
     Move(point);
-    EXPECT_EQ(edit->GetHoverLine(), 2);
-    EXPECT_TRUE(edit->GetHoverTimer().IsRunning());
-    EXPECT_EQ(edit->GetHoverTimer().GetInterval(), kHoverRestMs);
+    EXPECT_EQ(edit->GetValueTip().GetLine(), 2);
+    EXPECT_TRUE(edit->GetValueTip().GetTimer().IsRunning());
+    EXPECT_EQ(edit->GetValueTip().GetTimer().GetInterval(), kHoverRestMs);
     EXPECT_TRUE(answers.requests.empty());
     // The timer's own expiry after the rest.
     ASSERT_TRUE(WaitFor(
         "the editor to ask for the value under the resting mouse", [&] { return !answers.requests.empty(); },
         std::chrono::milliseconds(3000)));
     EXPECT_EQ(answers.requests, std::vector<int> { 2 });
-    ToolWindow* tip = edit->GetValueTip();
+    ToolWindow* tip = edit->GetValueTip().GetWindow();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->GetStaticText()->GetLabel(), "value of line 2");
     EXPECT_EQ(tip->GetScreenPosition(), edit->ClientToScreen(point + wxPoint(kValueTipOffsetX, 0)));
-    EXPECT_EQ(edit->GetValueTipAnchor(), point);
-    EXPECT_EQ(edit->GetHoverTimer().GetInterval(), kValueTipShowMs);
+    EXPECT_EQ(edit->GetValueTip().GetAnchor(), point);
+    EXPECT_EQ(edit->GetValueTip().GetTimer().GetInterval(), kValueTipShowMs);
 
     // A move of 3 pixels on the same line keeps it; the next expiry closes it without asking.
     Move(point + wxPoint(3, -3));
-    EXPECT_NE(edit->GetValueTip(), nullptr);
+    EXPECT_NE(edit->GetValueTip().GetWindow(), nullptr);
     Expire();
-    EXPECT_EQ(edit->GetValueTip(), nullptr);
+    EXPECT_EQ(edit->GetValueTip().GetWindow(), nullptr);
     EXPECT_EQ(answers.requests.size(), 1u);
 }
 
@@ -107,15 +107,15 @@ TEST_F(ValueTipTest, TheSpaceBelowTheLastLineAsksNothing)
     const wxPoint below = OnLine(5);
     ASSERT_LT(below.y, edit->GetClientSize().y);
     Move(below);
-    EXPECT_EQ(edit->GetHoverLine(), 0);
+    EXPECT_EQ(edit->GetValueTip().GetLine(), 0);
     Expire();
     EXPECT_TRUE(answers.requests.empty());
-    EXPECT_EQ(edit->GetValueTip(), nullptr);
+    EXPECT_EQ(edit->GetValueTip().GetWindow(), nullptr);
     // Back on the last line, it is asked for.
     Move(OnLine(3));
     Expire();
     EXPECT_EQ(answers.requests, std::vector<int> { 3 });
-    EXPECT_NE(edit->GetValueTip(), nullptr);
+    EXPECT_NE(edit->GetValueTip().GetWindow(), nullptr);
 }
 
 TEST_F(ValueTipTest, AMoveAKeyAClickLeavingAndTheFocusGoingCloseTheTip)
@@ -128,31 +128,31 @@ TEST_F(ValueTipTest, AMoveAKeyAClickLeavingAndTheFocusGoingCloseTheTip)
         answers.requests.clear();
         Expire();
         ASSERT_EQ(answers.requests, std::vector<int> { 1 });
-        ASSERT_NE(edit->GetValueTip(), nullptr);
+        ASSERT_NE(edit->GetValueTip().GetWindow(), nullptr);
     };
     open();
     Move(point + wxPoint(6, 0));
-    EXPECT_EQ(edit->GetValueTip(), nullptr);
-    EXPECT_FALSE(edit->GetHoverTimer().IsRunning());
+    EXPECT_EQ(edit->GetValueTip().GetWindow(), nullptr);
+    EXPECT_FALSE(edit->GetValueTip().GetTimer().IsRunning());
 
     open();
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = WXK_SHIFT;
     edit->ProcessWindowEvent(key);
-    EXPECT_EQ(edit->GetValueTip(), nullptr);
-    EXPECT_FALSE(edit->GetHoverTimer().IsRunning());
+    EXPECT_EQ(edit->GetValueTip().GetWindow(), nullptr);
+    EXPECT_FALSE(edit->GetValueTip().GetTimer().IsRunning());
 
     open();
     wxMouseEvent up(wxEVT_LEFT_UP);
     up.SetPosition(point);
     edit->ProcessWindowEvent(up);
-    EXPECT_EQ(edit->GetValueTip(), nullptr);
+    EXPECT_EQ(edit->GetValueTip().GetWindow(), nullptr);
 
     open();
     wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
     edit->ProcessWindowEvent(leave);
-    EXPECT_EQ(edit->GetValueTip(), nullptr);
-    EXPECT_FALSE(edit->GetHoverTimer().IsRunning());
+    EXPECT_EQ(edit->GetValueTip().GetWindow(), nullptr);
+    EXPECT_FALSE(edit->GetValueTip().GetTimer().IsRunning());
 
     // The focus goes elsewhere, as the toolkit tells the editor.
     open();
@@ -160,8 +160,8 @@ TEST_F(ValueTipTest, AMoveAKeyAClickLeavingAndTheFocusGoingCloseTheTip)
     lost.SetEventObject(edit);
     lost.SetWindow(other);
     edit->ProcessWindowEvent(lost);
-    EXPECT_EQ(edit->GetValueTip(), nullptr);
-    EXPECT_FALSE(edit->GetHoverTimer().IsRunning());
+    EXPECT_EQ(edit->GetValueTip().GetWindow(), nullptr);
+    EXPECT_FALSE(edit->GetValueTip().GetTimer().IsRunning());
 }
 
 TEST_F(ValueTipTest, NothingIsAskedWithoutTheFocusOverAChildWindowOrOffTheLine)

@@ -244,7 +244,7 @@ TEST_F(ValuePanelTest, AValueRequestGoesToTheShownPanelAndInsertEndsTheFunctions
     EXPECT_FALSE(panel->IsOwnFunction());
     EXPECT_EQ(Result(panel, "ID_ERGEBNIS"), "10");
     EXPECT_EQ(Find<wxRadioButton>(panel, "ID_AKFUNK")->GetLabelText(), "Current function [g]");
-    EXPECT_EQ(editor->GetValueTip(), nullptr);
+    EXPECT_EQ(editor->GetValueTip().GetWindow(), nullptr);
     // Insert goes to the end of the caret's line, whatever the selection.
     ASSERT_TRUE(
         editor->SetSelectionOffsets(editor->GetLineStartOffset(1) + 2, editor->GetLineStartOffset(1) + 2, false));
@@ -259,9 +259,9 @@ TEST_F(ValuePanelTest, AValueRequestGoesToTheShownPanelAndInsertEndsTheFunctions
     ASSERT_TRUE(editor->SetSelectionOffsets(0, 0, false));
     Request(editor, 1);
     EXPECT_EQ(Result(panel, "ID_ERGEBNIS"), "10");
-    ASSERT_NE(editor->GetValueTip(), nullptr);
-    EXPECT_EQ(editor->GetValueTip()->GetStaticText()->GetLabel(), "Function value (x = 0) : 0");
-    editor->CloseValueTip();
+    ASSERT_NE(editor->GetValueTip().GetWindow(), nullptr);
+    EXPECT_EQ(editor->GetValueTip().GetWindow()->GetStaticText()->GetLabel(), "Function value (x = 0) : 0");
+    editor->GetValueTip().Close();
 }
 
 TEST_F(ValuePanelTest, InsertResultFillsTheFieldInOwnExpressionModeAndTheEditorOtherwise)
