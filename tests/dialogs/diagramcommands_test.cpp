@@ -30,6 +30,7 @@
 #include "dialogs/solvedialogs_fixture.h"
 #include "support/hostframe.h"
 #include "support/settle.h"
+#include "view/programdialogs.h"
 #include "xml/xmltree.h"
 
 namespace rv {
@@ -131,6 +132,9 @@ std::set<std::wstring> Elements(const XmlNodeObj& step)
 
 class DiagramCommandTest : public testing::Test {
 protected:
+    // The commands open the program's dialogs through the dialogs role, as its main installs them.
+    static void SetUpTestSuite() { InstallProgramDialogs(); }
+
     void SetUp() override
     {
         parent = new Parent(frame);

@@ -1,6 +1,6 @@
-// The diagram properties dialog and the Fourier options dialog on the program's own application
-// object and resources: each opened on its record, its controls set as a user sets them, a
-// button pressed inside the real modal loop and the record read back.
+// The diagram properties dialog and the Fourier options dialog on the program's layouts: each
+// opened on its record, its controls set as a user sets them, a button pressed inside the real
+// modal loop and the record read back.
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "diagram/diagramdialogs.h"
 #include "dialogs/darstellungdlg.h"
 #include "dialogs/dialogcontrols.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/fourierdlg.h"
 #include "dialogs/solvedialogs_fixture.h"
 
@@ -67,10 +68,7 @@ protected:
 };
 
 // The number a field shows, read as the dialogs read it.
-double Number(TRVHilfeDlg& dialog, const char* name)
-{
-    return ZahlFormatObj(wxGetApp().GetSeparators()).ToDouble(Field(dialog, name).wc_str());
-}
+double Number(TRVHilfeDlg& dialog, const char* name) { return ActiveFormat().ToDouble(Field(dialog, name).wc_str()); }
 
 class DiagramPropertiesDialogTest : public testing::Test {
 protected:
@@ -78,7 +76,7 @@ protected:
     int Run(int button, const std::function<void(TRVDarstellungDlg&)>& set = nullptr)
     {
         TRVDarstellungDlg dialog(&data);
-        EXPECT_TRUE(dialog.Init(wxGetApp().GetTopWindow(), kHelpDiagramDialog, "Diagram properties"));
+        EXPECT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), kHelpDiagramDialog, "Diagram properties"));
         EXPECT_EQ(dialog.GetId(), kHelpDiagramDialog);
         if (set)
             set(dialog);
@@ -191,7 +189,7 @@ TEST_F(DiagramPropertiesDialogTest, TermsPointsAndTextsAsOkStoresThem)
 TEST_F(DiagramPropertiesDialogTest, TheConversionsAreNamedInEnglish)
 {
     TRVDarstellungDlg dialog(&data);
-    ASSERT_TRUE(dialog.Init(wxGetApp().GetTopWindow(), kHelpDiagramDialog, "Diagram properties"));
+    ASSERT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), kHelpDiagramDialog, "Diagram properties"));
     const wxChoice* conversion = dialog.FindChoice("ID_CONVERSION");
     ASSERT_NE(conversion, nullptr);
     EXPECT_EQ(conversion->GetStrings(),
@@ -222,7 +220,7 @@ TEST_F(DiagramPropertiesDialogTest, OkRefusesAFieldThatGivesNoNumberOnItsPage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         TRVDarstellungDlg dialog(&data);
-        ASSERT_TRUE(dialog.Init(wxGetApp().GetTopWindow(), kHelpDiagramDialog, "Diagram properties"));
+        ASSERT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), kHelpDiagramDialog, "Diagram properties"));
         if (c.enable)
             c.enable(dialog);
         Type(dialog, c.field, c.typed);
@@ -343,7 +341,7 @@ protected:
     {
         TRVFourierDlg dialog(&data);
         EXPECT_EQ(data.Result, kFourierUnadjusted);
-        EXPECT_TRUE(dialog.Init(wxGetApp().GetTopWindow(), kHelpFourierDialog, "Fourier options"));
+        EXPECT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), kHelpFourierDialog, "Fourier options"));
         EXPECT_EQ(dialog.GetId(), kHelpFourierDialog);
         openedWith = dialog.GetHarmonics();
         shownHarmonics = Field(dialog, "ID_FOUOBW");

@@ -1,6 +1,6 @@
-// The diagram window's graph dialogs on the program's own application object and resources: the
-// data points dialog (a text in the edit dialog's editor) and the graph properties dialog, each
-// created on its record, its controls set, a button pressed and the record read back.
+// The diagram window's graph dialogs on the program's layouts: the data points dialog (a text in
+// the edit dialog's editor) and the graph properties dialog, each created on its record, its
+// controls set, a button pressed and the record read back.
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -29,7 +29,7 @@ protected:
     int Run(int button, const wchar_t* typed)
     {
         TRVWerteDlg dialog(&text);
-        EXPECT_TRUE(dialog.Init(wxGetApp().GetTopWindow(), 3015, "Modify data points - g"));
+        EXPECT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), 3015, "Modify data points - g"));
         EXPECT_EQ(dialog.GetTitle(), "Modify data points - g");
         TRVEdit* editor = dialog.GetEditor();
         // The table is in the editor, with the caret at its start.
@@ -68,7 +68,7 @@ protected:
     int Run(int button, const std::function<void(TRVGraphDlg&)>& set = nullptr)
     {
         TRVGraphDlg dialog(&data);
-        EXPECT_TRUE(dialog.Init(wxGetApp().GetTopWindow(), kHelpGraphDialog, "Graph properties"));
+        EXPECT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), kHelpGraphDialog, "Graph properties"));
         EXPECT_EQ(dialog.GetId(), kHelpGraphDialog);
         opened.clear();
         for (const char* name : { "ID_MARKPOINTS", "ID_GRAPHINTERPOLATE", "ID_GRAPHSPLINES", "ID_GRAPHSYMBOL",

@@ -12,6 +12,7 @@
 #include "diagram/graphfiles.h"
 #include "dialogs/graphfiledlg.h"
 #include "dialogs/solvedialogs_fixture.h"
+#include "view/programdialogs.h"
 
 namespace rv {
 namespace {
@@ -52,7 +53,7 @@ template <typename Dialog, typename Record>
 int RunDialog(Record& record, int button, const std::function<void(Dialog&)>& look)
 {
     Dialog dialog(&record);
-    EXPECT_TRUE(dialog.Init(wxGetApp().GetTopWindow(), 3008, "title"));
+    EXPECT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), 3008, "title"));
     EXPECT_EQ(dialog.GetTitle(), "title");
     if (look)
         look(dialog);
@@ -164,13 +165,14 @@ TEST(GraphFileDialogTest, SaveReturnsTheBitsOfTheTickedBoxesAndTheNameAsTyped)
 
 TEST(GraphFileDialogTest, TheRoleOpensBothWithTheirResults)
 {
+    InstallProgramDialogs(); // as the program's main does
     GraphFileLoadOptions options = SomeLoadOptions();
     int result = 0;
-    wxTEST_DIALOG(result = ShowLoadGraphDialog(wxGetApp().GetTopWindow(), options, "Load graph"),
+    wxTEST_DIALOG(result = ShowLoadGraphDialog(wxTheApp->GetTopWindow(), options, "Load graph"),
         Answer<TRVGraphladenDlg>(wxID_OK));
     EXPECT_EQ(result, kDialogOk);
     IntStringRec record;
-    wxTEST_DIALOG(result = ShowSaveGraphDialog(wxGetApp().GetTopWindow(), record, "Save graph"),
+    wxTEST_DIALOG(result = ShowSaveGraphDialog(wxTheApp->GetTopWindow(), record, "Save graph"),
         Answer<TRVGraphspeichernDlg>(wxID_CANCEL));
     EXPECT_EQ(result, kDialogCancel);
 }

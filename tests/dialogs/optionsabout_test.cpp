@@ -1,6 +1,7 @@
-// The options dialog and the about box on the program's own application object: the options
-// read from and written into the application's settings, the reset and the colour buttons acting
-// at once, and the about box's version and links.
+// The options dialog and the about box on the bare test application with the program's embedded
+// layouts and its settings record in the settings role, as the application installs it: the
+// options read from and written into the record, the reset and the colour buttons acting at once,
+// and the about box's version and links, the licence page from the help book's folder.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,10 +18,12 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/myapp.h"
+#include "app/appsettings.h"
+#include "core/help.h"
 #include "core/settings.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/optionendlg.h"
+#include "dialogs/programresources.h"
 #include "platform/links.h"
 #include "support/buttons.h"
 #include "support/dialogguard.h"
@@ -34,20 +37,18 @@ using test::PressButton;
 using test::RunModalThen;
 using test::Settle;
 
-// Every test leaves the application's settings and working folder as it found them.
+// Each test on a fresh user's settings record of its own; it leaves the working folder as it
+// found it.
 class OptionsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = std::make_unique<MyAppSettings>(wxGetApp().Settings());
-        folder_ = std::filesystem::current_path();
-    }
+    static void SetUpTestSuite() { test::LoadProgramResources(); }
+
+    void SetUp() override { folder_ = std::filesystem::current_path(); }
     void TearDown() override
     {
         if (dialog != nullptr)
             dialog->Destroy();
         Settle();
-        wxGetApp().Settings() = *saved_;
         std::filesystem::current_path(folder_);
         std::filesystem::remove(test::ConfigHome() / "Ravelo Vektis 6 defaults");
     }
@@ -55,7 +56,7 @@ protected:
     TRVOptionenDlg& Open()
     {
         dialog = new TRVOptionenDlg();
-        EXPECT_TRUE(dialog->Init(wxGetApp().GetTopWindow(), TRVOptionenDlg::kHelpId, "Options"));
+        EXPECT_TRUE(dialog->Init(wxTheApp->GetTopWindow(), TRVOptionenDlg::kHelpId, "Options"));
         return *dialog;
     }
     wxCheckBox& Box(const char* name)
@@ -65,10 +66,11 @@ protected:
         return *box;
     }
 
+    MyAppSettings settings;
+    ScopedService<AppSettings> installed { &settings };
     TRVOptionenDlg* dialog = nullptr;
 
 private:
-    std::unique_ptr<MyAppSettings> saved_;
     std::filesystem::path folder_;
 };
 
@@ -95,7 +97,7 @@ TEST_F(OptionsTest, EveryControlIsInTheLayout)
 
 TEST_F(OptionsTest, TheControlsShowTheSettingsAndOkWritesThemBack)
 {
-    MyAppSettings& s = wxGetApp().Settings();
+    MyAppSettings& s = settings;
     s.labelFontStyle = 0x37;
     s.commentFontStyle = 0;
     s.options = kOptLowerCaseNames | kOptFrameMaximised | kOptChildFramesMaximised | kOptWarnBeforeSolve;
@@ -144,7 +146,12 @@ TEST_F(OptionsTest, TheControlsShowTheSettingsAndOkWritesThemBack)
     dialog->FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(";");
     dialog->FindSpinCtrl("ID_XCOLUMN")->SetValue(3);
     dialog->FindSpinCtrl("ID_DIAGUNDOCOUNT")->SetValue(0);
-    EXPECT_EQ(RunModalThen(*dialog, [this] { PressButton(dialog, wxID_OK); }), wxID_OK);
+    {
+        // The shortened folder is not there to become the working folder: the toolkit's own
+        // message for that, which would wait in a box for the next idle time.
+        test::LogCapture log;
+        EXPECT_EQ(RunModalThen(*dialog, [this] { PressButton(dialog, wxID_OK); }), wxID_OK);
+    }
 
     EXPECT_EQ(s.labelFontStyle, 0x32) << "only Italic";
     EXPECT_EQ(s.commentFontStyle, 0) << "none ticked";
@@ -172,12 +179,12 @@ TEST_F(OptionsTest, TheGraphDisplayComesFromTheThreeRadios)
     } cases[] = { { "ID_SINGLEPTS", 0 }, { "ID_INTERPTS", 1 }, { "ID_INTERPTSM", 2 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.radio);
-        wxGetApp().Settings().graphDarst = c.display;
+        settings.graphDarst = c.display;
         Open();
         EXPECT_TRUE(dialog->FindRadioButton(c.radio)->GetValue());
-        wxGetApp().Settings().graphDarst = -1;
+        settings.graphDarst = -1;
         EXPECT_EQ(RunModalThen(*dialog, [this] { PressButton(dialog, wxID_OK); }), wxID_OK);
-        EXPECT_EQ(wxGetApp().Settings().graphDarst, c.display);
+        EXPECT_EQ(settings.graphDarst, c.display);
         dialog->Destroy();
         dialog = nullptr;
     }
@@ -185,7 +192,7 @@ TEST_F(OptionsTest, TheGraphDisplayComesFromTheThreeRadios)
 
 TEST_F(OptionsTest, ResetThenCancelLeavesTheDefaults)
 {
-    MyAppSettings& s = wxGetApp().Settings();
+    MyAppSettings& s = settings;
     // Without a defaults file the built-in defaults come back.
     s.undoCount = 55;
     s.diagFlags = 0;
@@ -237,7 +244,7 @@ private:
 // it gives stays in the settings when the options dialog is then cancelled.
 TEST_F(OptionsTest, TheLabelColourButtonActsAtOnce)
 {
-    MyAppSettings& s = wxGetApp().Settings();
+    MyAppSettings& s = settings;
     s.labelFontColour = 0x563412;
     Open();
     // The chooser's answer is set up inside the options dialog's loop, so that it meets only
@@ -301,12 +308,21 @@ std::vector<wxWindow*> LicenceFrames()
     return frames;
 }
 
+// The help book's folder, where the licence page lies beside it.
+class HelpFolder : public HelpBook {
+public:
+    void ShowTopic(int /*topic*/) override { }
+    std::wstring PageFolder() const override { return L"/the/help/folder"; }
+};
+
 class AboutTest : public testing::Test {
 protected:
+    static void SetUpTestSuite() { test::LoadProgramResources(); }
+
     void SetUp() override
     {
         dialog = new TRVAboutDlg();
-        ASSERT_TRUE(dialog->Init(wxGetApp().GetTopWindow(), TRVAboutDlg::kHelpId, "About"));
+        ASSERT_TRUE(dialog->Init(wxTheApp->GetTopWindow(), TRVAboutDlg::kHelpId, "About"));
     }
     void TearDown() override
     {
@@ -315,6 +331,10 @@ protected:
         dialog->Destroy();
         Settle();
     }
+    MyAppSettings settings;
+    ScopedService<AppSettings> installedSettings { &settings };
+    HelpFolder help;
+    ScopedService<HelpBook> installedHelp { &help };
     TRVAboutDlg* dialog = nullptr;
 };
 
@@ -324,19 +344,19 @@ TEST_F(AboutTest, ShowsTheVersionAndItsFourLinks)
     EXPECT_FALSE(dialog->FindStaticText("ID_COPYRIGHT")->GetLabel().empty());
     SendControl* mail = FindChild<SendControl>(*dialog);
     ASSERT_NE(mail, nullptr);
-    EXPECT_EQ(mail->GetLabel(), "mailto:" + wxGetApp().Settings().feedbackAddress);
+    EXPECT_EQ(mail->GetLabel(), "mailto:" + settings.feedbackAddress);
     EXPECT_EQ(mail->GetForegroundColour(), wxColour(0, 0, 255));
     EXPECT_TRUE(mail->GetFont().GetUnderlined());
     ShowHTMLControl* licence = FindChild<ShowHTMLControl>(*dialog);
     ASSERT_NE(licence, nullptr);
     EXPECT_EQ(licence->GetLabel(), "Show GPL licence");
-    EXPECT_EQ(licence->GetFilePath(), wxGetApp().GetProgramDir() + "/gpl.html");
+    EXPECT_EQ(licence->GetFilePath(), "/the/help/folder/gpl.html");
     std::vector<wxHyperlinkCtrl*> controls;
     FindAll(*dialog, controls);
     std::vector<wxString> links;
     for (const wxHyperlinkCtrl* link : controls)
         links.push_back(link->GetURL());
-    EXPECT_EQ(links, (std::vector<wxString> { wxGetApp().Settings().homepageAddress, "https://www.wxwidgets.org" }));
+    EXPECT_EQ(links, (std::vector<wxString> { settings.homepageAddress, "https://www.wxwidgets.org" }));
 }
 
 TEST_F(AboutTest, TheMailLinkOpensTheFeedbackMailAndClosesTheBox)
@@ -347,8 +367,8 @@ TEST_F(AboutTest, TheMailLinkOpensTheFeedbackMailAndClosesTheBox)
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(RunModalThen(*dialog, [mail] { ClickOn(*mail); }), wxID_OK);
     ASSERT_EQ(fake.opened.size(), 1u);
-    EXPECT_EQ(fake.opened[0],
-        "mailto:" + wxGetApp().Settings().feedbackAddress + "?subject=User%20feedback%20Ravelo%20Vektis%206.07");
+    EXPECT_EQ(
+        fake.opened[0], "mailto:" + settings.feedbackAddress + "?subject=User%20feedback%20Ravelo%20Vektis%206.07");
 }
 
 TEST_F(AboutTest, AFailedMailLinkSaysSoAndClosesTheBoxAllTheSame)
@@ -370,6 +390,7 @@ TEST_F(AboutTest, AFailedMailLinkSaysSoAndClosesTheBoxAllTheSame)
 
 TEST_F(AboutTest, EachClickOnTheLicenceOpensAFrameEvenWithoutTheFile)
 {
+    test::LogCapture log; // the page's own message for each missing file
     ShowHTMLControl* licence = FindChild<ShowHTMLControl>(*dialog);
     ASSERT_NE(licence, nullptr);
     ClickOn(*licence);
@@ -380,7 +401,6 @@ TEST_F(AboutTest, EachClickOnTheLicenceOpensAFrameEvenWithoutTheFile)
     EXPECT_EQ(frames[0]->GetSize(), wxSize(640, 480));
     EXPECT_TRUE(frames[0]->IsShown());
 
-    test::LogCapture log; // the page's own message for the missing file
     ShowHTMLControl missing(dialog, wxID_ANY, "x", "/no/such/folder/gpl.html");
     ClickOn(missing);
     Settle();

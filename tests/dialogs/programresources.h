@@ -22,4 +22,10 @@ inline void LoadProgramResources()
     ASSERT_TRUE(loaded) << "the embedded layouts did not load";
 }
 
+// The same before the first test, for a test program whose every suite needs them.
+class ProgramResources : public testing::Environment {
+public:
+    void SetUp() override { LoadProgramResources(); }
+};
+
 } // namespace rv::test

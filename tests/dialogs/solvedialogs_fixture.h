@@ -1,6 +1,7 @@
-// The solve dialogs on the program's own application object (its resources, separators and
-// settings): opening a dialog on a record, running it modally with a driver that presses its
-// buttons as the dialog's state allows, and reading the solve dialog's protocol back.
+// The solve dialogs and the diagram window's dialogs on the bare test application, with the
+// program's embedded layouts loaded before the first test: opening a dialog on a record, running
+// it modally with a driver that presses its buttons as the dialog's state allows, and reading the
+// solve dialog's protocol back.
 #pragma once
 
 #include <functional>
@@ -9,16 +10,20 @@
 #include <wx/button.h>
 #include <wx/timer.h>
 
-#include "app/apptest.h"
-#include "app/myapp.h"
+#include "dialogs/programresources.h"
 #include "dialogs/solverdlg.h"
 #include "editor/edit.h"
 #include "parser/cpxobj.h"
 #include "parser/parser.h"
 #include "support/buttons.h"
 #include "support/dialogguard.h"
+#include "support/settle.h"
+#include "support/support.h"
 
 namespace rv::test {
+
+// Every suite of these programs opens the program's dialogs on their layouts.
+inline testing::Environment* const kProgramLayouts = testing::AddGlobalTestEnvironment(new ProgramResources);
 
 // Runs a dialog modally; every few milliseconds `step` is asked what to do and returns false
 // once it has ended the loop (or pressed the button that ends it).

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         dialog = new TRVEditDlg();
-        ASSERT_TRUE(dialog->Init(wxGetApp().GetTopWindow(), 3001, "Edit"));
+        ASSERT_TRUE(dialog->Init(wxTheApp->GetTopWindow(), 3001, "Edit"));
         dialog->GetEditor()->InsertText(L" first line\r\n second line", false, false, false);
         dialog->Show();
         test::Settle();

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "dialogs/dialogparts.h"
 #include "dialogs/editorprint.h"
 #include "dialogs/naeherungdlg.h"
 #include "dialogs/umformendlg.h"
@@ -25,7 +26,7 @@ using test::Protocol;
 using test::RunModalDriven;
 using test::Settle;
 
-wxWindow* Top() { return wxGetApp().GetTopWindow(); }
+wxWindow* Top() { return wxTheApp->GetTopWindow(); }
 
 // --- Layouts ---
 
@@ -496,7 +497,7 @@ protected:
 TEST_F(ApproximationDialogTest, TheThirdXFollowsTheFirstTwoAndCannotBeEdited)
 {
     Open();
-    const ZahlFormatObj format(wxGetApp().GetSeparators());
+    const ZahlFormatObj format = ActiveFormat();
     const auto x3 = [&] { return format.ToDouble(Text("ID_X3")->GetValue().wc_str()); };
     Text("ID_X1")->SetValue("1");
     Text("ID_X2")->SetValue("3");
