@@ -15,25 +15,6 @@ namespace {
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
-// The position of the ')' that closes the '(' at open; -1 when none.
-int MatchingBracket(const KLPStr& text, int open)
-{
-    int depth = 0;
-    const int length = static_cast<int>(text.GetLength());
-    for (int i = open; i < length; ++i) {
-        const wchar_t c = text[static_cast<unsigned>(i)];
-        if (c == L'[') {
-            while (i < length && text[static_cast<unsigned>(i)] != L']')
-                ++i;
-        } else if (c == L'(') {
-            ++depth;
-        } else if (c == L')' && --depth == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // The end of the bracket that opens at open in an encoded text, stepping over
 // atoms (an index character may look like a bracket); -1 when none.
 int EncodedBracketEnd(const KLPStr& text, int open)

@@ -34,18 +34,10 @@ KLPStr WithoutOuterBrackets(const KLPStr& text)
     const int length = static_cast<int>(text.GetLength());
     if (length < 2 || text[0] != L'(' || text[static_cast<unsigned>(length - 1)] != L')')
         return text;
-    int depth = 0;
-    for (int i = 0; i < length; ++i) {
-        const wchar_t c = text[static_cast<unsigned>(i)];
-        if (c == L'[') {
-            while (i < length && text[static_cast<unsigned>(i)] != L']')
-                ++i;
-        } else if (c == L'(') {
-            ++depth;
-        } else if (c == L')' && --depth == 0 && i < length - 1) {
-            return text; // "(a)*(b)"
-        }
-    }
+    // "(a)*(b)": the first bracket closes before the end. One that never closes is dropped too.
+    const int close = MatchingBracket(text, 0);
+    if (close >= 0 && close < length - 1)
+        return text;
     return SubText(text, 1, length - 1);
 }
 

@@ -26,6 +26,24 @@ void AppendPart(KLPStr& target, const KLPStr& s, int from, int to)
         target.AppendRange(s, static_cast<unsigned>(from), static_cast<unsigned>(to));
 }
 
+int MatchingBracket(const KLPStr& text, int open)
+{
+    int depth = 0;
+    const int length = static_cast<int>(text.GetLength());
+    for (int i = open; i < length; ++i) {
+        const wchar_t c = text[static_cast<unsigned>(i)];
+        if (c == L'[') {
+            while (i < length && text[static_cast<unsigned>(i)] != L']')
+                ++i;
+        } else if (c == L'(') {
+            ++depth;
+        } else if (c == L')' && --depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 KLPStr Concat(std::initializer_list<const wchar_t*> parts)
 {
     KLPStr out;

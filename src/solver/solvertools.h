@@ -86,6 +86,10 @@ inline void AppendPart(KLPStr& target, const KLPStr& s, int from)
     AppendPart(target, s, from, static_cast<int>(s.GetLength()));
 }
 
+// The position of the ')' that closes the '(' at open in an infix text, stepping over the names
+// in square brackets; -1 when none.
+int MatchingBracket(const KLPStr& text, int open);
+
 // Concatenation, for building texts in one expression.
 KLPStr Concat(std::initializer_list<const wchar_t*> parts);
 
