@@ -35,6 +35,7 @@
 #include "dialogs/solverdlg.h"
 #include "dialogs/umformendlg.h"
 #include "editor/edit.h"
+#include "solvedriver.h"
 #include "support/buttons.h"
 #include "support/dialoganswer.h"
 #include "support/dialogguard.h"
@@ -299,75 +300,6 @@ TEST_F(PrintUserTest, PrintReachesTheViewsPrintoutAndACancelledDialogChangesNoth
     EXPECT_FALSE(editor->IsPrinting());
 }
 
-// Answers the solve command's dialogs: the reminder to save with No, the options with OK, and in
-// the solve dialog (an edit dialog) presses Print once it is ready, then Cancel.
-class SolveAndPrint : public wxModalDialogHook {
-public:
-    SolveAndPrint()
-    {
-        timer_.Bind(wxEVT_TIMER, &SolveAndPrint::OnTimer, this);
-        Register();
-    }
-    ~SolveAndPrint() override { Unregister(); }
-    TRVEdit* dialogEditor = nullptr;
-    bool done = false;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (dynamic_cast<wxMessageDialog*>(dialog) != nullptr)
-            return wxID_NO;
-        if (auto* d = dynamic_cast<TRVUmformenDlg*>(dialog)) {
-            d->FindComboBox("ID_ERGEBNIS")->SetValue("x");
-            d->CallAfter([d] { Click(d, wxID_OK); });
-            return wxID_NONE;
-        }
-        if (auto* d = dynamic_cast<TRVSolverDlg*>(dialog)) {
-            solver_ = d;
-            timer_.Start(5);
-            return wxID_NONE;
-        }
-        ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog* dialog) override
-    {
-        if (dialog == solver_) {
-            timer_.Stop();
-            solver_ = nullptr;
-            done = true;
-        }
-    }
-
-private:
-    static void Click(wxDialog* dialog, int id)
-    {
-        wxWindow* button = dialog->FindWindow(id);
-        wxCommandEvent press(wxEVT_BUTTON, id);
-        press.SetEventObject(button);
-        if (button != nullptr)
-            button->GetEventHandler()->ProcessEvent(press);
-    }
-    void OnTimer(wxTimerEvent&)
-    {
-        if (solver_ == nullptr || !solver_->IsModal() || solver_->IsStepRunning())
-            return;
-        wxWindow* print = solver_->FindButton("IDIGNORE");
-        if (dialogEditor == nullptr && print != nullptr && print->IsEnabled()) {
-            dialogEditor = solver_->GetEditor();
-            Click(solver_, print->GetId());
-            return;
-        }
-        if (dialogEditor != nullptr || ++waited_ > 400)
-            Click(solver_, wxID_CANCEL);
-    }
-
-    RealModalLoop realLoops_;
-    wxTimer timer_;
-    TRVSolverDlg* solver_ = nullptr;
-    int waited_ = 0;
-};
-
 TEST_F(PrintUserTest, TheEditDialogsPrintButtonPrintsItsOwnEditor)
 {
     SetText(L"[y] = 2*[x]+1\r\n");
@@ -376,13 +308,27 @@ TEST_F(PrintUserTest, TheEditDialogsPrintButtonPrintsItsOwnEditor)
     runner.cancel = false;
     ScopedService<PrintRunner> scope(&runner);
     ASSERT_TRUE(user::FocusForKeys(editor));
-    SolveAndPrint driver;
+    // The reminder to save is answered No, the options with OK; in the solve dialog (an edit
+    // dialog) Print is pressed once it is ready, then Cancel.
+    SolveDialogDriver driver;
+    driver.options = [](TRVUmformenDlg& d) { d.FindComboBox("ID_ERGEBNIS")->SetValue("x"); };
+    TRVEdit* dialogEditor = nullptr;
+    int waited = 0;
+    driver.solverReady = [&](TRVSolverDlg& d) {
+        wxWindow* print = d.FindButton("IDIGNORE");
+        if (dialogEditor == nullptr && print != nullptr && print->IsEnabled()) {
+            dialogEditor = d.GetEditor();
+            PressButton(&d, print->GetId());
+        } else if (dialogEditor != nullptr || ++waited > 400) {
+            PressButton(&d, wxID_CANCEL);
+        }
+    };
     EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
     ASSERT_TRUE(WaitFor(
-        "the print to end", [&] { return driver.done; }, std::chrono::milliseconds(20000)));
-    ASSERT_NE(driver.dialogEditor, nullptr);
+        "the print to end", [&] { return driver.solverClosed; }, std::chrono::milliseconds(20000)));
+    ASSERT_NE(dialogEditor, nullptr);
     ASSERT_EQ(runner.targets.size(), 1u);
-    EXPECT_EQ(runner.targets.front(), driver.dialogEditor);
+    EXPECT_EQ(runner.targets.front(), dialogEditor);
     EXPECT_NE(runner.targets.front(), editor);
     EXPECT_EQ(runner.pages, 1);
     EXPECT_GT(Ink(runner.lastPage), 0) << "the dialog's text printed";

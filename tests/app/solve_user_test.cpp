@@ -26,6 +26,7 @@
 #include "dialogs/solverdlg.h"
 #include "dialogs/umformendlg.h"
 #include "editor/edit.h"
+#include "solvedriver.h"
 #include "support/buttons.h"
 #include "support/dialogguard.h"
 #include "support/evaltest.h"
@@ -35,82 +36,7 @@
 namespace rv::test {
 namespace {
 
-// Answers the dialogs of the solve and approximation commands: message boxes by their text, the
-// options and approximation dialogs by setting their controls and pressing OK, the solve dialog
-// by pressing OK whenever it is enabled (Cancel after an error).
-class DialogDriver : public wxModalDialogHook {
-public:
-    DialogDriver()
-    {
-        timer_.Bind(wxEVT_TIMER, &DialogDriver::OnTimer, this);
-        Register();
-    }
-    ~DialogDriver() override { Unregister(); }
-
-    std::function<int(const wxString&)> answerBox = [](const wxString&) { return wxID_NO; };
-    std::function<void(TRVUmformenDlg&)> options;
-    std::function<void(TRVNaeherungDlg&)> approximation;
-
-    std::vector<wxString> boxes;
-    std::vector<wxString> solverProtocols;
-    int solverResult = 0;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-            boxes.push_back(box->GetMessage());
-            return answerBox(box->GetMessage());
-        }
-        if (auto* d = dynamic_cast<TRVUmformenDlg*>(dialog); d != nullptr && options) {
-            options(*d);
-            d->CallAfter([d] { PressButton(d, wxID_OK); });
-            return wxID_NONE;
-        }
-        if (auto* d = dynamic_cast<TRVNaeherungDlg*>(dialog); d != nullptr && approximation) {
-            approximation(*d);
-            d->CallAfter([d] { PressButton(d, wxID_OK); });
-            return wxID_NONE;
-        }
-        if (auto* d = dynamic_cast<TRVSolverDlg*>(dialog)) {
-            solver_ = d;
-            stalled_ = 0;
-            timer_.Start(5);
-            return wxID_NONE;
-        }
-        ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog* dialog) override
-    {
-        if (dialog == solver_) {
-            timer_.Stop();
-            solverResult = dialog->GetReturnCode();
-            solver_ = nullptr;
-        }
-    }
-
-private:
-    void OnTimer(wxTimerEvent&)
-    {
-        if (solver_ == nullptr || !solver_->IsModal() || solver_->IsStepRunning())
-            return;
-        solverProtocols.emplace_back(solver_->GetEditor()->GetPlainText());
-        if (solver_->FindButton("wxID_OK")->IsEnabled())
-            PressButton(solver_, wxID_OK);
-        else if (++stalled_ > 40)
-            PressButton(solver_, wxID_CANCEL);
-    }
-
-    RealModalLoop realLoops_;
-    wxTimer timer_;
-    TRVSolverDlg* solver_ = nullptr;
-    int stalled_ = 0;
-
-public:
-    DialogDriver(const DialogDriver&) = delete;
-    DialogDriver& operator=(const DialogDriver&) = delete;
-};
+using DialogDriver = SolveDialogDriver;
 
 class SolveUserTest : public testing::Test {
 protected:
