@@ -216,8 +216,8 @@ void wxResizeableControl::Create(
 {
     zoomRect_.SetLogical(size, pos);
     lastCursorId_ = -2;
-    dragging_ = 0;
-    handle_ = kBody;
+    drag_.held = false;
+    drag_.handle = kBody;
     selected_ = false;
     wxWindow::Create(parent, id, pos, size, style, name);
     noticedPosition_ = GetPosition();
@@ -348,12 +348,12 @@ int wxResizeableControl::HitTestHandle(int x, int y)
     return kBody;
 }
 
-wxRect wxResizeableControl::CalcTrackRect(int x, int y, int handle, float aspectRatio)
+wxRect wxResizeableControl::CalcTrackRect(const wxPoint& press, int x, int y, int handle, float aspectRatio)
 {
     const wxRect start(ClientToScreen(wxPoint(0, 0)), GetClientSize());
     wxRect r = start;
-    const int dx = x - pressPoint_.x;
-    const int dy = y - pressPoint_.y;
+    const int dx = x - press.x;
+    const int dy = y - press.y;
     switch (handle) {
     case 0:
         r.y += dy;
@@ -438,9 +438,9 @@ void wxResizeableControl::ShowTrackBand(const wxRect& screenRect)
 
 void wxResizeableControl::HideTrackBand() { trackBand_.reset(); }
 
-void wxResizeableControl::DrawTrackRect(int x, int y, int handle, float aspectRatio)
+void wxResizeableControl::DrawTrackRect(const wxPoint& press, int x, int y, int handle, float aspectRatio)
 {
-    ShowTrackBand(CalcTrackRect(x, y, handle, aspectRatio));
+    ShowTrackBand(CalcTrackRect(press, x, y, handle, aspectRatio));
 }
 
 void wxResizeableControl::DrawRubberBand(wxDC& dc, int x, int y, int w, int h)
@@ -466,19 +466,20 @@ void wxResizeableControl::OnChildKillFocus(wxCommandEvent&) { ShowHandles(false)
 void wxResizeableControl::OnMotion(wxMouseEvent& event)
 {
     const wxPoint pos = event.GetPosition();
-    if (pos == lastPoint_) {
+    if (pos == drag_.lastPoint) {
         return;
     }
-    if (dragging_) {
-        if (!rubberBandShown_
-            && (std::abs(pos.x - pressPoint_.x) > kDragThreshold || std::abs(pos.y - pressPoint_.y) > kDragThreshold)) {
-            rubberBandShown_ = true;
+    if (drag_.held) {
+        const wxPoint& press = drag_.pressPoint;
+        if (!drag_.bandShown
+            && (std::abs(pos.x - press.x) > kDragThreshold || std::abs(pos.y - press.y) > kDragThreshold)) {
+            drag_.bandShown = true;
         }
-        if (rubberBandShown_) {
-            DrawTrackRect(pos.x, pos.y, handle_, GetAspectRatio());
+        if (drag_.bandShown) {
+            DrawTrackRect(press, pos.x, pos.y, drag_.handle, GetAspectRatio());
         }
     }
-    lastPoint_ = pos;
+    drag_.lastPoint = pos;
 }
 
 void wxResizeableControl::OnSetCursor(wxSetCursorEvent& event)
@@ -496,49 +497,49 @@ void wxResizeableControl::OnSetCursor(wxSetCursorEvent& event)
 
 void wxResizeableControl::OnLeftDown(wxMouseEvent& event)
 {
-    pressPoint_ = lastPoint_ = event.GetPosition();
+    drag_.pressPoint = drag_.lastPoint = event.GetPosition();
     if (selected_) {
-        handle_ = HitTestHandle(pressPoint_.x, pressPoint_.y);
+        drag_.handle = HitTestHandle(drag_.pressPoint.x, drag_.pressPoint.y);
     } else {
         // The first click selects and may move, but never resizes.
         SetFocus();
         ShowHandles(true);
-        handle_ = kBody;
+        drag_.handle = kBody;
     }
     if (!HasCapture()) {
         CaptureMouse();
     }
-    dragging_ = 1;
-    rubberBandShown_ = false;
+    drag_.held = true;
+    drag_.bandShown = false;
 }
 
 void wxResizeableControl::OnLeftUp(wxMouseEvent& event)
 {
-    if (dragging_) {
+    if (drag_.held) {
         if (HasCapture()) {
             ReleaseMouse();
         }
-        dragging_ = 0;
-        if (rubberBandShown_) {
+        drag_.held = false;
+        if (drag_.bandShown) {
             HideTrackBand();
-            rubberBandShown_ = false;
+            drag_.bandShown = false;
             const wxPoint pos = event.GetPosition();
-            const wxRect r = CalcTrackRect(pos.x, pos.y, handle_, GetAspectRatio());
+            const wxRect r = CalcTrackRect(drag_.pressPoint, pos.x, pos.y, drag_.handle, GetAspectRatio());
             const wxPoint topLeft = GetParent() ? GetParent()->ScreenToClient(r.GetTopLeft()) : r.GetTopLeft();
             SetSize(topLeft.x, topLeft.y, r.width, r.height, wxSIZE_AUTO | wxSIZE_ALLOW_MINUS_ONE);
             Refresh(true);
         }
     }
-    handle_ = kBody;
+    drag_.handle = kBody;
 }
 
 void wxResizeableControl::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
     // Another window took the mouse: the drag ends where it is, changing nothing.
-    dragging_ = 0;
-    rubberBandShown_ = false;
+    drag_.held = false;
+    drag_.bandShown = false;
     HideTrackBand();
-    handle_ = kBody;
+    drag_.handle = kBody;
 }
 
 void wxResizeableControl::OnKeyDown(wxKeyEvent& event)

@@ -11,6 +11,10 @@
 // grip handles and the rubber band are state of the control: the paint handler draws the handles
 // over the buffered picture, and the rubber band is shown by four thin frame windows in the parent
 // while a drag lasts. Every change of that state refreshes what it touched.
+//
+// The control's own move and resize keep their state in one record that only its mouse handlers
+// change. A control that replaces those handlers (the diagram window, whose drags do more) keeps
+// a drag of its own and uses the control's geometry (CalcTrackRect) and rubber band with it.
 #pragma once
 
 #include <array>
@@ -104,20 +108,26 @@ public:
     void SetInitialZoom(float zoom) { zoomRect_.SetInitialZoom(zoom); }
 
     bool IsSelected() const { return selected_; }
-    bool IsDragging() const { return dragging_ != 0; }
-    int GetActiveHandle() const { return handle_; }
-    bool IsRubberBandShown() const { return rubberBandShown_; }
+    // The move or resize of the control's own mouse handlers. A control that replaces those
+    // handlers (the diagram window) keeps its drag itself, and these go on saying idle for it.
+    bool IsDragging() const { return drag_.held; }
+    int GetActiveHandle() const { return drag_.handle; }
+    bool IsRubberBandShown() const { return drag_.bandShown; }
     // The rubber band's rectangle in screen coordinates while it is shown.
     const wxRect& GetTrackRect() const { return trackRect_; }
-    // The stock cursor chosen by the last set-cursor event; -2 before the first.
+    // The stock cursor chosen by the last set-cursor event of the control's own handler; -2
+    // before the first.
     int GetLastCursorId() const { return lastCursorId_; }
 
     void ShowHandles(bool show);
     void DrawHandles(wxDC& dc);
     int HitTestHandle(int x, int y);
-    wxRect CalcTrackRect(int x, int y, int handle, float aspectRatio);
-    // Shows the rubber band at CalcTrackRect(x, y, handle, aspectRatio).
-    void DrawTrackRect(int x, int y, int handle, float aspectRatio);
+    // The rectangle (in screen coordinates) a drag from `press` to (x, y) with `handle` would give
+    // the control; its own rectangle when the result would be too small or outside the parent.
+    wxRect CalcTrackRect(const wxPoint& press, int x, int y, int handle, float aspectRatio);
+    // Shows the rubber band at CalcTrackRect(press, x, y, handle, aspectRatio), or hides it.
+    void DrawTrackRect(const wxPoint& press, int x, int y, int handle, float aspectRatio);
+    void HideTrackBand();
     static int GetHandleXPos(int handle);
     static int GetHandleYPos(int handle);
     // A dotted black frame with a transparent inside; the diagram window draws its zoom box with it.
@@ -150,18 +160,9 @@ protected:
     // Queues a notification of `type` to the parent; nothing without a parent.
     void PostNotification(wxEventType type);
 
-    void HideTrackBand();
-
-    // The drag state, which a control that widens the meaning of the active handle (the diagram
-    // window's drag modes) drives with its own mouse handlers.
-    wxCursor cursor_;
-    int lastCursorId_ = -2;
-    int dragging_ = 0;
-    wxPoint pressPoint_;
-    wxPoint lastPoint_;
-    int handle_ = kBody;
+    // Selected: the grip handles are drawn and take the mouse. A control with focus handlers of
+    // its own sets it there.
     bool selected_ = false;
-    bool rubberBandShown_ = false;
 
 private:
     void Init();
@@ -169,6 +170,22 @@ private:
     wxRect HandleRect(int handle) const;
     void ShowTrackBand(const wxRect& screenRect);
 
+    // The control's own move or resize with the mouse, from the press on its body or a grip handle
+    // to the release: all of it is changed by the mouse handlers above and nothing else.
+    struct OwnDrag {
+        // The left button went down on the control, which holds the mouse.
+        bool held = false;
+        wxPoint pressPoint;
+        wxPoint lastPoint;
+        // The grip handle dragged, or kBody for a move.
+        int handle = kBody;
+        // The drag went beyond kDragThreshold, and the rubber band shows where it would go.
+        bool bandShown = false;
+    };
+    OwnDrag drag_;
+    // The cursor the set-cursor handler chose last and its stock id.
+    wxCursor cursor_;
+    int lastCursorId_ = -2;
     ZoomRect zoomRect_;
     // The position and size the parent last heard of: the toolkit repeats size and move events
     // when it lays out, and only a real change is news (each notice marks the worksheet modified).

@@ -276,7 +276,7 @@ void TRVGraphControl::DrawDiagrams(wxDC& dc, bool layout, bool logical, bool fix
         {
             DCGraphPainter painter(dc);
             DrawGraphs(painter);
-            const int background = GetActiveHandle() == rv::kHandleLegendMove ? rv::kLightGrey : Data.Colour;
+            const int background = GetDragMode() == rv::kHandleLegendMove ? rv::kLightGrey : Data.Colour;
             // While the window is selected the current graph's row stands out.
             const int selected = IsSelected() && !logical ? Data.Graphs.GetCurrentNumber() : 0;
             legend_.DrawLegend(painter, Data.Legend.FontLegend.Colour, background, logical, selected);
@@ -623,7 +623,7 @@ void TRVGraphControl::DrawLabels(wxDC& dc)
             dc.SetPen(framed ? *wxBLACK_PEN : wxPen(background, 1));
             if (transparent)
                 dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            else if (labels.GetIndex() + 1 == selectedLabel_ && GetActiveHandle() == rv::kHandleLabelMove)
+            else if (labels.GetIndex() + 1 == selectedLabel_ && GetDragMode() == rv::kHandleLabelMove)
                 dc.SetBrush(wxBrush(rv::DiagramColour(rv::kLightGrey)));
             else
                 dc.SetBrush(wxBrush(background));

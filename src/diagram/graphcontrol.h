@@ -227,6 +227,8 @@ public:
     // The band a drag shows in the window (zoom box, legend, label), empty when none.
     wxRect GetDragBand();
     int GetDragMode() const { return handle_; }
+    bool IsDragging() const { return dragging_ != 0; }
+    bool IsRubberBandShown() const { return rubberBandShown_; }
     const wxCursor& GetCrosshairCursor() const { return crossCursor_; }
     const wxCursor& GetHandCursor() const { return handCursor_; }
 
@@ -356,6 +358,15 @@ private:
     int selectedLabel_ = 0;
     std::uint8_t activeDiagram_ = 0;
     wxString statusText_;
+    // The drag state: the window replaces the resizeable control's mouse handlers, and with them
+    // their drag. The active handle holds the drag mode.
+    wxCursor cursor_;
+    int lastCursorId_ = -2;
+    int dragging_ = 0;
+    wxPoint pressPoint_;
+    wxPoint lastPoint_;
+    int handle_ = rv::kHandleIdle;
+    bool rubberBandShown_ = false;
     // The band drawn last, refreshed away when the drag moves on.
     wxRect shownBand_;
     // Increase and Decrease range, newest last, with the ranges each began from and left (the Y

@@ -230,7 +230,7 @@ void TRVGraphControl::OnMotion(wxMouseEvent& event)
         default:
             rubberBandShown_ = rubberBandShown_ || BeyondDragStart(p);
             if (rubberBandShown_)
-                DrawTrackRect(p.x, p.y, handle_, GetAspectRatio());
+                DrawTrackRect(pressPoint_, p.x, p.y, handle_, GetAspectRatio());
             break;
         }
     }
@@ -266,7 +266,7 @@ void TRVGraphControl::OnLeftUp(wxMouseEvent& event)
         default:
             if (rubberBandShown_) {
                 HideTrackBand();
-                const wxRect r = CalcTrackRect(p.x, p.y, handle_, GetAspectRatio());
+                const wxRect r = CalcTrackRect(pressPoint_, p.x, p.y, handle_, GetAspectRatio());
                 const wxPoint topLeft = GetParent() ? GetParent()->ScreenToClient(r.GetTopLeft()) : r.GetTopLeft();
                 SetSize(topLeft.x, topLeft.y, r.width, r.height, wxSIZE_AUTO | wxSIZE_ALLOW_MINUS_ONE);
                 NotifyModified();
