@@ -110,7 +110,7 @@ void BM_CursorDragMotion(benchmark::State& state)
     TRVGraphControl* w = window.w;
     const wxRect& plot = window.plot;
     Mouse(w, wxEVT_LEFT_DOWN, plot.GetTopLeft() + wxSize(plot.width / 2, plot.height / 2));
-    if (w->GetDragMode() != rv::kDragCursor) {
+    if (w->GetDrag().GetMode() != rv::kDragCursor) {
         state.SkipWithError("the press did not start a cursor drag");
         return;
     }

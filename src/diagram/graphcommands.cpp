@@ -211,13 +211,13 @@ void TRVGraphControl::OnUpdateIfLabels(wxUpdateUIEvent& event)
 void TRVGraphControl::OnUpdateMoveLabel(wxUpdateUIEvent& event)
 {
     event.Enable(IsFocused() && Data.Labels.GetLastIndex() >= 0);
-    event.Check(handle_ == rv::kHandleLabelMove);
+    event.Check(drag_.GetMode() == rv::kHandleLabelMove);
 }
 
 void TRVGraphControl::OnUpdateMoveLegend(wxUpdateUIEvent& event)
 {
     event.Enable(IsFocused() && Data.Graphs.HasGraphs());
-    event.Check(handle_ == rv::kHandleLegendMove);
+    event.Check(drag_.GetMode() == rv::kHandleLegendMove);
 }
 
 void TRVGraphControl::OnUpdateSecondDiagram(wxUpdateUIEvent& event)

@@ -109,10 +109,7 @@ void TRVGraphControl::Init(DiagDataObj& stored)
     menuOpen_ = false;
     deletePending_ = false;
     highlight_ = false;
-    handle_ = rv::kHandleIdle;
-    dragging_ = 0;
-    crossCursor_ = rv::LoadDiagramCursor(rv::kCrosshairCursorName, wxCURSOR_CROSS);
-    handCursor_ = rv::LoadDiagramCursor(rv::kHandCursorName, wxCURSOR_HAND);
+    drag_.Reset();
     SetDropTarget(new RVGraphDropTarget(this));
     LayoutForWindow();
 }
@@ -276,7 +273,7 @@ void TRVGraphControl::DrawDiagrams(wxDC& dc, bool layout, bool logical, bool fix
         {
             DCGraphPainter painter(dc);
             DrawGraphs(painter);
-            const int background = GetDragMode() == rv::kHandleLegendMove ? rv::kLightGrey : Data.Colour;
+            const int background = drag_.GetMode() == rv::kHandleLegendMove ? rv::kLightGrey : Data.Colour;
             // While the window is selected the current graph's row stands out.
             const int selected = IsSelected() && !logical ? Data.Graphs.GetCurrentNumber() : 0;
             legend_.DrawLegend(painter, Data.Legend.FontLegend.Colour, background, logical, selected);
@@ -335,8 +332,7 @@ void TRVGraphControl::DrawContents(wxDC& dc, bool offScreen, const wxSize& size)
         DrawActiveDiagramFrame(dc);
     if (!offScreen) {
         // The band of a drag under way: the zoom box, or the legend or label being moved.
-        const wxRect band = GetDragBand();
-        shownBand_ = band;
+        const wxRect band = drag_.PaintBand();
         if (!band.IsEmpty()) {
             dc.SetUserScale(1.0, 1.0);
             wxResizeableControl::DrawRubberBand(dc, band);
@@ -623,7 +619,7 @@ void TRVGraphControl::DrawLabels(wxDC& dc)
             dc.SetPen(framed ? *wxBLACK_PEN : wxPen(background, 1));
             if (transparent)
                 dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            else if (labels.GetIndex() + 1 == selectedLabel_ && GetDragMode() == rv::kHandleLabelMove)
+            else if (labels.GetIndex() + 1 == selectedLabel_ && drag_.GetMode() == rv::kHandleLabelMove)
                 dc.SetBrush(wxBrush(rv::DiagramColour(rv::kLightGrey)));
             else
                 dc.SetBrush(wxBrush(background));

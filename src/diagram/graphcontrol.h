@@ -6,8 +6,9 @@
 // Nothing is drawn "twice to erase": the cursors, the active-diagram frame and the highlight are
 // state of the window that the paint handler draws over the finished picture; a change of that
 // state refreshes the window; so are the zoom box and the bands of a legend or label move, which
-// the paint pass draws while a drag lasts. The input handlers, the command table with its update
-// rules, the graph editing, the diagram properties and the label commands are in graphinput.cpp,
+// the paint pass draws while a drag lasts. The window holds its drag (GraphDrag, graphdrag.h), the
+// state of a press until its release. The input handlers, the command table with its update rules,
+// the graph editing, the diagram properties and the label commands are in graphinput.cpp,
 // graphcommands.cpp, graphediting.cpp, graphproperties.cpp and graphlabels.cpp.
 #pragma once
 
@@ -15,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-#include <wx/cursor.h>
 #include <wx/dc.h>
 #include <wx/event.h>
 
@@ -23,6 +23,7 @@
 #include "core/sharednames.h"
 #include "diagram/diagdata.h"
 #include "diagram/diagundo.h"
+#include "diagram/graphdrag.h"
 #include "diagram/legend.h"
 #include "diagram/rvdiagobj.h"
 #include "parser/parser.h"
@@ -46,18 +47,6 @@ inline int ScreenDrawingInset(wxSize client) { return std::clamp(std::min(client
 // The legend's offsets LegX and LegY are in these parts of the drawing's width and height.
 inline constexpr int kLegendOffsetUnitsX = 10000;
 inline constexpr int kLegendOffsetUnitsY = 7070;
-// Drag modes kept in the resizeable control's active handle: 0..7 resize with a grip handle, then
-// these.
-inline constexpr int kHandleIdle = 8; // also: move the whole window
-inline constexpr int kDragCursor = 9; // the active diagram's data cursor follows the pointer
-inline constexpr int kDragGraph = 10; // a graph dragged out of the legend
-inline constexpr int kHandleLegendMove = 11;
-inline constexpr int kDragZoomBox = 12;
-inline constexpr int kHandleLabelMove = 13;
-// A drag shorter than this in x and in y changes nothing.
-inline constexpr int kDragStartDistance = 10;
-// The cursor keys move a legend or label band by this many pixels.
-inline constexpr int kKeyMoveStep = 5;
 
 } // namespace rv
 
@@ -224,13 +213,9 @@ public:
     // applying the offset from the press point.
     void TrackLegendMove(const wxPoint& point, bool finish, bool apply);
     void TrackLabelMove(const wxPoint& point, bool finish, bool apply);
-    // The band a drag shows in the window (zoom box, legend, label), empty when none.
-    wxRect GetDragBand();
-    int GetDragMode() const { return handle_; }
-    bool IsDragging() const { return dragging_ != 0; }
-    bool IsRubberBandShown() const { return rubberBandShown_; }
-    const wxCursor& GetCrosshairCursor() const { return crossCursor_; }
-    const wxCursor& GetHandCursor() const { return handCursor_; }
+    // The drag from a press to its release: its mode, its band and the mouse cursor.
+    GraphDrag& GetDrag() { return drag_; }
+    const GraphDrag& GetDrag() const { return drag_; }
 
     ParserBaseObj<double>& GetParser() { return parser_; }
     FunkMenueObj& GetLegend() { return legend_; }
@@ -315,8 +300,6 @@ private:
     bool IsFocused() const;
     // Zoom of the active diagram's visible Y axes and X slot 0 by a factor.
     void ZoomActiveDiagram(double factor);
-    // The zoom box from the press point to `release`.
-    void FinishZoomBox(const wxPoint& release);
     // A cursor move of the active diagram and the readout.
     void MoveActiveCursor(int kind);
     // The coordinate readout under a point into the status bar's first field.
@@ -324,14 +307,6 @@ private:
     // The pop-up menus: the graph menu over a legend row, the label menu, the diagram menu.
     void PopupGraphMenu(const wxPoint& point);
     void ShowContextMenu(wxMenu* menu, const wxPoint& point);
-    // The label or legend move of the menus and keys: started with the mouse captured where the
-    // mouse is, or, when a drag runs, ended without applying it.
-    void ToggleDrag(int handle);
-    // Ends a drag without applying it.
-    void EndDrag();
-    bool BeyondDragStart(const wxPoint& point) const;
-    void RefreshDragBand();
-    wxRect LegendBox() const;
     // The layout for the window itself, on a DC of the window.
     void LayoutForWindow();
     // The legend in a drawing of width x height whose top-left corner is (inset, inset).
@@ -348,8 +323,6 @@ private:
     RVDiagObj diagram1_;
     RVDiagObj diagram2_;
     FunkMenueObj legend_;
-    wxCursor crossCursor_;
-    wxCursor handCursor_;
     bool highlight_ = false;
     DiagUndoHistory undo_;
     bool layoutValid_ = false;
@@ -358,17 +331,7 @@ private:
     int selectedLabel_ = 0;
     std::uint8_t activeDiagram_ = 0;
     wxString statusText_;
-    // The drag state: the window replaces the resizeable control's mouse handlers, and with them
-    // their drag. The active handle holds the drag mode.
-    wxCursor cursor_;
-    int lastCursorId_ = -2;
-    int dragging_ = 0;
-    wxPoint pressPoint_;
-    wxPoint lastPoint_;
-    int handle_ = rv::kHandleIdle;
-    bool rubberBandShown_ = false;
-    // The band drawn last, refreshed away when the drag moves on.
-    wxRect shownBand_;
+    GraphDrag drag_ { *this };
     // Increase and Decrease range, newest last, with the ranges each began from and left (the Y
     // slots' and X slot 0's ends), so that the opposite command right after brings back exactly
     // the ranges the step began from: the arithmetic and the rounding of the ranges would leave

@@ -2,19 +2,12 @@
 // data cursor, a legend row or a label; a drag moves or resizes the window, draws a zoom box,
 // moves the legend or a label, or drags a graph out of the legend; the right button opens one of
 // three context menus; the cursor keys move the data cursor, the current graph and the bands of
-// a legend or label move. The drag state lives in the resizeable control's fields, whose active
-// handle holds the drag mode (0..7 grip handles, 8 the window, 9..13 the diagram's own modes).
-//
-// Bands and the zoom box are window state: the paint pass draws them (GetDragBand), and a change
-// refreshes the rectangles it touched. A drag that loses the mouse ends without applying.
+// a legend or label move. The handlers choose what a press hits; the drag from there to the release
+// (its mode, its band, the cursor shown) is the window's GraphDrag.
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <wx/app.h>
-#include <wx/dataobj.h>
-#include <wx/dcclient.h>
-#include <wx/dnd.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -26,7 +19,6 @@
 #include "diagram/diagramxml.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphwindowparts.h"
-#include "parser/matherr.h"
 #include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
@@ -40,70 +32,6 @@ bool IsKeypadSix(int code) { return code == WXK_NUMPAD6 || code == WXK_NUMPAD_RI
 } // namespace rv
 
 // --- Helpers ---
-
-bool TRVGraphControl::BeyondDragStart(const wxPoint& point) const
-{
-    return std::abs(point.x - pressPoint_.x) > rv::kDragStartDistance
-        || std::abs(point.y - pressPoint_.y) > rv::kDragStartDistance;
-}
-
-wxRect TRVGraphControl::LegendBox() const
-{
-    return wxRect(legend_.left, legend_.top, legend_.right - legend_.left, legend_.bottom - legend_.top);
-}
-
-wxRect TRVGraphControl::GetDragBand()
-{
-    if (!dragging_ || !rubberBandShown_)
-        return wxRect();
-    const wxPoint offset = lastPoint_ - pressPoint_;
-    switch (handle_) {
-    case rv::kDragZoomBox:
-        return wxRect(pressPoint_, lastPoint_);
-    case rv::kHandleLegendMove: {
-        wxRect box = LegendBox();
-        box.Offset(offset);
-        return box;
-    }
-    case rv::kHandleLabelMove:
-        if (LabelObj* label = GetSelectedLabel()) {
-            wxRect box(GetLabelPosition(*label, true), GetStoredSize(*label));
-            box.Offset(offset);
-            return box;
-        }
-        return wxRect();
-    default:
-        return wxRect();
-    }
-}
-
-void TRVGraphControl::RefreshDragBand()
-{
-    const wxRect band = GetDragBand();
-    if (band == shownBand_)
-        return;
-    if (!shownBand_.IsEmpty()) {
-        wxRect old = shownBand_;
-        RefreshRect(old.Inflate(2), false);
-    }
-    if (!band.IsEmpty()) {
-        wxRect now = band;
-        RefreshRect(now.Inflate(2), false);
-    }
-    shownBand_ = band;
-}
-
-void TRVGraphControl::EndDrag()
-{
-    if (HasCapture())
-        ReleaseMouse();
-    dragging_ = 0;
-    rubberBandShown_ = false;
-    HideTrackBand();
-    handle_ = rv::kHandleIdle;
-    RefreshDragBand();
-    Refresh(false);
-}
 
 void TRVGraphControl::ShowCoordinates(const wxPoint& point)
 {
@@ -154,10 +82,10 @@ void TRVGraphControl::SelectGraphAt(int x, int y)
 
 void TRVGraphControl::OnLeftDown(wxMouseEvent& event)
 {
-    if (dragging_)
+    if (drag_.IsHeld())
         OnLeftUp(event);
     const wxPoint p = event.GetPosition();
-    pressPoint_ = lastPoint_ = p;
+    int mode = rv::kHandleIdle;
     if (!selected_) {
         // The first click only selects: nothing inside the window is hit on it.
         SetFocus();
@@ -166,195 +94,52 @@ void TRVGraphControl::OnLeftDown(wxMouseEvent& event)
             focus.SetEventObject(this);
             OnSetFocus(focus);
         }
-        handle_ = rv::kHandleIdle;
     } else {
-        handle_ = HitTestHandle(p.x, p.y);
-        if (handle_ == rv::kHandleIdle) {
+        mode = HitTestHandle(p.x, p.y);
+        if (mode == rv::kHandleIdle) {
             const int legend = legend_.LegendHitTest(p.x, p.y);
             if (legend >= 0) {
-                handle_ = rv::kDragGraph;
+                mode = rv::kDragGraph;
                 SelectGraphAt(p.x, p.y);
             } else if (legend == FunkMenueObj::kHitBox) {
-                handle_ = rv::kHandleLegendMove;
+                mode = rv::kHandleLegendMove;
             } else if (SelectLabel(HitLabel(p.x, p.y))) {
-                handle_ = rv::kHandleLabelMove;
+                mode = rv::kHandleLabelMove;
                 Refresh(false);
             } else if (HitDiagram(p, true) != 0 && GetActiveDiag().Contains(p.x, p.y)) {
                 HitDiagram(p, false);
-                handle_ = rv::kDragCursor;
+                mode = rv::kDragCursor;
             }
-            if (handle_ == rv::kDragCursor && rv::IsZoomInToolChecked())
-                handle_ = rv::kDragZoomBox;
+            if (mode == rv::kDragCursor && rv::IsZoomInToolChecked())
+                mode = rv::kDragZoomBox;
         }
     }
-    if (!HasCapture())
-        CaptureMouse();
-    dragging_ = 1;
-    rubberBandShown_ = false;
+    drag_.Press(p, mode);
 }
 
 void TRVGraphControl::OnMotion(wxMouseEvent& event)
 {
     const wxPoint p = event.GetPosition();
-    if (p == lastPoint_)
-        return;
-    if (dragging_) {
-        switch (handle_) {
-        case rv::kHandleLabelMove:
-            TrackLabelMove(p, false, true);
-            break;
-        case rv::kDragGraph:
-            if (!rubberBandShown_ && BeyondDragStart(p)) {
-                rubberBandShown_ = true;
-                if (HasCapture())
-                    ReleaseMouse();
-                dragging_ = 0;
-                // The source keeps its graph whatever the drop answers: a graph is never lost to
-                // a drop that went wrong.
-                const std::unique_ptr<wxDataObjectSimple> data(CreateGraphDataObject());
-                wxDropSource source(this);
-                source.SetData(*data);
-                source.DoDragDrop(wxDrag_AllowMove);
-                return;
-            }
-            break;
-        case rv::kDragZoomBox:
-            rubberBandShown_ = rubberBandShown_ || BeyondDragStart(p);
-            break;
-        case rv::kDragCursor:
-            HitDiagram(p, false);
-            break;
-        case rv::kHandleLegendMove:
-            TrackLegendMove(p, false, true);
-            break;
-        default:
-            rubberBandShown_ = rubberBandShown_ || BeyondDragStart(p);
-            if (rubberBandShown_)
-                DrawTrackRect(pressPoint_, p.x, p.y, handle_, GetAspectRatio());
-            break;
-        }
-    }
-    lastPoint_ = p;
-    RefreshDragBand();
-    if (IsFocused())
+    if (drag_.MoveTo(p) && IsFocused())
         ShowCoordinates(p);
 }
 
-void TRVGraphControl::OnLeftUp(wxMouseEvent& event)
-{
-    if (dragging_) {
-        const wxPoint p = event.GetPosition();
-        if (HasCapture())
-            ReleaseMouse();
-        dragging_ = 0;
-        switch (handle_) {
-        case rv::kDragGraph:
-        case rv::kDragCursor:
-            break;
-        case rv::kDragZoomBox:
-            if (rubberBandShown_)
-                FinishZoomBox(p);
-            break;
-        case rv::kHandleLegendMove:
-            if (rubberBandShown_)
-                TrackLegendMove(p, true, true);
-            break;
-        case rv::kHandleLabelMove:
-            if (rubberBandShown_)
-                TrackLabelMove(p, true, true);
-            break;
-        default:
-            if (rubberBandShown_) {
-                HideTrackBand();
-                const wxRect r = CalcTrackRect(pressPoint_, p.x, p.y, handle_, GetAspectRatio());
-                const wxPoint topLeft = GetParent() ? GetParent()->ScreenToClient(r.GetTopLeft()) : r.GetTopLeft();
-                SetSize(topLeft.x, topLeft.y, r.width, r.height, wxSIZE_AUTO | wxSIZE_ALLOW_MINUS_ONE);
-                NotifyModified();
-            }
-            break;
-        }
-    }
-    rubberBandShown_ = false;
-    const bool moving = handle_ == rv::kHandleLegendMove || handle_ == rv::kHandleLabelMove;
-    handle_ = rv::kHandleIdle;
-    RefreshDragBand();
-    // The legend or label drops its moving colours.
-    if (moving)
-        InvalidateLayout();
-}
+void TRVGraphControl::OnLeftUp(wxMouseEvent& event) { drag_.Release(event.GetPosition()); }
 
 void TRVGraphControl::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
     // Another window took the mouse: the drag ends where it is, changing nothing.
-    EndDrag();
-}
-
-void TRVGraphControl::FinishZoomBox(const wxPoint& release)
-{
-    PushDiagramUndo(DiagUndoItem::kUndoOptions);
-    const bool recording = rv::IsMacroRecording();
-    const DiagDataObj reference = recording ? rv::OptionsCopy(Data) : DiagDataObj();
-    DiagramSettings& settings = Data.Settings[activeDiagram_];
-    RVDiagObj& d = GetActiveDiag();
-    AxisArr xAxes = settings.XAxes;
-    AxisArr yAxes = settings.YAxes;
-    xAxes.MoveFirst();
-    yAxes.MoveFirst();
-    settings.XAxes.MoveFirst();
-    settings.YAxes.MoveFirst();
-    bool finite = true;
-    {
-        const FpeHandlerGuard fpe;
-        const auto take = [&finite](double& target, double value) {
-            target = value;
-            finite = finite && std::isfinite(value);
-        };
-        // Each slot is converted with its own axis: the diagram reads the settings' current slot.
-        take(xAxes.Slot(0).Min, d.PixelToValueX(release.x));
-        take(xAxes.Slot(0).Max, d.PixelToValueX(pressPoint_.x));
-        for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
-            settings.YAxes.SetCurrent(i);
-            if (!settings.YAxes->IsVisible())
-                continue;
-            take(yAxes.Slot(i).Min, d.PixelToValueY(release.y));
-            take(yAxes.Slot(i).Max, d.PixelToValueY(pressPoint_.y));
-        }
-        settings.YAxes.MoveFirst();
-    }
-    if (!finite)
-        wxMessageBox(_("Value range invalid !"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
-    DiagramSettings::OrderAxisRange(xAxes.Slot(0));
-    bool valid = settings.IsValidAxisRange(xAxes.Slot(0));
-    for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
-        DiagramSettings::OrderAxisRange(yAxes.Slot(i));
-        if (yAxes.Slot(i).IsVisible())
-            valid = valid && settings.IsValidAxisRange(yAxes.Slot(i));
-    }
-    Refresh(false);
-    if (!valid)
-        return;
-    settings.XAxes = xAxes;
-    settings.YAxes = yAxes;
-    Data.AutoMode &= ~(DiagramOptions::kAutoScaleX | DiagramOptions::kAutoScaleY);
-    AutoScale();
-    NotifyModified();
-    NotifyDiagramModified();
-    if (recording) {
-        rv::RecordMacroCommand("CMD_MODIFYDIAGRAM", GetId());
-        if (XmlNodeObj* step = rv::GetCurrentMacroStep())
-            rv::WriteDiagramSettingsXml(Data, step, &reference);
-    }
+    drag_.End();
 }
 
 void TRVGraphControl::TrackLegendMove(const wxPoint& point, bool finish, bool apply)
 {
     if (!finish) {
-        rubberBandShown_ = rubberBandShown_ || BeyondDragStart(point);
+        drag_.ShowBandBeyondStart(point);
         return;
     }
     PushDiagramUndo(DiagUndoItem::kUndoOptions);
-    rubberBandShown_ = false;
-    RefreshDragBand();
+    drag_.HideBand();
     if (!apply)
         return;
     // The offsets count in parts of the drawing, which on screen stands inside the handles' margin.
@@ -363,8 +148,8 @@ void TRVGraphControl::TrackLegendMove(const wxPoint& point, bool finish, bool ap
     if (client.x <= 0 || client.y <= 0)
         return;
     const DiagDataObj reference = rv::OptionsCopy(Data);
-    const int dx = lastPoint_.x - pressPoint_.x;
-    const int dy = lastPoint_.y - pressPoint_.y;
+    const int dx = drag_.GetOffset().x;
+    const int dy = drag_.GetOffset().y;
     const int unitsY = IsSecondDiagramShown() ? 2 * rv::kLegendOffsetUnitsY : rv::kLegendOffsetUnitsY;
     Data.LegX += static_cast<std::int32_t>(static_cast<long long>(dx) * rv::kLegendOffsetUnitsX / client.x);
     // The legend never leaves its automatic place to the right.
@@ -391,19 +176,18 @@ void TRVGraphControl::TrackLabelMove(const wxPoint& point, bool finish, bool app
     if (label == nullptr)
         return;
     if (!finish) {
-        rubberBandShown_ = rubberBandShown_ || BeyondDragStart(point);
+        drag_.ShowBandBeyondStart(point);
         return;
     }
     PushDiagramUndo(DiagUndoItem::kUndoOptions);
-    rubberBandShown_ = false;
-    RefreshDragBand();
+    drag_.HideBand();
     if (!apply)
         return;
     const LabelArrObj reference = Data.Labels;
     label = GetSelectedLabel();
     if (label == nullptr)
         return;
-    MoveLabelBy(*label, lastPoint_.x - pressPoint_.x, lastPoint_.y - pressPoint_.y);
+    MoveLabelBy(*label, drag_.GetOffset().x, drag_.GetOffset().y);
     if (rv::IsMacroRecording()) {
         rv::RecordMacroCommand("CMD_MODIFYLABEL", GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())
@@ -415,9 +199,7 @@ void TRVGraphControl::TrackLabelMove(const wxPoint& point, bool finish, bool app
 
 void TRVGraphControl::OnRightUp(wxMouseEvent& event)
 {
-    if (HasCapture())
-        ReleaseMouse();
-    dragging_ = 0;
+    drag_.LetGo();
     const wxPoint p = event.GetPosition();
     if (legend_.LegendHitTest(p.x, p.y) >= 0) {
         SelectGraphAt(p.x, p.y);
@@ -483,9 +265,7 @@ void TRVGraphControl::OnLeftDClick(wxMouseEvent& event)
 {
     const wxPoint p = event.GetPosition();
     const int legend = legend_.LegendHitTest(p.x, p.y);
-    if (HasCapture())
-        ReleaseMouse();
-    dragging_ = 0;
+    drag_.LetGo();
     if (legend >= 0) {
         EditGraphProperties(false, false);
         return;
@@ -509,51 +289,7 @@ void TRVGraphControl::OnLeftDClick(wxMouseEvent& event)
 
 void TRVGraphControl::OnSetCursor(wxSetCursorEvent& event)
 {
-    const int x = event.GetX(), y = event.GetY();
-    int stock = wxCURSOR_SIZING;
-    const wxCursor* direct = nullptr;
-    static const wxCursor arrow(wxCURSOR_ARROW);
-    if (menuOpen_) {
-        direct = &arrow;
-    } else if (selected_) {
-        const int handle = HitTestHandle(x, y);
-        if (handle == 0 || handle == 1) {
-            stock = wxCURSOR_SIZENS;
-        } else if (handle == 2 || handle == 3) {
-            stock = wxCURSOR_SIZEWE;
-        } else if (handle == 4 || handle == 7) {
-            stock = wxCURSOR_SIZENWSE;
-        } else if (handle == 5 || handle == 6) {
-            stock = wxCURSOR_SIZENESW;
-        } else {
-            const bool second = IsSecondDiagramShown();
-            const int legend = legend_.LegendHitTest(x, y);
-            if (legend == FunkMenueObj::kHitBox || handle_ != rv::kHandleIdle) {
-                stock = wxCURSOR_SIZING;
-            } else if (legend >= 0 && handCursor_.IsOk()) {
-                direct = &handCursor_;
-            } else if (HitLabel(x, y) != 0) {
-                stock = wxCURSOR_SIZING;
-            } else if ((diagram1_.HitTitle(x, y) || (second && diagram2_.HitTitle(x, y))) && handCursor_.IsOk()) {
-                direct = &handCursor_;
-            } else if (diagram1_.Contains(x, y) || (second && diagram2_.Contains(x, y))) {
-                if (rv::IsZoomInToolChecked())
-                    stock = wxCURSOR_MAGNIFIER;
-                else if (crossCursor_.IsOk())
-                    direct = &crossCursor_;
-                else
-                    stock = -1;
-            }
-        }
-    }
-    if (direct != nullptr) {
-        cursor_ = *direct;
-        lastCursorId_ = -1;
-    } else if (stock >= 0 && stock != lastCursorId_) {
-        cursor_ = wxCursor(static_cast<wxStockCursor>(stock));
-        lastCursorId_ = stock;
-    }
-    event.SetCursor(cursor_);
+    event.SetCursor(drag_.ChooseCursor(event.GetX(), event.GetY()));
 }
 
 // --- Keyboard ---
@@ -567,29 +303,12 @@ void TRVGraphControl::OnKeyDown(wxKeyEvent& event)
     const int code = event.GetKeyCode();
     const bool ctrl = event.ControlDown();
     bool skip = false;
-    const auto step = [this](int dx, int dy) { return wxPoint(lastPoint_.x + dx, lastPoint_.y + dy); };
     switch (code) {
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
-    case WXK_ESCAPE: {
-        const bool apply = code != WXK_ESCAPE;
-        if (handle_ == rv::kHandleLegendMove) {
-            TrackLegendMove(lastPoint_, true, apply);
-        } else if (handle_ == rv::kHandleLabelMove) {
-            TrackLabelMove(lastPoint_, true, apply);
-        } else {
-            skip = true;
-        }
-        if (!skip) {
-            if (HasCapture())
-                ReleaseMouse();
-            dragging_ = 0;
-        }
-        handle_ = rv::kHandleIdle;
-        RefreshDragBand();
-        InvalidateLayout();
+    case WXK_ESCAPE:
+        skip = !drag_.FinishByKey(code != WXK_ESCAPE);
         break;
-    }
     case WXK_DELETE:
     case WXK_NUMPAD_DELETE:
         if (ctrl || !Data.Graphs.HasGraphs()) {
@@ -609,15 +328,8 @@ void TRVGraphControl::OnKeyDown(wxKeyEvent& event)
             break;
         }
         const bool left = code == WXK_LEFT;
-        const wxPoint p = step(left ? -rv::kKeyMoveStep : rv::kKeyMoveStep, 0);
-        const int kind = left ? GraphCursorObj::kPrevious : GraphCursorObj::kNext;
-        if (handle_ == rv::kHandleLegendMove)
-            TrackLegendMove(p, false, true);
-        else if (GetSelectedLabel() != nullptr && handle_ == rv::kHandleLabelMove)
-            TrackLabelMove(p, false, true);
-        else
-            MoveActiveCursor(kind);
-        lastPoint_ = p;
+        if (!drag_.StepByKey(wxPoint(left ? -rv::kKeyMoveStep : rv::kKeyMoveStep, 0)))
+            MoveActiveCursor(left ? GraphCursorObj::kPrevious : GraphCursorObj::kNext);
         break;
     }
     case WXK_UP:
@@ -627,11 +339,10 @@ void TRVGraphControl::OnKeyDown(wxKeyEvent& event)
             break;
         }
         const bool up = code == WXK_UP;
-        const wxPoint p = step(0, up ? -rv::kKeyMoveStep : rv::kKeyMoveStep);
-        if (handle_ == rv::kHandleLegendMove) {
-            TrackLegendMove(p, false, true);
-        } else if (GetSelectedLabel() != nullptr && handle_ == rv::kHandleLabelMove) {
-            TrackLabelMove(p, false, true);
+        const wxPoint step(0, up ? -rv::kKeyMoveStep : rv::kKeyMoveStep);
+        const wxPoint p = drag_.GetLastPoint() + step;
+        if (drag_.StepByKey(step)) {
+            // The legend or label band took the step.
         } else if (event.ShiftDown()) {
             HitDiagram(p, true, up || !IsSecondDiagramShown() ? 0 : 1);
         } else {
@@ -641,7 +352,6 @@ void TRVGraphControl::OnKeyDown(wxKeyEvent& event)
             Data.AkGraph = Data.Graphs.GetCurrentNumber();
             Refresh(false);
         }
-        lastPoint_ = p;
         break;
     }
     default:
@@ -654,7 +364,7 @@ void TRVGraphControl::OnKeyDown(wxKeyEvent& event)
         break;
     }
     UpdateStatusText();
-    RefreshDragBand();
+    drag_.RefreshBand();
     if (skip)
         event.Skip();
 }

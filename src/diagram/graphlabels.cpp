@@ -216,28 +216,9 @@ void TRVGraphControl::OnShowLabels(wxCommandEvent&)
     }
 }
 
-void TRVGraphControl::ToggleDrag(int handle)
-{
-    pressPoint_ = lastPoint_ = ScreenToClient(wxGetMousePosition());
-    rubberBandShown_ = false;
-    if (dragging_) {
-        if (HasCapture())
-            ReleaseMouse();
-        handle_ = rv::kHandleIdle;
-        dragging_ = 0;
-    } else {
-        handle_ = handle;
-        if (!HasCapture())
-            CaptureMouse();
-        dragging_ = 1;
-    }
-    RefreshDragBand();
-    InvalidateLayout();
-}
+void TRVGraphControl::OnMoveLabel(wxCommandEvent&) { drag_.Toggle(rv::kHandleLabelMove); }
 
-void TRVGraphControl::OnMoveLabel(wxCommandEvent&) { ToggleDrag(rv::kHandleLabelMove); }
-
-void TRVGraphControl::OnMoveLegend(wxCommandEvent&) { ToggleDrag(rv::kHandleLegendMove); }
+void TRVGraphControl::OnMoveLegend(wxCommandEvent&) { drag_.Toggle(rv::kHandleLegendMove); }
 
 void TRVGraphControl::OnLegendOnTop(wxCommandEvent& event)
 {

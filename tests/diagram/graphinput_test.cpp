@@ -74,7 +74,7 @@ TEST_F(GraphInputTest, FirstClickSelectsAndOnlyLongDragsMoveTheWindow)
     const wxPoint start = w->GetPosition();
     Mouse(w, wxEVT_LEFT_DOWN, wxPoint(300, 200));
     EXPECT_TRUE(w->IsSelected());
-    EXPECT_EQ(w->GetDragMode(), kHandleIdle);
+    EXPECT_EQ(w->GetDrag().GetMode(), kHandleIdle);
     Mouse(w, wxEVT_LEFT_UP, wxPoint(300, 200));
     EXPECT_EQ(parent->activeDiagram, 1);
 
@@ -86,13 +86,13 @@ TEST_F(GraphInputTest, FirstClickSelectsAndOnlyLongDragsMoveTheWindow)
     Drag(w, kBody, kBody + wxPoint(26, 0));
     EXPECT_EQ(w->GetPosition(), start + wxPoint(26, 0));
     EXPECT_EQ(parent->modified, 1);
-    EXPECT_EQ(w->GetDragMode(), kHandleIdle);
+    EXPECT_EQ(w->GetDrag().GetMode(), kHandleIdle);
 
     // A drag that loses the mouse applies nothing.
     const wxPoint moved = w->GetPosition();
     Mouse(w, wxEVT_LEFT_DOWN, kBody);
     Mouse(w, wxEVT_MOTION, kBody + wxPoint(40, 0));
-    EXPECT_TRUE(w->IsRubberBandShown());
+    EXPECT_TRUE(w->GetDrag().IsBandShown());
     wxMouseCaptureLostEvent lost(w->GetId());
     lost.SetEventObject(w);
     w->ProcessWindowEvent(lost);
@@ -118,7 +118,7 @@ TEST_F(GraphInputTest, AZoomBoxSetsTheRangesAndIsRecorded)
 
     // Released inside the ten-pixel square: nothing.
     Mouse(w, wxEVT_LEFT_DOWN, press);
-    EXPECT_EQ(w->GetDragMode(), kDragZoomBox);
+    EXPECT_EQ(w->GetDrag().GetMode(), kDragZoomBox);
     Mouse(w, wxEVT_MOTION, press + wxPoint(8, 8));
     Mouse(w, wxEVT_LEFT_UP, press + wxPoint(8, 8));
     EXPECT_DOUBLE_EQ(w->Data.Settings[0].XAxes.Slot(0).Max, 10);
@@ -126,7 +126,7 @@ TEST_F(GraphInputTest, AZoomBoxSetsTheRangesAndIsRecorded)
 
     Mouse(w, wxEVT_LEFT_DOWN, press);
     Mouse(w, wxEVT_MOTION, release);
-    EXPECT_EQ(w->GetDragBand(), wxRect(press, release));
+    EXPECT_EQ(w->GetDrag().GetBand(), wxRect(press, release));
     Mouse(w, wxEVT_LEFT_UP, release);
     const double pixel = 10.0 / (d.right - d.left) + 10.0 / (d.bottom - d.top);
     const AxisRec& x = w->Data.Settings[0].XAxes.Slot(0);
@@ -137,7 +137,7 @@ TEST_F(GraphInputTest, AZoomBoxSetsTheRangesAndIsRecorded)
     EXPECT_NEAR(y.Max, 8, pixel);
     EXPECT_EQ(w->Data.AutoMode & (DiagramOptions::kAutoScaleX | DiagramOptions::kAutoScaleY), 0);
     EXPECT_EQ(parent->diagramModified, 1);
-    EXPECT_TRUE(w->GetDragBand().IsEmpty());
+    EXPECT_TRUE(w->GetDrag().GetBand().IsEmpty());
     ASSERT_EQ(recorder.steps.size(), 1u);
     EXPECT_EQ(std::wstring(recorder.steps[0]->GetName().GetData()), L"CMD_MODIFYDIAGRAM");
     EXPECT_NE(recorder.steps[0]->GetChildren(), nullptr);
@@ -165,18 +165,18 @@ TEST_F(GraphInputTest, TheLegendMovedWithTheKeys)
         TRVGraphControl* w = MakeSelected(wxSize(400, 283));
         ASSERT_EQ(w->GetClientSize(), wxSize(400, 283));
         Command(w, "ICM_MOVELEGEND");
-        EXPECT_EQ(w->GetDragMode(), kHandleLegendMove);
+        EXPECT_EQ(w->GetDrag().GetMode(), kHandleLegendMove);
         const wxPoint press = w->ScreenToClient(wxGetMousePosition());
         Mouse(w, wxEVT_MOTION, press + wxPoint(-7, -10));
         Key(w, c.key);
-        EXPECT_EQ(w->GetDragMode(), kHandleIdle);
+        EXPECT_EQ(w->GetDrag().GetMode(), kHandleIdle);
         EXPECT_EQ(w->Data.LegX, c.wantLegX);
         EXPECT_EQ(w->Data.LegY, c.wantLegY);
         // The command a second time ends a move without applying it.
         Command(w, "ICM_MOVELEGEND");
         Mouse(w, wxEVT_MOTION, w->ScreenToClient(wxGetMousePosition()) + wxPoint(-30, 0));
         Command(w, "ICM_MOVELEGEND");
-        EXPECT_FALSE(w->IsDragging());
+        EXPECT_FALSE(w->GetDrag().IsHeld());
         EXPECT_EQ(w->Data.LegX, c.wantLegX);
         w->Destroy();
         Settle();
