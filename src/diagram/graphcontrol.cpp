@@ -79,7 +79,7 @@ void TRVGraphControl::Construct(const ZahlFormatObj& format)
     const int type = rv::ReadoutFormatType();
     diagram1_.SetParser(&parser_, type);
     diagram2_.SetParser(&parser_, type);
-    selectedLabel_ = 0;
+    labelMoves_.SetSelectedLabelNumber(0);
 }
 
 bool TRVGraphControl::Create(wxWindow* parent, wxWindowID id, DiagDataObj& stored, const ZahlFormatObj& format,
@@ -102,7 +102,7 @@ void TRVGraphControl::Init(DiagDataObj& stored)
     parser_.SetFunctionList(&Functions);
     legendFont_ = FontRec();
     activeDiagram_ = 0;
-    selectedLabel_ = 0;
+    labelMoves_.SetSelectedLabelNumber(0);
     Data.ResetPlots();
     Data.Graphs.Init(Data.PostProc, parser_);
     layoutValid_ = false;
@@ -579,23 +579,6 @@ void TRVGraphControl::MeasureLabels(wxDC& dc)
     } while (labels.MoveNext());
 }
 
-int TRVGraphControl::HitLabel(int x, int y)
-{
-    LabelArrObj& labels = Data.Labels;
-    if (!labels.MoveFirst())
-        return 0;
-    const bool second = IsSecondDiagramShown();
-    do {
-        const LabelObj& label = *labels.GetCurrent();
-        if (!second && (label.Flags & LabelObj::kFlagDiagram2) != 0)
-            continue;
-        const wxPoint p = GetLabelPosition(label, true);
-        if (p.x <= x && x <= p.x + label.Width && p.y <= y && y <= p.y + label.Height)
-            return labels.GetIndex() + 1;
-    } while (labels.MoveNext());
-    return 0;
-}
-
 void TRVGraphControl::DrawLabels(wxDC& dc)
 {
     LabelArrObj& labels = Data.Labels;
@@ -619,7 +602,8 @@ void TRVGraphControl::DrawLabels(wxDC& dc)
             dc.SetPen(framed ? *wxBLACK_PEN : wxPen(background, 1));
             if (transparent)
                 dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            else if (labels.GetIndex() + 1 == selectedLabel_ && drag_.GetMode() == rv::kHandleLabelMove)
+            else if (labels.GetIndex() + 1 == labelMoves_.GetSelectedLabelNumber()
+                && drag_.GetMode() == rv::kHandleLabelMove)
                 dc.SetBrush(wxBrush(rv::DiagramColour(rv::kLightGrey)));
             else
                 dc.SetBrush(wxBrush(background));
@@ -692,7 +676,7 @@ void TRVGraphControl::DiagramUndoRedo(bool redo)
         function->term = Data.PostProcTerm.GetText();
     parser_.SetFunctionList(&Functions);
     Data.SetMode(Data.PostProc);
-    selectedLabel_ = 0;
+    labelMoves_.SetSelectedLabelNumber(0);
     SelectDiagram(0, true);
     AutoScale();
 }

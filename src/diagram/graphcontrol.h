@@ -7,9 +7,10 @@
 // state of the window that the paint handler draws over the finished picture; a change of that
 // state refreshes the window; so are the zoom box and the bands of a legend or label move, which
 // the paint pass draws while a drag lasts. The window holds its drag (GraphDrag, graphdrag.h), the
-// state of a press until its release. The input handlers, the command table with its update rules,
-// the graph editing, the diagram properties and the label commands are in graphinput.cpp,
-// graphcommands.cpp, graphediting.cpp, graphproperties.cpp and graphlabels.cpp.
+// state of a press until its release, and the moves of its labels and legend with the selected
+// label (GraphLabelMoves, graphlabelmoves.h). The input handlers, the command table with its
+// update rules, the graph editing, the diagram properties and the label commands are in
+// graphinput.cpp, graphcommands.cpp, graphediting.cpp, graphproperties.cpp and graphlabels.cpp.
 #pragma once
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "diagram/diagdata.h"
 #include "diagram/diagundo.h"
 #include "diagram/graphdrag.h"
+#include "diagram/graphlabelmoves.h"
 #include "diagram/legend.h"
 #include "diagram/rvdiagobj.h"
 #include "parser/parser.h"
@@ -120,23 +122,11 @@ public:
     void MeasureLabel(wxDC& dc, LabelObj& label, int x, int y, bool draw);
     void DrawLabel(wxDC& dc, LabelObj& label, int x, int y) { MeasureLabel(dc, label, x, y, true); }
     void MeasureLabels(wxDC& dc);
-    // The 1-based number of the first label whose box holds the point; 0 when none.
-    int HitLabel(int x, int y);
     void DrawLabels(wxDC& dc);
-    // The selected label is kept by its 1-based number, so that a list replaced by undo, replay
-    // or paste can never leave it pointing into freed labels: a number beyond the list is none.
-    LabelObj* GetSelectedLabel();
-    int GetSelectedLabelNumber() const { return selectedLabel_; }
-    void SetSelectedLabelNumber(int n) { selectedLabel_ = n; }
-    // Label n (1-based, 0 = none) becomes the list's current and the selected label; recorded as
-    // "CMD_SELECTLABEL" while a macro is recorded and it changes. False for 0.
-    bool SelectLabel(int n);
     RVDiagObj& GetDiagramOfLabel(const LabelObj& label);
     static wxSize GetStoredSize(const LabelObj& label) { return wxSize(label.Width, label.Height); }
-    // Adds the pixel offset to the label's offsets, in thousandths of its plot (toward zero).
-    LabelObj& MoveLabelBy(LabelObj& label, int dx, int dy);
-    // Moves the label back inside its plot (right and bottom edges win); true when it moved.
-    bool KeepLabelInside(LabelObj& label);
+    // The selected label, the label under a point, and the moves of the labels and the legend.
+    GraphLabelMoves& GetLabelMoves() { return labelMoves_; }
     // The label dialog on `label`; with a reference list the change is recorded as a new label.
     bool EditLabel(LabelObj& label, const LabelArrObj* reference);
     bool IsLegendOnTop() const { return (Data.AutoMode & DiagramOptions::kAutoLegendAbove) != 0; }
@@ -209,10 +199,6 @@ public:
     // "CMD_SELECTGRAPH" when it changes; SelectGraphAt selects the legend row under a point.
     void SelectGraph(int n);
     void SelectGraphAt(int x, int y);
-    // The bands of a legend or label move: one step to a point, or the finish with or without
-    // applying the offset from the press point.
-    void TrackLegendMove(const wxPoint& point, bool finish, bool apply);
-    void TrackLabelMove(const wxPoint& point, bool finish, bool apply);
     // The drag from a press to its release: its mode, its band and the mouse cursor.
     GraphDrag& GetDrag() { return drag_; }
     const GraphDrag& GetDrag() const { return drag_; }
@@ -328,10 +314,10 @@ private:
     bool layoutValid_ = false;
     bool menuOpen_ = false;
     bool deletePending_ = false;
-    int selectedLabel_ = 0;
     std::uint8_t activeDiagram_ = 0;
     wxString statusText_;
     GraphDrag drag_ { *this };
+    GraphLabelMoves labelMoves_ { *this };
     // Increase and Decrease range, newest last, with the ranges each began from and left (the Y
     // slots' and X slot 0's ends), so that the opposite command right after brings back exactly
     // the ranges the step began from: the arithmetic and the rounding of the ranges would leave

@@ -58,7 +58,7 @@ wxRect GraphDrag::GetBand()
         return box;
     }
     case rv::kHandleLabelMove:
-        if (LabelObj* label = window_.GetSelectedLabel()) {
+        if (LabelObj* label = window_.GetLabelMoves().GetSelectedLabel()) {
             wxRect box(window_.GetLabelPosition(*label, true), TRVGraphControl::GetStoredSize(*label));
             box.Offset(offset);
             return box;
@@ -118,7 +118,7 @@ bool GraphDrag::MoveTo(const wxPoint& point)
     if (held_) {
         switch (mode_) {
         case rv::kHandleLabelMove:
-            window_.TrackLabelMove(point, false, true);
+            window_.GetLabelMoves().TrackLabelMove(point, false, true);
             break;
         case rv::kDragGraph:
             if (!bandShown_ && BeyondStart(point)) {
@@ -141,7 +141,7 @@ bool GraphDrag::MoveTo(const wxPoint& point)
             window_.HitDiagram(point, false);
             break;
         case rv::kHandleLegendMove:
-            window_.TrackLegendMove(point, false, true);
+            window_.GetLabelMoves().TrackLegendMove(point, false, true);
             break;
         default:
             ShowBandBeyondStart(point);
@@ -170,11 +170,11 @@ void GraphDrag::Release(const wxPoint& point)
             break;
         case rv::kHandleLegendMove:
             if (bandShown_)
-                window_.TrackLegendMove(point, true, true);
+                window_.GetLabelMoves().TrackLegendMove(point, true, true);
             break;
         case rv::kHandleLabelMove:
             if (bandShown_)
-                window_.TrackLabelMove(point, true, true);
+                window_.GetLabelMoves().TrackLabelMove(point, true, true);
             break;
         default:
             if (bandShown_) {
@@ -238,9 +238,9 @@ bool GraphDrag::FinishByKey(bool apply)
 {
     bool finished = true;
     if (mode_ == rv::kHandleLegendMove)
-        window_.TrackLegendMove(lastPoint_, true, apply);
+        window_.GetLabelMoves().TrackLegendMove(lastPoint_, true, apply);
     else if (mode_ == rv::kHandleLabelMove)
-        window_.TrackLabelMove(lastPoint_, true, apply);
+        window_.GetLabelMoves().TrackLabelMove(lastPoint_, true, apply);
     else
         finished = false;
     if (finished) {
@@ -258,9 +258,9 @@ bool GraphDrag::StepByKey(const wxPoint& step)
     const wxPoint point = lastPoint_ + step;
     bool moved = true;
     if (mode_ == rv::kHandleLegendMove)
-        window_.TrackLegendMove(point, false, true);
-    else if (window_.GetSelectedLabel() != nullptr && mode_ == rv::kHandleLabelMove)
-        window_.TrackLabelMove(point, false, true);
+        window_.GetLabelMoves().TrackLegendMove(point, false, true);
+    else if (window_.GetLabelMoves().GetSelectedLabel() != nullptr && mode_ == rv::kHandleLabelMove)
+        window_.GetLabelMoves().TrackLabelMove(point, false, true);
     else
         moved = false;
     lastPoint_ = point;
@@ -355,7 +355,7 @@ const wxCursor& GraphDrag::ChooseCursor(int x, int y)
                 stock = wxCURSOR_SIZING;
             } else if (legend >= 0 && handCursor_.IsOk()) {
                 direct = &handCursor_;
-            } else if (window_.HitLabel(x, y) != 0) {
+            } else if (window_.GetLabelMoves().HitLabel(x, y) != 0) {
                 stock = wxCURSOR_SIZING;
             } else if ((diagram1.HitTitle(x, y) || (second && diagram2.HitTitle(x, y))) && handCursor_.IsOk()) {
                 direct = &handCursor_;

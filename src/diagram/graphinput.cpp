@@ -16,7 +16,6 @@
 #include "controls/macrorecorder.h"
 #include "core/settings.h"
 #include "diagram/diagramhost.h"
-#include "diagram/diagramxml.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphwindowparts.h"
 #include "res/xrcnames.h"
@@ -103,7 +102,7 @@ void TRVGraphControl::OnLeftDown(wxMouseEvent& event)
                 SelectGraphAt(p.x, p.y);
             } else if (legend == FunkMenueObj::kHitBox) {
                 mode = rv::kHandleLegendMove;
-            } else if (SelectLabel(HitLabel(p.x, p.y))) {
+            } else if (labelMoves_.SelectLabel(labelMoves_.HitLabel(p.x, p.y))) {
                 mode = rv::kHandleLabelMove;
                 Refresh(false);
             } else if (HitDiagram(p, true) != 0 && GetActiveDiag().Contains(p.x, p.y)) {
@@ -132,71 +131,6 @@ void TRVGraphControl::OnCaptureLost(wxMouseCaptureLostEvent&)
     drag_.End();
 }
 
-void TRVGraphControl::TrackLegendMove(const wxPoint& point, bool finish, bool apply)
-{
-    if (!finish) {
-        drag_.ShowBandBeyondStart(point);
-        return;
-    }
-    PushDiagramUndo(DiagUndoItem::kUndoOptions);
-    drag_.HideBand();
-    if (!apply)
-        return;
-    // The offsets count in parts of the drawing, which on screen stands inside the handles' margin.
-    const int inset = rv::ScreenDrawingInset(GetClientSize());
-    const wxSize client = GetClientSize() - wxSize(2 * inset, 2 * inset);
-    if (client.x <= 0 || client.y <= 0)
-        return;
-    const DiagDataObj reference = rv::OptionsCopy(Data);
-    const int dx = drag_.GetOffset().x;
-    const int dy = drag_.GetOffset().y;
-    const int unitsY = IsSecondDiagramShown() ? 2 * rv::kLegendOffsetUnitsY : rv::kLegendOffsetUnitsY;
-    Data.LegX += static_cast<std::int32_t>(static_cast<long long>(dx) * rv::kLegendOffsetUnitsX / client.x);
-    // The legend never leaves its automatic place to the right.
-    if (Data.LegX > 0)
-        Data.LegX = 0;
-    const long long movedY = Data.LegY + static_cast<long long>(dy) * unitsY / client.y;
-    // A drop below or above the window would leave the legend out of reach: it stops where its
-    // whole box still stands inside the drawing's height.
-    const int legendHeight = legend_.bottom - legend_.top;
-    const long long reachY = std::max(0LL, static_cast<long long>(client.y - legendHeight) * unitsY / (2LL * client.y));
-    Data.LegY = static_cast<std::int32_t>(std::clamp(movedY, -reachY, reachY));
-    if (rv::IsMacroRecording()) {
-        rv::RecordMacroCommand("CMD_MODIFYLEGEND", GetId());
-        if (XmlNodeObj* step = rv::GetCurrentMacroStep())
-            rv::WriteLegendXml(Data, step, &reference);
-    }
-    InvalidateLayout();
-    NotifyModified();
-}
-
-void TRVGraphControl::TrackLabelMove(const wxPoint& point, bool finish, bool apply)
-{
-    LabelObj* label = GetSelectedLabel();
-    if (label == nullptr)
-        return;
-    if (!finish) {
-        drag_.ShowBandBeyondStart(point);
-        return;
-    }
-    PushDiagramUndo(DiagUndoItem::kUndoOptions);
-    drag_.HideBand();
-    if (!apply)
-        return;
-    const LabelArrObj reference = Data.Labels;
-    label = GetSelectedLabel();
-    if (label == nullptr)
-        return;
-    MoveLabelBy(*label, drag_.GetOffset().x, drag_.GetOffset().y);
-    if (rv::IsMacroRecording()) {
-        rv::RecordMacroCommand("CMD_MODIFYLABEL", GetId());
-        if (XmlNodeObj* step = rv::GetCurrentMacroStep())
-            rv::WriteDiagramLabelsXml(Data.Labels, step, &reference);
-    }
-    InvalidateLayout();
-    NotifyModified();
-}
-
 void TRVGraphControl::OnRightUp(wxMouseEvent& event)
 {
     drag_.LetGo();
@@ -204,7 +138,7 @@ void TRVGraphControl::OnRightUp(wxMouseEvent& event)
     if (legend_.LegendHitTest(p.x, p.y) >= 0) {
         SelectGraphAt(p.x, p.y);
         PopupGraphMenu(p);
-    } else if (SelectLabel(HitLabel(p.x, p.y)) && IsFocused()) {
+    } else if (labelMoves_.SelectLabel(labelMoves_.HitLabel(p.x, p.y)) && IsFocused()) {
         ShowContextMenu(rv::CreateLabelContextMenu(), p);
     } else if (IsFocused()) {
         HitDiagram(p, true);
@@ -270,8 +204,8 @@ void TRVGraphControl::OnLeftDClick(wxMouseEvent& event)
         EditGraphProperties(false, false);
         return;
     }
-    if (SelectLabel(HitLabel(p.x, p.y))) {
-        if (LabelObj* label = GetSelectedLabel())
+    if (labelMoves_.SelectLabel(labelMoves_.HitLabel(p.x, p.y))) {
+        if (LabelObj* label = labelMoves_.GetSelectedLabel())
             EditLabel(*label, nullptr);
         return;
     }

@@ -1,8 +1,8 @@
-// The diagram window's labels and legend: selecting, adding, editing, deleting and showing labels,
-// the geometry they share (offsets in thousandths of the plot, keeping a label inside its plot),
-// moving a label or the legend with the keys, and the legend above the diagrams. Each change is
-// an undo snapshot of the options and, while a macro is recorded, a step with the labels written
-// against the list before the change.
+// The diagram window's label and legend commands: adding, editing, choosing, deleting and showing
+// labels, starting a label or legend move, and the legend above the diagrams. The selected label
+// and the moves themselves are the window's GraphLabelMoves. Each change is an undo snapshot of
+// the options and, while a macro is recorded, a step with the labels written against the list
+// before the change.
 #include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/dcclient.h>
@@ -31,60 +31,9 @@ bool BelongsTo(const LabelObj& label, int activeDiagram)
 } // namespace
 } // namespace rv
 
-LabelObj* TRVGraphControl::GetSelectedLabel()
-{
-    if (selectedLabel_ < 1 || selectedLabel_ > Data.Labels.GetLastIndex() + 1)
-        return nullptr;
-    Data.Labels.SetCurrent(selectedLabel_ - 1);
-    return Data.Labels.GetCurrent();
-}
-
-bool TRVGraphControl::SelectLabel(int n)
-{
-    if (n < 1 || n > Data.Labels.GetLastIndex() + 1)
-        return false;
-    if (n != selectedLabel_ && rv::IsMacroRecording()) {
-        rv::RecordMacroCommand("CMD_SELECTLABEL", GetId());
-        if (XmlNodeObj* step = rv::GetCurrentMacroStep())
-            step->AddAttribute(L"index", std::to_wstring(n).c_str());
-    }
-    Data.Labels.SetCurrent(n - 1);
-    selectedLabel_ = n;
-    return true;
-}
-
 RVDiagObj& TRVGraphControl::GetDiagramOfLabel(const LabelObj& label)
 {
     return GetDiagram((label.Flags & LabelObj::kFlagDiagram2) != 0);
-}
-
-LabelObj& TRVGraphControl::MoveLabelBy(LabelObj& label, int dx, int dy)
-{
-    const RVDiagObj& d = GetDiagramOfLabel(label);
-    const long double width = d.right - d.left;
-    const long double height = d.bottom - d.top;
-    if (width != 0)
-        label.XOffs += static_cast<std::int32_t>(dx / width * 1000);
-    if (height != 0)
-        label.YOffs += static_cast<std::int32_t>(dy / height * 1000);
-    return label;
-}
-
-bool TRVGraphControl::KeepLabelInside(LabelObj& label)
-{
-    const wxPoint p = GetLabelPosition(label, true);
-    const RVDiagObj& d = GetDiagramOfLabel(label);
-    int cx = p.x < d.left ? d.left - p.x : 0;
-    int cy = p.y < d.top ? d.top - p.y : 0;
-    // The right and bottom edges win: a label larger than its plot ends aligned with them.
-    if (d.right < p.x + label.Width)
-        cx = d.right - p.x - label.Width;
-    if (d.bottom < p.y + label.Height)
-        cy = d.bottom - p.y - label.Height;
-    if (cx == 0 && cy == 0)
-        return false;
-    MoveLabelBy(label, cx, cy);
-    return true;
 }
 
 bool TRVGraphControl::EditLabel(LabelObj& label, const LabelArrObj* reference)
@@ -141,12 +90,12 @@ void TRVGraphControl::OnAddLabel(wxCommandEvent&)
         labels.SetCurrent(index);
         labels.DeleteCurrent();
         // A selection beyond the shortened list is no selection.
-        GetSelectedLabel();
+        labelMoves_.GetSelectedLabel();
     } else {
         wxClientDC dc(this);
         SetupScale(dc);
         MeasureLabel(dc, label, 0, 0, false);
-        KeepLabelInside(label);
+        labelMoves_.KeepLabelInside(label);
     }
     NotifyModified();
     Refresh(true);
@@ -154,7 +103,7 @@ void TRVGraphControl::OnAddLabel(wxCommandEvent&)
 
 void TRVGraphControl::OnLabelOptions(wxCommandEvent&)
 {
-    if (LabelObj* label = GetSelectedLabel())
+    if (LabelObj* label = labelMoves_.GetSelectedLabel())
         EditLabel(*label, nullptr);
 }
 
@@ -170,21 +119,21 @@ void TRVGraphControl::OnChooseLabel(wxCommandEvent&)
     const int chosen = rv::ChooseFromList(_("Chose label:"), texts);
     if (chosen < 0)
         return;
-    SelectLabel(chosen + 1);
+    labelMoves_.SelectLabel(chosen + 1);
     ShowContextMenu(rv::CreateLabelContextMenu(), ScreenToClient(wxGetMousePosition()));
 }
 
 void TRVGraphControl::OnDeleteLabel(wxCommandEvent&)
 {
-    if (GetSelectedLabel() == nullptr)
+    if (labelMoves_.GetSelectedLabel() == nullptr)
         return;
     PushDiagramUndo(DiagUndoItem::kUndoOptions);
-    if (Data.Labels.SetCurrent(selectedLabel_ - 1)) {
+    if (Data.Labels.SetCurrent(labelMoves_.GetSelectedLabelNumber() - 1)) {
         Data.Labels.DeleteCurrent();
         NotifyModified();
     }
     Refresh(true);
-    selectedLabel_ = 0;
+    labelMoves_.SetSelectedLabelNumber(0);
 }
 
 void TRVGraphControl::OnDeleteAllLabels(wxCommandEvent&)
@@ -200,7 +149,7 @@ void TRVGraphControl::OnDeleteAllLabels(wxCommandEvent&)
     }
     NotifyModified();
     Refresh(true);
-    selectedLabel_ = 0;
+    labelMoves_.SetSelectedLabelNumber(0);
 }
 
 void TRVGraphControl::OnShowLabels(wxCommandEvent&)
@@ -209,7 +158,7 @@ void TRVGraphControl::OnShowLabels(wxCommandEvent&)
     bool moved = false;
     LabelArrObj& labels = Data.Labels;
     for (int i = 0; labels.SetCurrent(i); ++i)
-        moved = KeepLabelInside(*labels.GetCurrent()) || moved;
+        moved = labelMoves_.KeepLabelInside(*labels.GetCurrent()) || moved;
     if (moved) {
         NotifyModified();
         Refresh(true);

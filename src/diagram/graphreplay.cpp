@@ -111,7 +111,7 @@ void TRVGraphControl::ReplaySelectGraph(wxCommandEvent& event)
 void TRVGraphControl::ReplaySelectLabel(wxCommandEvent& event)
 {
     const XmlNodeObj* step = rv::StepOf(event);
-    if (step != nullptr && SelectLabel(rv::StepInt(*step, L"index")))
+    if (step != nullptr && labelMoves_.SelectLabel(rv::StepInt(*step, L"index")))
         Refresh(false);
 }
 
@@ -143,8 +143,8 @@ void TRVGraphControl::ReplayDiagramSettings(wxCommandEvent& event)
         function->term = Data.PostProcTerm.GetText();
     Data.SetMode(Data.PostProc);
     // The label numbers stay valid only within the list read.
-    if (selectedLabel_ > Data.Labels.GetLastIndex() + 1)
-        selectedLabel_ = 0;
+    if (labelMoves_.GetSelectedLabelNumber() > Data.Labels.GetLastIndex() + 1)
+        labelMoves_.SetSelectedLabelNumber(0);
     if (rv::IsStep(event, "CMD_ADDLABEL") && Data.Labels.GetLastIndex() >= 0) {
         Data.Labels.SetCurrent(Data.Labels.GetLastIndex());
         LabelObj& last = *Data.Labels.GetCurrent();
@@ -153,7 +153,7 @@ void TRVGraphControl::ReplayDiagramSettings(wxCommandEvent& event)
             SetupScale(dc);
             MeasureLabel(dc, last, 0, 0, false);
         }
-        KeepLabelInside(last);
+        labelMoves_.KeepLabelInside(last);
     }
     AutoScale();
     NotifyModified();

@@ -286,9 +286,9 @@ TEST_F(GraphCommandsTest, LabelGeometry)
     d.top = 50;
     d.bottom = 250;
     LabelObj label;
-    EXPECT_EQ(w->MoveLabelBy(label, 15, 0).XOffs, 37);
-    EXPECT_EQ(w->MoveLabelBy(label, -15, 0).XOffs, 0);
-    EXPECT_EQ(w->MoveLabelBy(label, -15, -10).XOffs, -37);
+    EXPECT_EQ(w->GetLabelMoves().MoveLabelBy(label, 15, 0).XOffs, 37);
+    EXPECT_EQ(w->GetLabelMoves().MoveLabelBy(label, -15, 0).XOffs, 0);
+    EXPECT_EQ(w->GetLabelMoves().MoveLabelBy(label, -15, -10).XOffs, -37);
     EXPECT_EQ(label.YOffs, -50);
     d.left = saved.left;
     d.right = saved.right;
@@ -317,7 +317,7 @@ TEST_F(GraphCommandsTest, LabelGeometry)
         l.Width = c.width;
         l.Height = c.height;
         const wxPoint before = w->GetLabelPosition(l, true);
-        EXPECT_EQ(w->KeepLabelInside(l), c.moves);
+        EXPECT_EQ(w->GetLabelMoves().KeepLabelInside(l), c.moves);
         const wxPoint after = w->GetLabelPosition(l, true);
         if (c.wantLeft != -1) {
             EXPECT_NEAR(after.x, c.wantLeft, 1);
@@ -363,7 +363,7 @@ TEST_F(GraphCommandsTest, LabelDialogAddsEditsAndCancels)
     EXPECT_EQ(std::wstring(recorder.steps[0]->GetName().GetData()), L"CMD_ADDLABEL");
     EXPECT_NE(recorder.steps[0]->GetChildren(), nullptr);
     // The new label is not the selected one.
-    EXPECT_EQ(w->GetSelectedLabel(), nullptr);
+    EXPECT_EQ(w->GetLabelMoves().GetSelectedLabel(), nullptr);
 
     // Options without a selected label: nothing, not even a snapshot.
     const int snapshots = w->GetUndoHistory().GetCount();
@@ -372,13 +372,13 @@ TEST_F(GraphCommandsTest, LabelDialogAddsEditsAndCancels)
     EXPECT_EQ(w->GetUndoHistory().GetCount(), snapshots);
 
     // Cancelled options leave labels, history and the modified state as they were.
-    ASSERT_TRUE(w->SelectLabel(1));
+    ASSERT_TRUE(w->GetLabelMoves().SelectLabel(1));
     dialogs.answer = [](LabelObj& label) {
         label.Text = KLPStr(L"changed by a dialog that was cancelled");
         return kDialogCancel;
     };
     const int modified = parent->modified;
-    LabelObj* label = w->GetSelectedLabel();
+    LabelObj* label = w->GetLabelMoves().GetSelectedLabel();
     ASSERT_NE(label, nullptr);
     label->Text = KLPStr(L"peak");
     dialogs.answer = [](LabelObj&) { return kDialogCancel; };
@@ -423,10 +423,10 @@ TEST_F(GraphCommandsTest, LabelCommandsOnTheActiveDiagram)
     for (int i = 0; w->Data.Labels.SetCurrent(i); ++i)
         EXPECT_EQ(w->Data.Labels.GetCurrent()->Flags & LabelObj::kFlagDiagram2, 0);
 
-    ASSERT_TRUE(w->SelectLabel(2));
+    ASSERT_TRUE(w->GetLabelMoves().SelectLabel(2));
     Command(w, "CMD_DELLABEL");
     EXPECT_EQ(w->Data.Labels.GetLastIndex(), 0);
-    EXPECT_EQ(w->GetSelectedLabelNumber(), 0);
+    EXPECT_EQ(w->GetLabelMoves().GetSelectedLabelNumber(), 0);
 
     w->Data.LegX = -300;
     w->Data.LegY = 40;
@@ -448,13 +448,13 @@ TEST_F(GraphCommandsTest, TheSelectedLabelSurvivesNoReplacedList)
     TRVGraphControl* w = Make();
     FakeRecorder recorder;
     ScopedService<MacroRecorder> recorderScope { &recorder };
-    ASSERT_TRUE(w->SelectLabel(3));
-    EXPECT_FALSE(w->SelectLabel(0));
-    EXPECT_FALSE(w->SelectLabel(4));
+    ASSERT_TRUE(w->GetLabelMoves().SelectLabel(3));
+    EXPECT_FALSE(w->GetLabelMoves().SelectLabel(0));
+    EXPECT_FALSE(w->GetLabelMoves().SelectLabel(4));
     ASSERT_EQ(recorder.steps.size(), 1u);
     EXPECT_EQ(std::wstring(recorder.steps[0]->GetName().GetData()), L"CMD_SELECTLABEL");
     // Selecting it again records nothing.
-    w->SelectLabel(3);
+    w->GetLabelMoves().SelectLabel(3);
     EXPECT_EQ(recorder.steps.size(), 1u);
 
     // A shorter list in its place (a paste, a replay): label 3 is no more, and the label commands
@@ -462,18 +462,18 @@ TEST_F(GraphCommandsTest, TheSelectedLabelSurvivesNoReplacedList)
     LabelArrObj shorter;
     shorter.Append();
     w->Data.Labels = shorter;
-    EXPECT_EQ(w->GetSelectedLabel(), nullptr);
+    EXPECT_EQ(w->GetLabelMoves().GetSelectedLabel(), nullptr);
     const int snapshots = w->GetUndoHistory().GetCount();
     Command(w, "CMD_DELLABEL");
     EXPECT_EQ(w->Data.Labels.GetLastIndex(), 0);
     EXPECT_EQ(w->GetUndoHistory().GetCount(), snapshots);
 
     // Undo exchanges the list: no label stays selected.
-    ASSERT_TRUE(w->SelectLabel(1));
+    ASSERT_TRUE(w->GetLabelMoves().SelectLabel(1));
     w->PushDiagramUndo(DiagUndoItem::kUndoOptions);
     w->Data.Labels = LabelArrObj();
     w->DiagramUndoRedo(false);
-    EXPECT_EQ(w->GetSelectedLabel(), nullptr);
+    EXPECT_EQ(w->GetLabelMoves().GetSelectedLabel(), nullptr);
     EXPECT_EQ(w->Data.Labels.GetLastIndex(), 0);
 }
 

@@ -271,12 +271,12 @@ TEST_F(GraphControlTest, LabelsAndTheLegendOnTop)
     // Three lines were measured: two of text and "X = 5".
     EXPECT_GT(placed.Width, 0);
     EXPECT_GT(placed.Height, 0);
-    EXPECT_EQ(w->HitLabel(box.x + 1, box.y + 1), 1);
-    EXPECT_EQ(w->HitLabel(box.x + placed.Width, box.y + placed.Height), 1);
-    EXPECT_EQ(w->HitLabel(box.x - 1, box.y), 0);
+    EXPECT_EQ(w->GetLabelMoves().HitLabel(box.x + 1, box.y + 1), 1);
+    EXPECT_EQ(w->GetLabelMoves().HitLabel(box.x + placed.Width, box.y + placed.Height), 1);
+    EXPECT_EQ(w->GetLabelMoves().HitLabel(box.x - 1, box.y), 0);
     // A label of diagram 2 counts only while diagram 2 is on.
     w->Data.Labels.GetCurrent()->Flags |= LabelObj::kFlagDiagram2;
-    EXPECT_EQ(w->HitLabel(box.x + 1, box.y + 1), 0);
+    EXPECT_EQ(w->GetLabelMoves().HitLabel(box.x + 1, box.y + 1), 0);
     // Framed, with an arrow to its anchor, and once with the box on the anchor itself (the arrow
     // head collapses onto the anchor).
     w->Data.Labels.GetCurrent()->Flags = LabelObj::kFlagShowText | LabelObj::kFlagArrow | LabelObj::kFlagFrame;

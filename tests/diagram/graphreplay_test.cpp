@@ -146,7 +146,7 @@ TEST_F(GraphReplayTest, SelectionsApplyOnlyWhereTheirTargetExists)
         EXPECT_EQ(w->GetActiveDiagramIndex(), 0);
         EXPECT_EQ(w->Data.AkGraph, akGraph);
         EXPECT_EQ(w->Data.Graphs.GetCurrentNumber(), 1);
-        EXPECT_EQ(w->GetSelectedLabelNumber(), 0);
+        EXPECT_EQ(w->GetLabelMoves().GetSelectedLabelNumber(), 0);
     }
     for (const wchar_t* name : { L"CMD_SELECTDIAGRAM", L"CMD_SELECTGRAPH", L"CMD_SELECTLABEL" }) {
         auto step = Step(name);
@@ -154,7 +154,7 @@ TEST_F(GraphReplayTest, SelectionsApplyOnlyWhereTheirTargetExists)
         Replay(w, nullptr);
     }
     EXPECT_EQ(w->Data.AkGraph, akGraph);
-    EXPECT_EQ(w->GetSelectedLabelNumber(), 0);
+    EXPECT_EQ(w->GetLabelMoves().GetSelectedLabelNumber(), 0);
 
     auto graph = Step(L"CMD_SELECTGRAPH", L"index", L"3");
     Replay(w, graph.get());
@@ -162,7 +162,7 @@ TEST_F(GraphReplayTest, SelectionsApplyOnlyWhereTheirTargetExists)
     EXPECT_STREQ(w->Data.Graphs.GetCurrentGraph().GetName(), L"h");
     auto label = Step(L"CMD_SELECTLABEL", L"index", L"2");
     Replay(w, label.get());
-    EXPECT_EQ(w->GetSelectedLabelNumber(), 2);
+    EXPECT_EQ(w->GetLabelMoves().GetSelectedLabelNumber(), 2);
 
     w->Data.Settings[1].Conversion = DiagramSettings::kConvReal;
     w->InvalidateLayout();
@@ -247,7 +247,7 @@ TEST_F(GraphReplayTest, AnAddedGraphStepAddsItsGraphEachTimeItPlays)
 TEST_F(GraphReplayTest, AnAddedLabelIsKeptInsideItsPlot)
 {
     TRVGraphControl* w = MakeThree();
-    w->SetSelectedLabelNumber(2);
+    w->GetLabelMoves().SetSelectedLabelNumber(2);
     const LabelArrObj before = w->Data.Labels;
     LabelArrObj after = before;
     after.Append();
@@ -266,7 +266,7 @@ TEST_F(GraphReplayTest, AnAddedLabelIsKeptInsideItsPlot)
     const wxPoint p = w->GetLabelPosition(label, true);
     const RVDiagObj& plot = w->GetDiagramOfLabel(label);
     EXPECT_LE(p.x + label.Width, plot.right + (plot.right - plot.left) / 1000 + 1);
-    EXPECT_EQ(w->GetSelectedLabelNumber(), 2);
+    EXPECT_EQ(w->GetLabelMoves().GetSelectedLabelNumber(), 2);
     EXPECT_EQ(Undos(w), undos + 1);
     EXPECT_EQ(parent->modified, 1);
     EXPECT_EQ(parent->diagramModified, 0);
