@@ -243,9 +243,15 @@ bool GraphDrag::FinishByKey(bool apply)
         window_.GetLabelMoves().TrackLabelMove(lastPoint_, true, apply);
     else
         finished = false;
-    if (finished) {
+    if (finished || held_) {
+        // A key ends a mouse drag of any other kind without applying it: with the button still
+        // held, the rest of a zoom box or a resize would otherwise go on as a move of the window.
         ReleaseMouse();
         held_ = false;
+        if (!finished) {
+            bandShown_ = false;
+            window_.HideTrackBand();
+        }
     }
     mode_ = rv::kHandleIdle;
     RefreshBand();

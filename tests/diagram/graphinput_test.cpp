@@ -143,6 +143,42 @@ TEST_F(GraphInputTest, AZoomBoxSetsTheRangesAndIsRecorded)
     EXPECT_NE(recorder.steps[0]->GetChildren(), nullptr);
 }
 
+// Return or Escape in the middle of a zoom box or a move of the window ends it: nothing is applied,
+// and the rest of the drag, the button still held, neither zooms nor moves the window.
+TEST_F(GraphInputTest, AKeyEndsAMouseDragWithoutApplyingIt)
+{
+    stored.Graphs.AppendGraph(MakeGraph(
+                                  L"g", 11, 0, 10, [](double x) { return x; }, kRed),
+        1);
+    TRVGraphControl* w = MakeSelected();
+    FakeRecorder recorder;
+    ScopedService<MacroRecorder> recorderScope { &recorder };
+    host.zoomIn = true;
+    RVDiagObj& d = w->GetDiagram(false);
+    const wxPoint start = w->GetPosition();
+    const wxPoint press(d.ValueToPixelX(2), d.ValueToPixelY(8));
+    const struct {
+        wxPoint from;
+        int key;
+    } cases[] = { { press, WXK_ESCAPE }, { press, WXK_RETURN }, { kBody, WXK_ESCAPE }, { kBody, WXK_RETURN } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from.x << "," << c.from.y << " key " << c.key);
+        Mouse(w, wxEVT_LEFT_DOWN, c.from);
+        Mouse(w, wxEVT_MOTION, c.from + wxPoint(60, 40));
+        EXPECT_TRUE(w->GetDrag().IsBandShown());
+        Key(w, c.key);
+        EXPECT_FALSE(w->GetDrag().IsHeld());
+        EXPECT_TRUE(w->GetDrag().GetBand().IsEmpty());
+        Mouse(w, wxEVT_MOTION, c.from + wxPoint(90, 60));
+        Mouse(w, wxEVT_LEFT_UP, c.from + wxPoint(90, 60));
+        EXPECT_EQ(w->GetPosition(), start);
+        EXPECT_DOUBLE_EQ(w->Data.Settings[0].XAxes.Slot(0).Max, 10);
+        EXPECT_EQ(w->GetDrag().GetMode(), kHandleIdle);
+    }
+    EXPECT_TRUE(recorder.steps.empty());
+    EXPECT_EQ(parent->modified, 0);
+}
+
 TEST_F(GraphInputTest, TheLegendMovedWithTheKeys)
 {
     const struct {
