@@ -153,12 +153,7 @@ wxEND_EVENT_TABLE()
 
 TRVView::TRVView() = default;
 
-TRVView::~TRVView()
-{
-    DetachPanels();
-    delete printData_;
-    delete pageSetupData_;
-}
+TRVView::~TRVView() { DetachPanels(); }
 
 template <void (TRVView::*Handler)(wxCommandEvent&)> void TRVView::Recorded(wxCommandEvent& event)
 {
@@ -186,8 +181,6 @@ bool TRVView::OnCreate(wxDocument* document, long /*flags*/)
     frame->SetEditor(editor_, plainView);
     frame->Show();
     SetFrame(frame);
-    printData_ = new wxPrintData;
-    pageSetupData_ = new wxPageSetupDialogData;
     document_ = dynamic_cast<TRVDocument*>(document);
     if (document_ != nullptr) {
         functions_ = document_->FunctionList.get();

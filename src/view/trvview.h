@@ -7,7 +7,11 @@
 // It lies above the dialogs and panels it opens, so it has a library of its own at the top; the
 // application creates it through the class the program's main hands over.
 //
-// The members are grouped by concern, each group implemented in its own file:
+// State that changes together lives in a class of its own that the view holds and hands the
+// commands about it; the event table stays here, since only the window's handler can have one:
+//   ViewPrinting (viewprinting.h)  the print data and page setup, printing and preview
+//
+// The view's own members are grouped by concern, each group implemented in its own file:
 //   trvview.cpp        life cycle, routing, the event table, internal commands, child ids
 //   viewtransfer.cpp   building the windows from the document and storing them back
 //   viewfunctions.cpp  reading worksheet lines into function lists, submodules, single values
@@ -16,6 +20,8 @@
 //   viewedit.cpp       paste, deleting child windows, zoom, page breaks, the function font
 //   viewmacro.cpp      recording macros and playing their steps through the view
 //   viewpanels.cpp     the label entry dialog, the side-panel toggles, the interactive solver
+//   viewprint.cpp      the printing's commands (and ViewPrinting itself)
+//   viewdesktop.cpp    mail, web links, the update of Save
 #pragma once
 
 #include <memory>
@@ -28,6 +34,7 @@
 #include "dialogs/panelhost.h"
 #include "document/trvdocument.h"
 #include "parser/parsertypes.h"
+#include "view/viewprinting.h"
 
 class CpxObj;
 class FunctionArrObj;
@@ -41,10 +48,7 @@ class TRVEquationsControl;
 struct UmformenData;
 class TRVGraphControl;
 class XmlNodeObj;
-class RVPrintOut;
 class wxDC;
-class wxPageSetupDialogData;
-class wxPrintData;
 
 // What a new equations window starts with; every part may be absent.
 namespace rv {
@@ -121,18 +125,8 @@ public:
     wxSize GetEditorPPI() const;
 
     // --- Printing, preview and page setup (viewprint.cpp) ---
-    // Pushes the page geometry into one editor: the paper of the print data (or the printer's
-    // device when given) and the margins; fromDocument takes the orientation from the document
-    // and puts the margins back to their defaults.
-    void ApplyPageSetup(TRVEdit* editor, bool fromDocument, wxDC* printer = nullptr);
-    // The focused editor (an equations window's inner one), the focused active diagram, else the
-    // worksheet editor.
-    wxWindow* GetPrintTarget() const;
-    RVPrintOut* CreatePrintout(wxWindow* target = nullptr);
-    // The print command for one target: the print dialog, then the pages.
-    void PrintTarget(wxWindow* target);
-    const wxPrintData* GetPrintData() const { return printData_; }
-    const wxPageSetupDialogData* GetPageSetupData() const { return pageSetupData_; }
+    ViewPrinting& GetPrinting() { return printing_; }
+    const ViewPrinting& GetPrinting() const { return printing_; }
 
     // --- Function lines, submodules, single values (viewfunctions.cpp) ---
     // Line i of an editor (from 0) becomes entry i + 1; editor null means the worksheet editor.
@@ -275,13 +269,10 @@ private:
     void OnPlayMacro(wxCommandEvent& event);
     void OnUpdatePlayMacro(wxUpdateUIEvent& event);
 
-    // viewprint.cpp: entries 19 to 21 of the table.
+    // viewprint.cpp: to the printing.
     void OnPrintPreview(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnPageSetup(wxCommandEvent& event);
-    // The orientation of a diagram's page, and the worksheet's back after a print or preview.
-    void OrientForTarget(wxWindow* target);
-    void RestoreOrientation();
 
     // Mail, links and the update of Save (viewdesktop.cpp).
     void OnSendTo(wxCommandEvent& event);
@@ -292,8 +283,6 @@ private:
     // Commands that are always there while a worksheet is open.
     void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);
 
-    wxPrintData* printData_ = nullptr;
-    wxPageSetupDialogData* pageSetupData_ = nullptr;
     FontRec functionFont_;
     FunctionArrObj* functions_ = nullptr;
     TRVDocument* document_ = nullptr;
@@ -309,6 +298,8 @@ private:
     // viewpanels.cpp: the modeless label entry dialog, made on first use. Its parent is the main
     // frame, which may destroy it first at the end of the program.
     wxWeakRef<TRVLabelEntryDlg> labelEntry_;
+    // viewprint.cpp
+    ViewPrinting printing_ { *this };
 
     wxDECLARE_DYNAMIC_CLASS(TRVView);
     wxDECLARE_EVENT_TABLE();

@@ -21,6 +21,7 @@
 #include "editor/equationsctrl.h"
 #include "view/rvprintout.h"
 #include "view/trvview.h"
+#include "view/viewprinting.h"
 
 namespace rv {
 namespace {
@@ -88,19 +89,21 @@ public:
     {
         wxDocManager* manager = wxDocManager::GetDocumentManager();
         if (auto* view = dynamic_cast<TRVView*>(manager != nullptr ? manager->GetCurrentView() : nullptr))
-            view->PrintTarget(&editor);
+            view->GetPrinting().PrintTarget(&editor);
     }
 };
 
 } // namespace
 } // namespace rv
 
-void TRVView::ApplyPageSetup(TRVEdit* editor, bool fromDocument, wxDC* printer)
+void ViewPrinting::ApplyPageSetup(TRVEdit* editor, bool fromDocument, wxDC* printer)
 {
-    if (editor == nullptr || printData_ == nullptr || pageSetupData_ == nullptr)
+    if (editor == nullptr)
         return;
-    if (fromDocument && document_ != nullptr)
-        printData_->SetOrientation(document_->PageLandscape != 0 ? wxLANDSCAPE : wxPORTRAIT);
+    TRVDocument* document = view_.GetRVDocument();
+    TRVEdit* worksheet = view_.GetEditor();
+    if (fromDocument && document != nullptr)
+        printData_.SetOrientation(document->PageLandscape != 0 ? wxLANDSCAPE : wxPORTRAIT);
     wxSize millimetres;
     if (printer != nullptr && printer->IsOk()) {
         const wxSize pixels = printer->GetSize();
@@ -109,66 +112,68 @@ void TRVView::ApplyPageSetup(TRVEdit* editor, bool fromDocument, wxDC* printer)
             millimetres = wxSize(static_cast<int>(pixels.x * rv::kMillimetresPerInch / ppi.x),
                 static_cast<int>(pixels.y * rv::kMillimetresPerInch / ppi.y));
     } else {
-        millimetres = rv::PaperMillimetres(*printData_);
+        millimetres = rv::PaperMillimetres(printData_);
     }
-    const bool landscape = printData_->GetOrientation() == wxLANDSCAPE;
-    if (!fromDocument && editor == editor_ && document_ != nullptr)
-        document_->PageLandscape = landscape ? 1 : 0;
+    const bool landscape = printData_.GetOrientation() == wxLANDSCAPE;
+    if (!fromDocument && editor == worksheet && document != nullptr)
+        document->PageLandscape = landscape ? 1 : 0;
     if (fromDocument) {
-        pageSetupData_->SetMarginTopLeft(wxPoint(rv::kDefaultPageMargin, rv::kDefaultPageMargin));
-        pageSetupData_->SetMarginBottomRight(wxPoint(rv::kDefaultPageMargin, rv::kDefaultPageMargin));
+        pageSetupData_.SetMarginTopLeft(wxPoint(rv::kDefaultPageMargin, rv::kDefaultPageMargin));
+        pageSetupData_.SetMarginBottomRight(wxPoint(rv::kDefaultPageMargin, rv::kDefaultPageMargin));
     }
     EditPageSetup setup;
     setup.pageWidth = millimetres.x;
     setup.pageHeight = millimetres.y;
-    if (editor == editor_) {
-        setup.marginTopLeft = pageSetupData_->GetMarginTopLeft();
-        setup.marginBottomRight = pageSetupData_->GetMarginBottomRight();
+    if (editor == worksheet) {
+        setup.marginTopLeft = pageSetupData_.GetMarginTopLeft();
+        setup.marginBottomRight = pageSetupData_.GetMarginBottomRight();
         setup.landscape = landscape;
     } else {
         setup.landscape = true;
     }
-    setup.colourPrinting = printData_->GetColour();
+    setup.colourPrinting = printData_.GetColour();
     editor->SetPageSetup(setup);
 }
 
-wxWindow* TRVView::GetPrintTarget() const
+wxWindow* ViewPrinting::GetPrintTarget() const
 {
     wxWindow* focus = wxWindow::FindFocus();
     if (auto* equations = dynamic_cast<TRVEquationsControl*>(focus))
         focus = equations->GetEdit();
-    if (focus != nullptr && (dynamic_cast<TRVEdit*>(focus) != nullptr || focus == activeDiagram_))
+    if (focus != nullptr && (dynamic_cast<TRVEdit*>(focus) != nullptr || focus == view_.GetActiveDiagram()))
         return focus;
-    return editor_;
+    return view_.GetEditor();
 }
 
-RVPrintOut* TRVView::CreatePrintout(wxWindow* target)
+RVPrintOut* ViewPrinting::CreatePrintout(wxWindow* target)
 {
     if (target == nullptr)
         target = GetPrintTarget();
-    if (target == nullptr || document_ == nullptr)
+    TRVDocument* document = view_.GetRVDocument();
+    if (target == nullptr || document == nullptr)
         return nullptr;
-    return new RVPrintOut(target, document_->GetUserReadableName());
+    return new RVPrintOut(target, document->GetUserReadableName());
 }
 
-void TRVView::OrientForTarget(wxWindow* target)
+void ViewPrinting::OrientForTarget(wxWindow* target)
 {
-    if (target != nullptr && target == activeDiagram_ && printData_ != nullptr)
-        printData_->SetOrientation(activeDiagram_->IsSecondDiagramShown() ? wxPORTRAIT : wxLANDSCAPE);
+    TRVGraphControl* diagram = view_.GetActiveDiagram();
+    if (target != nullptr && target == diagram)
+        printData_.SetOrientation(diagram->IsSecondDiagramShown() ? wxPORTRAIT : wxLANDSCAPE);
 }
 
-void TRVView::RestoreOrientation()
+void ViewPrinting::RestoreOrientation()
 {
-    if (printData_ != nullptr && document_ != nullptr)
-        printData_->SetOrientation(document_->PageLandscape != 0 ? wxLANDSCAPE : wxPORTRAIT);
+    if (const TRVDocument* document = view_.GetRVDocument())
+        printData_.SetOrientation(document->PageLandscape != 0 ? wxLANDSCAPE : wxPORTRAIT);
 }
 
-void TRVView::OnPrintPreview(wxCommandEvent& /*event*/)
+void ViewPrinting::ShowPreview()
 {
     wxWindow* target = GetPrintTarget();
     OrientForTarget(target);
     if (RVPrintOut* printout = CreatePrintout(target)) {
-        wxPrintDialogData dialogData(*printData_);
+        wxPrintDialogData dialogData(printData_);
         auto* preview = new wxPrintPreview(printout, CreatePrintout(target), &dialogData);
         if (!preview->IsOk()) {
             delete preview;
@@ -185,53 +190,58 @@ void TRVView::OnPrintPreview(wxCommandEvent& /*event*/)
     RestoreOrientation();
 }
 
-void TRVView::PrintTarget(wxWindow* target)
+void ViewPrinting::PrintTarget(wxWindow* target)
 {
     if (target == nullptr)
-        target = editor_;
+        target = view_.GetEditor();
     OrientForTarget(target);
     std::unique_ptr<RVPrintOut> printout(CreatePrintout(target));
-    if (printout != nullptr && printData_ != nullptr) {
+    if (printout != nullptr) {
         if (auto* editor = dynamic_cast<TRVEdit*>(target)) {
             // The printer's device comes with the print job: the page geometry is taken from it
             // before the pages are counted. The orientation chosen shows in its shape.
             printout->SetDeviceHook([this, editor](wxDC& dc) {
                 const wxSize size = dc.GetSize();
-                printData_->SetOrientation(size.x > size.y ? wxLANDSCAPE : wxPORTRAIT);
+                printData_.SetOrientation(size.x > size.y ? wxLANDSCAPE : wxPORTRAIT);
                 ApplyPageSetup(editor, false, &dc);
             });
         }
-        wxPrintData chosen(*printData_);
+        wxPrintData chosen(printData_);
         static rv::ToolkitPrintRunner toolkit;
         rv::PrintRunner* runner = rv::PrintRunnerService::Get();
         if (runner == nullptr)
             runner = &toolkit;
         if (runner->Print(wxTheApp->GetTopWindow(), *printout, chosen))
-            *printData_ = chosen;
+            printData_ = chosen;
     }
     RestoreOrientation();
 }
 
-void TRVView::OnPrint(wxCommandEvent& /*event*/) { PrintTarget(GetPrintTarget()); }
-
-void TRVView::OnPageSetup(wxCommandEvent& /*event*/)
+void ViewPrinting::ShowPageSetup()
 {
-    if (editor_ == nullptr || printData_ == nullptr || pageSetupData_ == nullptr)
+    TRVEdit* worksheet = view_.GetEditor();
+    if (worksheet == nullptr)
         return;
-    pageSetupData_->SetPrintData(*printData_);
-    const EditPageSetup setup = editor_->GetPageSetup();
-    pageSetupData_->GetPrintData().SetOrientation(setup.landscape ? wxLANDSCAPE : wxPORTRAIT);
-    pageSetupData_->SetMarginTopLeft(setup.marginTopLeft);
-    pageSetupData_->SetMarginBottomRight(setup.marginBottomRight);
+    pageSetupData_.SetPrintData(printData_);
+    const EditPageSetup setup = worksheet->GetPageSetup();
+    pageSetupData_.GetPrintData().SetOrientation(setup.landscape ? wxLANDSCAPE : wxPORTRAIT);
+    pageSetupData_.SetMarginTopLeft(setup.marginTopLeft);
+    pageSetupData_.SetMarginBottomRight(setup.marginBottomRight);
     {
-        rv::MarginCheckedPageSetupDialog dialog(wxTheApp->GetTopWindow(), pageSetupData_);
+        rv::MarginCheckedPageSetupDialog dialog(wxTheApp->GetTopWindow(), &pageSetupData_);
         dialog.ShowModal();
         // Whatever closed it: the dialog's data hold what was there before unless OK took more.
-        *pageSetupData_ = dialog.GetPageSetupDialogData();
-        *printData_ = pageSetupData_->GetPrintData();
+        pageSetupData_ = dialog.GetPageSetupDialogData();
+        printData_ = pageSetupData_.GetPrintData();
     }
-    ApplyPageSetup(editor_, false, nullptr);
+    ApplyPageSetup(worksheet, false, nullptr);
 }
+
+void TRVView::OnPrintPreview(wxCommandEvent& /*event*/) { printing_.ShowPreview(); }
+
+void TRVView::OnPrint(wxCommandEvent& /*event*/) { printing_.PrintTarget(printing_.GetPrintTarget()); }
+
+void TRVView::OnPageSetup(wxCommandEvent& /*event*/) { printing_.ShowPageSetup(); }
 
 void TRVView::OnDraw(wxDC* dc)
 {

@@ -175,7 +175,7 @@ bool TRVView::BuildWindows(bool createDiagram)
     doc.Zoom = std::clamp<std::int32_t>(doc.Zoom, rv::kMinZoom, rv::kMaxZoom);
     editor_->SetZoom(static_cast<float>(doc.Zoom * 0.01));
     editor_->SetViewOption(doc.ViewOptions.IsMarkLabels(), rv::kViewMarkLabels, true);
-    ApplyPageSetup(editor_, true);
+    printing_.ApplyPageSetup(editor_, true);
 
     WriteFunctionsToEditor();
 
@@ -493,7 +493,7 @@ TRVEquationsControl* TRVView::CreateEquationsWindow(
         }
     }
     if (inner != nullptr) {
-        ApplyPageSetup(inner, true);
+        printing_.ApplyPageSetup(inner, true);
     }
     window->DiscardEdits();
     RenumberChildren();

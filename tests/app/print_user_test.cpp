@@ -198,7 +198,7 @@ TEST_F(PrintUserTest, PageViewOfAFocusedDiagramIsLandscapeAndTheWorksheetsOrient
     EXPECT_EQ(printout->GetTarget(), diagram);
     EXPECT_EQ(pages->GetMaxPage(), 1);
     EXPECT_EQ(pages->GetPrintDialogData().GetPrintData().GetOrientation(), wxLANDSCAPE);
-    EXPECT_EQ(view->GetPrintData()->GetOrientation(), wxPORTRAIT);
+    EXPECT_EQ(view->GetPrinting().GetPrintData().GetOrientation(), wxPORTRAIT);
     EXPECT_EQ(view->GetRVDocument()->PageLandscape, 0);
 }
 
@@ -274,7 +274,7 @@ TEST_F(PrintUserTest, PrintReachesTheViewsPrintoutAndACancelledDialogChangesNoth
     SetText(L"a = 1\r\nb = 2\r\n");
     FakePrintRunner runner;
     ScopedService<PrintRunner> scope(&runner);
-    const wxPrintData before(*view->GetPrintData());
+    const wxPrintData before(view->GetPrinting().GetPrintData());
     const EditPageSetup setupBefore = editor->GetPageSetup();
     ASSERT_TRUE(user::FocusForKeys(editor));
     EXPECT_TRUE(user::IsEnabledInMenu(frame, wxID_PRINT));
@@ -283,9 +283,9 @@ TEST_F(PrintUserTest, PrintReachesTheViewsPrintoutAndACancelledDialogChangesNoth
     ASSERT_EQ(runner.targets.size(), 1u) << "the view's print command, not the framework's printout";
     EXPECT_EQ(runner.targets.front(), editor);
     EXPECT_EQ(runner.pages, 0);
-    EXPECT_EQ(view->GetPrintData()->GetOrientation(), before.GetOrientation());
-    EXPECT_EQ(view->GetPrintData()->GetColour(), before.GetColour());
-    EXPECT_EQ(view->GetPrintData()->GetPaperId(), before.GetPaperId());
+    EXPECT_EQ(view->GetPrinting().GetPrintData().GetOrientation(), before.GetOrientation());
+    EXPECT_EQ(view->GetPrinting().GetPrintData().GetColour(), before.GetColour());
+    EXPECT_EQ(view->GetPrinting().GetPrintData().GetPaperId(), before.GetPaperId());
     EXPECT_EQ(editor->GetPageSetup(), setupBefore);
     EXPECT_EQ(view->GetRVDocument()->PageLandscape, 0);
 
@@ -295,8 +295,8 @@ TEST_F(PrintUserTest, PrintReachesTheViewsPrintoutAndACancelledDialogChangesNoth
     Settle();
     EXPECT_EQ(runner.pages, 1);
     EXPECT_GT(Ink(runner.lastPage), 0);
-    EXPECT_FALSE(view->GetPrintData()->GetColour());
-    EXPECT_EQ(view->GetPrintData()->GetOrientation(), wxPORTRAIT);
+    EXPECT_FALSE(view->GetPrinting().GetPrintData().GetColour());
+    EXPECT_EQ(view->GetPrinting().GetPrintData().GetOrientation(), wxPORTRAIT);
     EXPECT_FALSE(editor->IsPrinting());
 }
 
@@ -489,7 +489,7 @@ protected:
         const std::filesystem::path file = folder / (std::string("printed.") + format);
         GtkPrintToFile answer("file://" + file.string(), format);
         // The view keeps its print data to itself; the choice is what the dialog would leave in it.
-        answer.Choose(const_cast<wxPrintData&>(*view->GetPrintData()));
+        answer.Choose(const_cast<wxPrintData&>(view->GetPrinting().GetPrintData()));
         RealModalLoop dialog;
         EXPECT_TRUE(user::FocusForKeys(editor));
         EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT));

@@ -147,7 +147,7 @@ TEST_F(PrintTest, ALoadedWorksheetGetsItsOrientationAndFreshMargins)
     EXPECT_TRUE(setup.landscape);
     EXPECT_GT(setup.pageWidth, setup.pageHeight);
     EXPECT_EQ(setup.marginTopLeft, wxPoint(15, 15));
-    EXPECT_EQ(loaded->GetPageSetupData()->GetMarginBottomRight(), wxPoint(15, 15));
+    EXPECT_EQ(loaded->GetPrinting().GetPageSetupData().GetMarginBottomRight(), wxPoint(15, 15));
 }
 
 TEST_F(PrintTest, TheWorksheetPrintsItsPagesWithHeadersAndTheScreenStays)
