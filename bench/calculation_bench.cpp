@@ -82,10 +82,10 @@ Worksheet* Build()
             auto* diagram = new TRVGraphControl(
                 out->editor, wxID_ANY, data, format, wxPoint(10, 400 + 300 * d), wxSize(378, 267));
             out->diagrams.push_back(diagram);
-            view.ReadFunctions(*view.GetFunctionList(), true, nullptr);
+            view.ReadFunctions(*view.GetCalculation().GetFunctionList(), true, nullptr);
             for (int k = 0; k < kFunctionsPerDiagram; ++k) {
-                view.GetFunctionList()->SetCurrent(2 + d * kFunctionsPerDiagram + k);
-                view.Calculate(CalcJobRec::kModeNew, true, diagram);
+                view.GetCalculation().GetFunctionList()->SetCurrent(2 + d * kFunctionsPerDiagram + k);
+                view.GetCalculation().Calculate(CalcJobRec::kModeNew, true, diagram);
             }
         }
         return out;
@@ -97,7 +97,7 @@ void UpdateAll(Worksheet& sheet)
 {
     for (TRVGraphControl* diagram : sheet.diagrams) {
         sheet.view->SetActiveDiagram(diagram);
-        sheet.view->UpdateGraphs(true);
+        sheet.view->GetCalculation().UpdateGraphs(true);
     }
 }
 
@@ -105,11 +105,11 @@ void UpdateAll(Worksheet& sheet)
 void EvaluateAll(Worksheet& sheet)
 {
     TRVView& view = *sheet.view;
-    view.ReadFunctions(*view.GetFunctionList(), true, nullptr);
+    view.ReadFunctions(*view.GetCalculation().GetFunctionList(), true, nullptr);
     ParserObj* parser = view.GetRVDocument()->GetParser();
     for (int d = 0; d < kDiagrams; ++d) {
         for (int k = 0; k < kFunctionsPerDiagram; ++k) {
-            view.GetFunctionList()->SetCurrent(2 + d * kFunctionsPerDiagram + k);
+            view.GetCalculation().GetFunctionList()->SetCurrent(2 + d * kFunctionsPerDiagram + k);
             ParserFehlerRec error;
             FunktionCalcJob job(&error);
             job.Diagram = &sheet.diagrams[static_cast<std::size_t>(d)]->Data;
@@ -159,7 +159,8 @@ void BM_CalcReadLines(benchmark::State& state)
     }
     for (auto _ : state)
         for (int d = 0; d < kDiagrams; ++d)
-            sheet->view->ReadFunctionsWithSubmodules(*sheet->view->GetFunctionList(), true, nullptr);
+            sheet->view->GetCalculation().ReadFunctionsWithSubmodules(
+                *sheet->view->GetCalculation().GetFunctionList(), true, nullptr);
 }
 BENCHMARK(BM_CalcReadLines)->Unit(benchmark::kMillisecond);
 
@@ -183,7 +184,7 @@ void BM_CalcStore(benchmark::State& state)
         return;
     }
     TRVView& view = *sheet->view;
-    view.ReadFunctions(*view.GetFunctionList(), true, nullptr);
+    view.ReadFunctions(*view.GetCalculation().GetFunctionList(), true, nullptr);
     ParserObj* parser = view.GetRVDocument()->GetParser();
     // The finished calculators, one per graph, whose results are stored again and again.
     std::vector<std::unique_ptr<FunktionCalcJob>> jobs;
@@ -191,7 +192,7 @@ void BM_CalcStore(benchmark::State& state)
     std::vector<std::unique_ptr<TRVFunktionCalc>> calculators;
     for (int d = 0; d < kDiagrams; ++d) {
         for (int k = 0; k < kFunctionsPerDiagram; ++k) {
-            view.GetFunctionList()->SetCurrent(2 + d * kFunctionsPerDiagram + k);
+            view.GetCalculation().GetFunctionList()->SetCurrent(2 + d * kFunctionsPerDiagram + k);
             errors.push_back(std::make_unique<ParserFehlerRec>());
             jobs.push_back(std::make_unique<FunktionCalcJob>(errors.back().get()));
             jobs.back()->Diagram = &sheet->diagrams[static_cast<std::size_t>(d)]->Data;

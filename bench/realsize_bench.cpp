@@ -104,10 +104,10 @@ std::unique_ptr<Sheet> Build(int lines, int diagrams)
         auto* diagram
             = new TRVGraphControl(out->editor, wxID_ANY, data, format, wxPoint(420, 20 + 260 * d), wxSize(300, 220));
         out->diagrams.push_back(diagram);
-        view.ReadFunctions(*view.GetFunctionList(), true, nullptr);
+        view.ReadFunctions(*view.GetCalculation().GetFunctionList(), true, nullptr);
         for (int k = 0; k < 2; ++k) {
-            view.GetFunctionList()->SetCurrent(4 * d + k + 1);
-            view.Calculate(CalcJobRec::kModeNew, true, diagram);
+            view.GetCalculation().GetFunctionList()->SetCurrent(4 * d + k + 1);
+            view.GetCalculation().Calculate(CalcJobRec::kModeNew, true, diagram);
         }
     }
     out->editor->SetSelectionOffsets(0, 0, true);
@@ -203,19 +203,19 @@ void BM_RealSizeUpdateAllGraphs(benchmark::State& state)
     TRVGraphControl* diagram = sheet->diagrams[kDiagrams / 2];
     const auto update = [&] {
         view.SetActiveDiagram(diagram, false);
-        view.UpdateGraphs(true);
+        view.GetCalculation().UpdateGraphs(true);
     };
     // The two graphs' calculators alone, on the lines as the update reads them.
-    view.ReadFunctions(*view.GetFunctionList(), true, nullptr);
+    view.ReadFunctions(*view.GetCalculation().GetFunctionList(), true, nullptr);
     const auto evaluate = [&] {
         ParserObj* parser = view.GetRVDocument()->GetParser();
         for (int k = 0; k < 2; ++k) {
-            view.GetFunctionList()->SetCurrent(4 * (kDiagrams / 2) + k + 1);
+            view.GetCalculation().GetFunctionList()->SetCurrent(4 * (kDiagrams / 2) + k + 1);
             ParserFehlerRec error;
             FunktionCalcJob job(&error);
             job.Diagram = &diagram->Data;
             KLPStr name;
-            view.GetCurrentFunctionName(name);
+            view.GetCalculation().GetCurrentFunctionName(name);
             job.Formula = name;
             TRVFunktionCalc calculator(parser, &job);
             while (calculator.Step()) { }

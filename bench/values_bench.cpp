@@ -106,12 +106,12 @@ void BM_ValueTipRequest(benchmark::State& state)
     // A function in the middle that reads the submodule through another line.
     const int entry = kWorksheetLines / 2 + 2;
     wxString text;
-    if (!view.ComputeValueText(view.GetEditor(), entry, text) || text.empty()) {
+    if (!view.GetCalculation().ComputeValueText(view.GetEditor(), entry, text) || text.empty()) {
         state.SkipWithError("the line has no value");
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(view.ComputeValueText(view.GetEditor(), entry, text));
+        benchmark::DoNotOptimize(view.GetCalculation().ComputeValueText(view.GetEditor(), entry, text));
         benchmark::DoNotOptimize(text);
     }
     state.counters["lines"] = kWorksheetLines;

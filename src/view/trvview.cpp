@@ -81,7 +81,6 @@ wxBEGIN_EVENT_TABLE(TRVView, wxView)
     EVT_MENU(XRCID(rv::icm::kRenumberChildren), TRVView::OnRenumberChildren)
     EVT_MENU(XRCID(rv::icm::kEditSetFocus), TRVView::OnEditSetFocus)
     EVT_MENU(XRCID(rv::icm::kGetFunktions), TRVView::OnGetFunctions)
-    EVT_MENU(XRCID(rv::icm::kSetDiagModified), TRVView::OnSetDiagModified)
     EVT_MENU(XRCID(rv::icm::kSetAkDiag), TRVView::OnSetActiveDiagram)
     EVT_MENU(wxID_PREVIEW, TRVView::OnPrintPreview)
     EVT_MENU(wxID_PRINT, TRVView::OnPrint)
@@ -183,12 +182,11 @@ bool TRVView::OnCreate(wxDocument* document, long /*flags*/)
     SetFrame(frame);
     document_ = dynamic_cast<TRVDocument*>(document);
     if (document_ != nullptr) {
-        functions_ = document_->FunctionList.get();
-        document_->GetParser()->SetFunctionList(functions_);
+        calculation_.SetFunctionList(document_->FunctionList.get());
+        document_->GetParser()->SetFunctionList(document_->FunctionList.get());
     }
     Activate(true);
     activeDiagram_ = nullptr;
-    lastUpdatedDiagram_ = nullptr;
     // The edit dialog's print button prints through the active view.
     rv::InstallViewEditorPrinter();
     return true;
@@ -255,8 +253,7 @@ bool TRVView::OnClose(bool deleteWindow)
     if (deleteWindow) {
         editor_ = nullptr;
         activeDiagram_ = nullptr;
-        lastUpdatedDiagram_ = nullptr;
-        textTarget_ = nullptr;
+        calculation_.SetTextTarget(nullptr);
         Activate(false);
         // The frame forgets the view first: until it is gone it must not hand events to a view
         // and a document that are being deleted.
@@ -366,7 +363,6 @@ void TRVView::RenumberChildren()
     int diagrams = 0;
     int others = 0;
     bool activeFound = false;
-    bool lastUpdatedFound = false;
     for (wxWindow* child : editor_->GetChildren()) {
         if (auto* window = dynamic_cast<TRVEquationsControl*>(child)) {
             window->SetId(rv::kFirstEquationsId + equations);
@@ -378,7 +374,6 @@ void TRVView::RenumberChildren()
             graph->SetId(rv::kFirstDiagramId + diagrams);
             ++diagrams;
             activeFound = activeFound || graph == activeDiagram_;
-            lastUpdatedFound = lastUpdatedFound || graph == lastUpdatedDiagram_;
         } else if (dynamic_cast<wxResizeableControl*>(child) != nullptr) {
             child->SetId(rv::kFirstPictureId + others);
             ++others;
@@ -387,9 +382,6 @@ void TRVView::RenumberChildren()
     // A diagram window that was destroyed must not stay the target of diagram commands.
     if (!activeFound) {
         activeDiagram_ = nullptr;
-    }
-    if (!lastUpdatedFound) {
-        lastUpdatedDiagram_ = nullptr;
     }
 }
 
@@ -404,9 +396,10 @@ void TRVView::OnSetModified(wxCommandEvent& /*event*/)
 
 void TRVView::OnRenumberChildren(wxCommandEvent& /*event*/) { RenumberChildren(); }
 
-void TRVView::OnEditSetFocus(wxCommandEvent& event) { textTarget_ = dynamic_cast<TRVEdit*>(event.GetEventObject()); }
-
-void TRVView::OnSetDiagModified(wxCommandEvent& /*event*/) { lastUpdatedDiagram_ = nullptr; }
+void TRVView::OnEditSetFocus(wxCommandEvent& event)
+{
+    calculation_.SetTextTarget(dynamic_cast<TRVEdit*>(event.GetEventObject()));
+}
 
 void TRVView::OnSetActiveDiagram(wxCommandEvent& event)
 {

@@ -9,13 +9,15 @@
 //
 // State that changes together lives in a class of its own that the view holds and hands the
 // commands about it; the event table stays here, since only the window's handler can have one:
-//   ViewPrinting (viewprinting.h)  the print data and page setup, printing and preview
+//   ViewPrinting (viewprinting.h)        the print data and page setup, printing and preview
+//   ViewCalculation (viewcalculation.h)  the function list, the text target, the progress of a
+//                                        calculation: reading lines, graphs, errors, values
 //
 // The view's own members are grouped by concern, each group implemented in its own file:
 //   trvview.cpp        life cycle, routing, the event table, internal commands, child ids
 //   viewtransfer.cpp   building the windows from the document and storing them back
-//   viewfunctions.cpp  reading worksheet lines into function lists, submodules, single values
-//   viewcalc.cpp       calculation commands, the progress dialog, the error display
+//   viewfunctions.cpp  the calls of the roles that read lines (and ViewCalculation's reading)
+//   viewcalc.cpp       the calculation commands and the error display (and ViewCalculation's)
 //   viewsolve.cpp      the solve and approximation commands
 //   viewedit.cpp       paste, deleting child windows, zoom, page breaks, the function font
 //   viewmacro.cpp      recording macros and playing their steps through the view
@@ -34,13 +36,12 @@
 #include "dialogs/panelhost.h"
 #include "document/trvdocument.h"
 #include "parser/parsertypes.h"
+#include "view/viewcalculation.h"
 #include "view/viewprinting.h"
 
 class CpxObj;
 class FunctionArrObj;
-class TRVBerechnenDlg;
 class wxPanel;
-struct CalcJobRec;
 class DiagDataArrObj;
 class DiagDataObj;
 class TRVEdit;
@@ -87,7 +88,6 @@ public:
     TRVDocument* GetWorksheetDocument() override { return document_; }
     TRVEdit* GetEditor() const { return editor_; }
     TRVGraphControl* GetActiveDiagram() const { return activeDiagram_; }
-    TRVGraphControl* GetLastUpdatedDiagram() const { return lastUpdatedDiagram_; }
     // The diagram window that receives the diagram commands, highlighted; it takes the keyboard
     // focus unless told otherwise.
     void SetActiveDiagram(TRVGraphControl* diagram, bool focus = true);
@@ -128,42 +128,13 @@ public:
     ViewPrinting& GetPrinting() { return printing_; }
     const ViewPrinting& GetPrinting() const { return printing_; }
 
-    // --- Function lines, submodules, single values (viewfunctions.cpp) ---
-    // Line i of an editor (from 0) becomes entry i + 1; editor null means the worksheet editor.
-    void SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor);
+    // --- The calculation: function lines, graphs, errors (viewfunctions.cpp, viewcalc.cpp) ---
+    ViewCalculation& GetCalculation() { return calculation_; }
+    const ViewCalculation& GetCalculation() const { return calculation_; }
     bool ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor) override;
     void ReadCurrentFunctions(FunctionArrObj& list, bool allLines) override;
-    bool ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor);
-    // False when submodules nest deeper than 10 levels or a submodule could not be read.
-    bool AddSubmoduleFunctions(TRVDocument& document, FunctionArrObj& list, std::set<wxString>& visited, int& depth);
-    void WriteFunctionsToEditor();
-    // The text the value tip shows for entry `index` of the editor's lines read with the
-    // submodules; false (and nothing) when there is no such entry or its evaluation failed.
-    bool ComputeValueText(TRVEdit* editor, int index, wxString& text);
-    FunctionArrObj* GetFunctionList() const { return functions_; }
-    TRVEdit* GetTextTarget() const { return textTarget_; }
-
-    // --- Calculation commands and error display (viewcalc.cpp) ---
-    // Appends the current entry's label without its square brackets.
-    void GetCurrentFunctionName(KLPStr& out);
-    // The current function into a diagram (null: the active one); true when it ran to its end
-    // without cancel and without error. Mode 1 updates the graph of the function's name, 0 adds
-    // a new graph; batch calculations take no undo snapshot and leave the rescaling to the caller.
-    bool Calculate(int mode, bool batch, TRVGraphControl* diagram);
-    void UpdateGraphs(bool activeOnly);
-    // The message of an evaluation error; with offerPosition the user may jump to the fault in the
-    // editor (null: the worksheet editor).
     void ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor) override;
-    // Graphs evaluate with the token cache, whose rewritten texts hold no positions of the typed
-    // ones: an evaluation error of the job is found again on the typed texts for its position.
-    void LocateCalcError(CalcJobRec& job);
-    // The offset of the error's position in line `index - 1` of the editor: the term begins after
-    // the line's equals sign and the blanks behind it.
-    int GetErrorOffset(TRVEdit* editor, int index, int position);
-    // Labels of entries from..to (to 0: the last) get square brackets.
-    void BracketLabels(FunctionArrObj* list, int from, int to);
     void InsertResult(const wchar_t* text, int selFrom, int selTo) override;
-    TRVBerechnenDlg* GetProgressDialog() const { return progress_; }
 
     // --- Label entry, side panels, the interactive solver (viewpanels.cpp) ---
     std::unique_ptr<InteractiveSolverJob> RunInteractiveSolver(const wchar_t* operand, wchar_t operation) override;
@@ -198,7 +169,6 @@ private:
     void OnSetModified(wxCommandEvent& event);
     void OnRenumberChildren(wxCommandEvent& event);
     void OnEditSetFocus(wxCommandEvent& event);
-    void OnSetDiagModified(wxCommandEvent& event);
     void OnSetActiveDiagram(wxCommandEvent& event);
     void OnClearModified(wxCommandEvent& event);
     // The worksheet editor's own commands: greyed while another window of the worksheet gets them.
@@ -217,15 +187,14 @@ private:
     void OnNewEquations(wxCommandEvent& event);
     void RestoreScroll();
 
-    // viewfunctions.cpp
+    // viewfunctions.cpp, viewcalc.cpp: to the calculation.
     void OnGetFunctions(wxCommandEvent& event);
     void OnComputeValue(wxCommandEvent& event);
-
-    // viewcalc.cpp: the calculation commands, and the label-entry and panel commands with their
-    // update-UI.
     void OnUpdateGraph(wxCommandEvent& event);
     void OnUpdateAllGraphs(wxCommandEvent& event);
     void OnNewGraph(wxCommandEvent& event);
+
+    // viewpanels.cpp: the label-entry and panel commands with their update-UI.
     void OnLabelEntry(wxCommandEvent& event);
     void OnUpdateLabelEntry(wxUpdateUIEvent& event);
     void OnFunctionPanel(wxCommandEvent& event);
@@ -284,20 +253,17 @@ private:
     void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);
 
     FontRec functionFont_;
-    FunctionArrObj* functions_ = nullptr;
     TRVDocument* document_ = nullptr;
     TRVEdit* editor_ = nullptr;
     TRVGraphControl* activeDiagram_ = nullptr;
-    TRVGraphControl* lastUpdatedDiagram_ = nullptr;
-    TRVEdit* textTarget_ = nullptr;
     // From building the windows until their creation notices have come: the editor's modified
     // flag then tells of those, not of a change (viewtransfer.cpp).
     bool settling_ = false;
-    // viewcalc.cpp: the running calculation's progress dialog.
-    TRVBerechnenDlg* progress_ = nullptr;
     // viewpanels.cpp: the modeless label entry dialog, made on first use. Its parent is the main
     // frame, which may destroy it first at the end of the program.
     wxWeakRef<TRVLabelEntryDlg> labelEntry_;
+    // viewfunctions.cpp, viewcalc.cpp
+    ViewCalculation calculation_ { *this };
     // viewprint.cpp
     ViewPrinting printing_ { *this };
 

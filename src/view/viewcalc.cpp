@@ -28,6 +28,7 @@
 #include "parser/parser.h"
 #include "parser/scan.h"
 #include "view/trvview.h"
+#include "view/viewcalculation.h"
 
 namespace rv {
 namespace {
@@ -129,7 +130,7 @@ std::vector<UpdateUnit> UpdateUnits(FunctionArrObj& list)
 } // namespace
 } // namespace rv
 
-void TRVView::GetCurrentFunctionName(KLPStr& out)
+void ViewCalculation::GetCurrentFunctionName(KLPStr& out)
 {
     const CpxObj* entry = functions_ != nullptr ? functions_->GetCurrent() : nullptr;
     if (entry == nullptr)
@@ -142,16 +143,16 @@ void TRVView::GetCurrentFunctionName(KLPStr& out)
         out.Append(label);
 }
 
-bool TRVView::Calculate(int mode, bool batch, TRVGraphControl* diagram)
+bool ViewCalculation::Calculate(int mode, bool batch, TRVGraphControl* diagram)
 {
     if (diagram == nullptr)
-        diagram = activeDiagram_;
-    if (diagram == nullptr || functions_ == nullptr || document_ == nullptr)
+        diagram = view_.GetActiveDiagram();
+    if (diagram == nullptr || functions_ == nullptr || view_.GetRVDocument() == nullptr)
         return false;
     std::vector<bool> used(static_cast<std::size_t>(functions_->GetLastIndex()) + 2, false);
     CalcJobRec job;
     job.mode = mode;
-    job.view = this;
+    job.view = &view_;
     job.diagram = diagram;
     GetCurrentFunctionName(job.name);
     job.used = batch ? nullptr : &used;
@@ -177,8 +178,8 @@ bool TRVView::Calculate(int mode, bool batch, TRVGraphControl* diagram)
     // A batch keeps one progress for all its functions; a single calculation has its own.
     const bool ownProgress = progress_ == nullptr;
     if (ownProgress) {
-        progress_
-            = new TRVBerechnenDlg(wxTheApp->GetTopWindow(), TRVBerechnenDlg::kHelpId, title, document_->GetParser());
+        progress_ = new TRVBerechnenDlg(
+            wxTheApp->GetTopWindow(), TRVBerechnenDlg::kHelpId, title, view_.GetRVDocument()->GetParser());
     } else {
         progress_->SetTitle(title);
     }
@@ -199,29 +200,29 @@ bool TRVView::Calculate(int mode, bool batch, TRVGraphControl* diagram)
     }
     if (!batch) {
         diagram->AutoScale();
-        document_->Modify(true);
-        if (editor_ != nullptr)
-            editor_->ScanLines(false, rv::ToBits(used));
+        view_.GetRVDocument()->Modify(true);
+        if (view_.GetEditor() != nullptr)
+            view_.GetEditor()->ScanLines(false, rv::ToBits(used));
     }
     return result != wxID_CANCEL && job.error.code == 0;
 }
 
-void TRVView::UpdateGraphs(bool activeOnly)
+void ViewCalculation::UpdateGraphs(bool activeOnly)
 {
-    if ((activeOnly && activeDiagram_ == nullptr) || functions_ == nullptr || editor_ == nullptr
-        || document_ == nullptr) {
+    if ((activeOnly && view_.GetActiveDiagram() == nullptr) || functions_ == nullptr || view_.GetEditor() == nullptr
+        || view_.GetRVDocument() == nullptr) {
         return;
     }
-    TRVGraphControl* const active = activeDiagram_;
+    TRVGraphControl* const active = view_.GetActiveDiagram();
     const int current = functions_->GetIndex();
     // One progress for the whole batch; it appears only when the batch takes a while.
     const bool ownProgress = progress_ == nullptr;
     if (ownProgress) {
         progress_ = new TRVBerechnenDlg(
-            wxTheApp->GetTopWindow(), TRVBerechnenDlg::kHelpId, wxString(), document_->GetParser());
+            wxTheApp->GetTopWindow(), TRVBerechnenDlg::kHelpId, wxString(), view_.GetRVDocument()->GetParser());
     }
-    ReadFunctionsWithSubmodules(*functions_, true, editor_);
-    ParserObj* parser = document_->GetParser();
+    ReadFunctionsWithSubmodules(*functions_, true, view_.GetEditor());
+    ParserObj* parser = view_.GetRVDocument()->GetParser();
     const int last = functions_->GetLastIndex();
     const auto vectorSize = static_cast<std::size_t>(last) + 2;
     std::vector<bool> allUsed(vectorSize, false);
@@ -229,7 +230,7 @@ void TRVView::UpdateGraphs(bool activeOnly)
     if (activeOnly) {
         diagrams.push_back(active);
     } else {
-        for (wxWindow* child : editor_->GetChildren()) {
+        for (wxWindow* child : view_.GetEditor()->GetChildren()) {
             auto* diagram = dynamic_cast<TRVGraphControl*>(child);
             if (diagram != nullptr && diagram->Data.AutoUpdate != 0)
                 diagrams.push_back(diagram);
@@ -304,8 +305,8 @@ void TRVView::UpdateGraphs(bool activeOnly)
             diagram->AutoScale();
     }
     if (changed) {
-        editor_->ScanLines(false, rv::ToBits(allUsed));
-        document_->Modify(true);
+        view_.GetEditor()->ScanLines(false, rv::ToBits(allUsed));
+        view_.GetRVDocument()->Modify(true);
     }
     if (ownProgress) {
         delete progress_;
@@ -314,15 +315,15 @@ void TRVView::UpdateGraphs(bool activeOnly)
     functions_->SetCurrent(current);
     // The automatic update runs while the user types or rests the mouse on a line: the diagram
     // that was active is so again, but the keyboard focus stays where the user has it.
-    SetActiveDiagram(active, activeOnly);
+    view_.SetActiveDiagram(active, activeOnly);
 }
 
-void TRVView::LocateCalcError(CalcJobRec& job)
+void ViewCalculation::LocateCalcError(CalcJobRec& job)
 {
-    if (job.error.function <= 0 || job.diagram == nullptr || functions_ == nullptr || editor_ == nullptr)
+    if (job.error.function <= 0 || job.diagram == nullptr || functions_ == nullptr || view_.GetEditor() == nullptr)
         return;
     const int current = functions_->GetIndex();
-    ReadFunctionsWithSubmodules(*functions_, true, editor_);
+    ReadFunctionsWithSubmodules(*functions_, true, view_.GetEditor());
     functions_->SetCurrent(current);
     ParserFehlerRec again;
     FunktionCalcJob locate(&again);
@@ -336,7 +337,7 @@ void TRVView::LocateCalcError(CalcJobRec& job)
     }
     locate.TypedPositions = 1;
     {
-        TRVFunktionCalc calculator(document_->GetParser(), &locate);
+        TRVFunktionCalc calculator(view_.GetRVDocument()->GetParser(), &locate);
         while (calculator.Step() && again.code == 0) { }
     }
     // The same fault, now with its place in the typed text; anything else keeps the first record.
@@ -345,15 +346,15 @@ void TRVView::LocateCalcError(CalcJobRec& job)
     functions_->SetCurrent(current);
 }
 
-void TRVView::ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor)
+void ViewCalculation::ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor)
 {
     if (editor == nullptr)
-        editor = editor_;
+        editor = view_.GetEditor();
     wxString message = wxGetTranslation(rv::ParserErrorMessage(err.code));
     if (err.hasX) {
         KLPStr x;
-        if (document_ != nullptr && document_->GetParser() != nullptr)
-            document_->GetParser()->FormatNumber(x, err.x, rv::ReadSetting(rv::setting::kNumberFormat), 0);
+        if (view_.GetRVDocument() != nullptr && view_.GetRVDocument()->GetParser() != nullptr)
+            view_.GetRVDocument()->GetParser()->FormatNumber(x, err.x, rv::ReadSetting(rv::setting::kNumberFormat), 0);
         // The fixed formats pad the number with a blank for the sign and one for the missing
         // prefix letter; inside the sentence they would stand as stray blanks.
         message += wxString::Format(_("\nLast X value was %s."), wxString(x.GetData()).Strip(wxString::both));
@@ -376,7 +377,7 @@ void TRVView::ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVE
     rv::Warn(message, rv::kTitle);
 }
 
-int TRVView::GetErrorOffset(TRVEdit* editor, int index, int position)
+int ViewCalculation::GetErrorOffset(TRVEdit* editor, int index, int position)
 {
     // The term begins behind the line's equals sign and the blanks after it, however the head is
     // written: "[f]" for f, with or without a parameter text, with any spacing.
@@ -395,7 +396,7 @@ int TRVView::GetErrorOffset(TRVEdit* editor, int index, int position)
     return editor->GetLineStartOffset(index - 1) + std::clamp(column + std::max(position, 0), 0, length);
 }
 
-void TRVView::BracketLabels(FunctionArrObj* list, int from, int to)
+void ViewCalculation::BracketLabels(FunctionArrObj* list, int from, int to)
 {
     if (list == nullptr)
         return;
@@ -414,16 +415,32 @@ void TRVView::BracketLabels(FunctionArrObj* list, int from, int to)
     list->SetCurrent(current);
 }
 
-void TRVView::InsertResult(const wchar_t* text, int selFrom, int selTo)
+void ViewCalculation::ForgetWindow(const wxWindow* window)
+{
+    for (const wxWindow* w = textTarget_; w != nullptr; w = w->GetParent()) {
+        if (w == window) {
+            textTarget_ = nullptr;
+            return;
+        }
+    }
+}
+
+void ViewCalculation::EndProgress()
+{
+    delete progress_;
+    progress_ = nullptr;
+}
+
+void ViewCalculation::InsertResult(const wchar_t* text, int selFrom, int selTo)
 {
     // The single-value panel takes a result for the expression it evaluates itself.
-    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(FindPanel(rv::kSingleValuePanel));
+    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.FindPanel(rv::kSingleValuePanel));
         panel != nullptr && panel->IsShown() && panel->IsOwnFunction()) {
         panel->InsertText(text, selFrom, selTo);
         return;
     }
     if (textTarget_ == nullptr)
-        textTarget_ = editor_;
+        textTarget_ = view_.GetEditor();
     if (textTarget_ == nullptr)
         return;
     int start = 0;
@@ -434,66 +451,80 @@ void TRVView::InsertResult(const wchar_t* text, int selFrom, int selTo)
     textTarget_->SetFocus();
 }
 
-void TRVView::OnUpdateGraph(wxCommandEvent& /*event*/)
+void ViewCalculation::UpdateGraphCommand()
 {
-    if (activeDiagram_ != nullptr && functions_ != nullptr && editor_ != nullptr) {
-        ReadFunctionsWithSubmodules(*functions_, true, editor_);
+    if (view_.GetActiveDiagram() != nullptr && functions_ != nullptr && view_.GetEditor() != nullptr) {
+        ReadFunctionsWithSubmodules(*functions_, true, view_.GetEditor());
         wxWindow* focus = wxWindow::FindFocus();
-        const bool focused = focus != nullptr && (focus == activeDiagram_ || activeDiagram_->IsDescendant(focus));
-        const GraphManagerObj& graphs = activeDiagram_->Data.Graphs;
+        const bool focused
+            = focus != nullptr && (focus == view_.GetActiveDiagram() || view_.GetActiveDiagram()->IsDescendant(focus));
+        const GraphManagerObj& graphs = view_.GetActiveDiagram()->Data.Graphs;
         bool going = true;
         if (focused && graphs.HasGraphs()) {
             // The diagram's current graph names the function to calculate.
-            const int u = document_->GetParser()->FindLabel(graphs.GetCurrentGraph().GetName());
+            const int u = view_.GetRVDocument()->GetParser()->FindLabel(graphs.GetCurrentGraph().GetName());
             if (u == 0) {
                 rv::Warn(_("Graph specified as function parameter not found in current diagram !"), rv::kTitle);
                 going = false;
             } else {
-                const int offset = editor_->GetLineStartOffset(u - 1);
-                editor_->SetSelectionOffsets(offset, offset, true);
+                const int offset = view_.GetEditor()->GetLineStartOffset(u - 1);
+                view_.GetEditor()->SetSelectionOffsets(offset, offset, true);
                 functions_->SetCurrent(u);
             }
         }
         if (going)
             Calculate(CalcJobRec::kModeUpdate, false, nullptr);
     }
-    delete progress_;
-    progress_ = nullptr;
+    EndProgress();
 }
 
-void TRVView::OnUpdateAllGraphs(wxCommandEvent& /*event*/)
+void ViewCalculation::UpdateAllGraphsCommand()
 {
     UpdateGraphs(true);
-    delete progress_;
-    progress_ = nullptr;
-    if (editor_ != nullptr)
-        editor_->SetFocus();
+    EndProgress();
+    if (view_.GetEditor() != nullptr)
+        view_.GetEditor()->SetFocus();
 }
 
-void TRVView::OnNewGraph(wxCommandEvent& /*event*/)
+void ViewCalculation::NewGraphCommand()
 {
-    if (editor_ == nullptr || functions_ == nullptr)
+    if (view_.GetEditor() == nullptr || functions_ == nullptr)
         return;
-    if (wxWindow::FindFocus() != editor_) {
+    if (wxWindow::FindFocus() != view_.GetEditor()) {
         rv::Warn(_("Can only calculate graphs in function window !"), _("Error"));
         return;
     }
-    ReadFunctionsWithSubmodules(*functions_, true, editor_);
+    ReadFunctionsWithSubmodules(*functions_, true, view_.GetEditor());
     if (functions_->GetCurrent()->label.GetLength() == 0) {
-        wxTextEntryDialog dialog(
-            editor_, _("Enter name of function"), _("Function without name"), wxString(), wxOK | wxCANCEL | wxCENTRE);
+        wxTextEntryDialog dialog(view_.GetEditor(), _("Enter name of function"), _("Function without name"), wxString(),
+            wxOK | wxCANCEL | wxCENTRE);
         if (dialog.ShowModal() == wxID_OK && !dialog.GetValue().empty()) {
-            const int offset = editor_->GetLineStartOffset(functions_->GetIndex() - 1);
-            editor_->SetSelectionOffsets(offset, offset, true);
+            const int offset = view_.GetEditor()->GetLineStartOffset(functions_->GetIndex() - 1);
+            view_.GetEditor()->SetSelectionOffsets(offset, offset, true);
             wxString head = dialog.GetValue();
             if (!head.StartsWith(wxT("[")))
                 head = wxT("[") + head + wxT("]");
             head += wxT(" = ");
-            editor_->InsertText(head.wc_str(), true, true, false);
-            ReadFunctionsWithSubmodules(*functions_, true, editor_);
+            view_.GetEditor()->InsertText(head.wc_str(), true, true, false);
+            ReadFunctionsWithSubmodules(*functions_, true, view_.GetEditor());
         }
     }
     Calculate(CalcJobRec::kModeNew, false, nullptr);
-    delete progress_;
-    progress_ = nullptr;
+    EndProgress();
 }
+
+void TRVView::ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor)
+{
+    calculation_.ShowCalcError(err, offerPosition, editor);
+}
+
+void TRVView::InsertResult(const wchar_t* text, int selFrom, int selTo)
+{
+    calculation_.InsertResult(text, selFrom, selTo);
+}
+
+void TRVView::OnUpdateGraph(wxCommandEvent& /*event*/) { calculation_.UpdateGraphCommand(); }
+
+void TRVView::OnUpdateAllGraphs(wxCommandEvent& /*event*/) { calculation_.UpdateAllGraphsCommand(); }
+
+void TRVView::OnNewGraph(wxCommandEvent& /*event*/) { calculation_.NewGraphCommand(); }

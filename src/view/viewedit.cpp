@@ -180,10 +180,7 @@ void TRVView::OnDeleteWindow(wxCommandEvent& event)
     // window's id when it hears of it.
     if (activeDiagram_ == window)
         activeDiagram_ = nullptr;
-    if (lastUpdatedDiagram_ == window)
-        lastUpdatedDiagram_ = nullptr;
-    if (rv::IsWithin(textTarget_, window))
-        textTarget_ = nullptr;
+    calculation_.ForgetWindow(window);
     // The window may have had the keyboard: left to the toolkit, nothing would have it.
     const bool hadFocus = wxWindow::FindFocus() == nullptr || rv::IsWithin(wxWindow::FindFocus(), window);
     window->Destroy();

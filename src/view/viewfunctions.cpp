@@ -17,6 +17,7 @@
 #include "parser/parser.h"
 #include "parser/scan.h"
 #include "view/trvview.h"
+#include "view/viewcalculation.h"
 
 namespace rv {
 namespace {
@@ -34,7 +35,7 @@ bool IsWorksheetMode(TRVEdit* editor)
 } // namespace
 } // namespace rv
 
-void TRVView::SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor)
+void ViewCalculation::SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor)
 {
     if (rv::IsBlankOrControl(text[0])) {
         // A comment line.
@@ -68,10 +69,10 @@ void TRVView::SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* edi
     entry.label = name;
 }
 
-bool TRVView::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor)
+bool ViewCalculation::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor)
 {
     if (editor == nullptr)
-        editor = editor_;
+        editor = view_.GetEditor();
     list.Clear(true);
     if (editor == nullptr)
         return true;
@@ -89,7 +90,7 @@ bool TRVView::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor
         const int lastLine = editor->GetLineFromOffset(end);
         endLine = firstLine == lastLine || end > editor->GetLineStartOffset(lastLine) ? lastLine + 1 : lastLine;
     }
-    const bool worksheet = editor == editor_;
+    const bool worksheet = editor == view_.GetEditor();
     KLPStr text;
     for (int j = 0; j < lineCount; ++j) {
         if (!allLines && (j < firstLine || j >= endLine))
@@ -113,33 +114,35 @@ bool TRVView::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor
         }
     }
     list.SetCurrent(current);
-    if (&list == functions_ && document_ != nullptr && document_->GetParser() != nullptr)
-        document_->GetParser()->SetFunctionList(functions_);
+    if (TRVDocument* document = view_.GetRVDocument();
+        &list == functions_ && document != nullptr && document->GetParser() != nullptr)
+        document->GetParser()->SetFunctionList(functions_);
     return true;
 }
 
-void TRVView::ReadCurrentFunctions(FunctionArrObj& list, bool allLines)
+void ViewCalculation::ReadCurrentFunctions(FunctionArrObj& list, bool allLines)
 {
-    ReadFunctions(list, allLines, textTarget_ != nullptr ? textTarget_ : editor_);
+    ReadFunctions(list, allLines, textTarget_ != nullptr ? textTarget_ : view_.GetEditor());
 }
 
-bool TRVView::ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor)
+bool ViewCalculation::ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor)
 {
     const bool result = ReadFunctions(list, allLines, editor);
-    if (document_ == nullptr)
+    TRVDocument* document = view_.GetRVDocument();
+    if (document == nullptr)
         return result;
     const int current = list.GetIndex();
     std::set<wxString> visited;
-    if (!document_->GetFilename().empty())
-        visited.insert(rv::ResolveSubmodule(document_->GetFilename(), wxString()));
+    if (!document->GetFilename().empty())
+        visited.insert(rv::ResolveSubmodule(document->GetFilename(), wxString()));
     int depth = 0;
-    if (!AddSubmoduleFunctions(*document_, list, visited, depth))
+    if (!AddSubmoduleFunctions(*document, list, visited, depth))
         wxMessageBox(_("Recursive call of submodules !"), _("Message"), wxOK, wxTheApp->GetTopWindow());
     list.SetCurrent(current);
     return result;
 }
 
-bool TRVView::AddSubmoduleFunctions(
+bool ViewCalculation::AddSubmoduleFunctions(
     TRVDocument& document, FunctionArrObj& list, std::set<wxString>& visited, int& depth)
 {
     ++depth;
@@ -176,9 +179,9 @@ bool TRVView::AddSubmoduleFunctions(
     return true;
 }
 
-void TRVView::WriteFunctionsToEditor()
+void ViewCalculation::WriteFunctionsToEditor()
 {
-    if (functions_ == nullptr || editor_ == nullptr)
+    if (functions_ == nullptr || view_.GetEditor() == nullptr)
         return;
     const int current = functions_->GetIndex();
     KLPStr text;
@@ -192,19 +195,14 @@ void TRVView::WriteFunctionsToEditor()
         text.Append(entry.term);
         text.Append(L"\r\n");
     }
-    editor_->InsertText(text.GetData(), false, false, false);
+    view_.GetEditor()->InsertText(text.GetData(), false, false, false);
     functions_->SetCurrent(current);
 }
 
-void TRVView::OnGetFunctions(wxCommandEvent& /*event*/)
+bool ViewCalculation::ComputeValueText(TRVEdit* editor, int index, wxString& text)
 {
-    if (functions_ != nullptr)
-        ReadFunctions(*functions_, true, editor_);
-}
-
-bool TRVView::ComputeValueText(TRVEdit* editor, int index, wxString& text)
-{
-    if (editor == nullptr || document_ == nullptr || document_->GetParser() == nullptr)
+    TRVDocument* document = view_.GetRVDocument();
+    if (editor == nullptr || document == nullptr || document->GetParser() == nullptr)
         return false;
     FunctionArrObj list;
     ReadFunctionsWithSubmodules(list, true, editor);
@@ -213,7 +211,7 @@ bool TRVView::ComputeValueText(TRVEdit* editor, int index, wxString& text)
     // An empty line or a comment has no term, which the parser would count as 0.
     if (list.GetCurrent()->term.GetLength() == 0)
         return false;
-    ParserObj& parser = *document_->GetParser();
+    ParserObj& parser = *view_.GetRVDocument()->GetParser();
     parser.SetFunctionList(&list);
     Cpx value;
     ParserFehlerRec error;
@@ -238,25 +236,45 @@ bool TRVView::ComputeValueText(TRVEdit* editor, int index, wxString& text)
     return true;
 }
 
-void TRVView::OnComputeValue(wxCommandEvent& event)
+void ViewCalculation::ComputeValue(TRVEdit* editor, int index)
 {
-    TRVEdit* editor = dynamic_cast<TRVEdit*>(event.GetEventObject());
     textTarget_ = editor;
     if (editor == nullptr)
         return;
-    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(FindPanel(rv::kSingleValuePanel));
+    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.FindPanel(rv::kSingleValuePanel));
         panel != nullptr && panel->IsShown()) {
         panel->SetOwner(editor);
         wxCommandEvent request(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kWertBerechnen));
         request.SetEventObject(editor);
-        request.SetInt(event.GetInt());
+        request.SetInt(index);
         panel->ProcessWindowEventLocally(request);
     } else {
         wxString text;
-        if (ComputeValueText(editor, event.GetInt(), text))
+        if (ComputeValueText(editor, index, text))
             editor->GetValueTip().Show(text);
     }
     // The editor may have gone while a message or the graph update ran.
-    if (editor == editor_ && editor_ != nullptr && editor_->IsModified())
+    if (editor == view_.GetEditor() && editor->IsModified())
         UpdateGraphs(false);
+}
+
+bool TRVView::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor)
+{
+    return calculation_.ReadFunctions(list, allLines, editor);
+}
+
+void TRVView::ReadCurrentFunctions(FunctionArrObj& list, bool allLines)
+{
+    calculation_.ReadCurrentFunctions(list, allLines);
+}
+
+void TRVView::OnGetFunctions(wxCommandEvent& /*event*/)
+{
+    if (FunctionArrObj* functions = calculation_.GetFunctionList())
+        calculation_.ReadFunctions(*functions, true, editor_);
+}
+
+void TRVView::OnComputeValue(wxCommandEvent& event)
+{
+    calculation_.ComputeValue(dynamic_cast<TRVEdit*>(event.GetEventObject()), event.GetInt());
 }

@@ -170,13 +170,14 @@ void TRVView::OnUpdateLabelEntry(wxUpdateUIEvent& event)
 
 std::unique_ptr<InteractiveSolverJob> TRVView::RunInteractiveSolver(const wchar_t* operand, wchar_t operation)
 {
-    if (FindPanel(rv::kSolverPanel) == nullptr || textTarget_ == nullptr || document_ == nullptr)
+    TRVEdit* const textTarget = calculation_.GetTextTarget();
+    if (FindPanel(rv::kSolverPanel) == nullptr || textTarget == nullptr || document_ == nullptr)
         return nullptr;
     // The worker gets a copy of the lines: the editor may change while it runs.
     FunctionArrObj lines;
-    const bool worksheet = textTarget_ == editor_;
+    const bool worksheet = textTarget == editor_;
     if (!worksheet)
-        ReadFunctions(lines, false, textTarget_);
+        calculation_.ReadFunctions(lines, false, textTarget);
     auto job = std::make_unique<InteractiveSolverJob>(lines, operand, operation, L"", L"", document_->GetParser());
     if (worksheet)
         job->solver.GetErrorCode() = kErrSolverInFunctionEditor;
@@ -186,8 +187,8 @@ std::unique_ptr<InteractiveSolverJob> TRVView::RunInteractiveSolver(const wchar_
 void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver)
 {
     const int code = solver != nullptr ? solver->GetErrorCode() : 0;
-    if (textTarget_ != nullptr && code == 0) {
-        TRVEdit& target = *textTarget_;
+    if (TRVEdit* const textTarget = calculation_.GetTextTarget(); textTarget != nullptr && code == 0) {
+        TRVEdit& target = *textTarget;
         int from = 0;
         int to = 0;
         target.GetSelectionOffsets(from, to);

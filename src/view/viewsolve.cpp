@@ -194,10 +194,10 @@ void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
 
     // The equations: the selected lines, the definitions of the template in front.
     FunctionArrObj equations;
-    ReadFunctions(equations, false, target);
+    calculation_.ReadFunctions(equations, false, target);
     const bool worksheet = target == editor_;
     if (worksheet)
-        BracketLabels(&equations, 0, 0);
+        ViewCalculation::BracketLabels(&equations, 0, 0);
     const AuflVorlageStruct& t = data.templ;
     KLStrListObj definitions = t.ParamList;
     int added = 0;
@@ -208,11 +208,11 @@ void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
         } else {
             equations.Append();
         }
-        SplitFunctionLine(definitions.GetCurrent()->GetData(), *equations.GetCurrent(), target);
+        ViewCalculation::SplitFunctionLine(definitions.GetCurrent()->GetData(), *equations.GetCurrent(), target);
         ++added;
     }
     if (added > 0)
-        BracketLabels(&equations, 1, added);
+        ViewCalculation::BracketLabels(&equations, 1, added);
 
     const int flags = t.Mode + (t.Append & SolveTemplateBase::kSingleStep) + (t.Append & SolveTemplateBase::kShorten)
         + ((t.Append & SolveTemplateBase::kShowRules) != 0 ? SolverObj::kFlagKeepStepLog : 0);
@@ -233,7 +233,7 @@ void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
             == wxYES)
         target = editor_;
 
-    ReadFunctions(*functions_, true, target);
+    calculation_.ReadFunctions(*calculation_.GetFunctionList(), true, target);
     int from = 0;
     int to = 0;
     target->GetSelectionOffsets(from, to);
@@ -354,7 +354,7 @@ void TRVView::OnApproximation(wxCommandEvent& /*event*/)
         rv::Warn(_("Function couldn't be generated !"));
         return;
     }
-    ReadFunctions(*functions_, true, editor_);
+    calculation_.ReadFunctions(*calculation_.GetFunctionList(), true, editor_);
     const int end = editor_->GetTextLength();
     editor_->SetSelectionOffsets(end, end, true);
     wxString line = wxT("\r\n");

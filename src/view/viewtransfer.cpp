@@ -177,11 +177,11 @@ bool TRVView::BuildWindows(bool createDiagram)
     editor_->SetViewOption(doc.ViewOptions.IsMarkLabels(), rv::kViewMarkLabels, true);
     printing_.ApplyPageSetup(editor_, true);
 
-    WriteFunctionsToEditor();
+    calculation_.WriteFunctionsToEditor();
 
     if (doc.SelEnd < doc.SelStart) {
         // No stored selection: the caret goes to the line of the current entry.
-        const int offset = editor_->GetLineStartOffset(functions_->GetIndex() - 1);
+        const int offset = editor_->GetLineStartOffset(calculation_.GetFunctionList()->GetIndex() - 1);
         editor_->SetSelectionOffsets(offset, offset, false);
     } else {
         editor_->SetSelectionOffsets(doc.SelStart, doc.SelEnd, false);
@@ -543,7 +543,7 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
         return;
     }
     TRVDocument& doc = *document_;
-    ReadFunctions(*doc.FunctionList, true, editor_);
+    calculation_.ReadFunctions(*doc.FunctionList, true, editor_);
 
     const wxSize ppi = GetEditorPPI();
     const wxPoint origin = editor_->GetScrollOrigin();

@@ -320,7 +320,8 @@ protected:
     void Select(int fromLine, int toLine)
     {
         ClickOn(target);
-        ASSERT_TRUE(WaitFor("the text target to move", [&] { return view->GetTextTarget() == target; }));
+        ASSERT_TRUE(
+            WaitFor("the text target to move", [&] { return view->GetCalculation().GetTextTarget() == target; }));
         ASSERT_TRUE(target->SetSelectionOffsets(target->GetLineStartOffset(fromLine),
             toLine < 0 ? target->GetLineStartOffset(fromLine) : target->GetLineStartOffset(toLine), false));
     }
@@ -379,8 +380,8 @@ TEST_F(SolverUserTest, TheWorksheetEditorIsRefusedWithItsMessage)
     // Left of the equations window.
     user::Click(view->GetEditor(), wxPoint(8, 8));
     Settle();
-    ASSERT_TRUE(
-        WaitFor("the editor to be the text target again", [&] { return view->GetTextTarget() == view->GetEditor(); }));
+    ASSERT_TRUE(WaitFor("the editor to be the text target again",
+        [&] { return view->GetCalculation().GetTextTarget() == view->GetEditor(); }));
     const std::vector<std::wstring> before = EditorLines(view->GetEditor());
     class Refused : public wxExpectModalBase<wxMessageDialog, Refused> {
     protected:

@@ -76,7 +76,7 @@ TEST_F(CalcTest, UpdateGraphGivesTheFunctionAtTheXStepsAndAFunctionMayReferToAno
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
     f = Graph(L"f");
     EXPECT_DOUBLE_EQ(f->GetY(3).re, std::cos(f->GetX(3)));
-    EXPECT_EQ(view->GetProgressDialog(), nullptr);
+    EXPECT_EQ(view->GetCalculation().GetProgressDialog(), nullptr);
 }
 
 TEST_F(CalcTest, AnUnansweredQuestionForANewGraphStoresNothing)
@@ -105,11 +105,11 @@ TEST_F(CalcTest, TheErrorPositionIsFoundInTheLineText)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << wxString(c.line));
         Type((std::wstring(L"a = 1\r\n") + c.line).c_str());
-        view->ReadFunctions(*view->GetFunctionList(), true, nullptr);
+        view->ReadFunctions(*view->GetCalculation().GetFunctionList(), true, nullptr);
         const ParserFehlerRec error(kErrUnknownLabel, c.position, 2, false, 0.0);
         wxTEST_DIALOG(view->ShowCalcError(error, true, nullptr), MessageAnswer("Unknown label !", wxID_YES));
         EXPECT_EQ(CaretOffset(), 7 + c.column);
-        EXPECT_EQ(view->GetFunctionList()->GetIndex(), 2);
+        EXPECT_EQ(view->GetCalculation().GetFunctionList()->GetIndex(), 2);
     }
 }
 
@@ -216,7 +216,7 @@ public:
     explicit CancelPresser(TRVView* view, const wxString& title = wxString())
     {
         timer_.Bind(wxEVT_TIMER, [this, view, title](wxTimerEvent&) {
-            TRVBerechnenDlg* progress = view->GetProgressDialog();
+            TRVBerechnenDlg* progress = view->GetCalculation().GetProgressDialog();
             if (progress == nullptr || progress->GetDialog() == nullptr || pressed_)
                 return;
             wxProgressDialog* dialog = progress->GetDialog();
@@ -273,7 +273,7 @@ TEST_F(CalcTest, CancelDuringALongCalculationKeepsThePreviousGraph)
     TRVBerechnenDlg::SetShowDelay(delay);
     ASSERT_NE(Graph(L"f"), nullptr);
     EXPECT_FALSE(*Graph(L"f") != before);
-    EXPECT_EQ(view->GetProgressDialog(), nullptr);
+    EXPECT_EQ(view->GetCalculation().GetProgressDialog(), nullptr);
 }
 
 // "Update all graphs" runs its functions under one progress dialog, which a short batch never
@@ -314,7 +314,7 @@ TEST_F(CalcTest, UpdateAllGraphsShowsOneDialogOnlyForALongBatchAndACancelKeepsTh
     EXPECT_EQ(Graph(L"f")->GetCount(), DiagramOptionsBase::kMaxPoints);
     EXPECT_FALSE(*Graph(L"g") != gBefore);
     EXPECT_FALSE(*Graph(L"h") != hBefore);
-    EXPECT_EQ(view->GetProgressDialog(), nullptr);
+    EXPECT_EQ(view->GetCalculation().GetProgressDialog(), nullptr);
 }
 
 TEST_F(CalcTest, EveryParameterValueGivesAGraphOfItsOwn)
@@ -428,11 +428,11 @@ TEST_F(CalcTest, TheAutomaticUpdateRecalculatesOnlyWhatDependsOnAChangedLine)
     ASSERT_TRUE(editor->IsLineMarked(2));
 
     diagram->Data.AutoUpdate = 0;
-    view->UpdateGraphs(false);
+    view->GetCalculation().UpdateGraphs(false);
     EXPECT_DOUBLE_EQ(Graph(L"g")->GetY(4).re, 99.0);
 
     diagram->Data.AutoUpdate = 1;
-    view->UpdateGraphs(false);
+    view->GetCalculation().UpdateGraphs(false);
     EXPECT_DOUBLE_EQ(Graph(L"g")->GetY(4).re, 20.0);
     EXPECT_DOUBLE_EQ(Graph(L"f")->GetY(4).re, 99.0);
     // The lines it used count as calculated now.
@@ -447,7 +447,7 @@ TEST_F(CalcTest, BracketLabelsWrapsNamesButNotCommentsOrBracketedLabels)
         list->label = label;
     }
     list.SetCurrent(2);
-    view->BracketLabels(&list, 0, 0);
+    view->GetCalculation().BracketLabels(&list, 0, 0);
     const wchar_t* expected[] = { L"", L"[a]", L"[b]", L" comment", L"", L"[c]" };
     for (int i = 0; i <= list.GetLastIndex(); ++i) {
         list.SetCurrent(i);
@@ -458,7 +458,7 @@ TEST_F(CalcTest, BracketLabelsWrapsNamesButNotCommentsOrBracketedLabels)
     part->label = L"x";
     part.Append();
     part->label = L"y";
-    view->BracketLabels(&part, 2, 2);
+    view->GetCalculation().BracketLabels(&part, 2, 2);
     part.SetCurrent(1);
     EXPECT_EQ(std::wstring(part->label.GetData()), L"x");
 }

@@ -292,7 +292,7 @@ TEST_F(ViewEditTest, DeletingAChildWindowAsksFirstUnlessAMacroPlays)
     // The text target is the editor inside the window; it must not outlive it.
     Command("ICM_EDITSETFOCUS", equations->GetEdit());
     const TRVEdit* inner = equations->GetEdit();
-    ASSERT_EQ(view->GetTextTarget(), inner);
+    ASSERT_EQ(view->GetCalculation().GetTextTarget(), inner);
 
     wxTEST_DIALOG(PressDelete(equations), wxExpectModal<wxMessageDialog>(wxNO));
     ASSERT_EQ(Children<TRVEquationsControl>().size(), 1u) << "No keeps the window";
@@ -301,8 +301,9 @@ TEST_F(ViewEditTest, DeletingAChildWindowAsksFirstUnlessAMacroPlays)
     wxTEST_DIALOG(PressDelete(equations), wxExpectModal<wxMessageDialog>(wxYES));
     EXPECT_TRUE(Children<TRVEquationsControl>().empty());
     // Gone with the window, or the worksheet editor's once it takes the keyboard back.
-    EXPECT_NE(view->GetTextTarget(), inner);
-    EXPECT_TRUE(view->GetTextTarget() == nullptr || view->GetTextTarget() == view->GetEditor());
+    EXPECT_NE(view->GetCalculation().GetTextTarget(), inner);
+    EXPECT_TRUE(view->GetCalculation().GetTextTarget() == nullptr
+        || view->GetCalculation().GetTextTarget() == view->GetEditor());
     EXPECT_TRUE(document->IsModified());
 }
 

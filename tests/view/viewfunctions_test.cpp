@@ -72,7 +72,7 @@ TEST_F(FunctionsTest, ALineSplitsIntoLabelParameterTextAndTerm)
         SCOPED_TRACE(testing::Message() << wxString(c.text));
         CpxObj entry;
         entry.parameters = L"keep";
-        view->SplitFunctionLine(c.text, entry, c.editor);
+        view->GetCalculation().SplitFunctionLine(c.text, entry, c.editor);
         const Entry got = Read(entry);
         EXPECT_EQ(got.label, c.expected.label);
         EXPECT_EQ(got.parameters, c.expected.parameters);
@@ -84,7 +84,7 @@ TEST_F(FunctionsTest, ALineSplitsIntoLabelParameterTextAndTerm)
 TEST_F(FunctionsTest, TheWorksheetsLinesBecomeEntriesWithBracketedLabels)
 {
     Type(L"f(x) = x^2\r\n a comment\r\na =\r\n[b] = 2\r\n3*X\r\n", 2);
-    FunctionArrObj& list = *view->GetFunctionList();
+    FunctionArrObj& list = *view->GetCalculation().GetFunctionList();
     view->ReadFunctions(list, true, nullptr);
     const std::vector<Entry> entries = Entries(list);
     // The empty last line is no entry.
@@ -148,7 +148,7 @@ TEST_F(FunctionsTest, AMarkedLineGivesAChangedEntry)
 TEST_F(FunctionsTest, TheFunctionListIsWrittenBackIntoTheEditor)
 {
     Type(L"");
-    FunctionArrObj& list = *view->GetFunctionList();
+    FunctionArrObj& list = *view->GetCalculation().GetFunctionList();
     list.Clear(true);
     const Entry entries[] = { { L"[f]", L"(x)", L"x^2" }, { L" comment", L"", L"" }, { L"", L"", L"3*X" } };
     for (const Entry& e : entries) {
@@ -158,7 +158,7 @@ TEST_F(FunctionsTest, TheFunctionListIsWrittenBackIntoTheEditor)
         list->term = e.term.c_str();
     }
     list.SetCurrent(2);
-    view->WriteFunctionsToEditor();
+    view->GetCalculation().WriteFunctionsToEditor();
     EXPECT_EQ(std::wstring(editor->GetPlainText()), L"[f](x) = x^2\r\n comment\r\n3*X\r\n");
     EXPECT_EQ(list.GetIndex(), 2);
     view->ReadFunctions(list, true, nullptr);
@@ -220,7 +220,8 @@ protected:
     std::vector<std::wstring> ReadLabels(wxString& message)
     {
         FunctionArrObj list;
-        wxTEST_DIALOG(view->ReadFunctionsWithSubmodules(list, true, nullptr), SeenMessage(&message).Optional());
+        wxTEST_DIALOG(
+            view->GetCalculation().ReadFunctionsWithSubmodules(list, true, nullptr), SeenMessage(&message).Optional());
         EXPECT_EQ(list.GetIndex(), 1);
         std::vector<std::wstring> labels;
         for (const Entry& e : Entries(list))
@@ -245,10 +246,10 @@ TEST_F(SubmodulesTest, EachFileOfASubmoduleTreeIsReadOnceDepthFirst)
     EXPECT_EQ(ReadLabels(message), (std::vector<std::wstring> { L"[a]", L"[b]", L"[c]", L"[d]" }));
     EXPECT_TRUE(message.empty()) << message;
     // The functions of the submodules are there for the evaluation.
-    FunctionArrObj& list = *view->GetFunctionList();
-    view->ReadFunctionsWithSubmodules(list, true, nullptr);
+    FunctionArrObj& list = *view->GetCalculation().GetFunctionList();
+    view->GetCalculation().ReadFunctionsWithSubmodules(list, true, nullptr);
     wxString text;
-    EXPECT_TRUE(view->ComputeValueText(editor, 1, text));
+    EXPECT_TRUE(view->GetCalculation().ComputeValueText(editor, 1, text));
     EXPECT_EQ(text, "Function value (x = 0) : 6");
 }
 
@@ -283,7 +284,8 @@ TEST_F(SubmodulesTest, AMissingSubmoduleEndsTheReadingWithTheMessage)
     wxString first;
     wxString second;
     // The document says what it could not open; the view then names the recursion.
-    wxTEST_DIALOG(view->ReadFunctionsWithSubmodules(list, true, nullptr), SeenMessage(&first), SeenMessage(&second));
+    wxTEST_DIALOG(view->GetCalculation().ReadFunctionsWithSubmodules(list, true, nullptr), SeenMessage(&first),
+        SeenMessage(&second));
     EXPECT_TRUE(first.StartsWith("Error opening file")) << first;
     EXPECT_EQ(second, "Recursive call of submodules !");
     EXPECT_EQ(list.GetLastIndex(), 1);
@@ -311,11 +313,11 @@ TEST_F(FunctionsTest, ASingleValueIsTheFunctionAtXZero)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         wxString text;
-        EXPECT_EQ(view->ComputeValueText(editor, c.index, text), c.ok);
+        EXPECT_EQ(view->GetCalculation().ComputeValueText(editor, c.index, text), c.ok);
         EXPECT_EQ(text, c.text);
     }
     // The evaluation leaves the document's parser on the view's list.
-    EXPECT_EQ(view->GetRVDocument()->GetParser()->GetFunctionList(), view->GetFunctionList());
+    EXPECT_EQ(view->GetRVDocument()->GetParser()->GetFunctionList(), view->GetCalculation().GetFunctionList());
 }
 
 TEST_F(FunctionsTest, TheEditorAskingForAValueBecomesTheTextTarget)
@@ -326,7 +328,7 @@ TEST_F(FunctionsTest, TheEditorAskingForAValueBecomesTheTextTarget)
     ask.SetEventObject(editor);
     ask.SetInt(1);
     view->ProcessEvent(ask);
-    EXPECT_EQ(view->GetTextTarget(), editor);
+    EXPECT_EQ(view->GetCalculation().GetTextTarget(), editor);
 }
 
 } // namespace

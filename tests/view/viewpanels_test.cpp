@@ -60,7 +60,7 @@ protected:
         wxCommandEvent focus(wxEVT_MENU, XRCID(rv::icm::kEditSetFocus));
         focus.SetEventObject(target);
         view->ProcessEvent(focus);
-        ASSERT_EQ(view->GetTextTarget(), target);
+        ASSERT_EQ(view->GetCalculation().GetTextTarget(), target);
     }
 
     static std::pair<int, int> Selection(TRVEdit* edit)
@@ -102,7 +102,7 @@ TEST_F(PanelsViewTest, TheSolversEquationsReplaceTheLinesTheSelectionTouches)
     FunctionArrObj result;
     for (const wchar_t* line : { L"x=9", L"y=8" }) {
         result.Append();
-        view->SplitFunctionLine(line, *result.GetCurrent(), nullptr);
+        view->GetCalculation().SplitFunctionLine(line, *result.GetCurrent(), nullptr);
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

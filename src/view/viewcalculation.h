@@ -1,0 +1,92 @@
+// The calculation of one worksheet view: the document's function list that the worksheet's lines
+// are read into, the editor the results go to (the text target: the editor that last had the
+// keyboard, the worksheet editor or an equations window's), and the progress dialog of a running
+// calculation, which a batch of graphs shares. Reading lines into function lists, calculating
+// graphs, showing an evaluation error at its place and the value tip's single value all work on
+// that state and on nothing else of the view but its windows; the view holds one and hands it the
+// calculation commands and the calls of its roles that read lines or insert results.
+#pragma once
+
+#include <set>
+#include <wx/string.h>
+
+#include "parser/parsertypes.h"
+
+class CpxObj;
+class FunctionArrObj;
+class KLPStr;
+class TRVBerechnenDlg;
+class TRVDocument;
+class TRVEdit;
+class TRVGraphControl;
+class TRVView;
+class wxWindow;
+struct CalcJobRec;
+
+class ViewCalculation {
+public:
+    explicit ViewCalculation(TRVView& view) : view_(view) { }
+    ViewCalculation(const ViewCalculation&) = delete;
+    ViewCalculation& operator=(const ViewCalculation&) = delete;
+
+    // The document's function list (not owned), which the worksheet editor's lines are read into
+    // and which the document's parser evaluates.
+    void SetFunctionList(FunctionArrObj* list) { functions_ = list; }
+    FunctionArrObj* GetFunctionList() const { return functions_; }
+    // The editor results go to and the panels read from; null until an editor had the keyboard.
+    TRVEdit* GetTextTarget() const { return textTarget_; }
+    void SetTextTarget(TRVEdit* editor) { textTarget_ = editor; }
+    // A window about to go takes the text target with it when the target lies inside it.
+    void ForgetWindow(const wxWindow* window);
+    TRVBerechnenDlg* GetProgressDialog() const { return progress_; }
+
+    // --- Function lines, submodules, single values (viewfunctions.cpp) ---
+    // Line i of an editor (from 0) becomes entry i + 1; editor null means the worksheet editor.
+    static void SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor);
+    bool ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor);
+    // The lines of the text target (the worksheet editor when there is none).
+    void ReadCurrentFunctions(FunctionArrObj& list, bool allLines);
+    bool ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor);
+    void WriteFunctionsToEditor();
+    // The text the value tip shows for entry `index` of the editor's lines read with the
+    // submodules; false (and nothing) when there is no such entry or its evaluation failed.
+    bool ComputeValueText(TRVEdit* editor, int index, wxString& text);
+    // An editor asks for the value of its entry `index` (the value tip, or the single-value panel
+    // when it is shown); it becomes the text target, and a changed worksheet updates its graphs.
+    void ComputeValue(TRVEdit* editor, int index);
+
+    // --- Calculation commands and error display (viewcalc.cpp) ---
+    // Appends the current entry's label without its square brackets.
+    void GetCurrentFunctionName(KLPStr& out);
+    // The current function into a diagram (null: the active one); true when it ran to its end
+    // without cancel and without error. Mode 1 updates the graph of the function's name, 0 adds
+    // a new graph; batch calculations take no undo snapshot and leave the rescaling to the caller.
+    bool Calculate(int mode, bool batch, TRVGraphControl* diagram);
+    void UpdateGraphs(bool activeOnly);
+    // The message of an evaluation error; with offerPosition the user may jump to the fault in the
+    // editor (null: the worksheet editor).
+    void ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor);
+    // Labels of entries from..to (to 0: the last) get square brackets.
+    static void BracketLabels(FunctionArrObj* list, int from, int to);
+    void InsertResult(const wchar_t* text, int selFrom, int selTo);
+    // The commands Update graph, Update all graphs and New graph; each ends its progress dialog.
+    void UpdateGraphCommand();
+    void UpdateAllGraphsCommand();
+    void NewGraphCommand();
+
+private:
+    // False when submodules nest deeper than 10 levels or a submodule could not be read.
+    bool AddSubmoduleFunctions(TRVDocument& document, FunctionArrObj& list, std::set<wxString>& visited, int& depth);
+    // Graphs evaluate with the token cache, whose rewritten texts hold no positions of the typed
+    // ones: an evaluation error of the job is found again on the typed texts for its position.
+    void LocateCalcError(CalcJobRec& job);
+    // The offset of the error's position in line `index - 1` of the editor: the term begins after
+    // the line's equals sign and the blanks behind it.
+    static int GetErrorOffset(TRVEdit* editor, int index, int position);
+    void EndProgress();
+
+    TRVView& view_;
+    FunctionArrObj* functions_ = nullptr;
+    TRVEdit* textTarget_ = nullptr;
+    TRVBerechnenDlg* progress_ = nullptr;
+};
