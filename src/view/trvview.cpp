@@ -102,22 +102,22 @@ wxBEGIN_EVENT_TABLE(TRVView, wxView)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_UPDATEGRAPH), TRVView::OnUpdateUpdateGraph)
     EVT_MENU(XRCID(rv::icm::kClearModified), TRVView::OnClearModified)
     EVT_MENU(XRCID(rv::xrc::ICM_LABELENTRY), TRVView::OnLabelEntry)
-    EVT_UPDATE_UI(XRCID(rv::xrc::ICM_LABELENTRY), TRVView::OnUpdateLabelEntry)
+    EVT_UPDATE_UI(XRCID(rv::xrc::ICM_LABELENTRY), TRVView::OnUpdateEditorFocused)
     EVT_MENU(XRCID(rv::xrc::ICM_EDITFONT), TRVView::OnFunctionFont)
     EVT_UPDATE_UI(XRCID(rv::xrc::ICM_EDITFONT), TRVView::OnUpdateEditorFocused)
     EVT_MENU(XRCID(rv::icm::kZoom), TRVView::OnZoom)
-    EVT_MENU(XRCID(rv::icm::kSelectFunction), TRVView::OnFunctionPanel)
-    EVT_UPDATE_UI(XRCID(rv::icm::kSelectFunction), TRVView::OnUpdateFunctionPanel)
-    EVT_MENU(XRCID(rv::xrc::ICM_INTERACTIVESOLVER), TRVView::OnInteractiveSolverPanel)
-    EVT_UPDATE_UI(XRCID(rv::xrc::ICM_INTERACTIVESOLVER), TRVView::OnUpdateInteractiveSolverPanel)
-    EVT_MENU(XRCID(rv::xrc::ICM_SUBMODULES), TRVView::OnSubmodulesPanel)
-    EVT_UPDATE_UI(XRCID(rv::xrc::ICM_SUBMODULES), TRVView::OnUpdateSubmodulesPanel)
+    EVT_MENU(XRCID(rv::icm::kSelectFunction), TRVView::OnPanelCommand)
+    EVT_UPDATE_UI(XRCID(rv::icm::kSelectFunction), TRVView::OnUpdatePanelCommand)
+    EVT_MENU(XRCID(rv::xrc::ICM_INTERACTIVESOLVER), TRVView::OnPanelCommand)
+    EVT_UPDATE_UI(XRCID(rv::xrc::ICM_INTERACTIVESOLVER), TRVView::OnUpdatePanelCommand)
+    EVT_MENU(XRCID(rv::xrc::ICM_SUBMODULES), TRVView::OnPanelCommand)
+    EVT_UPDATE_UI(XRCID(rv::xrc::ICM_SUBMODULES), TRVView::OnUpdatePanelCommand)
     EVT_MENU(XRCID(rv::xrc::ICM_SOLVER), TRVView::OnSolve)
     EVT_UPDATE_UI(XRCID(rv::xrc::ICM_SOLVER), TRVView::OnUpdateSolve)
     EVT_MENU(XRCID(rv::xrc::ICM_APPROXIMATIONFUNCTION), TRVView::OnApproximation)
     EVT_UPDATE_UI(XRCID(rv::xrc::ICM_APPROXIMATIONFUNCTION), TRVView::OnUpdateApproximation)
-    EVT_MENU(XRCID(rv::xrc::ICM_SINGLEVALUE), TRVView::OnSingleValuePanel)
-    EVT_UPDATE_UI(XRCID(rv::xrc::ICM_SINGLEVALUE), TRVView::OnUpdateSingleValuePanel)
+    EVT_MENU(XRCID(rv::xrc::ICM_SINGLEVALUE), TRVView::OnPanelCommand)
+    EVT_UPDATE_UI(XRCID(rv::xrc::ICM_SINGLEVALUE), TRVView::OnUpdatePanelCommand)
     EVT_UPDATE_UI(wxID_SAVE, TRVView::OnUpdateSave)
     EVT_MENU(wxID_DUPLICATE, TRVView::OnSendTo)
     EVT_UPDATE_UI(wxID_DUPLICATE, TRVView::OnUpdateAlwaysEnabled)
@@ -152,7 +152,7 @@ wxEND_EVENT_TABLE()
 
 TRVView::TRVView() = default;
 
-TRVView::~TRVView() { DetachPanels(); }
+TRVView::~TRVView() { panels_.Detach(); }
 
 template <void (TRVView::*Handler)(wxCommandEvent&)> void TRVView::Recorded(wxCommandEvent& event)
 {
@@ -249,7 +249,7 @@ bool TRVView::OnClose(bool deleteWindow)
     }
     const bool lastWorksheet = IsLastWorksheet(GetDocument());
     document_ = nullptr;
-    DetachPanels();
+    panels_.Detach();
     if (deleteWindow) {
         editor_ = nullptr;
         activeDiagram_ = nullptr;

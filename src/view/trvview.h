@@ -12,6 +12,7 @@
 //   ViewPrinting (viewprinting.h)        the print data and page setup, printing and preview
 //   ViewCalculation (viewcalculation.h)  the function list, the text target, the progress of a
 //                                        calculation: reading lines, graphs, errors, values
+//   ViewPanels (viewpanels.h)            the side panels' toggles and the label entry dialog
 //
 // The view's own members are grouped by concern, each group implemented in its own file:
 //   trvview.cpp        life cycle, routing, the event table, internal commands, child ids
@@ -21,7 +22,7 @@
 //   viewsolve.cpp      the solve and approximation commands
 //   viewedit.cpp       paste, deleting child windows, zoom, page breaks, the function font
 //   viewmacro.cpp      recording macros and playing their steps through the view
-//   viewpanels.cpp     the label entry dialog, the side-panel toggles, the interactive solver
+//   viewpanels.cpp     the interactive solver's two steps (and ViewPanels itself)
 //   viewprint.cpp      the printing's commands (and ViewPrinting itself)
 //   viewdesktop.cpp    mail, web links, the update of Save
 #pragma once
@@ -29,14 +30,13 @@
 #include <memory>
 #include <set>
 #include <wx/docview.h>
-#include <wx/weakref.h>
 
 #include "core/fixedwstr.h"
-#include "dialogs/labelentry.h"
 #include "dialogs/panelhost.h"
 #include "document/trvdocument.h"
 #include "parser/parsertypes.h"
 #include "view/viewcalculation.h"
+#include "view/viewpanels.h"
 #include "view/viewprinting.h"
 
 class CpxObj;
@@ -137,14 +137,10 @@ public:
     void InsertResult(const wchar_t* text, int selFrom, int selTo) override;
 
     // --- Label entry, side panels, the interactive solver (viewpanels.cpp) ---
+    ViewPanels& GetPanels() { return panels_; }
+    const ViewPanels& GetPanels() const { return panels_; }
     std::unique_ptr<InteractiveSolverJob> RunInteractiveSolver(const wchar_t* operand, wchar_t operation) override;
     void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver) override;
-    // The label entry dialog once the command has made it; null before.
-    TRVLabelEntryDlg* GetLabelEntryDialog() const { return labelEntry_.get(); }
-    // The side panel of that layout name in the child frame, shown or hidden; null when absent.
-    wxWindow* FindPanel(const char* name) const;
-    // Before the view goes: the panels stop their work and forget it, the label entry dialog goes.
-    void DetachPanels();
 
     // --- Edit commands (viewedit.cpp) ---
     // The diagram windows among the worksheet editor's children.
@@ -194,21 +190,11 @@ private:
     void OnUpdateAllGraphs(wxCommandEvent& event);
     void OnNewGraph(wxCommandEvent& event);
 
-    // viewpanels.cpp: the label-entry and panel commands with their update-UI.
+    // viewpanels.cpp: to the panels. A panel's toggle command and its update-UI reach the panels
+    // with the command's id, which names the panel.
     void OnLabelEntry(wxCommandEvent& event);
-    void OnUpdateLabelEntry(wxUpdateUIEvent& event);
-    void OnFunctionPanel(wxCommandEvent& event);
-    void OnUpdateFunctionPanel(wxUpdateUIEvent& event);
-    void OnInteractiveSolverPanel(wxCommandEvent& event);
-    void OnUpdateInteractiveSolverPanel(wxUpdateUIEvent& event);
-    void OnSubmodulesPanel(wxCommandEvent& event);
-    void OnUpdateSubmodulesPanel(wxUpdateUIEvent& event);
-    void OnSingleValuePanel(wxCommandEvent& event);
-    void OnUpdateSingleValuePanel(wxUpdateUIEvent& event);
-    // viewpanels.cpp: shows the panel of that layout name when hidden and hides it when shown;
-    // `create` makes it (loaded and initialised) when the child frame has none.
-    template <typename Create> void TogglePanel(const char* name, Create create);
-    void TickPanel(wxUpdateUIEvent& event, const char* name);
+    void OnPanelCommand(wxCommandEvent& event);
+    void OnUpdatePanelCommand(wxUpdateUIEvent& event);
 
     // viewsolve.cpp: solving the selected equations (enabled while an editor has the focus) and
     // the approximation function.
@@ -259,9 +245,8 @@ private:
     // From building the windows until their creation notices have come: the editor's modified
     // flag then tells of those, not of a change (viewtransfer.cpp).
     bool settling_ = false;
-    // viewpanels.cpp: the modeless label entry dialog, made on first use. Its parent is the main
-    // frame, which may destroy it first at the end of the program.
-    wxWeakRef<TRVLabelEntryDlg> labelEntry_;
+    // viewpanels.cpp
+    ViewPanels panels_ { *this };
     // viewfunctions.cpp, viewcalc.cpp
     ViewCalculation calculation_ { *this };
     // viewprint.cpp

@@ -434,7 +434,7 @@ void ViewCalculation::EndProgress()
 void ViewCalculation::InsertResult(const wchar_t* text, int selFrom, int selTo)
 {
     // The single-value panel takes a result for the expression it evaluates itself.
-    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.FindPanel(rv::kSingleValuePanel));
+    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.GetPanels().FindPanel(rv::kSingleValuePanel));
         panel != nullptr && panel->IsShown() && panel->IsOwnFunction()) {
         panel->InsertText(text, selFrom, selTo);
         return;

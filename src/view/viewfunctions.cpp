@@ -241,7 +241,7 @@ void ViewCalculation::ComputeValue(TRVEdit* editor, int index)
     textTarget_ = editor;
     if (editor == nullptr)
         return;
-    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.FindPanel(rv::kSingleValuePanel));
+    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.GetPanels().FindPanel(rv::kSingleValuePanel));
         panel != nullptr && panel->IsShown()) {
         panel->SetOwner(editor);
         wxCommandEvent request(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kWertBerechnen));

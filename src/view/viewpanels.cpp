@@ -6,6 +6,8 @@
 // only shown and hidden; its close button deletes it, and the next toggle makes a new one. The
 // menu items of the panels are ticked while the child frame holds the panel, shown or not. Open
 // panels are part of the worksheet, so a toggle marks it modified.
+#include "view/viewpanels.h"
+
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
@@ -21,6 +23,7 @@
 #include "dialogs/solverpanel.h"
 #include "dialogs/submodulespanel.h"
 #include "editor/edit.h"
+#include "res/xrcnames.h"
 #include "solver/solverthread.h"
 #include "solver/solvertools.h"
 #include "view/trvview.h"
@@ -46,38 +49,71 @@ template <typename Panel> Panel* LoadPanel(Panel* panel, wxWindow* frame, const 
 } // namespace
 } // namespace rv
 
-wxWindow* TRVView::FindPanel(const char* name) const
+// A side panel: the command that toggles it, its layout name (also the name the child frame finds
+// it by) and how it is made.
+struct ViewPanels::Kind {
+    const char* command;
+    const char* layout;
+    wxWindow* (ViewPanels::*create)(wxWindow* frame);
+};
+
+const ViewPanels::Kind* ViewPanels::FindKind(int commandId)
 {
-    wxWindow* frame = GetFrame();
+    static const Kind kinds[] = {
+        { rv::icm::kSelectFunction, rv::kFunctionPanel, &ViewPanels::CreateFunctionPanel },
+        { rv::xrc::ICM_INTERACTIVESOLVER, rv::kSolverPanel, &ViewPanels::CreateSolverPanel },
+        { rv::xrc::ICM_SUBMODULES, rv::kSubmodulesPanel, &ViewPanels::CreateSubmodulesPanel },
+        { rv::xrc::ICM_SINGLEVALUE, rv::kSingleValuePanel, &ViewPanels::CreateSingleValuePanel },
+    };
+    for (const Kind& kind : kinds) {
+        if (wxXmlResource::GetXRCID(kind.command) == commandId)
+            return &kind;
+    }
+    return nullptr;
+}
+
+wxWindow* ViewPanels::FindPanel(const char* name) const
+{
+    wxWindow* frame = view_.GetFrame();
     return frame != nullptr ? frame->FindWindow(wxXmlResource::GetXRCID(name)) : nullptr;
 }
 
-template <typename Create> void TRVView::TogglePanel(const char* name, Create create)
+void ViewPanels::Toggle(int commandId)
 {
-    auto* frame = dynamic_cast<RVMDIChildFrame*>(GetFrame());
-    if (frame == nullptr)
+    const Kind* kind = FindKind(commandId);
+    auto* frame = dynamic_cast<RVMDIChildFrame*>(view_.GetFrame());
+    if (kind == nullptr || frame == nullptr)
         return;
     wxWindow* focus = wxWindow::FindFocus();
-    wxWindow* panel = FindPanel(name);
+    wxWindow* panel = FindPanel(kind->layout);
     wxWindow* shown = nullptr;
     if (panel == nullptr) {
-        shown = create(frame);
+        shown = (this->*kind->create)(frame);
     } else if (panel->IsShown()) {
         panel->Hide();
     } else {
         shown = panel;
     }
     frame->LayoutPanels(shown);
-    if (document_ != nullptr)
-        document_->Modify(true);
+    if (TRVDocument* document = view_.GetRVDocument())
+        document->Modify(true);
     // A window of the panel just hidden cannot keep the focus.
     if (focus != nullptr && (panel == nullptr || !panel->IsDescendant(focus)))
         focus->SetFocus();
-    else if (editor_ != nullptr)
-        editor_->SetFocus();
+    else if (TRVEdit* worksheet = view_.GetEditor())
+        worksheet->SetFocus();
 }
 
-void TRVView::DetachPanels()
+void ViewPanels::Tick(wxUpdateUIEvent& event)
+{
+    const Kind* kind = FindKind(event.GetId());
+    if (kind == nullptr || view_.GetFrame() == nullptr)
+        return;
+    event.Enable(true);
+    event.Check(FindPanel(kind->layout) != nullptr);
+}
+
+void ViewPanels::Detach()
 {
     if (auto* catalogue = dynamic_cast<TRVFunktionsPanel*>(FindPanel(rv::kFunctionPanel)))
         catalogue->DetachHost();
@@ -94,64 +130,41 @@ void TRVView::DetachPanels()
     }
 }
 
-void TRVView::TickPanel(wxUpdateUIEvent& event, const char* name)
+wxWindow* ViewPanels::CreateFunctionPanel(wxWindow* frame)
 {
-    if (GetFrame() == nullptr)
-        return;
-    event.Enable(true);
-    event.Check(FindPanel(name) != nullptr);
+    return rv::LoadPanel(
+        new TRVFunktionsPanel(rv::ReadSetting(rv::setting::kOptions), &view_), frame, rv::kFunctionPanel);
 }
 
-void TRVView::OnFunctionPanel(wxCommandEvent& /*event*/)
+wxWindow* ViewPanels::CreateSolverPanel(wxWindow* frame)
 {
-    TogglePanel(rv::kFunctionPanel, [this](wxWindow* frame) -> wxWindow* {
-        return rv::LoadPanel(
-            new TRVFunktionsPanel(rv::ReadSetting(rv::setting::kOptions), this), frame, rv::kFunctionPanel);
-    });
+    return rv::LoadPanel(new TRVInteractiveSolverPanel(&view_), frame, rv::kSolverPanel);
 }
 
-void TRVView::OnUpdateFunctionPanel(wxUpdateUIEvent& event) { TickPanel(event, rv::kFunctionPanel); }
-
-void TRVView::OnInteractiveSolverPanel(wxCommandEvent& /*event*/)
+wxWindow* ViewPanels::CreateSingleValuePanel(wxWindow* frame)
 {
-    TogglePanel(rv::kSolverPanel, [this](wxWindow* frame) -> wxWindow* {
-        return rv::LoadPanel(new TRVInteractiveSolverPanel(this), frame, rv::kSolverPanel);
-    });
+    TRVDocument* document = view_.GetRVDocument();
+    EinzelwertContext context;
+    context.target = view_.GetEditor();
+    context.history = document != nullptr ? &document->GetSinglevalueHistory() : nullptr;
+    context.host = &view_;
+    context.separators = rv::ActiveSeparatorsRecord();
+    return rv::LoadPanel(new TRVEinzelwertPanel(context), frame, rv::kSingleValuePanel);
 }
 
-void TRVView::OnUpdateInteractiveSolverPanel(wxUpdateUIEvent& event) { TickPanel(event, rv::kSolverPanel); }
-
-void TRVView::OnSingleValuePanel(wxCommandEvent& /*event*/)
+wxWindow* ViewPanels::CreateSubmodulesPanel(wxWindow* frame)
 {
-    TogglePanel(rv::kSingleValuePanel, [this](wxWindow* frame) -> wxWindow* {
-        EinzelwertContext context;
-        context.target = editor_;
-        context.history = document_ != nullptr ? &document_->GetSinglevalueHistory() : nullptr;
-        context.host = this;
-        context.separators = rv::ActiveSeparatorsRecord();
-        return rv::LoadPanel(new TRVEinzelwertPanel(context), frame, rv::kSingleValuePanel);
-    });
+    SubmoduleList list;
+    list.host = &view_;
+    if (TRVDocument* document = view_.GetRVDocument())
+        list.paths = document->Submodules;
+    return rv::LoadPanel(new TRVSubmodulesPanel(list), frame, rv::kSubmodulesPanel);
 }
 
-void TRVView::OnUpdateSingleValuePanel(wxUpdateUIEvent& event) { TickPanel(event, rv::kSingleValuePanel); }
-
-void TRVView::OnSubmodulesPanel(wxCommandEvent& /*event*/)
-{
-    TogglePanel(rv::kSubmodulesPanel, [this](wxWindow* frame) -> wxWindow* {
-        SubmoduleList list;
-        list.host = this;
-        if (document_ != nullptr)
-            list.paths = document_->Submodules;
-        return rv::LoadPanel(new TRVSubmodulesPanel(list), frame, rv::kSubmodulesPanel);
-    });
-}
-
-void TRVView::OnUpdateSubmodulesPanel(wxUpdateUIEvent& event) { TickPanel(event, rv::kSubmodulesPanel); }
-
-void TRVView::OnLabelEntry(wxCommandEvent& /*event*/)
+void ViewPanels::ShowLabelEntry()
 {
     if (labelEntry_ == nullptr) {
-        auto* dialog = new TRVLabelEntryDlg(this);
+        auto* dialog = new TRVLabelEntryDlg(&view_);
         if (!dialog->Init(wxTheApp->GetTopWindow(), TRVLabelEntryDlg::kHelpId, _("Enter labels"))) {
             delete dialog;
             return;
@@ -163,15 +176,16 @@ void TRVView::OnLabelEntry(wxCommandEvent& /*event*/)
     labelEntry_->FillLabels();
 }
 
-void TRVView::OnUpdateLabelEntry(wxUpdateUIEvent& event)
-{
-    event.Enable(dynamic_cast<TRVEdit*>(GetFocusWindow(false)) != nullptr);
-}
+void TRVView::OnPanelCommand(wxCommandEvent& event) { panels_.Toggle(event.GetId()); }
+
+void TRVView::OnUpdatePanelCommand(wxUpdateUIEvent& event) { panels_.Tick(event); }
+
+void TRVView::OnLabelEntry(wxCommandEvent& /*event*/) { panels_.ShowLabelEntry(); }
 
 std::unique_ptr<InteractiveSolverJob> TRVView::RunInteractiveSolver(const wchar_t* operand, wchar_t operation)
 {
     TRVEdit* const textTarget = calculation_.GetTextTarget();
-    if (FindPanel(rv::kSolverPanel) == nullptr || textTarget == nullptr || document_ == nullptr)
+    if (panels_.FindPanel(rv::kSolverPanel) == nullptr || textTarget == nullptr || document_ == nullptr)
         return nullptr;
     // The worker gets a copy of the lines: the editor may change while it runs.
     FunctionArrObj lines;

@@ -58,13 +58,13 @@ TEST_F(PanelsUserTest, TheCatalogueIsShownTickedInsertsItsTemplateAndStaysWithTh
     wxGetApp().Settings().SetRegionalSeparators(ZahlFormatRec(";", ",", 1));
     TRVView* view = Worksheet(L"[abc] = 1\r\n");
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->FindPanel("pnlFunktionen"), nullptr);
+    EXPECT_EQ(view->GetPanels().FindPanel("pnlFunktionen"), nullptr);
     wxFrame* frame = user::MenuFrame();
     const int toggle = XRCID("ICM_SELECTFUNCTION");
     EXPECT_FALSE(TickedInMenu(frame, toggle));
     ASSERT_TRUE(user::ChooseMenu(frame, toggle));
     Settle();
-    auto* panel = dynamic_cast<TRVFunktionsPanel*>(view->FindPanel("pnlFunktionen"));
+    auto* panel = dynamic_cast<TRVFunktionsPanel*>(view->GetPanels().FindPanel("pnlFunktionen"));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsShown());
     EXPECT_TRUE(TickedInMenu(frame, toggle));
@@ -95,8 +95,8 @@ TEST_F(PanelsUserTest, TheCatalogueIsShownTickedInsertsItsTemplateAndStaysWithTh
     Settle();
     view = OpenWorksheet(path);
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->FindPanel("pnlFunktionen"), nullptr);
-    EXPECT_TRUE(view->FindPanel("pnlFunktionen")->IsShown());
+    ASSERT_NE(view->GetPanels().FindPanel("pnlFunktionen"), nullptr);
+    EXPECT_TRUE(view->GetPanels().FindPanel("pnlFunktionen")->IsShown());
     EXPECT_TRUE(TickedInMenu(user::MenuFrame(), toggle));
 }
 
@@ -114,7 +114,7 @@ TEST_F(PanelsUserTest, EnterLabelInsertsTheReferenceAtTheCaret)
     user::Type("c = 1+");
     ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return EditorLines(editor).back() == L"c = 1+"; }));
     ASSERT_TRUE(user::ChooseMenu(frame, command));
-    TRVLabelEntryDlg* dialog = view->GetLabelEntryDialog();
+    TRVLabelEntryDlg* dialog = view->GetPanels().GetLabelEntryDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(WaitFor("the dialog to show", [&] { return dialog->IsShown(); }));
     auto* box = dynamic_cast<wxComboBox*>(ChildNamed(dialog, "ID_LABEL"));
@@ -133,7 +133,7 @@ TEST_F(PanelsUserTest, EnterLabelInsertsTheReferenceAtTheCaret)
     EXPECT_TRUE(WaitFor("the dialog to close", [&] { return !dialog->IsShown(); }));
     ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), command));
     EXPECT_TRUE(WaitFor("the dialog to show again", [&] { return dialog->IsShown(); }));
-    EXPECT_EQ(view->GetLabelEntryDialog(), dialog);
+    EXPECT_EQ(view->GetPanels().GetLabelEntryDialog(), dialog);
     EXPECT_EQ(box->GetValue(), "rate");
 }
 
@@ -164,7 +164,7 @@ TEST_F(PanelsUserTest, EachPanelsHelpButtonOpensItsTopic)
         wxFrame* frame = user::MenuFrame();
         ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID(p.command)));
         Settle();
-        wxWindow* panel = view->FindPanel(p.name);
+        wxWindow* panel = view->GetPanels().FindPanel(p.name);
         ASSERT_NE(panel, nullptr);
         wxWindow* button = panel->FindWindow(wxID_HELP);
         ASSERT_NE(button, nullptr);
@@ -181,7 +181,7 @@ TEST_F(PanelsUserTest, EachPanelsHelpButtonOpensItsTopic)
             book->Close(true);
         ASSERT_TRUE(WaitFor("the help book to close", [&] { return help.GetFrame() == nullptr; }))
             << "the help book closed";
-        if (view->FindPanel(p.name) != nullptr && view->FindPanel(p.name)->IsShown()) {
+        if (view->GetPanels().FindPanel(p.name) != nullptr && view->GetPanels().FindPanel(p.name)->IsShown()) {
             ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID(p.command)));
         }
         Settle();
@@ -221,23 +221,23 @@ TEST_F(PanelsUserTest, ThePanelColumnNarrowsWhenItsWidestPanelCloses)
         for (const Panel& panel : test.opened) {
             ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID(panel.toggle)));
             Settle();
-            ASSERT_NE(view->FindPanel(panel.name), nullptr);
+            ASSERT_NE(view->GetPanels().FindPanel(panel.name), nullptr);
         }
         if (test.byItsButton) {
-            ClickOn(view->FindPanel(test.closed.name)->FindWindow(wxID_CANCEL));
-            ASSERT_TRUE(SettleUntil([&] { return view->FindPanel(test.closed.name) == nullptr; }));
+            ClickOn(view->GetPanels().FindPanel(test.closed.name)->FindWindow(wxID_CANCEL));
+            ASSERT_TRUE(SettleUntil([&] { return view->GetPanels().FindPanel(test.closed.name) == nullptr; }));
         } else {
             ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID(test.closed.toggle)));
-            ASSERT_TRUE(SettleUntil([&] { return !view->FindPanel(test.closed.name)->IsShown(); }));
+            ASSERT_TRUE(SettleUntil([&] { return !view->GetPanels().FindPanel(test.closed.name)->IsShown(); }));
         }
         int width = 0;
         for (const Panel& panel : test.opened) {
             if (panel.name != test.closed.name)
-                width = std::max(width, view->FindPanel(panel.name)->GetBestSize().x);
+                width = std::max(width, view->GetPanels().FindPanel(panel.name)->GetBestSize().x);
         }
         for (const Panel& panel : test.opened) {
             if (panel.name != test.closed.name) {
-                EXPECT_EQ(view->FindPanel(panel.name)->GetSize().x, width) << panel.name;
+                EXPECT_EQ(view->GetPanels().FindPanel(panel.name)->GetSize().x, width) << panel.name;
             }
         }
         EXPECT_EQ(view->GetEditor()->GetPosition().x, width);
@@ -253,12 +253,13 @@ TEST_F(PanelsUserTest, TheCatalogueShowsItsFirstCategoryInEveryWorksheet)
 {
     const int toggle = XRCID("ICM_SELECTFUNCTION");
     const auto catalogueShown = [](TRVView* view) {
-        wxWindow* panel = view->FindPanel("pnlFunktionen");
+        wxWindow* panel = view->GetPanels().FindPanel("pnlFunktionen");
         return panel != nullptr && panel->IsShownOnScreen();
     };
     const auto expectAllInSight = [](TRVView* view, const char* road) {
         SCOPED_TRACE(road);
-        auto* categories = dynamic_cast<wxListBox*>(ChildNamed(view->FindPanel("pnlFunktionen"), "ID_FUKAT"));
+        auto* categories
+            = dynamic_cast<wxListBox*>(ChildNamed(view->GetPanels().FindPanel("pnlFunktionen"), "ID_FUKAT"));
         ASSERT_NE(categories, nullptr);
         EXPECT_EQ(categories->GetSelection(), 0);
         EXPECT_EQ(categories->GetString(0), "All");
@@ -308,7 +309,7 @@ protected:
         EXPECT_FALSE(TickedInMenu(frame, toggle));
         ASSERT_TRUE(user::ChooseMenu(frame, toggle));
         Settle();
-        panel = dynamic_cast<TRVInteractiveSolverPanel*>(view->FindPanel("pnlInteractiveSolver"));
+        panel = dynamic_cast<TRVInteractiveSolverPanel*>(view->GetPanels().FindPanel("pnlInteractiveSolver"));
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->IsShown());
         EXPECT_TRUE(TickedInMenu(frame, toggle));

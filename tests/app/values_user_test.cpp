@@ -111,7 +111,7 @@ TEST_F(ValuesUserTest, CalculateValuesTakesTheEditorsRequestsWhileShownAndTheTip
     EXPECT_FALSE(TickedInMenu(frame, toggle));
     ASSERT_TRUE(user::ChooseMenu(frame, toggle));
     Settle();
-    auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view->FindPanel("pnlEinzelwert"));
+    auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view->GetPanels().FindPanel("pnlEinzelwert"));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsShown());
     EXPECT_TRUE(TickedInMenu(frame, toggle));
@@ -218,7 +218,7 @@ TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
     EXPECT_FALSE(TickedInMenu(frame, toggle));
     ASSERT_TRUE(user::ChooseMenu(frame, toggle));
     Settle();
-    auto* panel = dynamic_cast<TRVSubmodulesPanel*>(view->FindPanel("pnlSubmodules"));
+    auto* panel = dynamic_cast<TRVSubmodulesPanel*>(view->GetPanels().FindPanel("pnlSubmodules"));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsShown());
     EXPECT_TRUE(TickedInMenu(frame, toggle));

@@ -70,7 +70,7 @@ TEST_F(WorksheetWalkTest, RestingTheMouseOverALineLeavesTheWorksheetUnchanged)
     ASSERT_TRUE(TextBecomes(L"a = 2*3"));
     ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_SINGLEVALUE")));
     Settle();
-    auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view->FindPanel("pnlEinzelwert"));
+    auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view->GetPanels().FindPanel("pnlEinzelwert"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->IsShown());
     wxWindow* result = ChildNamed(panel, "ID_ERGEBNIS");

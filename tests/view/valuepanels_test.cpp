@@ -124,9 +124,9 @@ protected:
 
     TRVEinzelwertPanel* Panel()
     {
-        if (view->FindPanel("pnlEinzelwert") == nullptr)
+        if (view->GetPanels().FindPanel("pnlEinzelwert") == nullptr)
             Command("ICM_SINGLEVALUE");
-        return dynamic_cast<TRVEinzelwertPanel*>(view->FindPanel("pnlEinzelwert"));
+        return dynamic_cast<TRVEinzelwertPanel*>(view->GetPanels().FindPanel("pnlEinzelwert"));
     }
 
     template <typename Control> static Control* Find(wxWindow* panel, const char* name)
@@ -357,9 +357,9 @@ class SubmodulesPanelTest : public ValuePanelTest {
 protected:
     TRVSubmodulesPanel* Panel()
     {
-        if (view->FindPanel("pnlSubmodules") == nullptr)
+        if (view->GetPanels().FindPanel("pnlSubmodules") == nullptr)
             Command("ICM_SUBMODULES");
-        return dynamic_cast<TRVSubmodulesPanel*>(view->FindPanel("pnlSubmodules"));
+        return dynamic_cast<TRVSubmodulesPanel*>(view->GetPanels().FindPanel("pnlSubmodules"));
     }
 
     std::vector<std::wstring> DocumentPaths()

@@ -74,9 +74,9 @@ protected:
     // The interactive solver panel, made by its command when the frame has none.
     TRVInteractiveSolverPanel* SolverPanel()
     {
-        if (view->FindPanel("pnlInteractiveSolver") == nullptr)
+        if (view->GetPanels().FindPanel("pnlInteractiveSolver") == nullptr)
             Command("ICM_INTERACTIVESOLVER");
-        return dynamic_cast<TRVInteractiveSolverPanel*>(view->FindPanel("pnlInteractiveSolver"));
+        return dynamic_cast<TRVInteractiveSolverPanel*>(view->GetPanels().FindPanel("pnlInteractiveSolver"));
     }
 
     static void Press(wxWindow* panel, const char* name)
@@ -157,7 +157,7 @@ TEST_F(PanelsViewTest, ThePanelsToggleTheirItemsTickAndTheWorksheetKeepsThem)
 {
     // A fresh user's options open the catalogue with every new worksheet.
     ASSERT_TRUE(wxGetApp().IsOption(kOptShowFunctionCatalogue));
-    wxWindow* catalogue = view->FindPanel("pnlFunktionen");
+    wxWindow* catalogue = view->GetPanels().FindPanel("pnlFunktionen");
     ASSERT_NE(dynamic_cast<TRVFunktionsPanel*>(catalogue), nullptr);
     EXPECT_TRUE(catalogue->IsShown());
     EXPECT_TRUE(Ticked("ICM_SELECTFUNCTION"));
@@ -169,7 +169,7 @@ TEST_F(PanelsViewTest, ThePanelsToggleTheirItemsTickAndTheWorksheetKeepsThem)
     EXPECT_TRUE(Ticked("ICM_SELECTFUNCTION")) << "a hidden panel is still there";
     EXPECT_TRUE(view->GetRVDocument()->IsModified());
     Command("ICM_SELECTFUNCTION");
-    EXPECT_EQ(view->FindPanel("pnlFunktionen"), catalogue);
+    EXPECT_EQ(view->GetPanels().FindPanel("pnlFunktionen"), catalogue);
     EXPECT_TRUE(catalogue->IsShown());
 
     TRVInteractiveSolverPanel* solver = SolverPanel();
@@ -191,10 +191,10 @@ TEST_F(PanelsViewTest, ThePanelsToggleTheirItemsTickAndTheWorksheetKeepsThem)
     Settle();
     view = ViewOf(document);
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->FindPanel("pnlFunktionen"), nullptr);
-    EXPECT_TRUE(view->FindPanel("pnlFunktionen")->IsShown());
-    ASSERT_NE(view->FindPanel("pnlInteractiveSolver"), nullptr);
-    EXPECT_FALSE(view->FindPanel("pnlInteractiveSolver")->IsShown());
+    ASSERT_NE(view->GetPanels().FindPanel("pnlFunktionen"), nullptr);
+    EXPECT_TRUE(view->GetPanels().FindPanel("pnlFunktionen")->IsShown());
+    ASSERT_NE(view->GetPanels().FindPanel("pnlInteractiveSolver"), nullptr);
+    EXPECT_FALSE(view->GetPanels().FindPanel("pnlInteractiveSolver")->IsShown());
     EXPECT_FALSE(view->GetRVDocument()->IsModified());
 }
 
@@ -238,11 +238,11 @@ TEST_F(PanelsViewTest, AnOperationRunsOnTheSelectedEquationsAndTheWorksheetIsRef
 
 TEST_F(PanelsViewTest, TheLabelEntryDialogIsKeptAndInsertsAtTheCaret)
 {
-    EXPECT_EQ(view->GetLabelEntryDialog(), nullptr);
+    EXPECT_EQ(view->GetPanels().GetLabelEntryDialog(), nullptr);
     editor->InsertText(L"[a] = 1\r\nb = [a]+[c]\r\n", false, false, false);
     Target(editor);
     Command("ICM_LABELENTRY");
-    TRVLabelEntryDlg* dialog = view->GetLabelEntryDialog();
+    TRVLabelEntryDlg* dialog = view->GetPanels().GetLabelEntryDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog->GetTitle(), "Enter labels");
@@ -260,7 +260,7 @@ TEST_F(PanelsViewTest, TheLabelEntryDialogIsKeptAndInsertsAtTheCaret)
     Press(dialog, "wxID_CANCEL");
     EXPECT_FALSE(dialog->IsShown());
     Command("ICM_LABELENTRY");
-    EXPECT_EQ(view->GetLabelEntryDialog(), dialog);
+    EXPECT_EQ(view->GetPanels().GetLabelEntryDialog(), dialog);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(box->GetValue(), "c");
     // The dialog goes with its worksheet.

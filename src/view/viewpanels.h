@@ -1,0 +1,49 @@
+// The side panels of one worksheet view and its label entry dialog. A side panel is made on first
+// use, loaded from its layout into the child frame, and afterwards only shown and hidden; the
+// frame holds it, so it is found by its layout name there and not kept here. The label entry
+// dialog is modeless and made on first use too; its parent is the main frame, which may destroy it
+// first at the end of the program, so it is held by a weak reference. Panels and dialog serve the
+// worksheet through the view (its PanelHostRole), and before the view goes they stop their work
+// and forget it. The view holds one and hands it the toggle commands and their update-UI.
+#pragma once
+
+#include <wx/event.h>
+#include <wx/weakref.h>
+
+#include "dialogs/labelentry.h"
+
+class TRVView;
+class wxWindow;
+
+class ViewPanels {
+public:
+    explicit ViewPanels(TRVView& view) : view_(view) { }
+    ViewPanels(const ViewPanels&) = delete;
+    ViewPanels& operator=(const ViewPanels&) = delete;
+
+    // The side panel of that layout name in the child frame, shown or hidden; null when absent.
+    wxWindow* FindPanel(const char* name) const;
+    // The toggle command of a panel, by its id: shows the panel when hidden and hides it when
+    // shown, and makes it (loaded and initialised) when the child frame has none. An id that
+    // toggles no panel does nothing.
+    void Toggle(int commandId);
+    // A toggle's menu item, ticked while the child frame holds its panel, shown or not.
+    void Tick(wxUpdateUIEvent& event);
+    // Makes the label entry dialog on first use, shows it and fills in the labels.
+    void ShowLabelEntry();
+    // The label entry dialog once the command has made it; null before.
+    TRVLabelEntryDlg* GetLabelEntryDialog() const { return labelEntry_.get(); }
+    // Before the view goes: the panels stop their work and forget it, the label entry dialog goes.
+    void Detach();
+
+private:
+    struct Kind;
+    static const Kind* FindKind(int commandId);
+    wxWindow* CreateFunctionPanel(wxWindow* frame);
+    wxWindow* CreateSolverPanel(wxWindow* frame);
+    wxWindow* CreateSingleValuePanel(wxWindow* frame);
+    wxWindow* CreateSubmodulesPanel(wxWindow* frame);
+
+    TRVView& view_;
+    wxWeakRef<TRVLabelEntryDlg> labelEntry_;
+};
