@@ -167,6 +167,9 @@ template <void (TRVView::*Handler)(wxCommandEvent&)> void TRVView::Recorded(wxCo
     }
 }
 
+// The shell's own windows (the child frame it makes, its zoom box and status bar) and the zoom it
+// chose are reached through the application object, not a role: the view sits above the shell and
+// uses its frame classes anyway, so a role would add a layer and take no dependency away.
 bool TRVView::OnCreate(wxDocument* document, long /*flags*/)
 {
     MyApp& app = wxGetApp();
@@ -211,7 +214,7 @@ namespace {
 // Whether no worksheet but `closing` is still open.
 bool IsLastWorksheet(const wxDocument* closing)
 {
-    const RVDocManager* manager = wxGetApp().GetDocManager();
+    const wxDocManager* manager = wxDocManager::GetDocumentManager();
     if (manager == nullptr)
         return true;
     for (const wxDocument* open : manager->GetDocumentsVector())

@@ -194,6 +194,7 @@ void TRVView::OnZoom(wxCommandEvent& /*event*/)
 {
     if (editor_ == nullptr || document_ == nullptr)
         return;
+    // The zoom the shell's zoom box chose (see TRVView::OnCreate on the application object).
     const int zoom = wxGetApp().GetZoom();
     if (zoom < rv::kMinZoom || zoom > rv::kMaxZoom)
         return;
