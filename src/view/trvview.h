@@ -28,7 +28,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 #include <wx/docview.h>
 
 #include "core/fixedwstr.h"
@@ -39,7 +38,6 @@
 #include "view/viewpanels.h"
 #include "view/viewprinting.h"
 
-class CpxObj;
 class FunctionArrObj;
 class wxPanel;
 class DiagDataArrObj;
