@@ -194,9 +194,9 @@ public:
     DiagDataObj* Diagram = nullptr;
     KLPStr Formula; // the function's label; it becomes the graph name
     GraphDataObj* SourceGraph = nullptr; // whose X values replace the X steps
-    std::uint8_t Probe = 0; // evaluate one point only; receives the evaluation's result
+    bool Probe = false; // evaluate one point only; receives the evaluation's result
     std::vector<bool>* Marks = nullptr; // for the first evaluation only
     // Evaluate without the token cache, so that an error's position is one in the typed text.
-    std::uint8_t TypedPositions = 0;
+    bool TypedPositions = false;
     ParserFehlerRec* Error = nullptr; // the caller's
 };

@@ -72,7 +72,7 @@ DiagramPropertiesData DiagramPropertiesFrom(const DiagDataObj& data, int diagram
     const DiagramSettings& settings = data.Settings[diagram];
     DiagramPropertiesData props;
     props.Mode = settings.Mode;
-    props.PostProc = data.PostProc != 0 ? 1 : 0;
+    props.PostProc = data.PostProc != 0;
     props.PostProcTerm = data.PostProcTerm.GetText();
     props.Conversion = settings.Conversion;
     if (props.Conversion == DiagramSettings::kConvOff)
@@ -161,7 +161,7 @@ void ApplyDiagramProperties(const DiagramPropertiesData& props, DiagDataObj& dat
     settings.YAxes.MoveFirst();
     settings.SetDisplay(props.Conversion, settings.DiagramIndex, props.Mode, props.Title.GetData(), props.NumDigits);
     settings.SameXAndYScale = props.SameXAndYScale != 0 ? 1 : 0;
-    data.SetMode(props.PostProc);
+    data.SetMode(props.PostProc ? 1 : 0);
     data.PostProcTerm.Set(props.PostProcTerm.GetData());
     data.SetAutoMode(autoMode);
 }

@@ -19,7 +19,7 @@
 // What the diagram properties dialog shows and edits of the active diagram.
 struct DiagramPropertiesData {
     std::int32_t Mode = 0; // the diagram's style bits (DiagramSettings::kMode...)
-    std::uint8_t PostProc = 0;
+    bool PostProc = false;
     KLPStr PostProcTerm;
     // Display conversion 0..7; a diagram that is off is shown as 0 (real part).
     std::uint8_t Conversion = DiagramSettings::kConvReal;

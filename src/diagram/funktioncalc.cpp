@@ -75,7 +75,7 @@ TRVFunktionCalc::TRVFunktionCalc(ParserObj* parser, FunktionCalcJob* job)
     marks_ = job_->Marks;
     xAxis_ = d.Settings[0].XAxes.Slot(source != nullptr ? source->GetXAxis(0) : 0);
     pointCount_ = d.Points > 0 ? static_cast<unsigned>(d.Points) : 0;
-    cacheMode_ = job_->TypedPositions != 0 ? 1 : 0;
+    cacheMode_ = job_->TypedPositions ? 1 : 0;
     range_ = d.Range;
     if (d.XMode == 1) {
         xMin_ = d.CXMin;
@@ -196,7 +196,7 @@ bool TRVFunktionCalc::IsDone() const
 void TRVFunktionCalc::WarmUp()
 {
     warmedUp_ = true;
-    if (job_->Probe != 0 || !rv::WarmsUp(range_.Mode))
+    if (job_->Probe || !rv::WarmsUp(range_.Mode))
         return;
     const int index = parameterIndex_;
     const double value = parameterValue_;
@@ -215,8 +215,8 @@ bool TRVFunktionCalc::CalcCoefficient()
     const Cpx c = Evaluate(parameterValue_, parameterValue_);
     if (n < coefficients_.size())
         coefficients_[n] = c;
-    if (job_->Probe != 0) {
-        job_->Probe = lastMarker_ ? 1 : 0;
+    if (job_->Probe) {
+        job_->Probe = lastMarker_;
         pointsComputed_ = pointCount_ + 1;
         return false;
     }
@@ -253,15 +253,15 @@ bool TRVFunktionCalc::CalcNextPoint()
         do {
             sumTerm_ = Evaluate(x_, parameterValue_);
             y += sumTerm_;
-        } while (!HasError() && job_->Probe == 0 && range_.GetNext(parameterValue_));
+        } while (!HasError() && !job_->Probe && range_.GetNext(parameterValue_));
     } else if (range_.Mode == CalcRangeRec::kModeFourier && range_.End >= range_.Start) {
         y = FourierSynthesis(x_);
     } else {
         y = Evaluate(x_, parameterValue_);
     }
-    if (job_->Probe != 0) {
+    if (job_->Probe) {
         pointsComputed_ = pointCount_ + 1;
-        job_->Probe = lastMarker_ ? 1 : 0;
+        job_->Probe = lastMarker_;
         return false;
     }
     if (HasError())

@@ -314,7 +314,7 @@ private:
     bool layoutValid_ = false;
     bool menuOpen_ = false;
     bool deletePending_ = false;
-    std::uint8_t activeDiagram_ = 0;
+    int activeDiagram_ = 0; // 0 for diagram 1, 1 for diagram 2
     wxString statusText_;
     GraphDrag drag_ { *this };
     GraphLabelMoves labelMoves_ { *this };

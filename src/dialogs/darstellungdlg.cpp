@@ -193,7 +193,7 @@ bool TRVDarstellungDlg::Init(wxWindow* parent, int helpId, const wxString& title
         digits->SetValue(d.NumDigits);
         digits->SetRange(1, 10);
     }
-    rv::Check(*this, "ID_POSTPROC", d.PostProc != 0);
+    rv::Check(*this, "ID_POSTPROC", d.PostProc);
     rv::SetField(*this, "ID_POSTTERM", wxString(d.PostProcTerm.GetData()));
     rv::SetField(*this, "ID_DIAGTEXT", wxString(d.Title.GetData()));
     const AxisRec& x = d.XAxes.Slot(0);
@@ -317,7 +317,7 @@ void TRVDarstellungDlg::OnOK(wxCommandEvent&)
         return;
     DiagramPropertiesData& d = *data_;
     d.Title = rv::FieldText(*this, "ID_DIAGTEXT").wc_str();
-    d.PostProc = rv::IsChecked(*this, "ID_POSTPROC") ? 1 : 0;
+    d.PostProc = rv::IsChecked(*this, "ID_POSTPROC");
     d.PostProcTerm = rv::FieldText(*this, "ID_POSTTERM").wc_str();
     if (const wxSpinCtrl* digits = FindSpinCtrl("ID_NUMDIGITS"))
         d.NumDigits = digits->GetValue();

@@ -16,14 +16,14 @@ BruchArrObj BruchArrObj::MakeEmpty()
     return lines;
 }
 
-bool BruchArrObj::IsLineMarked(int i) { return SetCurrent(i) && GetCurrent()->changed != 0; }
+bool BruchArrObj::IsLineMarked(int i) { return SetCurrent(i) && GetCurrent()->changed; }
 
 BruchType* BruchArrObj::ClearLineMark(int i)
 {
     if (!SetCurrent(i))
         return nullptr;
     BruchType* line = GetCurrent();
-    line->changed = 0;
+    line->changed = false;
     return line;
 }
 
@@ -35,7 +35,7 @@ void BruchArrObj::SetMarks(bool value, const BitArrObj& bits)
     do {
         const auto i = static_cast<std::uint32_t>(GetIndex());
         if (i < size && bits.TestBit(i))
-            GetCurrent()->changed = value ? 1 : 0;
+            GetCurrent()->changed = value;
     } while (MoveNext());
 }
 

@@ -35,9 +35,9 @@ public:
     KLPStr layoutText; // name part, then the runs of the term, each after its item marker
     FormatStrObj text; // the source text, with format codes
     std::int32_t errorPos = 0; // raw index in text where typesetting failed; 0 for none
-    std::uint8_t layoutFailed = 1;
-    std::uint8_t isTextLine = 0;
-    std::uint8_t changed = 0;
+    bool layoutFailed = true;
+    bool isTextLine = false;
+    bool changed = false;
     std::int32_t width = 0;
 };
 

@@ -171,7 +171,7 @@ bool TRVEdit::SetFont(const wxFont& font)
     SetZoom(zoom);
     if (!constructing)
         MoveChildrenByScroll(oldScrollX);
-    constructing = 0;
+    constructing = false;
     if (HasFocus())
         if (wxCaret* caret = GetCaret()) {
             caret->SetSize(insertMode ? 2 : marginWidth, CaretHeight(halfLine));
@@ -244,7 +244,7 @@ void TRVEdit::LayoutLines(int first, int last, bool markChanged)
         SelectFormat(kAttrPlain, 0, false);
         LayoutLine(*this, *line, parser, viewOptions, editMode);
         if (markChanged)
-            line->changed = 1;
+            line->changed = true;
         maxLineWidth = std::max(maxLineWidth, static_cast<int>(line->width));
     }
     ++layoutCount_;
@@ -536,14 +536,14 @@ void TRVEdit::Clear()
     model.TakeChanges();
     caretX = kTextLeftMargin - 1;
     caretY = 0;
-    modified = 0;
+    modified = false;
     scratch.Assign(L"");
     mousePoint = wxPoint(0, 0);
     topLine = 1;
     scrollX = 0;
     scrollY = 0;
     maxLineWidth = 0;
-    paintAll = 1;
+    paintAll = true;
     vScrollLines = 1;
     hScrollRange = 0;
     model.extensionCounter = 0;
@@ -597,7 +597,7 @@ void TRVEdit::ApplyModelChanges(bool scroll)
 
 void TRVEdit::SetModified()
 {
-    modified = 1;
+    modified = true;
     NotifyModified();
 }
 
@@ -867,7 +867,7 @@ void TRVEdit::ShowScrollTip(int position)
     if (const BruchType* line = model.Line(position + 1)) {
         const std::wstring source(line->text.GetData());
         const std::size_t equals = source.find(L" = ");
-        if (!IsTextLine(line->text) && line->layoutFailed == 0 && equals != std::wstring::npos)
+        if (!IsTextLine(line->text) && !line->layoutFailed && equals != std::wstring::npos)
             text << wxT(" : '") << wxString(source.substr(0, std::min<std::size_t>(equals, kScrollTipNameLength)))
                  << wxT("'");
     }

@@ -202,9 +202,9 @@ public:
     int GetMaxLineWidth() const { return maxLineWidth; }
     int GetVScrollLines() const { return vScrollLines; }
     int GetHScrollRange() const { return hScrollRange; }
-    bool IsModified() const { return modified != 0; }
-    void SetModifiedFlag(bool on) { modified = on ? 1 : 0; }
-    bool IsInsertMode() const { return insertMode != 0; }
+    bool IsModified() const { return modified; }
+    void SetModifiedFlag(bool on) { modified = on; }
+    bool IsInsertMode() const { return insertMode; }
     void SetMousePoint(const wxPoint& point) { mousePoint = point; }
     // The caret box is drawn (no focus, an empty selection).
     bool IsCaretBoxShown() const;
@@ -356,12 +356,12 @@ protected:
     void OnKillFocus(wxFocusEvent& event);
     void OnLeaveWindow(wxMouseEvent& event);
 
-    std::uint8_t insertMode = 1;
+    bool insertMode = true;
     int viewOptions = rv::kDefaultViewOptions;
     int editMode = rv::kEditModeWorksheet;
-    std::uint8_t paintAll = 1;
-    std::uint8_t modified = 0;
-    std::uint8_t constructing = 1;
+    bool paintAll = true;
+    bool modified = false;
+    bool constructing = true;
     EditTextObj model;
     int topLine = 1;
     int linesPerPage = 1;

@@ -101,7 +101,7 @@ void TRVEdit::Paint(wxDC& dc, const wxRect& rect, bool direct)
         measurer.reset();
         measureDC = keepMeasure;
     }
-    paintAll = 1;
+    paintAll = true;
     model.selection.previousEnd = model.selection.end;
 }
 

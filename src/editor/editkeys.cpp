@@ -85,7 +85,7 @@ bool TRVEdit::DeleteSelection()
 
 void TRVEdit::DiscardEdits()
 {
-    modified = 0;
+    modified = false;
     model.undoList.Clear();
 }
 
@@ -177,7 +177,7 @@ void TRVEdit::HandleChar(wxKeyEvent& event)
     const bool recording = IsRecordingEdits();
     if (!model.selection.IsEmpty() && recording)
         RecordMacroCommand(kCmdEditDelete, GetId());
-    if (!model.TypeChar(static_cast<wchar_t>(code), insertMode != 0)) {
+    if (!model.TypeChar(static_cast<wchar_t>(code), insertMode)) {
         ApplyModelChanges(false);
         wxBell();
         return;
@@ -263,7 +263,7 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
     }
     case WXK_INSERT:
     case WXK_NUMPAD_INSERT:
-        insertMode = insertMode != 0 ? 0 : 1;
+        insertMode = !insertMode;
         UpdateCaret();
         return;
     case WXK_F5:

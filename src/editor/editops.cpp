@@ -124,7 +124,7 @@ void TRVEdit::ClearChangedFlags()
     const int keep = lines.GetIndex();
     for (int i = 1; i <= lines.GetLastIndex(); ++i) {
         lines.SetCurrent(i);
-        lines->changed = 0;
+        lines->changed = false;
     }
     lines.SetCurrent(keep);
 }
@@ -158,7 +158,7 @@ void TRVEdit::RemoveChild(wxWindowBase* child)
 
 void TRVEdit::OnChildControlEvent(wxCommandEvent& event)
 {
-    modified = 1;
+    modified = true;
     UpdateScrollbars(true, 0, true);
     const int childId = event.GetId();
     if (event.GetEventType() == wxEVT_RESIZEABLE_DESTROYED) {

@@ -24,7 +24,7 @@ struct KeptLayout {
     float zoom;
     int topLine;
     int scrollX;
-    std::uint8_t paintAll;
+    bool paintAll;
     EditSelection selection;
     int caretX;
     int caretY;
@@ -185,7 +185,7 @@ void TRVEdit::DrawPage(wxDC& dc, int page)
         topLine = row.firstLine;
         scrollX = -pixels.left + row.column * pixels.PrintableWidth() + kTextLeftMargin;
         // Paint only the page's lines, with nothing selected: the selection after its last line.
-        paintAll = 0;
+        paintAll = false;
         const TextPos beyond { model.LineLength(std::max(lastLine, 1)), std::max(lastLine, 1) };
         model.selection.Collapse(beyond);
         model.selection.previousEnd = TextPos { 0, row.firstLine };
@@ -274,7 +274,7 @@ void TRVEdit::DrawToDC(wxDC& dc, bool offScreen, const wxSize& size)
         measureDC = &dc;
         SetMeasureByCharacter(true);
         TakeDeviceMetrics(dc);
-        paintAll = 1;
+        paintAll = true;
         model.selection.Collapse(model.selection.end);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         Paint(dc, wxRect(0, 0, size.x, size.y), true);

@@ -199,7 +199,7 @@ int FormulaLayout::LayoutSubExpression(const wchar_t* term, int termOffset, int 
 bool FormulaLayout::MarkPosition(int offset, int pos)
 {
     line.errorPos = offset + pos;
-    line.layoutFailed = 1;
+    line.layoutFailed = true;
     failed_ = true;
     return false;
 }
@@ -551,7 +551,7 @@ int FormulaLayout::LayoutFormula(
         --depth;
     ResolveOverlap(a, belowPrevious, outerIndex, innerIndex);
     if (s.depth != 0) {
-        line.layoutFailed = 1;
+        line.layoutFailed = true;
         failed_ = true;
         return 0;
     }
@@ -892,8 +892,8 @@ bool LayoutLine(TextCalcObj& editor, BruchType& line, const ParserObj& parser, i
     const bool markLabels = (viewOptions & kViewMarkLabels) != 0;
     line.layoutText.Assign(L"");
     line.errorPos = 0;
-    line.layoutFailed = 0;
-    line.isTextLine = IsTextLine(line.text) ? 1 : 0;
+    line.layoutFailed = false;
+    line.isTextLine = IsTextLine(line.text);
     line.levels.Clear();
     line.xPositions.Clear();
     line.groupItems.Clear();
@@ -908,7 +908,7 @@ bool LayoutLine(TextCalcObj& editor, BruchType& line, const ParserObj& parser, i
         int marker = 0;
         if (HoldsMarker(line.text, marker)) {
             // Markers belong to layoutText alone; a source text holding one cannot be typeset.
-            line.layoutFailed = 1;
+            line.layoutFailed = true;
             line.errorPos = marker;
         } else {
             termStart = FindTermStart(line.text.GetData(), editMode, bracketError);
@@ -922,7 +922,7 @@ bool LayoutLine(TextCalcObj& editor, BruchType& line, const ParserObj& parser, i
             width = nameWidth + layout.LayoutSubExpression(line.text.GetData() + termStart, termStart, nameWidth);
             // Unbalanced brackets fail the line; typesetting it anyway finds where they fail.
             if (bracketError)
-                line.layoutFailed = 1;
+                line.layoutFailed = true;
         }
     }
     if (!typesetView || line.layoutFailed || line.isTextLine)

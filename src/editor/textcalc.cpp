@@ -67,7 +67,7 @@ void TextCalcObj::ReadFontMetrics(EditFontRec& record, const FontRec& font)
     record.externalLeading = mg.leading;
     record.style = EditFontRec::kNormal;
     record.weight = EditFontRec::kNormal;
-    record.underlined = 0;
+    record.underlined = false;
 }
 
 void TextCalcObj::SetBaseFont(const FontRec& font)

@@ -8,8 +8,6 @@
 // class TRVTextCalc (textcalcwindow.h) derives from this and adds the device contexts.
 #pragma once
 
-#include <cstdint>
-
 #include "core/fixedwstr.h"
 #include "core/formatstr.h"
 #include "core/textmeasurer.h"
@@ -24,7 +22,7 @@ struct EditFontRec {
     int weight = kNormal;
     int externalLeading = 0;
     int descent = 0;
-    std::uint8_t underlined = 0;
+    bool underlined = false;
     FixedWStr faceName;
     int pointSize = 12;
 };
@@ -121,8 +119,8 @@ public:
 
     // Measuring for a printer: widths add up character by character (see MeasureRun).
     void SetMeasureByCharacter(bool on) { measureByCharacter = on; }
-    bool IsPrinting() const { return printing != 0; }
-    void SetPrinting(bool on) { printing = on ? 1 : 0; }
+    bool IsPrinting() const { return printing; }
+    void SetPrinting(bool on) { printing = on; }
 
 protected:
     EditFontRec fontInfo;
@@ -141,7 +139,7 @@ protected:
     int commentStyle = rv::kAttrPlain;
     int labelColour = rv::kDefaultLabelColour;
     int commentColour = rv::kDefaultCommentColour;
-    std::uint8_t printing = 0;
+    bool printing = false;
 
 private:
     FontRec current_;

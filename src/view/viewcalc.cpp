@@ -280,7 +280,7 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
             FunktionCalcJob probe(&probeError);
             probe.Diagram = &diagram->Data;
             probe.Formula = KLPStr(units[n].name.c_str());
-            probe.Probe = 1;
+            probe.Probe = true;
             probe.Marks = &used;
             functions_->SetCurrent(u);
             {
@@ -288,7 +288,7 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
                 calculator.Step();
             }
             functions_->SetCurrent(u);
-            if (activeOnly || probe.Probe != 0) {
+            if (activeOnly || probe.Probe) {
                 if (!undoPushed) {
                     diagram->PushDiagramUndo(DiagUndoItem::kUndoDiagram);
                     undoPushed = true;
@@ -335,7 +335,7 @@ void ViewCalculation::LocateCalcError(CalcJobRec& job)
         if (locate.SourceGraph == nullptr)
             return;
     }
-    locate.TypedPositions = 1;
+    locate.TypedPositions = true;
     {
         TRVFunktionCalc calculator(view_.GetRVDocument()->GetParser(), &locate);
         while (calculator.Step() && again.code == 0) { }

@@ -251,7 +251,7 @@ TEST(DiagUndoItem, SnapshotCopiesFunctionsAndRecord)
     EXPECT_EQ(job.Error, &err);
     EXPECT_EQ(job.Diagram, nullptr);
     EXPECT_EQ(job.SourceGraph, nullptr);
-    EXPECT_EQ(job.Probe, 0);
+    EXPECT_FALSE(job.Probe);
 }
 
 } // namespace

@@ -273,7 +273,7 @@ TEST(DiagramPropertiesRecord, FilledFromTheDiagramAndAppliedBack)
 
     DiagramPropertiesData props = DiagramPropertiesFrom(data, 0, 1, 3);
     EXPECT_EQ(props.Mode, DiagramSettings::kModeFrame);
-    EXPECT_EQ(props.PostProc, 1);
+    EXPECT_TRUE(props.PostProc);
     EXPECT_STREQ(props.PostProcTerm.GetData(), L"y*2");
     EXPECT_EQ(props.Options.Points, 500);
     EXPECT_EQ(props.Colour, 0x123456);
@@ -285,7 +285,7 @@ TEST(DiagramPropertiesRecord, FilledFromTheDiagramAndAppliedBack)
     EXPECT_EQ(props.SameXAndYScale, 1);
     EXPECT_EQ(props.NumDigits, 3);
 
-    props.PostProc = 0;
+    props.PostProc = false;
     props.PostProcTerm = std::wstring(150, L't').c_str();
     props.Options.Points = 42;
     props.Conversion = DiagramSettings::kConvPhase;

@@ -273,7 +273,7 @@ TEST_F(CalcTest, ProbeEvaluatesOnePoint)
     Functions({ { L"[a]", L"3" }, { L"[f]", L"[a]*X" } });
     XRange(0, 10);
     FunktionCalcJob job = Job();
-    job.Probe = 1;
+    job.Probe = true;
     std::vector<bool> marks;
     job.Marks = &marks;
     TRVFunktionCalc calc(&parser, &job);
@@ -282,11 +282,11 @@ TEST_F(CalcTest, ProbeEvaluatesOnePoint)
     EXPECT_EQ(job.Marks, nullptr);
     EXPECT_EQ(calc.GetPointCount(), 201); // past the point count: nothing is stored
 
-    // The probe byte holds what the evaluation itself returns.
+    // The probe flag holds what the evaluation itself returns.
     Cpx r;
     ParserFehlerRec e;
     const bool marker = parser.Evaluate(r, 0, Cpx(), e, 0, 0, nullptr);
-    EXPECT_EQ(job.Probe, marker ? 1 : 0);
+    EXPECT_EQ(job.Probe, marker);
 }
 
 TEST_F(CalcTest, UnsteppableRangesEndTheJobWithAnError)

@@ -14,9 +14,9 @@ TEST(BruchType, NewLineHasTwoZeroExtentsAndIsFailedUntilLaidOut)
     EXPECT_EQ(line.extentAbove.GetSize(), 2u);
     EXPECT_EQ(line.extentBelow.GetSize(), 2u);
     EXPECT_EQ(line.levels.GetSize(), 0u);
-    EXPECT_EQ(line.layoutFailed, 1);
-    EXPECT_EQ(line.isTextLine, 0);
-    EXPECT_EQ(line.changed, 0);
+    EXPECT_TRUE(line.layoutFailed);
+    EXPECT_FALSE(line.isTextLine);
+    EXPECT_FALSE(line.changed);
     EXPECT_EQ(line.errorPos, 0);
     EXPECT_EQ(line.GetHeight(), 2);
     EXPECT_EQ(line.levels[500], 0); // beyond the end reads 0
@@ -31,7 +31,7 @@ TEST(BruchType, CopiesEveryField)
     line.layoutText = L"abc";
     line.errorPos = 7;
     line.width = 99;
-    line.changed = 1;
+    line.changed = true;
     const BruchType copy = line;
     EXPECT_TRUE(copy.text == L"x+1");
     EXPECT_EQ(copy.levels[3], -2);
@@ -39,7 +39,7 @@ TEST(BruchType, CopiesEveryField)
     EXPECT_TRUE(copy.layoutText == L"abc");
     EXPECT_EQ(copy.errorPos, 7);
     EXPECT_EQ(copy.width, 99);
-    EXPECT_EQ(copy.changed, 1);
+    EXPECT_TRUE(copy.changed);
 }
 
 TEST(LineKinds, TextAndFormulaLines)

@@ -139,7 +139,7 @@ TEST_F(LayoutTest, GoldenLayouts)
         SCOPED_TRACE(testing::Message() << Dump(Lay(c.text)));
         const BruchType line = Lay(c.text);
         EXPECT_TRUE(typeset);
-        EXPECT_EQ(line.layoutFailed, 0);
+        EXPECT_FALSE(line.layoutFailed);
         EXPECT_EQ(line.width, c.width);
         EXPECT_EQ(line.GetHeight(), c.height);
         EXPECT_EQ(Dump(line), c.items);
@@ -171,7 +171,7 @@ TEST_F(LayoutTest, FailuresMarkTheirPosition)
         SCOPED_TRACE(testing::Message() << "case with error at " << c.errorPos << ": " << Dump(Lay(c.text)));
         const BruchType line = Lay(c.text);
         EXPECT_FALSE(typeset);
-        EXPECT_EQ(line.layoutFailed, 1);
+        EXPECT_TRUE(line.layoutFailed);
         EXPECT_EQ(line.errorPos, c.errorPos);
         EXPECT_EQ(line.GetHeight(), 2); // a failed line is one line high
         EXPECT_TRUE(line.layoutText == L"");
@@ -194,7 +194,7 @@ TEST_F(LayoutTest, FortyNineNestedPartsTypesetTheFiftiethFails)
     EXPECT_TRUE(typeset);
     const BruchType failed = Lay(nested(50));
     EXPECT_FALSE(typeset);
-    EXPECT_EQ(failed.layoutFailed, 1);
+    EXPECT_TRUE(failed.layoutFailed);
     EXPECT_GT(failed.errorPos, 0);
 }
 
@@ -264,8 +264,8 @@ TEST_F(LayoutTest, TextLines)
         SCOPED_TRACE(c.height);
         const BruchType line = Lay(c.text);
         EXPECT_FALSE(typeset);
-        EXPECT_EQ(line.isTextLine, 1);
-        EXPECT_EQ(line.layoutFailed, 0);
+        EXPECT_TRUE(line.isTextLine);
+        EXPECT_FALSE(line.layoutFailed);
         EXPECT_EQ(line.GetHeight(), c.height);
         EXPECT_EQ(line.width, c.width);
         EXPECT_TRUE(line.layoutText == L"");
@@ -286,10 +286,10 @@ TEST_F(LayoutTest, EditModesWithoutNamePart)
 {
     const BruchType worksheet = Lay(L"f(x) = X");
     const BruchType dialog = Lay(L"f(x) = X", kViewTypeset, kEditModeDialog);
-    EXPECT_EQ(worksheet.layoutFailed, 0);
+    EXPECT_FALSE(worksheet.layoutFailed);
     EXPECT_EQ(Dump(worksheet), "f(x) =  {1:0@35[0,0]g1} {2:0@35[0,0]g2}X");
     // In the edit dialog the whole text is the term, and "f(x) = X" is not a term.
-    EXPECT_EQ(dialog.layoutFailed, 0);
+    EXPECT_FALSE(dialog.layoutFailed);
     EXPECT_EQ(Dump(dialog).rfind(" {1:0@0", 0), 0u);
 }
 
