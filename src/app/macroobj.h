@@ -86,9 +86,9 @@ public:
     void RecordFoundCommand(const wchar_t* name, int windowId, bool checked);
     // A step `name` with the window attribute, while recording and not playing.
     void RecordCommand(const wchar_t* name, int windowId);
-    // The positions (column, line) of a selection or an inserted text on the current step.
-    void WriteSelection(int startx, int starty, int endx, int endy);
     // Text inserted in one operation, ending with the caret at (x, y) once typed.
+    // Kept for the headless tests of the macro file, which have no recorder role installed; the
+    // editor records through rv::RecordMacroText and rv::RecordMacroInsert into the same steps.
     void RecordText(const wchar_t* text, int windowId, int x, int y);
     // One typed character; (x, y) is the caret after it. Consecutive characters join one step.
     void RecordInsert(wchar_t ch, int windowId, int x, int y);

@@ -187,13 +187,6 @@ private:
     KLPStr readNotice_;
 };
 
-namespace rv {
-
-// A C stream on a wide path and mode; null when it cannot be opened. Paths are UTF-8 on Linux.
-std::FILE* FOpenWide(const wchar_t* path, const wchar_t* mode);
-
-} // namespace rv
-
 // Inline: a value table calls them a few times for every line.
 inline bool GraphManagerObj::SkipSeparators(
     const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks)

@@ -7,8 +7,6 @@
 
 #include "core/bytecodec.h"
 #include "core/cp1252.h"
-#include "core/fileio.h"
-#include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
 #include "diagram/linkedtables.h"
 
@@ -64,22 +62,6 @@ template <class Io, class Graph> void RecordTailFields(Io& io, Graph& graph, boo
 }
 
 } // namespace
-
-std::FILE* FOpenWide(const wchar_t* path, const wchar_t* mode)
-{
-    if (path == nullptr || mode == nullptr)
-        return nullptr;
-    const std::string file = ResolvePath(path, nullptr);
-    if (mode[0] == L'r') {
-        std::wstring ignored;
-        return OpenRegularFile(file, ignored);
-    }
-    std::string narrowMode;
-    for (const wchar_t* m = mode; *m != 0; ++m)
-        narrowMode += static_cast<char>(*m & 0x7F);
-    return std::fopen(file.c_str(), narrowMode.c_str());
-}
-
 } // namespace rv
 
 bool GraphManagerObj::HasValidRecordTag() const

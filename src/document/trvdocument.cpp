@@ -511,21 +511,12 @@ bool TRVDocument::SaveFile(const wxString& path)
 }
 
 void TRVDocument::FunctionsToFileForm() { rv::ConvertFunctions(*FunctionList, *parser_, false); }
-void TRVDocument::FunctionsToDisplayForm() { rv::ConvertFunctions(*FunctionList, *parser_, true); }
 void TRVDocument::EquationsToFileForm() { rv::ConvertEquations(*EquationsWindows, *parser_, false); }
-void TRVDocument::EquationsToDisplayForm() { rv::ConvertEquations(*EquationsWindows, *parser_, true); }
 
 void TRVDocument::PostProcTermsToFileForm(DiagDataPtArrObj& diagrams)
 {
     rv::ConvertPostProcTerms(diagrams, *parser_, false);
 }
-
-void TRVDocument::PostProcTermsToDisplayForm(DiagDataPtArrObj& diagrams)
-{
-    rv::ConvertPostProcTerms(diagrams, *parser_, true);
-}
-
-void TRVDocument::DiagramTermsToDisplayForm() { rv::ConvertDiagramTerms(*Diagrams, *parser_, true); }
 
 void TRVDocument::ConvertLines(KLPStr& text, const ZahlFormatObj& format, bool toDisplay)
 {

@@ -66,14 +66,13 @@ public:
     // failure a message says why and the old file stays as it was.
     bool SaveFile(const wxString& path);
 
+    // The texts of a save in file form. There is no way back to the display form: a save puts
+    // back copies of what the user saw, and a load converts what it read before the document
+    // takes it over, so that a failed load leaves the document as it was.
     void FunctionsToFileForm();
-    void FunctionsToDisplayForm();
     // Every equations window, the first included.
     void EquationsToFileForm();
-    void EquationsToDisplayForm();
     void PostProcTermsToFileForm(DiagDataPtArrObj& diagrams);
-    void PostProcTermsToDisplayForm(DiagDataPtArrObj& diagrams);
-    void DiagramTermsToDisplayForm();
     // Converts a text of lines joined by CR LF line by line.
     static void ConvertLines(KLPStr& text, const ZahlFormatObj& format, bool toDisplay);
 

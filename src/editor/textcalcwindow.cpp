@@ -85,12 +85,6 @@ void TRVTextCalc::EndMeasure()
     hasFonts = false;
 }
 
-void TRVTextCalc::SetPrintDC(wxDC* dc)
-{
-    printDC = dc;
-    SetMeasureByCharacter(dc != nullptr);
-}
-
 void TRVTextCalc::GetTextExtent(wxDC& dc, const wxString& text, int& width, int& height, int& descent, int& leading)
 {
     wxCoord w = 0, h = 0, d = 0, l = 0;

@@ -29,10 +29,6 @@ public:
     void BeginMeasure();
     void EndMeasure();
     bool IsMeasuring() const { return measureDC != nullptr; }
-    // With a print context set, text is drawn there while the measuring context measures.
-    void SetPrintDC(wxDC* dc);
-    wxDC* GetMeasureDC() const { return measureDC; }
-    wxDC* GetPrintDC() const { return printDC; }
 
     // The device's measurement; the window's own overloads stay visible beside it.
     using wxWindow::GetTextExtent;
@@ -56,7 +52,6 @@ public:
 
 protected:
     wxDC* measureDC = nullptr;
-    wxDC* printDC = nullptr;
     wxSize screenPPI;
 
 private:

@@ -452,8 +452,6 @@ TEST_F(DocumentTest, EveryEquationsWindowIsConvertedTheFirstIncluded)
     document.EquationsToFileForm();
     EXPECT_STREQ(EquationsText(document, 0), L"x = 0.5\r\ny = max(1,2.5)");
     EXPECT_STREQ(EquationsText(document, 1), L"z = 1.5");
-    document.EquationsToDisplayForm();
-    EXPECT_STREQ(EquationsText(document, 0), L"x = 0,5\r\ny = max(1;2,5)");
 }
 
 TEST_F(DocumentTest, PointsTakenFromTheCurrentGraphAreNotStored)
