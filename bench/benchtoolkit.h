@@ -3,6 +3,8 @@
 // so that whichever kind runs first, no benchmark of a whole run skips itself for the other.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 namespace rv::bench {
 
 // The program started once as it starts for a user, on a fresh configuration folder, with its
@@ -12,5 +14,14 @@ bool StartProgram();
 
 // The toolkit for drawing and measuring: the program's start serves.
 inline bool StartToolkit() { return StartProgram(); }
+
+// The same for a benchmark row: false, with the row skipped for `why`, when it did not start.
+inline bool StartToolkit(benchmark::State& state, const char* why = "no display")
+{
+    if (StartToolkit())
+        return true;
+    state.SkipWithError(why);
+    return false;
+}
 
 } // namespace rv::bench

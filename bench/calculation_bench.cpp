@@ -22,6 +22,7 @@
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
+#include "benchsetup.h"
 #include "benchtoolkit.h"
 #include "diagram/funktioncalc.h"
 #include "diagram/graphcontrol.h"
@@ -74,20 +75,9 @@ Worksheet* Build()
                 text += Line(d, k) + L"\r\n";
         out->editor->SetSelectionOffsets(0, out->editor->GetTextLength(), false);
         out->editor->InsertText(text.c_str(), false, false, false);
-        TRVView& view = *out->view;
-        const ZahlFormatObj format;
-        for (int d = 0; d < kDiagrams; ++d) {
-            DiagDataObj data;
-            data.Points = kPoints;
-            auto* diagram = new TRVGraphControl(
-                out->editor, wxID_ANY, data, format, wxPoint(10, 400 + 300 * d), wxSize(378, 267));
-            out->diagrams.push_back(diagram);
-            view.ReadFunctions(*view.GetCalculation().GetFunctionList(), true, nullptr);
-            for (int k = 0; k < kFunctionsPerDiagram; ++k) {
-                view.GetCalculation().GetFunctionList()->SetCurrent(2 + d * kFunctionsPerDiagram + k);
-                view.GetCalculation().Calculate(CalcJobRec::kModeNew, true, diagram);
-            }
-        }
+        for (int d = 0; d < kDiagrams; ++d)
+            out->diagrams.push_back(rv::bench::AddCalculatedDiagram(*out->view, kPoints, wxPoint(10, 400 + 300 * d),
+                wxSize(378, 267), 2 + d * kFunctionsPerDiagram, kFunctionsPerDiagram));
         return out;
     }();
     return sheet.get();

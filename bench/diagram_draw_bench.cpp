@@ -80,10 +80,8 @@ struct Picture {
 
 void BM_DiagramFrameLayoutAndDraw(benchmark::State& state)
 {
-    if (!rv::bench::StartToolkit()) {
-        state.SkipWithError("no display");
+    if (!rv::bench::StartToolkit(state))
         return;
-    }
     wxBitmap bitmap(kWidth, kHeight, 24);
     wxMemoryDC dc(bitmap);
     Picture picture;

@@ -13,6 +13,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 
+#include "benchsetup.h"
 #include "benchtoolkit.h"
 #include "core/service.h"
 #include "diagram/diagramhost.h"
@@ -46,13 +47,6 @@ GraphDataObj MakeGraph(int points, int shift)
     return g;
 }
 
-void Pump()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    wxTheApp->ProcessPendingEvents();
-}
-
 void Mouse(TRVGraphControl* w, wxEventType type, const wxPoint& p)
 {
     wxMouseEvent event(type);
@@ -76,11 +70,11 @@ struct Window {
         frame = new wxFrame(nullptr, wxID_ANY, "diagram", wxPoint(0, 0), wxSize(kWidth + 40, kHeight + 40));
         w = new TRVGraphControl(frame, 100, data, ZahlFormatObj(), wxPoint(0, 0), wxSize(kWidth, kHeight));
         frame->Show();
-        Pump();
+        rv::bench::Pump();
         w->SetFocus();
         Mouse(w, wxEVT_LEFT_DOWN, wxPoint(4, 100));
         Mouse(w, wxEVT_LEFT_UP, wxPoint(4, 100));
-        Pump();
+        rv::bench::Pump();
         RVDiagObj& d = w->GetDiagram(false);
         d.GetSettings()->XAxes.MoveFirst();
         d.GetSettings()->YAxes.MoveFirst();
@@ -89,7 +83,7 @@ struct Window {
     ~Window()
     {
         frame->Destroy();
-        Pump();
+        rv::bench::Pump();
     }
 
     BenchHost host;
@@ -102,10 +96,8 @@ struct Window {
 
 void BM_CursorDragMotion(benchmark::State& state)
 {
-    if (!rv::bench::StartToolkit()) {
-        state.SkipWithError("no display");
+    if (!rv::bench::StartToolkit(state))
         return;
-    }
     Window window(1, 1000000);
     TRVGraphControl* w = window.w;
     const wxRect& plot = window.plot;
@@ -137,10 +129,8 @@ BENCHMARK(BM_CursorDragMotion)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 void BM_ZoomBoxFinish(benchmark::State& state)
 {
-    if (!rv::bench::StartToolkit()) {
-        state.SkipWithError("no display");
+    if (!rv::bench::StartToolkit(state))
         return;
-    }
     Window window(10, 100000);
     window.host.zoomIn = true;
     TRVGraphControl* w = window.w;

@@ -20,6 +20,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "benchsetup.h"
 #include "benchtoolkit.h"
 #include "editor/bruch.h"
 #include "editor/dcmeasurer.h"
@@ -32,27 +33,14 @@ namespace {
 constexpr int kView = rv::kViewTypeset | rv::kViewMarkLabels;
 constexpr int kWorksheetEditor = 8;
 
+// Fractions, powers, brackets, functions, labels, a text line and a comment, in turn.
 std::wstring LineText(int i)
 {
-    const std::wstring n = std::to_wstring(i % 97 + 1);
-    switch (i % 8) {
-    case 0:
-        return L"f" + n + L"(x) = (X+" + n + L")\\(X^2+1)";
-    case 1:
-        return L"SIN(X)^2+COS(X)^" + n + L"-" + n + L"\\(1+EXP(-X))";
-    case 2:
-        return L"[a_" + n + L"] = SQRT(X^2+" + n + L")*(X-1)^(1\\3)";
-    case 3:
-        return L"g" + n + L"(x) = ((X\\(Y+" + n + L"))^2+T)\\(2*X)";
-    case 4:
-        return L" a text line " + n + L" with [label] and words";
-    case 5:
-        return L"h" + n + L"(x) = X^2^3+LN(X+" + n + L")\\X \"comment\"";
-    case 6:
-        return L"[v_" + n + L"]*[w_2]+ABS(X-" + n + L")^2\\(X^2+X+1)";
-    default:
-        return L"k" + n + L"(x) = 1\\(1+1\\(1+1\\(1+X)))";
-    }
+    return rv::bench::PatternLine({ L"f#(x) = (X+#)\\(X^2+1)", L"SIN(X)^2+COS(X)^#-#\\(1+EXP(-X))",
+                                      L"[a_#] = SQRT(X^2+#)*(X-1)^(1\\3)", L"g#(x) = ((X\\(Y+#))^2+T)\\(2*X)",
+                                      L" a text line # with [label] and words", L"h#(x) = X^2^3+LN(X+#)\\X \"comment\"",
+                                      L"[v_#]*[w_2]+ABS(X-#)^2\\(X^2+X+1)", L"k#(x) = 1\\(1+1\\(1+1\\(1+X)))" },
+        i);
 }
 
 struct Sheet {
@@ -88,10 +76,8 @@ struct Sheet {
 
 void BM_EditorTypesetWorksheet(benchmark::State& state)
 {
-    if (!rv::bench::StartToolkit()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!rv::bench::StartToolkit(state, "no display: run under xvfb-run"))
         return;
-    }
     const int lines = static_cast<int>(state.range(0));
     Sheet sheet(lines);
     for (auto _ : state)
@@ -104,10 +90,8 @@ BENCHMARK(BM_EditorTypesetWorksheet)->Arg(100)->Arg(10000)->Unit(benchmark::kMil
 
 void BM_EditorRetypesetOneLine(benchmark::State& state)
 {
-    if (!rv::bench::StartToolkit()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!rv::bench::StartToolkit(state, "no display: run under xvfb-run"))
         return;
-    }
     const int lines = static_cast<int>(state.range(0));
     Sheet sheet(lines);
     sheet.LayoutAll();
@@ -129,26 +113,22 @@ void BM_EditorRetypesetOneLine(benchmark::State& state)
 }
 BENCHMARK(BM_EditorRetypesetOneLine)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The worksheet's text without a line end after the last line.
+std::wstring EditorText(int lines)
+{
+    std::wstring text = rv::bench::JoinLines(lines, LineText);
+    text.resize(text.size() - (lines > 0 ? 2 : 0));
+    return text;
+}
+
 // A worksheet editor in a frame, with the caret in the middle line of the text.
-struct EditorWindow {
-    explicit EditorWindow(int lines)
-        : frame(new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(800, 600))),
-          edit(new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(780, 560), wxVSCROLL | wxHSCROLL, wxT("edit"),
-              ZahlFormatObj(), kWorksheetEditor)),
-          bitmap(780, 560)
+struct EditorWindow : rv::bench::FramedEditor {
+    explicit EditorWindow(int lines) : FramedEditor(EditorText(lines)), bitmap(780, 560)
     {
-        std::wstring text;
-        for (int i = 0; i < lines; ++i) {
-            text += LineText(i);
-            if (i + 1 < lines)
-                text += L"\r\n";
-        }
-        edit->InsertText(text.c_str(), false, false, false);
         const int middle = lines / 2;
         edit->GetSelection().Collapse(TextPos { edit->GetModel().LineLength(middle), middle });
         edit->ScrollCaretIntoView();
     }
-    ~EditorWindow() { frame->Destroy(); }
 
     // What the paint handler does for the refreshed window.
     void Repaint()
@@ -159,17 +139,13 @@ struct EditorWindow {
         edit->Paint(dc, wxRect(edit->GetClientSize()), false);
     }
 
-    wxFrame* frame;
-    TRVEdit* edit;
     wxBitmap bitmap;
 };
 
 void BM_EditorTypeAndRepaint(benchmark::State& state)
 {
-    if (!rv::bench::StartToolkit()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!rv::bench::StartToolkit(state, "no display: run under xvfb-run"))
         return;
-    }
     const int lines = static_cast<int>(state.range(0));
     EditorWindow window(lines);
     bool typed = false;

@@ -47,10 +47,8 @@ int RedPixels(const wxBitmap& bitmap)
 
 void BM_PaintTenGraphs(benchmark::State& state)
 {
-    if (!rv::bench::StartToolkit()) {
-        state.SkipWithError("no display");
+    if (!rv::bench::StartToolkit(state))
         return;
-    }
     constexpr int kRed = 0x0000FF; // the colour word holds red in its low byte
     constexpr std::int16_t kSymbolNone = 1;
     constexpr int kLinePixels = 5000;

@@ -80,10 +80,8 @@ BENCHMARK(GraphTransfer_PayloadBuild)->Unit(benchmark::kMillisecond);
 
 void GraphTransfer_PayloadAddBack(benchmark::State& state)
 {
-    if (!rv::bench::StartToolkit()) {
-        state.SkipWithError("no display");
+    if (!rv::bench::StartToolkit(state))
         return;
-    }
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(800, 600));
     DiagDataObj stored;
     auto* window = new TRVGraphControl(frame, wxID_ANY, stored, ZahlFormatObj(), wxPoint(0, 0), wxSize(600, 424));

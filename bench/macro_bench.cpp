@@ -18,6 +18,7 @@
 #include "app/macroobj.h"
 #include "app/mainframe.h"
 #include "app/myapp.h"
+#include "benchsetup.h"
 #include "benchtoolkit.h"
 #include "controls/macrorecorder.h"
 #include "core/sharednames.h"
@@ -42,13 +43,6 @@ struct Sheet {
     int steps = 0;
 };
 
-void Pump()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    wxTheApp->ProcessPendingEvents();
-}
-
 GraphDataObj MakeGraph(int n)
 {
     GraphDataObj g;
@@ -61,23 +55,6 @@ GraphDataObj MakeGraph(int n)
     }
     g.Flags = GraphDataObj::kFlagDiagram1 | GraphDataObj::kFlagDiagram2;
     return g;
-}
-
-void Type(TRVEdit* editor, wchar_t ch)
-{
-    wxKeyEvent key(wxEVT_CHAR);
-    key.m_keyCode = ch;
-    key.m_uniChar = ch;
-    key.SetEventObject(editor);
-    editor->ProcessWindowEvent(key);
-}
-
-void PressReturn(TRVEdit* editor)
-{
-    wxKeyEvent key(wxEVT_KEY_DOWN);
-    key.m_keyCode = WXK_RETURN;
-    key.SetEventObject(editor);
-    editor->ProcessWindowEvent(key);
 }
 
 // Starts the program once on a fresh configuration, records the macro into a temporary file and
@@ -102,15 +79,15 @@ Sheet* Build()
             data.Graphs.AppendGraph(MakeGraph(g), 1);
         out->diagram
             = new TRVGraphControl(out->editor, 4100, data, ZahlFormatObj(), wxPoint(10, 300), wxSize(378, 267));
-        Pump();
+        rv::bench::Pump();
 
         MacroObj& macro = MacroObj::Current();
         macro.StartRecording();
         out->editor->SetFocus();
         for (int i = 0; i < kCharacters; ++i) {
-            Type(out->editor, static_cast<wchar_t>(L'a' + i % 26));
+            rv::bench::TypeChar(*out->editor, static_cast<wchar_t>(L'a' + i % 26));
             if (i % kLineLength == kLineLength - 1)
-                PressReturn(out->editor);
+                rv::bench::PressKey(*out->editor, WXK_RETURN);
         }
         TRVGraphControl& diagram = *out->diagram;
         for (int i = 0; i < kDiagramSteps; ++i) {
@@ -155,7 +132,7 @@ void PlayOnce(Sheet& sheet)
         return;
     wxQueueEvent(sheet.view, new wxCommandEvent(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kMacro)));
     while (MacroObj::Current().IsPlaying())
-        Pump();
+        rv::bench::Pump();
 }
 
 void BM_MacroPlay(benchmark::State& state)

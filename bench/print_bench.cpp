@@ -18,6 +18,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "benchsetup.h"
 #include "benchtoolkit.h"
 #include "diagram/graphcontrol.h"
 #include "editor/edit.h"
@@ -30,31 +31,15 @@ constexpr int kDiagrams = 20;
 
 std::wstring LineText(int i)
 {
-    const std::wstring n = std::to_wstring(i % 97 + 1);
-    switch (i % 5) {
-    case 0:
-        return L"f" + n + L"(x) = (X+" + n + L")\\(X^2+1)";
-    case 1:
-        return L"[a_" + n + L"] = SQRT(X^2+" + n + L")*(X-1)^(1\\3)";
-    case 2:
-        return L" a text line " + n + L" with [label] and words";
-    case 3:
-        return L"g" + n + L"(x) = SIN(X)^2+COS(X)^" + n;
-    default:
-        return L"k" + n + L"(x) = 1\\(1+1\\(1+X))";
-    }
+    return rv::bench::PatternLine(
+        { L"f#(x) = (X+#)\\(X^2+1)", L"[a_#] = SQRT(X^2+#)*(X-1)^(1\\3)", L" a text line # with [label] and words",
+            L"g#(x) = SIN(X)^2+COS(X)^#", L"k#(x) = 1\\(1+1\\(1+X))" },
+        i);
 }
 
-struct Sheet {
-    Sheet()
+struct Sheet : rv::bench::FramedEditor {
+    Sheet() : FramedEditor(rv::bench::JoinLines(kLines, LineText))
     {
-        frame = new wxFrame(nullptr, wxID_ANY, wxT("print bench"), wxDefaultPosition, wxSize(800, 600));
-        edit = new TRVEdit(frame, wxID_ANY, wxPoint(0, 0), wxSize(780, 560), wxVSCROLL | wxHSCROLL, wxT("edit"),
-            ZahlFormatObj(), rv::kEditModeWorksheet);
-        std::wstring text;
-        for (int i = 0; i < kLines; ++i)
-            text += LineText(i) + L"\r\n";
-        edit->InsertText(text.c_str(), false, false, false);
         edit->ScrollToLine(1, false);
         EditPageSetup setup;
         setup.pageWidth = 210;
@@ -69,10 +54,6 @@ struct Sheet {
         }
         edit->UpdateScrollbars(true, 0, true);
     }
-    ~Sheet() { frame->Destroy(); }
-
-    wxFrame* frame;
-    TRVEdit* edit;
     std::vector<TRVGraphControl*> diagrams;
 };
 

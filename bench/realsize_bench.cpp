@@ -39,12 +39,12 @@
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
+#include "benchsetup.h"
 #include "benchtoolkit.h"
 #include "core/sharednames.h"
 #include "diagram/funktioncalc.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphmanager.h"
-#include "dialogs/calcprogress.h"
 #include "dialogs/wertedlg.h"
 #include "editor/edit.h"
 #include "parser/parser.h"
@@ -60,17 +60,9 @@ constexpr int kPoints = 200;
 // Line i: functions that name each other, comments, user functions.
 std::wstring Line(int i)
 {
-    const std::wstring n = std::to_wstring(i);
-    switch (i % 4) {
-    case 0:
-        return L"f" + n + L" = SIN(X)*" + std::to_wstring(i % 7 + 1) + L"+X/" + std::to_wstring(i + 1);
-    case 1:
-        return L"g" + n + L" = SQRT([f" + std::to_wstring(i - 1) + L"]^2+1)";
-    case 2:
-        return L" a comment line " + n;
-    default:
-        return L"h" + n + L"(y) = y*" + n;
-    }
+    if (i % 4 != 0)
+        return rv::bench::LineAfterFunction(i);
+    return L"f" + std::to_wstring(i) + L" = SIN(X)*" + std::to_wstring(i % 7 + 1) + L"+X/" + std::to_wstring(i + 1);
 }
 
 struct Sheet {
@@ -85,31 +77,15 @@ struct Sheet {
 // every dozen lines, as a user places them next to the functions they show.
 std::unique_ptr<Sheet> Build(int lines, int diagrams)
 {
-    wxDocument* document = wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW);
     auto out = std::make_unique<Sheet>();
     out->lines = lines;
-    out->view = document != nullptr ? dynamic_cast<TRVView*>(document->GetFirstView()) : nullptr;
-    out->editor = out->view != nullptr ? out->view->GetEditor() : nullptr;
-    if (out->editor == nullptr)
+    out->view = rv::bench::NewWorksheet(rv::bench::JoinLines(lines, Line));
+    if (out->view == nullptr)
         return nullptr;
-    std::wstring text;
-    for (int i = 0; i < lines; ++i)
-        text += Line(i) + L"\r\n";
-    out->editor->InsertText(text.c_str(), false, false, false);
-    TRVView& view = *out->view;
-    const ZahlFormatObj format;
-    for (int d = 0; d < diagrams; ++d) {
-        DiagDataObj data;
-        data.Points = kPoints;
-        auto* diagram
-            = new TRVGraphControl(out->editor, wxID_ANY, data, format, wxPoint(420, 20 + 260 * d), wxSize(300, 220));
-        out->diagrams.push_back(diagram);
-        view.ReadFunctions(*view.GetCalculation().GetFunctionList(), true, nullptr);
-        for (int k = 0; k < 2; ++k) {
-            view.GetCalculation().GetFunctionList()->SetCurrent(4 * d + k + 1);
-            view.GetCalculation().Calculate(CalcJobRec::kModeNew, true, diagram);
-        }
-    }
+    out->editor = out->view->GetEditor();
+    for (int d = 0; d < diagrams; ++d)
+        out->diagrams.push_back(rv::bench::AddCalculatedDiagram(
+            *out->view, kPoints, wxPoint(420, 20 + 260 * d), wxSize(300, 220), 4 * d + 1, 2));
     out->editor->SetSelectionOffsets(0, 0, true);
     out->editor->SetModifiedFlag(false);
     return out;
@@ -185,6 +161,48 @@ void Report(benchmark::State& state, const Pair& pair, double aim)
     state.counters["vs_aim"] = pair.large / pair.small / aim;
 }
 
+// The two worksheets a row compares: by default the small one against the large one, both with
+// their diagrams. False, with the row skipped, without a display.
+bool GetPair(
+    benchmark::State& state, Sheet*& small, Sheet*& large, int smallLines = kSmall, int smallDiagrams = kDiagrams)
+{
+    small = Get(smallLines, smallDiagrams);
+    large = Get(kLarge, kDiagrams);
+    if (small != nullptr && large != nullptr)
+        return true;
+    state.SkipWithError("no display");
+    return false;
+}
+
+// A row that times f on the small and the large worksheet (BestPair), reports the ratio against
+// an aim of 2, and runs f on the large one in the benchmark's loop.
+template <typename F> void CompareSizes(benchmark::State& state, F f)
+{
+    Sheet* small = nullptr;
+    Sheet* large = nullptr;
+    if (!GetPair(state, small, large))
+        return;
+    Report(state, BestPair(small, large, f), 2.0);
+    for (auto _ : state)
+        f(*large);
+}
+
+// The same with `prepare` run before each run of f, untimed in the loop too.
+template <typename F, typename P> void CompareSizes(benchmark::State& state, F f, P prepare)
+{
+    Sheet* small = nullptr;
+    Sheet* large = nullptr;
+    if (!GetPair(state, small, large))
+        return;
+    Report(state, BestPair(small, large, f, prepare), 2.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(*large);
+        state.ResumeTiming();
+        f(*large);
+    }
+}
+
 // Paints whatever the last step asked for, as the event loop does before the next key.
 void Repaint(Sheet& sheet)
 {
@@ -248,34 +266,19 @@ void Rest(Sheet& sheet, int line)
 
 void BM_RealSizeMouseRest(benchmark::State& state)
 {
-    Sheet* small = Get(kSmall, kDiagrams);
-    Sheet* large = Get(kLarge, kDiagrams);
-    if (small == nullptr || large == nullptr) {
-        state.SkipWithError("no display");
-        return;
-    }
     // A line that reads another: g5 = SQRT([f4]^2+1).
-    const auto rest = [](Sheet& sheet) {
+    CompareSizes(state, [](Sheet& sheet) {
         sheet.editor->SetModifiedFlag(false);
         Rest(sheet, 6);
-    };
-    Report(state, BestPair(small, large, rest), 2.0);
-    for (auto _ : state)
-        rest(*large);
+    });
 }
 BENCHMARK(BM_RealSizeMouseRest)->Unit(benchmark::kMillisecond);
 
 void BM_RealSizeRestAfterEdit(benchmark::State& state)
 {
-    Sheet* small = Get(kSmall, kDiagrams);
-    Sheet* large = Get(kLarge, kDiagrams);
-    if (small == nullptr || large == nullptr) {
-        state.SkipWithError("no display");
-        return;
-    }
     // A character typed at the end of a comment line in the middle and taken back by the next
     // run, then the rest on the line that reads another.
-    const auto edit = [](Sheet& sheet) {
+    CompareSizes(state, [](Sheet& sheet) {
         const int line = sheet.lines / 2 - 1; // (lines / 2 - 2) % 4 == 2: a comment
         TRVEdit& editor = *sheet.editor;
         const int end = editor.GetLineStartOffset(line - 1) + editor.GetLineLength(line - 1);
@@ -287,10 +290,7 @@ void BM_RealSizeRestAfterEdit(benchmark::State& state)
             editor.InsertText(L"x", false, true, false);
         }
         Rest(sheet, 6);
-    };
-    Report(state, BestPair(small, large, edit), 2.0);
-    for (auto _ : state)
-        edit(*large);
+    });
 }
 BENCHMARK(BM_RealSizeRestAfterEdit)->Unit(benchmark::kMillisecond);
 
@@ -305,24 +305,15 @@ void Press(TRVEdit& editor, wxEventType type, const wxPoint& at)
 
 void BM_RealSizeClick(benchmark::State& state)
 {
-    Sheet* small = Get(kSmall, kDiagrams);
-    Sheet* large = Get(kLarge, kDiagrams);
-    if (small == nullptr || large == nullptr) {
-        state.SkipWithError("no display");
-        return;
-    }
     // Two places on the visible lines in turn, left of the diagrams.
     int place = 0;
-    const auto click = [&place](Sheet& sheet) {
+    CompareSizes(state, [&place](Sheet& sheet) {
         const wxPoint at(60 + 20 * (place % 2), 30 + 40 * (place % 2));
         ++place;
         Press(*sheet.editor, wxEVT_LEFT_DOWN, at);
         Press(*sheet.editor, wxEVT_LEFT_UP, at);
         Repaint(sheet);
-    };
-    Report(state, BestPair(small, large, click), 2.0);
-    for (auto _ : state)
-        click(*large);
+    });
 }
 BENCHMARK(BM_RealSizeClick)->Unit(benchmark::kMillisecond);
 
@@ -342,27 +333,17 @@ struct PaintCounter {
     int count = 0;
 };
 
-void Key(TRVEdit& editor, int code)
-{
-    wxKeyEvent event(wxEVT_KEY_DOWN);
-    event.m_keyCode = code;
-    event.SetEventObject(&editor);
-    editor.GetEventHandler()->ProcessEvent(event);
-}
-
 void BM_RealSizePageStep(benchmark::State& state)
 {
-    Sheet* without = Get(kLarge, 0);
-    Sheet* with = Get(kLarge, kDiagrams);
-    if (without == nullptr || with == nullptr) {
-        state.SkipWithError("no display");
+    Sheet* without = nullptr;
+    Sheet* with = nullptr;
+    if (!GetPair(state, without, with, kLarge, 0))
         return;
-    }
     // Ten pages down from the top through the diagrams and back, each key painted.
     constexpr int kSteps = 20;
     const auto page = [](Sheet& sheet) {
         for (int step = 0; step < kSteps; ++step) {
-            Key(*sheet.editor, step < kSteps / 2 ? WXK_PAGEDOWN : WXK_PAGEUP);
+            rv::bench::PressKey(*sheet.editor, step < kSteps / 2 ? WXK_PAGEDOWN : WXK_PAGEUP);
             Repaint(sheet);
         }
     };
@@ -418,7 +399,7 @@ void BM_RealSizePageStepLoopPaints(benchmark::State& state)
         for (int step = 0; step < kSteps; ++step) {
             PaintCounter counter(*sheet->editor);
             const unsigned before = LineDraws(*sheet->editor, 0);
-            Key(*sheet->editor, step < kSteps / 2 ? WXK_PAGEDOWN : WXK_PAGEUP);
+            rv::bench::PressKey(*sheet->editor, step < kSteps / 2 ? WXK_PAGEDOWN : WXK_PAGEUP);
             settle();
             paints += static_cast<unsigned>(counter.count);
             draws += LineDraws(*sheet->editor, static_cast<unsigned>(counter.count)) - before;
@@ -430,82 +411,46 @@ void BM_RealSizePageStepLoopPaints(benchmark::State& state)
 }
 BENCHMARK(BM_RealSizePageStepLoopPaints)->Arg(0)->Arg(1)->Iterations(1);
 
+// The caret to the top, painted: where the next run starts.
+void Top(Sheet& sheet)
+{
+    sheet.editor->SetSelectionOffsets(0, 0, true);
+    Repaint(sheet);
+}
+
 void BM_RealSizeFindLastLine(benchmark::State& state)
 {
-    Sheet* small = Get(kSmall, kDiagrams);
-    Sheet* large = Get(kLarge, kDiagrams);
-    if (small == nullptr || large == nullptr) {
-        state.SkipWithError("no display");
-        return;
-    }
-    const auto top = [](Sheet& sheet) {
-        sheet.editor->SetSelectionOffsets(0, 0, true);
-        Repaint(sheet);
-    };
     const auto find = [](Sheet& sheet) {
         const std::wstring last = Line(sheet.lines - 1);
         if (sheet.editor->FindText(0, last.c_str(), false, false, false) < 0)
             std::abort();
         Repaint(sheet);
     };
-    Report(state, BestPair(small, large, find, top), 2.0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        top(*large);
-        state.ResumeTiming();
-        find(*large);
-    }
+    CompareSizes(state, find, Top);
 }
 BENCHMARK(BM_RealSizeFindLastLine)->Unit(benchmark::kMillisecond);
 
 void BM_RealSizeSelectAll(benchmark::State& state)
 {
-    Sheet* small = Get(kSmall, kDiagrams);
-    Sheet* large = Get(kLarge, kDiagrams);
-    if (small == nullptr || large == nullptr) {
-        state.SkipWithError("no display");
-        return;
-    }
-    const auto top = [](Sheet& sheet) {
-        sheet.editor->SetSelectionOffsets(0, 0, true);
-        Repaint(sheet);
-    };
     const auto selectAll = [](Sheet& sheet) {
         wxCommandEvent command(wxEVT_MENU, wxID_SELECTALL);
         command.SetEventObject(sheet.editor);
         sheet.editor->GetEventHandler()->ProcessEvent(command);
         Repaint(sheet);
     };
-    Report(state, BestPair(small, large, selectAll, top), 2.0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        top(*large);
-        state.ResumeTiming();
-        selectAll(*large);
-    }
+    CompareSizes(state, selectAll, Top);
 }
 BENCHMARK(BM_RealSizeSelectAll)->Unit(benchmark::kMillisecond);
-
-void Type(TRVEdit& editor, wchar_t c)
-{
-    wxKeyEvent event(wxEVT_CHAR);
-    event.m_keyCode = c;
-    event.m_uniChar = c;
-    event.SetEventObject(&editor);
-    editor.GetEventHandler()->ProcessEvent(event);
-}
 
 // A line of 1,000 characters typed as fast as the keys are handled, beside the diagrams, and the
 // repaint after the last key: "last_key_ms" is what the last keys cost each, "ratio" the whole
 // line at 10,000 lines over 100.
 void BM_RealSizeTypeLongLine(benchmark::State& state)
 {
-    Sheet* small = Get(kSmall, kDiagrams);
-    Sheet* large = Get(kLarge, kDiagrams);
-    if (small == nullptr || large == nullptr) {
-        state.SkipWithError("no display");
+    Sheet* small = nullptr;
+    Sheet* large = nullptr;
+    if (!GetPair(state, small, large))
         return;
-    }
     constexpr int kKeys = 1000;
     double lastKeys = 0;
     const auto prepare = [](Sheet& sheet) {
@@ -522,7 +467,7 @@ void BM_RealSizeTypeLongLine(benchmark::State& state)
         for (int key = 0; key < kKeys; ++key) {
             if (key == kKeys - 100)
                 start = std::chrono::steady_clock::now();
-            Type(*sheet.editor, static_cast<wchar_t>(L'a' + key % 26));
+            rv::bench::TypeChar(*sheet.editor, static_cast<wchar_t>(L'a' + key % 26));
         }
         Repaint(sheet);
         lastKeys = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 100;
@@ -582,10 +527,8 @@ double ReadWithFromChars(const std::string& text)
 
 void BM_RealSizeValueTable(benchmark::State& state)
 {
-    if (!rv::bench::StartProgram()) {
-        state.SkipWithError("no display");
+    if (!rv::bench::StartToolkit(state))
         return;
-    }
     const int points = static_cast<int>(state.range(0));
     GraphManagerObj graphs;
     GraphDataObj wave;

@@ -17,6 +17,7 @@
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
+#include "benchsetup.h"
 #include "benchtoolkit.h"
 #include "dialogs/einzelwertpanel.h"
 #include "editor/edit.h"
@@ -32,27 +33,10 @@ constexpr int kTableFunctions = 1000;
 // A line of a large worksheet: functions that refer to each other and to the submodule, comments.
 std::wstring Line(int i)
 {
+    if (i % 4 != 0)
+        return rv::bench::LineAfterFunction(i);
     const std::wstring n = std::to_wstring(i);
-    switch (i % 4) {
-    case 0:
-        return L"f" + n + L" = SIN(X)*[s" + std::to_wstring(i % kSubmoduleLines) + L"]+" + n;
-    case 1:
-        return L"g" + n + L" = SQRT([f" + std::to_wstring(i - 1) + L"]^2+1)";
-    case 2:
-        return L" a comment line " + n;
-    default:
-        return L"h" + n + L"(y) = y*" + n;
-    }
-}
-
-TRVView* NewWorksheet(const std::wstring& text)
-{
-    wxDocument* document = wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW);
-    auto* view = document != nullptr ? dynamic_cast<TRVView*>(document->GetFirstView()) : nullptr;
-    if (view == nullptr)
-        return nullptr;
-    view->GetEditor()->InsertText(text.c_str(), false, false, false);
-    return view;
+    return L"f" + n + L" = SIN(X)*[s" + std::to_wstring(i % kSubmoduleLines) + L"]+" + n;
 }
 
 struct TipSheet {
@@ -70,18 +54,13 @@ TipSheet* BuildTipSheet()
         out->folder = wxFileName::CreateTempFileName(wxT("rvvalues"));
         wxRemoveFile(out->folder);
         wxMkdir(out->folder);
-        std::wstring constants;
-        for (int i = 0; i < kSubmoduleLines; ++i)
-            constants += L"s" + std::to_wstring(i) + L" = " + std::to_wstring(i) + L"/7\r\n";
-        TRVView* submodule = NewWorksheet(constants);
+        TRVView* submodule = rv::bench::NewWorksheet(rv::bench::JoinLines(
+            kSubmoduleLines, [](int i) { return L"s" + std::to_wstring(i) + L" = " + std::to_wstring(i) + L"/7"; }));
         if (submodule == nullptr || !submodule->GetDocument()->OnSaveDocument(out->folder + wxT("/sub.kvx")))
             return nullptr;
         submodule->GetDocument()->Modify(false);
         wxGetApp().GetDocManager()->CloseDocument(submodule->GetDocument(), true);
-        std::wstring text;
-        for (int i = 0; i < kWorksheetLines; ++i)
-            text += Line(i) + L"\r\n";
-        out->view = NewWorksheet(text);
+        out->view = rv::bench::NewWorksheet(rv::bench::JoinLines(kWorksheetLines, Line));
         if (out->view == nullptr)
             return nullptr;
         TRVDocument& document = *out->view->GetRVDocument();
@@ -123,10 +102,8 @@ void BM_ShowAll(benchmark::State& state)
     static TRVView* view = [] {
         if (!rv::bench::StartProgram())
             return static_cast<TRVView*>(nullptr);
-        std::wstring text;
-        for (int i = 0; i < kTableFunctions; ++i)
-            text += L"t" + std::to_wstring(i) + L" = X^2*" + std::to_wstring(i) + L"+SIN(X)\r\n";
-        return NewWorksheet(text);
+        return rv::bench::NewWorksheet(rv::bench::JoinLines(kTableFunctions,
+            [](int i) { return L"t" + std::to_wstring(i) + L" = X^2*" + std::to_wstring(i) + L"+SIN(X)"; }));
     }();
     if (view == nullptr) {
         state.SkipWithError("no display, or the program could not start");
