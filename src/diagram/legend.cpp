@@ -222,14 +222,6 @@ void FunkMenueObj::DrawLegend(
         painter.FillRect(right - BlankWidth, top, right, top + BlankWidth, rv::kColourBlack);
 }
 
-void FunkMenueObj::DrawLegendRows(DiagramPainter& painter, int selected, std::int32_t colour) const
-{
-    for (std::size_t i = 0; i < Rows.size(); ++i)
-        Rows[i].Draw(painter, static_cast<int>(i) + 1 == selected, left, top, colour, Font);
-    if (Frame && !Rows.empty())
-        DrawFrame(painter);
-}
-
 void FunkMenueObj::DrawFrame(DiagramPainter& painter) const
 {
     DiagPen pen;

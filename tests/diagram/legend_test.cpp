@@ -172,7 +172,7 @@ TEST_F(Legend, DrawingFillsSamplesFrameAndGrip)
 
     // For output the grip square is left out; a selected row is drawn active, the others grey.
     test::RecordingPainter out;
-    legend.DrawLegendRows(out, 2, 0x0000AA);
+    legend.DrawLegend(out, 0x0000AA, 0xFFFFFF, true, 2);
     for (const auto& t : out.texts)
         EXPECT_EQ(t.text == L"b" ? 0x0000AA : kColourInactive, t.colour) << std::string(t.text.begin(), t.text.end());
     test::RecordingPainter printed;
