@@ -495,6 +495,17 @@ RVMDIChildFrame::~RVMDIChildFrame()
     }
 }
 
+bool RVMDIChildFrame::TryBefore(wxEvent& event)
+{
+    wxView* own = GetView();
+    const wxDocument* document = GetDocument();
+    const wxDocManager* manager = document != nullptr ? document->GetDocumentManager() : nullptr;
+    if (own == nullptr || manager == nullptr || manager->GetAnyUsableView() == own) {
+        return wxDocMDIChildFrame::TryBefore(event);
+    }
+    return own->ProcessEventLocally(event) || wxMDIChildFrame::TryBefore(event);
+}
+
 void RVMDIChildFrame::SetEditor(wxWindow* editor, wxWindow* plainView)
 {
     editor_ = editor;

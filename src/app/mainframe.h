@@ -143,6 +143,14 @@ public:
     // How many worksheet frames were made since the program started.
     static unsigned long MadeCount() { return made_; }
 
+protected:
+    // The framework hands a worksheet frame's events to the document manager, which gives them to
+    // the worksheet in front as if it were this frame's own. While this worksheet is behind and one
+    // of its windows still has the keyboard (an editor a dialog gave it back to), the change notices
+    // of that editor would reach the worksheet in front, which offers them to the focused window,
+    // the same editor, without end: this frame's events go to its own worksheet first then.
+    bool TryBefore(wxEvent& event) override;
+
 private:
     static inline unsigned long made_ = 0;
 

@@ -91,6 +91,53 @@ TEST_F(WindowMenuTest, KeysTypedRightAfterTheMoveGoToTheWorksheetInFront)
     EXPECT_EQ(std::wstring(second->GetEditor()->GetPlainText()), L"");
 }
 
+// The label dialog stays open while the user moves to another worksheet; its Insert still writes
+// into the worksheet it was opened for, now behind, whose editor takes the keyboard. Keys typed
+// then change that worksheet alone: its editor's change notices go to its own worksheet, not to
+// the one in front, which handed them back to the focused editor until the stack overflowed.
+TEST_F(WindowMenuTest, KeysTypedIntoAWorksheetBehindChangeThatWorksheetAlone)
+{
+    TRVView* first = NewWorksheetFromMenu();
+    ASSERT_NE(first, nullptr);
+    TRVView* second = NewWorksheetFromMenu();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Window/Previous"));
+    ASSERT_TRUE(WaitFor("the first worksheet in front", [&] { return ActiveWorksheet() == first; }));
+    ASSERT_TRUE(user::FocusForKeys(first->GetEditor()));
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Edit/Enter label..."));
+    wxDialog* labels = first->GetPanels().GetLabelEntryDialog();
+    ASSERT_NE(labels, nullptr);
+    ASSERT_TRUE(WaitFor("the label dialog on the screen", [&] { return labels->IsShownOnScreen(); }));
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Window/Next"));
+    ASSERT_TRUE(WaitFor("the second worksheet in front", [&] { return ActiveWorksheet() == second; }));
+
+    // The dialog stays above the frame it belongs to, as the desktop keeps it.
+    labels->Raise();
+    ClickOn(ChildNamed(labels, "ID_INSERT"));
+    ASSERT_TRUE(WaitFor(
+        "the label in the first worksheet", [&] { return std::wstring(first->GetEditor()->GetPlainText()) == L"[]"; }));
+    for (TRVView* worksheet : { first, second }) {
+        worksheet->ClearModified();
+        worksheet->GetDocument()->Modify(false);
+    }
+    // Back in the main frame (a click on its status bar, the frame raised as the desktop raises
+    // it), the keyboard is with the editor the dialog wrote into, behind the worksheet in front.
+    wxWindow* bar = wxGetApp().GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    wxGetTopLevelParent(bar)->Raise();
+    ClickOn(bar);
+    ASSERT_EQ(ActiveWorksheet(), second);
+    ASSERT_EQ(wxWindow::FindFocus(), first->GetEditor());
+    // Nor does the worksheet in front take that editor for the target of its own panels' results.
+    EXPECT_NE(second->GetCalculation().GetTextTarget(), first->GetEditor());
+    user::Type("z");
+    EXPECT_TRUE(WaitFor(
+        "the key in the first worksheet", [&] { return std::wstring(first->GetEditor()->GetPlainText()) == L"[]z"; }));
+    EXPECT_TRUE(first->GetDocument()->IsModified());
+    EXPECT_EQ(std::wstring(second->GetEditor()->GetPlainText()), L"");
+    EXPECT_FALSE(second->GetDocument()->IsModified());
+}
+
 TEST_F(WindowMenuTest, OneWorksheetHasNothingToMoveTo)
 {
     TRVView* view = NewWorksheetFromMenu();
