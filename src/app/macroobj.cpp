@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 
 #include "core/fileio.h"
+#include "xml/logcollect.h"
 
 namespace rv {
 
@@ -182,7 +183,7 @@ bool MacroObj::Load(const wxString& path)
     return playing_;
 }
 
-bool MacroObj::Save(const wxString& path)
+bool MacroObj::Save(const wxString& path, wxString& reason)
 {
     XmlNodeObj* root = document_.GetRoot();
     if (root == nullptr)
@@ -192,14 +193,33 @@ bool MacroObj::Save(const wxString& path)
     if (!written_) {
         const rv::TypedTextEscape escape(*root);
         std::ostringstream out;
-        if (!document_.Save(out))
+        bool saved = false;
+        {
+            // What the tree cannot write it logs, which would be a message box of its own beside
+            // the one that says the macro was not written.
+            const rv::CollectedLog writerSays;
+            saved = document_.Save(out);
+            reason = writerSays.Text();
+        }
+        if (!saved)
             return false;
         written_ = out.str();
     }
-    return rv::WriteFileAtomically(std::string(path.utf8_str()), *written_);
+    std::wstring error;
+    if (!rv::WriteFileAtomically(std::string(path.utf8_str()), *written_, error)) {
+        reason = error;
+        return false;
+    }
+    return true;
 }
 
 bool MacroObj::Finish(const wxString& path)
+{
+    wxString ignored;
+    return Finish(path, ignored);
+}
+
+bool MacroObj::Finish(const wxString& path, wxString& reason)
 {
     if (repeatCount_ > 0) {
         --repeatCount_;
@@ -207,7 +227,7 @@ bool MacroObj::Finish(const wxString& path)
         currentStep_ = root != nullptr ? rv::FirstElement(root->GetChildren()) : nullptr;
         return false;
     }
-    if (!path.empty() && !Save(path))
+    if (!path.empty() && !Save(path, reason))
         return false;
     Clear();
     return true;

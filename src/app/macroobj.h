@@ -77,7 +77,9 @@ public:
     bool Load(const wxString& path);
     // With repeats left: back to the first step, false (the macro goes on). Otherwise the macro
     // is written to `path` when one is given, then cleared, and true is returned. When the file
-    // cannot be written the recording is kept (still recording) and false is returned.
+    // cannot be written the recording is kept (still recording), false is returned and `reason`
+    // says why (what the XML writer refused, or the step of the file system that failed).
+    bool Finish(const wxString& path, wxString& reason);
     bool Finish(const wxString& path = wxString());
     void NextStep();
 
@@ -98,7 +100,7 @@ private:
     XmlNodeObj* AppendStep(const wchar_t* name);
     // Appends a step of the window for the step layout's recording of typed text.
     rv::MacroStepAppender AppenderFor(int windowId);
-    bool Save(const wxString& path);
+    bool Save(const wxString& path, wxString& reason);
 
     wxString folder_;
     bool inDispatch_ = false;

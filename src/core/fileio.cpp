@@ -421,15 +421,23 @@ void AtomicFileWriter::Discard()
     tempPath_.clear();
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes)
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::wstring& error)
 {
     AtomicFileWriter writer;
-    std::wstring error;
     if (!writer.Open(path, error))
         return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), writer.Stream()) != bytes.size())
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), writer.Stream()) != bytes.size()) {
+        error = Describe(path, L"Error writing file");
         return false; // the writer's destructor removes the temporary file
+    }
     return writer.Commit(error);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes)
+{
+    std::wstring ignored;
+    return WriteFileAtomically(path, bytes, ignored);
 }
 
 } // namespace rv

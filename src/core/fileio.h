@@ -55,7 +55,8 @@ private:
 };
 
 // Writes `bytes` to `path` through an AtomicFileWriter; false (the target untouched, no temporary
-// file left) when any step fails.
+// file left) when any step fails, with the step and the system's reason in `error`.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::wstring& error);
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace rv

@@ -24,8 +24,8 @@ namespace {
 
 wxString MacroFileMessage() { return _("Select macro name"); }
 
-// One box for the failure: what the reader found wrong (an XML error and its line) goes below
-// the message instead of into a box of its own.
+// One box for the failure: what the reader found wrong (an XML error and its line), or why the
+// file could not be written, goes below the message instead of into a box of its own.
 void ShowMacroError(const wxString& message, const wxString& title, const wxString& reason, wxWindow* parent)
 {
     wxMessageBox(reason.empty() ? message : message + "\n\n" + reason, title, wxOK | wxICON_WARNING, parent);
@@ -124,8 +124,9 @@ void TRVView::OnEndMacro(wxCommandEvent& /*event*/)
         "*.xml", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, editor_);
     // Cancel gives no name: the recording is discarded. A file that cannot be written keeps the
     // recording, so that another name can be chosen.
-    if (!macro.Finish(path))
-        rv::ShowMacroError(_("Error writing macro!"), path, wxString(), editor_);
+    wxString reason;
+    if (!macro.Finish(path, reason))
+        rv::ShowMacroError(_("Error writing macro!"), path, reason, editor_);
 }
 
 void TRVView::OnUpdateEndMacro(wxUpdateUIEvent& event)

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include <wx/button.h>
 #include <wx/caret.h>
@@ -507,6 +508,70 @@ TEST_F(MacroUserTest, ADamagedMacroFileGivesOneMessageWithTheReason)
         EXPECT_TRUE(boxes[0].StartsWith("Error reading macro!\n\nXML parsing error")) << boxes[0];
         EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
     }
+}
+
+// One failure, one message: a recorded macro that cannot be written where the user chose is
+// refused in one box that says why, and nothing is logged, which the program would show in a box
+// of its own. The recording goes on, so that another name can be chosen.
+TEST_F(MacroUserTest, AMacroThatCannotBeWrittenGivesOneMessageWithTheReason)
+{
+    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
+    Settle();
+    Take(ActiveWorksheet());
+    if (HasFatalFailure())
+        return;
+    // A name the file selector lists but that is no file to write (a pipe), and, where the test
+    // does not run as the superuser, whom no permission stops, a folder the user may only read.
+    struct Place {
+        std::filesystem::path path;
+        const char* reason;
+    };
+    std::vector<Place> places;
+    ASSERT_EQ(::mkfifo((folder / "pipe.xml").c_str(), 0600), 0);
+    places.push_back({ folder / "pipe.xml", "Not a regular file" });
+    const std::filesystem::path readOnly = folder / "read-only";
+    std::filesystem::create_directory(readOnly);
+    ::chmod(readOnly.c_str(), 0500);
+    if (::geteuid() != 0)
+        places.push_back({ readOnly / "macro.xml", "Permission denied" });
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_RECORDMACRO")));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("x");
+    const int end = wxXmlResource::GetXRCID("ICM_ENDMACRO");
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.path.string());
+        std::vector<wxString> boxes;
+        LogCapture log;
+        ASSERT_TRUE(user::IsEnabledInMenu(frame, end));
+        bool chosen = false;
+        wxTEST_DIALOG(
+            {
+                chosen = user::ChooseMenu(frame, end);
+                ASSERT_TRUE(WaitFor("the message box", [&] { return !boxes.empty(); }));
+            },
+            MacroFile(place.path),
+            rv::test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    boxes.push_back(box.GetMessage());
+                    return wxID_OK;
+                },
+                "the macro not written"));
+        EXPECT_TRUE(chosen);
+        Settle();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].StartsWith("Error writing macro!\n\n")) << boxes[0];
+        EXPECT_TRUE(boxes[0].Contains(place.reason)) << boxes[0];
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+        EXPECT_TRUE(MacroObj::Current().IsRecording());
+    }
+
+    const std::filesystem::path written = folder / "written.xml";
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = user::ChooseMenu(frame, end), MacroFile(written));
+    EXPECT_TRUE(chosen);
+    EXPECT_FALSE(MacroObj::Current().IsRecording());
+    EXPECT_FALSE(StepsOf(written).empty());
 }
 
 } // namespace

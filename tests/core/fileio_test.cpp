@@ -50,6 +50,29 @@ TEST(AtomicFile, NewFileTakesTheUmask)
     EXPECT_EQ(info.st_size, 0);
 }
 
+// The message of a failed write names the step, the file and the system's reason, for the one
+// box that tells the user.
+TEST(AtomicFile, AFailureSaysWhatFailedAndWhy)
+{
+    test::TemporaryDirectory folder;
+    std::filesystem::create_directory(folder / "sub");
+    std::ofstream(folder / "plain") << "a file";
+    const struct {
+        std::filesystem::path path;
+        std::wstring says;
+    } cases[] = {
+        { folder / "sub", L"Not a regular file: '" },
+        { folder / "missing" / "f", L"No such file or directory" },
+        { folder / "plain" / "f", L"Not a directory" },
+    };
+    for (const auto& c : cases) {
+        std::wstring error;
+        EXPECT_FALSE(WriteFileAtomically(c.path, "x", error)) << c.path;
+        EXPECT_NE(error.find(c.says), std::wstring::npos) << c.path;
+        EXPECT_NE(error.find(c.path.wstring()), std::wstring::npos) << c.path;
+    }
+}
+
 TEST(AtomicFile, FailureLeavesTheOldFileAndNoLeftovers)
 {
     test::TemporaryDirectory folder;
