@@ -249,8 +249,34 @@ void OfferText(const char* text)
     }
 }
 
+// The walk chooses each entry of the File menu's history too: the worksheets that earlier tests of
+// the process saved into their temporary folders, since removed, would be refused one by one and
+// taken off the menu while it is walked. The walk runs with an empty history, put back afterwards.
+class FileHistoryAside {
+public:
+    FileHistoryAside() : history_(*wxGetApp().GetDocManager()->GetFileHistory())
+    {
+        for (size_t i = 0; i < history_.GetCount(); ++i)
+            files_.push_back(history_.GetHistoryFile(i));
+        while (history_.GetCount() > 0)
+            history_.RemoveFileFromHistory(0);
+    }
+    ~FileHistoryAside()
+    {
+        for (auto file = files_.rbegin(); file != files_.rend(); ++file)
+            history_.AddFileToHistory(*file);
+    }
+    FileHistoryAside(const FileHistoryAside&) = delete;
+    FileHistoryAside& operator=(const FileHistoryAside&) = delete;
+
+private:
+    wxFileHistory& history_;
+    std::vector<wxString> files_;
+};
+
 TEST(MenuWalk, EveryEnabledCommandIsHandledAndEveryGreyedOneIsListed)
 {
+    const FileHistoryAside history;
     RVDocManager& manager = *wxGetApp().GetDocManager();
     wxDocument* document = manager.CreateDocument(wxEmptyString, wxDOC_NEW);
     ASSERT_NE(document, nullptr);

@@ -29,6 +29,7 @@ TEST(UserWay, TypedKeysReachTheFocusedWorksheet)
 
 TEST(UserWay, AMenuItemIsChosenThroughTheMenuBar)
 {
+    const WorksheetsKept kept;
     RVDocManager& manager = *wxGetApp().GetDocManager();
     const size_t before = manager.GetDocumentsVector().size();
     wxFrame* frame = user::MenuFrame();

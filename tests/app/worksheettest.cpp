@@ -77,6 +77,8 @@ TRVView* NewWorksheetFromMenu()
 void PanelRoomTest::SetUp()
 {
     options_ = wxGetApp().Settings().options;
+    winSeparators_ = wxGetApp().Settings().winSeparators;
+    regional_ = wxGetApp().Settings().GetRegionalSeparators();
     wxGetApp().Settings().options &= ~kOptShowFunctionCatalogue;
     wxWindow* top = wxTheApp->GetTopWindow();
     frameRect_ = top->GetRect();
@@ -86,7 +88,11 @@ void PanelRoomTest::SetUp()
 
 void PanelRoomTest::TearDown()
 {
+    made_.CloseMade();
     wxGetApp().Settings().options = options_;
+    wxGetApp().Settings().winSeparators = winSeparators_;
+    if (regional_)
+        wxGetApp().Settings().SetRegionalSeparators(*regional_);
     wxTheApp->GetTopWindow()->SetSize(frameRect_);
     for (wxDocument* document : wxGetApp().GetDocManager()->GetDocumentsVector())
         document->Modify(false);

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 #include <wx/docview.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "parser/zahlformat.h"
 #include "support/support.h"
 
 class TRVEdit;
@@ -52,7 +54,8 @@ private:
 
 // The fixture of the side-panel tests: worksheets open without the function catalogue, so that
 // only its command shows it, and the main frame has room for the panels' whole height beside the
-// worksheet. The options and the frame are as before afterwards.
+// worksheet. The options, the separators and the frame are as before afterwards, and the
+// worksheets the test opened are closed with their panels.
 class PanelRoomTest : public testing::Test {
 protected:
     void SetUp() override;
@@ -71,7 +74,10 @@ protected:
 private:
     int files_ = 0;
     int options_ = 0;
+    int winSeparators_ = 0;
+    std::optional<ZahlFormatRec> regional_;
     wxRect frameRect_;
+    MadeWorksheets made_;
 };
 
 // File › New from the menu bar, as the user chooses it; the new worksheet, or null.
