@@ -82,18 +82,24 @@ bool GraphLabelMoves::KeepLabelInside(LabelObj& label)
     return true;
 }
 
-void GraphLabelMoves::TrackLegendMove(const wxPoint& point, bool finish, bool apply)
+bool GraphLabelMoves::FinishesApplying(const wxPoint& point, bool finish, bool apply)
 {
     GraphDrag& drag = window_.GetDrag();
-    DiagDataObj& data = window_.Data;
     if (!finish) {
         drag.ShowBandBeyondStart(point);
-        return;
+        return false;
     }
     window_.PushDiagramUndo(DiagUndoItem::kUndoOptions);
     drag.HideBand();
-    if (!apply)
+    return apply;
+}
+
+void GraphLabelMoves::TrackLegendMove(const wxPoint& point, bool finish, bool apply)
+{
+    if (!FinishesApplying(point, finish, apply))
         return;
+    const GraphDrag& drag = window_.GetDrag();
+    DiagDataObj& data = window_.Data;
     // The offsets count in parts of the drawing, which on screen stands inside the handles' margin.
     const int inset = rv::ScreenDrawingInset(window_.GetClientSize());
     const wxSize client = window_.GetClientSize() - wxSize(2 * inset, 2 * inset);
@@ -124,20 +130,11 @@ void GraphLabelMoves::TrackLegendMove(const wxPoint& point, bool finish, bool ap
 
 void GraphLabelMoves::TrackLabelMove(const wxPoint& point, bool finish, bool apply)
 {
-    GraphDrag& drag = window_.GetDrag();
-    LabelObj* label = GetSelectedLabel();
-    if (label == nullptr)
+    if (GetSelectedLabel() == nullptr || !FinishesApplying(point, finish, apply))
         return;
-    if (!finish) {
-        drag.ShowBandBeyondStart(point);
-        return;
-    }
-    window_.PushDiagramUndo(DiagUndoItem::kUndoOptions);
-    drag.HideBand();
-    if (!apply)
-        return;
+    const GraphDrag& drag = window_.GetDrag();
     const LabelArrObj reference = window_.Data.Labels;
-    label = GetSelectedLabel();
+    LabelObj* label = GetSelectedLabel();
     if (label == nullptr)
         return;
     MoveLabelBy(*label, drag.GetOffset().x, drag.GetOffset().y);

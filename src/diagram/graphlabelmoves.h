@@ -43,6 +43,10 @@ public:
     void TrackLabelMove(const wxPoint& point, bool finish, bool apply);
 
 private:
+    // Before the finish the band follows the pointer; the finish is one undo step and takes the
+    // band away. True when it applies the move.
+    bool FinishesApplying(const wxPoint& point, bool finish, bool apply);
+
     TRVGraphControl& window_;
     int selected_ = 0;
 };

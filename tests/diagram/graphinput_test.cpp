@@ -61,6 +61,14 @@ protected:
         return w;
     }
 
+    // The graph "g": y = x at x = 0, 1, ..., 10, in the window made next.
+    void AddLine()
+    {
+        stored.Graphs.AppendGraph(MakeGraph(
+                                      L"g", 11, 0, 10, [](double x) { return x; }, kRed),
+            1);
+    }
+
     // A point on the window outside the plot, the legend and the grip handles.
     const wxPoint kBody { 4, 100 };
 };
@@ -103,9 +111,7 @@ TEST_F(GraphInputTest, FirstClickSelectsAndOnlyLongDragsMoveTheWindow)
 
 TEST_F(GraphInputTest, AZoomBoxSetsTheRangesAndIsRecorded)
 {
-    stored.Graphs.AppendGraph(MakeGraph(
-                                  L"g", 11, 0, 10, [](double x) { return x; }, kRed),
-        1);
+    AddLine();
     TRVGraphControl* w = MakeSelected();
     FakeRecorder recorder;
     ScopedService<MacroRecorder> recorderScope { &recorder };
@@ -147,9 +153,7 @@ TEST_F(GraphInputTest, AZoomBoxSetsTheRangesAndIsRecorded)
 // and the rest of the drag, the button still held, neither zooms nor moves the window.
 TEST_F(GraphInputTest, AKeyEndsAMouseDragWithoutApplyingIt)
 {
-    stored.Graphs.AppendGraph(MakeGraph(
-                                  L"g", 11, 0, 10, [](double x) { return x; }, kRed),
-        1);
+    AddLine();
     TRVGraphControl* w = MakeSelected();
     FakeRecorder recorder;
     ScopedService<MacroRecorder> recorderScope { &recorder };
@@ -195,9 +199,7 @@ TEST_F(GraphInputTest, TheLegendMovedWithTheKeys)
         SCOPED_TRACE(testing::Message() << "key " << c.key << (c.secondDiagram ? ", two diagrams" : ""));
         stored.Settings[1].Conversion = c.secondDiagram ? DiagramSettings::kConvReal : DiagramSettings::kConvOff;
         stored.Graphs.DeleteAllGraphs();
-        stored.Graphs.AppendGraph(MakeGraph(
-                                      L"g", 11, 0, 10, [](double x) { return x; }, kRed),
-            1);
+        AddLine();
         TRVGraphControl* w = MakeSelected(wxSize(400, 283));
         ASSERT_EQ(w->GetClientSize(), wxSize(400, 283));
         Command(w, "ICM_MOVELEGEND");
@@ -221,9 +223,7 @@ TEST_F(GraphInputTest, TheLegendMovedWithTheKeys)
 
 TEST_F(GraphInputTest, ALegendDroppedOutsideTheWindowStaysInReach)
 {
-    stored.Graphs.AppendGraph(MakeGraph(
-                                  L"g", 11, 0, 10, [](double x) { return x; }, kRed),
-        1);
+    AddLine();
     const struct {
         bool secondDiagram;
         int dy;
