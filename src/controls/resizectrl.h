@@ -128,6 +128,7 @@ public:
     // Shows the rubber band at CalcTrackRect(press, x, y, handle, aspectRatio), or hides it.
     void DrawTrackRect(const wxPoint& press, int x, int y, int handle, float aspectRatio);
     void HideTrackBand();
+    bool IsTrackBandShown() const { return trackBand_ != nullptr; }
     static int GetHandleXPos(int handle);
     static int GetHandleYPos(int handle);
     // A dotted black frame with a transparent inside; the diagram window draws its zoom box with it.

@@ -201,6 +201,12 @@ void GraphDrag::LetGo()
 {
     ReleaseMouse();
     held_ = false;
+    // The window's own move or resize goes with the mouse; only a legend or label move goes on
+    // with the keys.
+    if (mode_ <= rv::kHandleIdle && bandShown_) {
+        bandShown_ = false;
+        window_.HideTrackBand();
+    }
 }
 
 void GraphDrag::End()

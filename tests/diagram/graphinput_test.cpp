@@ -96,6 +96,15 @@ TEST_F(GraphInputTest, FirstClickSelectsAndOnlyLongDragsMoveTheWindow)
     EXPECT_EQ(parent->modified, 1);
     EXPECT_EQ(w->GetDrag().GetMode(), kHandleIdle);
 
+    // A right click in the middle of a move lets the mouse go and takes the band away.
+    Mouse(w, wxEVT_LEFT_DOWN, kBody);
+    Mouse(w, wxEVT_MOTION, kBody + wxPoint(40, 0));
+    EXPECT_TRUE(w->IsTrackBandShown());
+    Mouse(w, wxEVT_RIGHT_UP, kBody + wxPoint(40, 0));
+    EXPECT_FALSE(w->IsTrackBandShown());
+    Mouse(w, wxEVT_LEFT_UP, kBody + wxPoint(40, 0));
+    EXPECT_EQ(w->GetPosition(), start + wxPoint(26, 0));
+
     // A drag that loses the mouse applies nothing.
     const wxPoint moved = w->GetPosition();
     Mouse(w, wxEVT_LEFT_DOWN, kBody);
