@@ -15,7 +15,7 @@ void Base64Encode(const char* data, unsigned n, std::string& out);
 // the third or fourth place of a group ends the decoding. Unpadded text
 // decodes like padded text; a final group of a single character carries no
 // whole byte and adds nothing.
-void Base64Decode(const unsigned char* text, unsigned n, std::string& out);
+void Base64Decode(const unsigned char* text, unsigned n, std::string& out); // the base64 fuzz target's decoder
 // The same into `out`, which has room for n / 4 * 3 + 3 bytes; returns the
 // number of bytes written.
 std::size_t Base64DecodeTo(const unsigned char* text, unsigned n, char* out);

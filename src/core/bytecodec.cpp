@@ -35,18 +35,6 @@ constexpr std::size_t kStreamChunk = std::size_t(1) << 30;
 
 } // namespace
 
-namespace rv {
-
-std::size_t Utf16Length(std::wstring_view text)
-{
-    std::size_t units = 0;
-    for (wchar_t c : text)
-        units += ScalarValueOf(c) > 0xFFFF ? 2 : 1;
-    return units;
-}
-
-} // namespace rv
-
 // ---- writing ----
 
 void ByteWriter::Put(const std::uint8_t* data, std::size_t n)

@@ -22,10 +22,6 @@
 
 namespace rv {
 
-// The number of UTF-16 units WriteUtf16 needs for the whole text: characters
-// beyond U+FFFF take two, everything else one.
-std::size_t Utf16Length(std::wstring_view text);
-
 // One binary64 value at a given place of a byte block, in the layout that
 // ReadDouble and WriteDouble use: for loops over point arrays, which a virtual
 // call per value would slow down several times over. The caller sees to the
@@ -116,13 +112,13 @@ public:
     virtual ~ByteReader() = default;
 
     bool ReadU8(std::uint8_t& v);
-    bool ReadI8(std::int8_t& v);
+    bool ReadI8(std::int8_t& v); // unused by the program; kept with ReadI64 for the byte-codec fuzz target
     bool ReadU16(std::uint16_t& v);
     bool ReadI16(std::int16_t& v);
     bool ReadU32(std::uint32_t& v);
     bool ReadI32(std::int32_t& v);
     bool ReadU64(std::uint64_t& v);
-    bool ReadI64(std::int64_t& v);
+    bool ReadI64(std::int64_t& v); // unused by the program; kept with ReadI8 for the byte-codec fuzz target
     bool ReadDouble(double& v);
     // Exactly n bytes or nothing (out is zero-filled on failure).
     bool ReadBytes(void* out, std::size_t n);

@@ -172,7 +172,6 @@ TEST(ByteCodec, SkipAndReadBytesCheckTheLength)
 TEST(ByteCodec, Utf16FieldRoundTripWithSurrogatePairs)
 {
     const std::wstring text = L"A\u00e9\u20ac\U0001F600z";
-    EXPECT_EQ(Utf16Length(text), 6u);
     Bytes buffer;
     BufferWriter w(buffer);
     EXPECT_TRUE(w.WriteUtf16(text, 8));
