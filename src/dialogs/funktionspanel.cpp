@@ -79,7 +79,6 @@ namespace {
 constexpr int kFirstListedRow = 1;
 constexpr int kLastListedRow = kFunctionRowCount - 1;
 
-int Category(const FunctionRow& row) { return (row.flags >> 8) & 0xff; }
 int ArgumentCount(const FunctionRow& row) { return row.flags & 0xff; }
 
 wxListBox* ListBox(const wxWindow* panel, const char* name)
@@ -140,7 +139,7 @@ void TRVFunktionsPanel::FillFunctions(int category)
     wxArrayString names;
     for (int i = rv::kFirstListedRow; i <= rv::kLastListedRow; ++i) {
         const FunctionRow& row = kFunctionTable[i];
-        if (category != kCategoryAll && rv::Category(row) != category)
+        if (category != kCategoryAll && rv::FunctionCategoryOf(i) != category)
             continue;
         std::wstring name(row.name);
         if ((options_ & rv::kOptLowerCaseNames) != 0)

@@ -47,11 +47,6 @@ bool SkipOperand(const ZahlFormatObj& format, const wchar_t* text, int& pos);
 // a million characters, is refused: kOperandNone, with pos back at its start.
 wchar_t ScanTerm(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, bool expand);
 
-// Steps over the '^' and '|' operands that follow an operand (each read with
-// ScanTerm and expand, so nested chains are rewritten from the inside out).
-// True when at least one operator was stepped over.
-bool ScanPowerChain(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks);
-
 // A|B -> (A*B)\(A+B), with A from start to op, op on the '|' and B from behind
 // the '|' (or '||') to pos. pos ends behind the rewritten text. True.
 bool ExpandParallel(KLPStr& text, int start, int op, int& pos);
@@ -60,6 +55,7 @@ bool ExpandParallel(KLPStr& text, int start, int op, int& pos);
 // is behind the chain. The exponents of the chain are joined by '*'; a base
 // that is a bracketed product or quotient is distributed over its factors.
 // pos ends behind the rewritten text. True when the power was distributed.
+// ScanTerm goes to the rewrite itself; this entry stays for the rewrite fuzz target.
 bool ExpandPower(const ZahlFormatObj& format, KLPStr& text, int start, int end, int& pos, bool removeBlanks);
 
 } // namespace rv

@@ -138,6 +138,7 @@ public:
     void FormatNumber(KLPStr& out, double value, int type, int digits) const;
     // Appends f as a mixed number ("1 2/3", "-0 1/2", "4"), each of its
     // numbers written with FormatReadBack. Returns false.
+    // Kept as the write side of the mixed numbers ParseNumber reads, which the number fuzz target round-trips.
     bool FormatFraction(const FractionRec& f, KLPStr& out) const;
 
     // Every number the program writes into a formula or a file must read back

@@ -72,10 +72,8 @@ public:
     void AddAttribute(const KLPStr& name, const KLPStr& value);
     void AddAttribute(XmlPropObj* attribute);
     // Names are compared exactly, case included.
-    bool HasAttribute(const wchar_t* name) const;
     bool GetAttribute(const wchar_t* name, KLPStr& value) const;
     KLPStr GetAttribute(const wchar_t* name, const wchar_t* defaultValue) const;
-    bool DeleteAttribute(const wchar_t* name);
 
     int GetType() const { return type_; }
     const KLPStr& GetName() const { return name_; }

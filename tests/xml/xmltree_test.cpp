@@ -986,13 +986,12 @@ TEST(XmlNodeObj, Attributes)
     node.AddAttribute(L"b", L"2");
     node.AddAttribute(new XmlPropObj(L"c", L"3"));
     node.AddAttribute(L"A", L"4");
-    EXPECT_TRUE(node.HasAttribute(L"A"));
-    EXPECT_FALSE(node.HasAttribute(L"d"));
     KLPStr value(L"unchanged");
     EXPECT_FALSE(node.GetAttribute(L"d", value));
     EXPECT_EQ(W(value), L"unchanged");
     EXPECT_TRUE(node.GetAttribute(L"a", value));
     EXPECT_EQ(W(value), L"1");
+    EXPECT_EQ(W(node.GetAttribute(L"A", L"def")), L"4"); // names keep their case
     EXPECT_EQ(W(node.GetAttribute(L"d", L"def")), L"def");
 
     auto names = [&] {
@@ -1002,13 +1001,6 @@ TEST(XmlNodeObj, Attributes)
         return s;
     };
     EXPECT_EQ(names(), L"abcA");
-    EXPECT_TRUE(node.DeleteAttribute(L"b")); // middle
-    EXPECT_TRUE(node.DeleteAttribute(L"a")); // first
-    EXPECT_TRUE(node.DeleteAttribute(L"A")); // last
-    EXPECT_FALSE(node.DeleteAttribute(L"a"));
-    EXPECT_EQ(names(), L"c");
-    node.AddAttribute(L"e", L"5");
-    EXPECT_EQ(names(), L"ce");
 }
 
 TEST(XmlNodeObj, ChildrenContentAndChunks)
