@@ -76,6 +76,7 @@ int RegisterMacroCommand(const wxString& name, int id = 0);
 // Every table in the order of creation.
 const std::vector<MacroCommandTable>& MacroCommandTables();
 // The command of `id` among the tables, searched in order; null when no table holds it.
+// Test support: the tests' recorder names the commands it sees with it.
 const MacroCommandEntry* FindMacroCommand(int id);
 
 } // namespace rv

@@ -6,7 +6,6 @@
 #include <wx/settings.h>
 
 #include "core/saturate.h"
-#include "parentctrl.h"
 
 wxDEFINE_EVENT(wxEVT_RESIZEABLE_CREATED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_RESIZEABLE_MOVED, wxCommandEvent);
@@ -250,11 +249,6 @@ bool wxResizeableControl::Destroy()
 {
     PostNotification(wxEVT_RESIZEABLE_DESTROYED);
     return wxWindow::Destroy();
-}
-
-wxResizeableControlCanvas* wxResizeableControl::GetCanvas()
-{
-    return dynamic_cast<wxResizeableControlCanvas*>(GetParent());
 }
 
 void wxResizeableControl::DoSetSize(int x, int y, int width, int height, int sizeFlags)

@@ -153,10 +153,9 @@ public:
     // (with a message when there are graphs) when a range could not be set.
     bool AutoScale();
 
-    // Graph editing: the current graph's name (null without graphs), a graph by name, deleting the
-    // current or all graphs (after the question when the options ask and undo is off), and a name
-    // no other graph has (kDialogOk, or kDialogCancel when the user gives up; at once when quiet).
-    const wchar_t* GetCurrentGraphName();
+    // Graph editing: a graph by name, deleting the current or all graphs (after the question when
+    // the options ask and undo is off), and a name no other graph has (kDialogOk, or kDialogCancel
+    // when the user gives up; at once when quiet).
     GraphDataObj* FindGraph(const wchar_t* name) { return Data.Graphs.FindGraph(name); }
     bool DeleteGraphs(bool all);
     int AskUniqueGraphName(KLPStr& name, wxWindow* parent, bool quiet);

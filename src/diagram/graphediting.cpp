@@ -39,11 +39,6 @@ bool TRVGraphControl::AutoScale()
     return ok;
 }
 
-const wchar_t* TRVGraphControl::GetCurrentGraphName()
-{
-    return Data.Graphs.HasGraphs() ? Data.Graphs.GetCurrentGraph().GetName() : nullptr;
-}
-
 bool TRVGraphControl::DeleteGraphs(bool all)
 {
     GraphManagerObj& graphs = Data.Graphs;

@@ -72,7 +72,7 @@ public:
     // The dialog; null until the batch has run for the delay.
     wxProgressDialog* GetDialog() const { return dialog_; }
 
-    // Tests that need the dialog at once set the delay to 0; the previous delay is returned.
+    // Test hook: tests that need the dialog at once set the delay to 0; the previous delay is returned.
     static std::chrono::milliseconds SetShowDelay(std::chrono::milliseconds delay);
 
 private:

@@ -6,12 +6,10 @@
 #include <istream>
 #include <memory>
 #include <ostream>
-#include <streambuf>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/string.h>
 
-#include "core/fileio.h"
 #include "diagram/diagdata.h"
 #include "diagram/diagramxml.h"
 #include "diagram/xmlvalues.h"
@@ -439,29 +437,6 @@ private:
     WorksheetReadContext& context_;
 };
 
-// An output stream over a C file, for the atomic file writer.
-class FileOutBuf : public std::streambuf {
-public:
-    explicit FileOutBuf(std::FILE* file) : file_(file) { }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        const char ch = traits_type::to_char_type(c);
-        return std::fwrite(&ch, 1, 1, file_) == 1 ? c : traits_type::eof();
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override
-    {
-        return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
-    }
-    int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
-
-private:
-    std::FILE* file_;
-};
-
 // The number of the last list entry that the writer gives an element: the
 // written numbers are what a load bounds.
 int LastWrittenPicture(const PictureArrObj& pictures)
@@ -629,21 +604,6 @@ bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtA
     std::tm local {};
     localtime_r(&now, &local);
     return WriteWorksheetXml(data, out, diagrams, local);
-}
-
-bool SaveWorksheetXmlFile(
-    const std::string& path, const RVDaten& data, const DiagDataPtArrObj& diagrams, std::wstring& error)
-{
-    AtomicFileWriter file;
-    if (!file.Open(path, error))
-        return false;
-    FileOutBuf buffer(file.Stream());
-    std::ostream out(&buffer);
-    if (!WriteWorksheetXml(data, out, diagrams)) {
-        error = L"write error";
-        return false; // the writer's destructor removes the temporary file
-    }
-    return file.Commit(error);
 }
 
 bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::vector<std::wstring>* leftOut)

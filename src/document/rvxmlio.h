@@ -57,12 +57,6 @@ bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtA
 bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtArrObj& diagrams, const std::tm& time,
     std::wstring& refused, const XmlLoadLimits& limits = XmlLoadLimits());
 
-// Writes the worksheet to a sibling temporary file and renames it over path
-// once it is complete and synced, so a failed save never leaves a half-written
-// file in place of a good one. False and a message in error on failure.
-bool SaveWorksheetXmlFile(
-    const std::string& path, const RVDaten& data, const DiagDataPtArrObj& diagrams, std::wstring& error);
-
 // Reads a worksheet file into data, over the defaults of a new worksheet.
 // False when the XML could not be parsed (the tree logs why); data is then
 // unchanged. A root of another name reads as an empty worksheet. Linked value

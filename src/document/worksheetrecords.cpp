@@ -1,38 +1,6 @@
 #include "document/worksheetrecords.h"
 
-#include <ostream>
-#include <string>
 #include <utility>
-
-#include "core/cp1252.h"
-
-namespace rv {
-namespace {
-
-void WriteField(std::ostream& out, const char* label, const std::string& value)
-{
-    out << label << "  :" << value << "\r\n";
-}
-
-std::string ToWindows1252(const wchar_t* text) { return cp1252::Encode(text != nullptr ? text : L""); }
-
-} // namespace
-} // namespace rv
-
-void RVDataIOObj::WriteTextField(std::ostream& out, const char* label, const wchar_t* value)
-{
-    rv::WriteField(out, label, rv::ToWindows1252(value));
-}
-
-void RVDataIOObj::WriteIntField(std::ostream& out, const char* label, std::int32_t value)
-{
-    rv::WriteField(out, label, std::to_string(value));
-}
-
-void RVDataIOObj::WriteUIntField(std::ostream& out, const char* label, std::uint32_t value)
-{
-    rv::WriteField(out, label, std::to_string(value));
-}
 
 int HistoryArr::SetCount(int n)
 {
@@ -65,13 +33,6 @@ void PictureObj::SetData(std::vector<std::uint8_t> bytes)
 {
     Data = std::move(bytes);
     Size = static_cast<std::uint32_t>(Data.size());
-}
-
-void PictureObj::ClearData()
-{
-    Data.clear();
-    Data.shrink_to_fit();
-    Size = 0;
 }
 
 bool PictureObj::operator==(const PictureObj& other) const

@@ -8,23 +8,15 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <vector>
 
 #include "core/kett.h"
 #include "core/klpstr.h"
 
-// The empty base of the records that the worksheet files store. It only lends
-// its subclasses the field writers of the older text format ("label  :value"
-// and CR LF, 8-bit Windows-1252), which the program itself never writes.
+// The empty base of the records that the worksheet files store.
 class RVDataIOObj {
 public:
     RVDataIOObj() { }
-
-protected:
-    static void WriteTextField(std::ostream& out, const char* label, const wchar_t* value);
-    static void WriteIntField(std::ostream& out, const char* label, std::int32_t value);
-    static void WriteUIntField(std::ostream& out, const char* label, std::uint32_t value);
 };
 
 // The display-option word that a worksheet stores for an editor. The editor's
@@ -93,7 +85,6 @@ public:
     bool HasData() const { return !Data.empty(); }
     // Takes the bytes and sets Size to their count.
     void SetData(std::vector<std::uint8_t> bytes);
-    void ClearData();
 
     bool operator==(const PictureObj& other) const;
 

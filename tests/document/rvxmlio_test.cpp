@@ -676,31 +676,6 @@ TEST(WorksheetXml, EveryPrefixOfAWorksheetLoadsOrFailsCleanly)
     }
 }
 
-TEST(WorksheetXml, SavingToAFileReplacesItWholeAndLeavesNoTemporaryFile)
-{
-    test::TemporaryDirectory dir;
-    const std::string path = (dir / "sheet.kvx").string();
-    {
-        std::ofstream old(path);
-        old << "old content";
-    }
-    RVDaten data(Separators());
-    Populate(data);
-    std::wstring error;
-    ASSERT_TRUE(SaveWorksheetXmlFile(path, data, DiagDataPtArrObj(), error)) << std::string(error.begin(), error.end());
-    std::ifstream in(path, std::ios::binary);
-    RVDaten read(Separators());
-    ASSERT_TRUE(LoadWorksheetXml(read, in));
-    ExpectSameWorksheet(data, read);
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        ++files;
-    EXPECT_EQ(files, 1);
-
-    EXPECT_FALSE(SaveWorksheetXmlFile((dir / "missing" / "x.kvx").string(), data, DiagDataPtArrObj(), error));
-    EXPECT_FALSE(error.empty());
-}
-
 void WriteTable(const std::filesystem::path& path, int points)
 {
     std::ofstream out(path);

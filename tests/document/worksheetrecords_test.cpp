@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sstream>
-#include <string>
 
 #include "document/equationsobj.h"
 #include "document/worksheetrecords.h"
@@ -56,10 +54,6 @@ TEST(PictureObj, CopiesOwnTheirBytes)
     copy.Data[0] = 9;
     EXPECT_EQ(picture.Data[0], 1);
     EXPECT_EQ(copy.Size, 3u);
-    copy.ClearData();
-    EXPECT_FALSE(copy.HasData());
-    EXPECT_EQ(copy.Size, 0u);
-    EXPECT_TRUE(picture.HasData());
 }
 
 TEST(ViewOptionFlags, SetsAndClearsSingleBits)
@@ -117,26 +111,6 @@ TEST(AuflVorlageStruct, CopiesItsParameterListEntryByEntry)
     copy.ParamList.SetCurrentText(L"b=2");
     EXPECT_STREQ(source.ParamList.GetCurrent()->GetData(), L"a=1");
     EXPECT_FALSE(copy == source);
-}
-
-// The older text format's field writer: label, "  :", value, CR LF, Windows-1252.
-class FieldWriter : public RVDataIOObj {
-public:
-    static std::string Write()
-    {
-        std::ostringstream out;
-        WriteTextField(out, "Name", L"\u00B5F");
-        WriteIntField(out, "Count", -3);
-        WriteUIntField(out, "Colour", 0xFFFFFFFFu);
-        return out.str();
-    }
-};
-
-TEST(RVDataIOObj, WritesOlderFormatFields)
-{
-    EXPECT_EQ(FieldWriter::Write(),
-        "Name  :\xB5"
-        "F\r\nCount  :-3\r\nColour  :4294967295\r\n");
 }
 
 } // namespace
