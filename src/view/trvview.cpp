@@ -243,6 +243,25 @@ void ShowStartZoom()
         box->SetValue(wxString::Format("%i%%", rv::kDefaultZoom));
 }
 
+// The worksheet now in front becomes the active one with the keyboard in its editor, as after
+// Window > Next. The tabs bring the next worksheet forward when the one in front closes, but the
+// keyboard went with the closed editor, so typed keys and commands reached no worksheet; and a
+// worksheet closed before its tab was shown (a new one before the idle pass) leaves no tab change
+// that would activate another.
+void ActivateTheWorksheetInFront()
+{
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow());
+    auto* child = parent != nullptr ? dynamic_cast<RVMDIChildFrame*>(parent->GetActiveChild()) : nullptr;
+    if (child == nullptr)
+        return;
+    wxView* view = child->GetView();
+    const wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (view != nullptr && manager != nullptr && manager->GetCurrentView() != view)
+        view->Activate(true);
+    if (wxWindow* editor = child->GetEditor())
+        editor->SetFocus();
+}
+
 } // namespace
 
 bool TRVView::OnClose(bool deleteWindow)
@@ -251,6 +270,8 @@ bool TRVView::OnClose(bool deleteWindow)
         return false;
     }
     const bool lastWorksheet = IsLastWorksheet(GetDocument());
+    const wxDocManager* manager = GetDocumentManager();
+    const bool inFront = manager != nullptr && manager->GetCurrentView() == this;
     document_ = nullptr;
     panels_.Detach();
     if (deleteWindow) {
@@ -271,6 +292,8 @@ bool TRVView::OnClose(bool deleteWindow)
     if (lastWorksheet) {
         ClearStatusFields();
         ShowStartZoom();
+    } else if (inFront && deleteWindow) {
+        ActivateTheWorksheetInFront();
     }
     return true;
 }

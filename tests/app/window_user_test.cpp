@@ -138,6 +138,31 @@ TEST_F(WindowMenuTest, KeysTypedIntoAWorksheetBehindChangeThatWorksheetAlone)
     EXPECT_FALSE(second->GetDocument()->IsModified());
 }
 
+// File > Close of the worksheet in front brings the tab before it forward as the active worksheet,
+// with the keyboard in its editor as after Window > Next: keys typed at once land there, and its
+// commands act on it. The keyboard went with the closed editor, so the keys reached no worksheet.
+TEST_F(WindowMenuTest, ClosingTheWorksheetInFrontHandsTheKeyboardToTheOneBeforeIt)
+{
+    TRVView* first = NewWorksheetFromMenu();
+    ASSERT_NE(first, nullptr);
+    TRVView* second = NewWorksheetFromMenu();
+    ASSERT_NE(second, nullptr);
+    TRVView* third = NewWorksheetFromMenu();
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(user::FocusForKeys(third->GetEditor()));
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Close"));
+    ASSERT_TRUE(WaitFor("the worksheet before it in front", [&] { return ActiveWorksheet() == second; }));
+    EXPECT_FALSE(user::IsEnabledInMenu(user::MenuFrame(), wxID_SAVE)) << "Save with nothing changed";
+
+    user::Type("z");
+    EXPECT_TRUE(WaitFor(
+        "the key in the front worksheet", [&] { return std::wstring(second->GetEditor()->GetPlainText()) == L"z"; }));
+    EXPECT_EQ(std::wstring(first->GetEditor()->GetPlainText()), L"");
+    EXPECT_TRUE(user::IsEnabledInMenu(user::MenuFrame(), wxID_SAVE)) << "Save of the changed worksheet in front";
+    second->ClearModified();
+    second->GetDocument()->Modify(false);
+}
+
 TEST_F(WindowMenuTest, OneWorksheetHasNothingToMoveTo)
 {
     TRVView* view = NewWorksheetFromMenu();
