@@ -72,13 +72,6 @@ public:
     std::vector<wxString> opened;
 };
 
-TRVView& Worksheet()
-{
-    TRVView* view = ActiveWorksheet();
-    EXPECT_NE(view, nullptr);
-    return *view;
-}
-
 TEST(DesktopUser, SendToHandsTheSavedWorksheetToTheMailProgramAsOneArgumentEach)
 {
     TemporaryDirectory folder;
@@ -89,9 +82,10 @@ TEST(DesktopUser, SendToHandsTheSavedWorksheetToTheMailProgramAsOneArgumentEach)
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     ScopedPath path(folder.Path());
 
-    TRVView& view = Worksheet();
+    TRVView* view = ActiveWorksheet();
+    ASSERT_NE(view, nullptr) << "a worksheet in front";
     const std::filesystem::path file = folder / "run 1.kvx";
-    ASSERT_TRUE(view.GetDocument()->OnSaveDocument(file.string()));
+    ASSERT_TRUE(view->GetDocument()->OnSaveDocument(file.string()));
     wxFrame* frame = user::MenuFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(user::IsEnabledInMenu(frame, wxID_SAVE)) << "Save with nothing changed";
@@ -107,8 +101,9 @@ TEST(DesktopUser, WithoutAMailProgramSendToSaysSo)
 {
     TemporaryDirectory folder;
     ScopedPath path(folder.Path());
-    TRVView& view = Worksheet();
-    ASSERT_TRUE(view.GetDocument()->OnSaveDocument((folder / "w.kvx").string()));
+    TRVView* view = ActiveWorksheet();
+    ASSERT_NE(view, nullptr) << "a worksheet in front";
+    ASSERT_TRUE(view->GetDocument()->OnSaveDocument((folder / "w.kvx").string()));
     wxFrame* frame = user::MenuFrame();
     ASSERT_NE(frame, nullptr);
     bool chosen = false;
@@ -159,7 +154,9 @@ TEST(DesktopUser, TheHelpMenuLinksReachTheOpener)
 
     // The forum has no menu item; its command still answers.
     wxCommandEvent forum(wxEVT_MENU, XRCID("ICM_FORUM"));
-    Worksheet().ProcessEvent(forum);
+    TRVView* view = ActiveWorksheet();
+    ASSERT_NE(view, nullptr) << "a worksheet in front";
+    view->ProcessEvent(forum);
     ASSERT_EQ(fake.opened.size(), 3u);
     EXPECT_EQ(fake.opened[2], wxGetApp().Settings().forumAddress);
 }
@@ -213,8 +210,9 @@ TEST(DesktopUser, AHelperThatFailsIsReportedByTheCommandThatStartedIt)
             if (installed)
                 FailingHelper(folder.Path(), c.helper, log);
             ScopedPath path(folder.Path());
-            TRVView& view = Worksheet();
-            ASSERT_TRUE(view.GetDocument()->OnSaveDocument((folder / "w.kvx").string()));
+            TRVView* view = ActiveWorksheet();
+            ASSERT_NE(view, nullptr) << "a worksheet in front";
+            ASSERT_TRUE(view->GetDocument()->OnSaveDocument((folder / "w.kvx").string()));
             wxFrame* frame = user::MenuFrame();
             ASSERT_NE(frame, nullptr);
             const int id = wxString(c.command) == "wxID_DUPLICATE" ? wxID_DUPLICATE : XRCID(c.command);
@@ -325,8 +323,9 @@ TEST(DesktopUser, TheAboutBoxLinksReportAFailingHelper)
 
 TEST(DesktopUser, CopyForSpreadsheetPutsTheTwoRowsOnTheClipboard)
 {
-    TRVView& view = Worksheet();
-    TRVEdit* editor = view.GetEditor();
+    TRVView* view = ActiveWorksheet();
+    ASSERT_NE(view, nullptr) << "a worksheet in front";
+    TRVEdit* editor = view->GetEditor();
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Type("a = X*X");
     user::Press(WXK_RETURN);
@@ -348,7 +347,7 @@ TEST(DesktopUser, CopyForSpreadsheetPutsTheTwoRowsOnTheClipboard)
         return got && text.Contains("[a]");
     }));
     EXPECT_EQ(text.ToStdString(), "[a]\t[b]\tX\r\n=C2*C2\t=A2+3.14159\t1\r\n");
-    view.GetDocument()->Modify(false);
+    view->GetDocument()->Modify(false);
 }
 
 } // namespace

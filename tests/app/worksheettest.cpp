@@ -30,6 +30,10 @@ void MadeWorksheets::CloseMade()
         made->Modify(false);
         manager.CloseDocument(made, true);
     }
+    // A test that closed the worksheets found open too (Close all) leaves the next test a new one,
+    // as the program starts with: the tests that work in the worksheet in front found none.
+    if (manager.GetDocumentsVector().empty())
+        manager.CreateDocument(wxString(), wxDOC_NEW);
     Settle();
 }
 

@@ -23,7 +23,7 @@ class wxWindow;
 namespace rv::test {
 
 // Remembers the worksheets open when it was made; CloseMade closes every other one without a
-// question.
+// question, and opens a new one when none is left.
 class MadeWorksheets {
 public:
     MadeWorksheets();
