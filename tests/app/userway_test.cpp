@@ -10,13 +10,17 @@
 #include "editor/edit.h"
 #include "support/userway.h"
 #include "view/trvview.h"
+#include "worksheettest.h"
 
 namespace rv::test {
 namespace {
 
+// In a worksheet of its own: the program's first one holds what earlier tests of a shuffled run
+// wrote into it.
 TEST(UserWay, TypedKeysReachTheFocusedWorksheet)
 {
-    TRVView* view = ActiveWorksheet();
+    const WorksheetsKept kept;
+    TRVView* view = NewWorksheetFromMenu();
     ASSERT_NE(view, nullptr);
     TRVEdit* editor = view->GetEditor();
     ASSERT_TRUE(user::FocusForKeys(editor));
