@@ -250,7 +250,7 @@ void ShowStartZoom()
 // that would activate another.
 void ActivateTheWorksheetInFront()
 {
-    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow());
+    auto* parent = wxTheApp != nullptr ? dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow()) : nullptr;
     auto* child = parent != nullptr ? dynamic_cast<RVMDIChildFrame*>(parent->GetActiveChild()) : nullptr;
     if (child == nullptr)
         return;
