@@ -10,16 +10,6 @@
 
 namespace rv {
 
-inline ZahlFormatRec ActiveSeparatorsRecord()
-{
-    const SettingsSeparators active = ActiveSeparators();
-    ZahlFormatRec record;
-    record.listSeparator = active.listSeparator;
-    record.decimalSeparator = active.decimalSeparator;
-    record.leadingZero = active.leadingZero;
-    return record;
-}
-
 inline ZahlFormatObj ActiveFormat() { return ZahlFormatObj(ActiveSeparatorsRecord()); }
 
 inline bool IsChecked(const TRVHilfeDlg& dialog, const char* name)

@@ -30,16 +30,6 @@ namespace rv {
 
 namespace {
 
-ZahlFormatRec ActiveSeparatorsRecord()
-{
-    const SettingsSeparators active = ActiveSeparators();
-    ZahlFormatRec record;
-    record.listSeparator = active.listSeparator;
-    record.decimalSeparator = active.decimalSeparator;
-    record.leadingZero = active.leadingZero;
-    return record;
-}
-
 std::unique_ptr<ParserObj> NewParser(const ZahlFormatRec& separators)
 {
     const ZahlFormatObj format(separators);

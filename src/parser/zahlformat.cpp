@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/charclass.h"
+#include "core/settings.h"
 #include "core/textfunc.h"
 #include "parser/errorcodes.h"
 
@@ -457,3 +458,17 @@ double ZahlFormatObj::ToDouble(const wchar_t* text) const
     const double value = ParseNumber(text, pos, error);
     return error == kErrOverflow ? 0.0 : value;
 }
+
+namespace rv {
+
+ZahlFormatRec ActiveSeparatorsRecord()
+{
+    const SettingsSeparators active = ActiveSeparators();
+    ZahlFormatRec record;
+    record.listSeparator = active.listSeparator;
+    record.decimalSeparator = active.decimalSeparator;
+    record.leadingZero = active.leadingZero;
+    return record;
+}
+
+} // namespace rv

@@ -199,3 +199,8 @@ private:
     bool blankBeforeSuffix_ = false;
     std::uint64_t stamp_ = rv::NewChangeStamp();
 };
+
+namespace rv {
+// The separators the user chose in the options, read through the settings role.
+ZahlFormatRec ActiveSeparatorsRecord();
+} // namespace rv
