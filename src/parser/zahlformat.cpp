@@ -64,6 +64,52 @@ double PrefixFactor(wchar_t c)
     }
 }
 
+// The power of ten of a one-letter unit prefix: every prefix but the degree sign is one, so that
+// a number with its prefix is rounded once, as the number written.
+bool PrefixExponent(wchar_t c, int& exponent)
+{
+    switch (c) {
+    case L'p':
+        exponent = -12;
+        return true;
+    case L'n':
+        exponent = -9;
+        return true;
+    case L'u':
+    case kMicroSign:
+        exponent = -6;
+        return true;
+    case L'm':
+        exponent = -3;
+        return true;
+    case L'c':
+    case L'%':
+        exponent = -2;
+        return true;
+    case L'd':
+        exponent = -1;
+        return true;
+    case L'K':
+    case L'k':
+        exponent = 3;
+        return true;
+    case L'M':
+        exponent = 6;
+        return true;
+    case L'G':
+        exponent = 9;
+        return true;
+    case L'T':
+        exponent = 12;
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr std::uint64_t kTenPowers[kMaxDigits + 1]
+    = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000 };
+
 // An exponent this far out puts any number of digits a line can hold beyond the doubles, so the
 // digits read beyond it need not count.
 constexpr long kExponentBound = 1000000;
@@ -227,13 +273,28 @@ unsigned ZahlFormatObj::ReadDigits(const wchar_t* text, unsigned& pos, int& erro
 
 double ZahlFormatObj::PowerOfTen(int k) { return TenToThe(k); }
 
+double ZahlFormatObj::NearestDecimalText(std::uint64_t digits, int exponent)
+{
+    // At most 20 digits, the 'e' and a signed exponent of at most 11 characters.
+    constexpr std::size_t kDigitRoom = 20;
+    char text[kDigitRoom + 16];
+    char* end = std::to_chars(text, text + kDigitRoom, digits).ptr;
+    *end++ = 'e';
+    end = std::to_chars(end, end + 12, exponent).ptr;
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(text, end, value);
+    if (result.ec == std::errc::result_out_of_range)
+        return digits == 0 || exponent < 0 ? 0.0 : HUGE_VAL;
+    return value;
+}
+
 double ZahlFormatObj::UnitPrefixFactor(wchar_t c) { return PrefixFactor(c); }
 
 double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& error, DigitRun run) const
 {
     if (run == DigitRun::kWhole) {
-        // Texts of at most nine digits in a run read as they always have, to the same bits: the
-        // files of earlier versions hold only such texts. The others are read whole.
+        // Most texts are runs of at most nine digits, which the nine-digit reader takes quickly;
+        // the others are read whole. Both read the nearest double to the number written.
         const unsigned start = pos;
         const double value = ParseDecimal(text, pos, error);
         if (error == 0)
@@ -269,34 +330,41 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
         if (significant == 0)
             significant = -static_cast<int>(LeadingZeros(text + fracStart, fracDigits));
     }
-    double value = JoinDigits(whole, separator, fraction, fracDigits, negative);
+    // The digits read as one whole number and the power of ten of its last digit: at most nine
+    // digits on either side of the separator fit 64 bits.
+    const std::uint64_t digits = separator ? whole * kTenPowers[fracDigits] + fraction : whole;
+    const int scale = -static_cast<int>(fracDigits);
+    double value = 0.0;
 
     if (blankBeforeSuffix_ && text[pos] == L' ')
         ++pos;
 
-    if (text[pos] != 0) {
-        if (text[pos] == L'e' || text[pos] == L'E') {
-            ++pos;
-            const bool negativeExponent = ReadExponentSign(text, pos);
-            const unsigned expStart = pos;
-            // A tenth exponent digit sets 102 here; the range check below
-            // still runs and replaces it by 101 when the nine digits read
-            // are already out of range.
-            const unsigned digits = ReadDigits(text, pos, error);
-            if (pos == expStart) {
-                error = kErrValueInvalid;
-                return 0.0;
-            }
-            const int exponent = negativeExponent ? -static_cast<int>(digits) : static_cast<int>(digits);
-            const int magnitude = significant + exponent;
-            if (magnitude < -kExponentLimit || magnitude > kExponentLimit
-                || significant > static_cast<int>(kMaxDigits)) {
-                error = kErrOverflow;
-                return value;
-            }
-            value *= TenToThe(exponent);
-        } else if (const double factor = UnitPrefixFactor(text[pos]); factor != 0.0) {
-            value *= factor;
+    if (text[pos] == L'e' || text[pos] == L'E') {
+        ++pos;
+        const bool negativeExponent = ReadExponentSign(text, pos);
+        const unsigned expStart = pos;
+        // A tenth exponent digit sets 102 here; the range check below
+        // still runs and replaces it by 101 when the nine digits read
+        // are already out of range.
+        const unsigned exponentDigits = ReadDigits(text, pos, error);
+        if (pos == expStart) {
+            error = kErrValueInvalid;
+            return 0.0;
+        }
+        const int exponent = negativeExponent ? -static_cast<int>(exponentDigits) : static_cast<int>(exponentDigits);
+        const int magnitude = significant + exponent;
+        if (magnitude < -kExponentLimit || magnitude > kExponentLimit || significant > static_cast<int>(kMaxDigits)) {
+            error = kErrOverflow;
+            return NearestDecimal(digits, scale, negative);
+        }
+        value = NearestDecimal(digits, scale + exponent, negative);
+    } else if (int prefix = 0; text[pos] != 0 && PrefixExponent(text[pos], prefix)) {
+        value = NearestDecimal(digits, scale + prefix, negative);
+        ++pos;
+    } else {
+        value = NearestDecimal(digits, scale, negative);
+        if (text[pos] == kDegreeSign) {
+            value *= PrefixFactor(kDegreeSign);
             ++pos;
         } else if (text[pos] == L' ') {
             ++pos;
@@ -357,12 +425,11 @@ double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int&
             }
             if (negativeExponent)
                 exponent = -exponent;
-        } else if (const double f = UnitPrefixFactor(text[pos]); f != 0.0) {
-            // Every prefix but the degree is a power of ten.
-            if (text[pos] == kDegreeSign)
-                factor = f;
-            else
-                exponent = std::lround(std::log10(f));
+        } else if (int prefix = 0; PrefixExponent(text[pos], prefix)) {
+            exponent = prefix;
+            ++pos;
+        } else if (text[pos] == kDegreeSign) {
+            factor = PrefixFactor(kDegreeSign);
             ++pos;
         } else if (text[pos] == L' ') {
             ++pos;

@@ -48,9 +48,8 @@ public:
 
     // How many digits of a run the reader takes. Formulas and dialog fields take at most nine
     // (a tenth is an error there). Value tables, whose numbers carry as many digits as it takes to
-    // read back exactly, take every digit: a text that the nine-digit reader takes reads as it
-    // does there (older value tables hold only such texts), any other as the double nearest to
-    // the number written, unit prefix included, within the whole range of the doubles.
+    // read back exactly, take every digit, within the whole range of the doubles. Either reads
+    // the double nearest to the number written, unit prefix included.
     enum class DigitRun { kNine, kWhole };
 
     // The program's default record: list ",", decimal ".", mode 2.
@@ -113,17 +112,20 @@ public:
     // errors are ignored.
     double ToDouble(const wchar_t* text) const;
 
-    // The reader's arithmetic once the digits are read, shared with the writer, which works out
-    // what a text would read back as before it writes one: the whole digits, plus fraction /
-    // 10^fractionDigits where a separator was read, then the sign. Inline: the writer works out
-    // several texts for each number of a value table.
-    static double JoinDigits(unsigned whole, bool separator, unsigned fraction, unsigned fractionDigits, bool negative)
+    // The double nearest to digits x 10^exponent, negated when negative (a zero too): the one
+    // conversion from decimal digits to a double, through which every number the reader takes
+    // passes, and by which the writer works out what a text reads back as before it writes one.
+    // Inline where the product is exact until its one rounding (digits up to 2^53, |exponent| up
+    // to 22: a value table reads millions of such numbers), else from a normalised C text.
+    static double NearestDecimal(std::uint64_t digits, int exponent, bool negative)
     {
-        double value = whole;
-        if (separator)
-            value += fraction
-                / (fractionDigits < kExactPowers ? kPowers[fractionDigits]
-                                                 : PowerOfTen(static_cast<int>(fractionDigits)));
+        double value = 0.0;
+        if (digits <= kExactMantissa && exponent > -static_cast<int>(kExactPowers)
+            && exponent < static_cast<int>(kExactPowers))
+            value = exponent < 0 ? static_cast<double>(digits) / kPowers[-exponent]
+                                 : static_cast<double>(digits) * kPowers[exponent];
+        else
+            value = NearestDecimalText(digits, exponent);
         return negative ? -value : value;
     }
     // The power of ten an exponent scales by.
@@ -148,18 +150,16 @@ public:
     // reads that text back as value itself, else with the fewest significant
     // digits that read back as value, in a form the reader takes: at most nine
     // digits before the decimal separator and nine after it, then an "E"
-    // exponent. Where the reader's rounding lets no text give value exactly,
-    // the text that comes closest. False, with the text of `type`, when no one
-    // number of the reader can hold value: not finite, or beyond its exponent
-    // range (below about 1e-300, from about 1e299 on).
+    // exponent. False, with the text of `type`, when no one number of the
+    // reader can hold value: not finite, or beyond its exponent range (below
+    // about 1e-300, from about 1e299 on).
     //
     // For the reader of whole runs (value tables): the shortest digits that
     // read back as value, laid out as `type` lays out its text (type 0: the
     // scaled value with at least six digits and its prefix letter; type 1:
-    // the scaled value and "E" with its exponent), which is type's own text
-    // wherever that reads back. Where those digits fit the nine-digit runs
-    // and that reader's arithmetic misses value, zeros after them make the
-    // reader take them whole. False only for a value that is not finite.
+    // the scaled value and "E" with its exponent; beyond 1e-12 .. 1e15 one
+    // digit, the others after the point and "E" with the exponent), a zero
+    // with its sign. False only for a value that is not finite.
     bool FormatReadBack(KLPStr& out, double value, int type = kFormatTrimmed, DigitRun run = DigitRun::kNine) const;
     // The same for a number inside a formula: a value beyond the reader's
     // exponent range is written as a bracketed product of two numbers that it
@@ -186,6 +186,8 @@ private:
 
     // The powers of ten a double holds exactly, as PowerOfTen gives them (a test compares them).
     static constexpr unsigned kExactPowers = 23;
+    static constexpr std::uint64_t kExactMantissa = std::uint64_t(1) << 53;
+    static double NearestDecimalText(std::uint64_t digits, int exponent);
     static constexpr double kPowers[kExactPowers] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
 

@@ -510,18 +510,17 @@ void Compose(std::wstring& out, bool negative, const Digits& d, int intDigits, c
     }
 }
 
-// What the reader makes of the text Compose writes, worked out with the
-// reader's own arithmetic; NaN where Compose writes nothing.
-double ComposedValue(bool negative, const Digits& d, int intDigits)
+// What the reader makes of the text Compose writes, with `shift` more in its exponent (a unit
+// prefix): the number written, rounded once; NaN where Compose writes nothing.
+double ComposedValue(bool negative, const Digits& d, int intDigits, int shift = 0)
 {
     Pieces p;
     if (!Split(d, intDigits, p))
         return std::nan("");
-    double v = ZahlFormatObj::JoinDigits(
-        p.whole, p.fractionDigits > 0, p.fraction, static_cast<unsigned>(p.fractionDigits), negative);
-    if (p.exponent != 0)
-        v *= TenTo(p.exponent);
-    return v;
+    static constexpr std::uint64_t kScales[kReaderRun + 1]
+        = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000 };
+    const std::uint64_t digits = static_cast<std::uint64_t>(p.whole) * kScales[p.fractionDigits] + p.fraction;
+    return ZahlFormatObj::NearestDecimal(digits, p.exponent - p.fractionDigits + shift, negative);
 }
 
 // The engineering exponent of |value| as format types 0 to 4 choose it
@@ -568,13 +567,7 @@ void EngineeringText(std::wstring& text, double value, int count, const KLPStr& 
 
 // What the reader makes of EngineeringText with these digits; NaN where it
 // writes nothing.
-double EngineeringValue(bool negative, const Digits& d, int e)
-{
-    double v = ComposedValue(negative, d, 0);
-    if (e != 0)
-        v *= ZahlFormatObj::UnitPrefixFactor(PrefixLetter(e));
-    return v;
-}
+double EngineeringValue(bool negative, const Digits& d, int e) { return ComposedValue(negative, d, 0, e); }
 
 // Whether the reader takes value at all: its first significant digit within
 // the exponent range.
@@ -640,9 +633,10 @@ void SearchEveryForm(const ZahlFormatObj& format, double value, const KLPStr& se
         out.Assign(best.c_str());
 }
 
-// The reader rounds a few times (the fraction's quotient, the sum, the power
-// of ten and the product), so a text may read back within a few units in the
-// last place of its decimal; never as far as this from it.
+// The reader rounds once, so a text reads back as value only where its decimal
+// lies within half a unit in the last place of value; the reach of a count,
+// estimated from 17 digits, may be off by a few units. Counts beyond this
+// slack are passed over.
 constexpr double kReaderSlackUlps = 16.0;
 
 // What the text of count digits in form `form` reads back as, worked out with
@@ -839,31 +833,43 @@ Digits ShortestDigits(double value)
     return ScientificDigits(buffer, result.ptr);
 }
 
-// The shortest digits of value (finite, not 0) in the layout of format type `type`: outside
-// 1e-12 .. 1e15 one digit, the rest after the point and "E" with a signed exponent of at least two
-// digits (three places at least, as "%5.3E" writes, except types 5 and 6); inside it the scaled
-// value of the engineering exponent, padded with zeros to the digits that types 0 and 2 always
-// show, then the prefix letter (types 0, 2, 5, 7: a blank for exponent 0, and a blank in front of
-// a value that is not negative; types 3 and 4: the letter only for an exponent that is not 0) or
-// "E" and the exponent (types 1 and 6, not for 0). With longRun, zeros after the digits give
-// the part after the point more digits than the nine-digit reader takes.
-void WholeDigitsText(std::wstring& s, double value, int type, const KLPStr& point, bool longRun)
+// The shortest digits of a finite value in the layout of format type `type`: outside 1e-12 ..
+// 1e15 one digit, the rest after the point and "E" with a signed exponent of at least two digits;
+// inside it the scaled value of the engineering exponent, padded with zeros to the digits that
+// types 0 and 2 always show, then the prefix letter (types 0, 2, 5, 7: a blank for exponent 0,
+// and a blank in front of a value that is not negative; types 3 and 4: the letter only for an
+// exponent that is not 0) or "E" and the exponent (types 1 and 6, not for 0). A zero keeps its
+// sign: "-0" reads back as the negative zero.
+void WholeDigitsText(std::wstring& s, double value, int type, const KLPStr& point)
 {
-    const int leastPlaces = longRun ? kReaderRun + 1 : 0;
-    const Digits d = ShortestDigits(value);
-    const bool negative = value < 0.0;
+    const bool negative = std::signbit(value);
     const double a = std::fabs(value);
     const bool wide = type == ZahlFormatObj::kFormatFixed15 || type == ZahlFormatObj::kFormatExp15;
+    const bool fixed = type == ZahlFormatObj::kFormatFixed6 || type == ZahlFormatObj::kFormatFixed3 || wide
+        || type == ZahlFormatObj::kFormatDigits;
+    const int shown = type == ZahlFormatObj::kFormatFixed6 ? 6 : type == ZahlFormatObj::kFormatFixed3 ? 3 : 0;
     s.clear();
+    if (a == 0.0) {
+        if (negative || fixed)
+            s += negative ? L'-' : L' ';
+        s += L'0';
+        if (shown > 1) {
+            s += point.GetData();
+            s.append(static_cast<std::size_t>(shown - 1), L'0');
+        }
+        if (fixed)
+            s += L' ';
+        return;
+    }
+    const Digits d = ShortestDigits(value);
     if (a >= 1e15 || a < 1e-12) {
         if (negative)
             s += L'-';
         s += static_cast<wchar_t>(d.digits[0]);
-        const int places = std::max({ d.size - 1, wide ? 0 : 3, leastPlaces });
-        if (places > 0) {
+        if (d.size > 1) {
             s += point.GetData();
-            for (int i = 1; i <= places; ++i)
-                s += i < d.size ? static_cast<wchar_t>(d.digits[i]) : L'0';
+            for (int i = 1; i < d.size; ++i)
+                s += static_cast<wchar_t>(d.digits[i]);
         }
         s += L'E';
         s += d.exponent < 0 ? L'-' : L'+';
@@ -873,8 +879,6 @@ void WholeDigitsText(std::wstring& s, double value, int type, const KLPStr& poin
         s += std::to_wstring(magnitude);
         return;
     }
-    const bool fixed = type == ZahlFormatObj::kFormatFixed6 || type == ZahlFormatObj::kFormatFixed3 || wide
-        || type == ZahlFormatObj::kFormatDigits;
     const bool exponential = type == ZahlFormatObj::kFormatExp4 || type == ZahlFormatObj::kFormatExp15;
     const int e = EngineeringExponent(a);
     // The place of the first digit in the scaled value: 0 for units, -1 for tenths (0.995 keeps
@@ -891,16 +895,14 @@ void WholeDigitsText(std::wstring& s, double value, int type, const KLPStr& poin
     }
     for (int i = 0; i <= first; ++i, ++written)
         s += i < d.size ? static_cast<wchar_t>(d.digits[i]) : L'0';
-    const int shown = type == ZahlFormatObj::kFormatFixed6 ? 6 : type == ZahlFormatObj::kFormatFixed3 ? 3 : 0;
     const int after = std::max(first + 1, 0); // digits of d already written
-    if (after < d.size || written < shown || longRun) {
+    if (after < d.size || written < shown) {
         s += point.GetData();
-        int places = 0;
-        for (int i = first + 1; i < 0; ++i, ++written, ++places)
+        for (int i = first + 1; i < 0; ++i, ++written)
             s += L'0';
-        for (int i = after; i < d.size; ++i, ++written, ++places)
+        for (int i = after; i < d.size; ++i, ++written)
             s += static_cast<wchar_t>(d.digits[i]);
-        for (; written < shown || places < leastPlaces; ++written, ++places)
+        for (; written < shown; ++written)
             s += L'0';
     }
     if (exponential) {
@@ -913,57 +915,17 @@ void WholeDigitsText(std::wstring& s, double value, int type, const KLPStr& poin
     }
 }
 
-// Whether value lies within a few units in its last place of a decimal of at most `count` digits:
-// elsewhere no text of that many digits reads back, not even through the rounding of the
-// nine-digit reader, and a value table's number need not be tried in its type's own text.
-bool NearShortDecimal(double value, int count)
-{
-    constexpr int kFreeDigits = 3;
-    // A subnormal's unit in the last place reaches into its leading digits.
-    if (std::fabs(value) < std::numeric_limits<double>::min())
-        return true;
-    const Digits d = Decompose(value, kMaxSignificant);
-    bool zeros = true;
-    bool nines = true;
-    for (int i = count; i < kMaxSignificant - kFreeDigits; ++i) {
-        const char c = i < d.size ? d.digits[i] : '0';
-        zeros = zeros && c == '0';
-        nines = nines && c == '9';
-    }
-    return zeros || nines;
-}
-
-// What the reader of whole runs makes of the text; NaN when it refuses it or leaves part of it
-// unread.
-double WholeReadBack(const ZahlFormatObj& format, const wchar_t* text)
-{
-    unsigned pos = 0;
-    int error = 0;
-    const double v = format.ParseDecimal(text, pos, error, ZahlFormatObj::DigitRun::kWhole);
-    return error == 0 && text[pos] == 0 ? v : std::nan("");
-}
-
 } // namespace
 
 bool ZahlFormatObj::FormatWholeDigits(KLPStr& out, double value, int type) const
 {
-    if (value == 0.0 || !std::isfinite(value)) {
+    if (!std::isfinite(value)) {
         FormatNumber(out, value, type, 0);
-        return std::isfinite(value);
-    }
-    // The type's own text goes first where it may read back: the nine-digit reader's rounding
-    // can read it as value although its digits are fewer than the shortest that a correctly
-    // rounding reader needs (" 15.1195n").
-    if (NearShortDecimal(value, TypeDigits(type))) {
-        FormatNumber(out, value, type, 0);
-        if (WholeReadBack(*this, out.GetData()) == value)
-            return true;
+        return false;
     }
     const KLPStr& point = format_.decimalSeparator.GetLength() > 0 ? format_.decimalSeparator : GetGlobalDecimalPoint();
     thread_local std::wstring text;
-    WholeDigitsText(text, value, type, point, false);
-    if (WholeReadBack(*this, text.c_str()) != value)
-        WholeDigitsText(text, value, type, point, true);
+    WholeDigitsText(text, value, type, point);
     out.Assign(text.c_str());
     return true;
 }

@@ -1,6 +1,8 @@
 // Diagram commands as a user meets them in a worksheet the program opened: where the typing goes,
 // where pasted windows land, which commands the menus offer while a diagram or the worksheet has
 // the keyboard, and what the messages of the diagram dialogs say.
+#include <charconv>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 #include <wx/choicdlg.h>
@@ -36,20 +38,22 @@ bool KeysGoTo(wxDialog& dialog)
 }
 
 // The data points dialog typed into as a user types a table: rows of X and Y apart by a blank,
-// then OK, unless the typing ended the dialog already.
-DialogSteps::Step TypeTable(const wxString& firstRow, const wxString& secondRow)
+// each ended by Return but the last, then OK, unless the typing ended the dialog already.
+DialogSteps::Step TypeTable(std::vector<wxString> rows)
 {
-    return [firstRow, secondRow](wxDialog& dialog) {
+    return [rows](wxDialog& dialog) {
         auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
         EXPECT_NE(values, nullptr) << "\"" << dialog.GetTitle() << "\"";
         if (values == nullptr)
             return static_cast<int>(wxID_CANCEL);
-        values->CallAfter([values, firstRow, secondRow] {
+        values->CallAfter([values, rows] {
             EXPECT_TRUE(KeysGoTo(*values)) << "the data points dialog never had the keyboard";
             EXPECT_EQ(wxWindow::FindFocus(), values->GetEditor()) << "the keyboard is in the table's editor";
-            user::Type(firstRow);
-            user::Press(WXK_RETURN);
-            user::Type(secondRow);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (i > 0)
+                    user::Press(WXK_RETURN);
+                user::Type(rows[i]);
+            }
             if (values->IsModal()) {
                 EXPECT_TRUE(PressButton(values, wxID_OK));
             }
@@ -98,7 +102,7 @@ TEST_F(DiagramFaultsUserTest, NewGraphFromValuesTakesTheTableTypedIntoItsEditor)
     {
         DialogSteps steps({ FillAndPress<TRVGraphDlg>(
                                 wxID_NO, [](TRVGraphDlg& d) { d.FindTextCtrl("ID_GRAPHTEXT")->SetValue("typed"); }),
-            TypeTable("1 10", "2 20") });
+            TypeTable({ "1 10", "2 20" }) });
         ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHFROMVALUES")));
         ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
         Settle();
@@ -107,6 +111,57 @@ TEST_F(DiagramFaultsUserTest, NewGraphFromValuesTakesTheTableTypedIntoItsEditor)
     const GraphDataObj* graph = diagram->FindGraph(L"typed");
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->GetCount(), 2);
+}
+
+// Typed decimals read as the doubles nearest to them, and the table shows them back as typed: the
+// reader lost the last bit of short texts, so 1.25e-11 came back as 12.499999999999999p, 3e-05
+// as 30.000000000000004µ and 0.7000000000000001 as 0.7.
+TEST_F(DiagramFaultsUserTest, TypedDecimalsReadAsTheNearestDoublesAndShowBackAsTyped)
+{
+    // By rising X, as the table keeps its points.
+    const std::vector<std::pair<const char*, const char*>> rows
+        = { { "1.25e-11", "3e-05" }, { "7e-10", "7e-05" }, { "0.7000000000000001", "0.35000000000000003" } };
+    std::vector<wxString> typed;
+    for (const auto& [x, y] : rows)
+        typed.push_back(wxString(x) + " " + y);
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    {
+        DialogSteps steps({ FillAndPress<TRVGraphDlg>(
+                                wxID_NO, [](TRVGraphDlg& d) { d.FindTextCtrl("ID_GRAPHTEXT")->SetValue("typed"); }),
+            TypeTable(typed) });
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHFROMVALUES")));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+        Settle();
+    }
+    const GraphDataObj* graph = diagram->FindGraph(L"typed");
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->GetCount(), static_cast<int>(rows.size()));
+    const auto nearest = [](const char* text) {
+        double value = 0.0;
+        std::from_chars(text, text + std::strlen(text), value);
+        return value;
+    };
+    for (int i = 0; i < graph->GetCount(); ++i) {
+        const auto& [x, y] = rows[static_cast<std::size_t>(i)];
+        EXPECT_EQ(graph->GetX(i), nearest(x)) << x;
+        EXPECT_EQ(graph->GetY(i).re, nearest(y)) << y;
+    }
+
+    // The table shown again, in engineers' notation, holds the numbers as short as they were typed.
+    const int numberFormat = wxGetApp().Settings().numberFormat;
+    wxGetApp().Settings().numberFormat = 0;
+    wxString shown;
+    {
+        DialogSteps steps(
+            { FillAndPress<TRVWerteDlg>(wxID_OK, [&](TRVWerteDlg& d) { shown = d.GetEditor()->GetPlainText(); }) });
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHVALUETABLE")));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+        Settle();
+    }
+    wxGetApp().Settings().numberFormat = numberFormat;
+    for (const wchar_t* piece : { L" 12.5000p", L" 30.0000\u00B5", L" 700.0000000000001m", L" 350.00000000000003m",
+             L" 700.000p", L" 70.0000\u00B5" })
+        EXPECT_TRUE(shown.Contains(piece)) << wxString(piece) << " in\n" << shown;
 }
 
 TEST_F(DiagramFaultsUserTest, TheCopyQuestionShowsAllFourItems)

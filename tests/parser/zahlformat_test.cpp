@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -197,42 +198,124 @@ TEST(ZahlFormatReadTest, ParseDecimalKeepsTheValueReadSoFar)
     EXPECT_EQ(pos, 7u);
 }
 
-// The reader's arithmetic: the whole part, the fraction over the power of ten of its digits, then
-// the power of ten of the exponent, each power the one std::pow gives, so that every number reads
-// to the same bits wherever it comes from (a formula, a value table).
-TEST(ZahlFormatReadTest, ParseDecimalScalesByThePowersPowGives)
+// The double std::from_chars reads from a C text.
+double FromChars(const std::string& text)
 {
-    const struct {
-        const wchar_t* text;
-        double whole;
-        double fraction;
-        int fractionDigits;
-        int exponent;
-    } cases[] = {
-        { L"1.234E-03", 1, 234, 3, -3 },
-        { L"9.87654321E+12", 9, 87654321, 8, 12 },
-        { L"0.000123456", 0, 123456, 9, 0 },
-        { L"-7.5e-299", 7, 5, 1, -299 },
-        { L"3.14159E+298", 3, 14159, 5, 298 },
-        { L"123456789.987654321e-17", 123456789, 987654321, 9, -17 },
-    };
-    const ZahlFormatObj format;
-    for (const auto& c : cases) {
+    double value = std::nan("");
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(result.ec == std::errc() && result.ptr == text.data() + text.size()) << text;
+    return value;
+}
+
+// Compares the reader with std::from_chars on one text in file form, read by the nine-digit
+// reader and by the reader of whole runs; `c` is the same number as a C text.
+void ExpectNearest(const ZahlFormatObj& format, const std::wstring& text, const std::string& c, bool nineDigits = true)
+{
+    const double want = FromChars(c);
+    for (const auto run : { ZahlFormatObj::DigitRun::kNine, ZahlFormatObj::DigitRun::kWhole }) {
+        if (run == ZahlFormatObj::DigitRun::kNine && !nineDigits)
+            continue;
         unsigned pos = 0;
-        int error = 0;
-        const double value = format.ParseDecimal(c.text, pos, error);
-        double want = c.whole + c.fraction / std::pow(10.0, static_cast<double>(c.fractionDigits));
-        if (c.text[0] == L'-')
-            want = -want;
-        if (c.exponent != 0)
-            want *= std::pow(10.0, static_cast<double>(c.exponent));
-        EXPECT_EQ(error, 0) << Narrow(c.text);
-        EXPECT_EQ(value, want) << Narrow(c.text);
+        int error = -1;
+        const double value = format.ParseDecimal(text.c_str(), pos, error, run);
+        ASSERT_EQ(error, 0) << Narrow(text.c_str());
+        ASSERT_EQ(pos, text.size()) << Narrow(text.c_str());
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(want))
+            << Narrow(text.c_str()) << " reads as " << std::hexfloat << value << ", nearest " << want
+            << (run == ZahlFormatObj::DigitRun::kNine ? " (nine-digit runs)" : " (whole runs)");
     }
-    // The powers the joining of digits looks up are the ones pow gives.
-    for (unsigned k = 0; k <= 24; ++k) {
-        EXPECT_EQ(ZahlFormatObj::JoinDigits(0, true, 1, k, false), 1 / std::pow(10.0, static_cast<double>(k))) << k;
-        EXPECT_EQ(ZahlFormatObj::PowerOfTen(static_cast<int>(k)), std::pow(10.0, static_cast<double>(k))) << k;
+}
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// Every decimal text reads as the double nearest to the number it writes, whatever its length, its
+// exponent or unit prefix: short texts lost the last bit to a reader that joined the digits and
+// scaled them in several roundings (1.25e-11, 3e-05 and 0.7000000000000001 came back changed).
+TEST(ZahlFormatReadTest, EveryDecimalReadsAsTheNearestDouble)
+{
+    const ZahlFormatObj format;
+    // The values a user met, and the powers of ten with the exact ones around 10^22.
+    for (const char* c : { "1.25e-11", "2.5e-11", "5e-11", "7e-11", "7e-10", "3e-05", "7e-05", "0.35000000000000003",
+             "0.7000000000000001", "0.1", "0.3", "1e22", "1e23", "8.98846567431158e307", "123456789.987654321e-17",
+             "0.000123456", "9.87654321E+12", "-7.5e-299", "2.2250738585072014e-308", "4.9406564584124654e-324" }) {
+        // The nine-digit reader takes the texts whose runs of digits are no longer than nine.
+        std::size_t run = 0;
+        std::size_t longest = 0;
+        for (const char* p = c; *p != 0; ++p) {
+            run = *p >= '0' && *p <= '9' ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        ExpectNearest(format, Wide(c), c, longest <= 9);
+    }
+    // Round decimals of every exponent the nine-digit reader takes, written plainly, with an
+    // exponent and with each unit prefix that is a power of ten.
+    const struct {
+        wchar_t letter;
+        int exponent;
+    } prefixes[] = { { L'p', -12 }, { L'n', -9 }, { L'u', -6 }, { L'\u00B5', -6 }, { L'm', -3 }, { L'c', -2 },
+        { L'%', -2 }, { L'd', -1 }, { L'k', 3 }, { L'K', 3 }, { L'M', 6 }, { L'G', 9 }, { L'T', 12 } };
+    for (int e = -298; e <= 298; ++e) {
+        for (int digit = 1; digit <= 9; ++digit) {
+            const std::string c = std::to_string(digit) + "e" + std::to_string(e);
+            ExpectNearest(format, Wide(c), c);
+            for (const char* tail : { ".5", ".25", "5" }) {
+                if (e < -297 || e > 297)
+                    continue; // the first digit out of the nine-digit reader's range
+                const std::string m = std::to_string(digit) + tail + "E" + std::to_string(e);
+                ExpectNearest(format, Wide(m), m);
+            }
+            if (e >= -9 && e <= 8) {
+                // Plain: "0.0007", "700000000".
+                std::string plain = e < 0
+                    ? "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + std::to_string(digit)
+                    : std::to_string(digit) + std::string(static_cast<std::size_t>(e), '0');
+                ExpectNearest(format, Wide(plain), c);
+            }
+        }
+    }
+    for (const auto& p : prefixes) {
+        for (const char* digits : { "1", "12.5", "3", "7", "0.7", "15.1195", "999.999999", "1.25", "30" }) {
+            const std::string c = std::string(digits) + "e" + std::to_string(p.exponent);
+            ExpectNearest(format, Wide(digits) + p.letter, c);
+        }
+    }
+    // Random texts of 1 to 17 digits with the separator anywhere in them and an exponent, read
+    // whole; those whose runs the nine-digit reader takes, by that reader too. A decimal comma
+    // reads as the point does.
+    test::XorShift next(0x5DEECE66Dull);
+    const ZahlFormatObj german(kGerman);
+    for (int i = 0; i < test::SampleSize(200000); ++i) {
+        const std::uint64_t r = next();
+        const int length = 1 + static_cast<int>(r % 17);
+        std::string digits;
+        std::uint64_t bits = next();
+        for (int k = 0; k < length; ++k, bits /= 10)
+            digits += static_cast<char>('0' + bits % 10);
+        const int point = static_cast<int>((r >> 8) % static_cast<std::uint64_t>(length + 1));
+        std::string whole = digits.substr(0, static_cast<std::size_t>(point));
+        std::string fraction = digits.substr(static_cast<std::size_t>(point));
+        if (whole.empty())
+            whole = "0";
+        const int exponent = static_cast<int>((r >> 16) % 581) - 290;
+        const bool withExponent = (r >> 40) % 4 != 0;
+        std::string c = whole + (fraction.empty() ? "" : "." + fraction);
+        std::string g = whole + (fraction.empty() ? "" : "," + fraction);
+        if (withExponent) {
+            c += "e" + std::to_string(exponent);
+            g += "e" + std::to_string(exponent);
+        }
+        const bool nine = whole.size() <= 9 && fraction.size() <= 9;
+        // The nine-digit reader bounds the place of the first significant digit where an exponent
+        // is written: its digits before the separator, else minus the zeros after it.
+        const std::size_t wholeFirst = whole.find_first_not_of('0');
+        const std::size_t fractionFirst = fraction.find_first_not_of('0');
+        const int significant = wholeFirst != std::string::npos
+            ? static_cast<int>(whole.size() - wholeFirst)
+            : -static_cast<int>(fractionFirst == std::string::npos ? fraction.size() : fractionFirst);
+        const bool inRange = !withExponent || (significant + exponent >= -299 && significant + exponent <= 299);
+        ExpectNearest((i % 2) == 0 ? format : german, Wide((i % 2) == 0 ? c : g), c, nine && inRange);
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -568,8 +651,7 @@ TEST(ZahlFormatWriteTest, FormatReadBackGivesTheSameDouble)
 
 // The texts FormatReadBack writes for the nine-digit reader, as formulas get
 // them and the value tables of earlier versions hold them: the type's own text where it reads back, else the first
-// digit count and form that does (a count below the shortest where the reader's rounding allows, as for 1.97e-297),
-// else the closest text (1.61e237, 2.15e-29); false beyond the reader's range.
+// form of the shortest digits that does (in runs of at most nine digits); false beyond the reader's range.
 TEST(ZahlFormatWriteTest, FormatReadBackTexts)
 {
     constexpr int kExp4 = ZahlFormatObj::kFormatExp4;
@@ -584,25 +666,25 @@ TEST(ZahlFormatWriteTest, FormatReadBackTexts)
         const char* text;
     };
     const Case cases[] = {
-        { 3.141592653589793, kExp4, false, true, "314159265.3589793E-8" },
-        { 3.141592653589793, kExp4, true, true, "314159265,3589793E-8" },
+        { 3.141592653589793, kExp4, false, true, "3141592.653589793E-6" },
+        { 3.141592653589793, kExp4, true, true, "3141592,653589793E-6" },
         { 1234567.25, kExp4, false, true, "1234567.25" },
         { 1234567.25, kFixed6, false, true, "1234567.25" },
         { 1234567.25, kExp15, false, true, "1.23456725E6" },
         { 1234567.25, ZahlFormatObj::kFormatFixed15, false, true, " 1.23456725M" },
-        { 1e-7, kTrimmed, false, true, "0.0000001" },
+        { 1e-7, kTrimmed, false, true, "100n" },
         { -0.1, kFixed6, false, true, "-100.000m" },
         { -0.1, kExp4, true, true, "-100E-3" },
         { -0.1, kTrimmed, false, true, "-100m" },
-        { 0.1 + 0.2, kExp4, false, true, "3E-1" },
+        { 0.1 + 0.2, kExp4, false, true, "30000000.000000004E-8" },
         { 1.0 / 3, kFixed6, false, true, "3333333.333333333E-7" },
         { -2.0 / 3, kExp4, true, true, "-6666666,666666666E-7" },
         { 123456789.12345678, kExp4, false, true, "123456789.12345678" },
-        { 0.0019999986666669333, kFixed6, false, true, "1999998.666666933E-9" },
-        { 1.9738280636348927e-297, kExp4, false, true, "1973828.063634893E-303" },
+        { 0.0019999986666669333, kFixed6, false, true, "19999986.666669333E-10" },
+        { 1.9738280636348927e-297, kExp4, false, true, "19738280.636348927E-304" },
         { 999999999999999.88, kExp4, false, true, "9999999.999999999E8" },
         // Exactly half a unit of the 17th digit beyond it: the digits round to even.
-        { 123456789012345.125, kExp4, false, true, "123456789.01234512E6" },
+        { 123456789012345.125, kExp4, false, true, "12345678.901234512E7" },
         { 123456789012345.375, kExp4, false, true, "12345678.901234538E7" },
         { 9.9999999999999978e-13, kTrimmed, false, true, "9999999.999999998E-19" },
         { 4.567, kFixed6, false, true, " 4.56700 " },
@@ -611,7 +693,7 @@ TEST(ZahlFormatWriteTest, FormatReadBackTexts)
         { -0.0, kTrimmed, false, true, "0" },
         { 9.99e298, kExp4, false, true, "9.990E+298" },
         { 1e298, kExp15, false, true, "1E+298" },
-        { 1.6124466657707859e+237, kExp4, false, true, "161244666.5770786E229" },
+        { 1.6124466657707859e+237, kExp4, false, true, "1612446.665770786E231" },
         { 2.1497901675230169e-29, kTrimmed, true, true, "2149790,167523017E-35" },
         { 5e-324, kExp4, false, false, "4.941E-324" },
         { 2.2250738585072009e-308, kExp15, false, false, "2.2250738585072E-308" },
@@ -776,7 +858,7 @@ TEST(ZahlFormatWholeRunTest, ReadsEveryDigitOfALongerRun)
 }
 
 // What the nine-digit reader takes, the files of earlier versions among it, reads to the same
-// bits and stops at the same place.
+// bits as the reader of whole runs reads it, and stops at the same place.
 TEST(ZahlFormatWholeRunTest, TextsOfNineDigitRunsReadAsTheyAlwaysHave)
 {
     for (const ZahlFormatRec& rec : { kDefault, kGerman }) {
@@ -798,9 +880,9 @@ TEST(ZahlFormatWholeRunTest, TextsOfNineDigitRunsReadAsTheyAlwaysHave)
 }
 
 // The value-table texts: the table's format type laid out with the shortest digits that read back
-// (type 1: the scaled value and its exponent; type 0: at least six digits, the prefix letter), its
-// own text where that reads back, and zeros behind the digits where the nine-digit reader would
-// take them and miss the value.
+// (type 1: the scaled value and its exponent; type 0: at least six digits, the prefix letter), no
+// zeros padded beyond them (9.990E-13, 4.941E-324 and 10.0000000000E-6 were written), a negative
+// zero with its sign (it was written " 0.0").
 TEST(ZahlFormatWholeRunTest, WritesTheTypeWithTheDigitsTheValueNeeds)
 {
     constexpr auto kWhole = ZahlFormatObj::DigitRun::kWhole;
@@ -828,25 +910,34 @@ TEST(ZahlFormatWholeRunTest, WritesTheTypeWithTheDigitsTheValueNeeds)
         { 0.995, kExp4, false, L"0.995" },
         { 1e-6, kFixed6, false, L" 1.00000\u00B5" },
         { 0.1 + 0.2, kExp4, false, L"300.00000000000004E-3" },
-        // The nine-digit reader takes the type's own text as the value: shorter than the shortest
-        // digits of a correctly rounding reader.
-        { 1.5119500000000002e-08, kFixed6, false, L" 15.1195n" },
-        { 0.018, kFixed6, false, L" 18.0000000000m" },
-        { 0.018, kExp4, false, L"18.0000000000E-3" },
-        { 1e15, kExp4, false, L"1.000E+15" },
+        // One unit beside a short decimal: every digit it takes.
+        { 1.5119500000000002e-08, kFixed6, false, L" 15.119500000000002n" },
+        { 0.018, kFixed6, false, L" 18.0000m" },
+        { 0.018, kExp4, false, L"18E-3" },
+        { 1e15, kExp4, false, L"1E+15" },
         { 1.2345678901234567e20, kFixed6, false, L"1.2345678901234567E+20" },
         { -1.7976931348623157e308, kExp4, true, L"-1,7976931348623157E+308" },
-        { 5e-324, kExp4, false, L"4.941E-324" },
+        { 5e-324, kExp4, false, L"5E-324" },
+        { 9.99e-13, kExp4, false, L"9.99E-13" },
+        { 1e-5, kExp4, false, L"10E-6" },
+        { 1e-7, kExp4, true, L"100E-9" },
+        { 1e-5, kFixed6, false, L" 10.0000\u00B5" },
         { -1.2345678901234567e-20, kExp4, true, L"-1,2345678901234567E-20" },
-        { 2e-13, kFixed6, false, L"2.000E-13" },
-        { 0, kExp4, false, L" 0.0" },
+        { 2e-13, kFixed6, false, L"2E-13" },
+        { 0, kExp4, false, L"0" },
+        { -0.0, kExp4, false, L"-0" },
         { 0, kFixed6, false, L" 0.00000 " },
+        { -0.0, kFixed6, true, L"-0,00000 " },
     };
     for (const Case& c : cases) {
         const ZahlFormatObj format(c.german ? kGerman : kDefault);
         KLPStr out;
         EXPECT_TRUE(format.FormatReadBack(out, c.value, c.type, kWhole)) << c.value;
         EXPECT_EQ(std::wstring(out.GetData()), std::wstring(c.text)) << c.value << " type " << c.type;
+        unsigned pos = 0;
+        int error = -1;
+        const double back = format.ParseDecimal(out.GetData(), pos, error, kWhole);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(c.value)) << Narrow(out.GetData());
     }
     KLPStr out;
     EXPECT_FALSE(ZahlFormatObj().FormatReadBack(out, std::nan(""), kExp4, kWhole));
@@ -854,8 +945,7 @@ TEST(ZahlFormatWholeRunTest, WritesTheTypeWithTheDigitsTheValueNeeds)
 }
 
 // Over a few hundred thousand doubles of every kind: each value-table text reads back as the value
-// itself, whole; it is the type's own text where that reads back, else it carries the shortest
-// digits that do (zeros aside).
+// itself, whole, and carries the shortest digits that do (zeros aside).
 TEST(ZahlFormatWholeRunTest, EveryDoubleReadsBackFromTheShortestDigits)
 {
     constexpr auto kWhole = ZahlFormatObj::DigitRun::kWhole;
@@ -874,7 +964,6 @@ TEST(ZahlFormatWholeRunTest, EveryDoubleReadsBackFromTheShortestDigits)
         return digits;
     };
     const ZahlFormatObj formats[] = { ZahlFormatObj(kDefault), ZahlFormatObj(kGerman) };
-    int count = 0;
     for (int i = 0; i < test::SampleSize(300000); ++i) {
         const std::uint64_t r = next();
         double v = 0.0;
@@ -903,14 +992,6 @@ TEST(ZahlFormatWholeRunTest, EveryDoubleReadsBackFromTheShortestDigits)
             const double back = format.ParseDecimal(out.GetData(), pos, error, kWhole);
             ASSERT_EQ(back, v) << std::hexfloat << v << " " << Narrow(out.GetData());
             ASSERT_EQ(pos, out.GetLength()) << Narrow(out.GetData());
-            KLPStr own;
-            format.FormatNumber(own, v, type, 0);
-            pos = 0;
-            if (format.ParseDecimal(own.GetData(), pos, error, kWhole) == v && error == 0 && pos == own.GetLength()) {
-                EXPECT_EQ(std::wstring(out.GetData()), std::wstring(own.GetData())) << v;
-                ++count;
-                continue;
-            }
             char shortest[40];
             const char* end
                 = std::to_chars(shortest, shortest + sizeof shortest, std::fabs(v), std::chars_format::scientific).ptr;
@@ -919,7 +1000,6 @@ TEST(ZahlFormatWholeRunTest, EveryDoubleReadsBackFromTheShortestDigits)
                 << std::hexfloat << v << " " << Narrow(out.GetData());
         }
     }
-    EXPECT_GT(count, 1000) << "short values keep the type's own text";
 }
 
 // ---------------------------------------------------------------- separators
