@@ -1,8 +1,10 @@
 #include "picturedata.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <wx/dcmemory.h>
@@ -13,6 +15,92 @@
 
 namespace rv {
 
+namespace {
+
+std::string Shortest(double value)
+{
+    char text[32];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// The number at `at` in the text, `at` moved past it; false where none stands there.
+bool ReadNumber(const std::string& text, std::size_t& at, double& value)
+{
+    const std::from_chars_result result = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (result.ec != std::errc())
+        return false;
+    at = static_cast<std::size_t>(result.ptr - text.data());
+    return true;
+}
+
+// The toolkit's SVG device writes the user scale of each group with two decimals, so that a
+// diagram drawn at 0.0756 came out as "scale(0.08 0.08)", 6 % too large and cut at the picture's
+// edges; and it writes a clipping rectangle in logical units where the picture applies it in its
+// own. Both are written again from the scale and origins the drawing used, which the drawing sets
+// before it draws anything.
+struct SvgScale {
+    double x = 1.0;
+    double y = 1.0;
+    wxPoint device;
+    wxPoint logical;
+};
+
+std::string ExactScale(const std::string& svg, const SvgScale& scale)
+{
+    const double sx = scale.x;
+    const double sy = scale.y;
+    const wxPoint device = scale.device;
+    const wxPoint logical = scale.logical;
+    std::string out;
+    out.reserve(svg.size() + svg.size() / 16);
+    std::size_t copied = 0;
+    const auto replace = [&](std::size_t from, std::size_t to, const std::string& by) {
+        out.append(svg, copied, from - copied);
+        out += by;
+        copied = to;
+    };
+    constexpr double kWrittenStep = 0.005; // half the last place of two decimals
+    for (std::size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
+        if (svg.compare(at, 10, "<g style=\"") == 0) {
+            const std::size_t scale = svg.find("scale(", at);
+            const std::size_t end = svg.find('>', at);
+            if (scale == std::string::npos || scale > end)
+                continue;
+            std::size_t p = scale + 6;
+            double x = 0.0;
+            double y = 0.0;
+            if (!ReadNumber(svg, p, x) || svg[p] != ' ' || !ReadNumber(svg, ++p, y) || svg[p] != ')')
+                continue;
+            if (std::fabs(x - sx) <= kWrittenStep && std::fabs(y - sy) <= kWrittenStep)
+                replace(scale, p + 1, "scale(" + Shortest(sx) + " " + Shortest(sy) + ")");
+        } else if (svg.compare(at, 17, "<rect id=\"clipre") == 0) {
+            const std::size_t end = svg.find('>', at);
+            double values[4] = {};
+            std::size_t places[4][2] = {};
+            bool read = end != std::string::npos;
+            const char* names[] = { " x=\"", " y=\"", " width=\"", " height=\"" };
+            for (int i = 0; i < 4 && read; ++i) {
+                const std::size_t name = svg.find(names[i], at);
+                std::size_t p = name + std::strlen(names[i]);
+                read = name != std::string::npos && name < end && ReadNumber(svg, p, values[i]);
+                places[i][0] = name + std::strlen(names[i]);
+                places[i][1] = p;
+            }
+            if (!read || !(places[0][0] < places[1][0] && places[1][0] < places[2][0] && places[2][0] < places[3][0]))
+                continue;
+            const double shown[4] = { (values[0] - logical.x) * sx + device.x, (values[1] - logical.y) * sy + device.y,
+                values[2] * sx, values[3] * sy };
+            for (int i = 0; i < 4; ++i)
+                replace(places[i][0], places[i][1], Shortest(shown[i]));
+        }
+    }
+    out.append(svg, copied, std::string::npos);
+    return out;
+}
+
+} // namespace
+
 std::string RenderSvg(const wxSize& size, const std::function<void(wxDC&)>& draw)
 {
     // The SVG dc writes only into a file; a private temporary one is read back and removed.
@@ -20,17 +108,22 @@ std::string RenderSvg(const wxSize& size, const std::function<void(wxDC&)>& draw
     if (path.empty()) {
         return {};
     }
+    // What the drawing left the device with, for the file read once the device has closed it.
+    SvgScale scale;
     {
         wxSVGFileDC dc(path, size.x, size.y);
         if (dc.IsOk()) {
             draw(dc);
         }
+        dc.GetUserScale(&scale.x, &scale.y);
+        scale.device = dc.GetDeviceOrigin();
+        scale.logical = dc.GetLogicalOrigin();
     }
     std::ifstream in(path.fn_str(), std::ios::binary);
-    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
     std::remove(path.fn_str());
-    return svg;
+    return ExactScale(svg, scale);
 }
 
 double BitmapScale(const wxSize& size)

@@ -2,10 +2,13 @@
 // where pasted windows land, which commands the menus offer while a diagram or the worksheet has
 // the keyboard, and what the messages of the diagram dialogs say.
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 #include <wx/choicdlg.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/docview.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
@@ -19,6 +22,7 @@
 #include "dialogs/wertedlg.h"
 #include "dialogsteps.h"
 #include "editor/edit.h"
+#include "platform/picturedata.h"
 #include "support/userway.h"
 #include "view/trvview.h"
 #include "worksheettest.h"
@@ -85,6 +89,67 @@ DialogSteps::Step CountShownRows(int& shown)
         });
         return static_cast<int>(wxID_NONE);
     };
+}
+
+// A line of an SVG picture where it lands on the picture: its ends under the transform of the group
+// it stands in.
+struct SvgLine {
+    double x1, y1, x2, y2;
+};
+
+// The lines ("M x y L x y") and the ground rectangle (the first rectangle) of an SVG picture as
+// the toolkit's SVG device writes them, each placed by its group's "translate(..) scale(..)".
+struct SvgDrawing {
+    std::vector<SvgLine> lines;
+    double groundWidth = 0.0;
+    double groundHeight = 0.0;
+};
+
+SvgDrawing ReadSvgDrawing(const std::string& svg)
+{
+    SvgDrawing drawing;
+    const auto number = [&svg](std::size_t& at) {
+        double value = 0.0;
+        const auto result = std::from_chars(svg.data() + at, svg.data() + svg.size(), value);
+        at = static_cast<std::size_t>(result.ptr - svg.data());
+        return value;
+    };
+    double tx = 0.0, ty = 0.0, sx = 1.0, sy = 1.0;
+    bool groundSeen = false;
+    for (std::size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
+        const std::size_t end = svg.find('>', at);
+        if (svg.compare(at, 3, "<g ") == 0) {
+            const std::size_t translate = svg.find("translate(", at);
+            if (translate < end) {
+                std::size_t p = translate + 10;
+                tx = number(p);
+                ty = number(++p);
+                p = svg.find("scale(", p) + 6;
+                sx = number(p);
+                sy = number(++p);
+            }
+        } else if (svg.compare(at, 9, "<path d=\"") == 0) {
+            std::size_t p = at + 9;
+            if (svg[p] != 'M')
+                continue;
+            ++p;
+            const double x1 = number(p);
+            const double y1 = number(++p);
+            if (svg.compare(p, 2, " L") != 0)
+                continue;
+            p += 2;
+            const double x2 = number(p);
+            const double y2 = number(++p);
+            drawing.lines.push_back({ tx + x1 * sx, ty + y1 * sy, tx + x2 * sx, ty + y2 * sy });
+        } else if (svg.compare(at, 9, "<rect x=\"") == 0 && !groundSeen) {
+            groundSeen = true;
+            std::size_t p = svg.find("width=\"", at) + 7;
+            drawing.groundWidth = number(p) * sx;
+            p = svg.find("height=\"", at) + 8;
+            drawing.groundHeight = number(p) * sy;
+        }
+    }
+    return drawing;
 }
 
 class DiagramFaultsUserTest : public NewWorksheetTest {
@@ -162,6 +227,58 @@ TEST_F(DiagramFaultsUserTest, TypedDecimalsReadAsTheNearestDoublesAndShowBackAsT
     for (const wchar_t* piece : { L" 12.5000p", L" 30.0000\u00B5", L" 700.0000000000001m", L" 350.00000000000003m",
              L" 700.000p", L" 70.0000\u00B5" })
         EXPECT_TRUE(shown.Contains(piece)) << wxString(piece) << " in\n" << shown;
+}
+
+// The copied diagram's SVG shows what its PNG shows: the toolkit wrote the scale of the drawing
+// with two decimals (0.0756 as 0.08), so the SVG drew the diagram 6 % too large and its numbers and
+// legend names fell past the picture's edge. Rendered by its transforms beside the PNG: its ground
+// covers the picture, and each long line of the plot lies where the PNG shows it.
+TEST_F(DiagramFaultsUserTest, TheCopiedDiagramsSvgShowsWhatItsPngShows)
+{
+    GraphFromLine("f = x^2", L"f");
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    {
+        DialogSteps steps({ FillAndPress<wxSingleChoiceDialog>(
+            wxID_OK, [](wxSingleChoiceDialog& d) { d.SetSelection(3); }) }); // "Diagram with graphs"
+        ASSERT_TRUE(user::ChooseMenu(frame, wxID_COPY));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+    }
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxBitmapDataObject png;
+    wxCustomDataObject svgData { wxDataFormat(kSvgMimeType) };
+    const bool both = wxTheClipboard->GetData(png) && wxTheClipboard->GetData(svgData);
+    wxTheClipboard->Close();
+    ASSERT_TRUE(both) << "the copy offers a PNG and an SVG";
+    const wxImage image = png.GetBitmap().ConvertToImage();
+    const SvgDrawing svg = ReadSvgDrawing(std::string(static_cast<const char*>(svgData.GetData()), svgData.GetSize()));
+    EXPECT_NEAR(svg.groundWidth, image.GetWidth(), 1.0);
+    EXPECT_NEAR(svg.groundHeight, image.GetHeight(), 1.0);
+
+    // Lines across more than half the picture: the plot's frame and grid.
+    const wxColour ground(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+    const auto inked = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight()
+            && wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) != ground;
+    };
+    int compared = 0;
+    for (const SvgLine& line : svg.lines) {
+        const bool across = line.y1 == line.y2 && std::fabs(line.x2 - line.x1) > image.GetWidth() / 2.0;
+        const bool down = line.x1 == line.x2 && std::fabs(line.y2 - line.y1) > image.GetHeight() / 2.0;
+        if (!across && !down)
+            continue;
+        ++compared;
+        EXPECT_LE(std::max(line.x1, line.x2), image.GetWidth() + 1.0) << "a line past the picture's right edge";
+        EXPECT_LE(std::max(line.y1, line.y2), image.GetHeight() + 1.0) << "a line past the picture's foot";
+        // Its middle in the PNG, a few pixels along it (a dotted line has gaps) and one beside it.
+        const int x = static_cast<int>(std::lround((line.x1 + line.x2) / 2));
+        const int y = static_cast<int>(std::lround((line.y1 + line.y2) / 2));
+        bool shown = false;
+        for (int along = -4; along <= 4 && !shown; ++along)
+            for (int beside = -1; beside <= 1 && !shown; ++beside)
+                shown = across ? inked(x + along, y + beside) : inked(x + beside, y + along);
+        EXPECT_TRUE(shown) << "the SVG's line through (" << x << ", " << y << ") is not in the PNG";
+    }
+    EXPECT_GT(compared, 2) << "the plot's lines were found in the SVG";
 }
 
 TEST_F(DiagramFaultsUserTest, TheCopyQuestionShowsAllFourItems)
