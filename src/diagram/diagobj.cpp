@@ -139,10 +139,10 @@ template <class Write> LinearSteps ReadableLinearSteps(double lo, double hi, std
     return steps;
 }
 
-// Every stride-th major tick carries a number, so that numbers span at least 1.1 label extents.
-std::int64_t LabelStride(int span, double pixelsPerStep)
+// Every stride-th major tick carries a number, so that numbers stand at least `spacing` apart.
+std::int64_t LabelStride(double spacing, double pixelsPerStep)
 {
-    const double stride = std::trunc(span * kLabelSpacing / pixelsPerStep + 1.0);
+    const double stride = std::trunc(spacing / pixelsPerStep + 1.0);
     if (!(stride >= 1.0))
         return 1;
     return stride > DiagObj::kMaxScaleTicks ? DiagObj::kMaxScaleTicks + 1 : static_cast<std::int64_t>(stride);
@@ -189,9 +189,9 @@ int DiagObj::CountYAxes() const
     return n;
 }
 
-void DiagObj::FormatAxisNumber(KLPStr& out, double value, int type, bool isY, bool rightSide) const
+void DiagObj::FormatAxisNumber(KLPStr& out, double value, int type, bool isY, bool rightSide, int digits) const
 {
-    FormatNumber(out, value, type, NumDigits);
+    FormatNumber(out, value, type, digits > 0 ? digits : NumDigits);
     if (isY) {
         const unsigned n = out.GetLength();
         if (rightSide) {
@@ -212,10 +212,39 @@ void DiagObj::FormatAxisNumber(KLPStr& out, double value, int type, bool isY, bo
     out.Delete(0, lead);
 }
 
+void DiagObj::FormatEndNumber(KLPStr& out, double value, bool isY, bool rightSide) const
+{
+    // The digits the end needs: those of format type 4 before the point, and after it up to the
+    // last that is not 0 (its "1.00" needs one, "12.5" three).
+    KLPStr exact;
+    FormatNumber(exact, value, kEndFormat, NumDigits);
+    int needed = 0;
+    int zeros = 0; // trailing zeros after the point, not needed
+    bool leading = true;
+    bool afterPoint = false;
+    for (unsigned i = 0; i < exact.GetLength(); ++i) {
+        const wchar_t c = exact[i];
+        if (c < L'0' || c > L'9') {
+            afterPoint = afterPoint || AtDecimalSeparator(exact.GetData() + i);
+            continue;
+        }
+        leading = leading && c == L'0';
+        if (leading && !afterPoint)
+            continue;
+        ++needed;
+        zeros = afterPoint && c == L'0' ? zeros + 1 : 0;
+    }
+    FormatAxisNumber(out, value, kTickFormat, isY, rightSide, std::max({ NumDigits, needed - zeros, 1 }));
+}
+
 void DiagObj::MeasureAxisNumber(AxisRec& axis, bool isY, const KLPStr& text) const
 {
     const FontRec font = CreateFont(AxisFont);
-    const TextExtent e = rv::MeasureText(font, text.GetData(), text.GetLength());
+    TextExtent e = rv::MeasureText(font, text.GetData(), text.GetLength());
+    // The number is drawn character by character: the sum of their widths is what it takes.
+    TextAlignObj drawn;
+    drawn.SetText(text.GetData());
+    e.width = std::max(e.width, drawn.Layout(font).width);
     if (isY) {
         axis.LabelWidth = std::max(axis.LabelWidth, e.width + TickLength);
         axis.LabelHeight = std::max(axis.LabelHeight, e.height);
@@ -281,15 +310,26 @@ void DiagObj::AddGridLine(ScaleLayout& out, double value, int pixel, bool major,
     out.ticks.push_back(tick);
 }
 
+double DiagObj::NumberSpacing(const AxisRec& axis, bool isY) const
+{
+    if (isY)
+        return rv::kLabelSpacing * axis.LabelHeight;
+    const double spacing = rv::kLabelSpacing * axis.LabelWidth;
+    if (Mode & DiagramSettings::kModeXNumbersVertical)
+        return spacing;
+    // A tenth of the widest number left a gap of a few pixels that the digits' own edges filled:
+    // neighbouring numbers of five digits touched.
+    const int blank = rv::MeasureText(CreateFont(AxisFont), L" ", 1).width;
+    return std::max(spacing, static_cast<double>(axis.LabelWidth) + blank);
+}
+
 bool DiagObj::ClearOfEndNumbers(const AxisRec& axis, bool isY, int pixel) const
 {
     if (!(Mode & DiagramSettings::kModeEndValues))
         return true;
-    if (isY) {
-        const double gap = rv::kLabelSpacing * axis.LabelHeight;
+    const double gap = NumberSpacing(axis, isY);
+    if (isY)
         return bottom >= pixel + gap && pixel - gap >= top;
-    }
-    const double gap = rv::kLabelSpacing * axis.LabelWidth;
     return pixel - gap >= left && right >= pixel + gap;
 }
 
@@ -301,7 +341,7 @@ void DiagObj::AddEndNumbers(AxisRec& axis, bool isY, ScaleLayout* out)
     KLPStr text;
     for (const bool high : { false, true }) {
         const double value = high ? axis.Max : axis.Min;
-        FormatAxisNumber(text, value, kEndFormat, isY, rightSide);
+        FormatEndNumber(text, value, isY, rightSide);
         if (out == nullptr) {
             MeasureAxisNumber(axis, isY, text);
             continue;
@@ -335,7 +375,7 @@ void DiagObj::DrawLinearScale(AxisRec& axis, bool isY, ScaleLayout* out)
     std::int64_t stride = 1;
     std::int64_t counter = 1;
     if (draw) {
-        stride = rv::LabelStride(isY ? axis.LabelHeight : axis.LabelWidth, axis.ScaleFactor * s);
+        stride = rv::LabelStride(NumberSpacing(axis, isY), axis.ScaleFactor * s);
         counter = stride;
         // Counted so that the tick at 0 gets a number.
         if (k < 0)
@@ -390,10 +430,10 @@ void DiagObj::DrawLogScale(AxisRec& axis, bool isY, ScaleLayout* out)
     const bool rightSide = isY && axis.IsRightSide();
     const double lo = axis.Min;
     const double hi = axis.Max;
-    const int span = isY ? axis.LabelHeight : axis.LabelWidth;
+    const double spacing = NumberSpacing(axis, isY);
     std::int64_t stride = 1;
     if (draw)
-        stride = rv::LabelStride(span, axis.ScaleFactor * std::log(10.0));
+        stride = rv::LabelStride(spacing, axis.ScaleFactor * std::log(10.0));
     AddEndNumbers(axis, isY, out);
 
     int e = static_cast<int>(std::floor(std::log10(lo)));
@@ -426,7 +466,7 @@ void DiagObj::DrawLogScale(AxisRec& axis, bool isY, ScaleLayout* out)
                 const bool candidate = mantissa == 1 || (mantissa == 3 && lo * 300 > hi) || hi < lo * 10;
                 if (candidate) {
                     rv::Advance(counter, stride);
-                    const bool spaced = std::fabs(static_cast<double>(pixel) - lastPixel) >= rv::kLabelSpacing * span;
+                    const bool spaced = std::fabs(static_cast<double>(pixel) - lastPixel) >= spacing;
                     if (counter == 1 && spaced && ClearOfEndNumbers(axis, isY, pixel)) {
                         AddAxisNumber(*out, axis, v, pixel, text);
                         lastPixel = pixel;

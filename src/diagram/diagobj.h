@@ -117,8 +117,11 @@ public:
     const DiagRect& GetArea() const { return Area; }
 
     // The text of an axis number: Y numbers keep one blank towards the plot-facing side, X numbers
-    // none.
-    void FormatAxisNumber(KLPStr& out, double value, int type, bool isY, bool rightSide) const;
+    // none. digits 0 takes the resolution (NumDigits).
+    void FormatAxisNumber(KLPStr& out, double value, int type, bool isY, bool rightSide, int digits = 0) const;
+    // The text of a range-end number: the resolution's digits as the ticks have them, more where the
+    // end needs them (as many as format type 4 shows).
+    void FormatEndNumber(KLPStr& out, double value, bool isY, bool rightSide) const;
 
     DiagRect Area; // the whole rectangle of the last layout
     TextAlignObj Title;
@@ -146,6 +149,9 @@ private:
     void AddEndNumbers(AxisRec& axis, bool isY, ScaleLayout* out);
     // Whether a labelled tick may carry its number: not too close to a range-end number.
     bool ClearOfEndNumbers(const AxisRec& axis, bool isY, int pixel) const;
+    // The least distance between the anchors of two numbers along the axis: 1.1 label extents, and
+    // for numbers side by side on an X axis at least the widest number and a blank between.
+    double NumberSpacing(const AxisRec& axis, bool isY) const;
     int AxisPixel(const ScaleLayout& out, double value) const;
     int CountYAxes() const;
 };

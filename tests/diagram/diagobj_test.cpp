@@ -32,9 +32,9 @@ protected:
     AxisRec& X(unsigned i) { return settings.XAxes.Slot(i); }
     AxisRec& Y(unsigned i) { return settings.YAxes.Slot(i); }
 
-    DiagRect Setup(std::int32_t mode = 0, std::int32_t digits = 3)
+    DiagRect Setup(std::int32_t mode = 0, std::int32_t digits = 3, int width = 1000)
     {
-        DiagRect area { 0, 1000, 0, 700 };
+        DiagRect area { 0, width, 0, 700 };
         diagram.SetNumDigits(digits);
         diagram.SetupDiagram(area, &settings.XAxes, &settings.YAxes, axisFont, titleFont, axisFont, 0xF0F0F0,
             ZahlFormatObj::GetDefaultFormat(), mode, digits);
@@ -344,6 +344,53 @@ TEST_F(DiagramLayout, EndValuesLabelTheEndsAndKeepTicksClear)
     for (std::size_t i = 2; i < x.numbers.size(); ++i) {
         EXPECT_GE(x.numbers[i].pixel - 1.1 * X(0).LabelWidth, diagram.left);
         EXPECT_GE(diagram.right, x.numbers[i].pixel + 1.1 * X(0).LabelWidth);
+    }
+}
+
+// The range-end numbers carry the resolution's digits as the ticks beside them do (with 5 they
+// kept three, "1.00" and "10.0"), more where the end needs them; and no two numbers of an axis come
+// closer than a blank (they stood a tenth of a number apart, and five-digit numbers touched).
+TEST_F(DiagramLayout, EndsAndTicksWriteTheResolutionAndKeepApart)
+{
+    const struct {
+        double lo, hi;
+        int digits;
+        const wchar_t* low;
+        const wchar_t* high;
+    } ranges[] = {
+        { 1, 10, 5, L"1.0000", L"10.000" },
+        { 0.5, 9.7, 5, L"500.00m", L"9.7000" },
+        { 1.23456, 7, 3, L"1.23456", L"7.00" },
+        { 0.5, 9.7, 3, L"500m", L"9.70" },
+        { -2, 1234.5, 4, L"-2.000", L"1.2345K" },
+    };
+    for (const auto& r : ranges) {
+        for (const bool log : { false, true }) {
+            if (log && r.lo <= 0)
+                continue;
+            for (const int width : { 1000, 700, 520, 400, 330, 260 }) {
+                SCOPED_TRACE(testing::Message() << r.lo << ".." << r.hi << (log ? " log" : "") << ", " << r.digits
+                                                << " digits, " << width << " wide");
+                X(0).Min = r.lo;
+                X(0).Max = r.hi;
+                X(0).SetLog(log);
+                Setup(DiagramSettings::kModeEndValues, r.digits, width);
+                const ScaleLayout x = XScale();
+                ASSERT_GE(x.numbers.size(), 2u);
+                EXPECT_EQ(std::wstring(r.low), x.numbers[0].text.GetText().GetData());
+                EXPECT_EQ(std::wstring(r.high), x.numbers[1].text.GetText().GetData());
+                const int blank = 6; // the fake measurer's character width
+                std::vector<std::pair<int, int>> boxes; // from, to
+                for (const AxisNumber& n : x.numbers) {
+                    const DiagPoint origin = n.text.GetOriginAt(n.anchor);
+                    boxes.emplace_back(origin.x, origin.x + n.text.GetSize().width);
+                }
+                std::sort(boxes.begin(), boxes.end());
+                for (std::size_t i = 1; i < boxes.size(); ++i)
+                    EXPECT_GE(boxes[i].first - boxes[i - 1].second, blank)
+                        << "numbers at " << boxes[i - 1].first << " and " << boxes[i].first;
+            }
+        }
     }
 }
 
