@@ -184,8 +184,8 @@ TEST_F(DiagramFaultsUserTest, NewGraphFromValuesTakesTheTableTypedIntoItsEditor)
 TEST_F(DiagramFaultsUserTest, TypedDecimalsReadAsTheNearestDoublesAndShowBackAsTyped)
 {
     // By rising X, as the table keeps its points.
-    const std::vector<std::pair<const char*, const char*>> rows
-        = { { "1.25e-11", "3e-05" }, { "7e-10", "7e-05" }, { "0.7000000000000001", "0.35000000000000003" } };
+    const std::vector<std::pair<const char*, const char*>> rows = { { "-0", "5e-324" }, { "1.25e-11", "3e-05" },
+        { "7e-10", "7e-05" }, { "1e-05", "9.99e-13" }, { "0.7000000000000001", "0.35000000000000003" } };
     std::vector<wxString> typed;
     for (const auto& [x, y] : rows)
         typed.push_back(wxString(x) + " " + y);
@@ -209,6 +209,7 @@ TEST_F(DiagramFaultsUserTest, TypedDecimalsReadAsTheNearestDoublesAndShowBackAsT
     for (int i = 0; i < graph->GetCount(); ++i) {
         const auto& [x, y] = rows[static_cast<std::size_t>(i)];
         EXPECT_EQ(graph->GetX(i), nearest(x)) << x;
+        EXPECT_EQ(std::signbit(graph->GetX(i)), x[0] == '-') << x;
         EXPECT_EQ(graph->GetY(i).re, nearest(y)) << y;
     }
 
@@ -224,8 +225,10 @@ TEST_F(DiagramFaultsUserTest, TypedDecimalsReadAsTheNearestDoublesAndShowBackAsT
         Settle();
     }
     wxGetApp().Settings().numberFormat = numberFormat;
+    // No zeros padded past the digits (10.0000000000E-6, 9.990E-13, 4.941E-324 were written), and a
+    // negative zero keeps its sign (it was written  0.0).
     for (const wchar_t* piece : { L" 12.5000p", L" 30.0000\u00B5", L" 700.0000000000001m", L" 350.00000000000003m",
-             L" 700.000p", L" 70.0000\u00B5" })
+             L" 700.000p", L" 70.0000\u00B5", L" 10.0000\u00B5", L" 9.99E-13", L"-0.00000 ", L" 5E-324" })
         EXPECT_TRUE(shown.Contains(piece)) << wxString(piece) << " in\n" << shown;
 }
 
