@@ -345,6 +345,50 @@ TEST_F(DiagramPropertiesUserTest, AFinerResolutionKeepsEveryNumberInsideTheWindo
     ExpectTextsReadableAndUncovered(diagram);
 }
 
+// With five digits of resolution and the range ends shown, the ends carry five digits as the ticks
+// do (they kept three: "1.00" and "10.0"), and the X numbers stand a blank apart at any width of the
+// window (they touched).
+TEST_F(DiagramPropertiesUserTest, EndValuesTakeTheResolutionAndNumbersStayApart)
+{
+    Choose("ICM_DIAGRAMOPTIONS", [](TRVHilfeDlg& d) {
+        d.FindSpinCtrl("ID_NUMDIGITS")->SetValue(5);
+        d.FindTextCtrl("ID_X1")->SetValue("1");
+        d.FindTextCtrl("ID_X2")->SetValue("10");
+        d.FindCheckBox("ID_SW23")->SetValue(true);
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(diagram->Data.Settings[0].NumDigits, 5);
+    ASSERT_TRUE(diagram->Data.Settings[0].Mode & DiagramSettings::kModeEndValues);
+    const wxSize kept = diagram->GetSize();
+    for (const int width : { kept.x, 420, 330, 260 }) {
+        SCOPED_TRACE(width);
+        diagram->SetSize(wxSize(width, kept.y));
+        diagram->InvalidateLayout();
+        diagram->Refresh();
+        ASSERT_TRUE(WaitFor("a valid layout", [&] { return diagram->IsLayoutValid(); }));
+        std::vector<wxRect> numbers;
+        std::vector<std::wstring> texts;
+        for (const TextBox& box : TextsOf(diagram)) {
+            if (box.what.find(L"diagram 1 X number") == 0) {
+                numbers.push_back(box.rect);
+                texts.push_back(box.what);
+            }
+        }
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[0], L"diagram 1 X number \"1.0000\"");
+        EXPECT_EQ(texts[1], L"diagram 1 X number \"10.000\"");
+        RVDiagObj& shown = diagram->GetDiagram(false);
+        wxClientDC dc(diagram);
+        ScopedDiagramMeasurer measurer(dc);
+        const int blank = MeasureText(shown.CreateFont(shown.AxisFont), L" ", 1).width;
+        std::sort(numbers.begin(), numbers.end(), [](const wxRect& a, const wxRect& b) { return a.x < b.x; });
+        for (std::size_t i = 1; i < numbers.size(); ++i)
+            EXPECT_GE(numbers[i].x - numbers[i - 1].GetRight() - 1, blank)
+                << "X numbers at " << numbers[i - 1].x << " and " << numbers[i].x;
+    }
+    diagram->SetSize(kept);
+}
+
 // The second diagram shares the window's height: its texts and those of the first stay readable.
 TEST_F(DiagramPropertiesUserTest, ASecondDiagramFromTheMenuKeepsTheTextsReadable)
 {
