@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <wx/dcmemory.h>
 #include <wx/dcsvg.h>
 #include <wx/filename.h>
@@ -32,6 +33,11 @@ bool ReadNumber(const std::string& text, std::size_t& at, double& value)
         return false;
     at = static_cast<std::size_t>(result.ptr - text.data());
     return true;
+}
+
+bool StartsAt(const std::string& text, std::size_t at, std::string_view what)
+{
+    return text.compare(at, what.size(), what) == 0;
 }
 
 // The toolkit's SVG device writes the user scale of each group with two decimals, so that a
@@ -62,10 +68,10 @@ std::string ExactScale(const std::string& svg, const SvgScale& scale)
     };
     constexpr double kWrittenStep = 0.005; // half the last place of two decimals
     for (std::size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
-        if (svg.compare(at, 10, "<g style=\"") == 0) {
+        if (StartsAt(svg, at, "<g style=\"")) {
             const std::size_t scale = svg.find("scale(", at);
             const std::size_t end = svg.find('>', at);
-            if (scale == std::string::npos || scale > end)
+            if (end == std::string::npos || scale == std::string::npos || scale > end)
                 continue;
             std::size_t p = scale + 6;
             double x = 0.0;
@@ -74,7 +80,7 @@ std::string ExactScale(const std::string& svg, const SvgScale& scale)
                 continue;
             if (std::fabs(x - sx) <= kWrittenStep && std::fabs(y - sy) <= kWrittenStep)
                 replace(scale, p + 1, "scale(" + Shortest(sx) + " " + Shortest(sy) + ")");
-        } else if (svg.compare(at, 17, "<rect id=\"clipre") == 0) {
+        } else if (StartsAt(svg, at, "<rect id=\"cliprect")) {
             const std::size_t end = svg.find('>', at);
             double values[4] = {};
             std::size_t places[4][2] = {};

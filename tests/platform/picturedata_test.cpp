@@ -1,6 +1,7 @@
 // The bitmap of a copied picture: drawn at full size where the toolkit can make it, scaled down
 // where a side or the pixel count would be too large (a long worksheet selected whole).
 #include <gtest/gtest.h>
+#include <string>
 #include <wx/image.h>
 
 #include "platform/picturedata.h"
@@ -64,6 +65,23 @@ TEST(PictureDataTest, TheDrawingIsScaledWithTheBitmap)
         EXPECT_FALSE(DarkAt(bitmap, 1, h - 2));
         EXPECT_FALSE(DarkAt(bitmap, w / 2 - 3, h / 2));
     }
+}
+
+// The SVG carries the drawing's scale whole (the toolkit wrote two decimals: 0.0756 as 0.08) and
+// its clipping rectangle where the picture applies it, in the picture's units (the toolkit wrote
+// the logical ones).
+TEST(PictureDataTest, TheSvgKeepsTheExactScaleAndClipsInThePicturesUnits)
+{
+    const std::string svg = RenderSvg(wxSize(378, 250), [](wxDC& dc) {
+        dc.SetUserScale(0.0756, 0.0756);
+        dc.SetPen(*wxBLACK_PEN);
+        dc.DrawLine(0, 0, 5000, 3300);
+        dc.SetClippingRegion(1000, 500, 2000, 1500);
+        dc.DrawLine(0, 0, 5000, 3300);
+    });
+    EXPECT_EQ(svg.find("scale(0.08 0.08)"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("scale(0.0756 0.0756)"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("x=\"75.6\" y=\"37.8\" width=\"151.2\" height=\"113.4\""), std::string::npos) << svg;
 }
 
 } // namespace
