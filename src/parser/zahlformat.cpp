@@ -167,9 +167,9 @@ void SkipSpaces(const wchar_t* text, unsigned& pos)
         ++pos;
 }
 
-// std::pow(10, k) for every exponent a number can have. Value tables read millions of numbers,
-// and pow costs more than the rest of the reader; the table holds what pow itself gives, so that
-// every number reads to the same bits.
+// std::pow(10, k) for every exponent a number can have, looked up: the writer's search scales by
+// powers of ten many times for each number of a value table. The reader does not scale by them
+// (it rounds the number written once, in NearestDecimal).
 constexpr int kPowerSpan = 330;
 
 double TenToThe(int k)
