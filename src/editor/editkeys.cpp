@@ -535,7 +535,13 @@ void TRVEdit::OnPaste(wxCommandEvent& event)
 
 void TRVEdit::OnSelectAll(wxCommandEvent&)
 {
-    SetSelectionOffsets(0, GetTextLength(), true);
+    // The ends of the text are known: offsets would count through every line twice.
+    const int last = model.GetLastLine();
+    SetSelection(TextPos { 0, 1 }, TextPos { model.LineLength(last), last }, true);
+    if (IsShown())
+        ScrollCaretIntoView();
+    UpdateScrollbars(true, 0, true);
+    Refresh();
     ShowCaretPosition();
 }
 
