@@ -569,6 +569,9 @@ void TRVEdit::RefreshLines(int first, int last, bool toBottom)
 
 void TRVEdit::ApplyModelChanges(bool scroll)
 {
+    // Keys typed ahead scroll to the caret they left.
+    scroll = scroll || keysAhead_;
+    keysAhead_ = false;
     const EditTextObj::Changes changes = model.TakeChanges();
     if (changes.first != 0) {
         int oldHeights = 0;
