@@ -206,8 +206,8 @@ void TRVEdit::CatchUpWithKeys()
 
 namespace {
 
-// The events of typing on: a character, a key's release, and the press of a key that types one
-// (with the hook the toolkit offers every window on the way to the frame first).
+// The events of typing on: a character, a key's release, and the press of a key that types one or
+// of Shift (with the hook the toolkit offers every window on the way to the frame first).
 bool IsTypingEvent(const wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
@@ -217,7 +217,8 @@ bool IsTypingEvent(const wxEvent& event)
         return false;
     const auto& key = static_cast<const wxKeyEvent&>(event);
     const int code = key.GetKeyCode();
-    return !key.ControlDown() && !key.AltDown() && code >= 32 && code < 127;
+    // Shift comes down before a capital.
+    return !key.ControlDown() && !key.AltDown() && ((code >= 32 && code < 127) || code == WXK_SHIFT);
 }
 
 } // namespace
