@@ -13,9 +13,15 @@
 //   BM_RealSizePageStepLoopPaints  the paints of the event loop after each page step, without
 //                               (0) and with (1) diagrams, and how many of them drew the lines
 //   BM_RealSizeFindLastLine     Find of the last line's text from the start, and its repaint
-//   BM_RealSizeSelectAll        Select all and its repaint
+//   BM_RealSizeSelectAll        Select all sent to the worksheet's frame as its accelerator sends
+//                               it, and what the event loop does next: every window painted (the
+//                               diagrams and the status bar with the editor) and the idle update
+//                               of the menus and tool bars
 //   BM_RealSizeTypeLongLine     a line of 1,000 characters typed beside the diagrams as fast as
 //                               the keys are handled, and the repaint after the last key
+//   BM_RealSizeTypeBurst        keys typed by another client of the display at the end of a line
+//                               of 1,000 characters while the event loop runs: how far the screen
+//                               is behind the last key (see the row)
 //   BM_RealSizeValueTable       the value table of a graph opened in its dialog (the table written,
 //                               the dialog made and shown) over reading the same numbers from the
 //                               table's text with std::from_chars
@@ -23,18 +29,22 @@
 // It needs a display: run under xvfb-run when there is none (./bench.sh does). Without one the
 // rows skip themselves.
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <wx/app.h>
 #include <wx/docmdi.h>
+#include <wx/evtloop.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
@@ -411,6 +421,67 @@ void BM_RealSizePageStepLoopPaints(benchmark::State& state)
 }
 BENCHMARK(BM_RealSizePageStepLoopPaints)->Arg(0)->Arg(1)->Iterations(1);
 
+// Another client of the display that types (through the XTest extension, as a fast typist or key
+// repeat reaches the program): its keys arrive while earlier ones are still being handled. Xlib
+// and XTest are loaded as the toolkit loads them; the machines have no XTest headers.
+class Typist {
+public:
+    Typist()
+    {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (x11 == nullptr || xtst == nullptr)
+            return;
+        open_ = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+        close_ = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+        keycode_ = reinterpret_cast<KeysymToKeycode>(dlsym(x11, "XKeysymToKeycode"));
+        flush_ = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+        fake_ = reinterpret_cast<FakeKeyEvent>(dlsym(xtst, "XTestFakeKeyEvent"));
+        if (open_ != nullptr && close_ != nullptr && keycode_ != nullptr && flush_ != nullptr && fake_ != nullptr)
+            display_ = open_(nullptr);
+    }
+    ~Typist()
+    {
+        if (display_ != nullptr)
+            close_(display_);
+    }
+    Typist(const Typist&) = delete;
+    Typist& operator=(const Typist&) = delete;
+    bool IsOpen() const { return display_ != nullptr; }
+
+    // `count` presses of a lower-case letter's key, `gap` apart, on a thread of its own; `sent`
+    // is set with the time the last one left.
+    std::thread Type(char letter, int count, std::chrono::microseconds gap, std::atomic<bool>& sent,
+        std::chrono::steady_clock::time_point& last)
+    {
+        const unsigned key = keycode_(display_, static_cast<unsigned long>(letter));
+        return std::thread([=, this, &sent, &last] {
+            for (int i = 0; i < count; ++i) {
+                fake_(display_, key, 1, 0);
+                fake_(display_, key, 0, 0);
+                flush_(display_);
+                if (i + 1 < count)
+                    std::this_thread::sleep_for(gap);
+            }
+            last = std::chrono::steady_clock::now();
+            sent = true;
+        });
+    }
+
+private:
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
+    using Flush = int (*)(void*);
+    using FakeKeyEvent = int (*)(void*, unsigned, int, unsigned long);
+    OpenDisplay open_ = nullptr;
+    CloseDisplay close_ = nullptr;
+    KeysymToKeycode keycode_ = nullptr;
+    Flush flush_ = nullptr;
+    FakeKeyEvent fake_ = nullptr;
+    void* display_ = nullptr;
+};
+
 // The caret to the top, painted: where the next run starts.
 void Top(Sheet& sheet)
 {
@@ -430,15 +501,32 @@ void BM_RealSizeFindLastLine(benchmark::State& state)
 }
 BENCHMARK(BM_RealSizeFindLastLine)->Unit(benchmark::kMillisecond);
 
+// What the event loop does after a command before it waits for the next input: every window of
+// the worksheet painted (the diagrams and the status bar with the editor), and the idle time's
+// update of the menus and tool bars.
+void RepaintAsTheProgram(Sheet& sheet)
+{
+    wxWindow* top = wxGetTopLevelParent(sheet.editor);
+    (top != nullptr ? top : sheet.editor)->Update();
+    wxYield();
+    wxTheApp->ProcessIdle();
+    wxYield();
+}
+
 void BM_RealSizeSelectAll(benchmark::State& state)
 {
+    // Ctrl+A as the menu's accelerator sends it, to the worksheet's frame.
     const auto selectAll = [](Sheet& sheet) {
         wxCommandEvent command(wxEVT_MENU, wxID_SELECTALL);
-        command.SetEventObject(sheet.editor);
-        sheet.editor->GetEventHandler()->ProcessEvent(command);
-        Repaint(sheet);
+        wxWindow* frame = sheet.view->GetFrame();
+        command.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(command);
+        RepaintAsTheProgram(sheet);
     };
-    CompareSizes(state, selectAll, Top);
+    CompareSizes(state, selectAll, [](Sheet& sheet) {
+        Top(sheet);
+        RepaintAsTheProgram(sheet);
+    });
 }
 BENCHMARK(BM_RealSizeSelectAll)->Unit(benchmark::kMillisecond);
 
@@ -503,6 +591,127 @@ void BM_RealSizeTypeLongLine(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RealSizeTypeLongLine)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A burst of keys typed at the end of a line of 1,000 characters beside the diagrams by another
+// client of the display, one every `gap`, while the program's event loop runs and paints as it
+// does: how far the screen is behind the keys. Per size (small: 100 lines, large: 10,000):
+//   lag_ms         from the last key sent to the end of the editor's paint that showed it
+//   behind_100ms   keys not yet on the screen 100 ms after the last key was sent
+//   paints_after   the editor's paints after the last key was sent, up to the one that showed it
+//                  (1: the first repaint after the last key showed it)
+//   repaint_ms     one repaint of the editor's window, for scale
+// Arguments: the keys of the burst; the line: 0 a formula, 16 a comment at 16 points.
+void BM_RealSizeTypeBurst(benchmark::State& state)
+{
+    Sheet* small = nullptr;
+    Sheet* large = nullptr;
+    if (!GetPair(state, small, large))
+        return;
+    Typist typist;
+    if (!typist.IsOpen()) {
+        state.SkipWithError("no XTest");
+        return;
+    }
+    const int keys = static_cast<int>(state.range(0));
+    const int points = static_cast<int>(state.range(1));
+    std::wstring line = points == 0 ? L"x = 1" : L" a comment";
+    while (line.size() < 1000)
+        line += points == 0 ? L"+a*b-c/2" : L" in words";
+    constexpr auto kGap = std::chrono::microseconds(1000);
+    struct Burst {
+        double lag = 0;
+        int behind = 0;
+        int paintsAfter = 0;
+        double repaint = 0;
+    };
+    const auto burst = [&](Sheet& sheet) {
+        using Clock = std::chrono::steady_clock;
+        TRVEdit& editor = *sheet.editor;
+        Get(sheet.lines, kDiagrams);
+        wxGetTopLevelParent(&editor)->Raise();
+        editor.SetFocus();
+        const int at = editor.GetLineStartOffset(9);
+        editor.SetSelectionOffsets(at, at, true);
+        editor.InsertText((line + L"\r\n").c_str(), true, true, false);
+        if (points != 0) {
+            editor.SetSelectionOffsets(at, at + static_cast<int>(line.size()), false);
+            editor.ApplyCharFormat(rv::kAttrHeightFollows, points);
+        }
+        const int end = at + static_cast<int>(line.size());
+        editor.SetSelectionOffsets(end, end, true);
+        Settle();
+        Burst out;
+        if (wxWindow::FindFocus() != &editor) {
+            state.SkipWithError("the editor has no keyboard focus");
+            return out;
+        }
+        int handled = 0;
+        std::vector<std::pair<Clock::time_point, int>> paints; // start of each paint, keys shown
+        const auto onChar = [&](wxKeyEvent& event) {
+            ++handled;
+            event.Skip();
+        };
+        const auto onPaint = [&](wxPaintEvent& event) {
+            paints.emplace_back(Clock::now(), handled);
+            event.Skip();
+        };
+        editor.Bind(wxEVT_CHAR, onChar);
+        editor.Bind(wxEVT_PAINT, onPaint);
+        std::atomic<bool> sent { false };
+        Clock::time_point last;
+        std::thread thread = typist.Type('a', keys, kGap, sent, last);
+        const Clock::time_point bound = Clock::now() + std::chrono::seconds(60);
+        // The program's event loop, which waits for what comes next and handles it.
+        {
+            wxGUIEventLoop loop;
+            wxEventLoopActivator active(&loop);
+            while (Clock::now() < bound) {
+                if (sent && handled >= keys && !paints.empty() && paints.back().second >= keys
+                    && paints.back().first > last)
+                    break;
+                loop.DispatchTimeout(5);
+            }
+        }
+        thread.join();
+        // The end of the paint that showed the last key: the next moment the loop ran.
+        const Clock::time_point shown = Clock::now();
+        editor.Unbind(wxEVT_CHAR, onChar);
+        editor.Unbind(wxEVT_PAINT, onPaint);
+        out.lag = std::chrono::duration<double, std::milli>(shown - last).count();
+        int shownAt100 = 0;
+        for (const auto& [when, count] : paints) {
+            if (when <= last + std::chrono::milliseconds(100))
+                shownAt100 = count;
+            if (when > last)
+                ++out.paintsAfter;
+        }
+        out.behind = keys - shownAt100;
+        out.repaint = Ms([&] {
+            editor.Refresh();
+            editor.Update();
+        });
+        // The typed line goes again.
+        editor.SetSelectionOffsets(at, editor.GetLineStartOffset(10), false);
+        editor.InsertText(L"", false, true, false);
+        Settle();
+        return out;
+    };
+    Burst smallBurst;
+    Burst largeBurst;
+    for (auto _ : state) {
+        smallBurst = burst(*small);
+        largeBurst = burst(*large);
+    }
+    state.counters["small_lag_ms"] = smallBurst.lag;
+    state.counters["large_lag_ms"] = largeBurst.lag;
+    state.counters["small_behind_100ms"] = smallBurst.behind;
+    state.counters["large_behind_100ms"] = largeBurst.behind;
+    state.counters["small_paints_after"] = smallBurst.paintsAfter;
+    state.counters["large_paints_after"] = largeBurst.paintsAfter;
+    state.counters["small_repaint_ms"] = smallBurst.repaint;
+    state.counters["large_repaint_ms"] = largeBurst.repaint;
+}
+BENCHMARK(BM_RealSizeTypeBurst)->Unit(benchmark::kMillisecond)->Iterations(1)->Args({ 300, 0 })->Args({ 700, 16 });
 
 // The numbers of a table's text read with from_chars, each token up to where it stops being a
 // number (a unit prefix after it is passed over).

@@ -474,16 +474,15 @@ void TRVEdit::ScrollCaretIntoView()
     if (end.line < topLine) {
         ScrollToLine(end.line, true);
     } else if (end.line > lastVisible) {
-        int need = 0;
-        for (int i = lastVisible + 1; i <= end.line; ++i)
-            need += LineHeight(i);
-        int dropped = 0;
-        int top = topLine;
-        while (dropped < need && top < end.line) {
-            dropped += LineHeight(top);
-            ++top;
-        }
-        ScrollToLine(top, true);
+        // As many lines leave at the top as the lines up to the caret's take below the window,
+        // found on the line positions: a caret far below (Select all, Ctrl+End) walked every line
+        // between.
+        const std::vector<std::int64_t>& tops = LineTops();
+        const std::int64_t need
+            = tops[static_cast<std::size_t>(end.line)] - tops[static_cast<std::size_t>(lastVisible)];
+        const auto from = tops.begin() + (topLine - 1);
+        const auto reached = std::lower_bound(from, tops.begin() + (end.line - 1), *from + need);
+        ScrollToLine(static_cast<int>(reached - tops.begin()) + 1, true);
     }
     // The caret's line walked without drawing gives its width and the caret x.
     const int lineTop = GetLineY(end.line, halfLine) - scrollY;
@@ -570,6 +569,9 @@ void TRVEdit::RefreshLines(int first, int last, bool toBottom)
 
 void TRVEdit::ApplyModelChanges(bool scroll)
 {
+    // Keys typed ahead scroll to the caret they left.
+    scroll = scroll || keysAhead_;
+    keysAhead_ = false;
     const EditTextObj::Changes changes = model.TakeChanges();
     if (changes.first != 0) {
         int oldHeights = 0;

@@ -387,6 +387,8 @@ protected:
     // that come faster than they are handled (a burst of typing, key repeat on a long line)
     // would otherwise leave the screen where it was until they stop.
     wxStopWatch sincePaint_;
+    // Keys were typed while more waited: the model holds their changes, not yet laid out.
+    bool keysAhead_ = false;
 
 private:
     friend class EditLineWalk;
@@ -396,6 +398,8 @@ private:
     void HandleChar(wxKeyEvent& event);
     void HandleKeyDown(wxKeyEvent& event);
     void KeepUpWithKeys();
+    // Lays out what keys typed ahead changed (see HandleChar).
+    void CatchUpWithKeys();
     // The end of a key: the selection set (recorded), the caret scrolled into view, the lines
     // between the old and the new selection repainted.
     void FinishKey(TextPos anchor, TextPos caret);

@@ -13,6 +13,7 @@
 #include "editor/edit.h"
 #include "editor/editmacro.h"
 #include "editor/toolwindow.h"
+#include "platform/keyqueue.h"
 #include "platform/picturedata.h"
 #include "xml/xmltree.h"
 
@@ -185,8 +186,42 @@ void TRVEdit::HandleChar(wxKeyEvent& event)
     const TextPos q = model.selection.end;
     if (recording)
         RecordMacroInsert(static_cast<wchar_t>(code), GetId(), q.column, q.line);
+    // With more keys waiting, the line is laid out once for all of them (CatchUpWithKeys): a
+    // layout for each would be stale at once, and the screen fell behind the keys by as many. The
+    // line's repaint, or the toolkit's idle time after the keys, lays it out.
+    wxRect line;
+    if (IsShownOnScreen() && GetCurrentLineRect(line) && rv::KeyPressWaiting()) {
+        keysAhead_ = true;
+        RefreshRect(line);
+        return;
+    }
     ApplyModelChanges(true);
 }
+
+void TRVEdit::CatchUpWithKeys()
+{
+    if (keysAhead_)
+        ApplyModelChanges(true);
+}
+
+namespace {
+
+// The events of typing on: a character, a key's release, and the press of a key that types one or
+// of Shift (with the hook the toolkit offers every window on the way to the frame first).
+bool IsTypingEvent(const wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_CHAR || type == wxEVT_KEY_UP)
+        return true;
+    if (type != wxEVT_KEY_DOWN && type != wxEVT_CHAR_HOOK)
+        return false;
+    const auto& key = static_cast<const wxKeyEvent&>(event);
+    const int code = key.GetKeyCode();
+    // Shift comes down before a capital.
+    return !key.ControlDown() && !key.AltDown() && ((code >= 32 && code < 127) || code == WXK_SHIFT);
+}
+
+} // namespace
 
 void TRVEdit::HandleKeyDown(wxKeyEvent& event)
 {
@@ -377,6 +412,9 @@ void TRVEdit::OnEditInsert(wxCommandEvent&)
 
 bool TRVEdit::ProcessEvent(wxEvent& event)
 {
+    // Everything but typing on (a paint, a click, a command, another key) finds the lines laid out.
+    if (keysAhead_ && !IsTypingEvent(event))
+        CatchUpWithKeys();
     const bool handled = TRVTextCalc::ProcessEvent(event);
     if (handled && editMode != kEditModeDialog)
         RecordMacroEvent(event, GetId());
@@ -535,7 +573,13 @@ void TRVEdit::OnPaste(wxCommandEvent& event)
 
 void TRVEdit::OnSelectAll(wxCommandEvent&)
 {
-    SetSelectionOffsets(0, GetTextLength(), true);
+    // The ends of the text are known: offsets would count through every line twice.
+    const int last = model.GetLastLine();
+    SetSelection(TextPos { 0, 1 }, TextPos { model.LineLength(last), last }, true);
+    if (IsShown())
+        ScrollCaretIntoView();
+    UpdateScrollbars(true, 0, true);
+    Refresh();
     ShowCaretPosition();
 }
 

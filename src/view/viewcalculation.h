@@ -7,6 +7,7 @@
 // calculation commands and the calls of its roles that read lines or insert results.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <wx/string.h>
 
@@ -15,6 +16,7 @@
 class CpxObj;
 class FunctionArrObj;
 class KLPStr;
+class ParserObj;
 class TRVBerechnenDlg;
 class TRVDocument;
 class TRVEdit;
@@ -25,7 +27,8 @@ struct CalcJobRec;
 
 class ViewCalculation {
 public:
-    explicit ViewCalculation(TRVView& view) : view_(view) { }
+    explicit ViewCalculation(TRVView& view);
+    ~ViewCalculation();
     ViewCalculation(const ViewCalculation&) = delete;
     ViewCalculation& operator=(const ViewCalculation&) = delete;
 
@@ -51,6 +54,9 @@ public:
     // The text the value tip shows for entry `index` of the editor's lines read with the
     // submodules; false (and nothing) when there is no such entry or its evaluation failed.
     bool ComputeValueText(TRVEdit* editor, int index, wxString& text);
+    // How many lines the value tip read from an editor since the view began: a rest on an
+    // unchanged text reads none, and one after an edit only the lines the edit changed.
+    long GetTipLinesRead() const;
     // An editor asks for the value of its entry `index` (the value tip, or the single-value panel
     // when it is shown); it becomes the text target, and a changed worksheet updates its graphs.
     void ComputeValue(TRVEdit* editor, int index);
@@ -75,6 +81,20 @@ public:
     void NewGraphCommand();
 
 private:
+    // Line j of the editor (from 0), whose raw text is `text`, into a fresh entry: the text split
+    // into label, parameters and term, a marked line flagged, a name of the worksheet editor
+    // bracketed.
+    static void ReadLine(TRVEdit* editor, int j, bool worksheet, const KLPStr& text, CpxObj& entry);
+    // The submodules' functions after the list's entries; a recursion is reported to the user.
+    void AppendSubmoduleFunctions(FunctionArrObj& list);
+    // The value tip's reading of the editor it served last, kept from rest to rest (see
+    // viewfunctions.cpp), and the parser of its own that evaluates it, so that a rest neither
+    // reads the whole worksheet again nor takes the document's parser from its list.
+    struct TipLines;
+    // Brings the tip's entries up to the editor's lines; true when an entry changed.
+    bool SyncTipLines(TRVEdit& editor);
+    // The tip's parser: the document parser's kind and number format.
+    ParserObj& TipParser(const ParserObj& source);
     // False when submodules nest deeper than 10 levels or a submodule could not be read.
     bool AddSubmoduleFunctions(TRVDocument& document, FunctionArrObj& list, std::set<wxString>& visited, int& depth);
     // Graphs evaluate with the token cache, whose rewritten texts hold no positions of the typed
@@ -89,4 +109,5 @@ private:
     FunctionArrObj* functions_ = nullptr;
     TRVEdit* textTarget_ = nullptr;
     TRVBerechnenDlg* progress_ = nullptr;
+    std::unique_ptr<TipLines> tip_;
 };

@@ -3,8 +3,13 @@
 // Line i of an editor (from 0) becomes entry i + 1 of a function list whose entry 0 is reserved.
 // In the worksheet editor a function's name is a label and gets its square brackets ("f" is
 // stored as "[f]"), and its head may carry a parameter text from its first "(" on.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/formatstr.h"
@@ -32,8 +37,130 @@ bool IsWorksheetMode(TRVEdit* editor)
     return editor == nullptr || editor->GetEditMode() == kEditModeKept || editor->GetEditMode() == kEditModeWorksheet;
 }
 
+// The lines that become entries: all but an empty last line.
+int LinesRead(TRVEdit& editor)
+{
+    const int count = editor.GetLastLineIndex();
+    return count > 0 && editor.GetLineText(count - 1).GetVisibleLength() == 0 ? count - 1 : count;
+}
+
+// A change of this many lines or more reads the editor again whole: inserting and removing entries
+// one at a time would cost more.
+int WholeReadBound(int lines) { return lines / 4 + 16; }
+
 } // namespace
 } // namespace rv
+
+// The editor's lines (entry j + 1 from line j) as the tip read them, with their raw texts, so that
+// the text after a change is compared with them: what lies before the first line that differs and
+// after the last one is kept. The model's generation says whether anything changed at all.
+struct ViewCalculation::TipLines {
+    wxWeakRef<TRVEdit> editor;
+    std::uint64_t generation = 0;
+    int editMode = 0;
+    bool worksheet = false;
+    std::vector<KLPStr> texts;
+    FunctionArrObj list;
+    std::unique_ptr<ParserObj> parser;
+    std::uint64_t formatStamp = 0; // of the document parser's format the tip's parser took
+    long linesRead = 0;
+};
+
+ViewCalculation::ViewCalculation(TRVView& view) : view_(view), tip_(std::make_unique<TipLines>()) { }
+
+ViewCalculation::~ViewCalculation() = default;
+
+long ViewCalculation::GetTipLinesRead() const { return tip_->linesRead; }
+
+ParserObj& ViewCalculation::TipParser(const ParserObj& source)
+{
+    std::unique_ptr<ParserObj>& parser = tip_->parser;
+    const bool real = dynamic_cast<const ParserBaseObj<double>*>(&source) != nullptr;
+    if (!parser || real != (dynamic_cast<const ParserBaseObj<double>*>(parser.get()) != nullptr)) {
+        if (real)
+            parser = std::make_unique<ParserBaseObj<double>>(source);
+        else
+            parser = std::make_unique<ParserBaseObj<Cpx>>(source);
+        tip_->formatStamp = 0;
+    }
+    if (tip_->formatStamp != source.GetStamp()) {
+        parser->SetFormat(source.GetSeparators());
+        parser->SetBlankBeforeSuffix(source.GetBlankBeforeSuffix());
+        tip_->formatStamp = source.GetStamp();
+    }
+    return *parser;
+}
+
+bool ViewCalculation::SyncTipLines(TRVEdit& editor)
+{
+    TipLines& tip = *tip_;
+    const std::uint64_t generation = editor.GetModel().GetGeneration();
+    const bool worksheet = &editor == view_.GetEditor();
+    const bool same = tip.editor.get() == &editor && tip.editMode == editor.GetEditMode() && tip.worksheet == worksheet;
+    if (same && tip.generation == generation)
+        return false;
+    tip.editor = &editor;
+    tip.editMode = editor.GetEditMode();
+    tip.worksheet = worksheet;
+    tip.generation = generation;
+    FunctionArrObj& list = tip.list;
+    std::vector<KLPStr>& texts = tip.texts;
+    if (!same) {
+        list.Clear(true);
+        texts.clear();
+    }
+    // Entries beyond the lines' (submodule functions) are the caller's to put back.
+    while (list.GetLastIndex() > static_cast<int>(texts.size()) && list.SetCurrent(list.GetLastIndex()))
+        list.DeleteCurrent();
+    const int count = rv::LinesRead(editor);
+    const int old = same ? static_cast<int>(texts.size()) : 0;
+    const int common = std::min(old, count);
+    int head = 0;
+    while (head < common && texts[static_cast<std::size_t>(head)] == editor.GetLineText(head))
+        ++head;
+    int tail = 0;
+    while (
+        tail < common - head && texts[static_cast<std::size_t>(old - 1 - tail)] == editor.GetLineText(count - 1 - tail))
+        ++tail;
+    int removed = old - head - tail;
+    const int added = count - head - tail;
+    if (removed == 0 && added == 0)
+        return !same;
+    if (std::max(removed, added) >= rv::WholeReadBound(count)) {
+        // Read whole.
+        list.Clear(true);
+        texts.clear();
+        head = 0;
+        removed = 0;
+        tail = 0;
+    }
+    const int readTo = count - tail;
+    // Entries head + 1 .. are those of lines head ..: the changed ones are made anew in place,
+    // the surplus removed and the missing inserted before the kept tail.
+    for (; removed > 0 && removed > readTo - head; --removed) {
+        list.SetCurrent(head + removed);
+        list.DeleteCurrent();
+        texts.erase(texts.begin() + head + removed - 1);
+    }
+    for (int j = head; j < readTo; ++j) {
+        const std::size_t at = static_cast<std::size_t>(j);
+        if (j - head < removed) {
+            list.SetCurrent(j + 1);
+            *list.GetCurrent() = CpxObj();
+        } else if (j + 1 > list.GetLastIndex()) {
+            list.Append();
+            texts.emplace_back();
+        } else {
+            list.SetCurrent(j + 1);
+            list.Insert();
+            texts.emplace(texts.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        texts[at].Assign(editor.GetLineText(j));
+        ReadLine(&editor, j, worksheet, texts[at], *list.GetCurrent());
+        ++tip.linesRead;
+    }
+    return true;
+}
 
 void ViewCalculation::SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor)
 {
@@ -69,6 +196,20 @@ void ViewCalculation::SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVE
     entry.label = name;
 }
 
+void ViewCalculation::ReadLine(TRVEdit* editor, int j, bool worksheet, const KLPStr& text, CpxObj& entry)
+{
+    // The raw text: a comment line keeps its character formats (and a page-break line its code),
+    // which the file stores with the line.
+    entry.flags = editor->IsLineMarked(j + 1) ? CpxObj::kPropagated : 0;
+    SplitFunctionLine(text.GetData(), entry, editor);
+    if (worksheet && entry.label.GetLength() > 0 && entry.term.GetLength() > 0 && entry.label[0] != L'[') {
+        KLPStr bracketed(L"[");
+        bracketed.Append(entry.label);
+        bracketed.Append(L']');
+        entry.label = bracketed;
+    }
+}
+
 bool ViewCalculation::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor)
 {
     if (editor == nullptr)
@@ -91,27 +232,12 @@ bool ViewCalculation::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit
         endLine = firstLine == lastLine || end > editor->GetLineStartOffset(lastLine) ? lastLine + 1 : lastLine;
     }
     const bool worksheet = editor == view_.GetEditor();
-    KLPStr text;
-    for (int j = 0; j < lineCount; ++j) {
+    const int readCount = rv::LinesRead(*editor);
+    for (int j = 0; j < readCount; ++j) {
         if (!allLines && (j < firstLine || j >= endLine))
             continue;
-        const FormatStrObj& line = editor->GetLineText(j);
-        if (j == lineCount - 1 && line.GetVisibleLength() == 0)
-            continue;
-        // The raw text: a comment line keeps its character formats (and a page-break line its
-        // code), which the file stores with the line.
-        text.Assign(line);
-        const bool marked = editor->IsLineMarked(j + 1);
         list.Append();
-        CpxObj& entry = *list.GetCurrent();
-        entry.flags = marked ? CpxObj::kPropagated : 0;
-        SplitFunctionLine(text.GetData(), entry, editor);
-        if (worksheet && entry.label.GetLength() > 0 && entry.term.GetLength() > 0 && entry.label[0] != L'[') {
-            KLPStr bracketed(L"[");
-            bracketed.Append(entry.label);
-            bracketed.Append(L']');
-            entry.label = bracketed;
-        }
+        ReadLine(editor, j, worksheet, editor->GetLineText(j), *list.GetCurrent());
     }
     list.SetCurrent(current);
     if (TRVDocument* document = view_.GetRVDocument();
@@ -128,9 +254,15 @@ void ViewCalculation::ReadCurrentFunctions(FunctionArrObj& list, bool allLines)
 bool ViewCalculation::ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor)
 {
     const bool result = ReadFunctions(list, allLines, editor);
+    AppendSubmoduleFunctions(list);
+    return result;
+}
+
+void ViewCalculation::AppendSubmoduleFunctions(FunctionArrObj& list)
+{
     TRVDocument* document = view_.GetRVDocument();
     if (document == nullptr)
-        return result;
+        return;
     const int current = list.GetIndex();
     std::set<wxString> visited;
     if (!document->GetFilename().empty())
@@ -139,7 +271,6 @@ bool ViewCalculation::ReadFunctionsWithSubmodules(FunctionArrObj& list, bool all
     if (!AddSubmoduleFunctions(*document, list, visited, depth))
         wxMessageBox(_("Recursive call of submodules !"), _("Message"), wxOK, wxTheApp->GetTopWindow());
     list.SetCurrent(current);
-    return result;
 }
 
 bool ViewCalculation::AddSubmoduleFunctions(
@@ -204,19 +335,28 @@ bool ViewCalculation::ComputeValueText(TRVEdit* editor, int index, wxString& tex
     TRVDocument* document = view_.GetRVDocument();
     if (editor == nullptr || document == nullptr || document->GetParser() == nullptr)
         return false;
-    FunctionArrObj list;
-    ReadFunctionsWithSubmodules(list, true, editor);
+    ParserObj& parser = TipParser(*document->GetParser());
+    FunctionArrObj& list = tip_->list;
+    bool changed = SyncTipLines(*editor);
+    // The submodules are read from their files at every rest, as they may have changed there.
+    const int lineEntries = static_cast<int>(tip_->texts.size());
+    if (list.GetLastIndex() > lineEntries || document->Submodules.GetLastIndex() >= 0) {
+        while (list.GetLastIndex() > lineEntries && list.SetCurrent(list.GetLastIndex()))
+            list.DeleteCurrent();
+        AppendSubmoduleFunctions(list);
+        changed = true;
+    }
+    // A changed entry may be read by any other: every value held is stale.
+    if (changed || parser.GetFunctionList() != &list)
+        parser.SetFunctionList(&list);
     if (index < 1 || !list.SetCurrent(index))
         return false;
     // An empty line or a comment has no term, which the parser would count as 0.
     if (list.GetCurrent()->term.GetLength() == 0)
         return false;
-    ParserObj& parser = *view_.GetRVDocument()->GetParser();
-    parser.SetFunctionList(&list);
     Cpx value;
     ParserFehlerRec error;
     parser.Evaluate(value, 0.0, Cpx(), error, 0.0, 1, nullptr);
-    parser.SetFunctionList(functions_);
     if (error.code != 0)
         return false;
     const int kind = rv::ReadSetting(rv::setting::kNumberFormat) != 0 ? 1 : 3;

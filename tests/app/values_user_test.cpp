@@ -207,6 +207,32 @@ TEST_F(ValuesUserTest, TheTipShowsOnlyOverALineWithATerm)
     EXPECT_EQ(editor->GetValueTip().GetWindow(), nullptr);
 }
 
+// The tip after keys changed a line the resting one reads: the new value, not the one the tip
+// showed before the keys, with only the typed line read again.
+TEST_F(ValuesUserTest, TheTipAfterTypingShowsTheValueOfTheChangedText)
+{
+    TRVView* view = Worksheet(L"[f] = 2\r\n[g] = [f]*10\r\n");
+    ASSERT_NE(view, nullptr);
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const auto tipOn = [&](int line) -> wxString {
+        RestOn(editor, line);
+        ToolWindow* tip = editor->GetValueTip().GetWindow();
+        const wxString text = tip != nullptr ? tip->GetStaticText()->GetLabel() : wxString();
+        editor->GetValueTip().Close();
+        return text;
+    };
+    EXPECT_EQ(tipOn(2), "Function value (x = 0) : 20");
+    const long read = view->GetCalculation().GetTipLinesRead();
+    // The caret to the end of [f]'s line, and a digit typed there.
+    const int end = editor->GetLineStartOffset(0) + editor->GetLineLength(0);
+    ASSERT_TRUE(editor->SetSelectionOffsets(end, end, false));
+    user::Type("5");
+    ASSERT_TRUE(WaitFor("the key in the line", [&] { return EditorLines(editor).front() == L"[f] = 25"; }));
+    EXPECT_EQ(tipOn(2), "Function value (x = 0) : 250");
+    EXPECT_EQ(view->GetCalculation().GetTipLinesRead() - read, 1);
+}
+
 TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
 {
     const std::string submodule = SaveWorksheet(L"s = 5\r\n", nullptr, "sub.kvx");

@@ -241,6 +241,8 @@ TEST_F(EditWindowTest, CaretFollowingScrollsAndMovesChildren)
     EXPECT_GT(top, 1);
     EXPECT_LE(top, 80);
     EXPECT_GE(edit->LastVisibleLine(top), 80);
+    // No more lines left the window than the caret's line needed.
+    EXPECT_LT(edit->LastVisibleLine(top - 1), 80);
     EXPECT_EQ(edit->GetScrollY(), edit->GetLineY(top, edit->GetHalfLine()));
     EXPECT_EQ(child->GetPosition().y, childY - edit->GetScrollY());
     // The caret stands in the window, on its line.

@@ -320,6 +320,61 @@ TEST_F(FunctionsTest, ASingleValueIsTheFunctionAtXZero)
     EXPECT_EQ(view->GetRVDocument()->GetParser()->GetFunctionList(), view->GetCalculation().GetFunctionList());
 }
 
+// The tip keeps what it read from rest to rest: a rest on an unchanged text reads no line again,
+// and an edit makes it read the lines the edit changed, no more, and never shows a value the edit
+// made stale (a line that reads a changed one is evaluated anew).
+TEST_F(FunctionsTest, AnEditMakesTheTipReadExactlyTheLinesItChanged)
+{
+    const auto tip = [&](int index) {
+        wxString text;
+        view->GetCalculation().ComputeValueText(editor, index, text);
+        return text;
+    };
+    const auto value = [](const char* number) { return wxString("Function value (x = 0) : ") + number; };
+    Type(L"a = 2\r\nb = [a]*10\r\n c comment\r\nd = [b]+1\r\ne = 7");
+    EXPECT_EQ(tip(4), value("21"));
+    const long first = view->GetCalculation().GetTipLinesRead();
+    EXPECT_EQ(tip(4), value("21"));
+    EXPECT_EQ(tip(2), value("20"));
+    EXPECT_EQ(view->GetCalculation().GetTipLinesRead(), first) << "a rest on the unchanged text";
+
+    // Each edit: the text selected from `from` to `to` (offsets) replaced, the entry asked for,
+    // what it shows and how many lines were read for it.
+    const struct {
+        const char* what;
+        int from;
+        int to;
+        const wchar_t* text;
+        int index;
+        const char* shown; // null: no value
+        long read;
+    } edits[] = {
+        { "[a] changed", 4, 5, L"3", 4, "31", 1 },
+        { "a line before all", 0, 0, L"z = 1\r\n", 5, "31", 1 },
+        { "a line in the middle", 14, 14, L"y = [z]*4\r\n", 3, "4", 1 },
+        // [d] reads [b], which reads [a]: none of the values held before holds.
+        { "two lines taken out", 0, 14, L"", 4, nullptr, 0 },
+        { "[a] back", 0, 0, L"a = 5\r\n", 5, "51", 1 },
+        { "a line at the end", 58, 58, L"\r\nf = [e]*[e]", 7, "49", 1 },
+        { "the same text typed over itself", 0, 3, L"a =", 5, "51", 0 },
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const long before = view->GetCalculation().GetTipLinesRead();
+        ASSERT_TRUE(editor->SetSelectionOffsets(edit.from, edit.to, false));
+        editor->InsertText(edit.text, false, true, false);
+        EXPECT_EQ(tip(edit.index), edit.shown != nullptr ? value(edit.shown) : wxString());
+        EXPECT_EQ(view->GetCalculation().GetTipLinesRead() - before, edit.read);
+    }
+    // Every line as a reading of the whole text shows it.
+    const char* const shown[] = { "5", nullptr, "50", nullptr, "51", "7", "49" };
+    for (int index = 1; index <= 7; ++index) {
+        SCOPED_TRACE(index);
+        const char* number = shown[index - 1];
+        EXPECT_EQ(tip(index), number != nullptr ? value(number) : wxString());
+    }
+}
+
 TEST_F(FunctionsTest, TheEditorAskingForAValueBecomesTheTextTarget)
 {
     Type(L"a = 2");
