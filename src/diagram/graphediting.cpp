@@ -39,6 +39,11 @@ bool TRVGraphControl::AutoScale()
     return ok;
 }
 
+const wchar_t* TRVGraphControl::GetCurrentGraphName()
+{
+    return Data.Graphs.HasGraphs() ? Data.Graphs.GetCurrentGraph().GetName() : nullptr;
+}
+
 bool TRVGraphControl::DeleteGraphs(bool all)
 {
     GraphManagerObj& graphs = Data.Graphs;
