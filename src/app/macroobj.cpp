@@ -266,6 +266,14 @@ void MacroObj::RecordCommand(const wchar_t* name, int windowId)
     currentStep_->AddAttribute(rv::macro::kWindowAttribute, rv::Decimal(windowId).wc_str());
 }
 
+void MacroObj::WriteSelection(int startx, int starty, int endx, int endy)
+{
+    if (currentStep_ == nullptr)
+        return;
+    written_.reset();
+    rv::WriteMacroSelection(*currentStep_, startx, starty, endx, endy);
+}
+
 rv::MacroStepAppender MacroObj::AppenderFor(int windowId)
 {
     return [this, windowId](const char* name) {

@@ -89,12 +89,17 @@ void WriteMacroSelection(XmlNodeObj& step, int startx, int starty, int endx, int
 
 bool ReadMacroSelection(const XmlNodeObj& step, int& startx, int& starty, int& endx, int& endy)
 {
+    return ReadMacroSelection(step.GetAttributes(), startx, starty, endx, endy);
+}
+
+bool ReadMacroSelection(const XmlPropObj* attributes, int& startx, int& starty, int& endx, int& endy)
+{
     const wchar_t* names[4]
         = { macro::kStartXAttribute, macro::kStartYAttribute, macro::kEndXAttribute, macro::kEndYAttribute };
     long long v[4] = { 0, 0, 0, 0 };
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-        const XmlPropObj* attribute = FindMacroAttribute(step.GetAttributes(), names[i]);
+        const XmlPropObj* attribute = FindMacroAttribute(attributes, names[i]);
         const Number read = attribute != nullptr ? ParseInteger(attribute->GetValue().GetData(), v[i]) : Number::None;
         if (read == Number::None)
             v[i] = 0;

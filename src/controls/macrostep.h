@@ -54,6 +54,7 @@ void WriteMacroSelection(XmlNodeObj& step, int startx, int starty, int endx, int
 // The four positions back; a missing one, or one that is no number, is 0. False when all four are
 // 0, or when one lies outside 0..kMaxReplayPosition (a damaged step does nothing).
 bool ReadMacroSelection(const XmlNodeObj& step, int& startx, int& starty, int& endx, int& endy);
+bool ReadMacroSelection(const XmlPropObj* attributes, int& startx, int& starty, int& endx, int& endy);
 
 // The step's text child, or null.
 XmlNodeObj* MacroStepText(const XmlNodeObj& step);
