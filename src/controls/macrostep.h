@@ -26,10 +26,6 @@ inline constexpr const wchar_t* kEndYAttribute = L"endy";
 // The name of the text child of a step with typed text.
 inline constexpr const wchar_t* kTextChild = L"text";
 
-// The steps of typed text: one per inserted line, and a Return between lines.
-inline constexpr char kEditInsertStep[] = "CMD_EDITINSERT";
-inline constexpr char kEditReturnStep[] = "CMD_EDITRETURN";
-
 // A replayed position beyond this (either way) is taken for damage: the step does nothing.
 inline constexpr int kMaxReplayPosition = 1000000;
 

@@ -27,6 +27,7 @@
 #include "parser/errorcodes.h"
 #include "parser/parser.h"
 #include "parser/scan.h"
+#include "res/xrcnames.h"
 #include "view/trvview.h"
 #include "view/viewcalculation.h"
 
@@ -434,7 +435,7 @@ void ViewCalculation::EndProgress()
 void ViewCalculation::InsertResult(const wchar_t* text, int selFrom, int selTo)
 {
     // The single-value panel takes a result for the expression it evaluates itself.
-    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.GetPanels().FindPanel(rv::kSingleValuePanel));
+    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.GetPanels().FindPanel(rv::xrc::pnlEinzelwert));
         panel != nullptr && panel->IsShown() && panel->IsOwnFunction()) {
         panel->InsertText(text, selFrom, selTo);
         return;
