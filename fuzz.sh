@@ -21,13 +21,13 @@ mapfile -t targets < <(sed -n 's/^rv_add_fuzzer(fuzz_\([a-z0-9_]*\) .*/\1/p' "$r
 seed_files() {
   case $1 in
   evaluator) echo tests/parser/evaluator_test.cpp tests/parser/builtins_test.cpp tests/parser/references_test.cpp tests/parser/compiled_test.cpp ;;
-  number) echo tests/parser/zahlformat_test.cpp tests/parser/fraction_test.cpp ;;
-  xml) echo tests/xml/xmltree_test.cpp tests/xml/filenumber_test.cpp ;;
+  number) echo tests/parser/zahlformat_test.cpp tests/parser/fraction_test.cpp tests/parser/filenumber_test.cpp ;;
+  xml) echo tests/xml/xmltree_test.cpp ;;
   bytecodec) echo tests/core/bytecodec_test.cpp ;;
   base64) echo tests/core/base64_test.cpp ;;
   rewrite) echo tests/parser/operand_test.cpp tests/parser/scan_test.cpp ;;
   approx) echo tests/solver/naeherung_test.cpp tests/solver/naeherung_roundtrip_test.cpp ;;
-  worksheet) echo tests/document/rvxmlio_test.cpp tests/document/diagramxml_test.cpp ;;
+  worksheet) echo tests/document/rvxmlio_test.cpp tests/diagram/diagramxml_test.cpp ;;
   graphdata) echo tests/diagram/graphrecord_test.cpp tests/diagram/valuetable_test.cpp ;;
   pictures) echo tests/platform/dib_test.cpp tests/platform/emf_test.cpp ;;
   esac
@@ -39,6 +39,19 @@ if [ "$target" != all ] && [[ $known != *" $target "* ]]; then
   exit 2
 fi
 [ "$target" = all ] || targets=("$target")
+
+# A seed file that is gone (moved or renamed) is an error: its target would run on less than it
+# was meant to, without a word.
+missing=0
+for t in "${targets[@]}"; do
+  for f in $(seed_files "$t"); do
+    if [ ! -f "$root/$f" ]; then
+      echo "fuzz_$t: the seed file $f is missing" >&2
+      missing=1
+    fi
+  done
+done
+((missing)) && exit 2
 
 "$root/scripts/setup.sh" || exit 1
 # -O1 with line tables only, as fuzzing builds usually are: quick to build, still readable traces.
@@ -58,7 +71,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$seeds" "$corpus"
   files=()
   for f in $(seed_files "$t"); do
-    [ -f "$root/$f" ] && files+=("$root/$f")
+    files+=("$root/$f")
   done
   ((${#files[@]})) && "$dir/fuzz/fuzz_seeds" "$seeds" "${files[@]}" >/dev/null
   # A hang is a find: ten seconds for one input is far beyond any of these readers.

@@ -1,5 +1,7 @@
 #include "app/appmacrorecorder.h"
 
+#include <algorithm>
+#include <vector>
 #include <wx/defs.h>
 #include <wx/event.h>
 
@@ -33,27 +35,45 @@ bool IsOrderedTable(const wxString& className)
     return false;
 }
 
-template <typename Match> const MacroCommandEntry* FindInOrder(const Match& match)
+// Every table in the order of the search.
+std::vector<const MacroCommandTable*> TablesInOrder()
 {
     const std::vector<MacroCommandTable>& tables = MacroCommandTables();
+    std::vector<const MacroCommandTable*> order;
+    order.reserve(tables.size());
     for (const char* className : kTableOrder) {
         for (const MacroCommandTable& table : tables) {
-            if (table.className == className) {
-                if (const MacroCommandEntry* entry = FindIn(table, match))
-                    return entry;
-            }
+            if (table.className == className)
+                order.push_back(&table);
         }
     }
     for (const MacroCommandTable& table : tables) {
-        if (IsOrderedTable(table.className))
-            continue;
-        if (const MacroCommandEntry* entry = FindIn(table, match))
+        if (!IsOrderedTable(table.className))
+            order.push_back(&table);
+    }
+    return order;
+}
+
+template <typename Match> const MacroCommandEntry* FindInOrder(const Match& match)
+{
+    for (const MacroCommandTable* table = NextMacroCommandTable(nullptr); table != nullptr;
+         table = NextMacroCommandTable(table)) {
+        if (const MacroCommandEntry* entry = FindIn(*table, match))
             return entry;
     }
     return nullptr;
 }
 
 } // namespace
+
+const MacroCommandTable* NextMacroCommandTable(const MacroCommandTable* table)
+{
+    const std::vector<const MacroCommandTable*> order = TablesInOrder();
+    if (table == nullptr)
+        return order.empty() ? nullptr : order.front();
+    const auto at = std::find(order.begin(), order.end(), table);
+    return at == order.end() || at + 1 == order.end() ? nullptr : *(at + 1);
+}
 
 void InitMacroCommandTables()
 {
@@ -99,3 +119,8 @@ void AppMacroRecorder::RecordCommand(const wxString& name, int windowId)
 }
 
 XmlNodeObj* AppMacroRecorder::GetCurrentStep() { return MacroObj::Current().GetCurrentStep(); }
+
+void AppMacroRecorder::WriteSelection(int startx, int starty, int endx, int endy)
+{
+    MacroObj::Current().WriteSelection(startx, starty, endx, endy);
+}

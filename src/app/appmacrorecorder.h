@@ -14,6 +14,7 @@ public:
     void RecordEvent(const wxEvent& event, int windowId) override;
     void RecordCommand(const wxString& name, int windowId) override;
     XmlNodeObj* GetCurrentStep() override;
+    void WriteSelection(int startx, int starty, int endx, int endy) override;
 };
 
 namespace rv {
@@ -21,6 +22,11 @@ namespace rv {
 // The command table of the whole program (stock commands that no window class registers):
 // "wxID_REVERT". Called once at start-up, after the window classes have filled their tables.
 void InitMacroCommandTables();
+
+// The command tables in the order a command is looked up: null gives the view's table, the next
+// ones are the diagram window's and the editor's, then every other table in the order of creation;
+// after the last (and for a table that is none of them) null.
+const MacroCommandTable* NextMacroCommandTable(const MacroCommandTable* table);
 
 // The recordable command of `id`: the tables of the view, the diagram window and the editor are
 // searched first, in that order, then every other table; only names beginning "CMD_" or "wxID_"

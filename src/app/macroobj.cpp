@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 
 #include "core/fileio.h"
+#include "res/xrcnames.h"
 #include "xml/logcollect.h"
 
 namespace rv {
@@ -51,7 +52,7 @@ public:
     explicit TypedTextEscape(XmlNodeObj& root)
     {
         for (XmlNodeObj* step = root.GetChildren(); step != nullptr; step = step->GetNext()) {
-            XmlNodeObj* text = IsMacroStep(*step, macro::kEditInsertStep) ? MacroStepText(*step) : nullptr;
+            XmlNodeObj* text = IsMacroStep(*step, rv::xrc::CMD_EDITINSERT) ? MacroStepText(*step) : nullptr;
             if (text == nullptr)
                 continue;
             typed_.emplace_back(text, text->GetContent());
@@ -264,6 +265,14 @@ void MacroObj::RecordCommand(const wchar_t* name, int windowId)
     if (!recording_ || playing_ || AppendStep(name) == nullptr)
         return;
     currentStep_->AddAttribute(rv::macro::kWindowAttribute, rv::Decimal(windowId).wc_str());
+}
+
+void MacroObj::WriteSelection(int startx, int starty, int endx, int endy)
+{
+    if (currentStep_ == nullptr)
+        return;
+    written_.reset();
+    rv::WriteMacroSelection(*currentStep_, startx, starty, endx, endy);
 }
 
 rv::MacroStepAppender MacroObj::AppenderFor(int windowId)

@@ -88,6 +88,14 @@ public:
     void RecordFoundCommand(const wchar_t* name, int windowId, bool checked);
     // A step `name` with the window attribute, while recording and not playing.
     void RecordCommand(const wchar_t* name, int windowId);
+    // The positions (column, line) of a selection or an inserted text on the current step.
+    void WriteSelection(int startx, int starty, int endx, int endy);
+    // The same back from a step's attributes, as rv::ReadMacroSelection reads them: true when any
+    // of the four is not 0 and none is damaged.
+    static bool ReadSelection(const XmlPropObj* attributes, int& startx, int& starty, int& endx, int& endy)
+    {
+        return rv::ReadMacroSelection(attributes, startx, starty, endx, endy);
+    }
     // Text inserted in one operation, ending with the caret at (x, y) once typed.
     // Kept for the headless tests of the macro file, which have no recorder role installed; the
     // editor records through rv::RecordMacroText and rv::RecordMacroInsert into the same steps.

@@ -98,8 +98,7 @@ void RecordMacroSelection(const wxString& name, int windowId, int startx, int st
     if (IsSameSelection(macro->GetCurrentStep(), name, windowId, { startx, starty, endx, endy }))
         return;
     macro->RecordCommand(name, windowId);
-    if (XmlNodeObj* step = macro->GetCurrentStep())
-        WriteMacroSelection(*step, startx, starty, endx, endy);
+    macro->WriteSelection(startx, starty, endx, endy);
 }
 
 void RecordMacroInsert(wchar_t ch, int windowId, int x, int y)

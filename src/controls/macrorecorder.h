@@ -43,6 +43,12 @@ public:
     virtual void RecordCommand(const wxString& name, int windowId) = 0;
     // The step just appended while recording, for the caller's parameters; null when none.
     virtual XmlNodeObj* GetCurrentStep() = 0;
+    // The four positions of a selection (startx, starty, endx, endy) on the step just appended.
+    virtual void WriteSelection(int startx, int starty, int endx, int endy)
+    {
+        if (XmlNodeObj* step = GetCurrentStep())
+            rv::WriteMacroSelection(*step, startx, starty, endx, endy);
+    }
 };
 
 namespace rv {

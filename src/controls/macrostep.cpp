@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 
+#include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 namespace rv {
@@ -89,12 +90,17 @@ void WriteMacroSelection(XmlNodeObj& step, int startx, int starty, int endx, int
 
 bool ReadMacroSelection(const XmlNodeObj& step, int& startx, int& starty, int& endx, int& endy)
 {
+    return ReadMacroSelection(step.GetAttributes(), startx, starty, endx, endy);
+}
+
+bool ReadMacroSelection(const XmlPropObj* attributes, int& startx, int& starty, int& endx, int& endy)
+{
     const wchar_t* names[4]
         = { macro::kStartXAttribute, macro::kStartYAttribute, macro::kEndXAttribute, macro::kEndYAttribute };
     long long v[4] = { 0, 0, 0, 0 };
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-        const XmlPropObj* attribute = FindMacroAttribute(step.GetAttributes(), names[i]);
+        const XmlPropObj* attribute = FindMacroAttribute(attributes, names[i]);
         const Number read = attribute != nullptr ? ParseInteger(attribute->GetValue().GetData(), v[i]) : Number::None;
         if (read == Number::None)
             v[i] = 0;
@@ -132,7 +138,7 @@ void RecordTypedCharacter(XmlNodeObj* current, wchar_t ch, int windowId, int x, 
     const int starty = ch == L'\n' ? y - 1 : y;
     XmlNodeObj* step = current;
     bool continues = false;
-    if (step != nullptr && IsMacroStep(*step, macro::kEditInsertStep)) {
+    if (step != nullptr && IsMacroStep(*step, rv::xrc::CMD_EDITINSERT)) {
         const XmlPropObj* attributes = step->GetAttributes();
         int window = 0;
         int endx = 0;
@@ -146,7 +152,7 @@ void RecordTypedCharacter(XmlNodeObj* current, wchar_t ch, int windowId, int x, 
         SetMacroIntAttribute(*step, macro::kEndXAttribute, x);
         SetMacroIntAttribute(*step, macro::kEndYAttribute, y);
     } else {
-        step = append(macro::kEditInsertStep);
+        step = append(rv::xrc::CMD_EDITINSERT);
         if (step == nullptr)
             return;
         WriteMacroSelection(*step, startx, starty, x, y);
@@ -171,7 +177,7 @@ void RecordInsertedText(const wchar_t* text, int x, int y, const MacroStepAppend
             ++end;
         const auto length = static_cast<int>(end - p);
         if (length > 0) {
-            if (XmlNodeObj* step = append(macro::kEditInsertStep)) {
+            if (XmlNodeObj* step = append(rv::xrc::CMD_EDITINSERT)) {
                 WriteMacroSelection(*step, x, y, x + length, y);
                 new XmlNodeObj(
                     step, XmlNodeObj::kTextNode, KLPStr(macro::kTextChild), KLPStr(std::wstring(p, end).c_str()));
@@ -179,7 +185,7 @@ void RecordInsertedText(const wchar_t* text, int x, int y, const MacroStepAppend
         }
         if (*end == 0)
             break;
-        append(macro::kEditReturnStep);
+        append(rv::xrc::CMD_EDITRETURN);
         x = 0;
         ++y;
         p = end + (end[0] == L'\r' && end[1] == L'\n' ? 2 : 1);

@@ -26,10 +26,6 @@ inline constexpr const wchar_t* kEndYAttribute = L"endy";
 // The name of the text child of a step with typed text.
 inline constexpr const wchar_t* kTextChild = L"text";
 
-// The steps of typed text: one per inserted line, and a Return between lines.
-inline constexpr char kEditInsertStep[] = "CMD_EDITINSERT";
-inline constexpr char kEditReturnStep[] = "CMD_EDITRETURN";
-
 // A replayed position beyond this (either way) is taken for damage: the step does nothing.
 inline constexpr int kMaxReplayPosition = 1000000;
 
@@ -54,6 +50,7 @@ void WriteMacroSelection(XmlNodeObj& step, int startx, int starty, int endx, int
 // The four positions back; a missing one, or one that is no number, is 0. False when all four are
 // 0, or when one lies outside 0..kMaxReplayPosition (a damaged step does nothing).
 bool ReadMacroSelection(const XmlNodeObj& step, int& startx, int& starty, int& endx, int& endy);
+bool ReadMacroSelection(const XmlPropObj* attributes, int& startx, int& starty, int& endx, int& endy);
 
 // The step's text child, or null.
 XmlNodeObj* MacroStepText(const XmlNodeObj& step);

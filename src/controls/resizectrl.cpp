@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 
 #include "core/saturate.h"
+#include "parentctrl.h"
 
 wxDEFINE_EVENT(wxEVT_RESIZEABLE_CREATED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_RESIZEABLE_MOVED, wxCommandEvent);
@@ -249,6 +250,11 @@ bool wxResizeableControl::Destroy()
 {
     PostNotification(wxEVT_RESIZEABLE_DESTROYED);
     return wxWindow::Destroy();
+}
+
+wxResizeableControlCanvas* wxResizeableControl::GetCanvas()
+{
+    return dynamic_cast<wxResizeableControlCanvas*>(GetParent());
 }
 
 void wxResizeableControl::DoSetSize(int x, int y, int width, int height, int sizeFlags)

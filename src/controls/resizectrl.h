@@ -23,6 +23,8 @@
 #include <wx/event.h>
 #include <wx/window.h>
 
+class wxResizeableControlCanvas;
+
 // The notifications, in the order the library allocates them. The first four are queued to the
 // parent by every control (command id = the control's window id, no event object); the canvas
 // passes each on to the other controls as its sibling form; the last two are sent by an inner
@@ -135,6 +137,8 @@ public:
 
     // Queues wxEVT_RESIZEABLE_DESTROYED to the parent, then destroys the window.
     bool Destroy() override;
+
+    wxResizeableControlCanvas* GetCanvas();
 
 protected:
     void DoSetSize(int x, int y, int width, int height, int sizeFlags = wxSIZE_AUTO) override;

@@ -1,6 +1,9 @@
 #include "core/bitarr.h"
 
 #include <algorithm>
+#include <string>
+
+#include "core/klpstr.h"
 
 namespace {
 
@@ -88,6 +91,60 @@ int BitArrObj::CountRange(std::uint32_t first, std::uint32_t last)
         if (TestBit(static_cast<std::uint32_t>(k)))
             ++count_;
     return count_;
+}
+
+bool BitArrObj::AllSetInRange(std::uint32_t first, std::uint32_t last) const
+{
+    for (std::uint64_t k = first; k <= last; ++k)
+        if (!TestBit(static_cast<std::uint32_t>(k)))
+            return false;
+    return true;
+}
+
+int BitArrObj::FindCommonBit(const BitArrObj& other, std::uint32_t start) const
+{
+    for (std::uint64_t k = start; k <= top_; ++k) {
+        const auto i = static_cast<std::uint32_t>(k);
+        if (TestBit(i) && other.TestBit(i))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int BitArrObj::CountCommon(const BitArrObj& other, std::uint32_t start) const
+{
+    int n = 0;
+    for (std::uint64_t k = start; k <= top_; ++k) {
+        const auto i = static_cast<std::uint32_t>(k);
+        if (TestBit(i) && other.TestBit(i))
+            ++n;
+    }
+    return n;
+}
+
+int BitArrObj::CountIfSubset(const BitArrObj& other, std::uint32_t start) const
+{
+    int n = 0;
+    for (std::uint64_t k = start; k <= top_; ++k) {
+        const auto i = static_cast<std::uint32_t>(k);
+        if (!TestBit(i))
+            continue;
+        if (!other.TestBit(i))
+            return 0;
+        ++n;
+    }
+    return n;
+}
+
+bool BitArrObj::IsEqual(const BitArrObj& other) const
+{
+    const std::uint32_t last = std::max(top_, other.top_);
+    for (std::uint64_t k = 0; k <= last; ++k) {
+        const auto i = static_cast<std::uint32_t>(k);
+        if (TestBit(i) != other.TestBit(i))
+            return false;
+    }
+    return true;
 }
 
 void BitArrObj::OrWith(const BitArrObj& other, bool takeTop)
@@ -186,6 +243,15 @@ void BitArrObj::ExtractRange(BitArrObj& target, std::uint32_t start, std::uint32
         else
             target.RemoveBit(d);
     }
+}
+
+void BitArrObj::AppendAsText(KLPStr& out) const
+{
+    std::wstring text;
+    text.reserve(std::size_t(top_) + 1);
+    for (std::uint64_t k = 0; k <= top_; ++k)
+        text.push_back(TestBit(static_cast<std::uint32_t>(k)) ? L'1' : L'0');
+    out.Append(text.c_str(), static_cast<unsigned>(text.size()));
 }
 
 PrimZahlObj::PrimZahlObj(int n)

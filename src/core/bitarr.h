@@ -13,6 +13,8 @@
 
 #include "core/kett.h"
 
+class KLPStr;
+
 class BitArrObj {
 public:
     // As the last index of CountRange: up to top.
@@ -39,6 +41,17 @@ public:
     // Recounts the set bits from first to last (kToTop: to top) into the
     // cached count and returns it.
     int CountRange(std::uint32_t first, std::uint32_t last);
+    // True for an empty range.
+    bool AllSetInRange(std::uint32_t first, std::uint32_t last) const;
+
+    // The walks below go from start up to this array's top.
+    // First index set in both; -1 when there is none.
+    int FindCommonBit(const BitArrObj& other, std::uint32_t start) const;
+    int CountCommon(const BitArrObj& other, std::uint32_t start) const;
+    // The number of bits set here when all of them are set in other, else 0.
+    int CountIfSubset(const BitArrObj& other, std::uint32_t start) const;
+    // Agreement on every index up to the larger top.
+    bool IsEqual(const BitArrObj& other) const;
 
     // ORs the other's bytes into this array's first bytes and clears the
     // bytes beyond the other's length; top becomes the other's top when that
@@ -52,6 +65,8 @@ public:
     void RemoveBit(std::uint32_t i);
     // target receives bits start..end moved down to index 0.
     void ExtractRange(BitArrObj& target, std::uint32_t start, std::uint32_t end) const;
+    // "1" or "0" per index from 0 to top, lowest first.
+    void AppendAsText(KLPStr& out) const;
 
 private:
     void Init();

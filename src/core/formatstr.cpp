@@ -123,6 +123,8 @@ std::uint16_t FormatStrObj::GetPlainText(KLPStr& out) const
 
 bool FormatStrObj::Truncate(unsigned n) { return KLPStr::Truncate(VisibleToRaw(n)); }
 
+bool FormatStrObj::TruncateKeepCodes(unsigned n) { return KLPStr::Truncate(VisibleToRawAfterCodes(n)); }
+
 bool FormatStrObj::Insert(unsigned n, const wchar_t* s) { return KLPStr::Insert(VisibleToRawAfterCodes(n), s); }
 
 bool FormatStrObj::Insert(unsigned n, wchar_t c) { return KLPStr::Insert(VisibleToRawAfterCodes(n), c); }

@@ -59,6 +59,7 @@ public:
 
     // Editing by visible position.
     bool Truncate(unsigned n);
+    bool TruncateKeepCodes(unsigned n);
     // Inserted text follows the codes at n and so takes their style.
     bool Insert(unsigned n, const wchar_t* s);
     bool Insert(unsigned n, wchar_t c);

@@ -18,6 +18,8 @@ const wchar_t* SkipLineEnd(const wchar_t* p)
 
 int KLPStr::GetLineCount() const { return rv::CountLines(GetData()); }
 
+bool KLPStr::GetLine(KLPStr& out, int n) const { return rv::GetTextLine(GetData(), out, n); }
+
 namespace rv {
 
 bool GetTextLine(const wchar_t* text, KLPStr& out, int n)

@@ -36,6 +36,7 @@ public:
 
     // Lines end at CR, LF or the pair CR LF; the empty text has one line.
     int GetLineCount() const;
+    bool GetLine(KLPStr& out, int n) const;
 
     // Texts hold no zero unit, so equal texts have equal lengths.
     bool operator==(const KLPStr& other) const

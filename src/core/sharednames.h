@@ -48,10 +48,6 @@ inline constexpr char kRenumberChildren[] = "ICM_RENUMBERCHILDREN";
 inline constexpr char kDelWindow[] = "ICM_DELWINDOW";
 // The delete item of an equations window's context menu.
 inline constexpr char kDelEdit[] = "ICM_DELEDIT";
-// The editor's font height command (also a menu item).
-inline constexpr char kFontHeight[] = "ICM_FONTHEIGHT";
-// The function panel's command (also a menu item), posted when a load reopens the panel.
-inline constexpr char kSelectFunction[] = "ICM_SELECTFUNCTION";
 // The zoom box chose a zoom.
 inline constexpr char kZoom[] = "ICM_ZOOM";
 // The next step of a macro being played.

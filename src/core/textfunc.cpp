@@ -1,5 +1,6 @@
 #include "core/textfunc.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -93,6 +94,14 @@ void ToUpper(wchar_t* text)
         *text = static_cast<wchar_t>(Upper(*text));
 }
 
+const wchar_t* FindChar(const wchar_t* text, int n, wchar_t c)
+{
+    for (int i = 0; i < n && text[i] != 0; ++i)
+        if (text[i] == c)
+            return text + i;
+    return nullptr;
+}
+
 KLPStr ToKLPStr(const char* text)
 {
     KLPStr out;
@@ -103,6 +112,17 @@ KLPStr ToKLPStr(const char* text)
         copy[pos] = 'u';
     out.Assign(cp1252::Decode(copy).c_str());
     return out;
+}
+
+std::size_t ToMultiByte(const wchar_t* text, char* buffer, std::size_t bufferSize)
+{
+    if (buffer == nullptr || bufferSize == 0)
+        return 0;
+    const std::string bytes = EncodeWithMicro(text);
+    const std::size_t n = std::min(bytes.size(), bufferSize - 1);
+    bytes.copy(buffer, n);
+    buffer[n] = 0;
+    return n;
 }
 
 CharString ToCharString(const wchar_t* text)

@@ -22,11 +22,18 @@ int CompareNoCaseN(const wchar_t* a, const wchar_t* b, int n);
 void ToLower(wchar_t* text);
 void ToUpper(wchar_t* text);
 
+// The first c among the first n characters of text; null when there is none.
+const wchar_t* FindChar(const wchar_t* text, int n, wchar_t c);
+
 // The first micro sign becomes "u" so that unit prefixes survive code pages
 // without it; the rest is converted as Windows-1252.
 KLPStr ToKLPStr(const char* text);
 
-// The 8-bit form operator<< writes; kept for the approximation fuzz target and test messages.
+// Writes at most bufferSize bytes including the terminator, which is always
+// written (a text too long for the buffer is cut). Returns the bytes written
+// before the terminator.
+std::size_t ToMultiByte(const wchar_t* text, char* buffer, std::size_t bufferSize);
+// The same conversion as an 8-bit string: the form operator<< writes.
 CharString ToCharString(const wchar_t* text);
 
 } // namespace rv

@@ -523,8 +523,8 @@ void DiagObj::SetupDiagram(DiagRect& area, AxisArr* xAxes, AxisArr* yAxes, const
     std::int32_t mode, std::int32_t numDigits)
 {
     SetFormat(numberFormat);
-    AxisFont = axisFont;
-    TitleFont = titleFont;
+    SetAxisFont(axisFont);
+    SetTitleFont(titleFont);
     AxisTitleFont = axisTitleFont;
     Background = background;
     XAxes = xAxes;

@@ -111,6 +111,8 @@ public:
     // sensible (a logarithmic axis, ranges more than ten times apart).
     int SameScaleWidthChange() const;
 
+    void SetAxisFont(const FontRec& font) { AxisFont = font; }
+    void SetTitleFont(const FontRec& font) { TitleFont = font; }
     void SetMode(std::int32_t mode) { Mode = mode; }
     void SetNumDigits(std::int32_t digits) { NumDigits = digits; }
     void SetTitleText(const wchar_t* text) { TitleText.Assign(text != nullptr ? text : L""); }

@@ -5,11 +5,19 @@
 // only, atomic replacement).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace rv {
 
 // The path as the file system sees it (UTF-8), relative names joined to baseFolder when given.
 std::string ResolvePath(const wchar_t* name, const wchar_t* baseFolder);
+
+// A C stream on a wide path and a wide C mode ("r", "rb", "w", "a", with "+" and "b" as the C
+// library takes them); null when it cannot be opened. Only a regular file is opened, for reading
+// and for writing alike: a FIFO or a device named in a worksheet would block or never end. A mode
+// that writes truncates or appends to the file itself; the program's own saves replace files
+// through core/fileio.h instead.
+std::FILE* FOpenWide(const wchar_t* path, const wchar_t* mode);
 
 } // namespace rv

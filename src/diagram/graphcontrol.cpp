@@ -19,6 +19,7 @@
 #include "diagram/graphdrop.h"
 #include "diagram/graphwindowparts.h"
 #include "platform/wxconv.h"
+#include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVGraphControl, TRVTabControl);
@@ -462,7 +463,7 @@ wxString TRVGraphControl::GetModeText(DiagramSettings& settings)
 void TRVGraphControl::SelectDiagram(int index, bool record)
 {
     if (index != activeDiagram_ && record && rv::IsMacroRecording()) {
-        rv::RecordMacroCommand("CMD_SELECTDIAGRAM", GetId());
+        rv::RecordMacroCommand(rv::xrc::CMD_SELECTDIAGRAM, GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())
             step->AddAttribute(L"index", index == 1 ? L"1" : L"0");
     }

@@ -153,10 +153,13 @@ public:
     // (with a message when there are graphs) when a range could not be set.
     bool AutoScale();
 
-    // Graph editing: a graph by name, deleting the current or all graphs (after the question when
-    // the options ask and undo is off), and a name no other graph has (kDialogOk, or kDialogCancel
-    // when the user gives up; at once when quiet).
+    // Graph editing: the current graph's name (null without graphs), a graph by name, deleting the
+    // current or all graphs (after the question when the options ask and undo is off), and a name
+    // no other graph has (kDialogOk, or kDialogCancel when the user gives up; at once when quiet).
+    const wchar_t* GetCurrentGraphName();
     GraphDataObj* FindGraph(const wchar_t* name) { return Data.Graphs.FindGraph(name); }
+    // The window's diagram data, as the view and the calculation read it.
+    DiagDataObj* GetDiagData() { return &Data; }
     bool DeleteGraphs(bool all);
     int AskUniqueGraphName(KLPStr& name, wxWindow* parent, bool quiet);
     // The data points of the current graph (or of a new one, appended) as a value table in the

@@ -19,6 +19,7 @@
 #include "diagram/graphcontrol.h"
 #include "diagram/graphwindowparts.h"
 #include "parser/matherr.h"
+#include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 void GraphDrag::Reset()
@@ -333,7 +334,7 @@ void GraphDrag::FinishZoomBox(const wxPoint& release)
     w.NotifyModified();
     w.NotifyDiagramModified();
     if (recording) {
-        rv::RecordMacroCommand("CMD_MODIFYDIAGRAM", w.GetId());
+        rv::RecordMacroCommand(rv::xrc::CMD_MODIFYDIAGRAM, w.GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())
             rv::WriteDiagramSettingsXml(w.Data, step, &reference);
     }

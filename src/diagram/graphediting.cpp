@@ -17,6 +17,7 @@
 #include "diagram/graphcontrol.h"
 #include "diagram/graphdialogdata.h"
 #include "diagram/graphwindowparts.h"
+#include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 bool TRVGraphControl::AutoScale()
@@ -37,6 +38,11 @@ bool TRVGraphControl::AutoScale()
             rv::TopWindow());
     InvalidateLayout();
     return ok;
+}
+
+const wchar_t* TRVGraphControl::GetCurrentGraphName()
+{
+    return Data.Graphs.HasGraphs() ? Data.Graphs.GetCurrentGraph().GetName() : nullptr;
 }
 
 bool TRVGraphControl::DeleteGraphs(bool all)
@@ -199,7 +205,7 @@ int TRVGraphControl::EditGraphProperties(bool newGraph, bool valuesOnly)
     graphs.StoreGraph(graph, result == rv::kDialogAll, true);
     graphs.FetchCurrentGraph();
     if (recording) {
-        rv::RecordMacroCommand(newGraph ? "CMD_ADDGRAPH" : "CMD_MODIFYGRAPH", GetId());
+        rv::RecordMacroCommand(newGraph ? rv::xrc::CMD_ADDGRAPH : rv::xrc::CMD_MODIFYGRAPH, GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep()) {
             step->AddAttribute(KLPStr(L"allgraphs"), KLPStr(result == rv::kDialogAll ? L"1" : L"0"));
             // A new graph is written whole: its replay starts from whatever graph is current

@@ -58,7 +58,7 @@ void TRVGraphControl::SelectGraph(int n)
     const int number = n == -1 ? -1 : std::max(n, 1);
     const bool selected = GetActiveDiag().SelectGraph(number);
     if (selected && number != -1 && number != Data.AkGraph && rv::IsMacroRecording()) {
-        rv::RecordMacroCommand("CMD_SELECTGRAPH", GetId());
+        rv::RecordMacroCommand(rv::xrc::CMD_SELECTGRAPH, GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())
             step->AddAttribute(L"index", std::to_wstring(number).c_str());
     }
@@ -144,7 +144,7 @@ void TRVGraphControl::OnRightUp(wxMouseEvent& event)
         HitDiagram(p, true);
         wxMenu* menu = rv::CreateDiagramContextMenu(true);
         if (menu != nullptr) {
-            for (const char* name : { "CMD_DIAGPROPMENU", "CMD_MARKMENU" }) {
+            for (const char* name : { rv::xrc::CMD_DIAGPROPMENU, rv::xrc::CMD_MARKMENU }) {
                 const int id = wxXmlResource::GetXRCID(name);
                 if (menu->FindItem(id) != nullptr)
                     menu->Destroy(id);
@@ -252,7 +252,7 @@ void TRVGraphControl::OnKeyDown(wxKeyEvent& event)
             // Only a deletion that happened is a step: a replay must not delete a graph the user
             // kept by answering No.
             if (DeleteGraphs(false) && rv::IsMacroRecording())
-                rv::RecordMacroCommand("CMD_DELETEGRAPH", GetId());
+                rv::RecordMacroCommand(rv::xrc::CMD_DELETEGRAPH, GetId());
         }
         break;
     case WXK_LEFT:

@@ -10,6 +10,7 @@
 #include "diagram/diagramxml.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphwindowparts.h"
+#include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 LabelObj* GraphLabelMoves::GetSelectedLabel()
@@ -27,7 +28,7 @@ bool GraphLabelMoves::SelectLabel(int n)
     if (n < 1 || n > labels.GetLastIndex() + 1)
         return false;
     if (n != selected_ && rv::IsMacroRecording()) {
-        rv::RecordMacroCommand("CMD_SELECTLABEL", window_.GetId());
+        rv::RecordMacroCommand(rv::xrc::CMD_SELECTLABEL, window_.GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())
             step->AddAttribute(L"index", std::to_wstring(n).c_str());
     }
@@ -120,7 +121,7 @@ void GraphLabelMoves::TrackLegendMove(const wxPoint& point, bool finish, bool ap
     const long long reachY = std::max(0LL, static_cast<long long>(client.y - legendHeight) * unitsY / (2LL * client.y));
     data.LegY = static_cast<std::int32_t>(std::clamp(movedY, -reachY, reachY));
     if (rv::IsMacroRecording()) {
-        rv::RecordMacroCommand("CMD_MODIFYLEGEND", window_.GetId());
+        rv::RecordMacroCommand(rv::xrc::CMD_MODIFYLEGEND, window_.GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())
             rv::WriteLegendXml(data, step, &reference);
     }
@@ -139,7 +140,7 @@ void GraphLabelMoves::TrackLabelMove(const wxPoint& point, bool finish, bool app
         return;
     MoveLabelBy(*label, drag.GetOffset().x, drag.GetOffset().y);
     if (rv::IsMacroRecording()) {
-        rv::RecordMacroCommand("CMD_MODIFYLABEL", window_.GetId());
+        rv::RecordMacroCommand(rv::xrc::CMD_MODIFYLABEL, window_.GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())
             rv::WriteDiagramLabelsXml(window_.Data.Labels, step, &reference);
     }

@@ -17,6 +17,7 @@
 #include "diagram/diagundo.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphwindowparts.h"
+#include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 namespace rv {
@@ -54,7 +55,7 @@ bool TRVGraphControl::EditLabel(LabelObj& label, const LabelArrObj* reference)
         MeasureLabel(dc, label, 0, 0, false);
     }
     if (rv::IsMacroRecording()) {
-        rv::RecordMacroCommand(reference != nullptr ? "CMD_ADDLABEL" : "CMD_MODIFYLABEL", GetId());
+        rv::RecordMacroCommand(reference != nullptr ? rv::xrc::CMD_ADDLABEL : rv::xrc::CMD_MODIFYLABEL, GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())
             rv::WriteDiagramLabelsXml(Data.Labels, step, before);
     }

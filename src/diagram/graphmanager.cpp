@@ -225,3 +225,9 @@ std::vector<std::uint8_t> GraphManagerObj::SerializeAllGraphs(ParserObj* parser,
     });
     return buffer;
 }
+
+void GraphManagerObj::PadRight(KLPStr& text, unsigned width)
+{
+    while (text.GetLength() < width)
+        text.Append(L" ");
+}

@@ -138,6 +138,8 @@ public:
     bool ReadGraphs(std::istream& in, const wchar_t* baseFolder = nullptr, LinkedTableCache* links = nullptr);
     // The write side of ReadGraphs; the program never writes records, tests build their input with it.
     bool WriteGraphs(std::ostream& out);
+    // The current list graph carries a valid record tag.
+    bool HasValidRecordTag() const;
 
     // Value tables (valuetable.cpp). Writing: the working graph to a new file or appended to text
     // (clipboard form); the header applies to files only.
@@ -155,6 +157,8 @@ public:
     // were skipped, and the first of them; empty when none was. It is logged as a warning too.
     const KLPStr& GetReadNotice() const { return readNotice_; }
 
+    // Blanks appended until the text is at least width characters long.
+    static void PadRight(KLPStr& text, unsigned width);
     // Steps over separators, tabs and blanks as the options say; true when it stepped over any.
     static bool SkipSeparators(const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks);
     static void SkipToSeparator(const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks);

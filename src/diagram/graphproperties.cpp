@@ -11,6 +11,7 @@
 #include "diagram/diagramxml.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphwindowparts.h"
+#include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 namespace rv {
@@ -78,7 +79,7 @@ int TRVGraphControl::DiagramPropertiesDialog(int page, int axis)
     rv::ApplyDiagramProperties(props, Data, diagram, autoMode);
     Functions.GetCurrent()->term = Data.PostProcTerm.GetText();
     if (recording) {
-        rv::RecordMacroCommand("CMD_MODIFYDIAGRAM", GetId());
+        rv::RecordMacroCommand(rv::xrc::CMD_MODIFYDIAGRAM, GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())
             rv::WriteDiagramSettingsXml(Data, step, &reference);
     }
@@ -106,7 +107,7 @@ void TRVGraphControl::FourierOptionsDialog()
             AutoScale();
         }
         if (recording) {
-            rv::RecordMacroCommand("CMD_MODIFYFOURIERSETTINGS", GetId());
+            rv::RecordMacroCommand(rv::xrc::CMD_MODIFYFOURIERSETTINGS, GetId());
             if (XmlNodeObj* step = rv::GetCurrentMacroStep())
                 rv::WriteDiagramSettingsXml(Data, step, &reference);
         }

@@ -64,6 +64,12 @@ template <class Io, class Graph> void RecordTailFields(Io& io, Graph& graph, boo
 } // namespace
 } // namespace rv
 
+bool GraphManagerObj::HasValidRecordTag() const
+{
+    const GraphDataObj* current = list_->GetCurrent();
+    return current != nullptr && rv::IsValidTag(current->GetTag());
+}
+
 bool GraphManagerObj::ReadGraphRecord(std::istream& in, const wchar_t* baseFolder, LinkedTableCache* links)
 {
     GraphDataObj& graph = *list_->GetCurrent();

@@ -15,6 +15,7 @@
 #include "controls/macrorecorder.h"
 #include "diagram/diagramxml.h"
 #include "diagram/graphcontrol.h"
+#include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 namespace rv {
@@ -145,7 +146,7 @@ void TRVGraphControl::ReplayDiagramSettings(wxCommandEvent& event)
     // The label numbers stay valid only within the list read.
     if (labelMoves_.GetSelectedLabelNumber() > Data.Labels.GetLastIndex() + 1)
         labelMoves_.SetSelectedLabelNumber(0);
-    if (rv::IsStep(event, "CMD_ADDLABEL") && Data.Labels.GetLastIndex() >= 0) {
+    if (rv::IsStep(event, rv::xrc::CMD_ADDLABEL) && Data.Labels.GetLastIndex() >= 0) {
         Data.Labels.SetCurrent(Data.Labels.GetLastIndex());
         LabelObj& last = *Data.Labels.GetCurrent();
         {
@@ -157,7 +158,7 @@ void TRVGraphControl::ReplayDiagramSettings(wxCommandEvent& event)
     }
     AutoScale();
     NotifyModified();
-    if (rv::IsStep(event, "CMD_MODIFYDIAGRAM"))
+    if (rv::IsStep(event, rv::xrc::CMD_MODIFYDIAGRAM))
         NotifyDiagramModified();
     Refresh(false);
 }
@@ -168,7 +169,7 @@ void TRVGraphControl::ReplayGraph(wxCommandEvent& event)
     if (step == nullptr || !rv::HasFragment(*step))
         return;
     GraphManagerObj& graphs = Data.Graphs;
-    const bool add = rv::IsStep(event, "CMD_ADDGRAPH");
+    const bool add = rv::IsStep(event, rv::xrc::CMD_ADDGRAPH);
     // A graph is changed only where there is one.
     if (!add && !graphs.HasGraphs())
         return;

@@ -212,14 +212,24 @@ void FunkMenueObj::DrawLegend(
     if (Rows.empty())
         return;
     painter.FillRect(left, top, right, bottom, background);
-    for (std::size_t i = 0; i < Rows.size(); ++i) {
-        const bool active = selected <= 0 || static_cast<int>(i) + 1 == selected;
-        Rows[i].Draw(painter, active, left, top, colour, Font);
+    if (selected > 0) {
+        DrawLegendRows(painter, selected, colour);
+    } else {
+        for (const MenueItemObj& row : Rows)
+            row.Draw(painter, true, left, top, colour, Font);
+        if (Frame)
+            DrawFrame(painter);
     }
-    if (Frame)
-        DrawFrame(painter);
     if (!forOutput)
         painter.FillRect(right - BlankWidth, top, right, top + BlankWidth, rv::kColourBlack);
+}
+
+void FunkMenueObj::DrawLegendRows(DiagramPainter& painter, int selected, std::int32_t colour) const
+{
+    for (std::size_t i = 0; i < Rows.size(); ++i)
+        Rows[i].Draw(painter, static_cast<int>(i) + 1 == selected, left, top, colour, Font);
+    if (Frame && !Rows.empty())
+        DrawFrame(painter);
 }
 
 void FunkMenueObj::DrawFrame(DiagramPainter& painter) const

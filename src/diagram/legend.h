@@ -79,6 +79,8 @@ public:
     // active, the others grey. The grip square is left out when drawing for output (print, copy).
     void DrawLegend(
         DiagramPainter& painter, std::int32_t colour, std::int32_t background, bool forOutput, int selected = 0) const;
+    // Every row again, row `selected` in `colour` and the others grey, then the frame.
+    void DrawLegendRows(DiagramPainter& painter, int selected, std::int32_t colour) const;
     void DrawFrame(DiagramPainter& painter) const;
     // The graph index of the row under the point, kHitBox in the box between rows or on the grip
     // square, kHitOutside elsewhere and always when the legend has no rows.

@@ -47,6 +47,12 @@ public:
     bool DeleteCurrentGraph();
     void UpdateCursorReadout(bool clear) { cursors_.UpdateCursorReadout(clear); }
 
+    // Curves in the values of the current axes, clipped at the plot, on the curve the graphs are
+    // painted with (DrawDataGraph goes on at the pixels it maps once for its point boxes too).
+    void BeginCurve(double x, double y, bool spline, const DiagPen& pen) { curve_.Begin(*this, x, y, spline, pen); }
+    void CurveLineTo(GraphPainter& painter, double x, double y) { curve_.LineTo(painter, x, y); }
+    void EndCurve(GraphPainter& painter) { curve_.End(painter); }
+
     DiagRect GetPixelRect() const { return DiagRect { left, right, top, bottom }; }
     DiagramSettings* GetSettings() const { return settings_; }
     GraphManagerObj* GetGraphs() const { return graphs_; }

@@ -377,13 +377,6 @@ void SortByX(std::vector<double>& xs, std::vector<Column>& columns)
     }
 }
 
-void AppendPadded(KLPStr& text, const KLPStr& piece, unsigned width)
-{
-    text.Append(piece.GetData());
-    for (unsigned n = piece.GetLength(); n < width; ++n)
-        text.Append(L" ");
-}
-
 // The table's own type, with as many digits as the value needs to read back: an unchanged
 // data-points text confirmed with OK, a copied graph pasted back and a graph file read again keep
 // every point exactly.
@@ -422,12 +415,15 @@ bool GraphManagerObj::WriteValueTable(
                 measure(y.im);
         }
         for (int i = 0; i < 3; ++i) {
-            rv::AppendPadded(*text, KLPStr(rv::kColumnTitles[i]), width);
+            KLPStr title(rv::kColumnTitles[i]);
+            PadRight(title, width);
+            text->Append(title);
             text->Append(i < 2 ? separator.GetData() : L"\r\n");
         }
         const auto append = [&](double value) {
             rv::FormatTableNumber(*this, number, value, type);
-            rv::AppendPadded(*text, number, width);
+            PadRight(number, width);
+            text->Append(number);
         };
         for (int i = 0; i < g.GetCount(); ++i) {
             const Cpx y = g.GetY(i);

@@ -170,6 +170,16 @@ bool NameStartsWith(const XmlNodeObj& node, const wchar_t* prefix)
 
 int NameSuffix(const XmlNodeObj& node) { return GetIndexSuffix(node.GetName().GetData()); }
 
+void UnescapeWorksheetText(KLPStr& text)
+{
+    const unsigned length = text.GetLength();
+    for (unsigned i = 0; i < length; ++i) {
+        const wchar_t c = text.GetData()[i];
+        if (c >= kFirstShifted && c <= kLastShifted)
+            text.SetAt(i, static_cast<wchar_t>(c - kControlShift));
+    }
+}
+
 int GetIndexSuffix(const wchar_t* name)
 {
     if (name == nullptr)

@@ -23,9 +23,12 @@ namespace rv {
 
 // --- Texts ---
 
-// EscapeWorksheetText: xml/xmltree.h. The way back is the reader's: it turns a reference to
-// c + 127 into the control character c, and keeps a character 128..159 that stood in the file
-// as itself.
+// EscapeWorksheetText: xml/xmltree.h.
+// Characters 128 to 159 become the character - 127. Only for a text whose
+// references were resolved without telling a reference from the character
+// itself: the tree and ReadTextValue keep a character 128..159 that stood in
+// the file as itself.
+void UnescapeWorksheetText(KLPStr& text);
 
 // The number formed by the digits at the end of an element name; 0 when it
 // ends in none. A number beyond the int range gives INT_MAX, never a small

@@ -407,6 +407,14 @@ bool ReadFunctionFile(RVDaten& data, const wchar_t* fileName, const wchar_t* bas
     return ok && !lines.TooLong() && !in.bad();
 }
 
+bool ReadFunctionLines(
+    FunctionArrObj& list, int n, ParserObj& parser, std::istream& in, bool equationsMode, KLPStr* postProcTerm)
+{
+    (void)parser; // parameter lists are split by a default parser of their own
+    LineReader lines(in);
+    return ReadFunctionLinesFrom(list, n, lines, equationsMode, postProcTerm);
+}
+
 void NormaliseParameterList(KLPStr& params)
 {
     ParserObj parser;

@@ -48,6 +48,14 @@ bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder
 // regular file, cannot be read, or holds more lines than a function list may.
 bool ReadFunctionFile(RVDaten& data, const wchar_t* fileName, const wchar_t* baseFolder = nullptr);
 
+// Empties list (keeping its reserved entry 0) and appends an entry for each of the next n lines
+// of in (fewer when the stream ends first). In equations mode names stay as written; otherwise a
+// parameter list is split off the name and the name is put in square brackets. A function named
+// PostProc also gives its term to postProcTerm when one is given. False when a line was longer
+// than the limit.
+bool ReadFunctionLines(
+    FunctionArrObj& list, int n, ParserObj& parser, std::istream& in, bool equationsMode, KLPStr* postProcTerm);
+
 // "(x, y)" and the like become the parser's label references joined by ",": "([x],[y])". A text
 // the parser cannot split stays as it was.
 void NormaliseParameterList(KLPStr& params);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <streambuf>
 #include <sys/stat.h>
@@ -115,17 +116,47 @@ void Convert(KLPStr& text, const ZahlFormatObj& format, bool toDisplay)
     }
 }
 
-void ConvertFixed(FixedWStr& text, const ZahlFormatObj& format, bool toDisplay)
-{
-    if (text.GetLength() == 0) {
-        return;
-    }
-    KLPStr converted(text.GetText());
-    Convert(converted, format, toDisplay);
-    text.Set(converted.GetData());
-}
+} // namespace
 
-void ConvertFunctions(FunctionArrObj& list, const ZahlFormatObj& format, bool toDisplay)
+// The texts a conversion to the file form changed, by kind and place: the file form it made
+// and the display form it replaced. The way back puts the display form back where a text is
+// still the one the conversion made, so that after a save the user finds exactly what they saw,
+// also where converting there and back would not give it; any other text is converted.
+class ShownTexts {
+public:
+    enum Kind { kFunctions, kEquations, kPostProcTerms, kKinds };
+
+    template <class Change> void ToFileForm(Kind kind, int place, KLPStr& text, const Change& change)
+    {
+        std::wstring display(text.GetData());
+        change(text);
+        if (display != text.GetData()) {
+            shown_[kind][place] = { std::wstring(text.GetData()), std::move(display) };
+        } else {
+            shown_[kind].erase(place);
+        }
+    }
+    template <class Change> void ToDisplayForm(Kind kind, int place, KLPStr& text, const Change& change) const
+    {
+        const auto& shown = shown_[kind];
+        const auto it = shown.find(place);
+        if (it != shown.end() && it->second.first == text.GetData()) {
+            text.Assign(it->second.second.c_str());
+        } else {
+            change(text);
+        }
+    }
+    void Forget(Kind kind) { shown_[kind].clear(); }
+
+private:
+    std::map<int, std::pair<std::wstring, std::wstring>> shown_[kKinds];
+};
+
+namespace {
+
+// Walks the function entries from entry 1 with a non-empty term; the cursor stays. Each text has
+// a place of its own: the term at 2 i, the parameters at 2 i + 1.
+template <class Visit> void ForEachFunctionText(FunctionArrObj& list, const Visit& visit)
 {
     const int current = list.GetIndex();
     for (bool more = list.SetCurrent(1); more; more = list.MoveNext()) {
@@ -133,66 +164,42 @@ void ConvertFunctions(FunctionArrObj& list, const ZahlFormatObj& format, bool to
         if (entry->term.GetLength() == 0) {
             continue;
         }
-        Convert(entry->term.Edit(), format, toDisplay);
-        Convert(entry->parameters, format, toDisplay);
+        visit(2 * list.GetIndex(), entry->term.Edit());
+        visit(2 * list.GetIndex() + 1, entry->parameters);
     }
     list.SetCurrent(current);
 }
 
-void ConvertEquations(EquationsArrObj& list, const ZahlFormatObj& format, bool toDisplay)
+// Every window, the first included: skipping it would store its numbers with the user's
+// separators, which a reader with other separators then misreads.
+template <class Visit> void ForEachEquationsText(EquationsArrObj& list, const Visit& visit)
 {
-    // Every window, the first included: skipping it would store its numbers with the user's
-    // separators, which a reader with other separators then misreads.
-    for (bool more = list.MoveFirst(); more; more = list.MoveNext()) {
+    int place = 0;
+    for (bool more = list.MoveFirst(); more; more = list.MoveNext(), ++place) {
         EquationsObj* equations = list.GetCurrent();
         if (equations->text.GetLength() != 0) {
-            TRVDocument::ConvertLines(equations->text, format, toDisplay);
+            visit(place, equations->text);
         }
     }
 }
 
-void ConvertPostProcTerms(DiagDataPtArrObj& diagrams, const ZahlFormatObj& format, bool toDisplay)
+// A post-processor term is a fixed text: it is changed through a copy.
+template <class Visit> void VisitFixed(FixedWStr& text, int place, const Visit& visit)
 {
-    for (bool more = diagrams.MoveFirst(); more; more = diagrams.MoveNext()) {
-        DiagDataObj* diagram = *diagrams.GetCurrent();
-        if (diagram != nullptr) {
-            ConvertFixed(diagram->PostProcTerm, format, toDisplay);
-        }
+    if (text.GetLength() == 0) {
+        return;
     }
+    KLPStr changed(text.GetText());
+    visit(place, changed);
+    text.Set(changed.GetData());
 }
 
-void ConvertDiagramTerms(DiagDataArrObj& diagrams, const ZahlFormatObj& format, bool toDisplay)
+template <class Visit> void ForEachPostProcTerm(DiagDataPtArrObj& diagrams, const Visit& visit)
 {
-    for (bool more = diagrams.MoveFirst(); more; more = diagrams.MoveNext()) {
-        ConvertFixed(diagrams.GetCurrent()->PostProcTerm, format, toDisplay);
-    }
-}
-
-// What a load read, in the form the user sees.
-void LoadedToDisplayForm(RVDaten& data, const ZahlFormatObj& format)
-{
-    ConvertFunctions(*data.FunctionList, format, true);
-    ConvertEquations(*data.EquationsWindows, format, true);
-    Convert(data.ApproximationData.ParamStr, format, true);
-    ConvertDiagramTerms(*data.Diagrams, format, true);
-}
-
-std::vector<std::wstring> PostProcTermsOf(DiagDataPtArrObj& diagrams)
-{
-    std::vector<std::wstring> terms;
-    for (bool more = diagrams.MoveFirst(); more; more = diagrams.MoveNext()) {
-        const DiagDataObj* diagram = *diagrams.GetCurrent();
-        terms.emplace_back(diagram != nullptr ? diagram->PostProcTerm.GetText() : L"");
-    }
-    return terms;
-}
-
-void RestorePostProcTerms(DiagDataPtArrObj& diagrams, const std::vector<std::wstring>& terms)
-{
-    std::size_t i = 0;
-    for (bool more = diagrams.MoveFirst(); more && i < terms.size(); more = diagrams.MoveNext(), ++i) {
+    int place = 0;
+    for (bool more = diagrams.MoveFirst(); more; more = diagrams.MoveNext(), ++place) {
         if (DiagDataObj* diagram = *diagrams.GetCurrent()) {
-            diagram->PostProcTerm.Set(terms[i].c_str());
+            VisitFixed(diagram->PostProcTerm, place, visit);
         }
     }
 }
@@ -252,7 +259,12 @@ wxString ResolveSubmodule(const wxString& name, const wxString& documentPath)
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVDocument, wxDocument);
 
-TRVDocument::TRVDocument() : RVDaten(rv::ActiveSeparatorsRecord()), parser_(rv::NewParser(GetSeparators())) { }
+TRVDocument::TRVDocument()
+    : RVDaten(rv::ActiveSeparatorsRecord()),
+      parser_(rv::NewParser(GetSeparators())),
+      shown_(std::make_unique<rv::ShownTexts>())
+{
+}
 
 TRVDocument::~TRVDocument() = default;
 
@@ -401,9 +413,6 @@ bool TRVDocument::LoadFile(const wxString& path)
             ok = false;
             reason = rv::SystemReason();
         }
-        if (ok) {
-            rv::LoadedToDisplayForm(read, *parser_);
-        }
         if (!ok && reason.empty()) {
             reason = readersSay.Text().ToStdWstring();
         }
@@ -414,6 +423,12 @@ bool TRVDocument::LoadFile(const wxString& path)
         return false;
     }
     TakeOver(read);
+    // What was read, in the form the user sees; converted once it is the document's, so that a
+    // failed load leaves the open worksheet's texts as they were.
+    FunctionsToDisplayForm();
+    EquationsToDisplayForm();
+    rv::Convert(ApproximationData.ParamStr, *parser_, true);
+    DiagramTermsToDisplayForm();
     loadedEmpty_ = empty;
     if (!leftOut.empty()) {
         // Said before the user can save over the longer file.
@@ -464,12 +479,7 @@ bool TRVDocument::SaveFile(const wxString& path)
                 *diagrams.GetCurrent() = Diagrams->GetCurrent();
             }
         }
-        // What the user sees comes back as it was, whatever the two conversions make of it.
-        const FunctionArrObj functions = *FunctionList;
-        const EquationsArrObj equations = *EquationsWindows;
         const KLPStr paramStr = ApproximationData.ParamStr;
-        const std::vector<std::wstring> terms = rv::PostProcTermsOf(diagrams);
-
         FunctionsToFileForm();
         EquationsToFileForm();
         if (ApproximationData.CurGraph) {
@@ -481,16 +491,17 @@ bool TRVDocument::SaveFile(const wxString& path)
 
         ok = rv::WriteWorksheet(*this, file, diagrams, reason);
 
-        *FunctionList = functions;
+        FunctionsToDisplayForm();
         if (view != nullptr) {
             Pictures->Clear();
             Diagrams->Clear();
             EquationsWindows->Clear();
+            shown_->Forget(rv::ShownTexts::kEquations);
         } else {
-            *EquationsWindows = equations;
+            EquationsToDisplayForm();
         }
         ApproximationData.ParamStr = paramStr;
-        rv::RestorePostProcTerms(diagrams, terms);
+        PostProcTermsToDisplayForm(diagrams);
     }
     if (!ok) {
         ShowFileError(_("Sorry, could not save this file."), reason);
@@ -500,12 +511,64 @@ bool TRVDocument::SaveFile(const wxString& path)
     return ok;
 }
 
-void TRVDocument::FunctionsToFileForm() { rv::ConvertFunctions(*FunctionList, *parser_, false); }
-void TRVDocument::EquationsToFileForm() { rv::ConvertEquations(*EquationsWindows, *parser_, false); }
+void TRVDocument::FunctionsToFileForm()
+{
+    rv::ForEachFunctionText(*FunctionList, [this](int place, KLPStr& text) {
+        shown_->ToFileForm(
+            rv::ShownTexts::kFunctions, place, text, [this](KLPStr& t) { rv::Convert(t, *parser_, false); });
+    });
+}
+
+void TRVDocument::FunctionsToDisplayForm()
+{
+    rv::ForEachFunctionText(*FunctionList, [this](int place, KLPStr& text) {
+        shown_->ToDisplayForm(
+            rv::ShownTexts::kFunctions, place, text, [this](KLPStr& t) { rv::Convert(t, *parser_, true); });
+    });
+    shown_->Forget(rv::ShownTexts::kFunctions);
+}
+
+void TRVDocument::EquationsToFileForm()
+{
+    rv::ForEachEquationsText(*EquationsWindows, [this](int place, KLPStr& text) {
+        shown_->ToFileForm(
+            rv::ShownTexts::kEquations, place, text, [this](KLPStr& t) { ConvertLines(t, *parser_, false); });
+    });
+}
+
+void TRVDocument::EquationsToDisplayForm()
+{
+    rv::ForEachEquationsText(*EquationsWindows, [this](int place, KLPStr& text) {
+        shown_->ToDisplayForm(
+            rv::ShownTexts::kEquations, place, text, [this](KLPStr& t) { ConvertLines(t, *parser_, true); });
+    });
+    shown_->Forget(rv::ShownTexts::kEquations);
+}
 
 void TRVDocument::PostProcTermsToFileForm(DiagDataPtArrObj& diagrams)
 {
-    rv::ConvertPostProcTerms(diagrams, *parser_, false);
+    rv::ForEachPostProcTerm(diagrams, [this](int place, KLPStr& text) {
+        shown_->ToFileForm(
+            rv::ShownTexts::kPostProcTerms, place, text, [this](KLPStr& t) { rv::Convert(t, *parser_, false); });
+    });
+}
+
+void TRVDocument::PostProcTermsToDisplayForm(DiagDataPtArrObj& diagrams)
+{
+    rv::ForEachPostProcTerm(diagrams, [this](int place, KLPStr& text) {
+        shown_->ToDisplayForm(
+            rv::ShownTexts::kPostProcTerms, place, text, [this](KLPStr& t) { rv::Convert(t, *parser_, true); });
+    });
+    shown_->Forget(rv::ShownTexts::kPostProcTerms);
+}
+
+void TRVDocument::DiagramTermsToDisplayForm()
+{
+    int place = 0;
+    for (bool more = Diagrams->MoveFirst(); more; more = Diagrams->MoveNext(), ++place) {
+        rv::VisitFixed(Diagrams->GetCurrent()->PostProcTerm, place,
+            [this](int, KLPStr& text) { rv::Convert(text, *parser_, true); });
+    }
 }
 
 void TRVDocument::ConvertLines(KLPStr& text, const ZahlFormatObj& format, bool toDisplay)

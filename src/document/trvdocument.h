@@ -22,6 +22,9 @@
 
 class DiagDataPtArrObj;
 class ParserObj;
+namespace rv {
+class ShownTexts;
+}
 
 // What the document asks of its worksheet view.
 class WorksheetViewRole {
@@ -66,13 +69,19 @@ public:
     // failure a message says why and the old file stays as it was.
     bool SaveFile(const wxString& path);
 
-    // The texts of a save in file form. There is no way back to the display form: a save puts
-    // back copies of what the user saw, and a load converts what it read before the document
-    // takes it over, so that a failed load leaves the document as it was.
+    // The texts of a save in file form, and back to the form the user sees. The way back gives
+    // every text the file-form conversion changed and nothing changed since exactly what it was
+    // before (the conversions there and back need not meet); every other text is converted, as a
+    // load converts what it read once the document took it over.
     void FunctionsToFileForm();
+    void FunctionsToDisplayForm();
     // Every equations window, the first included.
     void EquationsToFileForm();
+    void EquationsToDisplayForm();
     void PostProcTermsToFileForm(DiagDataPtArrObj& diagrams);
+    void PostProcTermsToDisplayForm(DiagDataPtArrObj& diagrams);
+    // The document's own diagram list (a load).
+    void DiagramTermsToDisplayForm();
     // Converts a text of lines joined by CR LF line by line.
     static void ConvertLines(KLPStr& text, const ZahlFormatObj& format, bool toDisplay);
 
@@ -85,6 +94,7 @@ private:
     void TakeOver(RVDaten& read);
 
     std::unique_ptr<ParserObj> parser_;
+    std::unique_ptr<rv::ShownTexts> shown_;
     bool loadedEmpty_ = false;
 
     wxDECLARE_DYNAMIC_CLASS(TRVDocument);

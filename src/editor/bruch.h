@@ -48,6 +48,8 @@ public:
     // An editor's lines: the placeholder and one empty line.
     static BruchArrObj MakeEmpty();
 
+    BruchType* GetCurrentLine() { return GetCurrent(); }
+
     bool IsLineMarked(int i);
     // Null when there is no line i.
     BruchType* ClearLineMark(int i);

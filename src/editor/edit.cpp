@@ -86,8 +86,8 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_FONTBOLD), TRVEdit::OnUpdateTextFormat)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_FONTITALIC), TRVEdit::OnUpdateTextFormat)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_FONTUNDERLINE), TRVEdit::OnUpdateTextFormat)
-    EVT_UPDATE_UI(XRCID(rv::icm::kFontHeight), TRVEdit::OnUpdateTextFormat)
-    EVT_MENU(XRCID(rv::icm::kFontHeight), TRVEdit::OnFontHeightDialog)
+    EVT_UPDATE_UI(XRCID(rv::xrc::ICM_FONTHEIGHT), TRVEdit::OnUpdateTextFormat)
+    EVT_MENU(XRCID(rv::xrc::ICM_FONTHEIGHT), TRVEdit::OnFontHeightDialog)
     EVT_MENU(XRCID(rv::xrc::CMD_FONTHEIGHT), TRVEdit::OnFontHeight)
 wxEND_EVENT_TABLE()
 
@@ -519,7 +519,7 @@ TextPos TRVEdit::InsertText(const wchar_t* text, bool scroll, bool undo, bool re
 {
     if (undo && record && IsRecordingEdits()) {
         if (!model.selection.IsEmpty())
-            RecordMacroCommand(kCmdEditDelete, GetId());
+            RecordMacroCommand(rv::xrc::CMD_EDITDELETE, GetId());
         TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
         ordered.Order();
         RecordMacroText(text, GetId(), ordered.start.column, ordered.start.line);

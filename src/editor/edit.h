@@ -263,6 +263,14 @@ public:
     int GetState() const { return editMode; }
     bool HasViewOption(int bits) const { return (viewOptions & bits) != 0; }
     bool IsPageLandscape() const { return pageSetup.landscape; }
+    // The caret line is a page-break line.
+    bool IsPageBreakLine()
+    {
+        const BruchType* line = model.Line(model.Clamp(model.selection.end).line);
+        return line != nullptr && rv::IsPageBreakLine(line->text);
+    }
+    // The line test itself stays reachable under its name inside the editor's members.
+    static bool IsPageBreakLine(const FormatStrObj& text) { return rv::IsPageBreakLine(text); }
     using TRVTextCalc::GetLineHeight;
     // The caret line's height times scale; halfLine for scale 0.
     int GetLineHeight(int scale);

@@ -13,6 +13,7 @@
 #include "editor/edithost.h"
 #include "editor/editmacro.h"
 #include "editor/toolwindow.h"
+#include "res/xrcnames.h"
 
 using namespace rv;
 
@@ -118,7 +119,7 @@ void EditTextDrag::DragSelectedText()
     }
     edit_.SetSelectionOffsets(s0, e0, true);
     if (edit_.IsRecordingEdits())
-        RecordMacroCommand(kCmdEditDelete, edit_.GetId());
+        RecordMacroCommand(rv::xrc::CMD_EDITDELETE, edit_.GetId());
     KLPStr removed;
     model.TakeSelection(removed, true, false);
     edit_.ApplyModelChanges(false);
@@ -234,8 +235,8 @@ void TRVEdit::OnLeftUp(wxMouseEvent& event)
     // Whatever the press and the drag made is one step, recorded even when it looks unchanged,
     // since the steps in between were not recorded.
     if (selectionRecording && IsRecordingEdits())
-        RecordMacroSelection(kCmdSetEditSelection, GetId(), model.selection.start.column, model.selection.start.line,
-            model.selection.end.column, model.selection.end.line);
+        RecordMacroSelection(rv::xrc::CMD_SETEDITSELECTION, GetId(), model.selection.start.column,
+            model.selection.start.line, model.selection.end.column, model.selection.end.line);
     ShowCaretPosition();
 }
 
@@ -257,7 +258,7 @@ void TRVEdit::OnLeftDClick(wxMouseEvent& event)
     SetSelection(model.Clamp(model.selection.start), model.Clamp(TextPos { column, line }), true);
     ExtendSelection(true);
     if (IsRecordingEdits())
-        RecordMacroCommand(kCmdExtendSel, GetId());
+        RecordMacroCommand(rv::xrc::CMD_EXTENDSEL, GetId());
 }
 
 void TRVEdit::OnMotion(wxMouseEvent& event)

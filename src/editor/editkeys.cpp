@@ -15,6 +15,7 @@
 #include "editor/toolwindow.h"
 #include "platform/keyqueue.h"
 #include "platform/picturedata.h"
+#include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 using namespace rv;
@@ -30,14 +31,15 @@ constexpr int kKeyCodeReturn = 13;
 // them up.
 const int kRegistered = [] {
     BeginMacroCommandTable(wxASCII_STR(rv::kEditCommandTable));
-    for (const char* name : { "CMD_FONTHEIGHT", "CMD_RESIZEWINDOW", kCmdSetEditSelection, macro::kEditInsertStep,
-             kCmdEditDelete, kCmdEditBackspace, macro::kEditReturnStep, "CMD_SPREADCOPY", "CMD_COMMENTFONT",
-             "CMD_FONTBOLD", "CMD_FONTUNDERLINE", "CMD_FONTITALIC", "CMD_FRACTIONVIEW", "CMD_SHOWALLBRACKETS",
-             "CMD_HIDEDIAGS", "CMD_MARKLABELS", kCmdExtendSel })
+    for (const char* name : { rv::xrc::CMD_FONTHEIGHT, rv::xrc::CMD_RESIZEWINDOW, rv::xrc::CMD_SETEDITSELECTION,
+             rv::xrc::CMD_EDITINSERT, rv::xrc::CMD_EDITDELETE, rv::xrc::CMD_EDITBACKSPACE, rv::xrc::CMD_EDITRETURN,
+             rv::xrc::CMD_SPREADCOPY, rv::xrc::CMD_COMMENTFONT, rv::xrc::CMD_FONTBOLD, rv::xrc::CMD_FONTUNDERLINE,
+             rv::xrc::CMD_FONTITALIC, rv::xrc::CMD_FRACTIONVIEW, rv::xrc::CMD_SHOWALLBRACKETS, rv::xrc::CMD_HIDEDIAGS,
+             rv::xrc::CMD_MARKLABELS, rv::xrc::CMD_EXTENDSEL })
         RegisterMacroCommand(name);
-    RegisterMacroCommand(wxT("wxID_SELECTALL"), wxID_SELECTALL);
-    RegisterMacroCommand(wxT("wxID_REDO"), wxID_REDO);
-    return RegisterMacroCommand(wxT("wxID_UNDO"), wxID_UNDO);
+    RegisterMacroCommand(wxASCII_STR(rv::xrc::wxID_SELECTALL), wxID_SELECTALL);
+    RegisterMacroCommand(wxASCII_STR(rv::xrc::wxID_REDO), wxID_REDO);
+    return RegisterMacroCommand(wxASCII_STR(rv::xrc::wxID_UNDO), wxID_UNDO);
 }();
 
 // The selection a step carries, as the recorder role reads it.
@@ -71,7 +73,7 @@ void TRVEdit::SetSelection(TextPos start, TextPos end, bool record)
     EditSelection& selection = model.selection;
     const bool changed = !(selection.start == start) || !(selection.end == end);
     if (record && changed && selectionRecording && IsRecordingEdits())
-        RecordMacroSelection(kCmdSetEditSelection, GetId(), start.column, start.line, end.column, end.line);
+        RecordMacroSelection(rv::xrc::CMD_SETEDITSELECTION, GetId(), start.column, start.line, end.column, end.line);
     selection.start = start;
     selection.end = end;
 }
@@ -177,7 +179,7 @@ void TRVEdit::HandleChar(wxKeyEvent& event)
         return;
     const bool recording = IsRecordingEdits();
     if (!model.selection.IsEmpty() && recording)
-        RecordMacroCommand(kCmdEditDelete, GetId());
+        RecordMacroCommand(rv::xrc::CMD_EDITDELETE, GetId());
     if (!model.TypeChar(static_cast<wchar_t>(code), insertMode)) {
         ApplyModelChanges(false);
         wxBell();
@@ -321,20 +323,20 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
         model.SplitLine();
-        AfterEdit(true, macro::kEditReturnStep);
+        AfterEdit(true, rv::xrc::CMD_EDITRETURN);
         anchor = caret = model.selection.end;
         move = false;
         break;
     case WXK_BACK:
         model.Backspace();
-        AfterEdit(true, kCmdEditBackspace);
+        AfterEdit(true, rv::xrc::CMD_EDITBACKSPACE);
         anchor = caret = model.selection.end;
         move = false;
         break;
     case WXK_DELETE:
     case WXK_NUMPAD_DELETE:
         model.DeleteForward();
-        AfterEdit(true, kCmdEditDelete);
+        AfterEdit(true, rv::xrc::CMD_EDITDELETE);
         anchor = caret = model.selection.end;
         move = false;
         break;

@@ -10,13 +10,6 @@ class XmlNodeObj;
 
 namespace rv {
 
-inline constexpr char kCmdEditDelete[] = "CMD_EDITDELETE";
-inline constexpr char kCmdEditBackspace[] = "CMD_EDITBACKSPACE";
-inline constexpr char kCmdSetEditSelection[] = "CMD_SETEDITSELECTION";
-inline constexpr char kCmdCopyBrackets[] = "CMD_COPYBRACKETS";
-inline constexpr char kCmdExtendSel[] = "CMD_EXTENDSEL";
-inline constexpr char kCmdEditReplace[] = "CMD_EDITREPLACE";
-
 // Replaying an insertion appends at most this many empty lines to reach its line.
 inline constexpr int kMaxReplayNewLines = 10000;
 

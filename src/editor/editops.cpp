@@ -31,10 +31,6 @@ namespace {
 const wxString kFontHeights[] = { wxT("8"), wxT("9"), wxT("10"), wxT("11"), wxT("12"), wxT("14"), wxT("16"), wxT("18"),
     wxT("20"), wxT("22"), wxT("24"), wxT("26"), wxT("28"), wxT("36"), wxT("42"), wxT("71") };
 
-constexpr char kCmdFontHeight[] = "CMD_FONTHEIGHT";
-constexpr char kCmdResizeWindow[] = "CMD_RESIZEWINDOW";
-constexpr char kCmdDelWindow[] = "CMD_DELWINDOW";
-
 // The view-option bit of a menu command.
 int ViewOptionBit(int id)
 {
@@ -166,12 +162,12 @@ void TRVEdit::OnChildControlEvent(wxCommandEvent& event)
         renumber.SetEventObject(this);
         GetEventHandler()->AddPendingEvent(renumber);
         if (IsRecordingEdits())
-            RecordMacroCommand(kCmdDelWindow, childId);
+            RecordMacroCommand(rv::xrc::CMD_DELWINDOW, childId);
         return;
     }
     if (!IsRecordingEdits())
         return;
-    RecordMacroCommand(kCmdResizeWindow, childId);
+    RecordMacroCommand(rv::xrc::CMD_RESIZEWINDOW, childId);
     XmlNodeObj* step = GetCurrentMacroStep();
     for (wxResizeableControl* child : ResizeableChildren()) {
         if (child->GetId() == childId && step != nullptr) {
@@ -267,7 +263,7 @@ void TRVEdit::OnFontHeightDialog(wxCommandEvent&)
         return;
     ApplyCharFormat(kAttrHeightFollows, static_cast<int>(points));
     if (IsRecordingEdits()) {
-        RecordMacroCommand(kCmdFontHeight, GetId());
+        RecordMacroCommand(rv::xrc::CMD_FONTHEIGHT, GetId());
         if (XmlNodeObj* step = GetCurrentMacroStep())
             SetMacroIntAttribute(*step, kPointsAttribute, static_cast<int>(points));
     }

@@ -13,8 +13,8 @@ bool IsBlankLine(const FormatStrObj& text) { return text.GetVisibleLength() > 0 
 
 int AttributeAt(const FormatStrObj& text, unsigned column)
 {
-    FormatStrObj head;
-    head.Append(text.GetData(), text.VisibleToRawAfterCodes(column));
+    FormatStrObj head = text;
+    head.TruncateKeepCodes(column);
     KLPStr plain;
     const int word = head.GetPlainText(plain);
     // A page break is no character format.

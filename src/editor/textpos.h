@@ -28,6 +28,11 @@ public:
     TextRange() = default;
     TextRange(TextPos s, TextPos e) : start(s), end(e) { }
 
+    const TextPos& GetStart() const { return start; }
+    const TextPos& GetEnd() const { return end; }
+    bool LinesDiffer() const { return start.line != end.line; }
+    bool ColumnsDiffer() const { return start.column != end.column; }
+    // Empty when neither the lines nor the columns differ.
     bool IsEmpty() const { return start == end; }
     // A range that equals no range of real positions.
     void Reset() { start = end = TextPos { -1, -1 }; }

@@ -422,6 +422,19 @@ wchar_t ScanTerm(const ZahlFormatObj& format, KLPStr& text, int& pos, bool remov
     }
 }
 
+bool ScanPowerChain(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks)
+{
+    const int start = pos;
+    const TextBackup backup(text, true);
+    try {
+        return ScanChainAt(format, text, pos, removeBlanks, 0);
+    } catch (const Refused&) {
+        backup.Restore(text);
+        pos = Clamp(start, text);
+        return false;
+    }
+}
+
 bool ExpandParallel(KLPStr& text, int start, int op, int& pos)
 {
     op = Clamp(op, text);

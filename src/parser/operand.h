@@ -47,6 +47,13 @@ bool SkipOperand(const ZahlFormatObj& format, const wchar_t* text, int& pos);
 // a million characters, is refused: kOperandNone, with pos back at its start.
 wchar_t ScanTerm(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks, bool expand);
 
+// Steps over the '^' and '|' operands that follow an operand (each read with
+// ScanTerm and expand, so nested chains are rewritten from the inside out).
+// True when at least one operator was stepped over. ScanTerm walks a chain through the same walk,
+// with the depth of its nesting counted. A chain refused as too deep leaves text and pos as they
+// were, and false.
+bool ScanPowerChain(const ZahlFormatObj& format, KLPStr& text, int& pos, bool removeBlanks);
+
 // A|B -> (A*B)\(A+B), with A from start to op, op on the '|' and B from behind
 // the '|' (or '||') to pos. pos ends behind the rewritten text. True.
 bool ExpandParallel(KLPStr& text, int start, int op, int& pos);

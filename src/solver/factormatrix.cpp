@@ -215,6 +215,14 @@ bool FaktorVar::NextDistribution(std::vector<SolverTermSet>& unitTerms, ShortArr
     return more;
 }
 
+void FaktorVar::DumpExponents(const ShortArrObj& unitExponents, KLPStr& out) const
+{
+    for (int k = 0; k < unitCount_; ++k) {
+        out.AppendInt(unitExponents[static_cast<unsigned>(UnitIndex(k))]);
+        out.Append(L" ");
+    }
+}
+
 // --- FactorSearchRec ---
 
 FactorSearchRec::FactorSearchRec(SumFakMatrixObj* matrix) : matrix_(matrix)
@@ -502,6 +510,17 @@ void FactorSearchRec::DumpUnitTerms(KLPStr& out) const
             if (j == leftCount + 1)
                 out.Append(L" |");
             out.Append(unitTerms_[u].test(static_cast<std::size_t>(j)) ? L" 1" : L" 0");
+        }
+        out.Append(L"\r\n");
+    }
+}
+
+void FactorSearchRec::DumpShortArrRows(const std::vector<ShortArrObj>& rows, KLPStr& out)
+{
+    for (const ShortArrObj& row : rows) {
+        for (unsigned i = 0; i < row.GetSize(); ++i) {
+            out.Append(L"  ");
+            out.AppendInt(row[i]);
         }
         out.Append(L"\r\n");
     }

@@ -81,6 +81,8 @@ public:
     bool NextDistribution(std::vector<SolverTermSet>& unitTerms, ShortArrObj& unitExponents);
     bool ResetTerm(int term, std::vector<SolverTermSet>& unitTerms, const ShortArrObj& unitExponents);
     int GetUnitCount() const { return unitCount_; }
+    // The exponents of this factor's units, each as "%hi ".
+    void DumpExponents(const ShortArrObj& unitExponents, KLPStr& out) const;
 
 private:
     int UnitIndex(int unit) const { return unitIndices_[static_cast<unsigned>(unit)]; }
@@ -110,6 +112,7 @@ public:
     // Debug output: per unit its index, then 0 or 1 per left term, " |", per
     // right term.
     void DumpUnitTerms(KLPStr& out) const;
+    static void DumpShortArrRows(const std::vector<ShortArrObj>& rows, KLPStr& out);
 
 private:
     // The unit texts of a group, each repeated by its unit's exponent.

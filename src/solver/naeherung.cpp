@@ -687,4 +687,15 @@ KLPStr WriteThreePointExponential(
     return text;
 }
 
+void DumpMatrix(const NaeherungMatrix& matrix, unsigned char size, std::FILE* out)
+{
+    const std::size_t n = std::min<std::size_t>(size, matrix.size());
+    for (std::size_t row = 0; row < n; ++row) {
+        for (std::size_t column = 0; column < n; ++column)
+            if (row < matrix[column].size())
+                std::fprintf(out, "%f ", matrix[column][row]);
+        std::fprintf(out, "\n");
+    }
+}
+
 } // namespace rv

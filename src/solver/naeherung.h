@@ -7,6 +7,7 @@
 // logarithms in place.
 #pragma once
 
+#include <cstdio>
 #include <vector>
 
 #include "core/klpstr.h"
@@ -101,5 +102,8 @@ bool RegressionSums(NaeherungObj& fitter, double& a, double& b, double& c, bool 
 // times the magnitude of the smallest value. Math-library errors of the
 // logarithm are left pending in the floating-point error layer.
 double LogShift(NaeherungObj& fitter, double* values, int count);
+
+// Debug output: the size x size part of the matrix, row by row.
+void DumpMatrix(const NaeherungMatrix& matrix, unsigned char size, std::FILE* out = stdout);
 
 } // namespace rv

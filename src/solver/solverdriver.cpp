@@ -565,3 +565,56 @@ bool SolverObj::ApplyOperation(const wchar_t* operand, int operation)
         *equations_ = saved;
     return error_ == 0;
 }
+
+bool SolverObj::SortEquationsByLength()
+{
+    LogDebug(L" SFK");
+    if (equations_ == nullptr || error_ != 0)
+        return error_ == 0;
+    const int current = equations_->GetIndex();
+    const int last = equations_->GetLastIndex();
+    std::vector<int> lengths(static_cast<std::size_t>(last + 1), 0);
+    for (int i = 1; i <= last && error_ == 0; ++i) {
+        equations_->SetCurrent(i);
+        KLPStr side = equations_->GetCurrent()->term;
+        EncodeTerm(side, true);
+        lengths[static_cast<std::size_t>(i)] = static_cast<int>(side.GetLength());
+    }
+    if (error_ == 0) {
+        for (int pass = last; pass > 1; --pass) {
+            bool swapped = false;
+            for (int i = 1; i < pass; ++i) {
+                auto& a = lengths[static_cast<std::size_t>(i)];
+                auto& b = lengths[static_cast<std::size_t>(i + 1)];
+                if (a <= b)
+                    continue;
+                equations_->SetCurrent(i);
+                CpxObj* first = equations_->GetCurrent();
+                equations_->SetCurrent(i + 1);
+                std::swap(*first, *equations_->GetCurrent());
+                std::swap(a, b);
+                swapped = true;
+            }
+            if (!swapped)
+                break;
+        }
+    }
+    equations_->SetCurrent(current);
+    return error_ == 0;
+}
+
+bool SolverObj::StripLabelBrackets()
+{
+    if (equations_ == nullptr)
+        return error_ == 0;
+    const int current = equations_->GetIndex();
+    for (int i = 1; i <= equations_->GetLastIndex(); ++i) {
+        equations_->SetCurrent(i);
+        KLPStr& label = equations_->GetCurrent()->label;
+        const int length = static_cast<int>(label.GetLength());
+        if (length >= 2 && label[0] == L'[' && label[static_cast<unsigned>(length - 1)] == L']')
+            label = SubText(label, 1, length - 1);
+    }
+    equations_->SetCurrent(current);
+    return error_ == 0;
+}

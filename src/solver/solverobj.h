@@ -123,6 +123,11 @@ public:
     // both sides ('+', '-', '*', '/'); true when no error is set.
     bool ApplyOperation(const wchar_t* operand, int operation);
     void ClearEquationMarks();
+    // Orders the equations by the length of their encoded right sides, shortest first (a stable
+    // bubble sort; the symbol list is reset for each side). True when no error is set.
+    bool SortEquationsByLength();
+    // Drops the outer square brackets of every label written "[...]"; true when no error is set.
+    bool StripLabelBrackets();
 
     // --- Cancelling from another thread ---
 

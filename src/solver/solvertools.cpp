@@ -141,6 +141,14 @@ bool SolverTools::FindOrAddSymbol(const KLPStr& text, int& index)
     return true;
 }
 
+bool SolverTools::IsSymbol(const wchar_t* text) const
+{
+    for (std::size_t i = 1; i < symbols_.size(); ++i)
+        if (symbols_[i] == text)
+            return true;
+    return false;
+}
+
 const KLPStr& SolverTools::GetSymbol(int index) const
 {
     if (index <= 0 || index >= static_cast<int>(symbols_.size()))

@@ -53,9 +53,6 @@ class wxDC;
 namespace rv {
 // Lets the edit dialog's print button print through the active view (once per process).
 void InstallViewEditorPrinter();
-// The layouts of the side panels, which are also the names the child frame finds them by.
-inline constexpr char kSingleValuePanel[] = "pnlEinzelwert";
-inline constexpr char kSubmodulesPanel[] = "pnlSubmodules";
 } // namespace rv
 
 struct EquationsContent {

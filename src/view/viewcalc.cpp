@@ -27,6 +27,7 @@
 #include "parser/errorcodes.h"
 #include "parser/parser.h"
 #include "parser/scan.h"
+#include "res/xrcnames.h"
 #include "view/trvview.h"
 #include "view/viewcalculation.h"
 
@@ -167,7 +168,7 @@ bool ViewCalculation::Calculate(int mode, bool batch, TRVGraphControl* diagram)
         }
         KLPStr graphName;
         graphName.Append(parameters.GetData() + 2, n - 4);
-        job.graph = diagram->Data.Graphs.FindGraph(graphName.GetData());
+        job.graph = diagram->FindGraph(graphName.GetData());
         job.graphName = graphName;
         if (job.graph == nullptr) {
             ShowCalcError(ParserFehlerRec(kErrGraphNotFound, 0, index, false, 0.0), true, nullptr);
@@ -331,7 +332,7 @@ void ViewCalculation::LocateCalcError(CalcJobRec& job)
     locate.Formula = job.name;
     // The run may have put the diagram's graphs back as they were: the graph is looked up again.
     if (job.graph != nullptr) {
-        locate.SourceGraph = job.diagram->Data.Graphs.FindGraph(job.graphName.GetData());
+        locate.SourceGraph = job.diagram->FindGraph(job.graphName.GetData());
         if (locate.SourceGraph == nullptr)
             return;
     }
@@ -434,7 +435,7 @@ void ViewCalculation::EndProgress()
 void ViewCalculation::InsertResult(const wchar_t* text, int selFrom, int selTo)
 {
     // The single-value panel takes a result for the expression it evaluates itself.
-    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.GetPanels().FindPanel(rv::kSingleValuePanel));
+    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.GetPanels().FindPanel(rv::xrc::pnlEinzelwert));
         panel != nullptr && panel->IsShown() && panel->IsOwnFunction()) {
         panel->InsertText(text, selFrom, selTo);
         return;
@@ -462,7 +463,8 @@ void ViewCalculation::UpdateGraphCommand()
         bool going = true;
         if (focused && graphs.HasGraphs()) {
             // The diagram's current graph names the function to calculate.
-            const int u = view_.GetRVDocument()->GetParser()->FindLabel(graphs.GetCurrentGraph().GetName());
+            const int u
+                = view_.GetRVDocument()->GetParser()->FindLabel(view_.GetActiveDiagram()->GetCurrentGraphName());
             if (u == 0) {
                 rv::Warn(_("Graph specified as function parameter not found in current diagram !"), rv::kTitle);
                 going = false;

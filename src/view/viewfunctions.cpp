@@ -21,6 +21,7 @@
 #include "editor/edit.h"
 #include "parser/parser.h"
 #include "parser/scan.h"
+#include "res/xrcnames.h"
 #include "view/trvview.h"
 #include "view/viewcalculation.h"
 
@@ -381,7 +382,7 @@ void ViewCalculation::ComputeValue(TRVEdit* editor, int index)
     textTarget_ = editor;
     if (editor == nullptr)
         return;
-    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.GetPanels().FindPanel(rv::kSingleValuePanel));
+    if (auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view_.GetPanels().FindPanel(rv::xrc::pnlEinzelwert));
         panel != nullptr && panel->IsShown()) {
         panel->SetOwner(editor);
         wxCommandEvent request(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kWertBerechnen));

@@ -31,9 +31,6 @@
 namespace rv {
 namespace {
 
-constexpr char kFunctionPanel[] = "pnlFunktionen";
-constexpr char kSolverPanel[] = "pnlInteractiveSolver";
-
 // Loads the layout into a new panel of the frame; null (and no panel) when the layout is missing.
 template <typename Panel> Panel* LoadPanel(Panel* panel, wxWindow* frame, const char* name)
 {
@@ -60,10 +57,10 @@ struct ViewPanels::Kind {
 const ViewPanels::Kind* ViewPanels::FindKind(int commandId)
 {
     static const Kind kinds[] = {
-        { rv::icm::kSelectFunction, rv::kFunctionPanel, &ViewPanels::CreateFunctionPanel },
-        { rv::xrc::ICM_INTERACTIVESOLVER, rv::kSolverPanel, &ViewPanels::CreateSolverPanel },
-        { rv::xrc::ICM_SUBMODULES, rv::kSubmodulesPanel, &ViewPanels::CreateSubmodulesPanel },
-        { rv::xrc::ICM_SINGLEVALUE, rv::kSingleValuePanel, &ViewPanels::CreateSingleValuePanel },
+        { rv::xrc::ICM_SELECTFUNCTION, rv::xrc::pnlFunktionen, &ViewPanels::CreateFunctionPanel },
+        { rv::xrc::ICM_INTERACTIVESOLVER, rv::xrc::pnlInteractiveSolver, &ViewPanels::CreateSolverPanel },
+        { rv::xrc::ICM_SUBMODULES, rv::xrc::pnlSubmodules, &ViewPanels::CreateSubmodulesPanel },
+        { rv::xrc::ICM_SINGLEVALUE, rv::xrc::pnlEinzelwert, &ViewPanels::CreateSingleValuePanel },
     };
     for (const Kind& kind : kinds) {
         if (wxXmlResource::GetXRCID(kind.command) == commandId)
@@ -115,13 +112,13 @@ void ViewPanels::Tick(wxUpdateUIEvent& event)
 
 void ViewPanels::Detach()
 {
-    if (auto* catalogue = dynamic_cast<TRVFunktionsPanel*>(FindPanel(rv::kFunctionPanel)))
+    if (auto* catalogue = dynamic_cast<TRVFunktionsPanel*>(FindPanel(rv::xrc::pnlFunktionen)))
         catalogue->DetachHost();
-    if (auto* solver = dynamic_cast<TRVInteractiveSolverPanel*>(FindPanel(rv::kSolverPanel)))
+    if (auto* solver = dynamic_cast<TRVInteractiveSolverPanel*>(FindPanel(rv::xrc::pnlInteractiveSolver)))
         solver->DetachHost();
-    if (auto* values = dynamic_cast<TRVEinzelwertPanel*>(FindPanel(rv::kSingleValuePanel)))
+    if (auto* values = dynamic_cast<TRVEinzelwertPanel*>(FindPanel(rv::xrc::pnlEinzelwert)))
         values->DetachHost();
-    if (auto* submodules = dynamic_cast<TRVSubmodulesPanel*>(FindPanel(rv::kSubmodulesPanel)))
+    if (auto* submodules = dynamic_cast<TRVSubmodulesPanel*>(FindPanel(rv::xrc::pnlSubmodules)))
         submodules->DetachHost();
     if (labelEntry_ != nullptr) {
         labelEntry_->DetachHost();
@@ -133,12 +130,12 @@ void ViewPanels::Detach()
 wxWindow* ViewPanels::CreateFunctionPanel(wxWindow* frame)
 {
     return rv::LoadPanel(
-        new TRVFunktionsPanel(rv::ReadSetting(rv::setting::kOptions), &view_), frame, rv::kFunctionPanel);
+        new TRVFunktionsPanel(rv::ReadSetting(rv::setting::kOptions), &view_), frame, rv::xrc::pnlFunktionen);
 }
 
 wxWindow* ViewPanels::CreateSolverPanel(wxWindow* frame)
 {
-    return rv::LoadPanel(new TRVInteractiveSolverPanel(&view_), frame, rv::kSolverPanel);
+    return rv::LoadPanel(new TRVInteractiveSolverPanel(&view_), frame, rv::xrc::pnlInteractiveSolver);
 }
 
 wxWindow* ViewPanels::CreateSingleValuePanel(wxWindow* frame)
@@ -149,7 +146,7 @@ wxWindow* ViewPanels::CreateSingleValuePanel(wxWindow* frame)
     context.history = document != nullptr ? &document->GetSinglevalueHistory() : nullptr;
     context.host = &view_;
     context.separators = rv::ActiveSeparatorsRecord();
-    return rv::LoadPanel(new TRVEinzelwertPanel(context), frame, rv::kSingleValuePanel);
+    return rv::LoadPanel(new TRVEinzelwertPanel(context), frame, rv::xrc::pnlEinzelwert);
 }
 
 wxWindow* ViewPanels::CreateSubmodulesPanel(wxWindow* frame)
@@ -158,7 +155,7 @@ wxWindow* ViewPanels::CreateSubmodulesPanel(wxWindow* frame)
     list.host = &view_;
     if (TRVDocument* document = view_.GetRVDocument())
         list.paths = document->Submodules;
-    return rv::LoadPanel(new TRVSubmodulesPanel(list), frame, rv::kSubmodulesPanel);
+    return rv::LoadPanel(new TRVSubmodulesPanel(list), frame, rv::xrc::pnlSubmodules);
 }
 
 void ViewPanels::ShowLabelEntry()
@@ -185,7 +182,7 @@ void TRVView::OnLabelEntry(wxCommandEvent& /*event*/) { panels_.ShowLabelEntry()
 std::unique_ptr<InteractiveSolverJob> TRVView::RunInteractiveSolver(const wchar_t* operand, wchar_t operation)
 {
     TRVEdit* const textTarget = calculation_.GetTextTarget();
-    if (panels_.FindPanel(rv::kSolverPanel) == nullptr || textTarget == nullptr || document_ == nullptr)
+    if (panels_.FindPanel(rv::xrc::pnlInteractiveSolver) == nullptr || textTarget == nullptr || document_ == nullptr)
         return nullptr;
     // The worker gets a copy of the lines: the editor may change while it runs.
     FunctionArrObj lines;

@@ -20,6 +20,7 @@
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
 #include "platform/picturedata.h"
+#include "res/xrcnames.h"
 #include "view/trvview.h"
 
 namespace rv {
@@ -48,10 +49,10 @@ struct PanelCode {
     const char* toggle;
 };
 constexpr PanelCode kPanels[] = {
-    { 16, "pnlEinzelwert", "ICM_SINGLEVALUE" },
-    { 4, "pnlFunktionen", rv::icm::kSelectFunction },
-    { 2, "pnlInteractiveSolver", "ICM_INTERACTIVESOLVER" },
-    { 8, "pnlSubmodules", "ICM_SUBMODULES" },
+    { 16, rv::xrc::pnlEinzelwert, rv::xrc::ICM_SINGLEVALUE },
+    { 4, rv::xrc::pnlFunktionen, rv::xrc::ICM_SELECTFUNCTION },
+    { 2, rv::xrc::pnlInteractiveSolver, rv::xrc::ICM_INTERACTIVESOLVER },
+    { 8, rv::xrc::pnlSubmodules, rv::xrc::ICM_SUBMODULES },
 };
 constexpr int kFunctionCataloguePanel = 4;
 // Bits of the diagram flags setting for the display of a new diagram: frame, end values of the
@@ -292,7 +293,7 @@ bool TRVView::BuildWindows(bool createDiagram)
     }
     // Made here like the stored panels, so that opening it is no change of the worksheet.
     if (rv::IsOptionSet(rv::kOptShowFunctionCatalogue) && !catalogueSeen) {
-        wxCommandEvent toggle(wxEVT_MENU, XRCID(rv::icm::kSelectFunction));
+        wxCommandEvent toggle(wxEVT_MENU, XRCID(rv::xrc::ICM_SELECTFUNCTION));
         ProcessEvent(toggle);
     }
     // What the steps above changed is no change of the worksheet. The new windows report their

@@ -115,6 +115,14 @@ void XmlNodeObj::AddAttribute(XmlPropObj* attribute)
     last->SetNext(attribute);
 }
 
+bool XmlNodeObj::HasAttribute(const wchar_t* name) const
+{
+    for (const XmlPropObj* attribute = attributes_; attribute != nullptr; attribute = attribute->GetNext())
+        if (attribute->GetName() == name)
+            return true;
+    return false;
+}
+
 bool XmlNodeObj::GetAttribute(const wchar_t* name, KLPStr& value) const
 {
     for (const XmlPropObj* attribute = attributes_; attribute != nullptr; attribute = attribute->GetNext()) {
@@ -132,6 +140,23 @@ KLPStr XmlNodeObj::GetAttribute(const wchar_t* name, const wchar_t* defaultValue
     if (!GetAttribute(name, value))
         value = defaultValue;
     return value;
+}
+
+bool XmlNodeObj::DeleteAttribute(const wchar_t* name)
+{
+    XmlPropObj* previous = nullptr;
+    for (XmlPropObj* attribute = attributes_; attribute != nullptr; attribute = attribute->GetNext()) {
+        if (attribute->GetName() == name) {
+            if (previous == nullptr)
+                attributes_ = attribute->GetNext();
+            else
+                previous->SetNext(attribute->GetNext());
+            delete attribute;
+            return true;
+        }
+        previous = attribute;
+    }
+    return false;
 }
 
 const KLPStr& XmlNodeObj::GetChildContent() const { return children_ != nullptr ? children_->content_ : content_; }

@@ -72,8 +72,10 @@ public:
     void AddAttribute(const KLPStr& name, const KLPStr& value);
     void AddAttribute(XmlPropObj* attribute);
     // Names are compared exactly, case included.
+    bool HasAttribute(const wchar_t* name) const;
     bool GetAttribute(const wchar_t* name, KLPStr& value) const;
     KLPStr GetAttribute(const wchar_t* name, const wchar_t* defaultValue) const;
+    bool DeleteAttribute(const wchar_t* name);
 
     int GetType() const { return type_; }
     const KLPStr& GetName() const { return name_; }
@@ -152,6 +154,7 @@ public:
     XmlDocObj& operator=(const XmlDocObj&) = delete;
     virtual ~XmlDocObj();
 
+    void SetVersion(const KLPStr& version) { version_ = version; }
     void SetEncoding(const KLPStr& encoding) { encoding_ = encoding; }
     const KLPStr& GetVersion() const { return version_; }
     const KLPStr& GetEncoding() const { return encoding_; }

@@ -68,6 +68,19 @@ TEST_F(AppMacroRecorderTest, TablesAreSearchedViewDiagramEditorThenGlobal)
     EXPECT_EQ(FindRecordableCommand(kUnlisted), nullptr);
     ASSERT_NE(FindRecordableCommand(wxID_REVERT), nullptr);
     EXPECT_EQ(FindRecordableCommand(wxID_REVERT)->name, "wxID_REVERT");
+
+    // The walk over the tables: the view's, the diagram window's, the editor's, then the others.
+    std::vector<wxString> walked;
+    for (const MacroCommandTable* table = NextMacroCommandTable(nullptr); table != nullptr;
+         table = NextMacroCommandTable(table))
+        walked.push_back(table->className);
+    ASSERT_GE(walked.size(), 4u);
+    EXPECT_EQ(walked[0], "TRVView");
+    EXPECT_EQ(walked[1], "TRVGraphControl");
+    EXPECT_EQ(walked[2], "TRVEdit");
+    EXPECT_EQ(walked.size(), tables.size());
+    const MacroCommandTable stranger;
+    EXPECT_EQ(NextMacroCommandTable(&stranger), nullptr);
 }
 
 TEST_F(AppMacroRecorderTest, StepNamesAreFoundInTheSameOrder)
@@ -144,6 +157,18 @@ TEST_F(AppMacroRecorderTest, LowerLibrariesRecordThroughTheInstalledRecorder)
     wxCommandEvent mark(wxEVT_MENU, kMark);
     RecordMacroEvent(mark, 2);
     EXPECT_EQ(StepCount(), 2);
+
+    // A selection: the step, then its four positions through the macro's own writer.
+    RecordMacroSelection("CMD_SETEDITSELECTION", 4, 1, 2, 3, 5);
+    EXPECT_EQ(StepCount(), 3);
+    step = GetCurrentMacroStep();
+    ASSERT_NE(step, nullptr);
+    int startx = 0, starty = 0, endx = 0, endy = 0;
+    ASSERT_TRUE(ReadMacroSelection(*step, startx, starty, endx, endy));
+    EXPECT_EQ(startx, 1);
+    EXPECT_EQ(starty, 2);
+    EXPECT_EQ(endx, 3);
+    EXPECT_EQ(endy, 5);
 }
 
 } // namespace

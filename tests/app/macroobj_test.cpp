@@ -147,6 +147,26 @@ TEST_F(MacroTest, RecordingSavesTheMacroFile)
     EXPECT_EQ(Macro().GetMacroFolder(), Name(folder_.Path()) + "/");
 }
 
+TEST_F(MacroTest, ASelectionGoesOnTheCurrentStep)
+{
+    Macro().WriteSelection(1, 2, 3, 4); // no step yet: nothing to write on
+    Macro().StartRecording();
+    Macro().WriteSelection(1, 2, 3, 4);
+    EXPECT_TRUE(Describe(Macro().GetDocument()).empty());
+    Macro().RecordCommand(L"CMD_SETEDITSELECTION", 6);
+    Macro().WriteSelection(0, 1, 12, 3);
+    EXPECT_EQ(Describe(Macro().GetDocument()), (std::vector<std::wstring> { L"CMD_SETEDITSELECTION w6 0,1-12,3" }));
+
+    // A selection written after a failed save is written with the next try.
+    const auto folder = folder_ / "missing";
+    EXPECT_FALSE(Macro().Finish(Name(folder / "macro.xml")));
+    Macro().WriteSelection(5, 1, 7, 1);
+    const auto path = folder_ / "selection.xml";
+    ASSERT_TRUE(Macro().Finish(Name(path)));
+    EXPECT_NE(ReadAll(path).find("startx=\"5\" starty=\"1\" endx=\"7\" endy=\"1\""), std::string::npos)
+        << ReadAll(path);
+}
+
 TEST_F(MacroTest, TypedCharactersJoinWhileTheyFollowEachOther)
 {
     Macro().StartRecording();
@@ -432,6 +452,12 @@ TEST(MacroAttributes, SelectionsReadBackWithinTheirBounds)
         ASSERT_EQ(ReadMacroSelection(step, v[0], v[1], v[2], v[3]), c.read) << c.values[0];
         if (c.read) {
             EXPECT_EQ(std::vector<int>(v, v + 4), std::vector<int>(c.expected, c.expected + 4));
+        }
+        // The macro's own reader of a step's attributes reads the same.
+        int m[4] = { -1, -1, -1, -1 };
+        ASSERT_EQ(MacroObj::ReadSelection(step.GetAttributes(), m[0], m[1], m[2], m[3]), c.read);
+        if (c.read) {
+            EXPECT_EQ(std::vector<int>(m, m + 4), std::vector<int>(c.expected, c.expected + 4));
         }
     }
 }

@@ -96,6 +96,17 @@ public:
     std::vector<test::Notice> heard;
 };
 
+TEST_F(CanvasTest, AControlFindsTheCanvasItSitsOnAndNoOtherParent)
+{
+    auto* onCanvas = new wxResizeableControl(canvas, 1, wxPoint(10, 10), wxSize(20, 20));
+    auto* onPanel = new wxResizeableControl(panel, 2, wxPoint(10, 10), wxSize(20, 20));
+    EXPECT_EQ(onCanvas->GetCanvas(), canvas);
+    EXPECT_EQ(onPanel->GetCanvas(), nullptr);
+    onCanvas->Destroy();
+    onPanel->Destroy();
+    Settle();
+}
+
 TEST_F(CanvasTest, NotificationsArePassedOnToEveryControlAsSiblingNotices)
 {
     auto* a = new ListeningControl(canvas, 1, wxPoint(10, 10));

@@ -137,6 +137,7 @@ TEST_F(ResizeableControlTest, TwoPhaseCreationSetsTheLogicalRectangle)
 TEST_F(ResizeableControlTest, AControlWithoutParentPostsNothing)
 {
     auto* control = new wxResizeableControl;
+    EXPECT_EQ(control->GetCanvas(), nullptr);
     EXPECT_TRUE(control->Destroy());
     Settle();
     EXPECT_TRUE(panel->notices.empty());

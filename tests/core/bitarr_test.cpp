@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/bitarr.h"
+#include "core/klpstr.h"
 
 namespace rv {
 
@@ -84,6 +85,28 @@ TEST(BitArrObj, RangeQueries)
     EXPECT_EQ(a.CountRange(2, 5), 1);
     EXPECT_EQ(a.GetCount(), 1);
     EXPECT_EQ(a.CountRange(0, 0xFFFFFFFEu), 3);
+
+    BitArrObj b = Bits({ 2, 3, 4, 9 });
+    EXPECT_TRUE(b.AllSetInRange(2, 4));
+    EXPECT_FALSE(b.AllSetInRange(2, 5));
+    EXPECT_TRUE(b.AllSetInRange(5, 4));
+    EXPECT_FALSE(b.AllSetInRange(9, 0xFFFFFFFFu));
+}
+
+TEST(BitArrObj, ComparisonsWalkUpToThisTop)
+{
+    EXPECT_EQ(Bits({ 2, 5 }).FindCommonBit(Bits({ 5, 7 }), 0), 5);
+    EXPECT_EQ(Bits({ 2 }).FindCommonBit(Bits({ 3 }), 0), -1);
+    EXPECT_EQ(Bits({ 2, 5 }).FindCommonBit(Bits({ 2, 5 }), 3), 5);
+    EXPECT_EQ(Bits({ 1, 2, 5, 8 }).CountCommon(Bits({ 2, 5, 8, 9 }), 0), 3);
+    EXPECT_EQ(Bits({ 1, 2, 5, 8 }).CountCommon(Bits({ 2, 5, 8, 9 }), 3), 2);
+    EXPECT_EQ(Bits({ 2, 5 }).CountIfSubset(Bits({ 1, 2, 5 }), 0), 2);
+    EXPECT_EQ(Bits({ 2, 5 }).CountIfSubset(Bits({ 2, 6 }), 0), 0);
+    EXPECT_EQ(Bits({ 2, 5 }).CountIfSubset(Bits({ 5 }), 3), 1);
+    EXPECT_FALSE(Bits({ 1, 4 }).IsEqual(Bits({ 1, 4, 9 })));
+    EXPECT_FALSE(Bits({ 1, 4, 9 }).IsEqual(Bits({ 1, 4 })));
+    EXPECT_TRUE(BitArrObj().IsEqual(BitArrObj()));
+    EXPECT_TRUE(Bits({ 1, 4 }).IsEqual(Bits({ 4, 1 })));
 }
 
 TEST(BitArrObj, CopiesAreExactAndAssignmentReplacesTheBits)
@@ -98,6 +121,7 @@ TEST(BitArrObj, CopiesAreExactAndAssignmentReplacesTheBits)
     used = source;
     EXPECT_EQ(SetBits(used), (V { 0, 17 }));
     EXPECT_EQ(used.GetTop(), 17u);
+    EXPECT_TRUE(used.IsEqual(source));
     used = used;
     EXPECT_EQ(SetBits(used), (V { 0, 17 }));
 }
@@ -217,6 +241,16 @@ TEST(BitArrObj, ExtractRangeMovesBitsToIndexZero)
     BitArrObj self = Bits({ 2, 3, 8 });
     self.ExtractRange(self, 2, 8);
     EXPECT_EQ(SetBits(self), (V { 0, 1, 6 }));
+}
+
+TEST(BitArrObj, AppendAsTextLowestFirst)
+{
+    KLPStr out(L">");
+    Bits({ 0, 2 }).AppendAsText(out);
+    EXPECT_EQ(std::wstring(out.GetData()), L">101");
+    KLPStr empty;
+    BitArrObj().AppendAsText(empty);
+    EXPECT_EQ(std::wstring(empty.GetData()), L"0");
 }
 
 TEST(BitArrObj, BitArrKettObjStartsWithOneEmptyArrayAndCopiesExactly)

@@ -41,9 +41,8 @@ TEST_F(BoldB, PlainTextAndStyleInEffect)
     EXPECT_EQ(line.GetPlainText(plain), 0x31);
     EXPECT_EQ(W(plain), L"ab");
 
-    // The editor's way to the style in effect at a position: the head up to and with its codes.
     FormatStrObj head = line;
-    head.KLPStr::Truncate(head.VisibleToRawAfterCodes(1));
+    head.TruncateKeepCodes(1);
     EXPECT_EQ(head.GetPlainText(plain), 0x31);
     head = line;
     head.Truncate(1);
@@ -58,11 +57,13 @@ TEST_F(BoldB, InsertFollowsTheCodesAndTakesTheirStyle)
     EXPECT_EQ(W(line), L"a\x0c\x31xbyz");
 }
 
-TEST_F(BoldB, TruncateDropsTheCodesAtTheCut)
+TEST_F(BoldB, TruncateDropsOrKeepsTheCodesAtTheCut)
 {
     FormatStrObj copy = line;
     copy.Truncate(1);
     EXPECT_EQ(W(copy), L"a");
+    line.TruncateKeepCodes(1);
+    EXPECT_EQ(W(line), L"a\x0c\x31");
 }
 
 TEST_F(BoldB, DeleteTakesTheCodesBeforeAndBetweenButNotAfter)

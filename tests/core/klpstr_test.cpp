@@ -230,18 +230,19 @@ TEST(KLPStr, LineCountAndLines)
         EXPECT_EQ(KLPStr(c.text.c_str()).GetLineCount(), c.count);
     }
 
+    KLPStr text(L"a\r\nb");
     KLPStr out(L"stale");
-    EXPECT_TRUE(GetTextLine(L"a\r\nb", out, 0));
+    EXPECT_TRUE(text.GetLine(out, 0));
     EXPECT_EQ(W(out), L"a");
-    EXPECT_TRUE(GetTextLine(L"a\r\nb", out, 1));
+    EXPECT_TRUE(text.GetLine(out, 1));
     EXPECT_EQ(W(out), L"b");
-    EXPECT_FALSE(GetTextLine(L"a\r\nb", out, 2));
+    EXPECT_FALSE(text.GetLine(out, 2));
     EXPECT_EQ(W(out), L"");
 
-    // A final line end counts a line that GetTextLine does not find.
+    // A final line end counts a line that GetLine does not find.
     KLPStr ended(L"a\r\n");
     EXPECT_EQ(ended.GetLineCount(), 2);
-    EXPECT_FALSE(GetTextLine(ended.GetData(), out, 1));
+    EXPECT_FALSE(ended.GetLine(out, 1));
 
     EXPECT_TRUE(GetTextLine(L"a\n\nb", out, 1));
     EXPECT_EQ(W(out), L"");

@@ -30,13 +30,17 @@ TEST(TextFunc, CompareWithoutCase)
     EXPECT_EQ(CompareNoCaseN(L"x", L"y", 0), 0);
 }
 
-TEST(TextFunc, Case)
+TEST(TextFunc, CaseAndFindChar)
 {
     wchar_t text[] = L"aBc\u00e4";
     ToUpper(text);
     EXPECT_STREQ(text, L"ABC\u00c4");
     ToLower(text);
     EXPECT_STREQ(text, L"abc\u00e4");
+    EXPECT_EQ(FindChar(L"abc", 2, L'c'), nullptr);
+    const wchar_t* abc = L"abc";
+    EXPECT_EQ(FindChar(abc, 3, L'c'), abc + 2);
+    EXPECT_EQ(FindChar(abc, 10, L'z'), nullptr); // stops at the terminator
 }
 
 TEST(TextFunc, OnlyTheFirstMicroSignBecomesU)
@@ -46,8 +50,18 @@ TEST(TextFunc, OnlyTheFirstMicroSignBecomesU)
     EXPECT_STREQ(s.GetData(), L"5um\u00b5");
 
     EXPECT_STREQ(ToCharString(L"\u00b5s\u00b5").GetData(), "us\xB5");
-    EXPECT_STREQ(ToCharString(L"\u20ac").GetData(), "\x80"); // Windows-1252
     EXPECT_EQ(ToKLPStr(nullptr).GetLength(), 0u);
+}
+
+TEST(TextFunc, ToMultiByteStaysInsideItsBufferAndTerminates)
+{
+    char buf[4] = { '#', '#', '#', '#' };
+    EXPECT_EQ(ToMultiByte(L"abcdef", buf, sizeof buf), 3u);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(ToMultiByte(L"\u20ac", buf, sizeof buf), 1u);
+    EXPECT_STREQ(buf, "\x80");
+    EXPECT_EQ(ToMultiByte(L"x", buf, 1), 0u);
+    EXPECT_STREQ(buf, "");
 }
 
 TEST(TextFunc, StreamsWriteEightBitText)

@@ -197,6 +197,7 @@ TEST_F(GraphCommandsTest, DeletingGraphsAsksOnlyWithoutUndo)
     wxTEST_DIALOG(deleted = w->DeleteGraphs(true), wxExpectModal<wxMessageDialog>(wxYES));
     EXPECT_TRUE(deleted);
     EXPECT_FALSE(w->Data.Graphs.HasGraphs());
+    EXPECT_EQ(w->GetCurrentGraphName(), nullptr);
     // Nothing left to delete.
     EXPECT_FALSE(w->DeleteGraphs(false));
 }
@@ -224,7 +225,8 @@ TEST_F(GraphCommandsTest, UniqueGraphNamesAndTheGraphOnTheClipboard)
                                   L"f", 3, 0, 2, [](double x) { return x * x; }, kRed),
         1);
     TRVGraphControl* w = Make();
-    EXPECT_EQ(std::wstring(w->Data.Graphs.GetCurrentGraph().GetName()), L"f");
+    EXPECT_EQ(std::wstring(w->GetCurrentGraphName()), L"f");
+    EXPECT_EQ(w->GetDiagData(), &w->Data);
     EXPECT_NE(w->FindGraph(L"f"), nullptr);
     EXPECT_EQ(w->FindGraph(L"g"), nullptr);
     KLPStr name(L"f");

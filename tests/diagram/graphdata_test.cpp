@@ -562,6 +562,12 @@ TEST(GraphManagerScan, SkipSeparatorsAndToSeparator)
     pos = 0;
     GraphManagerObj::SkipToSeparator(L"ab;;c", pos, L";;", false, false);
     EXPECT_EQ(pos, 2u);
+
+    KLPStr s(L"X-Werte");
+    GraphManagerObj::PadRight(s, 11);
+    EXPECT_TRUE(s == L"X-Werte    ");
+    GraphManagerObj::PadRight(s, 3);
+    EXPECT_EQ(s.GetLength(), 11u);
 }
 
 } // namespace

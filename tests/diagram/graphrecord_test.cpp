@@ -89,6 +89,7 @@ TEST(GraphRecord, ReadsVersions12And13)
     EXPECT_EQ(g1.Flags, 0x0005);
     EXPECT_EQ(g1.Style, 2);
     EXPECT_EQ(g1.Colour, 0x00ABCDEF);
+    EXPECT_TRUE(m.HasValidRecordTag());
     m.SelectGraph(2);
     EXPECT_EQ(m.GetCurrentGraph().Flags, 0x000D); // no diagram bit: shown in both
     EXPECT_EQ(m.GetCurrentGraph().Colour, kGraphColours[1]);

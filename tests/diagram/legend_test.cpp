@@ -180,6 +180,38 @@ TEST_F(Legend, DrawingFillsSamplesFrameAndGrip)
     EXPECT_EQ(1u, printed.fills.size());
 }
 
+TEST_F(Legend, RowsAreRedrawnWithTheSelectedOneInItsColourThenTheFrame)
+{
+    Build(false);
+    legend.MoveBy(10, 20);
+    const auto colours = [](const test::RecordingPainter& p) {
+        std::wstring seen;
+        for (const auto& t : p.texts)
+            seen += t.colour == 0x0000AA ? L'A' : (t.colour == kColourInactive ? L'-' : L'?');
+        return seen;
+    };
+    test::RecordingPainter rows;
+    legend.DrawLegendRows(rows, 2, 0x0000AA);
+    EXPECT_EQ(L"-AA----", colours(rows)); // "a", "bb", "Uout" (the underscore is not drawn)
+    EXPECT_EQ(1u, rows.frames.size()); // the frame last, with its width
+    EXPECT_EQ(2, rows.frames[0].pen.width);
+    EXPECT_TRUE(rows.fills.empty()); // neither the background nor the grip square
+
+    // No row selected: every row grey; without the frame option no frame.
+    legend.Begin(960, false, metrics, font);
+    legend.AddItem(1, L"a", 0x0000FF, 0, 0, false);
+    test::RecordingPainter grey;
+    legend.DrawLegendRows(grey, 0, 0x0000AA);
+    EXPECT_EQ(L"-", colours(grey));
+    EXPECT_TRUE(grey.frames.empty());
+
+    // The whole legend with a selected row draws its rows the same way, over its background.
+    test::RecordingPainter whole;
+    legend.DrawLegend(whole, 0x0000AA, 0xFFFFFF, false, 1);
+    EXPECT_EQ(L"A", colours(whole));
+    EXPECT_EQ(2u, whole.fills.size()); // background and grip square
+}
+
 // The outline points of the last pass of a marker.
 std::vector<std::pair<int, int>> Outline(int shape, int size)
 {

@@ -72,5 +72,73 @@ TEST(RVDiagObj, LayoutPaintAndCursors)
     EXPECT_FALSE(data.Graphs.HasGraphs());
 }
 
+// The curves of the label arrows and the diagram commands' font setters, on a laid-out diagram.
+TEST(RVDiagObj, CurvesInAxisValuesAndFonts)
+{
+    test::ScopedFakeMeasurer measurer;
+    DiagDataObj data;
+    DiagramSettings& settings = data.Settings[0];
+    settings.XAxes.Slot(0).Min = 0;
+    settings.XAxes.Slot(0).Max = 10;
+    settings.YAxes.Slot(0).Min = 0;
+    settings.YAxes.Slot(0).Max = 10;
+    data.FontAxis.Size = 9;
+    data.FontTitle.Size = 17;
+    RVDiagObj diagram;
+    diagram.SetScale(0.1);
+    DiagRect area { 0, 1000, 0, 700 };
+    diagram.Setup(area, &data.Graphs, &settings, data.FontAxis, data.FontTitle, data.FontAxisLabels, data.Colour,
+        ZahlFormatObj::GetDefaultFormat(), L"", 0);
+    EXPECT_EQ(diagram.AxisFont.Size, 9);
+    EXPECT_EQ(diagram.TitleFont.Size, 17);
+    FontRec bigger;
+    bigger.Size = 30;
+    bigger.Face.Set(L"Serif");
+    diagram.SetAxisFont(bigger);
+    diagram.SetTitleFont(bigger);
+    EXPECT_FALSE(diagram.AxisFont != bigger);
+    EXPECT_FALSE(diagram.TitleFont != bigger);
+    EXPECT_EQ(diagram.AxisTitleFont.Size, data.FontAxisLabels.Size); // only the two named fonts
+
+    const DiagRect plot = diagram.GetPixelRect();
+    DiagPen pen;
+    pen.colour = 0x00AA00;
+    test::RecordingGraphPainter painter;
+    diagram.BeginCurve(0, 0, false, pen);
+    diagram.CurveLineTo(painter, 5, 5);
+    diagram.CurveLineTo(painter, 10, 10);
+    diagram.EndCurve(painter);
+    ASSERT_EQ(painter.polys.size(), 1u);
+    const auto& line = painter.polys[0];
+    EXPECT_FALSE(line.spline);
+    EXPECT_EQ(line.pen.colour, 0x00AA00);
+    EXPECT_EQ(line.points.front().x, plot.left);
+    EXPECT_EQ(line.points.front().y, plot.bottom);
+    EXPECT_EQ(line.points.back().x, plot.right);
+    EXPECT_EQ(line.points.back().y, plot.top);
+
+    // A curve leaving the plot is cut at its edge; a first step that leaves at once draws nothing,
+    // as the start counts as outside. A spline collects its points until the end.
+    test::RecordingGraphPainter clipped;
+    diagram.BeginCurve(5, 5, false, pen);
+    diagram.CurveLineTo(clipped, 5, 20);
+    diagram.EndCurve(clipped);
+    EXPECT_TRUE(clipped.polys.empty());
+    diagram.BeginCurve(5, 5, false, pen);
+    diagram.CurveLineTo(clipped, 5, 5);
+    diagram.CurveLineTo(clipped, 5, 20);
+    diagram.EndCurve(clipped);
+    ASSERT_EQ(clipped.polys.size(), 1u);
+    EXPECT_EQ(clipped.polys[0].points.back().y, plot.top);
+    test::RecordingGraphPainter spline;
+    diagram.BeginCurve(0, 0, true, pen);
+    diagram.CurveLineTo(spline, 2, 4);
+    diagram.CurveLineTo(spline, 4, 5);
+    EXPECT_TRUE(spline.polys.empty());
+    diagram.EndCurve(spline);
+    ASSERT_EQ(spline.polys.size(), 1u);
+    EXPECT_TRUE(spline.polys[0].spline);
+}
+
 } // namespace
 } // namespace rv

@@ -4,15 +4,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
 #include "support/support.h"
 
@@ -575,6 +578,55 @@ TEST_F(ValueTableTest, FilesOfEarlierVersionsReadAsBefore)
         EXPECT_EQ(std::bit_cast<std::uint64_t>(g.GetY(i).re), std::bit_cast<std::uint64_t>(asBefore(numbers[i][1])))
             << numbers[i][1];
     }
+}
+
+// The C stream on a wide path: a regular file only, for reading and for writing, so that a pipe
+// or a folder named in a worksheet neither blocks nor is taken for a file.
+TEST(FOpenWide, OpensRegularFilesOnlyForReadingAndWriting)
+{
+    test::TemporaryDirectory dir;
+    // A name beyond ASCII: the wide path reaches the file system as UTF-8.
+    const std::wstring file = dir.Path().wstring() + L"/t\u00e4ble.txt";
+    const std::filesystem::path onDisk = dir.Path()
+        / "t\xC3\xA4"
+          "ble.txt";
+    std::FILE* out = FOpenWide(file.c_str(), L"w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("1 2\n", out);
+    std::fclose(out);
+    std::FILE* more = FOpenWide(file.c_str(), L"a");
+    ASSERT_NE(more, nullptr);
+    std::fputs("3 4\n", more);
+    std::fclose(more);
+    EXPECT_EQ(ReadBytes(onDisk), "1 2\n3 4\n");
+    std::FILE* in = FOpenWide(file.c_str(), L"rb");
+    ASSERT_NE(in, nullptr);
+    char buffer[16] = {};
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, in), 8u);
+    std::fclose(in);
+    std::FILE* cut = FOpenWide(file.c_str(), L"w"); // "w" empties the file it opens
+    ASSERT_NE(cut, nullptr);
+    std::fclose(cut);
+    EXPECT_EQ(ReadBytes(onDisk), "");
+
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    const auto refused = [&](const char* name, std::initializer_list<const wchar_t*> modes) {
+        const std::wstring path = (dir / name).wstring();
+        for (const wchar_t* mode : modes) {
+            std::FILE* f = FOpenWide(path.c_str(), mode);
+            EXPECT_EQ(f, nullptr) << name << " " << std::string(mode, mode + std::wcslen(mode));
+            if (f != nullptr)
+                std::fclose(f);
+        }
+    };
+    refused("pipe", { L"r", L"rb", L"w", L"a", L"r+" });
+    refused("folder", { L"r", L"rb", L"w", L"a", L"r+" });
+    refused("missing", { L"r", L"rb", L"r+" });
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing")) << "only a write mode creates a file";
+    EXPECT_EQ(FOpenWide(nullptr, L"r"), nullptr);
+    EXPECT_EQ(FOpenWide(file.c_str(), nullptr), nullptr);
+    EXPECT_EQ(FOpenWide(file.c_str(), L"x"), nullptr);
 }
 
 } // namespace

@@ -206,6 +206,40 @@ TEST_F(OldWorksheetTest, FunctionLinesAfterTheirCount)
     EXPECT_EQ(data_.Diagrams->GetLastIndex(), -1);
 }
 
+// The lines of a function list on their own, from a stream that goes on after them.
+TEST(ReadFunctionLines, TakesTheNextLinesAndLeavesTheRest)
+{
+    ParserObj parser;
+    FunctionArrObj list;
+    list.Append();
+    list.GetCurrent()->label = L"[old]";
+    std::istringstream in("g(t) = t^2\r\nPostProc = Y*2\r\n  text\r\nrest\r\n", std::ios::binary);
+    KLPStr postProc;
+    EXPECT_TRUE(ReadFunctionLines(list, 3, parser, in, false, &postProc));
+    ASSERT_EQ(list.GetLastIndex(), 3); // the entries read replace the old ones
+    list.SetCurrent(1);
+    EXPECT_TRUE(list.GetCurrent()->label == L"[g]");
+    EXPECT_TRUE(list.GetCurrent()->term == L"t^2");
+    EXPECT_TRUE(list.GetCurrent()->parameters == L"([t])");
+    list.SetCurrent(3);
+    EXPECT_TRUE(list.GetCurrent()->label == L"  text");
+    EXPECT_TRUE(postProc == L"Y*2");
+    std::string rest;
+    std::getline(in, rest);
+    EXPECT_EQ(rest, "rest\r");
+
+    // Equations keep their names as written; a stream that ends early gives fewer entries.
+    std::istringstream equations("x = 1\r\n", std::ios::binary);
+    EXPECT_TRUE(ReadFunctionLines(list, 5, parser, equations, true, nullptr));
+    ASSERT_EQ(list.GetLastIndex(), 1);
+    list.SetCurrent(1);
+    EXPECT_TRUE(list.GetCurrent()->label == L"x");
+
+    // A line beyond the limit fails the read.
+    std::istringstream huge(std::string(kOldMaxLineBytes + 1, 'a') + "\r\n", std::ios::binary);
+    EXPECT_FALSE(ReadFunctionLines(list, 1, parser, huge, false, nullptr));
+}
+
 TEST_F(OldWorksheetTest, PostProcessorTermGoesToDiagramsWithoutTheirOwn)
 {
     ASSERT_TRUE(Read(V6({

@@ -8,13 +8,13 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "../diagram/diagram_test_util.h"
 #include "core/utf8.h"
 #include "diagram/diagdata.h"
 #include "diagram/diagramxml.h"
 #include "document/rvdaten.h"
 #include "document/rvxmlio.h"
 #include "support/support.h"
-#include "worksheet_test_util.h"
 
 namespace rv {
 namespace {

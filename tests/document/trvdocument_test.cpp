@@ -452,6 +452,54 @@ TEST_F(DocumentTest, EveryEquationsWindowIsConvertedTheFirstIncluded)
     document.EquationsToFileForm();
     EXPECT_STREQ(EquationsText(document, 0), L"x = 0.5\r\ny = max(1,2.5)");
     EXPECT_STREQ(EquationsText(document, 1), L"z = 1.5");
+    document.EquationsToDisplayForm();
+    EXPECT_STREQ(EquationsText(document, 0), L"x = 0,5\r\ny = max(1;2,5)");
+    EXPECT_STREQ(EquationsText(document, 1), L"z = 1,5");
+}
+
+TEST_F(DocumentTest, TheWayBackToTheDisplayFormGivesBackWhatTheUserSaw)
+{
+    settings.UseCommas();
+    TRVDocument document;
+    Fill(document);
+    FunctionArrObj& list = *document.FunctionList;
+    list.Append();
+    list.GetCurrent()->label = L"[g]";
+    list.GetCurrent()->term = L"2.5+1,5"; // a point the user typed, which the conversions there and back would change
+    DiagDataObj diagram { ZahlFormatObj::GetDefaultFormat() };
+    diagram.PostProcTerm.Set(L"y*0,5");
+    DiagDataPtArrObj diagrams;
+    diagrams.Append();
+    *diagrams.GetCurrent() = &diagram;
+
+    document.FunctionsToFileForm();
+    document.EquationsToFileForm();
+    document.PostProcTermsToFileForm(diagrams);
+    EXPECT_STREQ(Term(document, 1), L"1.5*x+max(2,3)");
+    EXPECT_STREQ(EquationsText(document, 1), L"z = 1.5");
+    EXPECT_STREQ(diagram.PostProcTerm.GetText(), L"y*0.5");
+
+    // A text changed after the conversion to the file form is converted back like any other.
+    list.SetCurrent(1);
+    list.GetCurrent()->term = L"0.25*x";
+    document.FunctionsToDisplayForm();
+    document.EquationsToDisplayForm();
+    document.PostProcTermsToDisplayForm(diagrams);
+    EXPECT_STREQ(Term(document, 1), L"0,25*x");
+    EXPECT_STREQ(Term(document, 2), L"2.5+1,5");
+    EXPECT_STREQ(EquationsText(document, 0), L"x = 0,5\r\ny = max(1;2,5)");
+    EXPECT_STREQ(EquationsText(document, 1), L"z = 1,5");
+    EXPECT_STREQ(diagram.PostProcTerm.GetText(), L"y*0,5");
+
+    // With nothing converted before (a load), the way back converts: the document's own diagrams too.
+    list.SetCurrent(2);
+    list.GetCurrent()->term = L"2.5+1.5";
+    document.FunctionsToDisplayForm();
+    EXPECT_STREQ(Term(document, 2), L"2,5+1,5");
+    document.Diagrams->Append();
+    document.Diagrams->GetCurrent()->PostProcTerm.Set(L"max(y,0.5)");
+    document.DiagramTermsToDisplayForm();
+    EXPECT_STREQ(document.Diagrams->GetCurrent()->PostProcTerm.GetText(), L"max(y;0,5)");
 }
 
 TEST_F(DocumentTest, PointsTakenFromTheCurrentGraphAreNotStored)

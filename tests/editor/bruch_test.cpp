@@ -2,6 +2,7 @@
 #include <string>
 
 #include "editor/bruch.h"
+#include "editor/textpos.h"
 
 namespace rv {
 namespace {
@@ -165,6 +166,27 @@ TEST(Positions, EmptyEditorHasLengthZero)
     BruchArrObj lines = BruchArrObj::MakeEmpty();
     EXPECT_EQ(lines.GetLastIndex(), 1);
     EXPECT_EQ(TextLength(lines), 0);
+}
+
+TEST(LineList, TheCurrentLineAndTheRangesOfPositions)
+{
+    BruchArrObj lines = Lines({ L"a", L"b" });
+    ASSERT_TRUE(lines.SetCurrent(2));
+    ASSERT_NE(lines.GetCurrentLine(), nullptr);
+    EXPECT_TRUE(lines.GetCurrentLine()->text == L"b");
+
+    const TextRange sameLine(TextPos { 1, 3 }, TextPos { 4, 3 });
+    EXPECT_FALSE(sameLine.LinesDiffer());
+    EXPECT_TRUE(sameLine.ColumnsDiffer());
+    EXPECT_EQ(sameLine.GetStart(), (TextPos { 1, 3 }));
+    EXPECT_EQ(sameLine.GetEnd(), (TextPos { 4, 3 }));
+    const TextRange sameColumn(TextPos { 2, 1 }, TextPos { 2, 5 });
+    EXPECT_TRUE(sameColumn.LinesDiffer());
+    EXPECT_FALSE(sameColumn.ColumnsDiffer());
+    EXPECT_FALSE(sameColumn.IsEmpty());
+    const TextRange empty(TextPos { 2, 5 }, TextPos { 2, 5 });
+    EXPECT_FALSE(empty.LinesDiffer() || empty.ColumnsDiffer());
+    EXPECT_TRUE(empty.IsEmpty());
 }
 
 TEST(LineList, MarksFollowTheBitVector)

@@ -488,6 +488,11 @@ TEST_F(EditWindowTest, FormatsAndPageBreaksThroughTheWindow)
     EXPECT_TRUE(IsPageBreakLine(edit->GetModel().Line(3)->text));
     EXPECT_TRUE(edit->GetModel().Line(3)->isTextLine);
     EXPECT_EQ(edit->GetSelection().end, (TextPos { 0, 4 }));
+    // The editor tells a page-break line by the caret's line.
+    EXPECT_FALSE(edit->IsPageBreakLine());
+    edit->GetSelection().Collapse(TextPos { 0, 3 });
+    EXPECT_TRUE(edit->IsPageBreakLine());
+    edit->GetSelection().Collapse(TextPos { 0, 4 });
     edit->UndoRedo(false);
     EXPECT_EQ(edit->GetModel().GetLastLine(), 3);
     EXPECT_EQ(std::wstring(edit->GetModel().Line(3)->text.GetData()), L" third");

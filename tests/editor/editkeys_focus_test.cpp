@@ -2,6 +2,7 @@
 // cut and paste through the clipboard. Both belong to the whole X display: these tests run alone,
 // so that a window of another test cannot take either half-way.
 #include "editkeys_fixture.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -13,7 +14,7 @@ TEST_F(EditKeysWindowTest, ClipboardCopyCutAndPasteCleanText)
     wxTheClipboard->Close();
     SetText(L"a+b = 1");
     edit->GetSelection().end = TextPos { 3, 1 };
-    wxCommandEvent brackets(wxEVT_MENU, wxXmlResource::GetXRCID(kCmdCopyBrackets));
+    wxCommandEvent brackets(wxEVT_MENU, wxXmlResource::GetXRCID(rv::xrc::CMD_COPYBRACKETS));
     edit->ProcessEvent(brackets);
     edit->GetSelection().Collapse(TextPos { 7, 1 });
     ASSERT_TRUE(edit->Paste());

@@ -2,6 +2,7 @@
 // inner editors of equations windows, under Xvfb with synthetic events. Clicks and the clipboard
 // need the display to themselves and are in editkeys_focus_test.cpp.
 #include "editkeys_fixture.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -163,7 +164,7 @@ TEST_F(EditKeysWindowTest, ReplayedStepsAreRangeChecked)
         KLPStr(L"q\x0C"
                L"1"));
     recorder.playing = &far;
-    Command(edit, macro::kEditInsertStep);
+    Command(edit, rv::xrc::CMD_EDITINSERT);
     EXPECT_EQ(Text(), L"q1"); // the damaged position is ignored; the code unit is dropped
 
     XmlNodeObj below(XmlNodeObj::kElementNode, KLPStr(L"CMD_EDITINSERT"));
@@ -171,7 +172,7 @@ TEST_F(EditKeysWindowTest, ReplayedStepsAreRangeChecked)
     below.AddAttribute(KLPStr(L"starty"), KLPStr(L"3"));
     below.AddAttribute(KLPStr(L"endx"), KLPStr(L"4"));
     recorder.playing = &below;
-    Command(edit, macro::kEditInsertStep);
+    Command(edit, rv::xrc::CMD_EDITINSERT);
     EXPECT_EQ(Text(), L"q1\r\n\r\n   "); // three blanks on a new line 3
 
     XmlNodeObj select(XmlNodeObj::kElementNode, KLPStr(L"CMD_SETEDITSELECTION"));
@@ -179,7 +180,7 @@ TEST_F(EditKeysWindowTest, ReplayedStepsAreRangeChecked)
     select.AddAttribute(KLPStr(L"starty"), KLPStr(L"1"));
     recorder.playing = &select;
     const TextPos before = edit->GetSelection().end;
-    Command(edit, kCmdSetEditSelection);
+    Command(edit, rv::xrc::CMD_SETEDITSELECTION);
     EXPECT_EQ(edit->GetSelection().end, before);
 }
 
@@ -214,7 +215,7 @@ TEST_F(EditKeysWindowTest, FindAndReplaceSteps)
 TEST_F(EditKeysWindowTest, TheFindDialogRunsStepsAndForgetsItselfWhenClosed)
 {
     SetText(L"sin(x) + SIN(y)");
-    wxCommandEvent replace(wxEVT_MENU, wxXmlResource::GetXRCID(kCmdEditReplace));
+    wxCommandEvent replace(wxEVT_MENU, wxXmlResource::GetXRCID(rv::xrc::CMD_EDITREPLACE));
     edit->ProcessEvent(replace);
     ASSERT_NE(edit->GetFind().GetDialog(), nullptr);
     EXPECT_EQ(edit->GetFind().GetDialog()->GetTitle(), wxT("Replace Text"));

@@ -3,6 +3,7 @@
 // dragging a selection beyond the window, the context menu, Tab) or the clipboard is in
 // editops_focus_test.cpp, which runs alone.
 #include "editops_fixture.h"
+#include "res/xrcnames.h"
 
 namespace rv {
 namespace {
@@ -345,7 +346,7 @@ TEST_F(EditOpsWindowTest, TheFontHeightDialogPreselectsTheBaseSizeAndIsRecorded)
     FakeRecorder recorder;
     ScopedService<MacroRecorder> scope(&recorder);
     edit->SetFont(wxFont(wxFontInfo(12).FaceName(wxT("Times New Roman"))));
-    wxTEST_DIALOG(Command(rv::icm::kFontHeight), HeightAnswer(4, 6)); // "12", then "16"
+    wxTEST_DIALOG(Command(rv::xrc::ICM_FONTHEIGHT), HeightAnswer(4, 6)); // "12", then "16"
     ASSERT_FALSE(recorder.Steps().empty());
     XmlNodeObj* step = recorder.Steps().back();
     EXPECT_EQ(std::wstring(step->GetName().GetData()), L"CMD_FONTHEIGHT");
@@ -355,7 +356,7 @@ TEST_F(EditOpsWindowTest, TheFontHeightDialogPreselectsTheBaseSizeAndIsRecorded)
     EXPECT_EQ(AttributeAt(edit->GetLineText(0), 2) >> 8, 16);
 
     edit->SetFont(wxFont(wxFontInfo(13).FaceName(wxT("Times New Roman"))));
-    wxTEST_DIALOG(Command(rv::icm::kFontHeight), HeightAnswer(0, 0)); // no entry for 13: the first, "8"
+    wxTEST_DIALOG(Command(rv::xrc::ICM_FONTHEIGHT), HeightAnswer(0, 0)); // no entry for 13: the first, "8"
 }
 
 TEST_F(EditOpsWindowTest, AnEquationsEditorKeepsItsCaretVisibleInTheWorksheet)

@@ -155,6 +155,17 @@ TEST_F(OperandTest, ExpandParallelWritesTheQuotientInPlace)
     EXPECT_EQ(pos, 21);
 }
 
+TEST_F(OperandTest, PowerChainRewritesItsOperands)
+{
+    KLPStr text(L"[a]^2|3+x");
+    int pos = 3;
+    EXPECT_TRUE(ScanPowerChain(format, text, pos, false));
+    EXPECT_STREQ(text.GetData(), L"[a]^(2*3)\\(2+3)+x");
+    EXPECT_EQ(pos, 15);
+    EXPECT_FALSE(ScanPowerChain(format, text, pos, false));
+    EXPECT_EQ(pos, 15);
+}
+
 TEST_F(OperandTest, DeepChainsAreRefusedWithoutRunningOutOfStack)
 {
     std::wstring deep = L"[a]";

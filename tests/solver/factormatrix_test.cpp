@@ -1,6 +1,7 @@
 // The factor matrix and the search for a factor common to a whole equation.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "solver/factormatrix.h"
 #include "solver_test_util.h"
@@ -180,6 +181,34 @@ TEST_F(FactorMatrixTest, OdometerWalksEveryDistributionAndWrapsAround)
     KLPStr end;
     search.DumpUnitTerms(end);
     EXPECT_EQ(end, start);
+}
+
+TEST(FactorSearchDumps, ExponentsAndRowsAreWrittenInTheirLayouts)
+{
+    // A factor twice in term 1 and once in term 2: two units, each of exponent 1 to begin with,
+    // placed after a unit another factor already holds.
+    ShortArrObj row;
+    row.SetAt(1, 2);
+    row.SetAt(2, 1);
+    std::vector<SolverTermSet> unitTerms(1);
+    std::vector<KLPStr> unitTexts(1);
+    ShortArrObj unitExponents;
+    unitExponents.SetAt(0, 7);
+    FaktorVar factor;
+    factor.Init(row, KLPStr(L"*%40"), unitTerms, unitTexts, unitExponents, 2);
+    ASSERT_EQ(factor.GetUnitCount(), 2);
+    unitExponents.SetAt(2, -3);
+    KLPStr exponents(L">");
+    factor.DumpExponents(unitExponents, exponents);
+    EXPECT_STREQ(exponents.GetData(), L">1 -3 "); // only this factor's units, the first one's 7 left out
+
+    ShortArrObj first;
+    first.SetAt(0, 4);
+    first.SetAt(1, -12);
+    const std::vector<ShortArrObj> rows = { first, ShortArrObj() };
+    KLPStr dump;
+    FactorSearchRec::DumpShortArrRows(rows, dump);
+    EXPECT_STREQ(dump.GetData(), L"  4  -12\r\n\r\n"); // an empty row is an empty line
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -438,5 +439,18 @@ INSTANTIATE_TEST_SUITE_P(Values, LogShiftTest,
     ::testing::Values(ShiftCase { { 2, 3 }, 0.0 }, ShiftCase { { 2e-12, 1 }, 0.0 }, ShiftCase { { 0, 5 }, 1e-12 },
         ShiftCase { { 1e-13, 5 }, 1e-12 }, ShiftCase { { -1e-13, 5 }, 1e-12 }, ShiftCase { { -2, 1 }, 1.01 * 2 },
         ShiftCase { { 3, -0.5 }, 1.01 * 0.5 }));
+
+TEST(DumpMatrixTest, PrintsRowByRowWithinTheMatrix)
+{
+    NaeherungMatrix m = { { 1, 3 }, { 2, 4 } };
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    DumpMatrix(m, 200, out);
+    std::rewind(out);
+    char buffer[256] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
+    std::fclose(out);
+    EXPECT_EQ(std::string(buffer, n), "1.000000 2.000000 \n3.000000 4.000000 \n");
+}
 
 } // namespace rv

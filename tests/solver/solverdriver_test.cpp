@@ -490,3 +490,85 @@ TEST(SolverDriverTest, HostileEquationsEndWithResultOrError)
 
 } // namespace
 } // namespace rv
+
+namespace rv {
+namespace {
+
+struct SortCase {
+    const char* name;
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> equations;
+    std::vector<const wchar_t*> sortedLabels;
+};
+
+// The labels of entries 1 to last.
+std::vector<std::wstring> Labels(FunctionArrObj& list)
+{
+    std::vector<std::wstring> out;
+    for (int i = 1; i <= list.GetLastIndex(); ++i) {
+        list.SetCurrent(i);
+        out.emplace_back(list.GetCurrent()->label.GetData());
+    }
+    return out;
+}
+
+TEST(SolverListOrder, SortEquationsByLengthPutsTheShortestEncodedRightSideFirst)
+{
+    const std::vector<SortCase> cases = {
+        { "sorted", { { L"[a]", L"1" }, { L"[b]", L"[x]+1" }, { L"[c]", L"[x]*[y]+[z]" } },
+            { L"[a]", L"[b]", L"[c]" } },
+        { "reversed", { { L"[a]", L"[x]*[y]+[z]" }, { L"[b]", L"[x]+1" }, { L"[c]", L"1" } },
+            { L"[c]", L"[b]", L"[a]" } },
+        // Equal lengths keep their order: 2 and [q] both encode to one atom.
+        { "ties", { { L"[a]", L"[x]+[y]" }, { L"[b]", L"2" }, { L"[c]", L"[q]" }, { L"[d]", L"[p]-[r]" } },
+            { L"[b]", L"[c]", L"[a]", L"[d]" } },
+        { "one", { { L"[a]", L"[x]" } }, { L"[a]" } },
+    };
+    for (const SortCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParserObj parser;
+        KLPStr debugLog;
+        FunctionArrObj list;
+        for (const auto& [label, term] : c.equations) {
+            list.Append();
+            list.GetCurrent()->label = label;
+            list.GetCurrent()->term = term;
+        }
+        SolverObj solver(&list, L"x", L"", L"", 0, &parser, &debugLog, nullptr);
+        list.SetCurrent(list.GetLastIndex());
+        EXPECT_TRUE(solver.SortEquationsByLength());
+        EXPECT_EQ(list.GetIndex(), list.GetLastIndex()); // the cursor stays
+        std::vector<std::wstring> expected(c.sortedLabels.begin(), c.sortedLabels.end());
+        EXPECT_EQ(Labels(list), expected);
+        EXPECT_NE(std::wstring(debugLog.GetData()).find(L" SFK"), std::wstring::npos);
+        // The terms travel with their labels.
+        for (int i = 1; i <= list.GetLastIndex(); ++i) {
+            list.SetCurrent(i);
+            for (const auto& [label, term] : c.equations) {
+                if (list.GetCurrent()->label == label) {
+                    EXPECT_EQ(std::wstring(list.GetCurrent()->term.GetData()), term);
+                }
+            }
+        }
+    }
+}
+
+TEST(SolverListOrder, StripLabelBracketsRemovesOnlyWholeOuterBrackets)
+{
+    ParserObj parser;
+    FunctionArrObj list;
+    const std::vector<std::pair<const wchar_t*, const wchar_t*>> labels = { { L"[a]", L"a" }, { L"[a", L"[a" },
+        { L"a]", L"a]" }, { L"abc", L"abc" }, { L"[a][b]", L"a][b" }, { L"[]", L"" } };
+    for (const auto& [label, expected] : labels) {
+        list.Append();
+        list.GetCurrent()->label = label;
+    }
+    SolverObj solver(&list, L"x", L"", L"", 0, &parser, nullptr, nullptr);
+    EXPECT_TRUE(solver.StripLabelBrackets());
+    std::vector<std::wstring> expected;
+    for (const auto& [label, result] : labels)
+        expected.emplace_back(result);
+    EXPECT_EQ(Labels(list), expected);
+}
+
+} // namespace
+} // namespace rv

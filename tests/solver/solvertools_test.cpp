@@ -291,6 +291,8 @@ TEST_F(SolverToolsTest, SymbolListFindsAddsAndFillsUp)
     EXPECT_TRUE(solver.FindOrAddSymbol(L"[X]", index)); // case-sensitive
     EXPECT_EQ(index, 3);
     EXPECT_FALSE(solver.FindOrAddSymbol(L"", index));
+    EXPECT_TRUE(solver.IsSymbol(L"[x]"));
+    EXPECT_FALSE(solver.IsSymbol(L""));
 
     PadTo(256);
     EXPECT_EQ(solver.GetLastSymbol(), 255);

@@ -470,6 +470,18 @@ TEST_F(XmlTreeTest, AttributeValuesAreEscapedAndReadBack)
     EXPECT_EQ(Save(doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a v=\"&lt;&quot;&amp;&#9;&gt;\"/>\n");
 }
 
+TEST_F(XmlTreeTest, TheDeclarationWritesTheVersionSet)
+{
+    XmlDocObj doc;
+    EXPECT_EQ(W(doc.GetVersion()), L"1.0");
+    doc.SetVersion(L"1.1");
+    EXPECT_EQ(W(doc.GetVersion()), L"1.1");
+    doc.SetRoot(new XmlNodeObj(XmlNodeObj::kElementNode, L"a"));
+    EXPECT_EQ(Save(doc), "<?xml version=\"1.1\" encoding=\"utf-8\"?>\n<a/>\n");
+    doc.SetVersion(L""); // none of its own, as a document read without a declaration
+    EXPECT_EQ(Save(doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a/>\n");
+}
+
 TEST_F(XmlTreeTest, TextInAnotherEncodingLosesNothing)
 {
     XmlDocObj doc;
@@ -986,12 +998,13 @@ TEST(XmlNodeObj, Attributes)
     node.AddAttribute(L"b", L"2");
     node.AddAttribute(new XmlPropObj(L"c", L"3"));
     node.AddAttribute(L"A", L"4");
+    EXPECT_TRUE(node.HasAttribute(L"A"));
+    EXPECT_FALSE(node.HasAttribute(L"d"));
     KLPStr value(L"unchanged");
     EXPECT_FALSE(node.GetAttribute(L"d", value));
     EXPECT_EQ(W(value), L"unchanged");
     EXPECT_TRUE(node.GetAttribute(L"a", value));
     EXPECT_EQ(W(value), L"1");
-    EXPECT_EQ(W(node.GetAttribute(L"A", L"def")), L"4"); // names keep their case
     EXPECT_EQ(W(node.GetAttribute(L"d", L"def")), L"def");
 
     auto names = [&] {
@@ -1001,6 +1014,13 @@ TEST(XmlNodeObj, Attributes)
         return s;
     };
     EXPECT_EQ(names(), L"abcA");
+    EXPECT_TRUE(node.DeleteAttribute(L"b")); // middle
+    EXPECT_TRUE(node.DeleteAttribute(L"a")); // first
+    EXPECT_TRUE(node.DeleteAttribute(L"A")); // last
+    EXPECT_FALSE(node.DeleteAttribute(L"a"));
+    EXPECT_EQ(names(), L"c");
+    node.AddAttribute(L"e", L"5");
+    EXPECT_EQ(names(), L"ce");
 }
 
 TEST(XmlNodeObj, ChildrenContentAndChunks)

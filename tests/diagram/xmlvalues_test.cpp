@@ -38,6 +38,10 @@ TEST(WorksheetEscaping, AmpersandsAndControlCharactersBecomeReferences)
         EscapeWorksheetText(text);
         EXPECT_EQ(W(text), c.escaped);
     }
+    KLPStr shifted(L"a\x88"
+                   L"b\x9F\x7F");
+    UnescapeWorksheetText(shifted);
+    EXPECT_EQ(W(shifted), L"a\tb \x7F"); // 159 reads as a blank, 127 stays
 }
 
 // Every text goes through the tree and the parser and comes back unchanged,

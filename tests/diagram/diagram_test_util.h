@@ -1,5 +1,5 @@
-// Builders of fully populated worksheet data and diagrams, and comparisons that
-// name the field that differs, for the worksheet file tests.
+// Builders of fully populated diagrams, and comparisons that name the field that differs, for
+// the tests of the diagram's XML fragments and of the worksheet files that hold them.
 #pragma once
 
 #include <cstring>
@@ -7,7 +7,6 @@
 #include <string>
 
 #include "diagram/diagdata.h"
-#include "document/rvdaten.h"
 #include "support/klpstrtext.h"
 
 namespace rv::test {

@@ -10,7 +10,7 @@
 #include "diagram/diagdata.h"
 #include "diagram/diagramxml.h"
 #include "diagram/xmlvalues.h"
-#include "worksheet_test_util.h"
+#include "diagram_test_util.h"
 #include "xml/xmltree.h"
 
 namespace rv {
