@@ -143,7 +143,11 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
         }
     }
     label = L"";
-    if (error_ == 0 && (atom.GetLength() > 0 || anyLabel)) {
+    KLPStr linearAtom = atom;
+    if (error_ == 0 && (atom.GetLength() > 0 || anyLabel) && IsolateLinear(l, r, linearAtom, anyLabel)) {
+        unchanged = false;
+        label = linearAtom.GetLength() > 0 && error_ == 0 ? GetSymbol(linearAtom[1]) : KLPStr();
+    } else if (error_ == 0 && (atom.GetLength() > 0 || anyLabel)) {
         CombineFactors(l);
         CombineFactors(r);
         MultiplyOut(l, r);

@@ -231,5 +231,49 @@ TEST(DenseSystemsTest, FifteenEquationsOfTheFaultSolveExactly)
     ExpectExactAnswer(rows, 0);
 }
 
+// A small deterministic generator, so that the systems are the same with every library.
+class Generator {
+public:
+    explicit Generator(std::uint64_t seed) : state_(seed) { }
+    int Next(int low, int high)
+    {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return low + static_cast<int>((state_ >> 33) % static_cast<std::uint64_t>(high - low + 1));
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// A random dense system of n equations: coefficients -4..4, right sides -20..20, drawn again
+// until the system has one solution.
+std::vector<Row> RandomSystem(int n, std::uint64_t seed)
+{
+    Generator random(seed);
+    for (;;) {
+        std::vector<Row> rows(static_cast<std::size_t>(n));
+        for (Row& row : rows) {
+            for (int k = 0; k < n; ++k)
+                row.push_back(random.Next(-4, 4));
+            row.push_back(random.Next(-20, 20));
+        }
+        if (!ExactSolution(rows).empty())
+            return rows;
+    }
+}
+
+// Random dense systems of 2 to 20 equations and one of 25; each is solved for its first and
+// its last unknown. From 16 equations on, the constants of the elimination grew past the
+// solver's bound (error 204) though no answer has more than 24 digits.
+TEST(DenseSystemsTest, RandomDenseSystemsSolveExactly)
+{
+    for (int n = 2; n <= 25; n += n < 20 ? 1 : 5) {
+        SCOPED_TRACE(n);
+        const std::vector<Row> rows = RandomSystem(n, 1000 + static_cast<std::uint64_t>(n));
+        ExpectExactAnswer(rows, 0);
+        ExpectExactAnswer(rows, static_cast<std::size_t>(n - 1));
+    }
+}
+
 } // namespace
 } // namespace rv
