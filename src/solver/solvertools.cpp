@@ -495,7 +495,7 @@ void SolverTools::WriteConstantTerm(const SolverConstant& value, KLPStr& target)
             return;
     } else {
         const FractionRec& f = value.Inexact();
-        if (!FormatConstant(withDenominator ? f.numerator : f.GetValue(), text))
+        if (!(withDenominator ? FormatInexactPart(f.numerator, text) : FormatConstant(f.GetValue(), text)))
             return;
     }
     if (text[0] == L'-') {
@@ -505,7 +505,7 @@ void SolverTools::WriteConstantTerm(const SolverConstant& value, KLPStr& target)
     if (!AppendNumberAtom(target, text))
         return;
     if (withDenominator) {
-        if (value.IsWhole() ? !FormatPart(value, true, text) : !FormatConstant(value.Inexact().denominator, text))
+        if (value.IsWhole() ? !FormatPart(value, true, text) : !FormatInexactPart(value.Inexact().denominator, text))
             return;
         target.Append(L"/");
         AppendNumberAtom(target, text);
@@ -635,6 +635,17 @@ bool SolverTools::FormatWhole(const BigWhole& value, bool negative, KLPStr& out)
         out.Append(L"-");
     out.Append(text);
     return true;
+}
+
+bool SolverTools::FormatInexactPart(double value, KLPStr& out)
+{
+    if (std::fabs(value) > 9007199254740992.0) {
+        out = L"";
+        if (error_ == 0)
+            error_ = kErrSolverConstantOverflow;
+        return false;
+    }
+    return FormatConstant(value, out);
 }
 
 bool SolverTools::FormatConstant(double value, KLPStr& out)

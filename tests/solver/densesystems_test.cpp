@@ -275,5 +275,38 @@ TEST(DenseSystemsTest, RandomDenseSystemsSolveExactly)
     }
 }
 
+// A number read as non-whole (1.5) is carried in double arithmetic. Where that arithmetic has
+// rounded the parts of a fraction (past 2^53), the solver says so by the constant overflow
+// instead of writing them with a stroke ("12345678.901234567E12\\10.5" read like an exact
+// result); where the parts are still held exactly, the answer is written.
+TEST(DenseSystemsTest, RoundedFractionsAreRefusedNotWritten)
+{
+    const struct {
+        const wchar_t* left;
+        const wchar_t* right;
+        int error;
+    } cases[] = {
+        { L"[x]*1.5", L"12345678901234567890\\7", kErrSolverConstantOverflow },
+        { L"[x]*0.7", L"3E30\\7", kErrSolverConstantOverflow },
+        { L"[x]*1.5", L"3", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << " = " << c.right);
+        ParserObj parser;
+        FunctionArrObj equations;
+        equations.Append();
+        equations.GetCurrent()->label = c.left;
+        equations.GetCurrent()->term = c.right;
+        SolverObj solver(&equations, L"x", L"", L"", 0, &parser, nullptr, nullptr);
+        solver.PrepareEquations();
+        std::wstring result;
+        for (int guard = 0; guard < 20 && solver.EliminationStep(); ++guard)
+            result += solver.GetResultText();
+        EXPECT_EQ(solver.GetErrorCode(), c.error) << result;
+        EXPECT_EQ(solver.IsSolved(), c.error == 0);
+        EXPECT_EQ(result.find(L"[x]=") != std::wstring::npos, c.error == 0) << result;
+    }
+}
+
 } // namespace
 } // namespace rv
