@@ -143,8 +143,10 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
         }
     }
     label = L"";
+    // With the extract option a compound coefficient becomes a label of its own, which only the
+    // rules write.
     KLPStr linearAtom = atom;
-    if (error_ == 0 && (atom.GetLength() > 0 || anyLabel) && IsolateLinear(l, r, linearAtom, anyLabel)) {
+    if (error_ == 0 && (atom.GetLength() > 0 || anyLabel) && !extract && IsolateLinear(l, r, linearAtom, anyLabel)) {
         unchanged = false;
         label = linearAtom.GetLength() > 0 && error_ == 0 ? GetSymbol(linearAtom[1]) : KLPStr();
     } else if (error_ == 0 && (atom.GetLength() > 0 || anyLabel)) {
