@@ -265,15 +265,16 @@ bool SolverObj::ReduceCommonContent(KLPStr& constants, KLPStr& linear)
 
 namespace {
 
-// A linear form over the labels of a step: a constant and a coefficient per symbol index.
+// A linear form over the labels of a step: a constant and the coefficients of the labels that
+// occur, by symbol index (an equation holds few of the step's symbols in each term).
 struct LinearForm {
     SolverConstant constant;
-    std::vector<SolverConstant> coefficients; // by symbol index, empty or sized to the list
+    std::vector<std::pair<int, SolverConstant>> terms;
 
     bool IsConstant() const
     {
-        for (const SolverConstant& c : coefficients)
-            if (!c.IsZero())
+        for (const auto& term : terms)
+            if (!term.second.IsZero())
                 return false;
         return true;
     }
@@ -282,21 +283,26 @@ struct LinearForm {
         SolverConstant r;
         SolverConstant::MulDiv(constant, factor, divide, r);
         constant = r;
-        for (SolverConstant& c : coefficients) {
-            if (!c.IsZero()) {
-                SolverConstant::MulDiv(c, factor, divide, r);
-                c = r;
+        for (auto& term : terms) {
+            if (!term.second.IsZero()) {
+                SolverConstant::MulDiv(term.second, factor, divide, r);
+                term.second = r;
             }
         }
     }
     void Add(const LinearForm& other, bool subtract)
     {
         constant = SolverConstant::Sum(constant, other.constant, subtract);
-        if (coefficients.size() < other.coefficients.size())
-            coefficients.resize(other.coefficients.size());
-        for (std::size_t i = 0; i < other.coefficients.size(); ++i)
-            if (!other.coefficients[i].IsZero())
-                coefficients[i] = SolverConstant::Sum(coefficients[i], other.coefficients[i], subtract);
+        for (const auto& [index, c] : other.terms) {
+            auto found = std::find_if(terms.begin(), terms.end(), [index](const auto& t) { return t.first == index; });
+            if (found == terms.end()) {
+                terms.emplace_back(index, c);
+                if (subtract)
+                    terms.back().second.Negate();
+            } else {
+                found->second = SolverConstant::Sum(found->second, c, subtract);
+            }
+        }
     }
 };
 
@@ -393,8 +399,7 @@ private:
         }
         if (c != kAtomLabel)
             return false;
-        out.coefficients.resize(static_cast<std::size_t>(tools_.GetLastSymbol()) + 1);
-        out.coefficients[static_cast<std::size_t>(AtomIndex(index))] = One();
+        out.terms.emplace_back(AtomIndex(index), One());
         return true;
     }
 
@@ -421,9 +426,14 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
     if (!LinearReader(*this, left).Read(form) || !LinearReader(*this, right).Read(other))
         return false;
     form.Add(other, true); // form = 0
+    std::vector<SolverConstant> coefficients(static_cast<std::size_t>(GetLastSymbol()) + 1);
     int labels = 0;
-    for (const SolverConstant& c : form.coefficients)
-        labels += c.IsZero() ? 0 : 1;
+    for (const auto& [i, c] : form.terms) {
+        if (i > 0 && static_cast<std::size_t>(i) < coefficients.size() && !c.IsZero()) {
+            coefficients[static_cast<std::size_t>(i)] = c;
+            ++labels;
+        }
+    }
     if (labels <= kLinearLabels)
         return false;
     // The label: the one asked for, or the first candidate in symbol order that the
@@ -435,19 +445,27 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
         for (int i = 1; i <= GetLastSymbol() && index == 0; ++i) {
             const KLPStr& text = GetSymbol(i);
             if (text[0] == L'[' && text[1] != L'@' && !IsKeptLabel(text)
-                && static_cast<std::size_t>(i) < form.coefficients.size() && !form.coefficients[i].IsZero())
+                && !coefficients[static_cast<std::size_t>(i)].IsZero())
                 index = i;
         }
     }
     atom = L"";
-    if (index <= 0 || static_cast<std::size_t>(index) >= form.coefficients.size()
-        || form.coefficients[static_cast<std::size_t>(index)].IsZero())
+    if (index <= 0 || static_cast<std::size_t>(index) >= coefficients.size()
+        || coefficients[static_cast<std::size_t>(index)].IsZero())
         return true;
     // label = -(rest) / a, written as whole coprime numbers over the least denominator.
-    SolverConstant divisor = form.coefficients[static_cast<std::size_t>(index)];
+    SolverConstant divisor = coefficients[static_cast<std::size_t>(index)];
     divisor.Negate();
-    form.coefficients[static_cast<std::size_t>(index)] = SolverConstant();
-    form.Scale(divisor, true);
+    coefficients[static_cast<std::size_t>(index)] = SolverConstant();
+    SolverConstant quotient;
+    SolverConstant::MulDiv(form.constant, divisor, true, quotient);
+    form.constant = quotient;
+    for (SolverConstant& q : coefficients) {
+        if (!q.IsZero()) {
+            SolverConstant::MulDiv(q, divisor, true, quotient);
+            q = quotient;
+        }
+    }
     // The least common denominator, then the common divisor of it and all numerators.
     BigWhole denominator(1);
     const auto join = [&denominator](const SolverConstant& q) {
@@ -460,7 +478,7 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
         denominator = BigWhole::Multiply(denominator, part);
     };
     join(form.constant);
-    for (const SolverConstant& q : form.coefficients)
+    for (const SolverConstant& q : coefficients)
         join(q);
     BigWhole common = denominator;
     const auto scaled = [&denominator](const SolverConstant& q) {
@@ -474,7 +492,7 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
             common = BigWhole::Gcd(common, scaled(q));
     };
     gather(form.constant);
-    for (const SolverConstant& q : form.coefficients)
+    for (const SolverConstant& q : coefficients)
         gather(q);
     const auto reduced = [&](const SolverConstant& q) {
         BigWhole part;
@@ -498,8 +516,8 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
         }
         ++terms;
     };
-    for (std::size_t i = 1; i < form.coefficients.size(); ++i)
-        append(form.coefficients[i], static_cast<int>(i));
+    for (std::size_t i = 1; i < coefficients.size(); ++i)
+        append(coefficients[i], static_cast<int>(i));
     append(form.constant, 0);
     if (error_ != 0)
         return false;
