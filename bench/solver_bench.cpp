@@ -5,14 +5,19 @@
 // and symbols built beforehand) as the reference: the counter "vs_ginac" of
 // our row is the ratio, both timed the same way outside the benchmark loop.
 // From 13 equations on the constants of the elimination pass 2^53, from 19 on
-// a double's range: the larger rows also time the exact whole numbers.
+// a double's range: the larger rows also time the exact whole numbers. The
+// dense rows (2 to 25 equations of random small coefficients) do the same for
+// systems whose every equation holds nearly every label.
 //
 // Run: ./bench.sh --benchmark_filter=Solver
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <ginac/ginac.h>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,6 +181,108 @@ BENCHMARK(BM_SolverLinearGinac)
     ->Arg(15)
     ->Arg(20)
     ->Unit(benchmark::kMicrosecond);
+
+// Dense systems of n equations: every coefficient of x, v2 .. vn drawn from -4..4 and every
+// right side from -20..20 (seeded, drawn again when the system has no single solution). Their
+// elimination makes constants of many digits, which the solver must keep exact and small: the
+// row times a whole solution for x beside GiNaC's lsolve on the same system ("vs_ginac").
+struct DenseSystem {
+    explicit DenseSystem(int n)
+    {
+        std::mt19937_64 random(static_cast<std::uint64_t>(n) * 7919U + 17U);
+        const auto draw = [&random](int low, int high) {
+            return low + static_cast<int>(random() % static_cast<std::uint64_t>(high - low + 1));
+        };
+        for (;;) {
+            rows.assign(static_cast<std::size_t>(n), {});
+            for (std::vector<int>& row : rows) {
+                for (int k = 0; k <= n; ++k)
+                    row.push_back(k < n ? draw(-4, 4) : draw(-20, 20));
+            }
+            GiNaC::matrix m(static_cast<unsigned>(n), static_cast<unsigned>(n));
+            for (unsigned i = 0; i < static_cast<unsigned>(n); ++i)
+                for (unsigned k = 0; k < static_cast<unsigned>(n); ++k)
+                    m(i, k) = rows[i][k];
+            if (!m.determinant().is_zero())
+                break;
+        }
+    }
+    static std::wstring Name(std::size_t k)
+    {
+        return k == 0 ? std::wstring(L"[x]") : L"[v" + std::to_wstring(k + 1) + L"]";
+    }
+    FunctionArrObj List() const
+    {
+        FunctionArrObj list;
+        for (const std::vector<int>& row : rows) {
+            std::wstring left;
+            for (std::size_t k = 0; k + 1 < row.size(); ++k) {
+                if (row[k] == 0)
+                    continue;
+                left += (row[k] < 0            ? L"-"
+                                : left.empty() ? L""
+                                               : L"+")
+                    + std::to_wstring(std::abs(row[k])) + L"*" + Name(k);
+            }
+            list.Append();
+            list.GetCurrent()->label = left.c_str();
+            list.GetCurrent()->term = std::to_wstring(row.back()).c_str();
+        }
+        return list;
+    }
+    std::vector<std::vector<int>> rows;
+};
+
+class DenseGinacSystem {
+public:
+    explicit DenseGinacSystem(const DenseSystem& system)
+    {
+        const std::size_t n = system.rows.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            symbols_.push_back(GiNaC::symbol(k == 0 ? std::string("x") : "v" + std::to_string(k + 1)));
+            unknowns_.append(symbols_.back());
+        }
+        for (const std::vector<int>& row : system.rows) {
+            GiNaC::ex left = 0;
+            for (std::size_t k = 0; k < n; ++k)
+                left += row[k] * symbols_[k];
+            equations_.append(left == row.back());
+        }
+    }
+    GiNaC::ex Solve() const { return GiNaC::lsolve(equations_, unknowns_); }
+
+private:
+    std::vector<GiNaC::symbol> symbols_;
+    GiNaC::lst equations_;
+    GiNaC::lst unknowns_;
+};
+
+void BM_SolverDense(benchmark::State& state)
+{
+    const DenseSystem system(static_cast<int>(state.range(0)));
+    const FunctionArrObj list = system.List();
+    ParserObj parser;
+    if (!SolveOnce(list, parser)) {
+        state.SkipWithError("not solved");
+        return;
+    }
+    const DenseGinacSystem ginac(system);
+    const double ours = BestUs([&] { SolveOnce(list, parser); });
+    const double reference = BestUs([&] { ginac.Solve(); });
+    state.counters["ginac_us"] = reference;
+    state.counters["vs_ginac"] = ours / reference;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SolveOnce(list, parser));
+}
+BENCHMARK(BM_SolverDense)
+    ->Name("Solver/dense")
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(15)
+    ->Arg(20)
+    ->Arg(25)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SolverQuadratic(benchmark::State& state) { SolveToTheEnd(state, { { L"[x]^2+[x]*[a]", L"[b]" } }, L"a,b", 0); }
 BENCHMARK(BM_SolverQuadratic);

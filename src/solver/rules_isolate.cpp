@@ -1,16 +1,22 @@
 // Isolating one label of an encoded equation: collecting its linear, squared
 // and label-free parts, the quotient of value and coefficient, and the roots of
 // powers and quadratics (the second root becomes an equation of its own).
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <utility>
+#include <vector>
 
+#include "solver/exactconstant.h"
 #include "solver/solverobj.h"
 #include "solver/solvertexts.h"
 
 namespace rv {
 
 namespace {
+
+// Coefficients below this many bits keep the form the rules gave them.
+constexpr int kContentBits = 62;
 
 // The constant 1 with an optional sign: "#1", "+#1", "-#1".
 bool IsSignedOne(const KLPStr& text)
@@ -146,6 +152,393 @@ void SolverObj::BuildQuotient(KLPStr& coefficient, KLPStr& numerator, bool extra
     }
     numerator.Append(L"/");
     numerator.Append(coefficient);
+}
+
+bool SolverObj::ReduceCommonContent(KLPStr& constants, KLPStr& linear)
+{
+    if (error_ != 0)
+        return false;
+    // Each term as its sign, its number factors folded into one fraction, and the rest.
+    struct Term {
+        bool negative = false;
+        SolverConstant coefficient;
+        KLPStr rest;
+        int side = 0;
+    };
+    std::vector<Term> terms;
+    SolverTermList factors;
+    const SolverConstant one(FractionRec { 1.0, 1.0, false });
+    for (int s = 0; s < 2; ++s) {
+        for (const SignedTerm& term : TermsOf(s == 0 ? constants : linear)) {
+            Term t;
+            t.side = s;
+            t.negative = term.sign == L'-';
+            t.coefficient = one;
+            FactorsInto(term.text, factors);
+            for (const KLPStr& factor : factors) {
+                const unsigned body = BodyStart(factor);
+                if (factor.GetLength() != body + 2 || !IsAtomKind(factor[body]))
+                    return false; // a bracket: no product of atoms
+                if (body == 2)
+                    t.negative = t.negative != (factor[1] == L'-');
+                if (factor[body] != kAtomNumber) {
+                    t.rest.Append(factor[0]);
+                    t.rest.Append(factor.GetData() + body);
+                    continue;
+                }
+                SolverConstant value;
+                if (!ReadSymbolConstant(factor[body + 1], value) || !value.IsWhole() || value.IsZero())
+                    return false;
+                SolverConstant product;
+                if (!SolverConstant::MulDiv(t.coefficient, value, factor[0] == L'/', product))
+                    return false;
+                t.coefficient = product;
+            }
+            if (t.coefficient.IsNegative()) {
+                t.coefficient.Negate();
+                t.negative = !t.negative;
+            }
+            terms.push_back(std::move(t));
+        }
+    }
+    if (terms.empty())
+        return false;
+    // The content: the greatest common divisor of the numerators over the least common
+    // multiple of the denominators. Dividing by it leaves whole coprime numbers, whose size
+    // elimination keeps bounded (by the system's minors); fractions carried from step to step
+    // instead gather common factors that no rule cancels.
+    BigWhole numerators;
+    BigWhole denominators(1);
+    int before = 0;
+    int largest = 0;
+    for (const Term& t : terms) {
+        const BigWhole n = t.coefficient.Numerator();
+        const BigWhole d = t.coefficient.Denominator();
+        before += n.BitLength() + d.BitLength();
+        largest = std::max(largest, t.coefficient.BitLength());
+        numerators = numerators.IsZero() ? n : BigWhole::Gcd(numerators, n);
+        BigWhole common = BigWhole::Gcd(denominators, d);
+        BigWhole q;
+        BigWhole r;
+        BigWhole::Divide(d, common, q, r);
+        denominators = BigWhole::Multiply(denominators, q);
+    }
+    // Short numbers keep the form the rules gave them (a hand-sized system reads as the user
+    // follows it); numbers past a machine word are reduced.
+    if (largest < kContentBits || (numerators.IsOne() && denominators.IsOne()))
+        return false;
+    std::vector<BigWhole> reduced;
+    int after = 0;
+    for (const Term& t : terms) {
+        BigWhole q;
+        BigWhole r;
+        BigWhole::Divide(denominators, t.coefficient.Denominator(), q, r);
+        BigWhole scaled = BigWhole::Multiply(t.coefficient.Numerator(), q);
+        BigWhole::Divide(scaled, numerators, q, r);
+        after += q.BitLength() + 1;
+        reduced.push_back(std::move(q));
+    }
+    // Where the coefficients are small fractions already (3/2 beside 1 and 6), whole numbers
+    // would be no shorter: the form stays.
+    if (after >= before)
+        return false;
+    KLPStr sides[2];
+    for (std::size_t i = 0; i < terms.size() && error_ == 0; ++i) {
+        const Term& t = terms[i];
+        KLPStr term(t.negative ? L"-" : L"+");
+        const BigWhole& n = reduced[i];
+        if (!n.IsOne() || t.rest.GetLength() == 0) {
+            KLPStr number;
+            WriteConstantTerm(SolverConstant::Exact(false, n, BigWhole(1)), number);
+            term.Append(number);
+        }
+        term.Append(t.rest);
+        NormaliseTermStart(term);
+        sides[t.side].Append(term);
+    }
+    if (error_ != 0)
+        return false;
+    constants = sides[0];
+    linear = sides[1];
+    return true;
+}
+
+namespace {
+
+// A linear form over the labels of a step: a constant and the coefficients of the labels that
+// occur, by symbol index (an equation holds few of the step's symbols in each term).
+struct LinearForm {
+    SolverConstant constant;
+    std::vector<std::pair<int, SolverConstant>> terms;
+
+    bool IsConstant() const
+    {
+        for (const auto& term : terms)
+            if (!term.second.IsZero())
+                return false;
+        return true;
+    }
+    void Scale(const SolverConstant& factor, bool divide)
+    {
+        SolverConstant r;
+        SolverConstant::MulDiv(constant, factor, divide, r);
+        constant = r;
+        for (auto& term : terms) {
+            if (!term.second.IsZero()) {
+                SolverConstant::MulDiv(term.second, factor, divide, r);
+                term.second = r;
+            }
+        }
+    }
+    void Add(const LinearForm& other, bool subtract)
+    {
+        constant = SolverConstant::Sum(constant, other.constant, subtract);
+        for (const auto& [index, c] : other.terms) {
+            auto found = std::find_if(terms.begin(), terms.end(), [index](const auto& t) { return t.first == index; });
+            if (found == terms.end()) {
+                terms.emplace_back(index, c);
+                if (subtract)
+                    terms.back().second.Negate();
+            } else {
+                found->second = SolverConstant::Sum(found->second, c, subtract);
+            }
+        }
+    }
+};
+
+// Reads a side (or a bracket's content, up to its closing bracket) as a linear form; false for
+// anything else: a product of two labels, a division by a label, a power, a function call, a
+// number that is not held exactly.
+class LinearReader {
+public:
+    LinearReader(SolverTools& tools, const KLPStr& text) : tools_(tools), text_(text) { }
+    bool Read(LinearForm& out) { return Sum(out, 0) && pos_ == static_cast<int>(text_.GetLength()); }
+
+private:
+    wchar_t At() const { return pos_ < static_cast<int>(text_.GetLength()) ? text_[static_cast<unsigned>(pos_)] : 0; }
+
+    bool Sum(LinearForm& out, int depth)
+    {
+        if (depth > 8)
+            return false;
+        bool first = true;
+        while (At() != 0 && At() != L')') {
+            bool negative = false;
+            if (IsSign(At())) {
+                negative = At() == L'-';
+                ++pos_;
+            } else if (!first) {
+                return false;
+            }
+            LinearForm term;
+            if (!Term(term, depth))
+                return false;
+            out.Add(term, negative);
+            first = false;
+        }
+        return !first;
+    }
+
+    bool Term(LinearForm& out, int depth)
+    {
+        bool firstFactor = true;
+        for (;;) {
+            wchar_t op = L'*';
+            if (!firstFactor) {
+                if (At() != L'*' && At() != L'/')
+                    return true;
+                op = At();
+                ++pos_;
+            }
+            bool negative = false;
+            if (IsSign(At())) {
+                if (firstFactor)
+                    return false;
+                negative = At() == L'-';
+                ++pos_;
+            }
+            LinearForm factor;
+            if (!Factor(factor, depth))
+                return false;
+            if (negative)
+                factor.Scale(MinusOne(), false);
+            if (firstFactor) {
+                out = std::move(factor);
+            } else if (op == L'/') {
+                if (!factor.IsConstant() || factor.constant.IsZero())
+                    return false;
+                out.Scale(factor.constant, true);
+            } else if (factor.IsConstant()) {
+                out.Scale(factor.constant, false);
+            } else if (out.IsConstant()) {
+                factor.Scale(out.constant, false);
+                out = std::move(factor);
+            } else {
+                return false; // a product of two labels
+            }
+            firstFactor = false;
+        }
+    }
+
+    bool Factor(LinearForm& out, int depth)
+    {
+        const wchar_t c = At();
+        if (c == L'(') {
+            ++pos_;
+            if (!Sum(out, depth + 1) || At() != L')')
+                return false;
+            ++pos_;
+            return true;
+        }
+        if (pos_ + 1 >= static_cast<int>(text_.GetLength()))
+            return false;
+        const wchar_t index = text_[static_cast<unsigned>(pos_ + 1)];
+        pos_ += 2;
+        if (c == kAtomNumber) {
+            return tools_.ReadSymbolConstant(index, out.constant) && out.constant.IsWhole();
+        }
+        if (c != kAtomLabel)
+            return false;
+        out.terms.emplace_back(AtomIndex(index), One());
+        return true;
+    }
+
+    static SolverConstant One() { return SolverConstant(FractionRec { 1.0, 1.0, false }); }
+    static SolverConstant MinusOne() { return SolverConstant(FractionRec { -1.0, 1.0, false }); }
+
+    SolverTools& tools_;
+    const KLPStr& text_;
+    int pos_ = 0;
+};
+
+// An equation of at most this many labels goes through the rules, whose forms a user follows
+// step by step; on an equation of many labels they take time of a high power of its size.
+constexpr int kLinearLabels = 3;
+
+} // namespace
+
+bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool anyLabel)
+{
+    if (error_ != 0)
+        return false;
+    LinearForm form;
+    LinearForm other;
+    if (!LinearReader(*this, left).Read(form) || !LinearReader(*this, right).Read(other))
+        return false;
+    form.Add(other, true); // form = 0
+    std::vector<SolverConstant> coefficients(static_cast<std::size_t>(GetLastSymbol()) + 1);
+    int labels = 0;
+    for (const auto& [i, c] : form.terms) {
+        if (i > 0 && static_cast<std::size_t>(i) < coefficients.size() && !c.IsZero()) {
+            coefficients[static_cast<std::size_t>(i)] = c;
+            ++labels;
+        }
+    }
+    if (labels <= kLinearLabels)
+        return false;
+    // The label: the one asked for, or the first candidate in symbol order that the
+    // equation holds.
+    int index = 0;
+    if (!anyLabel) {
+        index = atom.GetLength() >= 2 ? AtomIndex(atom[1]) : 0;
+    } else {
+        for (int i = 1; i <= GetLastSymbol() && index == 0; ++i) {
+            const KLPStr& text = GetSymbol(i);
+            if (text[0] == L'[' && text[1] != L'@' && !IsKeptLabel(text)
+                && !coefficients[static_cast<std::size_t>(i)].IsZero())
+                index = i;
+        }
+    }
+    atom = L"";
+    if (index <= 0 || static_cast<std::size_t>(index) >= coefficients.size()
+        || coefficients[static_cast<std::size_t>(index)].IsZero())
+        return true;
+    // label = -(rest) / a, written as whole coprime numbers over the least denominator.
+    SolverConstant divisor = coefficients[static_cast<std::size_t>(index)];
+    divisor.Negate();
+    coefficients[static_cast<std::size_t>(index)] = SolverConstant();
+    SolverConstant quotient;
+    SolverConstant::MulDiv(form.constant, divisor, true, quotient);
+    form.constant = quotient;
+    for (SolverConstant& q : coefficients) {
+        if (!q.IsZero()) {
+            SolverConstant::MulDiv(q, divisor, true, quotient);
+            q = quotient;
+        }
+    }
+    // The least common denominator, then the common divisor of it and all numerators.
+    BigWhole denominator(1);
+    const auto join = [&denominator](const SolverConstant& q) {
+        if (q.IsZero())
+            return;
+        const BigWhole d = q.Denominator();
+        BigWhole part;
+        BigWhole rest;
+        BigWhole::Divide(d, BigWhole::Gcd(denominator, d), part, rest);
+        denominator = BigWhole::Multiply(denominator, part);
+    };
+    join(form.constant);
+    for (const SolverConstant& q : coefficients)
+        join(q);
+    BigWhole common = denominator;
+    const auto scaled = [&denominator](const SolverConstant& q) {
+        BigWhole part;
+        BigWhole rest;
+        BigWhole::Divide(denominator, q.Denominator(), part, rest);
+        return BigWhole::Multiply(q.Numerator(), part);
+    };
+    const auto gather = [&](const SolverConstant& q) {
+        if (!q.IsZero())
+            common = BigWhole::Gcd(common, scaled(q));
+    };
+    gather(form.constant);
+    for (const SolverConstant& q : coefficients)
+        gather(q);
+    const auto reduced = [&](const SolverConstant& q) {
+        BigWhole part;
+        BigWhole rest;
+        BigWhole::Divide(scaled(q), common, part, rest);
+        return part;
+    };
+    KLPStr value;
+    int terms = 0;
+    const auto append = [&](const SolverConstant& q, int label) {
+        if (q.IsZero() || error_ != 0)
+            return;
+        const BigWhole n = reduced(q);
+        value.Append(q.IsNegative() ? L"-" : terms > 0 ? L"+" : L"");
+        if (!n.IsOne() || label == 0)
+            WriteConstantTerm(SolverConstant::Exact(false, n, BigWhole(1)), value);
+        if (label != 0) {
+            if (!n.IsOne())
+                value.Append(L"*");
+            AppendAtom(value, kAtomLabel, label);
+        }
+        ++terms;
+    };
+    for (std::size_t i = 1; i < coefficients.size(); ++i)
+        append(coefficients[i], static_cast<int>(i));
+    append(form.constant, 0);
+    if (error_ != 0)
+        return false;
+    BigWhole lowest;
+    BigWhole rest;
+    BigWhole::Divide(denominator, common, lowest, rest);
+    if (terms == 0) {
+        AppendNumberAtom(value, L"0");
+    } else if (!lowest.IsOne()) {
+        if (terms > 1)
+            value = Concat({ L"(", value.GetData(), L")" });
+        value.Append(L"/");
+        WriteConstantTerm(SolverConstant::Exact(false, lowest, BigWhole(1)), value);
+    }
+    if (error_ != 0)
+        return false;
+    left = L"";
+    AppendAtom(left, kAtomLabel, index);
+    atom = left;
+    right = value;
+    return true;
 }
 
 bool SolverObj::SolvePower(KLPStr& value, const KLPStr& label, KLPStr& coefficient, int power)
@@ -338,6 +731,7 @@ void SolverObj::IsolateLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool ex
         CancelCommonFactors(constants, linear);
         if (shortening_)
             EliminateCommonFactor(constants, linear);
+        ReduceCommonContent(constants, linear);
     }
     int signs = 0;
     for (const SignedTerm& term : TermsOf(linear))

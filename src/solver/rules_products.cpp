@@ -113,12 +113,12 @@ void SolverObj::CombineFactors(KLPStr& side)
                     KLPStr atom;
                     const FractionRec& inexact = r.Inexact();
                     if (r.HasDenominator()) {
-                        if (!(r.IsWhole() ? FormatPart(r, false, text) : FormatConstant(inexact.numerator, text))
+                        if (!(r.IsWhole() ? FormatPart(r, false, text) : FormatInexactPart(inexact.numerator, text))
                             || !AppendNumberAtom(atom, text))
                             break;
                         f[i] = Concat({ SubText(f[i], 0, 1).GetData(), atom.GetData() });
                         atom = L"";
-                        if (!(r.IsWhole() ? FormatPart(r, true, text) : FormatConstant(inexact.denominator, text))
+                        if (!(r.IsWhole() ? FormatPart(r, true, text) : FormatInexactPart(inexact.denominator, text))
                             || !AppendNumberAtom(atom, text))
                             break;
                         f[j] = Concat({ opI == L'/' ? L"*" : L"/", atom.GetData() });

@@ -140,13 +140,14 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
                     start = i = start - 1;
                 }
             }
-            // Plain digits past 15 are the exact constants that FormatWhole writes; beyond a
-            // double's range the parser's scanner takes them for no number at all.
+            // Plain digits past nine are the exact constants that the solver writes where the
+            // number format's text would not read back exactly; the parser's scanner takes runs
+            // of at most nine digits.
             int digitsEnd = i;
             while (IsDigit(side[static_cast<unsigned>(digitsEnd)]))
                 ++digitsEnd;
             const wchar_t afterDigits = side[static_cast<unsigned>(digitsEnd)];
-            const bool longDigits = digitsEnd - i > 15
+            const bool longDigits = digitsEnd - i > 9
                 && (afterDigits == 0 || IsSign(afterDigits) || IsMulDiv(afterDigits) || afterDigits == L'\\'
                     || afterDigits == L')');
             const wchar_t kind = longDigits ? kOperandNumber : parser_.ScanTerm(side, i, true, true);

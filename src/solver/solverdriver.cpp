@@ -143,7 +143,13 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
         }
     }
     label = L"";
-    if (error_ == 0 && (atom.GetLength() > 0 || anyLabel)) {
+    // With the extract option a compound coefficient becomes a label of its own, which only the
+    // rules write.
+    KLPStr linearAtom = atom;
+    if (error_ == 0 && (atom.GetLength() > 0 || anyLabel) && !extract && IsolateLinear(l, r, linearAtom, anyLabel)) {
+        unchanged = false;
+        label = linearAtom.GetLength() > 0 && error_ == 0 ? GetSymbol(linearAtom[1]) : KLPStr();
+    } else if (error_ == 0 && (atom.GetLength() > 0 || anyLabel)) {
         CombineFactors(l);
         CombineFactors(r);
         MultiplyOut(l, r);

@@ -213,6 +213,17 @@ protected:
     // Joins two power factors of one term (same base or same exponent) into
     // first; false when they have neither in common.
     bool JoinPowers(KLPStr& first, const KLPStr& second);
+    // Divides the label-free part and the coefficient of a label by the content of their
+    // number factors together, where that makes the numbers smaller; false (both unchanged)
+    // when a term holds anything but atoms.
+    bool ReduceCommonContent(KLPStr& constants, KLPStr& linear);
+    // Solves an encoded equation of many labels that is linear with exact whole-number
+    // coefficients (sums, products with numbers, divisions by numbers) for the label atom, or
+    // with anyLabel for the first label atom that can be isolated (atom set to it); the value
+    // is written as whole coprime numbers over one denominator. False, with everything
+    // unchanged, when the equation is no such one; true with the atom emptied when no label
+    // could be isolated.
+    bool IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool anyLabel);
     void FactorOutAt(KLPStr& side, int depth);
     // Multiplies out the brackets of one side of left = right; false when it
     // cleared a divisor (both sides changed and the rule makes another pass).

@@ -503,7 +503,7 @@ void SolverTools::WriteConstantTerm(const SolverConstant& value, KLPStr& target)
             return;
     } else {
         const FractionRec& f = value.Inexact();
-        if (!FormatConstant(withDenominator ? f.numerator : f.GetValue(), text))
+        if (!(withDenominator ? FormatInexactPart(f.numerator, text) : FormatConstant(f.GetValue(), text)))
             return;
     }
     if (text[0] == L'-') {
@@ -513,7 +513,7 @@ void SolverTools::WriteConstantTerm(const SolverConstant& value, KLPStr& target)
     if (!AppendNumberAtom(target, text))
         return;
     if (withDenominator) {
-        if (value.IsWhole() ? !FormatPart(value, true, text) : !FormatConstant(value.Inexact().denominator, text))
+        if (value.IsWhole() ? !FormatPart(value, true, text) : !FormatInexactPart(value.Inexact().denominator, text))
             return;
         target.Append(L"/");
         AppendNumberAtom(target, text);
@@ -569,14 +569,15 @@ bool SolverTools::ReadWholeFraction(const KLPStr& text, FractionRec& value) cons
 bool SolverTools::ReadSymbolConstant(wchar_t indexCharacter, SolverConstant& value)
 {
     const auto read = [this](const KLPStr& text, SolverConstant& out) {
-        // Plain digits are how FormatWhole writes what the number format's text cannot hold.
+        // Plain digits are how the solver writes what the number format's text cannot hold
+        // exactly; they are read exactly too (the number reader takes at most nine in a run).
         // A run longer than the bound allows is no constant the rules fold (it would take
         // time of the square of its length to read).
         constexpr unsigned kMaxDigits = kMaxConstantBits * 30103U / 100000U + 1U; // log10(2)
         BigWhole whole;
         if (text.GetLength() > kMaxDigits && text[0] >= L'0' && text[0] <= L'9')
             return false;
-        if (text.GetLength() > 15 && BigWhole::FromDecimal(text.GetData(), text.GetLength(), whole)) {
+        if (text.GetLength() > 9 && BigWhole::FromDecimal(text.GetData(), text.GetLength(), whole)) {
             out = SolverConstant::Exact(false, std::move(whole), BigWhole(1));
             return true;
         }
@@ -630,18 +631,10 @@ bool SolverTools::FormatWhole(const BigWhole& value, bool negative, KLPStr& out)
         out.Append(known->second.text);
         return true;
     }
-    KLPStr text;
-    bool written = false;
-    if (exactDouble) {
-        if (!FormatConstant(d, text))
-            return false;
-        // Beyond 2^53 the reader may land a unit of the last place away from the double
-        // the text was written for.
-        double back = 0.0;
-        written = ReadWholeNumber(text, back) && back == d;
-    }
-    if (!written)
-        text = value.ToDecimal().c_str();
+    // Beyond 2^53 the number format's shortest text names the nearest double, not the number:
+    // it reads back to the same double, but its digits stand for another whole number than
+    // the one held, so only the plain digits are exact.
+    const KLPStr text = value.ToDecimal().c_str();
     // A bound, so that a job of ever new constants does not hoard them.
     if (wholeTexts_.size() >= 1024)
         wholeTexts_.clear();
@@ -650,6 +643,17 @@ bool SolverTools::FormatWhole(const BigWhole& value, bool negative, KLPStr& out)
         out.Append(L"-");
     out.Append(text);
     return true;
+}
+
+bool SolverTools::FormatInexactPart(double value, KLPStr& out)
+{
+    if (std::fabs(value) > 9007199254740992.0) {
+        out = L"";
+        if (error_ == 0)
+            error_ = kErrSolverConstantOverflow;
+        return false;
+    }
+    return FormatConstant(value, out);
 }
 
 bool SolverTools::FormatConstant(double value, KLPStr& out)
@@ -673,6 +677,19 @@ bool SolverTools::FormatConstant(double value, KLPStr& out)
         return true;
     }
     parser_.FormatReadBack(out, value, ZahlFormatObj::kFormatTrimmed);
+    // A whole number must come back whole through the reader of the number symbols: a
+    // shortened text ("2165708.470831929E9") that a fraction reader takes as a non-whole
+    // value would turn the exact constant into a rounded one, which every later step then
+    // carries on in double arithmetic. Plain digits always read back exactly.
+    if (std::trunc(value) == value && std::fabs(value) <= 9007199254740992.0) {
+        FractionRec back;
+        if (!ReadWholeFraction(out, back) || back.denominator != 1.0 || back.numerator != value) {
+            out = L"";
+            if (value < 0.0)
+                out.Append(L"-");
+            out.Append(std::to_wstring(static_cast<std::uint64_t>(std::fabs(value))).c_str());
+        }
+    }
     // A bound, so that a job of ever new constants does not hoard them.
     if (constantTexts_.size() >= 4096)
         constantTexts_.clear();

@@ -255,6 +255,11 @@ public:
     // the same value, else the digits needed. False (and 204) for a value that
     // is no finite number.
     bool FormatConstant(double value, KLPStr& out);
+    // The same for the numerator or denominator of a fraction that double arithmetic made
+    // (from a number read as non-whole): past 2^53 the double no longer holds the whole
+    // number the arithmetic meant, and a stroke between rounded parts would read as an exact
+    // result. False (and 204) there instead.
+    bool FormatInexactPart(double value, KLPStr& out);
     // Reads a number symbol's text completely; false when it is no number or
     // something follows it.
     bool ReadWholeNumber(const KLPStr& text, double& value) const;

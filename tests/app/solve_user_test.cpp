@@ -3,8 +3,10 @@
 // their controls and presses their buttons inside their real modal loops.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -173,6 +175,85 @@ TEST_F(SolveUserTest, ALargeLinearSystemSolvesToItsReducedValue)
     EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
     const std::vector<std::wstring> lines = Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), L"[x] = 20"), lines.end());
+}
+
+// Solves all lines of the worksheet for x through the menu, as a user does, and returns the
+// dialog's result.
+int SolveAllLinesForX(TRVEdit* editor, wxFrame* frame, int lineCount)
+{
+    editor->SetSelectionOffsets(
+        0, editor->GetLineStartOffset(lineCount - 1) + editor->GetLineLength(lineCount - 1), false);
+    if (!user::FocusForKeys(editor))
+        return -1;
+    DialogDriver driver;
+    driver.options = [](TRVUmformenDlg& d) { SetOptions(d, "x", "", true, false); };
+    if (!user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")))
+        return -1;
+    if (!WaitFor("the solver's result", [&] { return driver.solverResult != 0; }))
+        return -1;
+    Settle();
+    return driver.solverResult;
+}
+
+// A dense system of 15 equations: a rounded double entered its elimination, and the appended
+// answer was a 58-digit fraction that agreed with the true value only to about 15 digits. (Each
+// line begins with a label: the command takes a left side that does not for a label's name.)
+TEST_F(SolveUserTest, ADenseSystemOfFifteenEquationsGetsItsExactAnswer)
+{
+    SetText(
+        L"[x]*-3-4*[v2]+[v4]-3*[v5]+3*[v6]-4*[v8]+3*[v9]+4*[v10]-[v11]-4*[v12]+4*[v13]-3*[v14]-4*[v15] = 6\r\n"
+        L"[x]-2*[v2]+2*[v3]-4*[v4]-3*[v5]-4*[v6]-3*[v7]+2*[v8]-3*[v9]-[v10]+2*[v11]+2*[v12]+2*[v13]-4*[v14]-[v15] = "
+        L"6\r\n"
+        L"[x]*-2-[v2]-3*[v3]+2*[v4]-2*[v5]+3*[v6]+2*[v7]-4*[v9]-4*[v10]-4*[v11]-2*[v12]+4*[v13]+3*[v14]+3*[v15] = "
+        L"-17\r\n"
+        L"[x]*-3-[v2]+3*[v3]-3*[v4]-[v5]+3*[v6]+3*[v7]-4*[v8]+2*[v9]+4*[v10]-3*[v11]+2*[v12]+3*[v13]-[v14]-2*[v15] = "
+        L"-4\r\n"
+        L"[x]+[v2]-4*[v4]-2*[v5]-2*[v6]-4*[v8]+[v9]-2*[v10]+2*[v11]+[v12]-3*[v13]-4*[v14]-4*[v15] = 7\r\n"
+        L"[x]-[v2]-2*[v3]-3*[v4]+4*[v5]+[v6]-2*[v7]+[v8]-2*[v9]+[v10]-4*[v11]+[v13]-[v14] = -1\r\n"
+        L"[x]*3+[v2]-[v4]-2*[v6]+[v8]+[v9]+[v10]+4*[v11]-2*[v13]-[v14]-3*[v15] = 19\r\n"
+        L"[x]*-1-4*[v2]-4*[v3]+[v4]+2*[v5]+3*[v6]+2*[v7]+[v8]-[v9]-3*[v10]-4*[v11]+[v12]-[v14]+3*[v15] = -13\r\n"
+        L"[v2]*-2+3*[v3]-3*[v5]+3*[v6]-2*[v7]+3*[v8]+[v9]-2*[v10]-3*[v11]+3*[v12]-4*[v13]-2*[v14] = -15\r\n"
+        L"[x]*3+4*[v2]+[v3]+3*[v4]+2*[v6]-[v7]-[v8]-[v9]-[v10]-4*[v13]-4*[v14]-3*[v15] = 16\r\n"
+        L"[x]*2+2*[v2]-2*[v3]-4*[v4]-[v5]+4*[v6]+[v7]-2*[v8]+2*[v9]+3*[v10]-3*[v11]+[v13]+[v14]+2*[v15] = -3\r\n"
+        L"[x]*-4+3*[v2]+3*[v3]+4*[v4]-2*[v5]-4*[v6]-4*[v7]-[v8]-3*[v9]+4*[v10]+4*[v12]-4*[v13]-4*[v14]+[v15] = 0\r\n"
+        L"[x]-3*[v4]-2*[v5]+[v6]+2*[v7]+2*[v8]-4*[v9]+4*[v10]-4*[v11]-[v12]+4*[v13]-[v14]-2*[v15] = -6\r\n"
+        L"[x]*3+3*[v2]-2*[v3]-[v4]-3*[v5]+3*[v6]-4*[v7]+3*[v8]+2*[v9]-[v10]-2*[v11]+4*[v12]-3*[v13]+4*[v14]+2*[v15] = "
+        L"7\r\n"
+        L"[x]*-3+[v2]-3*[v3]+3*[v4]-3*[v5]+[v6]-[v7]+4*[v8]-3*[v9]-[v10]-[v12]+4*[v13]-3*[v14]+3*[v15] = 16");
+    EXPECT_EQ(SolveAllLinesForX(editor, frame, 15), TRVSolverDlg::kSolved);
+    const std::vector<std::wstring> lines = Lines();
+    // -201461920870/793011022319 in the number format's notation.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"[x] = -201.46192087G\\793.011022319G"), lines.end());
+}
+
+// A dense system of 25 equations (coefficients -4..4, right sides -20..20): its constants grew
+// past the solver's bound, and it stopped with the constant overflow after seconds, though its
+// answer has 22 digits over 22.
+TEST_F(SolveUserTest, ADenseSystemOfTwentyFiveEquationsSolves)
+{
+    std::wstring text;
+    unsigned long long state = 25;
+    const auto draw = [&state](int low, int high) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return low + static_cast<int>((state >> 33) % static_cast<unsigned long long>(high - low + 1));
+    };
+    for (int row = 0; row < 25; ++row) {
+        std::wstring left;
+        for (int k = 0; k < 25; ++k) {
+            const int c = draw(-4, 4);
+            const std::wstring label = k == 0 ? std::wstring(L"[x]") : L"[v" + std::to_wstring(k + 1) + L"]";
+            if (c != 0 && left.empty())
+                left = label + L"*" + std::to_wstring(c);
+            else if (c != 0)
+                left += (c < 0 ? L"-" : L"+") + std::to_wstring(std::abs(c)) + L"*" + label;
+        }
+        text += (row > 0 ? L"\r\n" : L"") + left + L" = " + std::to_wstring(draw(-20, 20));
+    }
+    SetText(text.c_str());
+    EXPECT_EQ(SolveAllLinesForX(editor, frame, 25), TRVSolverDlg::kSolved);
+    const std::vector<std::wstring> lines = Lines();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), L"[x] = 9806352600137014898005\\2649342679283022432363"), lines.end());
 }
 
 // An empty "Solve for" is refused in the options, before any solving: the dialog stays for the

@@ -337,13 +337,14 @@ void FillChain(Job& job, int n)
 
 // The chain carries quotients whose constants cancel only after many steps: their numerators
 // and denominators pass 2^53 from about 13 equations on and a double's range from 19 on. They
-// must come out exact: 16 equations gave a huge unreduced fraction near 16, and 19 or more a
-// constant overflow. Each unknown is solved for by a job of its own; every result must be a
-// whole number (a reduced result of this system), and all of them substituted into the
+// must come out exact: 16 equations gave a huge unreduced fraction near 16, 19 or more a
+// constant overflow, and 26 (with constants of exact whole numbers) passed the bound on their
+// size, since no step divided out the factors common to a whole equation. Each unknown is solved for by a job of its
+// own; every result must be a whole number (a reduced result of this system), and all of them substituted into the
 // equations must satisfy each one.
 TEST(SolverDriverTest, LongLinearChainsSolveExactly)
 {
-    for (const int n : { 2, 5, 13, 16, 19, 20 }) {
+    for (const int n : { 2, 5, 13, 16, 19, 20, 26 }) {
         SCOPED_TRACE(n);
         std::vector<std::pair<std::wstring, std::wstring>> values;
         for (int k = 1; k <= n; ++k) {
@@ -371,13 +372,13 @@ TEST(SolverDriverTest, LongLinearChainsSolveExactly)
     }
 }
 
-// The constants of a chain of 26 equations pass the solver's bound on their size: the job
-// ends with the constant overflow, whose message says that the system is too large rather than
-// only naming the overflow.
-TEST(SolverDriverTest, ChainsWhoseConstantsOutgrowTheBoundEndAsTooLarge)
+// A constant past the solver's bound on their size (the product of two numbers of 4000 digits
+// each, some 26,500 bits) ends the job with the constant overflow, whose message says that the
+// system is too large rather than only naming the overflow.
+TEST(SolverDriverTest, ConstantsPastTheBoundEndAsTooLarge)
 {
-    Job job({}, L"x");
-    FillChain(job, 26);
+    const std::wstring big = L"7" + std::wstring(3999, L'3');
+    Job job({ { L"[x]", (big + L"*" + big).c_str() } }, L"x");
     job.RunAll();
     EXPECT_EQ(job.solver->GetErrorCode(), kErrSolverConstantOverflow);
     EXPECT_FALSE(job.solver->IsSolved());
