@@ -13,6 +13,8 @@
 //   BM_RealSizePageStepLoopPaints  the paints of the event loop after each page step, without
 //                               (0) and with (1) diagrams, and how many of them drew the lines
 //   BM_RealSizeFindLastLine     Find of the last line's text from the start, and its repaint
+//   BM_RealSizeReplaceAll       Replace all of "sin(" by "cos(" at 10,000 lines beside a Find of
+//                               the same text, and the one Undo that takes it back
 //   BM_RealSizeSelectAll        Select all and its repaint
 //   BM_RealSizeTypeLongLine     a line of 1,000 characters typed beside the diagrams as fast as
 //                               the keys are handled, and the repaint after the last key
@@ -429,6 +431,66 @@ void BM_RealSizeFindLastLine(benchmark::State& state)
     CompareSizes(state, find, Top);
 }
 BENCHMARK(BM_RealSizeFindLastLine)->Unit(benchmark::kMillisecond);
+
+// Replace all of "sin(" by "cos(" on 10,000 lines (2,500 and more hits) through the find dialog's
+// step, with its repaint, beside a Find of the same text from the start (the floor: one pass over
+// the text) and the one Undo that takes the whole run back.
+void BM_RealSizeReplaceAll(benchmark::State& state)
+{
+    Sheet* large = Get(kLarge, kDiagrams);
+    if (large == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    TRVEdit& editor = *large->editor;
+    EditFindReplace::Data& data = editor.GetFind().GetData();
+    data.findText = "sin(";
+    data.replaceText = "cos(";
+    data.down = true;
+    const std::wstring before = editor.GetPlainText();
+    double replace = 1e300;
+    double find = 1e300;
+    double undo = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        Top(*large);
+        Settle();
+        find = std::min(find, Ms([&] {
+            if (editor.FindText(0, L"sin(", false, false, false) < 0)
+                std::abort();
+            Repaint(*large);
+        }));
+        Top(*large);
+        Settle();
+        replace = std::min(replace, Ms([&] {
+            editor.GetFind().Step(1);
+            Repaint(*large);
+        }));
+        if (std::wstring(editor.GetPlainText()).find(L"SIN(") != std::wstring::npos)
+            std::abort();
+        Settle();
+        undo = std::min(undo, Ms([&] {
+            editor.UndoRedo(false);
+            Repaint(*large);
+        }));
+        if (editor.GetPlainText() != before)
+            std::abort();
+    }
+    state.counters["replace_ms"] = replace;
+    state.counters["find_ms"] = find;
+    state.counters["undo_ms"] = undo;
+    state.counters["replace_over_find"] = replace / find;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Top(*large);
+        state.ResumeTiming();
+        editor.GetFind().Step(1);
+        Repaint(*large);
+        state.PauseTiming();
+        editor.UndoRedo(false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RealSizeReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RealSizeSelectAll(benchmark::State& state)
 {

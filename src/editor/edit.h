@@ -298,6 +298,9 @@ public:
     void Cut();
     bool Paste();
     int FindText(int from, const wchar_t* text, bool matchCase, bool wholeWord, bool backwards);
+    // Replaces every hit from the selection on in the search direction as one change, which one
+    // Undo takes back; lays out and repaints what changed once. The number replaced.
+    int ReplaceAll(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options);
     // Find and replace: the data kept between searches and the dialog while it is open.
     EditFindReplace& GetFind() { return find_; }
     void OnFind(wxCommandEvent& event);
