@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <wx/bitmap.h>
@@ -407,6 +408,16 @@ private:
     bool AddTextData(bool remove, bool withBrackets, wxDataObjectComposite& composite);
     // The selected lines typeset at zoom 1 as a picture for other programs.
     wxDataObjectComposite* CreatePictureData();
+    // The same picture in PNG and SVG, drawn only when a program asks for it; left out when it
+    // would not be readable at its size (FitsUnscaled).
+    void AddPictureOnRequest(wxDataObjectComposite& composite);
+    // Lines first..last laid out at zoom 1 for a picture: `use` gets the picture's size and what
+    // draws it; the window's own layout comes back afterwards.
+    using PictureDraw = std::function<void(wxDC&)>;
+    using PictureUse = std::function<void(const wxSize&, const PictureDraw&)>;
+    void WithLinesAtZoomOne(int first, int last, const PictureUse& use);
+    // The size of that picture, from the lines as the window laid them out.
+    wxSize PictureSizeAsLaidOut(int first, int last);
     // Lays out what the model changed, repaints it and tells the parent.
     void ApplyModelChanges(bool scroll);
     void SetModified();
