@@ -175,6 +175,19 @@ void ForgetTheFrameOfAFailedLoad()
 
 } // namespace
 
+void BringToFront(const wxDocument& document)
+{
+    wxView* view = document.GetFirstView();
+    auto* frame = view != nullptr ? dynamic_cast<wxMDIChildFrame*>(view->GetFrame()) : nullptr;
+    auto* parent = frame != nullptr ? frame->GetMDIParent() : nullptr;
+    if (parent == nullptr || parent->GetActiveChild() == frame)
+        return;
+    frame->Activate();
+    if (auto* worksheet = dynamic_cast<RVMDIChildFrame*>(frame);
+        worksheet != nullptr && worksheet->GetEditor() != nullptr)
+        worksheet->GetEditor()->SetFocus();
+}
+
 int ParseZoomText(const wxString& text)
 {
     wxString number = text;
@@ -202,8 +215,13 @@ void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/)
         // Closing one worksheet never closes another, but the list is asked again all the same
         // rather than trusting a pointer to a document that may be gone.
         const wxDocVector open = GetDocumentsVector();
-        if (std::find(open.begin(), open.end(), document) != open.end())
-            CloseDocument(document, false);
+        if (std::find(open.begin(), open.end(), document) == open.end())
+            continue;
+        // The question names the worksheet; the user sees it while answering.
+        if (document->IsModified())
+            rv::BringToFront(*document);
+        if (!CloseDocument(document, false))
+            return;
     }
 }
 
@@ -342,13 +360,25 @@ void MyFrame::LoadToolBars()
 
 void MyFrame::OnWindowCommand(wxCommandEvent& event)
 {
-    if (event.GetId() == rv::kIdWindowNext) {
-        ActivateNext();
-    } else if (event.GetId() == rv::kIdWindowPrevious) {
-        ActivatePrevious();
-    } else {
+    const bool next = event.GetId() == rv::kIdWindowNext;
+    if (!next && event.GetId() != rv::kIdWindowPrevious) {
         event.Skip();
+        return;
     }
+    // The tabs in their order (the client window's children, as the pages were added); Next on
+    // the last comes round to the first and Previous on the first to the last, where the
+    // toolkit's own steps stop at the end.
+    std::vector<wxMDIChildFrame*> tabs;
+    for (wxWindow* child : GetClientWindow()->GetChildren()) {
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(child); frame != nullptr && !frame->IsBeingDeleted())
+            tabs.push_back(frame);
+    }
+    const auto active = std::find(tabs.begin(), tabs.end(), GetActiveChild());
+    if (tabs.size() < 2 || active == tabs.end())
+        return;
+    const auto count = static_cast<std::ptrdiff_t>(tabs.size());
+    const std::ptrdiff_t at = active - tabs.begin();
+    tabs[static_cast<std::size_t>((at + (next ? 1 : count - 1)) % count)]->Activate();
 }
 
 void RVStatusBar::DoUpdateStatusText(int field)

@@ -73,6 +73,39 @@ TEST_F(WindowMenuTest, NextAndPreviousMoveBetweenTheWorksheetTabs)
         << "Ctrl+Shift+F6 brings the previous tab forward";
 }
 
+// The worksheet of the first tab of the main frame.
+TRVView* FirstTab()
+{
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow());
+    if (parent == nullptr)
+        return nullptr;
+    for (wxWindow* child : parent->GetClientWindow()->GetChildren()) {
+        if (auto* frame = dynamic_cast<wxDocMDIChildFrame*>(child); frame != nullptr && !frame->IsBeingDeleted())
+            return dynamic_cast<TRVView*>(frame->GetView());
+    }
+    return nullptr;
+}
+
+// Next on the last tab comes round to the first, and Previous on the first to the last: they did
+// nothing there.
+TEST_F(WindowMenuTest, NextAndPreviousWrapAroundAtTheEnds)
+{
+    ASSERT_NE(NewWorksheetFromMenu(), nullptr);
+    TRVView* last = NewWorksheetFromMenu();
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(ActiveWorksheet(), last);
+    TRVView* first = FirstTab();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first, last);
+
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Window/Next"));
+    EXPECT_TRUE(WaitFor("the first tab in front", [&] { return ActiveWorksheet() == first; }))
+        << "Next on the last tab brings the first forward";
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Window/Previous"));
+    EXPECT_TRUE(WaitFor("the last tab in front", [&] { return ActiveWorksheet() == last; }))
+        << "Previous on the first tab brings the last forward";
+}
+
 // The keyboard goes with the worksheet brought to the front: typed at once, a key lands in its
 // editor, not in the one now hidden behind it. An editor out of sight that kept the keys would hand
 // its change notices to the worksheet in front, which hands them back without end.
