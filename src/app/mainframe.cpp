@@ -188,6 +188,13 @@ void BringToFront(const wxDocument& document)
         worksheet->GetEditor()->SetFocus();
 }
 
+wxView* ViewInFront()
+{
+    auto* parent = wxTheApp != nullptr ? dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+    auto* child = parent != nullptr ? dynamic_cast<wxDocMDIChildFrame*>(parent->GetActiveChild()) : nullptr;
+    return child != nullptr ? child->GetView() : nullptr;
+}
+
 int ParseZoomText(const wxString& text)
 {
     wxString number = text;
@@ -510,6 +517,44 @@ RVMDIChildFrame::RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParent
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     Bind(wxEVT_SIZE, &RVMDIChildFrame::OnSize, this);
     Bind(wxEVT_IDLE, &RVMDIChildFrame::OnIdle, this);
+    Bind(wxEVT_CHILD_FOCUS, &RVMDIChildFrame::OnChildFocus, this);
+}
+
+bool RVMDIChildFrame::IsInFront() const
+{
+    const wxMDIParentFrame* parent = GetMDIParent();
+    return parent == nullptr || parent->GetActiveChild() == this;
+}
+
+void RVMDIChildFrame::OnChildFocus(wxChildFocusEvent& event)
+{
+    event.Skip();
+    // Looked at once the toolkit has finished the change it is in the middle of (a tab change
+    // moves the keyboard before or after the new tab is in front).
+    if (!IsInFront())
+        CallAfter(&RVMDIChildFrame::HandKeyboardToFront);
+}
+
+void RVMDIChildFrame::HandKeyboardToFront()
+{
+    wxMDIParentFrame* parent = GetMDIParent();
+    if (parent == nullptr || IsBeingDeleted() || IsInFront())
+        return;
+#if defined(__WXGTK__)
+    // A new worksheet's tab comes to the front at the next idle pass; until then it is the one the
+    // user is about to see.
+    if (parent->m_justInserted)
+        return;
+#endif
+    // Only a window inside this frame: a dialog (a find dialog the editor opened) is in sight.
+    const wxWindow* inside = FindFocus();
+    while (inside != nullptr && inside != this && !inside->IsTopLevel())
+        inside = inside->GetParent();
+    if (inside != this)
+        return;
+    auto* front = dynamic_cast<RVMDIChildFrame*>(parent->GetActiveChild());
+    if (front != nullptr && front->GetEditor() != nullptr)
+        front->GetEditor()->SetFocus();
 }
 
 RVMDIChildFrame::~RVMDIChildFrame()

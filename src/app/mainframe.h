@@ -49,6 +49,8 @@ inline constexpr int kDiagFlagDefaultDiagram = 0x1;
 
 // Brings the worksheet of `document` to the front, with the keyboard in its editor.
 void BringToFront(const wxDocument& document);
+// The view of the worksheet the main frame shows in front; null when none is open.
+wxView* ViewInFront();
 
 // The zoom in percent that a text of the zoom box asks for ("150%", "75"); 0 when the text is
 // empty, not a whole number, or outside kMinZoom to kMaxZoom.
@@ -156,6 +158,14 @@ protected:
 
 private:
     static inline unsigned long made_ = 0;
+
+    // Whether this worksheet is the one its parent frame shows.
+    bool IsInFront() const;
+    // A window of this worksheet took the keyboard while the worksheet is behind another (a dialog
+    // or the desktop gave it back to the window that had it last): keys typed next would change
+    // this worksheet out of sight, so the keyboard goes to the editor of the worksheet in front.
+    void OnChildFocus(wxChildFocusEvent& event);
+    void HandKeyboardToFront();
 
     void OnSize(wxSizeEvent& event);
     void OnIdle(wxIdleEvent& event);
