@@ -17,6 +17,10 @@
 //                               it, and what the event loop does next: every window painted (the
 //                               diagrams and the status bar with the editor) and the idle update
 //                               of the menus and tool bars
+//   BM_RealSizeReplaceAll       Replace all of "sin(" by "cos(" at 10,000 lines beside a Find of
+//                               the same text, and the one Undo that takes it back
+//   BM_RealSizeCopy             Select all and Copy at 10,000 lines beside the text alone put on
+//                               the clipboard, and the picture of 100 lines drawn when asked for
 //   BM_RealSizeTypeLongLine     a line of 1,000 characters typed beside the diagrams as fast as
 //                               the keys are handled, and the repaint after the last key
 //   BM_RealSizeTypeBurst        keys typed by another client of the display at the end of a line
@@ -43,6 +47,8 @@
 #include <utility>
 #include <vector>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/docmdi.h>
 #include <wx/evtloop.h>
 #include <wx/xrc/xmlres.h>
@@ -51,6 +57,7 @@
 #include "app/myapp.h"
 #include "benchsetup.h"
 #include "benchtoolkit.h"
+#include "controls/clipboardoffer.h"
 #include "core/sharednames.h"
 #include "diagram/funktioncalc.h"
 #include "diagram/graphcontrol.h"
@@ -512,6 +519,122 @@ void RepaintAsTheProgram(Sheet& sheet)
     wxTheApp->ProcessIdle();
     wxYield();
 }
+
+// Replace all of "sin(" by "cos(" on 10,000 lines (2,500 and more hits) through the find dialog's
+// step, with its repaint, beside a Find of the same text from the start (the floor: one pass over
+// the text) and the one Undo that takes the whole run back.
+void BM_RealSizeReplaceAll(benchmark::State& state)
+{
+    Sheet* large = Get(kLarge, kDiagrams);
+    if (large == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    TRVEdit& editor = *large->editor;
+    EditFindReplace::Data& data = editor.GetFind().GetData();
+    data.findText = "sin(";
+    data.replaceText = "cos(";
+    data.down = true;
+    const std::wstring before = editor.GetPlainText();
+    double replace = 1e300;
+    double find = 1e300;
+    double undo = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        Top(*large);
+        Settle();
+        find = std::min(find, Ms([&] {
+            if (editor.FindText(0, L"sin(", false, false, false) < 0)
+                std::abort();
+            Repaint(*large);
+        }));
+        Top(*large);
+        Settle();
+        replace = std::min(replace, Ms([&] {
+            editor.GetFind().Step(1);
+            Repaint(*large);
+        }));
+        if (std::wstring(editor.GetPlainText()).find(L"SIN(") != std::wstring::npos)
+            std::abort();
+        Settle();
+        undo = std::min(undo, Ms([&] {
+            editor.UndoRedo(false);
+            Repaint(*large);
+        }));
+        if (editor.GetPlainText() != before)
+            std::abort();
+    }
+    state.counters["replace_ms"] = replace;
+    state.counters["find_ms"] = find;
+    state.counters["undo_ms"] = undo;
+    state.counters["replace_over_find"] = replace / find;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Top(*large);
+        state.ResumeTiming();
+        editor.GetFind().Step(1);
+        Repaint(*large);
+        state.PauseTiming();
+        editor.UndoRedo(false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RealSizeReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Select all and Copy on 10,000 lines (the command, as Ctrl+C gives it) beside putting the same
+// text alone on the clipboard (the floor); and, at 100 lines, the picture drawn when a program asks
+// for it, read back through the clipboard.
+void BM_RealSizeCopy(benchmark::State& state)
+{
+    Sheet* small = nullptr;
+    Sheet* large = nullptr;
+    if (!GetPair(state, small, large))
+        return;
+    const auto selectAll = [](Sheet& sheet) {
+        sheet.editor->SetSelectionOffsets(0, sheet.editor->GetTextLength(), false);
+        Repaint(sheet);
+    };
+    const auto copy = [](Sheet& sheet) {
+        wxCommandEvent command(wxEVT_MENU, wxID_COPY);
+        command.SetEventObject(sheet.editor);
+        sheet.editor->GetEventHandler()->ProcessEvent(command);
+    };
+    double copyMs = 1e300;
+    double textMs = 1e300;
+    double pictureMs = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        Get(kLarge, kDiagrams);
+        selectAll(*large);
+        Settle();
+        copyMs = std::min(copyMs, Ms([&] { copy(*large); }));
+        const wxString text = large->editor->GetPlainText();
+        textMs = std::min(textMs, Ms([&] { rv::PutOnClipboard(new wxTextDataObject(text)); }));
+        Get(kSmall, kDiagrams);
+        selectAll(*small);
+        copy(*small);
+        Settle();
+        pictureMs = std::min(pictureMs, Ms([&] {
+            wxBitmapDataObject picture;
+            if (!wxTheClipboard->Open())
+                std::abort();
+            const bool read = wxTheClipboard->GetData(picture);
+            wxTheClipboard->Close();
+            if (!read || !picture.GetBitmap().IsOk())
+                std::abort();
+        }));
+    }
+    state.counters["copy_ms"] = copyMs;
+    state.counters["text_only_ms"] = textMs;
+    state.counters["copy_over_text"] = copyMs / textMs;
+    state.counters["picture_100_lines_ms"] = pictureMs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Get(kLarge, kDiagrams);
+        selectAll(*large);
+        state.ResumeTiming();
+        copy(*large);
+    }
+}
+BENCHMARK(BM_RealSizeCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RealSizeSelectAll(benchmark::State& state)
 {

@@ -175,6 +175,26 @@ void ForgetTheFrameOfAFailedLoad()
 
 } // namespace
 
+void BringToFront(const wxDocument& document)
+{
+    wxView* view = document.GetFirstView();
+    auto* frame = view != nullptr ? dynamic_cast<wxMDIChildFrame*>(view->GetFrame()) : nullptr;
+    auto* parent = frame != nullptr ? frame->GetMDIParent() : nullptr;
+    if (parent == nullptr || parent->GetActiveChild() == frame)
+        return;
+    frame->Activate();
+    if (auto* worksheet = dynamic_cast<RVMDIChildFrame*>(frame);
+        worksheet != nullptr && worksheet->GetEditor() != nullptr)
+        worksheet->GetEditor()->SetFocus();
+}
+
+wxView* ViewInFront()
+{
+    auto* parent = wxTheApp != nullptr ? dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+    auto* child = parent != nullptr ? dynamic_cast<wxDocMDIChildFrame*>(parent->GetActiveChild()) : nullptr;
+    return child != nullptr ? child->GetView() : nullptr;
+}
+
 int ParseZoomText(const wxString& text)
 {
     wxString number = text;
@@ -202,8 +222,13 @@ void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/)
         // Closing one worksheet never closes another, but the list is asked again all the same
         // rather than trusting a pointer to a document that may be gone.
         const wxDocVector open = GetDocumentsVector();
-        if (std::find(open.begin(), open.end(), document) != open.end())
-            CloseDocument(document, false);
+        if (std::find(open.begin(), open.end(), document) == open.end())
+            continue;
+        // The question names the worksheet; the user sees it while answering.
+        if (document->IsModified())
+            rv::BringToFront(*document);
+        if (!CloseDocument(document, false))
+            return;
     }
 }
 
@@ -342,13 +367,25 @@ void MyFrame::LoadToolBars()
 
 void MyFrame::OnWindowCommand(wxCommandEvent& event)
 {
-    if (event.GetId() == rv::kIdWindowNext) {
-        ActivateNext();
-    } else if (event.GetId() == rv::kIdWindowPrevious) {
-        ActivatePrevious();
-    } else {
+    const bool next = event.GetId() == rv::kIdWindowNext;
+    if (!next && event.GetId() != rv::kIdWindowPrevious) {
         event.Skip();
+        return;
     }
+    // The tabs in their order (the client window's children, as the pages were added); Next on
+    // the last comes round to the first and Previous on the first to the last, where the
+    // toolkit's own steps stop at the end.
+    std::vector<wxMDIChildFrame*> tabs;
+    for (wxWindow* child : GetClientWindow()->GetChildren()) {
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(child); frame != nullptr && !frame->IsBeingDeleted())
+            tabs.push_back(frame);
+    }
+    const auto active = std::find(tabs.begin(), tabs.end(), GetActiveChild());
+    if (tabs.size() < 2 || active == tabs.end())
+        return;
+    const auto count = static_cast<std::ptrdiff_t>(tabs.size());
+    const std::ptrdiff_t at = active - tabs.begin();
+    tabs[static_cast<std::size_t>((at + (next ? 1 : count - 1)) % count)]->Activate();
 }
 
 void RVStatusBar::DoUpdateStatusText(int field)
@@ -480,6 +517,44 @@ RVMDIChildFrame::RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParent
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     Bind(wxEVT_SIZE, &RVMDIChildFrame::OnSize, this);
     Bind(wxEVT_IDLE, &RVMDIChildFrame::OnIdle, this);
+    Bind(wxEVT_CHILD_FOCUS, &RVMDIChildFrame::OnChildFocus, this);
+}
+
+bool RVMDIChildFrame::IsInFront() const
+{
+    const wxMDIParentFrame* parent = GetMDIParent();
+    return parent == nullptr || parent->GetActiveChild() == this;
+}
+
+void RVMDIChildFrame::OnChildFocus(wxChildFocusEvent& event)
+{
+    event.Skip();
+    // Looked at once the toolkit has finished the change it is in the middle of (a tab change
+    // moves the keyboard before or after the new tab is in front).
+    if (!IsInFront())
+        CallAfter(&RVMDIChildFrame::HandKeyboardToFront);
+}
+
+void RVMDIChildFrame::HandKeyboardToFront()
+{
+    wxMDIParentFrame* parent = GetMDIParent();
+    if (parent == nullptr || IsBeingDeleted() || IsInFront())
+        return;
+#if defined(__WXGTK__)
+    // A new worksheet's tab comes to the front at the next idle pass; until then it is the one the
+    // user is about to see.
+    if (parent->m_justInserted)
+        return;
+#endif
+    // Only a window inside this frame: a dialog (a find dialog the editor opened) is in sight.
+    const wxWindow* inside = FindFocus();
+    while (inside != nullptr && inside != this && !inside->IsTopLevel())
+        inside = inside->GetParent();
+    if (inside != this)
+        return;
+    auto* front = dynamic_cast<RVMDIChildFrame*>(parent->GetActiveChild());
+    if (front != nullptr && front->GetEditor() != nullptr)
+        front->GetEditor()->SetFocus();
 }
 
 RVMDIChildFrame::~RVMDIChildFrame()

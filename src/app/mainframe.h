@@ -47,6 +47,11 @@ wxImage GreyedToolImage(const wxImage& image);
 // Bit 0 of the diagram flags setting: a new worksheet starts with one diagram window.
 inline constexpr int kDiagFlagDefaultDiagram = 0x1;
 
+// Brings the worksheet of `document` to the front, with the keyboard in its editor.
+void BringToFront(const wxDocument& document);
+// The view of the worksheet the main frame shows in front; null when none is open.
+wxView* ViewInFront();
+
 // The zoom in percent that a text of the zoom box asks for ("150%", "75"); 0 when the text is
 // empty, not a whole number, or outside kMinZoom to kMaxZoom.
 int ParseZoomText(const wxString& text);
@@ -65,10 +70,10 @@ public:
     wxDocument* CreateDocument(const wxString& path, long flags) override;
 
 private:
-    // File > Close all: every worksheet is asked about in turn, and each that the user lets go is
-    // closed; one kept (Cancel, or a save that did not happen) stays open without stopping the
-    // rest. The framework's own stopped at the first one kept and left the others open unasked.
-    // Leaving the program still stops at the first one kept, so that nothing more is closed.
+    // File > Close all: every worksheet is asked about in turn, brought to the front first so that
+    // the user sees what the question is about, and each that the user lets go is closed. Cancel
+    // (or a save that did not happen) keeps that one and ends Close all, as it ends leaving the
+    // program: the user who cancels wants to stop, not to be asked about every other worksheet.
     void OnCloseAll(wxCommandEvent& event);
 };
 
@@ -153,6 +158,14 @@ protected:
 
 private:
     static inline unsigned long made_ = 0;
+
+    // Whether this worksheet is the one its parent frame shows.
+    bool IsInFront() const;
+    // A window of this worksheet took the keyboard while the worksheet is behind another (a dialog
+    // or the desktop gave it back to the window that had it last): keys typed next would change
+    // this worksheet out of sight, so the keyboard goes to the editor of the worksheet in front.
+    void OnChildFocus(wxChildFocusEvent& event);
+    void HandKeyboardToFront();
 
     void OnSize(wxSizeEvent& event);
     void OnIdle(wxIdleEvent& event);

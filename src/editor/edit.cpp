@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 #include <wx/caret.h>
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
@@ -527,6 +528,22 @@ TextPos TRVEdit::InsertText(const wchar_t* text, bool scroll, bool undo, bool re
     const TextPos q = model.InsertText(text, undo);
     ApplyModelChanges(scroll);
     return q;
+}
+
+int TRVEdit::ReplaceAll(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options)
+{
+    std::vector<TextPos> replacedAt;
+    const bool record = IsRecordingEdits();
+    const int count = model.ReplaceAll(text, replacement, options, record ? &replacedAt : nullptr);
+    // A recording gets each replacement as the replace step records it: the hit deleted, the
+    // replacement typed at its place.
+    for (const TextPos& at : replacedAt) {
+        RecordMacroCommand(kCmdEditDelete, GetId());
+        RecordMacroText(replacement, GetId(), at.column, at.line);
+    }
+    if (count > 0)
+        ApplyModelChanges(true);
+    return count;
 }
 
 void TRVEdit::Clear()

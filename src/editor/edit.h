@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <wx/bitmap.h>
@@ -306,6 +307,9 @@ public:
     void Cut();
     bool Paste();
     int FindText(int from, const wchar_t* text, bool matchCase, bool wholeWord, bool backwards);
+    // Replaces every hit from the selection on in the search direction as one change, which one
+    // Undo takes back; lays out and repaints what changed once. The number replaced.
+    int ReplaceAll(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options);
     // Find and replace: the data kept between searches and the dialog while it is open.
     EditFindReplace& GetFind() { return find_; }
     void OnFind(wxCommandEvent& event);
@@ -416,6 +420,16 @@ private:
     bool AddTextData(bool remove, bool withBrackets, wxDataObjectComposite& composite);
     // The selected lines typeset at zoom 1 as a picture for other programs.
     wxDataObjectComposite* CreatePictureData();
+    // The same picture in PNG and SVG, drawn only when a program asks for it; left out when it
+    // would not be readable at its size (FitsUnscaled).
+    void AddPictureOnRequest(wxDataObjectComposite& composite);
+    // Lines first..last laid out at zoom 1 for a picture: `use` gets the picture's size and what
+    // draws it; the window's own layout comes back afterwards.
+    using PictureDraw = std::function<void(wxDC&)>;
+    using PictureUse = std::function<void(const wxSize&, const PictureDraw&)>;
+    void WithLinesAtZoomOne(int first, int last, const PictureUse& use);
+    // The size of that picture, from the lines as the window laid them out.
+    wxSize PictureSizeAsLaidOut(int first, int last);
     // Lays out what the model changed, repaints it and tells the parent.
     void ApplyModelChanges(bool scroll);
     void SetModified();

@@ -24,13 +24,7 @@ void EditFindReplace::Step(int step)
     };
     bool found = false;
     if (step == 1) {
-        while (findNext()) {
-            TextRange hit(selection.start, selection.end);
-            hit.Order();
-            edit_.InsertText(replacement.GetData(), true, true, true);
-            if (options.backwards)
-                selection.Collapse(hit.start);
-        }
+        edit_.ReplaceAll(search.c_str(), replacement.GetData(), options);
         return;
     }
     if (step == 0) {

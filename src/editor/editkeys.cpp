@@ -2,6 +2,7 @@
 // commands, the clipboard and find and replace. The edits themselves are the text model's; here
 // they are dispatched, recorded and shown.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -10,6 +11,7 @@
 
 #include "controls/clipboardoffer.h"
 #include "controls/macrorecorder.h"
+#include "core/saturate.h"
 #include "editor/edit.h"
 #include "editor/editmacro.h"
 #include "editor/toolwindow.h"
@@ -477,12 +479,8 @@ bool TRVEdit::AddTextData(bool remove, bool withBrackets, wxDataObjectComposite&
     return true;
 }
 
-wxDataObjectComposite* TRVEdit::CreatePictureData()
+void TRVEdit::WithLinesAtZoomOne(int first, int last, const PictureUse& use)
 {
-    TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
-    ordered.Order();
-    const int first = ordered.start.line;
-    const int last = ordered.end.line;
     const float keepZoom = zoom;
     const int keepWidest = maxLineWidth;
     const int keepScrollX = scrollX;
@@ -497,24 +495,76 @@ wxDataObjectComposite* TRVEdit::CreatePictureData()
     }
     // The text starts at the picture's left margin.
     scrollX = kTextLeftMargin;
-    const wxSize size(width, std::max(height, 1));
-    const auto draw = [&](wxDC& dc) { DrawLinesInto(dc, first, last); };
-    const wxBitmap bitmap = RenderBitmap(size, draw);
-    const std::string svg = RenderSvg(size, draw);
+    use(wxSize(width, std::max(height, 1)), [&](wxDC& dc) { DrawLinesInto(dc, first, last); });
     scrollX = keepScrollX;
     if (keepZoom != 1.0f)
         ApplyZoom(keepZoom);
     LayoutLines(first, last, false);
     maxLineWidth = keepWidest;
-    return CreatePictureDataObject(bitmap, svg, {});
+}
+
+wxSize TRVEdit::PictureSizeAsLaidOut(int first, int last)
+{
+    double width = 1;
+    double height = 0;
+    for (int i = first; i <= last; ++i) {
+        width = std::max(width, static_cast<double>(model.Line(i)->width) + kTextLeftMargin + marginWidth);
+        height += LineHeight(i);
+    }
+    // The lines are laid out at the window's zoom; the picture is drawn at zoom 1.
+    const double scale = zoom > 0.0f ? 1.0 / zoom : 1.0;
+    return wxSize(rv::SaturateToInt(width * scale), rv::SaturateToInt(height * scale));
+}
+
+wxDataObjectComposite* TRVEdit::CreatePictureData()
+{
+    TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+    ordered.Order();
+    wxBitmap bitmap;
+    std::string svg;
+    WithLinesAtZoomOne(ordered.start.line, ordered.end.line, [&](const wxSize& size, const PictureDraw& draw) {
+        bitmap = rv::RenderBitmap(size, draw);
+        svg = rv::RenderSvg(size, draw);
+    });
+    return rv::CreatePictureDataObject(bitmap, svg, {});
+}
+
+void TRVEdit::AddPictureOnRequest(wxDataObjectComposite& composite)
+{
+    TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+    ordered.Order();
+    const int first = ordered.start.line;
+    const int last = ordered.end.line;
+    if (!rv::FitsUnscaled(PictureSizeAsLaidOut(first, last)))
+        return;
+    // Drawn from the editor's lines when a program asks, as long as they are what was copied: once
+    // the text changed or the editor went, the picture is no longer there to be drawn, and the
+    // copied text stands alone.
+    const wxWeakRef<TRVEdit> editor(this);
+    const std::uint64_t generation = model.GetGeneration();
+    const auto render = [editor, generation, first, last](bool svg) {
+        std::string bytes;
+        TRVEdit* const self = editor.get();
+        if (self == nullptr || self->model.GetGeneration() != generation || last > self->model.GetLastLine())
+            return bytes;
+        self->WithLinesAtZoomOne(first, last, [&](const wxSize& size, const PictureDraw& draw) {
+            if (rv::FitsUnscaled(size))
+                bytes = svg ? rv::RenderSvg(size, draw) : rv::EncodePng(rv::RenderBitmap(size, draw));
+        });
+        return bytes;
+    };
+    composite.Add(rv::CreateLazyPictureFormat(wxDataFormat(rv::kSvgMimeType), [render] { return render(true); }));
+    composite.Add(rv::CreateLazyPictureFormat(wxDataFormat(wxDF_BITMAP), [render] { return render(false); }), true);
 }
 
 void TRVEdit::Copy(bool withBrackets)
 {
     if (model.selection.IsEmpty())
         return;
-    // The picture first, so that the text added after it is the preferred format.
-    wxDataObjectComposite* composite = CreatePictureData();
+    // The picture first, so that the text added after it is the preferred format. Copy returns at
+    // once: the picture is drawn when a program asks for it.
+    auto* composite = new wxDataObjectComposite;
+    AddPictureOnRequest(*composite);
     AddTextData(false, withBrackets, *composite);
     rv::PutOnClipboard(composite);
 }
@@ -525,7 +575,13 @@ void TRVEdit::Cut()
     if (!wxTheClipboard->Open())
         return;
     wxTheClipboard->Clear();
-    wxDataObjectComposite* composite = model.selection.IsEmpty() ? new wxDataObjectComposite() : CreatePictureData();
+    // The text cut goes with the editor's change, so its picture is drawn now; one that would have
+    // to be scaled down to be made is left out, as for Copy.
+    TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+    ordered.Order();
+    const bool picture
+        = !model.selection.IsEmpty() && rv::FitsUnscaled(PictureSizeAsLaidOut(ordered.start.line, ordered.end.line));
+    wxDataObjectComposite* composite = picture ? CreatePictureData() : new wxDataObjectComposite();
     const bool removed = AddTextData(true, false, *composite);
     offer.NoteOwnCopy(removed ? composite : nullptr);
     if (removed)

@@ -741,19 +741,162 @@ bool EditTextObj::ReplaceNext(const wchar_t* text, const wchar_t* replacement, c
     return true;
 }
 
-int EditTextObj::ReplaceAll(const wchar_t* text, const wchar_t* replacement, const FindOptions& options)
+namespace {
+
+bool HasLineBreak(const wchar_t* text) { return std::wcspbrk(text, L"\r\n") != nullptr; }
+
+// The text that taking the range from the start of the first of these lines to the end of the
+// last takes (TakeSelection's rules): a single line without the codes that stand at its start
+// and its end, several lines with the codes in front of the first but not those behind the last.
+KLPStr TakenText(const std::vector<KLPStr>& lines)
 {
+    KLPStr out;
+    if (lines.size() == 1) {
+        const FormatStrObj only(lines.front());
+        const unsigned from = only.VisibleToRawAfterCodes(0);
+        out.Append(only.GetData() + from, only.RawSpan(from, only.GetVisibleLength()));
+        return out;
+    }
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        out.Append(lines[i]);
+        out.Append(L"\r\n");
+    }
+    const FormatStrObj last(lines.back());
+    out.Append(last.GetData(), last.VisibleToRaw(last.GetVisibleLength()));
+    return out;
+}
+
+} // namespace
+
+int EditTextObj::ReplaceAll(
+    const wchar_t* text, const wchar_t* replacement, const FindOptions& options, std::vector<TextPos>* replacedAt)
+{
+    const int length = text == nullptr ? 0 : static_cast<int>(std::wcslen(text));
+    if (length == 0)
+        return 0;
+    if (replacement == nullptr)
+        replacement = L"";
+    if (HasLineBreak(text) || HasLineBreak(replacement))
+        return ReplaceAllAcrossLines(text, replacement, options, replacedAt);
+    // Neither text holds a line break, so every hit lies within one line and a replacement moves
+    // no line: the lines are searched one by one from the caret, each where the search of the
+    // whole text would go on (after the replacement forward, before the hit backwards), instead of
+    // joining the whole text again for every hit.
+    const int replacementLength = static_cast<int>(std::wcslen(replacement));
+    TextRange ordered(selection.start, selection.end);
+    ordered.Order();
+    const TextPos from = Clamp(options.backwards ? ordered.start : ordered.end);
+    const auto wholeWordAt = [&](const KLPStr& plain, int i) {
+        const wchar_t* data = plain.GetData();
+        const auto n = static_cast<int>(plain.GetLength());
+        return !options.wholeWord
+            || ((i == 0 || !IsWordChar(data[i - 1])) && (i + length >= n || !IsWordChar(data[i + length])));
+    };
+    // Forward the first hit at or after `column`; backwards the last that ends at or before it.
+    const auto findInLine = [&](const KLPStr& plain, int column) {
+        const auto n = static_cast<int>(plain.GetLength());
+        if (!options.backwards) {
+            for (int i = column; i + length <= n; ++i) {
+                if (MatchesAt(plain, i, text, length, options.matchCase) && wholeWordAt(plain, i))
+                    return i;
+            }
+            return -1;
+        }
+        for (int i = std::min(column, n) - length; i >= 0; --i) {
+            if (MatchesAt(plain, i, text, length, options.matchCase)) {
+                if (wholeWordAt(plain, i))
+                    return i;
+                i = i - length + 1;
+            }
+        }
+        return -1;
+    };
+    // The changed lines as they were, for the one undo item that takes the whole run back.
+    std::vector<std::pair<int, KLPStr>> before;
+    TextPos caret = from;
     int count = 0;
-    while (true) {
-        if (FindText(-1, text, options) < 0)
-            return count;
+    KLPStr plain;
+    const int stop = options.backwards ? 0 : GetLastLine() + 1;
+    for (int i = from.line; i != stop; i += options.backwards ? -1 : 1) {
+        FormatStrObj& line = Line(i)->text;
+        plain.Assign(L"");
+        line.GetPlainText(plain);
+        int column = i == from.line ? from.column : (options.backwards ? static_cast<int>(plain.GetLength()) : 0);
+        bool changed = false;
+        for (int hit = findInLine(plain, column); hit >= 0; hit = findInLine(plain, column)) {
+            if (!changed)
+                before.emplace_back(i, KLPStr(line));
+            changed = true;
+            // What taking the hit and inserting the replacement at its place do to the line.
+            const unsigned raw = line.VisibleToRawAfterCodes(static_cast<unsigned>(hit));
+            line.KLPStr::Delete(raw, line.RawSpan(raw, static_cast<unsigned>(length)));
+            line.Insert(static_cast<unsigned>(hit), replacement);
+            plain.Delete(static_cast<unsigned>(hit), static_cast<unsigned>(length));
+            plain.Insert(static_cast<unsigned>(hit), replacement);
+            if (replacedAt != nullptr)
+                replacedAt->push_back(TextPos { hit, i });
+            column = options.backwards ? hit : hit + replacementLength;
+            caret = TextPos { column, i };
+            ++count;
+        }
+    }
+    if (count == 0)
+        return 0;
+    std::sort(before.begin(), before.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const int first = before.front().first;
+    const int last = before.back().first;
+    std::vector<KLPStr> original;
+    original.reserve(static_cast<std::size_t>(last - first + 1));
+    auto changedLine = before.begin();
+    for (int i = first; i <= last; ++i) {
+        if (changedLine != before.end() && changedLine->first == i)
+            original.push_back((changedLine++)->second);
+        else
+            original.emplace_back(Line(i)->text);
+    }
+    // The item takes the lines whole, with the line break after the last, when a line follows
+    // that text can go in front of (a page-break line would be replaced by it): then every code
+    // comes back as it was.
+    const TextPos start { 0, first };
+    if (last < GetLastLine() && !IsPageBreakLine(Line(last + 1)->text)) {
+        KLPStr undoText;
+        for (const KLPStr& kept : original) {
+            undoText.Append(kept);
+            undoText.Append(L"\r\n");
+        }
+        undoList.Add(start, TextPos { 0, last + 1 }, start, undoText);
+    } else {
+        undoList.Add(start, TextPos { LineLength(last), last }, start, TakenText(original));
+    }
+    Touch(first, last, false);
+    selection.Collapse(caret);
+    return count;
+}
+
+int EditTextObj::ReplaceAllAcrossLines(
+    const wchar_t* text, const wchar_t* replacement, const FindOptions& options, std::vector<TextPos>* replacedAt)
+{
+    std::vector<KLPStr> original;
+    original.reserve(static_cast<std::size_t>(GetLastLine()));
+    for (int i = 1; i <= GetLastLine(); ++i)
+        original.emplace_back(Line(i)->text);
+    int count = 0;
+    while (FindText(-1, text, options) >= 0) {
         TextRange hit(selection.start, selection.end);
         hit.Order();
-        InsertText(replacement, true);
+        if (replacedAt != nullptr)
+            replacedAt->push_back(hit.start);
+        InsertText(replacement, false);
         if (options.backwards)
             selection.Collapse(hit.start);
         ++count;
     }
+    if (count > 0) {
+        // One item takes the whole run back: the text as it was, in place of the whole text now.
+        const int last = GetLastLine();
+        undoList.Add(TextPos { 0, 1 }, TextPos { LineLength(last), last }, TextPos { 0, 1 }, TakenText(original));
+    }
+    return count;
 }
 
 void EditTextObj::ExtendSelection(bool fromMouse)

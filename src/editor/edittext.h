@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/klpstr.h"
 #include "editor/bruch.h"
@@ -97,8 +98,11 @@ public:
     int FindText(int from, const wchar_t* text, const rv::FindOptions& options);
     // Replaces the next hit after the selection's start; false when there is none.
     bool ReplaceNext(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options);
-    // Replaces every hit in the search direction; the number replaced.
-    int ReplaceAll(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options);
+    // Replaces every hit from the selection on in the search direction, with one undo item for
+    // them all; the number replaced. `replacedAt`, when given, receives where each hit started
+    // as it was replaced, in turn.
+    int ReplaceAll(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options,
+        std::vector<TextPos>* replacedAt = nullptr);
     // Selects a wider part of the caret line: a text line whole, in a formula line the next
     // bracket group or side of the equal sign. `fromMouse` starts afresh unless a recent
     // extension continues.
@@ -130,6 +134,10 @@ public:
     int lastFormatAttr = rv::kAttrPlain;
 
 private:
+    // Replace all for a text or a replacement that holds a line break: hit by hit over the whole
+    // text.
+    int ReplaceAllAcrossLines(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options,
+        std::vector<TextPos>* replacedAt);
     void Touch(int first, int last, bool moved);
     void InsertLine(int at, const KLPStr& text);
     void RemoveLine(int at);

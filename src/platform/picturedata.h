@@ -34,6 +34,20 @@ double BitmapScale(const wxSize& size);
 // where it would be too large; not IsOk() when the toolkit cannot make it even so.
 wxBitmap RenderBitmap(const wxSize& size, const std::function<void(wxDC&)>& draw);
 
+// Whether a picture of `size` is drawn at full size, unscaled by BitmapScale. A picture that would
+// have to be scaled down to be made (the text of thousands of lines, some pixels wide and the
+// limit tall) is of no use to anyone: it is left out, and the text offered alone.
+bool FitsUnscaled(const wxSize& size);
+
+// The PNG bytes of a bitmap, as the clipboard hands a bitmap to other programs; empty when it
+// cannot be written.
+std::string EncodePng(const wxBitmap& bitmap);
+
+// One picture format of a clipboard offer whose bytes are made only when a program asks for
+// them: `render` runs then, once, and its result is kept for later requests. An empty result
+// gives the asking program nothing in that format (it takes another one, the text).
+wxDataObjectSimple* CreateLazyPictureFormat(const wxDataFormat& format, std::function<std::string()> render);
+
 // The clipboard offer of a picture: the bitmap, the SVG when not empty, and the metafile bytes
 // when not empty. The caller hands it to the clipboard, which owns it then.
 wxDataObjectComposite* CreatePictureDataObject(

@@ -54,6 +54,19 @@ bool IsAltKey(const wxEvent& event)
     return key != nullptr && key->AltDown();
 }
 
+// Whether the window lies in the frame of a worksheet other than the one whose frame is `own`, out
+// of sight behind it. A window of a dialog belongs to no worksheet frame.
+bool InAnotherWorksheet(const wxWindow* window, const wxWindow* own)
+{
+    for (const wxWindow* w = window; w != nullptr; w = w->GetParent()) {
+        if (dynamic_cast<const wxMDIChildFrame*>(w) != nullptr)
+            return w != own;
+        if (w->IsTopLevel())
+            return false;
+    }
+    return false;
+}
+
 bool IsCommandOrUpdate(const wxEvent& event)
 {
     return event.GetEventType() == wxEVT_MENU || event.GetEventType() == wxEVT_UPDATE_UI;
@@ -301,6 +314,10 @@ bool TRVView::OnClose(bool deleteWindow)
 wxWindow* TRVView::GetFocusWindow(bool filtered) const
 {
     wxWindow* focus = wxWindow::FindFocus();
+    // An editor of another worksheet that kept the keyboard is out of sight: the commands of this
+    // worksheet's menu act on this worksheet, never on that one unseen.
+    if (focus != nullptr && rv::InAnotherWorksheet(focus, GetFrame()))
+        return nullptr;
     if (filtered && editor_ != nullptr && focus != nullptr && focus != editor_ && focus->GetParent() != editor_) {
         return nullptr;
     }

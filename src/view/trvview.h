@@ -88,7 +88,8 @@ public:
     void SetActiveDiagram(TRVGraphControl* diagram, bool focus = true);
     void RenumberChildren();
     // The window with the keyboard focus; with `filtered`, null unless it is the worksheet editor
-    // or one of its direct children (the windows a recorded step can name).
+    // or one of its direct children (the windows a recorded step can name). Null too when it lies
+    // in the frame of another worksheet, out of sight behind this one.
     wxWindow* GetFocusWindow(bool filtered) const;
     const FontRec& GetFunctionFont() const { return functionFont_; }
 

@@ -158,10 +158,37 @@ wxWindow* ViewPanels::CreateSubmodulesPanel(wxWindow* frame)
     return rv::LoadPanel(new TRVSubmodulesPanel(list), frame, rv::xrc::pnlSubmodules);
 }
 
+TRVView& FrontWorksheetHost::Front() const
+{
+    auto* front = dynamic_cast<TRVView*>(rv::ViewInFront());
+    return front != nullptr ? *front : fallback_;
+}
+
+void FrontWorksheetHost::ReadCurrentFunctions(FunctionArrObj& list, bool allLines)
+{
+    Front().ReadCurrentFunctions(list, allLines);
+}
+
+void FrontWorksheetHost::InsertResult(const wchar_t* text, int selFrom, int selTo)
+{
+    Front().InsertResult(text, selFrom, selTo);
+}
+
+std::unique_ptr<InteractiveSolverJob> FrontWorksheetHost::RunInteractiveSolver(
+    const wchar_t* operand, wchar_t operation)
+{
+    return Front().RunInteractiveSolver(operand, operation);
+}
+
+void FrontWorksheetHost::InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver)
+{
+    Front().InsertSolverResult(equations, solver);
+}
+
 void ViewPanels::ShowLabelEntry()
 {
     if (labelEntry_ == nullptr) {
-        auto* dialog = new TRVLabelEntryDlg(&view_);
+        auto* dialog = new TRVLabelEntryDlg(&frontHost_);
         if (!dialog->Init(wxTheApp->GetTopWindow(), TRVLabelEntryDlg::kHelpId, _("Enter labels"))) {
             delete dialog;
             return;

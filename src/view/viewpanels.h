@@ -11,13 +11,33 @@
 #include <wx/weakref.h>
 
 #include "dialogs/labelentry.h"
+#include "dialogs/panelhost.h"
 
 class TRVView;
 class wxWindow;
 
+// What the label entry dialog serves: the worksheet in front, whichever worksheet's command
+// opened the dialog. The dialog stays open while the user moves to another worksheet, and a label
+// inserted into one behind, out of sight, took the keyboard there with it.
+class FrontWorksheetHost : public PanelHostRole {
+public:
+    explicit FrontWorksheetHost(TRVView& fallback) : fallback_(fallback) { }
+
+    void ReadCurrentFunctions(FunctionArrObj& list, bool allLines) override;
+    void InsertResult(const wchar_t* text, int selFrom, int selTo) override;
+    std::unique_ptr<InteractiveSolverJob> RunInteractiveSolver(const wchar_t* operand, wchar_t operation) override;
+    void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver) override;
+
+private:
+    // The view of the worksheet in front; the one that made the dialog when the frame shows none.
+    TRVView& Front() const;
+
+    TRVView& fallback_;
+};
+
 class ViewPanels {
 public:
-    explicit ViewPanels(TRVView& view) : view_(view) { }
+    explicit ViewPanels(TRVView& view) : view_(view), frontHost_(view) { }
     ViewPanels(const ViewPanels&) = delete;
     ViewPanels& operator=(const ViewPanels&) = delete;
 
@@ -45,5 +65,6 @@ private:
     wxWindow* CreateSubmodulesPanel(wxWindow* frame);
 
     TRVView& view_;
+    FrontWorksheetHost frontHost_;
     wxWeakRef<TRVLabelEntryDlg> labelEntry_;
 };

@@ -309,11 +309,11 @@ TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAn
     EXPECT_TRUE(sameAsOriginal(diagram->Data.Graphs.GetCurrentGraph())) << "the value table";
 }
 
-// Select all and Copy on a worksheet of 3,000 lines, with its keys in the program's frame: the
-// picture offered beside the text is some 79,000 pixels tall at full size, taller than the
-// toolkit can draw (its memory device asserted). The picture comes scaled down to what it can
-// draw, and the text comes whole.
-TEST_F(NewWorksheetTest, SelectAllAndCopyOfALongWorksheetOffersItsTextAndAPictureTheToolkitCanDraw)
+// Select all and Copy on a worksheet of 3,000 lines, with its keys in the program's frame: the text
+// comes whole, and no picture is offered beside it, since at some 79,000 pixels tall it could only
+// be had scaled down to a strip no one can read (42 pixels wide for 10,000 lines), and drawing it
+// froze the window for seconds.
+TEST_F(NewWorksheetTest, SelectAllAndCopyOfALongWorksheetOffersItsWholeTextAndNoUnreadablePicture)
 {
     std::wstring text;
     for (int i = 1; i <= 3000; ++i)
@@ -322,7 +322,7 @@ TEST_F(NewWorksheetTest, SelectAllAndCopyOfALongWorksheetOffersItsTextAndAPictur
     Settle();
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Press('A', wxMOD_CONTROL); // Select all
-    ASSERT_TRUE(WaitFor("the copy on the clipboard", [&] {
+    ASSERT_TRUE(WaitFor("the whole text selected", [&] {
         int from = -1;
         int to = -1;
         editor->GetSelectionOffsets(from, to);
@@ -336,24 +336,47 @@ TEST_F(NewWorksheetTest, SelectAllAndCopyOfALongWorksheetOffersItsTextAndAPictur
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTextDataObject copied;
     EXPECT_TRUE(wxTheClipboard->GetData(copied));
-    wxBitmapDataObject picture;
-    EXPECT_TRUE(wxTheClipboard->GetData(picture));
+    EXPECT_FALSE(wxTheClipboard->IsSupported(wxDF_BITMAP)) << "a picture scaled down beyond reading";
+    EXPECT_FALSE(wxTheClipboard->IsSupported(wxDataFormat(kSvgMimeType)));
     wxTheClipboard->Close();
+    EXPECT_FALSE(ClipboardOffer::Get().HasPicture());
     std::wstring plain = copied.GetText().ToStdWstring();
     std::erase(plain, L'\r');
     std::erase(text, L'\r');
     EXPECT_EQ(plain.size(), text.size());
     EXPECT_TRUE(plain == text) << "the whole text";
+}
 
+// Copy of a few lines offers their picture beside the text, drawn when a program asks for it: a
+// program that reads the picture gets the lines at full size, in PNG and in SVG.
+TEST_F(NewWorksheetTest, CopyOfAFewLinesOffersTheirPictureDrawnWhenAsked)
+{
+    editor->InsertText(L"a = (1+2)\\3\r\nb = a*2\r\n\"a comment\"", false, false, false);
+    Settle();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press('A', wxMOD_CONTROL); // Select all
+    PutOnClipboard(new wxTextDataObject("before the copy"));
+    user::Press('C', wxMOD_CONTROL); // Copy
+    ASSERT_TRUE(WaitFor("the copy to reach the clipboard", [] { return ClipboardOffer::Get().HasTextData(); }));
+    EXPECT_TRUE(ClipboardOffer::Get().HasPicture());
+
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxBitmapDataObject picture;
+    EXPECT_TRUE(wxTheClipboard->GetData(picture));
+    wxCustomDataObject svg { wxDataFormat(kSvgMimeType) };
+    EXPECT_TRUE(wxTheClipboard->GetData(svg));
+    wxTheClipboard->Close();
     const wxImage image = picture.GetBitmap().ConvertToImage();
     ASSERT_TRUE(image.IsOk());
-    EXPECT_LE(image.GetHeight(), kMaxBitmapSide);
-    EXPECT_GT(image.GetHeight(), 10 * image.GetWidth()) << "the worksheet's shape, scaled down";
+    EXPECT_GT(image.GetWidth(), image.GetHeight()) << "three short lines at full size";
+    EXPECT_GT(image.GetHeight(), 20);
     int ink = 0;
-    for (int y = 0; y < image.GetHeight() / 100; ++y)
+    for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x)
             ink += image.GetRed(x, y) < 200 ? 1 : 0;
-    EXPECT_GT(ink, 0) << "the first lines drawn into the picture";
+    EXPECT_GT(ink, 0) << "the lines drawn into the picture";
+    const std::string svgText(static_cast<const char*>(svg.GetData()), svg.GetSize());
+    EXPECT_NE(svgText.find("<svg"), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Smaller faults a user met in the worksheet window, each driven the way the user met it: the
 // toolkit's complaints when a worksheet opens and closes.
+#include <algorithm>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -157,33 +158,49 @@ TEST_F(SmallFaultsTest, CloseAllAsksForEachChangedWorksheetAndClosesThemAll)
     EXPECT_TRUE(Manager().GetDocumentsVector().empty());
 }
 
-// Cancel in one of the questions keeps that worksheet open; Close all goes on asking about the
-// others and closes those the user lets go (it stopped at the Cancel and left the rest open
-// without a question).
-TEST_F(SmallFaultsTest, CancelInCloseAllKeepsOnlyTheWorksheetAskedAbout)
+// Cancel in one of the questions ends Close all: that worksheet and the ones after it stay open,
+// unasked (it went on asking about every other one, nine Cancels to stop). Each worksheet asked
+// about is in front while its question shows, so that the user sees which one it is.
+TEST_F(SmallFaultsTest, CancelInCloseAllEndsItWithTheWorksheetAskedAboutInFront)
 {
     WorksheetsKept kept;
-    std::vector<wxDocument*> changed;
+    std::vector<TRVView*> changed;
     for (const char* text : { "a = 1", "b = 2", "c = 3" }) {
         TRVView* view = NewWorksheetFromMenu();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
         user::Type(text);
         ASSERT_TRUE(WaitFor("the worksheet to be modified", [&] { return view->GetDocument()->IsModified(); })) << text;
-        changed.push_back(view->GetDocument());
+        changed.push_back(view);
     }
-    std::vector<int> answers { wxID_NO, wxID_CANCEL, wxID_NO };
+    // The worksheets open before the test (the program's first one) close without a question.
+    for (wxDocument* document : Manager().GetDocumentsVector()) {
+        auto* view = dynamic_cast<TRVView*>(document->GetFirstView());
+        if (view != nullptr && std::find(changed.begin(), changed.end(), view) == changed.end()) {
+            view->ClearModified();
+            document->Modify(false);
+        }
+    }
+    std::vector<int> answers { wxID_NO, wxID_CANCEL };
+    std::vector<TRVView*> inFront;
     std::size_t asked = 0;
-    const auto answer = [&](wxMessageDialog&) { return answers[asked++]; };
+    const auto answer = [&](wxMessageDialog&) {
+        inFront.push_back(ActiveWorksheet());
+        return asked < answers.size() ? answers[asked++] : wxID_CANCEL;
+    };
     wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_CLOSE_ALL)),
         rv::test::DialogAnswer<wxMessageDialog>(answer, "the first question, No"),
-        rv::test::DialogAnswer<wxMessageDialog>(answer, "the second question, Cancel"),
-        rv::test::DialogAnswer<wxMessageDialog>(answer, "the third question, No"));
+        rv::test::DialogAnswer<wxMessageDialog>(answer, "the second question, Cancel"));
     Settle();
-    EXPECT_EQ(asked, 3u);
-    ASSERT_EQ(Manager().GetDocumentsVector().size(), 1u);
-    EXPECT_EQ(Manager().GetDocumentsVector().front(), changed[1]);
-    changed[1]->Modify(false);
+    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(inFront, (std::vector<TRVView*> { changed[0], changed[1] }));
+    const wxDocVector open = Manager().GetDocumentsVector();
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[0], changed[1]->GetDocument());
+    EXPECT_EQ(open[1], changed[2]->GetDocument());
+    EXPECT_EQ(ActiveWorksheet(), changed[1]);
+    for (wxDocument* document : open)
+        document->Modify(false);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <wx/docview.h>
 #include <wx/eventfilter.h>
 #include <wx/filename.h>
@@ -73,6 +74,39 @@ TEST_F(WindowMenuTest, NextAndPreviousMoveBetweenTheWorksheetTabs)
         << "Ctrl+Shift+F6 brings the previous tab forward";
 }
 
+// The worksheet of the first tab of the main frame.
+TRVView* FirstTab()
+{
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow());
+    if (parent == nullptr)
+        return nullptr;
+    for (wxWindow* child : parent->GetClientWindow()->GetChildren()) {
+        if (auto* frame = dynamic_cast<wxDocMDIChildFrame*>(child); frame != nullptr && !frame->IsBeingDeleted())
+            return dynamic_cast<TRVView*>(frame->GetView());
+    }
+    return nullptr;
+}
+
+// Next on the last tab comes round to the first, and Previous on the first to the last: they did
+// nothing there.
+TEST_F(WindowMenuTest, NextAndPreviousWrapAroundAtTheEnds)
+{
+    ASSERT_NE(NewWorksheetFromMenu(), nullptr);
+    TRVView* last = NewWorksheetFromMenu();
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(ActiveWorksheet(), last);
+    TRVView* first = FirstTab();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first, last);
+
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Window/Next"));
+    EXPECT_TRUE(WaitFor("the first tab in front", [&] { return ActiveWorksheet() == first; }))
+        << "Next on the last tab brings the first forward";
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Window/Previous"));
+    EXPECT_TRUE(WaitFor("the last tab in front", [&] { return ActiveWorksheet() == last; }))
+        << "Previous on the first tab brings the last forward";
+}
+
 // The keyboard goes with the worksheet brought to the front: typed at once, a key lands in its
 // editor, not in the one now hidden behind it. An editor out of sight that kept the keys would hand
 // its change notices to the worksheet in front, which hands them back without end.
@@ -91,11 +125,11 @@ TEST_F(WindowMenuTest, KeysTypedRightAfterTheMoveGoToTheWorksheetInFront)
     EXPECT_EQ(std::wstring(second->GetEditor()->GetPlainText()), L"");
 }
 
-// The label dialog stays open while the user moves to another worksheet; its Insert still writes
-// into the worksheet it was opened for, now behind, whose editor takes the keyboard. Keys typed
-// then change that worksheet alone: its editor's change notices go to its own worksheet, not to
-// the one in front, which handed them back to the focused editor until the stack overflowed.
-TEST_F(WindowMenuTest, KeysTypedIntoAWorksheetBehindChangeThatWorksheetAlone)
+// The label dialog stays open while the user moves to another worksheet: its Insert writes into
+// the worksheet in front, and the keys typed afterwards and Ctrl+A act on that worksheet. Insert
+// wrote into the worksheet the dialog was opened for, now behind, and took the keyboard there, so
+// that the keys and a Select all (and a Delete after it) changed that worksheet unseen.
+TEST_F(WindowMenuTest, TheLabelDialogAndTheKeysActOnTheWorksheetInFront)
 {
     TRVView* first = NewWorksheetFromMenu();
     ASSERT_NE(first, nullptr);
@@ -113,29 +147,86 @@ TEST_F(WindowMenuTest, KeysTypedIntoAWorksheetBehindChangeThatWorksheetAlone)
 
     // The dialog stays above the frame it belongs to, as the desktop keeps it.
     labels->Raise();
+    wxWindow* field = ChildNamed(labels, "ID_LABEL");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(user::FocusForKeys(field));
+    user::Type("g");
     ClickOn(ChildNamed(labels, "ID_INSERT"));
-    ASSERT_TRUE(WaitFor(
-        "the label in the first worksheet", [&] { return std::wstring(first->GetEditor()->GetPlainText()) == L"[]"; }));
-    for (TRVView* worksheet : { first, second }) {
-        worksheet->ClearModified();
-        worksheet->GetDocument()->Modify(false);
-    }
+    ASSERT_TRUE(WaitFor("the label in the worksheet in front", [&] {
+        return std::wstring(second->GetEditor()->GetPlainText()) == L"[g]";
+    })) << std::wstring(second->GetEditor()->GetPlainText());
+    EXPECT_EQ(std::wstring(first->GetEditor()->GetPlainText()), L"");
+
     // Back in the main frame (a click on its status bar, the frame raised as the desktop raises
-    // it), the keyboard is with the editor the dialog wrote into, behind the worksheet in front.
+    // it), the keys and Ctrl+A reach the worksheet in front.
     wxWindow* bar = wxGetApp().GetStatusBar();
     ASSERT_NE(bar, nullptr);
     wxGetTopLevelParent(bar)->Raise();
     ClickOn(bar);
     ASSERT_EQ(ActiveWorksheet(), second);
-    ASSERT_EQ(wxWindow::FindFocus(), first->GetEditor());
-    // Nor does the worksheet in front take that editor for the target of its own panels' results.
+    user::Type("zz");
+    user::Press('A', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitFor("the keys in the worksheet in front", [&] {
+        return std::wstring(second->GetEditor()->GetPlainText()) == L"[g]zz";
+    })) << std::wstring(second->GetEditor()->GetPlainText());
+    EXPECT_EQ(SelectionOf(second->GetEditor()), std::make_pair(0, 5)) << "Ctrl+A selects the worksheet in front";
+    EXPECT_EQ(std::wstring(first->GetEditor()->GetPlainText()), L"");
+    EXPECT_EQ(SelectionOf(first->GetEditor()), std::make_pair(0, 0));
+    EXPECT_FALSE(first->GetDocument()->IsModified());
+    // Nor does the worksheet in front take the other's editor for the target of its panels.
     EXPECT_NE(second->GetCalculation().GetTextTarget(), first->GetEditor());
-    user::Type("z");
+    for (TRVView* worksheet : { first, second }) {
+        worksheet->ClearModified();
+        worksheet->GetDocument()->Modify(false);
+    }
+}
+
+// An editor of a worksheet behind that has the keyboard (the moment before it is handed to the
+// worksheet in front) does not take the commands of the menu of the worksheet in front: Select
+// all of the front worksheet's menu selected the hidden worksheet's text.
+TEST_F(WindowMenuTest, ACommandOfTheWorksheetInFrontNeverReachesAnEditorBehind)
+{
+    TRVView* first = NewWorksheetFromMenu();
+    ASSERT_NE(first, nullptr);
+    first->GetEditor()->InsertText(L"hidden", true, true, false);
+    TRVView* second = NewWorksheetFromMenu();
+    ASSERT_NE(second, nullptr);
+    second->GetEditor()->InsertText(L"seen", true, true, false);
+    ASSERT_EQ(ActiveWorksheet(), second);
+    first->GetEditor()->SetSelectionOffsets(0, 0, false);
+    second->GetEditor()->SetSelectionOffsets(0, 0, false);
+    first->GetEditor()->SetFocus();
+    if (wxWindow::FindFocus() != first->GetEditor())
+        GTEST_SKIP() << "the toolkit gives a hidden window the keyboard only later";
+    wxCommandEvent command(wxEVT_MENU, wxID_SELECTALL);
+    command.SetEventObject(second->GetFrame());
+    second->GetFrame()->GetEventHandler()->ProcessEvent(command);
+    EXPECT_EQ(SelectionOf(second->GetEditor()), std::make_pair(0, 4));
+    EXPECT_EQ(SelectionOf(first->GetEditor()), std::make_pair(0, 0));
+    for (TRVView* worksheet : { first, second }) {
+        worksheet->ClearModified();
+        worksheet->GetDocument()->Modify(false);
+    }
+}
+
+// The keyboard never stays with a worksheet behind: given to a window of one (as a dialog gives it
+// back to the window that had it), it goes to the editor of the worksheet in front.
+TEST_F(WindowMenuTest, TheKeyboardGoesToTheWorksheetInFront)
+{
+    TRVView* first = NewWorksheetFromMenu();
+    ASSERT_NE(first, nullptr);
+    TRVView* second = NewWorksheetFromMenu();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(ActiveWorksheet(), second);
+    first->GetEditor()->SetFocus();
     EXPECT_TRUE(WaitFor(
-        "the key in the first worksheet", [&] { return std::wstring(first->GetEditor()->GetPlainText()) == L"[]z"; }));
-    EXPECT_TRUE(first->GetDocument()->IsModified());
-    EXPECT_EQ(std::wstring(second->GetEditor()->GetPlainText()), L"");
-    EXPECT_FALSE(second->GetDocument()->IsModified());
+        "the keyboard in the worksheet in front", [&] { return wxWindow::FindFocus() == second->GetEditor(); }));
+    user::Type("k");
+    EXPECT_TRUE(WaitFor("the key in the worksheet in front",
+        [&] { return std::wstring(second->GetEditor()->GetPlainText()) == L"k"; }));
+    EXPECT_EQ(std::wstring(first->GetEditor()->GetPlainText()), L"");
+    second->ClearModified();
+    second->GetDocument()->Modify(false);
 }
 
 // File > Close of the worksheet in front brings the tab before it forward as the active worksheet,

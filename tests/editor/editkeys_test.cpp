@@ -307,6 +307,84 @@ TEST(EditKeysTest, ReplaceAllEndsInBothDirectionsWhenTheReplacementHoldsTheText)
     EXPECT_EQ(Text(model), L"cos(x)+cos(y)");
 }
 
+// Replace all hit by hit, each found in the whole text and replaced with an item of its own: the
+// replacements one Replace all must make.
+int ReplaceHitByHit(EditTextObj& model, const wchar_t* text, const wchar_t* replacement, const FindOptions& options)
+{
+    int count = 0;
+    while (model.FindText(-1, text, options) >= 0) {
+        TextRange hit(model.selection.start, model.selection.end);
+        hit.Order();
+        model.InsertText(replacement, true);
+        if (options.backwards)
+            model.selection.Collapse(hit.start);
+        ++count;
+    }
+    return count;
+}
+
+// Replace all makes the replacements of the search hit by hit, with the caret where that leaves
+// it, and is one change: one Undo gives back the text as it was, codes and page breaks included,
+// and Redo replaces again. Each hit was an undo item of its own, 10,000 presses for a worksheet.
+TEST(EditKeysTest, ReplaceAllIsOneChangeThatOneUndoTakesBack)
+{
+    struct Case {
+        const wchar_t* text;
+        TextPos caret;
+        const wchar_t* search;
+        const wchar_t* replacement;
+        bool backwards;
+        bool wholeWord;
+        int count;
+    };
+    const Case cases[] = {
+        { L"sin(x)\r\ny = sin(SIN(a))\r\nz", { 0, 1 }, L"sin(", L"cos(", false, false, 3 },
+        { L"sin(x)\r\ny = sin(SIN(a))\r\nz", { 1, 3 }, L"sin(", L"cos(", true, false, 3 },
+        { L"a sin(b)\r\nsin(c)", { 4, 1 }, L"sin(", L"cos(", false, false, 1 },
+        { L"a sin(b)\r\nsin(c)", { 4, 2 }, L"sin(", L"cos(", true, false, 2 },
+        { L" a\x0C\x31"
+          L"b a\x0C\x32\r\nab\x0C\x33",
+            { 0, 1 }, L"a", L"xy", false, false, 3 },
+        { L" a\x0C\x31"
+          L"b a\x0C\x32\r\nab\x0C\x33",
+            { 3, 2 }, L"a", L"", true, false, 3 },
+        { L"x1 = x\r\nx\r\n\x0CP\r\nx", { 0, 1 }, L"x", L"yy", false, true, 3 },
+        { L"x1 = x\r\nx\r\n\x0CP", { 0, 1 }, L"X", L"x x", false, true, 2 },
+        { L"a b\r\na", { 0, 1 }, L"a", L"aa", false, false, 2 },
+        { L"a b\r\na", { 1, 2 }, L"a", L"aa", true, false, 2 },
+        { L"ab\r\ncd\r\nab\r\ncd", { 0, 1 }, L"b\r\nc", L"-", false, false, 2 },
+        { L"abc", { 0, 1 }, L"q", L"r", false, false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text) + L" / " + c.search));
+        FindOptions options;
+        options.backwards = c.backwards;
+        options.wholeWord = c.wholeWord;
+        EditTextObj expected;
+        expected.SetText(c.text);
+        Caret(expected, c.caret.column, c.caret.line);
+        ASSERT_EQ(ReplaceHitByHit(expected, c.search, c.replacement, options), c.count);
+
+        EditTextObj model;
+        model.SetText(c.text);
+        Caret(model, c.caret.column, c.caret.line);
+        EXPECT_EQ(model.ReplaceAll(c.search, c.replacement, options), c.count);
+        EXPECT_EQ(Text(model), Text(expected));
+        EXPECT_EQ(model.selection.start, expected.selection.start);
+        EXPECT_EQ(model.selection.end, expected.selection.end);
+        if (c.count == 0) {
+            EXPECT_FALSE(model.undoList.CanUndo());
+            continue;
+        }
+        const std::wstring replaced = Text(model);
+        ASSERT_TRUE(model.UndoRedo(false));
+        EXPECT_EQ(Text(model), c.text);
+        EXPECT_FALSE(model.undoList.CanUndo()) << "one Undo takes the whole Replace all back";
+        ASSERT_TRUE(model.UndoRedo(true));
+        EXPECT_EQ(Text(model), replaced);
+    }
+}
+
 TEST(EditKeysTest, ExtendingGrowsByBracketGroupsUpToTheSide)
 {
     struct Case {
