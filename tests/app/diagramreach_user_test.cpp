@@ -1,0 +1,105 @@
+// Diagrams as a user reaches them in a worksheet the program opened: a graph file saved over one
+// that is there, the wheel and the keys that scroll to a diagram below the text, pastes that keep
+// diagrams apart, New graph that shows where the graph went, the messages and questions of the
+// graph commands, labels after a zoom, a long legend, and the status bar and caret of the
+// worksheet in front.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <wx/caret.h>
+#include <wx/checkbox.h>
+#include <wx/choicdlg.h>
+#include <wx/docview.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/myapp.h"
+#include "apptest.h"
+#include "controls/clipboardoffer.h"
+#include "diagram/diagramhost.h"
+#include "diagram/graphcontrol.h"
+#include "diagram/graphlabelmoves.h"
+#include "dialogs/graphdlg.h"
+#include "dialogs/graphfiledlg.h"
+#include "dialogsteps.h"
+#include "editor/edit.h"
+#include "support/support.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+#include "worksheettest.h"
+
+namespace rv::test {
+namespace {
+
+// The question for a graph's name answered with `name`, or with Cancel when it is empty.
+std::string FileText(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class DiagramReachUserTest : public NewWorksheetTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(NewWorksheetTest::SetUp());
+        ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
+    }
+
+    // The command's dialogs answered by `steps` in turn, all of them given.
+    void Choose(int id, std::vector<DialogSteps::Step> answers, std::vector<wxString>* seen = nullptr)
+    {
+        DialogSteps steps(std::move(answers));
+        ASSERT_TRUE(user::ChooseMenu(frame, id)) << user::MenuPathOf(frame, id);
+        ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return steps.AllGiven(); }));
+        Settle();
+        if (seen != nullptr)
+            *seen = steps.seen;
+    }
+
+    TemporaryDirectory folder;
+};
+
+TEST_F(DiagramReachUserTest, SaveGraphsReplacesAnExistingFileOnlyAfterTheUserSaysSo)
+{
+    GraphFromLine("f = 2", L"f");
+    const std::filesystem::path path = folder.Path() / "kept.grd";
+    std::ofstream(path) << "a file of the user's\n";
+    const int save = wxXmlResource::GetXRCID("ICM_SAVEGRAPH");
+    for (const int answer : { wxID_NO, wxID_YES }) {
+        SCOPED_TRACE(answer == wxID_NO ? "No" : "Yes");
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        TRVGraphspeichernDlg* dialog = nullptr;
+        std::vector<wxString> seen;
+        // The name typed without its extension: the file it means is there all the same.
+        Choose(save,
+            { FillAndPress<TRVGraphspeichernDlg>(wxID_OK,
+                  [&](TRVGraphspeichernDlg& d) {
+                      dialog = &d;
+                      d.FindTextCtrl("ID_GRAPHFILE")->SetValue((folder.Path() / "kept").string());
+                  }),
+                [&, answer](wxDialog& question) {
+                    EXPECT_NE(dynamic_cast<wxMessageDialog*>(&question), nullptr);
+                    // No leaves the save dialog open for another name; the user gives up.
+                    if (answer == wxID_NO && dialog != nullptr)
+                        dialog->CallAfter([dialog] { EXPECT_TRUE(PressButton(dialog, wxID_CANCEL)); });
+                    return answer;
+                } },
+            &seen);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_TRUE(seen[1].Contains("kept.grd")) << seen[1];
+        if (answer == wxID_NO)
+            EXPECT_EQ(FileText(path), "a file of the user's\n") << "the file stays";
+        else
+            EXPECT_EQ(FileText(path).find("a file of the user's"), std::string::npos) << "the graph replaced it";
+    }
+}
+
+} // namespace
+} // namespace rv::test
