@@ -434,6 +434,16 @@ int TRVEdit::LinesForPageUp(int line)
 
 int TRVEdit::VisibleLinesFrom(int line) { return LastVisibleLine(topLine) - line + 1; }
 
+int TRVEdit::FirstLineShowingEnd()
+{
+    UpdateScrollRange(halfLine, 1.0f);
+    const int end = std::max(vScrollLines, model.GetLastLine());
+    int top = end;
+    while (top > 1 && LastVisibleLine(top - 1) >= end)
+        --top;
+    return top;
+}
+
 void TRVEdit::MoveChildrenByScroll(int oldScrollX)
 {
     const int oldScrollY = scrollY;

@@ -127,6 +127,9 @@ public:
     int LastVisibleLine(int first);
     int LinesForPageUp(int line);
     int VisibleLinesFrom(int line);
+    // The top line from which the worksheet's end (the last text line, or the bottom of the
+    // lowest window below it) shows at the window's bottom.
+    int FirstLineShowingEnd();
     void ScrollCaretIntoView();
     void MoveChildrenByScroll(int oldScrollX);
     void RescaleChildren(int oldScrollX, int oldScrollY, float oldRatio);
@@ -398,7 +401,7 @@ private:
     void KeepUpWithKeys();
     // The end of a key: the selection set (recorded), the caret scrolled into view, the lines
     // between the old and the new selection repainted.
-    void FinishKey(TextPos anchor, TextPos caret);
+    void FinishKey(TextPos anchor, TextPos caret, bool followCaret = true);
     void AfterEdit(bool recordAs, const char* step);
     // Adds the selected text (deleted when asked) to the composite; false when none is selected.
     bool AddTextData(bool remove, bool withBrackets, wxDataObjectComposite& composite);

@@ -44,6 +44,11 @@ std::string FileText(const std::filesystem::path& path)
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+bool Shown(TRVEdit* editor, const wxWindow* window)
+{
+    return wxRect(editor->GetClientSize()).Intersects(window->GetRect());
+}
+
 class DiagramReachUserTest : public NewWorksheetTest {
 protected:
     void SetUp() override
@@ -99,6 +104,43 @@ TEST_F(DiagramReachUserTest, SaveGraphsReplacesAnExistingFileOnlyAfterTheUserSay
         else
             EXPECT_EQ(FileText(path).find("a file of the user's"), std::string::npos) << "the graph replaced it";
     }
+}
+
+TEST_F(DiagramReachUserTest, TheWheelPageDownAndCtrlEndScrollToADiagramBelowTheText)
+{
+    editor->InsertText(L"a = 1\r\nb = 2\r\nc = 3", false, false, false);
+    const int height = editor->GetClientSize().y;
+    diagram->Move(20, 3 * height);
+    editor->UpdateView(false);
+    Settle();
+    ASSERT_GT(editor->GetVScrollLines(), 3) << "the scroll range takes in the diagram";
+    const wxPoint onText(editor->GetClientSize().x - 20, 4);
+    const auto diagramShown = [&] { return Shown(editor, diagram); };
+    ASSERT_TRUE(user::FocusForKeys(editor));
+
+    for (int i = 0; i < 60 && !diagramShown(); ++i)
+        ASSERT_TRUE(user::Wheel(editor, onText, 1));
+    EXPECT_TRUE(SettleUntil(diagramShown)) << "the wheel reached the diagram";
+    const int top = editor->GetTopLineIndex();
+    ASSERT_TRUE(user::Wheel(editor, onText, -1));
+    Settle();
+    EXPECT_GT(editor->GetTopLineIndex(), 0) << "one notch up jumped to the top";
+    EXPECT_GE(editor->GetTopLineIndex(), top - 6) << "one notch up went further than a notch";
+
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press(WXK_HOME, wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("the worksheet's top", [&] { return editor->GetTopLineIndex() == 0; }));
+    ASSERT_FALSE(diagramShown());
+    for (int i = 0; i < 10 && !diagramShown(); ++i)
+        user::Press(WXK_PAGEDOWN);
+    EXPECT_TRUE(SettleUntil(diagramShown)) << "Page Down reached the diagram";
+
+    user::Press(WXK_HOME, wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("the worksheet's top", [&] { return editor->GetTopLineIndex() == 0; }));
+    user::Press(WXK_END, wxMOD_CONTROL);
+    EXPECT_TRUE(SettleUntil([&] { return diagramShown() && diagram->GetRect().GetBottom() < height; }))
+        << "Ctrl+End shows the worksheet's end";
+    EXPECT_EQ(SelectionOf(editor).second, editor->GetTextLength()) << "and the caret at the end of the text";
 }
 
 } // namespace
