@@ -12,6 +12,7 @@
 #include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
+#include "controls/resizectrl.h"
 #include "controls/tabctrl.h"
 #include "core/saturate.h"
 #include "core/settings.h"
@@ -390,22 +391,11 @@ int TRVView::ClearOfOtherWindows(wxRect rect, const wxWindow* placed) const
 {
     // One that would cover another window goes below the caret line instead, and on down past the
     // windows it would still cover.
-    const auto covered = [&](const wxRect& area) -> const wxWindow* {
-        for (const wxWindow* child : editor_->GetChildren()) {
-            if (child != placed && !child->IsTopLevel() && child->IsShown() && child->GetRect().Intersects(area)) {
-                return child;
-            }
-        }
-        return nullptr;
-    };
-    if (covered(rect) == nullptr) {
+    if (rv::CoveredChild(*editor_, rect, placed) == nullptr) {
         return rect.y;
     }
     rect.y = editor_->GetCaretBoxRect().GetBottom() + 1;
-    for (const wxWindow* child = covered(rect); child != nullptr; child = covered(rect)) {
-        rect.y = child->GetRect().GetBottom() + 1;
-    }
-    return rect.y;
+    return rv::TopClearOfChildren(*editor_, rect, placed);
 }
 
 void TRVView::PlacePastedWindow(wxWindow& window)

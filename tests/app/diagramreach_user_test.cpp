@@ -38,10 +38,31 @@ namespace rv::test {
 namespace {
 
 // The question for a graph's name answered with `name`, or with Cancel when it is empty.
+DialogSteps::Step NameAs(const wxString& name)
+{
+    return [name](wxDialog& dialog) {
+        auto* entry = dynamic_cast<wxTextEntryDialog*>(&dialog);
+        EXPECT_NE(entry, nullptr) << "\"" << dialog.GetTitle() << "\"";
+        if (entry == nullptr || name.empty())
+            return static_cast<int>(wxID_CANCEL);
+        entry->SetValue(name);
+        return static_cast<int>(wxID_OK);
+    };
+}
+
 std::string FileText(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::vector<TRVGraphControl*> DiagramsOf(TRVEdit* editor)
+{
+    std::vector<TRVGraphControl*> found;
+    for (wxWindow* child : editor->GetChildren())
+        if (auto* d = dynamic_cast<TRVGraphControl*>(child))
+            found.push_back(d);
+    return found;
 }
 
 bool Shown(TRVEdit* editor, const wxWindow* window)
@@ -141,6 +162,45 @@ TEST_F(DiagramReachUserTest, TheWheelPageDownAndCtrlEndScrollToADiagramBelowTheT
     EXPECT_TRUE(SettleUntil([&] { return diagramShown() && diagram->GetRect().GetBottom() < height; }))
         << "Ctrl+End shows the worksheet's end";
     EXPECT_EQ(SelectionOf(editor).second, editor->GetTextLength()) << "and the caret at the end of the text";
+}
+
+TEST_F(DiagramReachUserTest, PastesIntoTheTextKeepTheKeyboardAndNoPasteCoversADiagram)
+{
+    GraphFromLine("f = 2", L"f");
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    Choose(wxID_COPY, { FillAndPress<wxSingleChoiceDialog>(wxID_OK, [](wxSingleChoiceDialog& d) {
+        d.SetSelection(3); // "Diagram with graphs"
+    }) });
+    ASSERT_TRUE(WaitFor("a diagram on the clipboard", [] { return ClipboardOffer::Get().HasDiagram(); }));
+    const auto noneCovered = [&] {
+        const std::vector<TRVGraphControl*> all = DiagramsOf(editor);
+        for (std::size_t a = 0; a < all.size(); ++a)
+            for (std::size_t b = a + 1; b < all.size(); ++b)
+                if (all[a]->GetRect().Intersects(all[b]->GetRect()))
+                    return false;
+        return true;
+    };
+
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    for (std::size_t pasted = 1; pasted <= 2; ++pasted) {
+        SCOPED_TRACE(pasted);
+        user::Press('V', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor("the pasted diagram", [&] { return DiagramsOf(editor).size() == 1 + pasted; }));
+        EXPECT_TRUE(SettleUntil([&] { return wxWindow::FindFocus() == editor; })) << "the text keeps the keyboard";
+        EXPECT_TRUE(noneCovered());
+    }
+
+    // Into the diagram pasted last: it takes the copied place, which another one holds.
+    TRVGraphControl* last = DiagramsOf(editor).back();
+    ASSERT_TRUE(user::FocusForKeys(last));
+    {
+        DialogSteps steps({ NameAs("again") }); // "Function name already used !"
+        user::Press('V', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor("the graph pasted again", [&] { return last->FindGraph(L"again") != nullptr; }));
+    }
+    Settle();
+    EXPECT_TRUE(noneCovered()) << "the diagram pasted into went onto another";
+    EXPECT_TRUE(Shown(editor, last));
 }
 
 } // namespace

@@ -187,7 +187,8 @@ TEST_F(GraphClipboardTest, ADiagramWithGraphsPastedTakesTheSettingsThePlaceAndTh
     EXPECT_EQ(target->Data.FontTitle.Size, 31);
     EXPECT_STREQ(target->Data.Settings[0].YAxes.Slot(0).Unit.GetText(), L"volts");
     EXPECT_EQ(target->Data.Colour, 0xEEDDCC);
-    EXPECT_EQ(target->GetPosition(), wxPoint(50, 60));
+    // The copied place a little off, where the source still stands: below it instead.
+    EXPECT_EQ(target->GetPosition(), wxPoint(50, source->GetRect().GetBottom() + 1));
     EXPECT_EQ(target->GetSize(), wxSize(500, 350));
     ASSERT_EQ(target->Data.Graphs.GetGraphCount(), 2);
     EXPECT_EQ(target->FindGraph(L"cube")->Colour, kRed);
