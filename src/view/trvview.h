@@ -114,7 +114,7 @@ public:
     int ClearOfOtherWindows(wxRect rect, const wxWindow* placed) const;
     // A window pasted into the worksheet moved clear of the others, and scrolled into view.
     void PlacePastedWindow(wxWindow& window);
-    // Scrolls the worksheet down until the top part of its window `window` shows.
+    // Scrolls the worksheet until the top part of its window `window` shows.
     void ScrollIntoView(wxWindow& window);
     void PastePicture();
     static void GetFontFromWindow(wxWindow* window, FontRec& font);

@@ -511,6 +511,10 @@ void ViewCalculation::NewGraphCommand()
     }
     Calculate(CalcJobRec::kModeNew, false, nullptr);
     EndProgress();
+    // The graph went into the active diagram, which may lie far off in a long worksheet: the user
+    // sees where it went.
+    if (TRVGraphControl* diagram = view_.GetActiveDiagram())
+        view_.ScrollIntoView(*diagram);
 }
 
 void TRVView::ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor)

@@ -410,6 +410,11 @@ void TRVView::PlacePastedWindow(wxWindow& window)
 
 void TRVView::ScrollIntoView(wxWindow& window)
 {
+    // Above the window's top (a diagram scrolled past): the worksheet scrolls back until its top
+    // shows.
+    for (int i = 0; i < rv::kMaxScrollToPasted && window.GetPosition().y < 0 && editor_->GetTopLineIndex() > 0; ++i) {
+        editor_->ScrollBy(-1, 0);
+    }
     // Placed below the others, it may lie below the window's end: the worksheet scrolls on, line
     // by line, until its top part shows.
     const int height = editor_->GetClientSize().y;

@@ -203,5 +203,20 @@ TEST_F(DiagramReachUserTest, PastesIntoTheTextKeepTheKeyboardAndNoPasteCoversADi
     EXPECT_TRUE(Shown(editor, last));
 }
 
+TEST_F(DiagramReachUserTest, NewGraphScrollsToTheDiagramThatGotTheGraph)
+{
+    std::wstring text;
+    for (int i = 1; i <= 150; ++i)
+        text += L"a" + std::to_wstring(i) + L" = " + std::to_wstring(i) + L"\r\n";
+    editor->InsertText(text.c_str(), true, false, false);
+    Settle();
+    ASSERT_FALSE(Shown(editor, diagram)) << "the diagram lies above the lines in sight";
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("g = X");
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the new graph in the diagram", [&] { return diagram->FindGraph(L"g") != nullptr; }));
+    EXPECT_TRUE(SettleUntil([&] { return Shown(editor, diagram); })) << "the view stayed where it was";
+}
+
 } // namespace
 } // namespace rv::test
