@@ -218,5 +218,20 @@ TEST_F(DiagramReachUserTest, NewGraphScrollsToTheDiagramThatGotTheGraph)
     EXPECT_TRUE(SettleUntil([&] { return Shown(editor, diagram); })) << "the view stayed where it was";
 }
 
+TEST_F(DiagramReachUserTest, TheMessageOfAFailedRangeSaysWhyAndWhatHelps)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("f = 1+X/1000");
+    DialogSteps steps({ Acknowledge() });
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the message", [&] { return steps.AllGiven(); }));
+    ASSERT_TRUE(WaitFor("the new graph", [&] { return diagram->FindGraph(L"f") != nullptr; }));
+    ASSERT_EQ(steps.seen.size(), 1u);
+    const wxString message = steps.seen[0];
+    EXPECT_TRUE(message.StartsWith("Automatic adjustment of value range failed !\n")) << message;
+    EXPECT_TRUE(message.Contains("number resolution of 3 digits")) << message;
+    EXPECT_TRUE(message.Contains("resolution of 4 digits")) << message;
+}
+
 } // namespace
 } // namespace rv::test
