@@ -498,7 +498,11 @@ void ViewCalculation::NewGraphCommand()
     if (functions_->GetCurrent()->label.GetLength() == 0) {
         wxTextEntryDialog dialog(view_.GetEditor(), _("Enter name of function"), _("Function without name"), wxString(),
             wxOK | wxCANCEL | wxCENTRE);
-        if (dialog.ShowModal() == wxID_OK && !dialog.GetValue().empty()) {
+        // Cancel ends the command: the graph would otherwise be calculated and its name asked
+        // for a second time.
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        if (!dialog.GetValue().empty()) {
             const int offset = view_.GetEditor()->GetLineStartOffset(functions_->GetIndex() - 1);
             view_.GetEditor()->SetSelectionOffsets(offset, offset, true);
             wxString head = dialog.GetValue();

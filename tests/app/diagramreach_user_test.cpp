@@ -233,5 +233,18 @@ TEST_F(DiagramReachUserTest, TheMessageOfAFailedRangeSaysWhyAndWhatHelps)
     EXPECT_TRUE(message.Contains("resolution of 4 digits")) << message;
 }
 
+TEST_F(DiagramReachUserTest, CancelInFunctionWithoutNameEndsNewGraph)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("X^2");
+    DialogSteps steps({ NameAs(wxString()) }); // "Function without name"
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the question", [&] { return steps.AllGiven(); }));
+    Settle();
+    EXPECT_EQ(steps.seen.size(), 1u) << "a second question: " << steps.seen.back();
+    EXPECT_FALSE(diagram->Data.Graphs.HasGraphs());
+    EXPECT_EQ(EditorLines(editor), std::vector<std::wstring> { L"X^2" });
+}
+
 } // namespace
 } // namespace rv::test
