@@ -593,7 +593,7 @@ void TRVGraphControl::DrawLabels(wxDC& dc)
         LabelObj& label = *labels.GetCurrent();
         if (!second && (label.Flags & LabelObj::kFlagDiagram2) != 0)
             continue;
-        const wxPoint p = GetLabelPosition(label, true);
+        const wxPoint p = labelMoves_.ShownLabelPosition(label);
         const int w = label.Width, v = label.Height;
         dc.SetTextForeground(rv::DiagramColour(label.Font.Colour));
         const bool transparent = (label.Flags & LabelObj::kFlagTransparent) != 0;

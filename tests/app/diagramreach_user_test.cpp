@@ -246,5 +246,31 @@ TEST_F(DiagramReachUserTest, CancelInFunctionWithoutNameEndsNewGraph)
     EXPECT_EQ(EditorLines(editor), std::vector<std::wstring> { L"X^2" });
 }
 
+TEST_F(DiagramReachUserTest, ALabelStaysInsideThePlotAfterAZoom)
+{
+    GraphFromLine("f = X", L"f");
+    diagram->Move(0, 0);
+    diagram->Data.Labels.Append();
+    *diagram->Data.Labels.GetCurrent() = LabelObj(L"top", LabelObj::kFlagShowText, 5.0, 9.5);
+    diagram->InvalidateLayout();
+    Settle();
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    const int increase = wxXmlResource::GetXRCID("CMD_INCREASE");
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(user::ChooseMenu(frame, increase));
+    Settle();
+    const RVDiagObj& plot = diagram->GetDiagram(false);
+    LabelObj& label = *diagram->Data.Labels.GetCurrent();
+    ASSERT_LT(diagram->GetLabelPosition(label, true).y, plot.top) << "the zoom left the anchor above the plot";
+    const wxPoint shown = diagram->GetLabelMoves().ShownLabelPosition(label);
+    const wxRect box(shown, wxSize(label.Width, label.Height));
+    EXPECT_TRUE(wxRect(wxPoint(plot.left, plot.top), wxPoint(plot.right, plot.bottom)).Contains(box))
+        << "box " << box.x << "," << box.y << " " << box.width << "x" << box.height << ", plot top " << plot.top;
+    // Where the box is drawn, a click takes it.
+    user::WaitOutDoubleClick();
+    user::Click(diagram, box.GetPosition() + wxSize(2, 2));
+    EXPECT_TRUE(SettleUntil([&] { return diagram->GetLabelMoves().GetSelectedLabelNumber() == 1; }));
+}
+
 } // namespace
 } // namespace rv::test
