@@ -282,6 +282,7 @@ void TRVGraphControl::Paste(wxCommandEvent&)
         pasted = pasted || added > 0;
     } else if (textOffered) {
         bool tableRead = false;
+        const int kept = Data.Graphs.GetGraphCount();
         if (textRead) {
             const wxBusyCursor busy;
             tableRead = Data.Graphs.ReadValueTable(nullptr, text.GetText().wc_str(),
@@ -289,7 +290,9 @@ void TRVGraphControl::Paste(wxCommandEvent&)
         }
         if (!tableRead)
             rv::InvalidEntry();
-        pasted = tableRead;
+        else
+            rv::NameLoadedGraphs(*this, kept);
+        pasted = tableRead && Data.Graphs.GetGraphCount() > kept;
     }
     if (pasted) {
         AutoScale();

@@ -272,5 +272,33 @@ TEST_F(DiagramReachUserTest, ALabelStaysInsideThePlotAfterAZoom)
     EXPECT_TRUE(SettleUntil([&] { return diagram->GetLabelMoves().GetSelectedLabelNumber() == 1; }));
 }
 
+TEST_F(DiagramReachUserTest, GraphsWithoutANameFromAFileOrPastedTextGetNamesOfTheirOwn)
+{
+    GraphFromLine("f = 2", L"f");
+    const std::filesystem::path path = folder.Path() / "columns.txt";
+    std::ofstream(path) << "1 10 100\n2 20 200\n3 30 300\n";
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    Choose(wxXmlResource::GetXRCID("ICM_LOADGRAPH"),
+        { FillAndPress<TRVGraphladenDlg>(wxID_OK,
+              [&](TRVGraphladenDlg& d) {
+                  d.FindTextCtrl("ID_GRAPHFILE")->SetValue(path.string());
+                  d.FindCheckBox("ID_HEADER")->SetValue(false);
+                  d.FindCheckBox("ID_XVALUES")->SetValue(true);
+                  d.FindCheckBox("ID_SPACE")->SetValue(true);
+                  d.FindCheckBox("ID_IMG_DATA")->SetValue(false);
+              }),
+            NameAs("first"), NameAs("second") });
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 3);
+    EXPECT_NE(diagram->FindGraph(L"first"), nullptr);
+    EXPECT_NE(diagram->FindGraph(L"second"), nullptr);
+
+    ASSERT_TRUE(PutOnClipboard(new wxTextDataObject("1\t5\r\n2\t6\r\n")));
+    ASSERT_TRUE(WaitFor("text on the clipboard", [] { return ClipboardOffer::Get().HasText(); }));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    Choose(wxID_PASTE, { NameAs("pasted") });
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 4);
+    EXPECT_NE(diagram->FindGraph(L"pasted"), nullptr);
+}
+
 } // namespace
 } // namespace rv::test

@@ -226,8 +226,10 @@ TEST_F(GraphClipboardTest, ValueTextFromASpreadsheetBecomesAGraphAndOtherTextIsR
 {
     TRVGraphControl* w = Make();
     ASSERT_TRUE(PutOnClipboard(new wxTextDataObject("1\t10\r\n2\t20\r\n3\t30\r\n")));
-    Command(w, wxID_PASTE);
+    // A table without a header names no graph: the user gives it one.
+    wxTEST_DIALOG(Command(w, wxID_PASTE), NameAnswer("pasted"));
     ASSERT_EQ(w->Data.Graphs.GetGraphCount(), 3);
+    EXPECT_NE(w->FindGraph(L"pasted"), nullptr);
     ASSERT_TRUE(w->Data.Graphs.SelectGraph(3));
     const GraphDataObj& pasted = w->Data.Graphs.GetCurrentGraph();
     ASSERT_EQ(pasted.GetCount(), 3);
