@@ -300,5 +300,30 @@ TEST_F(DiagramReachUserTest, GraphsWithoutANameFromAFileOrPastedTextGetNamesOfTh
     EXPECT_NE(diagram->FindGraph(L"pasted"), nullptr);
 }
 
+TEST_F(DiagramReachUserTest, ALongLegendEntryLeavesThePlotItsRoom)
+{
+    GraphFromLine("f = 2", L"f");
+    diagram->Move(0, 0);
+    Settle();
+    const RVDiagObj& plot = diagram->GetDiagram(false);
+    const int roomBefore = plot.right - plot.left;
+    ASSERT_GT(roomBefore, 0);
+    wxString name = "Fourier";
+    for (int k = 1; name.length() < 200; ++k)
+        name << wxString::Format(" + a%d*cos(%d*X) + b%d*sin(%d*X)", k, k, k, k);
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    Choose(wxXmlResource::GetXRCID("ICM_GRAPHOPTIONS"), { FillAndPress<TRVGraphDlg>(wxID_OK, [&](TRVGraphDlg& d) {
+        d.FindTextCtrl("ID_GRAPHTEXT")->SetValue(name);
+    }) });
+    ASSERT_NE(diagram->FindGraph(name.wc_str()), nullptr);
+    diagram->Refresh();
+    Settle();
+    const FunkMenueObj& legend = diagram->GetLegend();
+    const int width = diagram->GetClientSize().x;
+    EXPECT_LE(legend.right - legend.left, width / 4) << "the legend is cut to a quarter";
+    EXPECT_GE(plot.right - plot.left, roomBefore * 2 / 3) << "the plot was " << roomBefore;
+    EXPECT_LE(legend.right, width);
+}
+
 } // namespace
 } // namespace rv::test
