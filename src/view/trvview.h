@@ -89,6 +89,9 @@ public:
     // The diagram window that receives the diagram commands, highlighted; it takes the keyboard
     // focus unless told otherwise.
     void SetActiveDiagram(TRVGraphControl* diagram, bool focus = true);
+    // The status bar's readout field shows the active diagram's cursor readout, or nothing without
+    // one; only while this worksheet is in front.
+    void ShowDiagramReadout() const;
     void RenumberChildren();
     // The window with the keyboard focus; with `filtered`, null unless it is the worksheet editor
     // or one of its direct children (the windows a recorded step can name).

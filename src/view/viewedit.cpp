@@ -186,8 +186,10 @@ void TRVView::OnDeleteWindow(wxCommandEvent& event)
     // Every member that points into the window goes with it: the text target may be the editor
     // inside a deleted equations window. The worksheet editor records the deletion with the
     // window's id when it hears of it.
-    if (activeDiagram_ == window)
+    if (activeDiagram_ == window) {
         activeDiagram_ = nullptr;
+        ShowDiagramReadout();
+    }
     calculation_.ForgetWindow(window);
     // The window may have had the keyboard: left to the toolkit, nothing would have it.
     const bool hadFocus = wxWindow::FindFocus() == nullptr || rv::IsWithin(wxWindow::FindFocus(), window);

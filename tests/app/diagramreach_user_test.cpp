@@ -325,5 +325,54 @@ TEST_F(DiagramReachUserTest, ALongLegendEntryLeavesThePlotItsRoom)
     EXPECT_LE(legend.right, width);
 }
 
+TEST_F(DiagramReachUserTest, TheStatusBarAndTheCaretBelongToTheWorksheetInFront)
+{
+    GraphFromLine("f = X", L"f");
+    diagram->Move(0, 0);
+    Settle();
+    wxStatusBar* bar = wxGetApp().GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    const RVDiagObj& plot = diagram->GetDiagram(false);
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    user::WaitOutDoubleClick();
+    user::Click(diagram, wxPoint((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2));
+    ASSERT_TRUE(WaitFor("the cursor readout", [&] { return !bar->GetStatusText(kReadoutStatusField).empty(); }));
+
+    TRVView* other = NewWorksheetFromMenu();
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, view);
+    EXPECT_TRUE(SettleUntil([&] { return bar->GetStatusText(kReadoutStatusField).empty(); }))
+        << "another worksheet's readout: " << bar->GetStatusText(kReadoutStatusField);
+
+    // A diagram has the keyboard: no worksheet editor shows its caret beside it.
+    TRVGraphControl* otherDiagram = other->GetActiveDiagram();
+    ASSERT_NE(otherDiagram, nullptr);
+    const auto caretShown = [](TRVView* v) {
+        const wxCaret* caret = v->GetEditor()->GetCaret();
+        return caret != nullptr && caret->IsVisible();
+    };
+    user::WaitOutDoubleClick();
+    user::Click(otherDiagram, wxPoint(4, otherDiagram->GetClientSize().y / 2));
+    ASSERT_TRUE(WaitFor("the diagram to have the keyboard", [&] { return wxWindow::FindFocus() == otherDiagram; }));
+    EXPECT_FALSE(caretShown(other)) << "the worksheet's caret is drawn beside the diagram's keyboard";
+    EXPECT_FALSE(caretShown(view)) << "the worksheet behind draws its caret";
+
+    // Back in the first worksheet, its readout; gone with its diagram.
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Window/Previous"));
+    ASSERT_TRUE(WaitFor("the first worksheet in front", [&] { return ActiveWorksheet() == view; }));
+    EXPECT_TRUE(SettleUntil([&] { return !bar->GetStatusText(kReadoutStatusField).empty(); }))
+        << "the worksheet's own readout";
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    {
+        DialogSteps steps({ [](wxDialog&) { return static_cast<int>(wxID_YES); } }); // "Delete active window ?"
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID("ICM_DELDIAG")));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+    }
+    ASSERT_TRUE(WaitFor("the diagram deleted", [&] { return DiagramsOf(editor).empty(); }));
+    diagram = nullptr;
+    EXPECT_TRUE(SettleUntil([&] { return bar->GetStatusText(kReadoutStatusField).empty(); }))
+        << "a deleted diagram's readout: " << bar->GetStatusText(kReadoutStatusField);
+}
+
 } // namespace
 } // namespace rv::test
