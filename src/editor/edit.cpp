@@ -685,7 +685,14 @@ void TRVEdit::SetPageSetup(const EditPageSetup& setup)
     UpdateView(true);
 }
 
-bool TRVEdit::IsCaretBoxShown() const { return !HasFocus() && model.selection.IsEmpty(); }
+bool TRVEdit::IsCaretBoxShown() const
+{
+    // While a window inside the worksheet (a diagram, an equations window) has the keyboard, the
+    // keys go there: a caret mark in the text would show a second place where typing goes.
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool childFocused = focus != nullptr && focus != this && IsDescendant(focus);
+    return !HasFocus() && !childFocused && model.selection.IsEmpty();
+}
 
 wxRect TRVEdit::GetCaretBoxRect() const { return wxRect(caretX, caretY, 2, CaretHeight(halfLine)); }
 

@@ -209,7 +209,7 @@ public:
     void SetModifiedFlag(bool on) { modified = on; }
     bool IsInsertMode() const { return insertMode; }
     void SetMousePoint(const wxPoint& point) { mousePoint = point; }
-    // The caret box is drawn (no focus, an empty selection).
+    // The caret box is drawn (no focus, none in a window inside the editor, an empty selection).
     bool IsCaretBoxShown() const;
     wxRect GetCaretBoxRect() const;
     // The pixel height of line i.

@@ -347,15 +347,17 @@ TEST_F(DiagramReachUserTest, TheStatusBarAndTheCaretBelongToTheWorksheetInFront)
     // A diagram has the keyboard: no worksheet editor shows its caret beside it.
     TRVGraphControl* otherDiagram = other->GetActiveDiagram();
     ASSERT_NE(otherDiagram, nullptr);
+    // Neither the blinking caret nor the grey caret box the text shows while something outside
+    // the worksheet has the keyboard.
     const auto caretShown = [](TRVView* v) {
         const wxCaret* caret = v->GetEditor()->GetCaret();
-        return caret != nullptr && caret->IsVisible();
+        return (caret != nullptr && caret->IsVisible()) || v->GetEditor()->IsCaretBoxShown();
     };
     user::WaitOutDoubleClick();
     user::Click(otherDiagram, wxPoint(4, otherDiagram->GetClientSize().y / 2));
     ASSERT_TRUE(WaitFor("the diagram to have the keyboard", [&] { return wxWindow::FindFocus() == otherDiagram; }));
     EXPECT_FALSE(caretShown(other)) << "the worksheet's caret is drawn beside the diagram's keyboard";
-    EXPECT_FALSE(caretShown(view)) << "the worksheet behind draws its caret";
+    EXPECT_FALSE(view->GetEditor()->GetCaret()->IsVisible()) << "the worksheet behind blinks its caret";
 
     // Back in the first worksheet, its readout; gone with its diagram.
     ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Window/Previous"));
