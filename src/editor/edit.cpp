@@ -24,6 +24,7 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_SIZE(TRVEdit::OnSize)
     EVT_SET_FOCUS(TRVEdit::OnSetFocus)
     EVT_KILL_FOCUS(TRVEdit::OnKillFocus)
+    EVT_CHILD_FOCUS(TRVEdit::OnChildFocus)
     EVT_MENU(wxID_UNDO, TRVEdit::OnUndo)
     EVT_MENU(wxID_REDO, TRVEdit::OnRedo)
     EVT_UPDATE_UI(wxID_UNDO, TRVEdit::OnUpdateUndo)
@@ -794,6 +795,31 @@ void TRVEdit::OnKillFocus(wxFocusEvent& event)
     UpdateCaretVisibility(false);
     valueTip_.Cancel();
     SetEditorStatusText(wxEmptyString, kCaretStatusField);
+    event.Skip();
+}
+
+void TRVEdit::OnChildFocus(wxChildFocusEvent& event)
+{
+    // A window inside the worksheet took the keyboard: the caret box goes, and comes back once the
+    // keyboard leaves the worksheet's windows, which no event of this window tells.
+    if (event.GetWindow() != this && !IsPrinting()) {
+        RefreshRect(GetCaretBoxRect().Inflate(1));
+        if (!watchingChildFocus_) {
+            watchingChildFocus_ = true;
+            Bind(wxEVT_IDLE, &TRVEdit::OnIdleWhileChildFocused, this);
+        }
+    }
+    event.Skip();
+}
+
+void TRVEdit::OnIdleWhileChildFocused(wxIdleEvent& event)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus == nullptr || focus == this || !IsDescendant(focus)) {
+        Unbind(wxEVT_IDLE, &TRVEdit::OnIdleWhileChildFocused, this);
+        watchingChildFocus_ = false;
+        RefreshRect(GetCaretBoxRect().Inflate(1));
+    }
     event.Skip();
 }
 

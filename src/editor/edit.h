@@ -357,6 +357,8 @@ protected:
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
+    void OnIdleWhileChildFocused(wxIdleEvent& event);
     void OnLeaveWindow(wxMouseEvent& event);
 
     bool insertMode = true;
@@ -384,6 +386,7 @@ protected:
     bool selectionRecording = true;
     EditTextDrag drag_ { *this };
     bool caretSuppressed_ = false; // the caret is hidden by UpdateCaretVisibility
+    bool watchingChildFocus_ = false; // a window inside has the keyboard; idle time looks when it goes
     ToolWindow* scrollTip_ = nullptr;
     int horizontalWheelRemainder_ = 0;
     // Time since the last paint. The toolkit handles waiting input before it repaints, so keys
