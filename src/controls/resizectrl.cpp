@@ -43,6 +43,22 @@ constexpr int kHandleY[] = { 0, 2, 1, 1, 0, 2, 0, 2 };
 
 } // namespace
 
+const wxWindow* CoveredChild(const wxWindow& parent, const wxRect& rect, const wxWindow* placed)
+{
+    for (const wxWindow* child : parent.GetChildren())
+        if (child != placed && !child->IsTopLevel() && child->IsShown() && child->GetRect().Intersects(rect))
+            return child;
+    return nullptr;
+}
+
+int TopClearOfChildren(const wxWindow& parent, wxRect rect, const wxWindow* placed)
+{
+    for (const wxWindow* child = CoveredChild(parent, rect, placed); child != nullptr;
+         child = CoveredChild(parent, rect, placed))
+        rect.y = child->GetRect().GetBottom() + 1;
+    return rect.y;
+}
+
 } // namespace rv
 
 // ---------------------------------------------------------------------------------------------

@@ -40,6 +40,16 @@ wxDECLARE_EVENT(wxEVT_RESIZEABLE_SIBLING_RESIZED, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_RESIZEABLE_CHILD_SETFOCUS, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_RESIZEABLE_CHILD_KILLFOCUS, wxCommandEvent);
 
+namespace rv {
+
+// The first shown child window of `parent` but `placed` that `rect` would cover; null when none.
+const wxWindow* CoveredChild(const wxWindow& parent, const wxRect& rect, const wxWindow* placed);
+// The top at which `rect`, moved down from its own, covers no shown child window of `parent` but
+// `placed`: below each window it would still cover, in turn. A window placed there hides none.
+int TopClearOfChildren(const wxWindow& parent, wxRect rect, const wxWindow* placed);
+
+} // namespace rv
+
 // A control's rectangle at zoom 1 (the logical values) and the last pixel rectangle it knew.
 // Pixel value = zoom x logical value, truncated toward zero.
 class ZoomRect {

@@ -21,6 +21,7 @@
 #include <wx/utils.h>
 
 #include "controls/clipboardoffer.h"
+#include "controls/resizectrl.h"
 #include "core/saturate.h"
 #include "diagram/diagimage.h"
 #include "diagram/diagramdialogs.h"
@@ -265,6 +266,13 @@ void TRVGraphControl::Paste(wxCommandEvent&)
         SetSize(rv::ToPixels(std::int64_t(read.WinXPos) + rv::kPasteOffset, ppi.x),
             rv::ToPixels(std::int64_t(read.WinYPos) + rv::kPasteOffset, ppi.y), rv::ToPixels(read.WinWidth, ppi.x),
             rv::ToPixels(read.WinHeight, ppi.y), wxSIZE_AUTO_WIDTH | wxSIZE_AUTO_HEIGHT);
+        // The copied place may be another window's (a second paste of the same copy): the diagram
+        // goes below the windows it would cover instead of hiding one.
+        if (const wxWindow* parent = GetParent()) {
+            const int y = rv::TopClearOfChildren(*parent, GetRect(), this);
+            if (y != GetPosition().y)
+                Move(GetPosition().x, y);
+        }
         InvalidateLayout();
         pasted = true;
     }
@@ -274,6 +282,7 @@ void TRVGraphControl::Paste(wxCommandEvent&)
         pasted = pasted || added > 0;
     } else if (textOffered) {
         bool tableRead = false;
+        const int kept = Data.Graphs.GetGraphCount();
         if (textRead) {
             const wxBusyCursor busy;
             tableRead = Data.Graphs.ReadValueTable(nullptr, text.GetText().wc_str(),
@@ -281,7 +290,9 @@ void TRVGraphControl::Paste(wxCommandEvent&)
         }
         if (!tableRead)
             rv::InvalidEntry();
-        pasted = tableRead;
+        else
+            rv::NameLoadedGraphs(*this, kept);
+        pasted = tableRead && Data.Graphs.GetGraphCount() > kept;
     }
     if (pasted) {
         AutoScale();

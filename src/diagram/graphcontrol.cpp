@@ -30,6 +30,9 @@ namespace {
 // Margins of the legend: a fiftieth of the drawing, and 40 units of maximum width less than it.
 constexpr double kLegendGap = 0.02;
 constexpr int kLegendWidthReserve = 40;
+// A legend beside the diagrams takes at most this part of the width; a longer row is cut, so that
+// a long name (a Fourier series written out) does not squeeze the plot.
+constexpr int kLegendBesideParts = 4;
 constexpr int kLegendTopLeft = 20;
 // The active-diagram frame stands this far outside the plot on the left and top and is this much
 // larger than the plot.
@@ -178,7 +181,8 @@ void TRVGraphControl::LayoutLegend(int width, int height, int inset, int& diagra
     const int yAxes1 = Data.Settings[0].CountYAxes();
     const int yAxes2 = IsSecondDiagramShown() ? Data.Settings[1].CountYAxes() : 1;
     const bool onTop = (Data.AutoMode & DiagramOptions::kAutoLegendAbove) != 0;
-    legend_.Begin(width - rv::kLegendWidthReserve, Data.Legend.LegendFrame != 0, diagram1_.GetMetrics(), legendFont_);
+    const int widest = onTop ? width - rv::kLegendWidthReserve : width / rv::kLegendBesideParts;
+    legend_.Begin(widest, Data.Legend.LegendFrame != 0, diagram1_.GetMetrics(), legendFont_);
     GraphManagerObj& graphs = Data.Graphs;
     const int current = graphs.GetCurrentNumber();
     DatFeldObj& list = graphs.GetGraphList();
@@ -594,7 +598,7 @@ void TRVGraphControl::DrawLabels(wxDC& dc)
         LabelObj& label = *labels.GetCurrent();
         if (!second && (label.Flags & LabelObj::kFlagDiagram2) != 0)
             continue;
-        const wxPoint p = GetLabelPosition(label, true);
+        const wxPoint p = labelMoves_.ShownLabelPosition(label);
         const int w = label.Width, v = label.Height;
         dc.SetTextForeground(rv::DiagramColour(label.Font.Colour));
         const bool transparent = (label.Flags & LabelObj::kFlagTransparent) != 0;

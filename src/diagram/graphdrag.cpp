@@ -60,7 +60,7 @@ wxRect GraphDrag::GetBand()
     }
     case rv::kHandleLabelMove:
         if (LabelObj* label = window_.GetLabelMoves().GetSelectedLabel()) {
-            wxRect box(window_.GetLabelPosition(*label, true), TRVGraphControl::GetStoredSize(*label));
+            wxRect box(window_.GetLabelMoves().ShownLabelPosition(*label), TRVGraphControl::GetStoredSize(*label));
             box.Offset(offset);
             return box;
         }

@@ -20,6 +20,32 @@
 #include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
+namespace rv {
+namespace {
+
+// The highest number resolution the diagram properties offer.
+constexpr int kMaxOfferedNumDigits = 10;
+
+// The smallest number resolution at which the graphs' ranges can be set, tried on copies of the
+// settings; 0 when none does (the fault lies elsewhere).
+int ResolutionThatFits(const DiagDataObj& data, bool second, ParserObj* parser, GraphManagerObj& graphs)
+{
+    for (int digits = data.Settings[0].NumDigits + 1; digits <= DiagramSettings::kMaxNumDigits; ++digits) {
+        bool fits = true;
+        for (int i = 0; i < (second ? 2 : 1) && fits; ++i) {
+            DiagramSettings trial = data.Settings[i];
+            trial.NumDigits = std::max<std::int32_t>(trial.NumDigits, digits);
+            fits = AutoscaleAxes(trial, data.AutoMode, parser, graphs);
+        }
+        if (fits)
+            return digits;
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace rv
+
 bool TRVGraphControl::AutoScale()
 {
     GraphManagerObj& graphs = Data.Graphs;
@@ -28,14 +54,31 @@ bool TRVGraphControl::AutoScale()
     bool ok = rv::AutoscaleAxes(Data.Settings[0], Data.AutoMode, &parser_, graphs);
     if (IsSecondDiagramShown())
         ok = ok && rv::AutoscaleAxes(Data.Settings[1], Data.AutoMode, &parser_, graphs);
+    // A nearly flat graph (1+X/1000) fails because its range is narrower than the axis numbers can
+    // tell apart: the message says so and what helps, or the user is left guessing.
+    const int fitting
+        = !ok && graphs.HasGraphs() ? rv::ResolutionThatFits(Data, IsSecondDiagramShown(), &parser_, graphs) : 0;
     // The scan leaves the last graph selected; the cursors and commands go on with the current one.
     if (graphs.HasGraphs()) {
         graphs.RestoreCurrentGraph(std::min(current, graphs.GetGraphCount()));
         graphs.PostProcessCurrentGraph(&parser_);
     }
-    if (!ok && graphs.HasGraphs())
-        wxMessageBox(_("Automatic adjustment of value range failed !"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION,
-            rv::TopWindow());
+    if (!ok && graphs.HasGraphs()) {
+        wxString message = _("Automatic adjustment of value range failed !");
+        if (fitting > 0) {
+            message << wxS("\n\n")
+                    << wxString::Format(_("The values vary too little for the number resolution of %d digits: the "
+                                          "axis numbers could not tell the ends of the range apart."),
+                           static_cast<int>(Data.Settings[0].NumDigits))
+                    << wxS("\n\n");
+            if (fitting <= rv::kMaxOfferedNumDigits)
+                message << wxString::Format(
+                    _("A number resolution of %d digits (Diagram properties) shows the values."), fitting);
+            else
+                message << _("Plot the difference from a constant value instead, for example f - 1.");
+        }
+        wxMessageBox(message, rv::kProductCaption, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
+    }
     InvalidateLayout();
     return ok;
 }

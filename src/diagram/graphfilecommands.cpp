@@ -17,10 +17,10 @@ namespace {
 
 void Warn(const wxString& message) { wxMessageBox(message, kProductCaption, wxOK | wxICON_EXCLAMATION, TopWindow()); }
 
-// The graphs a load appended after the first `kept` take names no other graph has, asked for as a
-// paste asks: Update graph and f('name') find a graph by its name, so a second graph of the same
-// name could never be reached. Cancel drops that graph and the ones loaded after it. A loaded graph
-// without a name is left so; a name can refer to none.
+} // namespace
+
+// Update graph and f('name') find a graph by its name, so a second graph of the same name, or one
+// without a name (a table without a header, pasted text), could never be reached.
 void NameLoadedGraphs(TRVGraphControl& window, int kept)
 {
     GraphManagerObj& graphs = window.Data.Graphs;
@@ -29,8 +29,6 @@ void NameLoadedGraphs(TRVGraphControl& window, int kept)
         list.SetCurrent(i);
         GraphDataObj& loaded = *list.GetCurrent();
         KLPStr name(loaded.GetName());
-        if (name.GetLength() == 0)
-            continue;
         // Out of the search while its own name is looked for among the others.
         loaded.SetName(L"");
         if (window.AskUniqueGraphName(name, TopWindow(), false) != kDialogOk) {
@@ -47,7 +45,6 @@ void NameLoadedGraphs(TRVGraphControl& window, int kept)
     graphs.FetchCurrentGraph();
 }
 
-} // namespace
 } // namespace rv
 
 void TRVGraphControl::OnLoadGraph(wxCommandEvent&) { LoadGraph(); }

@@ -47,11 +47,19 @@ int GraphLabelMoves::HitLabel(int x, int y)
         const LabelObj& label = *labels.GetCurrent();
         if (!second && (label.Flags & LabelObj::kFlagDiagram2) != 0)
             continue;
-        const wxPoint p = window_.GetLabelPosition(label, true);
+        const wxPoint p = ShownLabelPosition(label);
         if (p.x <= x && x <= p.x + label.Width && p.y <= y && y <= p.y + label.Height)
             return labels.GetIndex() + 1;
     } while (labels.MoveNext());
     return 0;
+}
+
+wxPoint GraphLabelMoves::ShownLabelPosition(const LabelObj& label)
+{
+    const wxPoint p = window_.GetLabelPosition(label, true);
+    const RVDiagObj& d = window_.GetDiagramOfLabel(label);
+    return wxPoint(std::max(std::min(p.x, d.right - label.Width), d.left),
+        std::max(std::min(p.y, d.bottom - label.Height), d.top));
 }
 
 LabelObj& GraphLabelMoves::MoveLabelBy(LabelObj& label, int dx, int dy)
@@ -138,7 +146,10 @@ void GraphLabelMoves::TrackLabelMove(const wxPoint& point, bool finish, bool app
     LabelObj* label = GetSelectedLabel();
     if (label == nullptr)
         return;
-    MoveLabelBy(*label, drag.GetOffset().x, drag.GetOffset().y);
+    // The move starts where the box is shown, which may be inside the plot from an anchor far off.
+    const wxPoint stored = window_.GetLabelPosition(*label, true);
+    const wxPoint shown = ShownLabelPosition(*label);
+    MoveLabelBy(*label, shown.x - stored.x + drag.GetOffset().x, shown.y - stored.y + drag.GetOffset().y);
     if (rv::IsMacroRecording()) {
         rv::RecordMacroCommand(rv::xrc::CMD_MODIFYLABEL, window_.GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())

@@ -32,6 +32,11 @@ public:
     // The 1-based number of the first label whose box holds the point; 0 when none.
     int HitLabel(int x, int y);
 
+    // Where the label's box is shown: at its anchor and offsets, but never outside its plot (after
+    // a zoom the anchor may lie far off; the box would then cover the title or leave the window).
+    // A box larger than the plot starts at the plot's left and top edges.
+    wxPoint ShownLabelPosition(const LabelObj& label);
+
     // Adds the pixel offset to the label's offsets, in thousandths of its plot (toward zero).
     LabelObj& MoveLabelBy(LabelObj& label, int dx, int dy);
     // Moves the label back inside its plot (right and bottom edges win); true when it moved.

@@ -9,6 +9,8 @@
 #include "core/klpstr.h"
 #include "diagram/diagdata.h"
 
+class TRVGraphControl;
+
 namespace rv {
 
 // The program's main window, or none while the program starts or ends.
@@ -19,6 +21,10 @@ inline wxString ToWx(const KLPStr& s) { return wxString(s.GetData()); }
 // A question with one item to choose from a list, on the main window; the chosen item's index, or
 // -1 when the user gave up.
 int ChooseFromList(const wxString& message, const wxArrayString& items);
+
+// The graphs a load or a paste appended after the first `kept` take names of their own, asked for
+// as a paste asks (graphs without a name too); Cancel drops that graph and the ones after it.
+void NameLoadedGraphs(TRVGraphControl& window, int kept);
 
 // The options part of the record: the reference a recorded step is written against.
 inline DiagDataObj OptionsCopy(const DiagDataObj& data)

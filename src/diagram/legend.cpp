@@ -15,6 +15,8 @@ constexpr double kSubscriptRowHeight = 1.5; // ... when a subscript hangs below 
 constexpr double kSubscriptDrop = 0.3; // row heights a subscript is lowered
 // The text height is measured on a capital and a letter with a descender.
 constexpr wchar_t kHeightProbe[] = L"Ay";
+// Ends the text of a row cut to the legend's width.
+constexpr wchar_t kEllipsis = L'\u2026';
 
 // Each shape is a polyline through six points in units of the symbol size, y downwards.
 struct MarkerPoint {
@@ -172,6 +174,25 @@ void FunkMenueObj::AddItem(std::int32_t graphIndex, const wchar_t* text, std::in
     if (text == nullptr)
         text = L"";
     const int s = Metrics.symbolSize;
+    // A row never passes the maximum width: its text is cut and ends in an ellipsis.
+    KLPStr cut;
+    const int room = MaximumWidth - rv::kSampleWidth * s;
+    if (const unsigned length = KLPStr::StrLen(text); room > 0 && rv::MeasureText(Font, text, length).width > room) {
+        const int ellipsis = rv::MeasureText(Font, &rv::kEllipsis, 1).width;
+        // The longest start that fits beside the ellipsis, at least one character.
+        unsigned kept = 1;
+        unsigned over = length;
+        while (over - kept > 1) {
+            const unsigned middle = kept + (over - kept) / 2;
+            if (rv::MeasureText(Font, text, middle).width + ellipsis > room)
+                over = middle;
+            else
+                kept = middle;
+        }
+        cut.Append(text, kept);
+        cut.Append(rv::kEllipsis);
+        text = cut.GetData();
+    }
     const TextExtent whole = rv::MeasureText(Font, text, KLPStr::StrLen(text));
     const int w = whole.width + rv::kSampleWidth * s;
     const int h = rv::TextHeight(Font);

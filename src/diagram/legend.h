@@ -69,7 +69,8 @@ public:
     // `font` (a device font).
     void Begin(int maximumWidth, bool frame, const LegendMetrics& metrics, const FontRec& font);
     void Clear();
-    // Lays out and appends the row of graph `graphIndex` (1-based).
+    // Lays out and appends the row of graph `graphIndex` (1-based); a text that would make the row
+    // wider than the maximum width is cut and ends in an ellipsis.
     void AddItem(std::int32_t graphIndex, const wchar_t* text, std::int32_t colour, std::uint16_t flags,
         std::uint16_t symbol, bool onTop);
     // Moves the box (and with it every row) by (dx, dy).

@@ -2,13 +2,16 @@
 
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/settings.h"
+#include "core/sharednames.h"
 #include "diagram/graphfiles.h"
 #include "dialogs/dialogparts.h"
 #include "res/xrcnames.h"
@@ -159,8 +162,9 @@ bool TRVGraphspeichernDlg::Init(wxWindow* parent, int helpId, const wxString& ti
 
 void TRVGraphspeichernDlg::OnBrowse(wxCommandEvent&)
 {
-    wxFileDialog chooser(
-        this, _("Save graph"), wxEmptyString, wxEmptyString, rv::GraphFileTypes(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // OK asks before a file is replaced, also one chosen here: the chooser's own question would
+    // come a second time.
+    wxFileDialog chooser(this, _("Save graph"), wxEmptyString, wxEmptyString, rv::GraphFileTypes(), wxFD_SAVE);
     if (chooser.ShowModal() != wxID_OK)
         return;
     options_->fileName = KLPStr(chooser.GetPath().wc_str());
@@ -169,7 +173,20 @@ void TRVGraphspeichernDlg::OnBrowse(wxCommandEvent&)
 
 void TRVGraphspeichernDlg::OnOK(wxCommandEvent&)
 {
-    options_->fileName = rv::GetText(*this, "ID_GRAPHFILE");
+    const KLPStr typed = rv::GetText(*this, "ID_GRAPHFILE");
+    // The name is typed, so no file chooser asked: a file of that name (with the extension the
+    // save appends) is replaced only when the user says so; No leaves the dialog open for another.
+    if (typed.GetLength() > 0) {
+        const wxFileName target(wxString(rv::GraphFileName(typed.GetData()).GetData()));
+        if (target.FileExists()
+            && wxMessageBox(wxString::Format(_("A file named %s already exists. Replace it ?"), target.GetFullName()),
+                   rv::kProductCaption, wxYES_NO | wxICON_QUESTION, this)
+                != wxYES) {
+            rv::FocusFileName(*this);
+            return;
+        }
+    }
+    options_->fileName = typed;
     std::uint16_t bits = 0;
     for (const rv::OptionBox& box : rv::kSaveBoxes)
         if (rv::IsChecked(*this, box.name))

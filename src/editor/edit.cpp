@@ -25,6 +25,7 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_SIZE(TRVEdit::OnSize)
     EVT_SET_FOCUS(TRVEdit::OnSetFocus)
     EVT_KILL_FOCUS(TRVEdit::OnKillFocus)
+    EVT_CHILD_FOCUS(TRVEdit::OnChildFocus)
     EVT_MENU(wxID_UNDO, TRVEdit::OnUndo)
     EVT_MENU(wxID_REDO, TRVEdit::OnRedo)
     EVT_UPDATE_UI(wxID_UNDO, TRVEdit::OnUpdateUndo)
@@ -435,6 +436,16 @@ int TRVEdit::LinesForPageUp(int line)
 
 int TRVEdit::VisibleLinesFrom(int line) { return LastVisibleLine(topLine) - line + 1; }
 
+int TRVEdit::FirstLineShowingEnd()
+{
+    UpdateScrollRange(halfLine, 1.0f);
+    const int end = std::max(vScrollLines, model.GetLastLine());
+    int top = end;
+    while (top > 1 && LastVisibleLine(top - 1) >= end)
+        --top;
+    return top;
+}
+
 void TRVEdit::MoveChildrenByScroll(int oldScrollX)
 {
     const int oldScrollY = scrollY;
@@ -694,7 +705,14 @@ void TRVEdit::SetPageSetup(const EditPageSetup& setup)
     UpdateView(true);
 }
 
-bool TRVEdit::IsCaretBoxShown() const { return !HasFocus() && model.selection.IsEmpty(); }
+bool TRVEdit::IsCaretBoxShown() const
+{
+    // While a window inside the worksheet (a diagram, an equations window) has the keyboard, the
+    // keys go there: a caret mark in the text would show a second place where typing goes.
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool childFocused = focus != nullptr && focus != this && IsDescendant(focus);
+    return !HasFocus() && !childFocused && model.selection.IsEmpty();
+}
 
 wxRect TRVEdit::GetCaretBoxRect() const { return wxRect(caretX, caretY, 2, CaretHeight(halfLine)); }
 
@@ -796,6 +814,31 @@ void TRVEdit::OnKillFocus(wxFocusEvent& event)
     UpdateCaretVisibility(false);
     valueTip_.Cancel();
     SetEditorStatusText(wxEmptyString, kCaretStatusField);
+    event.Skip();
+}
+
+void TRVEdit::OnChildFocus(wxChildFocusEvent& event)
+{
+    // A window inside the worksheet took the keyboard: the caret box goes, and comes back once the
+    // keyboard leaves the worksheet's windows, which no event of this window tells.
+    if (event.GetWindow() != this && !IsPrinting()) {
+        RefreshRect(GetCaretBoxRect().Inflate(1));
+        if (!watchingChildFocus_) {
+            watchingChildFocus_ = true;
+            Bind(wxEVT_IDLE, &TRVEdit::OnIdleWhileChildFocused, this);
+        }
+    }
+    event.Skip();
+}
+
+void TRVEdit::OnIdleWhileChildFocused(wxIdleEvent& event)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus == nullptr || focus == this || !IsDescendant(focus)) {
+        Unbind(wxEVT_IDLE, &TRVEdit::OnIdleWhileChildFocused, this);
+        watchingChildFocus_ = false;
+        RefreshRect(GetCaretBoxRect().Inflate(1));
+    }
     event.Skip();
 }
 

@@ -128,6 +128,9 @@ public:
     int LastVisibleLine(int first);
     int LinesForPageUp(int line);
     int VisibleLinesFrom(int line);
+    // The top line from which the worksheet's end (the last text line, or the bottom of the
+    // lowest window below it) shows at the window's bottom.
+    int FirstLineShowingEnd();
     void ScrollCaretIntoView();
     void MoveChildrenByScroll(int oldScrollX);
     void RescaleChildren(int oldScrollX, int oldScrollY, float oldRatio);
@@ -207,7 +210,7 @@ public:
     void SetModifiedFlag(bool on) { modified = on; }
     bool IsInsertMode() const { return insertMode; }
     void SetMousePoint(const wxPoint& point) { mousePoint = point; }
-    // The caret box is drawn (no focus, an empty selection).
+    // The caret box is drawn (no focus, none in a window inside the editor, an empty selection).
     bool IsCaretBoxShown() const;
     wxRect GetCaretBoxRect() const;
     // The pixel height of line i.
@@ -366,6 +369,8 @@ protected:
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
+    void OnIdleWhileChildFocused(wxIdleEvent& event);
     void OnLeaveWindow(wxMouseEvent& event);
 
     bool insertMode = true;
@@ -393,6 +398,7 @@ protected:
     bool selectionRecording = true;
     EditTextDrag drag_ { *this };
     bool caretSuppressed_ = false; // the caret is hidden by UpdateCaretVisibility
+    bool watchingChildFocus_ = false; // a window inside has the keyboard; idle time looks when it goes
     ToolWindow* scrollTip_ = nullptr;
     int horizontalWheelRemainder_ = 0;
     // Time since the last paint. The toolkit handles waiting input before it repaints, so keys
@@ -414,7 +420,7 @@ private:
     void CatchUpWithKeys();
     // The end of a key: the selection set (recorded), the caret scrolled into view, the lines
     // between the old and the new selection repainted.
-    void FinishKey(TextPos anchor, TextPos caret);
+    void FinishKey(TextPos anchor, TextPos caret, bool followCaret = true);
     void AfterEdit(bool recordAs, const char* step);
     // Adds the selected text (deleted when asked) to the composite; false when none is selected.
     bool AddTextData(bool remove, bool withBrackets, wxDataObjectComposite& composite);

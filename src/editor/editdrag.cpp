@@ -346,8 +346,16 @@ void TRVEdit::OnMouseWheel(wxMouseEvent& event)
     wheelRemainder %= delta;
     if (steps == 0)
         return;
-    const int target = std::min(topLine - steps * event.GetLinesPerAction(), model.GetLastLine());
-    ScrollVertically(wxEVT_SCROLLWIN_THUMBRELEASE, std::max(target - 1, 0));
+    // The wheel goes as far as the scroll bar does, to the windows below the last text line; a
+    // notch down never moves up, nor one up from beyond the end back to the top.
+    const int end = std::max(vScrollLines, model.GetLastLine());
+    int target = topLine - steps * event.GetLinesPerAction();
+    if (steps < 0)
+        target = std::min(target, std::max(end, topLine));
+    if (target == topLine)
+        return;
+    ScrollToLine(target, true);
+    UpdateScrollbars(false, 0, true);
 }
 
 void TRVEdit::OnContextMenu(wxMouseEvent& event)

@@ -94,14 +94,15 @@ void TRVEdit::DiscardEdits()
     model.undoList.Clear();
 }
 
-void TRVEdit::FinishKey(TextPos anchor, TextPos caret)
+void TRVEdit::FinishKey(TextPos anchor, TextPos caret, bool followCaret)
 {
     const TextPos before = model.selection.previousEnd;
     const int oldFirst = std::min({ model.selection.start.line, model.selection.end.line, before.line });
     const int oldLast = std::max({ model.selection.start.line, model.selection.end.line, before.line });
     SetSelection(anchor, caret, true);
     RefreshCaretBox();
-    ScrollCaretIntoView();
+    if (followCaret)
+        ScrollCaretIntoView();
     const int first = std::min({ oldFirst, anchor.line, caret.line });
     const int last = std::max({ oldLast, anchor.line, caret.line });
     RefreshLines(std::max(first, 1), last, false);
@@ -251,6 +252,7 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
     model.selection.previousEnd = caret;
     const int lastLine = model.GetLastLine();
     bool move = true;
+    bool followCaret = true;
     switch (key) {
     case WXK_LEFT:
     case WXK_NUMPAD_LEFT:
@@ -282,10 +284,20 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
     }
     case WXK_HOME:
     case WXK_NUMPAD_HOME:
+        if (ctrl)
+            caret.line = 1;
         caret.column = 0;
         break;
     case WXK_END:
     case WXK_NUMPAD_END:
+        // With Ctrl to the end of the text, and the view to the end of the worksheet: the windows
+        // below the last text line come into sight.
+        if (ctrl) {
+            caret.line = lastLine;
+            ScrollToLine(FirstLineShowingEnd(), true);
+            UpdateScrollbars(false, 0, true);
+            followCaret = caret.line >= topLine;
+        }
         caret.column = model.LineLength(caret.line);
         break;
     case WXK_PAGEUP:
@@ -297,6 +309,10 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
         ScrollToLine(up ? topLine - LinesForPageUp(topLine) : topLine + VisibleLinesFrom(topLine), true);
         const int line = std::clamp(caret.line + topLine - oldTop, 1, lastLine);
         caret = TextPos { std::min(caret.column, model.LineLength(line)), line };
+        // A page down to the windows below the text leaves the caret on the last line: the view
+        // stays where the page took it.
+        followCaret = caret.line >= topLine;
+        UpdateScrollbars(false, 0, true);
         Refresh(true);
         break;
     }
@@ -348,7 +364,7 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
     }
     if (move && !shift)
         anchor = caret;
-    FinishKey(anchor, caret);
+    FinishKey(anchor, caret, followCaret);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "controls/macrorecorder.h"
+#include "diagram/diagramhost.h"
 #include "diagram/graphcontrol.h"
 #include "document/rvxmlio.h"
 #include "editor/edit.h"
@@ -212,6 +213,11 @@ void TRVView::OnUpdate(wxView* /*sender*/, wxObject* /*hint*/) { Activate(true);
 
 void TRVView::OnActivateView(bool activate, wxView* /*activeView*/, wxView* /*deactiveView*/)
 {
+    // The readout of the worksheet that was in front would be read as this one's.
+    if (activate) {
+        rv::SetDiagramStatusText(
+            activeDiagram_ != nullptr ? activeDiagram_->GetStatusText() : wxString(), rv::kReadoutStatusField);
+    }
     RVZoomBox* box = wxGetApp().GetZoomBox();
     if (!activate || box == nullptr || document_ == nullptr) {
         return;
@@ -394,6 +400,17 @@ void TRVView::SetActiveDiagram(TRVGraphControl* diagram, bool focus)
             }
         }
     }
+    ShowDiagramReadout();
+}
+
+void TRVView::ShowDiagramReadout() const
+{
+    const wxDocManager* manager = GetDocumentManager();
+    if (manager == nullptr || manager->GetCurrentView() != this) {
+        return;
+    }
+    rv::SetDiagramStatusText(
+        activeDiagram_ != nullptr ? activeDiagram_->GetStatusText() : wxString(), rv::kReadoutStatusField);
 }
 
 void TRVView::RenumberChildren()
@@ -425,6 +442,7 @@ void TRVView::RenumberChildren()
     // A diagram window that was destroyed must not stay the target of diagram commands.
     if (!activeFound) {
         activeDiagram_ = nullptr;
+        ShowDiagramReadout();
     }
 }
 

@@ -86,6 +86,9 @@ public:
     // The diagram window that receives the diagram commands, highlighted; it takes the keyboard
     // focus unless told otherwise.
     void SetActiveDiagram(TRVGraphControl* diagram, bool focus = true);
+    // The status bar's readout field shows the active diagram's cursor readout, or nothing without
+    // one; only while this worksheet is in front.
+    void ShowDiagramReadout() const;
     void RenumberChildren();
     // The window with the keyboard focus; with `filtered`, null unless it is the worksheet editor
     // or one of its direct children (the windows a recorded step can name). Null too when it lies
@@ -112,7 +115,7 @@ public:
     int ClearOfOtherWindows(wxRect rect, const wxWindow* placed) const;
     // A window pasted into the worksheet moved clear of the others, and scrolled into view.
     void PlacePastedWindow(wxWindow& window);
-    // Scrolls the worksheet down until the top part of its window `window` shows.
+    // Scrolls the worksheet until the top part of its window `window` shows.
     void ScrollIntoView(wxWindow& window);
     void PastePicture();
     static void GetFontFromWindow(wxWindow* window, FontRec& font);

@@ -500,7 +500,11 @@ void ViewCalculation::NewGraphCommand()
     if (functions_->GetCurrent()->label.GetLength() == 0) {
         wxTextEntryDialog dialog(view_.GetEditor(), _("Enter name of function"), _("Function without name"), wxString(),
             wxOK | wxCANCEL | wxCENTRE);
-        if (dialog.ShowModal() == wxID_OK && !dialog.GetValue().empty()) {
+        // Cancel ends the command: the graph would otherwise be calculated and its name asked
+        // for a second time.
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        if (!dialog.GetValue().empty()) {
             const int offset = view_.GetEditor()->GetLineStartOffset(functions_->GetIndex() - 1);
             view_.GetEditor()->SetSelectionOffsets(offset, offset, true);
             wxString head = dialog.GetValue();
@@ -513,6 +517,10 @@ void ViewCalculation::NewGraphCommand()
     }
     Calculate(CalcJobRec::kModeNew, false, nullptr);
     EndProgress();
+    // The graph went into the active diagram, which may lie far off in a long worksheet: the user
+    // sees where it went.
+    if (TRVGraphControl* diagram = view_.GetActiveDiagram())
+        view_.ScrollIntoView(*diagram);
 }
 
 void TRVView::ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor)

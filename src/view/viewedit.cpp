@@ -84,8 +84,12 @@ void TRVView::OnPaste(wxCommandEvent& event)
         return;
     }
     if (IsActiveDiagramFocused()) {
-        if (!OfferTo(activeDiagram_, event))
+        TRVGraphControl* diagram = activeDiagram_;
+        if (!OfferTo(diagram, event))
             event.Skip();
+        // A pasted diagram takes the copied place, below the windows it would cover: it is shown.
+        else if (diagram == activeDiagram_)
+            ScrollIntoView(*diagram);
         return;
     }
     // The editor that had the focus when the command came: the question below takes the focus
@@ -131,6 +135,10 @@ void TRVView::OnPaste(wxCommandEvent& event)
             // The diagram took the copied place, a little off the original; a second paste would
             // take the same one and hide the first.
             PlacePastedWindow(*diagram);
+            // The paste went into the text: the text keeps the keyboard, so that a second paste
+            // makes another diagram instead of going into this one.
+            if (focused != nullptr)
+                focused->SetFocus();
         }
         document_->Modify(true);
     } else if (offer.HasPicture()) {
@@ -178,8 +186,10 @@ void TRVView::OnDeleteWindow(wxCommandEvent& event)
     // Every member that points into the window goes with it: the text target may be the editor
     // inside a deleted equations window. The worksheet editor records the deletion with the
     // window's id when it hears of it.
-    if (activeDiagram_ == window)
+    if (activeDiagram_ == window) {
         activeDiagram_ = nullptr;
+        ShowDiagramReadout();
+    }
     calculation_.ForgetWindow(window);
     // The window may have had the keyboard: left to the toolkit, nothing would have it.
     const bool hadFocus = wxWindow::FindFocus() == nullptr || rv::IsWithin(wxWindow::FindFocus(), window);

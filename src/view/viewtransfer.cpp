@@ -12,6 +12,7 @@
 #include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
+#include "controls/resizectrl.h"
 #include "controls/tabctrl.h"
 #include "core/saturate.h"
 #include "core/settings.h"
@@ -391,22 +392,11 @@ int TRVView::ClearOfOtherWindows(wxRect rect, const wxWindow* placed) const
 {
     // One that would cover another window goes below the caret line instead, and on down past the
     // windows it would still cover.
-    const auto covered = [&](const wxRect& area) -> const wxWindow* {
-        for (const wxWindow* child : editor_->GetChildren()) {
-            if (child != placed && !child->IsTopLevel() && child->IsShown() && child->GetRect().Intersects(area)) {
-                return child;
-            }
-        }
-        return nullptr;
-    };
-    if (covered(rect) == nullptr) {
+    if (rv::CoveredChild(*editor_, rect, placed) == nullptr) {
         return rect.y;
     }
     rect.y = editor_->GetCaretBoxRect().GetBottom() + 1;
-    for (const wxWindow* child = covered(rect); child != nullptr; child = covered(rect)) {
-        rect.y = child->GetRect().GetBottom() + 1;
-    }
-    return rect.y;
+    return rv::TopClearOfChildren(*editor_, rect, placed);
 }
 
 void TRVView::PlacePastedWindow(wxWindow& window)
@@ -421,6 +411,11 @@ void TRVView::PlacePastedWindow(wxWindow& window)
 
 void TRVView::ScrollIntoView(wxWindow& window)
 {
+    // Above the window's top (a diagram scrolled past): the worksheet scrolls back until its top
+    // shows.
+    for (int i = 0; i < rv::kMaxScrollToPasted && window.GetPosition().y < 0 && editor_->GetTopLineIndex() > 0; ++i) {
+        editor_->ScrollBy(-1, 0);
+    }
     // Placed below the others, it may lie below the window's end: the worksheet scrolls on, line
     // by line, until its top part shows.
     const int height = editor_->GetClientSize().y;

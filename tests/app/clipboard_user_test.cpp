@@ -152,9 +152,11 @@ TEST_F(ClipboardUserTest, PasteIsGreyedWhileNothingPasteableIsOffered)
     ASSERT_TRUE(PutOnClipboard(new wxTextDataObject("1\t5\r\n2\t6\r\n")));
     ASSERT_TRUE(user::FocusForKeys(diagram));
     ASSERT_TRUE(user::IsEnabledInMenu(frame, wxID_PASTE));
+    Answers answers({ NameAs("pasted") }); // a table without a header names no graph
     ASSERT_TRUE(user::ChooseMenu(frame, wxID_PASTE));
     EXPECT_TRUE(WaitFor("the table to become a graph", [&] { return diagram->Data.Graphs.GetGraphCount() == 2; }))
         << "the table became a graph";
+    EXPECT_NE(diagram->FindGraph(L"pasted"), nullptr);
 }
 
 TEST_F(ClipboardUserTest, GraphFilesFromTheDiagramMenuSaveAndLoadAndAFailedLoadSaysSo)
@@ -297,7 +299,7 @@ TEST_F(ClipboardUserTest, EveryNumberOfAGraphComesBackFromItsFileItsCopiedTextAn
     ASSERT_TRUE(PutOnClipboard(new wxTextDataObject(text)));
     deleteTheGraph();
     ASSERT_TRUE(WaitFor("text on the clipboard", [] { return ClipboardOffer::Get().HasText(); }));
-    choose(wxID_PASTE, {});
+    choose(wxID_PASTE, { NameAs("pasted") });
     ASSERT_TRUE(WaitFor("the pasted graph", [&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
     EXPECT_TRUE(sameAsOriginal(diagram->Data.Graphs.GetCurrentGraph())) << "the copied text";
 

@@ -187,7 +187,8 @@ TEST_F(GraphClipboardTest, ADiagramWithGraphsPastedTakesTheSettingsThePlaceAndTh
     EXPECT_EQ(target->Data.FontTitle.Size, 31);
     EXPECT_STREQ(target->Data.Settings[0].YAxes.Slot(0).Unit.GetText(), L"volts");
     EXPECT_EQ(target->Data.Colour, 0xEEDDCC);
-    EXPECT_EQ(target->GetPosition(), wxPoint(50, 60));
+    // The copied place a little off, where the source still stands: below it instead.
+    EXPECT_EQ(target->GetPosition(), wxPoint(50, source->GetRect().GetBottom() + 1));
     EXPECT_EQ(target->GetSize(), wxSize(500, 350));
     ASSERT_EQ(target->Data.Graphs.GetGraphCount(), 2);
     EXPECT_EQ(target->FindGraph(L"cube")->Colour, kRed);
@@ -225,8 +226,10 @@ TEST_F(GraphClipboardTest, ValueTextFromASpreadsheetBecomesAGraphAndOtherTextIsR
 {
     TRVGraphControl* w = Make();
     ASSERT_TRUE(PutOnClipboard(new wxTextDataObject("1\t10\r\n2\t20\r\n3\t30\r\n")));
-    Command(w, wxID_PASTE);
+    // A table without a header names no graph: the user gives it one.
+    wxTEST_DIALOG(Command(w, wxID_PASTE), NameAnswer("pasted"));
     ASSERT_EQ(w->Data.Graphs.GetGraphCount(), 3);
+    EXPECT_NE(w->FindGraph(L"pasted"), nullptr);
     ASSERT_TRUE(w->Data.Graphs.SelectGraph(3));
     const GraphDataObj& pasted = w->Data.Graphs.GetCurrentGraph();
     ASSERT_EQ(pasted.GetCount(), 3);

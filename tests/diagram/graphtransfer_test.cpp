@@ -250,7 +250,11 @@ TEST_F(GraphTransferTest, SavingWritesTheFileUnderItsNameAndTheFileReadsBack)
             o.listSeparator = c.bits & IntStringRec::kListSeparator ? L"," : L";";
             return kDialogOk;
         };
-        other->LoadGraph();
+        // Without the header the graph has no name: the user gives it one.
+        if (own)
+            other->LoadGraph();
+        else
+            wxTEST_DIALOG(other->LoadGraph(), NameAnswer("read"));
         ASSERT_EQ(other->Data.Graphs.GetGraphCount(), 1);
         const GraphDataObj& read = other->Data.Graphs.GetEditGraph();
         ASSERT_EQ(read.GetCount(), g.GetCount());

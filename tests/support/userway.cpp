@@ -387,10 +387,28 @@ bool TypeBurst(char letter, int count, std::chrono::microseconds gap)
     return true;
 }
 
+namespace {
+
+// The simulator has no wheel: X reports the wheel as presses of buttons 4 (up), 5 (down), 6 (tilted
+// left) and 7 (tilted right), sent here through XTest as TypeBurst sends keys.
+bool PressWheelButton(wxWindow* window, const wxPoint& point, unsigned button, int count);
+
+} // namespace
+
 bool WheelAcross(wxWindow* window, const wxPoint& point, int notches)
 {
-    // The simulator has no wheel: X reports a tilt of the wheel as presses of buttons 6 (left)
-    // and 7 (right), sent here through XTest as TypeBurst sends keys.
+    return PressWheelButton(window, point, notches < 0 ? 6 : 7, std::abs(notches));
+}
+
+bool Wheel(wxWindow* window, const wxPoint& point, int notches)
+{
+    return PressWheelButton(window, point, notches < 0 ? 4 : 5, std::abs(notches));
+}
+
+namespace {
+
+bool PressWheelButton(wxWindow* window, const wxPoint& point, unsigned button, int count)
+{
     void* x11 = dlopen("libX11.so.6", RTLD_NOW);
     void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
     if (x11 == nullptr || xtst == nullptr) {
@@ -414,8 +432,7 @@ bool WheelAcross(wxWindow* window, const wxPoint& point, int notches)
     if (display == nullptr) {
         return false;
     }
-    const unsigned button = notches < 0 ? 6 : 7;
-    for (int i = 0; i < std::abs(notches); ++i) {
+    for (int i = 0; i < count; ++i) {
         fake(display, button, 1, 0);
         fake(display, button, 0, 0);
     }
@@ -424,6 +441,8 @@ bool WheelAcross(wxWindow* window, const wxPoint& point, int notches)
     Deliver();
     return true;
 }
+
+} // namespace
 
 void Click(wxWindow* window, const wxPoint& point, int button)
 {

@@ -54,6 +54,8 @@ bool TypeBurst(char letter, int count, std::chrono::microseconds gap);
 // The wheel tilted sideways `notches` times (to the right when positive) with the pointer at a
 // point of `window`'s client area. False when the display could not be reached.
 bool WheelAcross(wxWindow* window, const wxPoint& point, int notches);
+// The wheel turned `notches` times (down when positive), the same way.
+bool Wheel(wxWindow* window, const wxPoint& point, int notches);
 
 // The mouse, at a point of `window`'s client area.
 void Click(wxWindow* window, const wxPoint& point, int button = wxMOUSE_BTN_LEFT);
