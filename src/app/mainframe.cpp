@@ -14,6 +14,7 @@
 #include "app/myapp.h"
 #include "app/shelldialogs.h"
 #include "document/trvdocument.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 
 namespace rv {
@@ -395,9 +396,9 @@ void MyFrame::OnOptions(wxCommandEvent& /*event*/)
 {
     wxDocManager* manager = GetDocumentManager();
     if (!manager->GetDocumentsVector().empty()) {
-        const int answer = wxMessageBox(
+        const int answer = rv::ShowMessageBox(
             _("Options dialog can only be opened when all documents are closed !\nClose Documents now ?"),
-            rv::kProductCaption, wxYES_NO | wxICON_INFORMATION, this);
+            wxYES_NO | wxICON_INFORMATION, this);
         if (answer != wxYES || !manager->CloseDocuments(false)) {
             return;
         }

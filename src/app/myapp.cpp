@@ -19,6 +19,7 @@
 #include "app/mainframe.h"
 #include "app/resources.h"
 #include "document/trvdocument.h"
+#include "platform/messagebox.h"
 #include "res/app_icon_rv.xpm"
 #include "res/splash.xpm"
 #include "res/xrcnames.h"

@@ -18,6 +18,7 @@
 #include "diagram/diagramhost.h"
 #include "diagram/graphdrop.h"
 #include "diagram/graphwindowparts.h"
+#include "platform/messagebox.h"
 #include "platform/wxconv.h"
 #include "xml/xmltree.h"
 
@@ -281,8 +282,7 @@ void TRVGraphControl::DrawDiagrams(wxDC& dc, bool layout, bool logical, bool fix
         }
         DrawLabels(dc);
     } catch (...) {
-        wxMessageBox(
-            rv::ErrorDuringCalculation(), rv::kProductCaption, wxOK, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        rv::ShowMessageBox(rv::ErrorDuringCalculation(), wxOK, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     }
 }
 

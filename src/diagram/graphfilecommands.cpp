@@ -11,11 +11,12 @@
 #include "diagram/graphcontrol.h"
 #include "diagram/graphfiles.h"
 #include "diagram/graphwindowparts.h"
+#include "platform/messagebox.h"
 
 namespace rv {
 namespace {
 
-void Warn(const wxString& message) { wxMessageBox(message, kProductCaption, wxOK | wxICON_EXCLAMATION, TopWindow()); }
+void Warn(const wxString& message) { ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, TopWindow()); }
 
 // The graphs a load appended after the first `kept` take names no other graph has, asked for as a
 // paste asks: Update graph and f('name') find a graph by its name, so a second graph of the same

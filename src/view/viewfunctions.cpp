@@ -16,6 +16,7 @@
 #include "editor/edit.h"
 #include "parser/parser.h"
 #include "parser/scan.h"
+#include "platform/messagebox.h"
 #include "view/trvview.h"
 #include "view/viewcalculation.h"
 
@@ -137,7 +138,7 @@ bool ViewCalculation::ReadFunctionsWithSubmodules(FunctionArrObj& list, bool all
         visited.insert(rv::ResolveSubmodule(document->GetFilename(), wxString()));
     int depth = 0;
     if (!AddSubmoduleFunctions(*document, list, visited, depth))
-        wxMessageBox(_("Recursive call of submodules !"), _("Message"), wxOK, wxTheApp->GetTopWindow());
+        rv::ShowMessageBox(_("Recursive call of submodules !"), wxOK, wxTheApp->GetTopWindow());
     list.SetCurrent(current);
     return result;
 }

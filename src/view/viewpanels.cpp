@@ -23,6 +23,7 @@
 #include "dialogs/solverpanel.h"
 #include "dialogs/submodulespanel.h"
 #include "editor/edit.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 #include "solver/solverthread.h"
 #include "solver/solvertools.h"
@@ -237,6 +238,6 @@ void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* sol
         // brackets.
         if (code == kErrSolverSyntax)
             message += _("\nLabels are written in [ ], as in [a] = [b]+1.");
-        wxMessageBox(message, wxASCII_STR(rv::kProductCaption), wxOK | wxICON_EXCLAMATION, wxTheApp->GetTopWindow());
+        rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, wxTheApp->GetTopWindow());
     }
 }
