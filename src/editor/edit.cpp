@@ -666,12 +666,13 @@ void TRVEdit::RepaintCurrentLine()
         RefreshRect(rect);
 }
 
-void TRVEdit::SetPageSetup(const EditPageSetup& setup)
+void TRVEdit::SetPageSetup(const EditPageSetup& setup, bool marksModified)
 {
     if (setup == pageSetup)
         return;
     pageSetup = setup;
-    SetModified();
+    if (marksModified)
+        SetModified();
     UpdateView(true);
 }
 

@@ -146,7 +146,9 @@ public:
     bool GetCurrentLineRect(wxRect& rect);
     void RepaintCurrentLine();
     EditPageSetup GetPageSetup() const { return pageSetup; }
-    void SetPageSetup(const EditPageSetup& setup);
+    // A page setup the user chose changes the worksheet; the paper a print job brings does not,
+    // unless it turns the pages (the orientation is stored with the worksheet).
+    void SetPageSetup(const EditPageSetup& setup, bool marksModified = true);
 
     // Printing (editprint.cpp). BeginPrint lays the lines out with the metrics of the printing
     // device at zoom 1 and returns its half-line unit; until EndPrint the editor is in print mode

@@ -3,6 +3,8 @@
 // dialog is answered by the test's hook. The toolkit's print dialog is native: printing to a file
 // answers it through GTK's own calls; elsewhere the print command's print runner (its seam for the
 // dialog and the print job) is replaced by one that cancels or prints onto a memory bitmap.
+#include <algorithm>
+#include <cctype>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -269,6 +271,72 @@ TEST_F(PrintUserTest, PageSetupRefusesAMarginThatIsNotANumberAndKeepsTheOldOne)
     }
 }
 
+// Margins that meet or cross on the paper (portrait A4, 210 by 297 mm) left page view an empty
+// page: they are refused at OK as a margin that is not a number is, and the fields get back the
+// margins they had; margins that leave a strip of paper are taken.
+TEST_F(PrintUserTest, PageSetupRefusesMarginsThatLeaveNoRoomToPrint)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const EditPageSetup before = editor->GetPageSetup();
+    ASSERT_FALSE(before.landscape);
+    const struct {
+        const char* left;
+        const char* right;
+        const char* top;
+        const char* bottom;
+        const char* refusal; // null: taken
+    } cases[] = {
+        { "200", "200", "15", "15", "mm wide" },
+        { "105", "105", "15", "15", "mm wide" },
+        { "15", "15", "150", "147", "mm high" },
+        { "15", "15", "2000000000", "2000000000", "mm high" },
+        { "100", "100", "140", "150", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.left) + "+" + c.right + ", " + c.top + "+" + c.bottom);
+        const EditPageSetup start = editor->GetPageSetup();
+        std::vector<wxString> boxes;
+        wxString leftAfterRefusal;
+        const auto fill = [&](wxGenericPageSetupDialog& dialog) {
+            dialog.m_marginLeftText->SetValue(c.left);
+            dialog.m_marginRightText->SetValue(c.right);
+            dialog.m_marginTopText->SetValue(c.top);
+            dialog.m_marginBottomText->SetValue(c.bottom);
+            PressButton(&dialog, wxID_OK);
+            if (c.refusal == nullptr)
+                return wxID_OK;
+            leftAfterRefusal
+                = (std::string_view(c.refusal) == "mm wide" ? dialog.m_marginLeftText : dialog.m_marginTopText)
+                      ->GetValue();
+            PressButton(&dialog, wxID_OK);
+            return wxID_OK;
+        };
+        if (c.refusal != nullptr) {
+            wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT_SETUP)),
+                rv::test::DialogAnswer<wxGenericPageSetupDialog>(fill, "the page setup with wide margins"),
+                rv::test::DialogAnswer<wxMessageDialog>(
+                    [&](wxMessageDialog& box) {
+                        boxes.push_back(box.GetMessage());
+                        return wxID_OK;
+                    },
+                    "the margins refused"));
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(boxes[0].Contains("leave no room to print")) << boxes[0];
+            EXPECT_TRUE(boxes[0].Contains(c.refusal)) << boxes[0];
+            const wxPoint kept = start.marginTopLeft;
+            EXPECT_EQ(
+                leftAfterRefusal, wxString::Format("%d", std::string_view(c.refusal) == "mm wide" ? kept.x : kept.y))
+                << "the field shows the margin it had";
+            EXPECT_EQ(editor->GetPageSetup(), start) << "nothing of the refused margins taken";
+        } else {
+            wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT_SETUP)),
+                rv::test::DialogAnswer<wxGenericPageSetupDialog>(fill, "the page setup with margins that fit"));
+            EXPECT_EQ(editor->GetPageSetup().marginTopLeft, wxPoint(100, 140));
+            EXPECT_EQ(editor->GetPageSetup().marginBottomRight, wxPoint(100, 150));
+        }
+    }
+}
+
 TEST_F(PrintUserTest, PrintReachesTheViewsPrintoutAndACancelledDialogChangesNothing)
 {
     SetText(L"a = 1\r\nb = 2\r\n");
@@ -298,6 +366,39 @@ TEST_F(PrintUserTest, PrintReachesTheViewsPrintoutAndACancelledDialogChangesNoth
     EXPECT_FALSE(view->GetPrinting().GetPrintData().GetColour());
     EXPECT_EQ(view->GetPrinting().GetPrintData().GetOrientation(), wxPORTRAIT);
     EXPECT_FALSE(editor->IsPrinting());
+}
+
+// The printer's paper (here 150 dpi on a memory bitmap, wider than A4 in the screen's
+// millimetres) went into the worksheet's pages and marked it modified, so that closing it after a
+// print asked to save.
+TEST_F(PrintUserTest, PrintingLeavesAnUnchangedWorksheetUnchanged)
+{
+    SetText(L"a = 1\r\nb = 2\r\n");
+    TemporaryDirectory folder;
+    const std::filesystem::path path = folder / "printed.kvx";
+    ASSERT_TRUE(view->GetRVDocument()->OnSaveDocument(wxString(path.string())));
+    Settle();
+    ASSERT_FALSE(view->GetDocument()->IsModified());
+    FakePrintRunner runner;
+    runner.cancel = false;
+    ScopedService<PrintRunner> scope(&runner);
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT));
+    Settle();
+    ASSERT_EQ(runner.pages, 1);
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
+    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
+    FindPreviewFrame()->Close(true);
+    Settle();
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    // Closed with no question asked (a question would fail the test as unexpected).
+    wxDocument* document = view->GetDocument();
+    EXPECT_TRUE(user::ChooseMenu(frame, wxID_CLOSE));
+    Settle();
+    const wxDocVector open = wxGetApp().GetDocManager()->GetDocumentsVector();
+    EXPECT_EQ(std::find(open.begin(), open.end(), document), open.end()) << "the worksheet closed";
 }
 
 TEST_F(PrintUserTest, TheEditDialogsPrintButtonPrintsItsOwnEditor)
