@@ -162,6 +162,8 @@ public:
     // The next page's first line (0 after the last page); the counter moves on to it. `column`
     // receives the column of the page that started at the counter.
     int FindPageEnd(int unit, int& pageCounter, bool* hasText = nullptr, int* column = nullptr);
+    // While in print mode the pages are those BeginPrint counted: the lines keep its half-line
+    // unit on any device that draws them.
     void DrawPage(wxDC& dc, int page);
     // Whether a child window lies on the page that starts at `pageCounter`.
     bool DrawChildrenOnPage(int pageCounter, int firstLine, int nextPageStart, int unit);
@@ -429,6 +431,7 @@ private:
     EditLineWalk walk_ { *this };
     bool settingBars_ = false;
     wxSize printResolution_;
+    int printUnit_ = 0; // the half-line unit of BeginPrint, until EndPrint
     // The height of the lines before each line, in half-line multiples (entry k: lines 1 to k),
     // worked out again after the text or a layout changed: scrolling and painting ask for line
     // positions many times a step, and walking the lines each time made every step on a long

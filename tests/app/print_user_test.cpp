@@ -574,7 +574,8 @@ std::vector<std::string> PdfFonts(const std::filesystem::path& file)
 // them while the printed file held the header and the diagram alone.
 class PrintToFileTest : public PrintUserTest {
 protected:
-    std::filesystem::path PrintTo(const char* format)
+    std::filesystem::path PrintTo(
+        const char* format, const std::wstring& text = L" Some words of text\r\na = 2*3\r\nf(x) = (x+1)\\(x-1)\r\n")
     {
         // A worksheet of its own each time: the print dialog opens with what the last print chose.
         wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
@@ -586,7 +587,9 @@ protected:
             ADD_FAILURE() << "a new worksheet with its diagram";
             return {};
         }
-        SetText(L" Some words of text\r\na = 2*3\r\nf(x) = (x+1)\\(x-1)\r\n");
+        SetText(text);
+        if (prepare)
+            prepare();
         const std::filesystem::path file = folder / (std::string("printed.") + format);
         GtkPrintToFile answer("file://" + file.string(), format);
         // The view keeps its print data to itself; the choice is what the dialog would leave in it.
@@ -607,6 +610,7 @@ protected:
     }
 
     TemporaryDirectory folder;
+    std::function<void()> prepare; // more of the worksheet, after its text
 };
 
 TEST_F(PrintToFileTest, ThePrintedFileHoldsTheWorksheetsTextAndFormulas)
@@ -623,6 +627,56 @@ TEST_F(PrintToFileTest, ThePrintedFileHoldsTheWorksheetsTextAndFormulas)
     const std::string ps = ReadFile(PrintTo("ps"));
     for (const std::string& font : fonts)
         EXPECT_NE(ps.find("%%BeginResource: font " + font + "\n"), std::string::npos) << font;
+}
+
+// Page view counted other pages than the printer (334 against 304 on a long worksheet, lines
+// 1-30 on the first page against 1-33): the preview's small bitmap rounded the font's height up.
+// A worksheet of several pages with two diagrams, printed to a PDF file and shown in Page view:
+// both have the same pages, each starting with the same line.
+TEST_F(PrintToFileTest, PageViewShowsThePagesThatPrint)
+{
+    std::wstring text;
+    for (int i = 1; i <= 160; ++i)
+        text += L"g" + std::to_wstring(i) + L" = " + std::to_wstring(i) + L"\r\n";
+    prepare = [this] {
+        ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_NEWDIAGRAM")));
+        Settle();
+    };
+    const std::filesystem::path pdf = PrintTo("pdf", text);
+    // The first line of each printed page: the smallest line number on it.
+    std::vector<int> printed;
+    std::istringstream pages(PopplerOutput("pdftotext", pdf));
+    std::string page;
+    while (std::getline(pages, page, '\f')) {
+        int first = 0;
+        for (std::size_t at = page.find('g'); at != std::string::npos; at = page.find('g', at + 1)) {
+            std::size_t end = at + 1;
+            while (end < page.size() && std::isdigit(static_cast<unsigned char>(page[end])) != 0)
+                ++end;
+            if (end == at + 1)
+                continue;
+            const int line = std::stoi(page.substr(at + 1, end - at - 1));
+            first = first == 0 ? line : std::min(first, line);
+        }
+        if (first > 0 || page.find("Page") != std::string::npos)
+            printed.push_back(first);
+    }
+    ASSERT_GE(printed.size(), 3u) << "several pages printed";
+
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
+    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
+    wxPrintPreviewBase* preview = PreviewOf(FindPreviewFrame());
+    ASSERT_NE(preview, nullptr);
+    auto* printout = dynamic_cast<RVPrintOut*>(preview->GetPrintout());
+    ASSERT_NE(printout, nullptr);
+    ASSERT_EQ(preview->GetMaxPage(), static_cast<int>(printed.size())) << "as many pages in Page view as printed";
+    for (int n = 1; n <= preview->GetMaxPage(); ++n) {
+        SCOPED_TRACE(n);
+        const int start = printout->GetRawPageStart(printout->GetRawPage(n));
+        if (printed[static_cast<std::size_t>(n - 1)] > 0)
+            EXPECT_EQ(start, printed[static_cast<std::size_t>(n - 1)]) << "the page starts with the same line";
+    }
 }
 
 } // namespace
