@@ -194,6 +194,13 @@ int ParseZoomText(const wxString& text)
 RVDocManager::RVDocManager() : wxDocManager(0, true)
 {
     Bind(wxEVT_MENU, &RVDocManager::OnCloseAll, this, wxID_CLOSE_ALL);
+    // The page setup is the worksheet's (its view answers the command): without a worksheet the
+    // framework's own dialog would open, whose settings reach no worksheet.
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) {}, wxID_PRINT_SETUP);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(GetAnyUsableView() != nullptr); },
+        wxID_PRINT_SETUP);
 }
 
 void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/)
