@@ -128,6 +128,9 @@ public:
     int LinesForPageUp(int line);
     int VisibleLinesFrom(int line);
     void ScrollCaretIntoView();
+    // Scrolls the caret's line into view once the window has its size, unless it shows already
+    // (an opened worksheet whose stored scroll does not show its stored caret).
+    void ShowCaretOnceSized();
     void MoveChildrenByScroll(int oldScrollX);
     void RescaleChildren(int oldScrollX, int oldScrollY, float oldRatio);
     void SetScrollbar(int orientation, int position, int thumb, int range, bool refresh = true) override;
@@ -356,6 +359,7 @@ protected:
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    void ShowCaretIfWaiting();
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnLeaveWindow(wxMouseEvent& event);
@@ -432,6 +436,7 @@ private:
     bool settingBars_ = false;
     wxSize printResolution_;
     int printUnit_ = 0; // the half-line unit of BeginPrint, until EndPrint
+    bool caretToShow_ = false; // ShowCaretOnceSized waits for the window's size
     // The height of the lines before each line, in half-line multiples (entry k: lines 1 to k),
     // worked out again after the text or a layout changed: scrolling and painting ask for line
     // positions many times a step, and walking the lines each time made every step on a long
