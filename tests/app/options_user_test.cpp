@@ -336,8 +336,9 @@ TEST(ShellUser, PrinterSetupIsGreyedWhileNoWorksheetIsOpen)
     }));
     wxFrame* frame = user::MenuFrame();
     ASSERT_NE(frame, nullptr);
-    if (frame->GetMenuBar() != nullptr && frame->GetMenuBar()->FindItem(wxID_PRINT_SETUP) != nullptr)
+    if (frame->GetMenuBar() != nullptr && frame->GetMenuBar()->FindItem(wxID_PRINT_SETUP) != nullptr) {
         EXPECT_FALSE(user::IsEnabledInMenu(frame, wxID_PRINT_SETUP));
+    }
     ASSERT_TRUE(user::ChooseMenu(frame, wxID_NEW));
     ASSERT_TRUE(WaitFor("a worksheet to be active", [&] { return ActiveWorksheet() != nullptr; }));
     EXPECT_TRUE(WaitFor("Printer setup enabled again", [&] {

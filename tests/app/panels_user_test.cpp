@@ -258,9 +258,10 @@ int RightmostChild(wxWindow* panel)
         if (!child->IsShown() || child->IsTopLevel())
             continue;
         right = std::max(right, child->GetRect().GetRight() + 1);
-        if (auto* box = dynamic_cast<wxStaticBox*>(child))
+        if (auto* box = dynamic_cast<wxStaticBox*>(child)) {
             EXPECT_LT(box->GetTextExtent(box->GetLabel()).x, box->GetSize().x)
                 << "the label \"" << box->GetLabel() << "\" whole in its box";
+        }
         if (child->GetChildren().size() > 0 && dynamic_cast<wxComboBox*>(child) == nullptr) {
             const int inner = RightmostChild(child);
             EXPECT_LE(inner, child->GetClientSize().x) << child->GetName();
@@ -284,8 +285,9 @@ TEST_F(PanelsUserTest, ThePanelColumnIsAsWideAsItsWidestPanel)
         ASSERT_NE(view, nullptr);
         wxFrame* frame = user::MenuFrame();
         ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_INTERACTIVESOLVER")));
-        if (withCatalogue)
+        if (withCatalogue) {
             ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_SELECTFUNCTION")));
+        }
         Settle();
         std::vector<wxWindow*> panels { view->GetPanels().FindPanel(solver) };
         if (withCatalogue)

@@ -674,8 +674,9 @@ TEST_F(PrintToFileTest, PageViewShowsThePagesThatPrint)
     for (int n = 1; n <= preview->GetMaxPage(); ++n) {
         SCOPED_TRACE(n);
         const int start = printout->GetRawPageStart(printout->GetRawPage(n));
-        if (printed[static_cast<std::size_t>(n - 1)] > 0)
+        if (printed[static_cast<std::size_t>(n - 1)] > 0) {
             EXPECT_EQ(start, printed[static_cast<std::size_t>(n - 1)]) << "the page starts with the same line";
+        }
     }
 }
 
