@@ -3,7 +3,9 @@
 #include <climits>
 #include <clocale>
 #include <cstdint>
+#include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/uilocale.h>
 
 #include "app/configstore.h"
@@ -195,11 +197,15 @@ const ZahlFormatRec& MyAppSettings::GetSeparatorsRecord() const
     return winSeparators != 0 ? regional_ : ZahlFormatObj::GetDefaultFormat();
 }
 
-void MyAppSettings::SetFilePath(const wxString& path)
+bool MyAppSettings::SetFilePath(const wxString& path)
 {
     filePath_ = path;
-    if (!path.empty())
-        wxSetWorkingDirectory(path);
+    // A folder that is gone keeps the working folder; the toolkit would report it in its own
+    // words. The program says so in its own (MyApp::ReportMissingFilePath).
+    if (path.empty() || !wxDir::Exists(path))
+        return path.empty();
+    wxLogNull quiet;
+    return wxSetWorkingDirectory(path);
 }
 
 int* MyAppSettings::IntMember(const wchar_t* path)

@@ -56,8 +56,9 @@ public:
     void SetRegionalSeparators(const ZahlFormatRec& separators) { regional_ = separators; }
 
     const wxString& GetFilePath() const { return filePath_; }
-    // A non-empty folder also becomes the process's working folder.
-    void SetFilePath(const wxString& path);
+    // A non-empty folder also becomes the process's working folder; false when the path names
+    // no folder that exists (the working folder then stays).
+    bool SetFilePath(const wxString& path);
 
     // The label and comment styles answer to their paths too, as the number they hold here.
     int ReadInt(const wchar_t* path, int defaultValue) const override;

@@ -7,6 +7,7 @@
 #include <wx/mstream.h>
 
 #include "platform/classesroot.h"
+#include "platform/messagebox.h"
 #include "res/doc_icon_rv.xpm"
 
 namespace rv {
@@ -93,7 +94,8 @@ wxString ExpandFileTypeTemplate(const wxString& data, const wxString& programPat
 RegistrationReport MessageBoxReport()
 {
     return [](const wxString& text, const wxString& title) {
-        wxMessageBox(text, title, wxOK | wxICON_WARNING | wxCENTRE, nullptr);
+        // The key or value concerned goes below the message; the box is titled with the program.
+        ShowMessageBox(title.empty() ? text : text + "\n\n" + title, wxOK | wxICON_WARNING | wxCENTRE, nullptr);
     };
 }
 

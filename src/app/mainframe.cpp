@@ -14,6 +14,7 @@
 #include "app/myapp.h"
 #include "app/shelldialogs.h"
 #include "document/trvdocument.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 
 namespace rv {
@@ -213,6 +214,13 @@ int ParseZoomText(const wxString& text)
 RVDocManager::RVDocManager() : wxDocManager(0, true)
 {
     Bind(wxEVT_MENU, &RVDocManager::OnCloseAll, this, wxID_CLOSE_ALL);
+    // The page setup is the worksheet's (its view answers the command): without a worksheet the
+    // framework's own dialog would open, whose settings reach no worksheet.
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) {}, wxID_PRINT_SETUP);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(GetAnyUsableView() != nullptr); },
+        wxID_PRINT_SETUP);
 }
 
 void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/)
@@ -432,9 +440,9 @@ void MyFrame::OnOptions(wxCommandEvent& /*event*/)
 {
     wxDocManager* manager = GetDocumentManager();
     if (!manager->GetDocumentsVector().empty()) {
-        const int answer = wxMessageBox(
+        const int answer = rv::ShowMessageBox(
             _("Options dialog can only be opened when all documents are closed !\nClose Documents now ?"),
-            rv::kProductCaption, wxYES_NO | wxICON_INFORMATION, this);
+            wxYES_NO | wxICON_INFORMATION, this);
         if (answer != wxYES || !manager->CloseDocuments(false)) {
             return;
         }

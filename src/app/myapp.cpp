@@ -19,6 +19,7 @@
 #include "app/mainframe.h"
 #include "app/resources.h"
 #include "document/trvdocument.h"
+#include "platform/messagebox.h"
 #include "res/app_icon_rv.xpm"
 #include "res/splash.xpm"
 #include "res/xrcnames.h"
@@ -136,6 +137,7 @@ bool MyApp::OnInit()
     CreateMainFrame();
     // The splash stays on top: a message about the first document must not open beneath it.
     HideSplash();
+    ReportMissingFilePath();
     OpenFirstDocument(args);
     return true;
 }
@@ -168,6 +170,17 @@ int MyApp::OnExit()
 void MyApp::ReadConfig(bool fromDefaults)
 {
     settings_.ReadConfig(fromDefaults, [this](wxConfigBase& config) { LoadFileHistory(config); });
+}
+
+void MyApp::ReportMissingFilePath()
+{
+    const wxString& path = GetFilePath();
+    if (path.empty() || wxDir::Exists(path))
+        return;
+    rv::ShowMessageBox(wxString::Format(_("The default file path \"%s\" does not exist: the program works in the "
+                                          "current folder until another one is chosen in Extras > Options."),
+                           path),
+        wxOK | wxICON_INFORMATION, GetTopWindow());
 }
 
 void MyApp::WriteConfig()
@@ -290,20 +303,22 @@ void MyApp::OpenFirstDocument(const wxArrayString& args)
 {
     const wxString path = rv::CommandLineDocument(args);
     if (!path.empty()) {
-        OpenDocumentFile(path);
+        // A message names the file as the user gave it, not with the extension added to it.
+        OpenDocumentFile(path, rv::IsRegularFile(path) ? path : args[1]);
     } else {
         docManager_->CreateDocument(wxString(), wxDOC_NEW);
     }
 }
 
-bool MyApp::OpenDocumentFile(const wxString& path)
+bool MyApp::OpenDocumentFile(const wxString& path, const wxString& given)
 {
     if (docManager_ == nullptr || docManager_->FindTemplateForPath(path) == nullptr) {
         return false;
     }
     // A name from outside may be a folder, a pipe or a device; only a regular file is read.
     if (!rv::IsRegularFile(path)) {
-        wxMessageBox(_("Error opening file ") + path, rv::kProductCaption, wxOK | wxICON_EXCLAMATION, GetTopWindow());
+        rv::ShowMessageBox(
+            _("Error opening file ") + (given.empty() ? path : given), wxOK | wxICON_EXCLAMATION, GetTopWindow());
         return false;
     }
     return docManager_->CreateDocument(path, wxDOC_SILENT) != nullptr;

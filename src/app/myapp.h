@@ -74,6 +74,8 @@ public:
     void SetOption(int bit, bool on);
     const wxString& GetFilePath() const { return settings_.GetFilePath(); }
     void SetFilePath(const wxString& path) { settings_.SetFilePath(path); }
+    // At start: a default file path whose folder is gone is passed over with one sentence.
+    void ReportMissingFilePath();
 
     const wxDataFormat& GetGraphFormat() const { return graphFormat_; }
     const wxDataFormat& GetDiagramFormat() const { return diagramFormat_; }
@@ -106,7 +108,8 @@ public:
     // Opens a worksheet named from outside (command line, dropped file): only a regular file,
     // and only when the template takes its name. A file that is missing or not a regular file is
     // reported in a message box. False when no document was opened.
-    bool OpenDocumentFile(const wxString& path);
+    // `given`: the name as the user gave it, for the message when the file cannot be opened.
+    bool OpenDocumentFile(const wxString& path, const wxString& given = wxString());
 
     // The start-up steps after the settings, in the order OnInit runs them; separate so that
     // tests can build the program's windows on their own application object.

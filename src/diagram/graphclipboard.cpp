@@ -28,6 +28,7 @@
 #include "diagram/graphcontrol.h"
 #include "diagram/graphdrop.h"
 #include "diagram/graphwindowparts.h"
+#include "platform/messagebox.h"
 #include "platform/picturedata.h"
 
 namespace rv {
@@ -59,7 +60,7 @@ wxCustomDataObject* GraphPayload(const std::vector<std::uint8_t>& bytes)
     return object;
 }
 
-void InvalidEntry() { wxMessageBox(_("Invalid entry !"), kProductCaption, wxOK | wxICON_EXCLAMATION, TopWindow()); }
+void InvalidEntry() { ShowMessageBox(_("Invalid entry !"), wxOK | wxICON_EXCLAMATION, TopWindow()); }
 
 } // namespace
 } // namespace rv

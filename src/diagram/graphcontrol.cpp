@@ -18,6 +18,7 @@
 #include "diagram/diagramhost.h"
 #include "diagram/graphdrop.h"
 #include "diagram/graphwindowparts.h"
+#include "platform/messagebox.h"
 #include "platform/wxconv.h"
 #include "res/xrcnames.h"
 #include "xml/xmltree.h"
@@ -286,8 +287,7 @@ void TRVGraphControl::DrawDiagrams(wxDC& dc, bool layout, bool logical, bool fix
         }
         DrawLabels(dc);
     } catch (...) {
-        wxMessageBox(
-            rv::ErrorDuringCalculation(), rv::kProductCaption, wxOK, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        rv::ShowMessageBox(rv::ErrorDuringCalculation(), wxOK, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     }
 }
 

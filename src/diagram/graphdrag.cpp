@@ -19,6 +19,7 @@
 #include "diagram/graphcontrol.h"
 #include "diagram/graphwindowparts.h"
 #include "parser/matherr.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
@@ -316,7 +317,7 @@ void GraphDrag::FinishZoomBox(const wxPoint& release)
         settings.YAxes.MoveFirst();
     }
     if (!finite)
-        wxMessageBox(_("Value range invalid !"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
+        rv::ShowMessageBox(_("Value range invalid !"), wxOK | wxICON_EXCLAMATION, rv::TopWindow());
     DiagramSettings::OrderAxisRange(xAxes.Slot(0));
     bool valid = settings.IsValidAxisRange(xAxes.Slot(0));
     for (unsigned i = 0; i < AxisArr::kSlots; ++i) {

@@ -17,6 +17,7 @@
 #include "diagram/graphcontrol.h"
 #include "diagram/graphdialogdata.h"
 #include "diagram/graphwindowparts.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
@@ -77,7 +78,7 @@ bool TRVGraphControl::AutoScale()
             else
                 message << _("Plot the difference from a constant value instead, for example f - 1.");
         }
-        wxMessageBox(message, rv::kProductCaption, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
+        rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
     }
     InvalidateLayout();
     return ok;
@@ -97,7 +98,7 @@ bool TRVGraphControl::DeleteGraphs(bool all)
     if (rv::IsOptionSet(rv::kOptWarnBeforeDelete) && rv::DiagramUndoCount() == 0) {
         const wxString question = all ? _("Delete all graphs in diagram ? \n\nThis command cannot be undone !")
                                       : _("Delete current graph ? \n\nThis command cannot be undone !");
-        if (wxMessageBox(question, rv::kProductCaption, wxYES_NO | wxICON_QUESTION, rv::TopWindow()) != wxYES)
+        if (rv::ShowMessageBox(question, wxYES_NO | wxICON_QUESTION, rv::TopWindow()) != wxYES)
             return false;
     }
     if (all)
@@ -170,7 +171,7 @@ int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph)
         read = graphs.ReadValueTable(nullptr, text.GetData(), ValueTableReadOptions { .sort = true, .add = newGraph });
     }
     if (!read) {
-        wxMessageBox(_("Invalid entry !"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
+        rv::ShowMessageBox(_("Invalid entry !"), wxOK | wxICON_EXCLAMATION, rv::TopWindow());
         return rv::kDialogCancel;
     }
     return rv::kDialogOk;
@@ -196,7 +197,7 @@ int TRVGraphControl::EditGraphProperties(bool newGraph, bool valuesOnly)
     bool pointsEdited = false;
     if (result == rv::kDialogValues) {
         if (!newGraph && graphs.GetCurrentGraph().IsLinked()) {
-            wxMessageBox(_("Data points of graph in external text file cannot be modified here !"), rv::kProductCaption,
+            rv::ShowMessageBox(_("Data points of graph in external text file cannot be modified here !"),
                 wxOK | wxICON_EXCLAMATION, rv::TopWindow());
             return rv::kDialogCancel;
         }
@@ -210,8 +211,7 @@ int TRVGraphControl::EditGraphProperties(bool newGraph, bool valuesOnly)
     } else if (newGraph) {
         // Cancel gives the new graph up, which needs no message; OK without values is refused.
         if (result != rv::kDialogCancel)
-            wxMessageBox(_("No or not enough values for graph !"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION,
-                rv::TopWindow());
+            rv::ShowMessageBox(_("No or not enough values for graph !"), wxOK | wxICON_EXCLAMATION, rv::TopWindow());
         return rv::kDialogCancel;
     }
     if (result != rv::kDialogOk && result != rv::kDialogAll && result != rv::kDialogValues)

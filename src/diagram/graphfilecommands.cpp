@@ -11,11 +11,12 @@
 #include "diagram/graphcontrol.h"
 #include "diagram/graphfiles.h"
 #include "diagram/graphwindowparts.h"
+#include "platform/messagebox.h"
 
 namespace rv {
 namespace {
 
-void Warn(const wxString& message) { wxMessageBox(message, kProductCaption, wxOK | wxICON_EXCLAMATION, TopWindow()); }
+void Warn(const wxString& message) { ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, TopWindow()); }
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "diagram/diagramhost.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphwindowparts.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
@@ -168,7 +169,7 @@ void TRVGraphControl::PopupGraphMenu(const wxPoint& point)
         if (graphMenu == nullptr && item->IsSubMenu() && item->GetSubMenu()->FindChildItem(deleteGraph) != nullptr)
             graphMenu = item->GetSubMenu();
     if (graphMenu == nullptr) {
-        wxMessageBox(_("Graph Menu not found !"), _("Message"), wxOK, rv::TopWindow());
+        rv::ShowMessageBox(_("Graph Menu not found !"), wxOK, rv::TopWindow());
         return;
     }
     auto* menu = new wxMenu;

@@ -11,15 +11,18 @@
 #include "diagram/diagramxml.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphwindowparts.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 namespace rv {
 namespace {
 
+// What the caption named (the axis whose values were refused) stands above the message.
 void Warn(const wxString& message, const wxString& caption)
 {
-    wxMessageBox(message, caption, wxOK | wxICON_EXCLAMATION, TopWindow());
+    const bool named = !caption.empty() && caption != wxString::FromUTF8(kProductCaption);
+    ShowMessageBox(named ? caption + ":\n" + message : message, wxOK | wxICON_EXCLAMATION, TopWindow());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/sharednames.h"
 #include "platform/links.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 
 namespace {
@@ -95,7 +96,7 @@ void TRVAboutDlg::OnIdle(wxIdleEvent& event)
 void TRVAboutDlg::OnSendMail(wxCommandEvent& /*event*/)
 {
     const wxString subject = _("User feedback Ravelo Vektis ") + rv::kProductVersion;
-    const auto failed = [] { wxMessageBox(_("Couldn't send eMail!"), _("Message"), wxOK | wxCENTRE, nullptr); };
+    const auto failed = [] { rv::ShowMessageBox(_("Couldn't send eMail!"), wxOK | wxCENTRE, nullptr); };
     // The mail program may also give up after it started, when the box has long closed.
     if (!rv::OpenLink(rv::MailtoLink(FeedbackAddress(), subject), failed))
         failed();
@@ -107,7 +108,8 @@ void TRVAboutDlg::OnSendMail(wxCommandEvent& /*event*/)
 void TRVAboutDlg::OnWebLink(wxHyperlinkEvent& event)
 {
     const wxString address = event.GetURL();
-    const auto failed = [address] { wxMessageBox(_("Could not open Website!"), address, wxOK | wxCENTRE, nullptr); };
+    const auto failed
+        = [address] { rv::ShowMessageBox(_("Could not open Website!") + "\n\n" + address, wxOK | wxCENTRE, nullptr); };
     if (!rv::OpenLink(address, failed))
         failed();
 }

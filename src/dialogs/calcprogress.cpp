@@ -7,6 +7,7 @@
 #include "diagram/diagramdialogs.h"
 #include "diagram/funktioncalc.h"
 #include "diagram/graphcontrol.h"
+#include "platform/messagebox.h"
 
 namespace {
 
@@ -209,9 +210,9 @@ void TRVBerechnenDlg::StoreResult(const wchar_t* name)
                 calculator_->StoreIntoCurrentGraph();
             return;
         }
-        const int answer = wxMessageBox(
+        const int answer = rv::ShowMessageBox(
             wxString::Format(_("Graph with name '%s' not found, create new graph ?"), graphName.GetData()),
-            wxASCII_STR(rv::kProductCaption), wxYES_NO | wxICON_QUESTION, QuestionParent());
+            wxYES_NO | wxICON_QUESTION, QuestionParent());
         if (answer != wxYES)
             return;
     }

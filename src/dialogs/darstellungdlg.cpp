@@ -19,6 +19,7 @@
 #include "core/sharednames.h"
 #include "dialogs/dialogparts.h"
 #include "parser/parser.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 
 namespace rv {
@@ -302,8 +303,8 @@ bool TRVDarstellungDlg::RefuseNonNumbers()
         if (auto* book = dynamic_cast<wxNotebook*>(FindWindow(XRCID(rv::xrc::ID_NOTEBOOK))))
             book->SetSelection(static_cast<std::size_t>(field.page));
         const wxString group = wxString::Format(wxGetTranslation(field.group), shownAxis_);
-        wxMessageBox(wxString::Format(wxS("%s\n\n%s: \"%s\""), _("Invalid entry !"), group, text->GetValue()),
-            rv::kProductCaption, wxOK | wxICON_EXCLAMATION, this);
+        rv::ShowMessageBox(wxString::Format(wxS("%s\n\n%s: \"%s\""), _("Invalid entry !"), group, text->GetValue()),
+            wxOK | wxICON_EXCLAMATION, this);
         text->SetFocus();
         text->SelectAll();
         return true;

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/sharednames.h"
 #include "dialogs/dialogparts.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 
 namespace rv {
@@ -114,7 +115,7 @@ void TRVFourierDlg::RecountHarmonics()
     if (!(n > 0)) {
         harmonics_ = 0;
     } else if (!(n < rv::kTooManyHarmonics)) {
-        wxMessageBox(_("Too many harmonics, set to maximum"), rv::kProductCaption, wxOK | wxICON_EXCLAMATION, this);
+        rv::ShowMessageBox(_("Too many harmonics, set to maximum"), wxOK | wxICON_EXCLAMATION, this);
         harmonics_ = rv::kMaxHarmonics;
     } else {
         harmonics_ = static_cast<int>(std::floor(n));

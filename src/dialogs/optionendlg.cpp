@@ -2,13 +2,17 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dir.h>
 #include <wx/dirdlg.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/settings.h"
+#include "core/sharednames.h"
+#include "platform/messagebox.h"
 
 namespace {
 
@@ -132,6 +136,20 @@ void TRVOptionenDlg::FillControls()
 void TRVOptionenDlg::OnOK(wxCommandEvent& /*event*/)
 {
     using namespace rv::setting;
+    // A folder that is not there cannot become the working folder: the toolkit's raw error
+    // showed after OK and at every start. It is refused before anything is taken.
+    if (wxTextCtrl* path = FindTextCtrl("ID_ERGEBNIS")) {
+        const wxString folder = path->GetValue().Left(kMaxFilePath);
+        if (!folder.empty() && !wxDir::Exists(folder)) {
+            rv::ShowMessageBox(wxString::Format(_("The default file path \"%s\" is not a folder that exists: please "
+                                                  "choose one with \"Browse...\" or leave the field empty."),
+                                   folder),
+                wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+            path->SetFocus();
+            path->SelectAll();
+            return;
+        }
+    }
     rv::WriteSetting(kNumberFormat, Ticked("ID_SW10") ? 1 : 0);
     // Bits the dialog does not show (the maximised frames among them) keep their values.
     int options = rv::ReadSetting(kOptions);

@@ -9,6 +9,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "core/sharednames.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 
 namespace rv {
@@ -121,8 +122,8 @@ void TRVUmformenDlg::OnOK(wxCommandEvent& /*event*/)
     // Without a label the solver has nothing to isolate and would only end in an error naming no
     // label; the dialog stays open so that the user can enter it.
     if (result->GetValue().Strip(wxString::both).empty()) {
-        wxMessageBox(_("Please enter the label to solve for (for [x] enter x)."), wxASCII_STR(rv::kProductCaption),
-            wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+        rv::ShowMessageBox(
+            _("Please enter the label to solve for (for [x] enter x)."), wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
         result->SetFocus();
         return;
     }

@@ -25,6 +25,7 @@
 #include "document/oldworksheet.h"
 #include "document/rvxmlio.h"
 #include "parser/parser.h"
+#include "platform/messagebox.h"
 #include "xml/logcollect.h"
 
 namespace rv {
@@ -270,19 +271,13 @@ TRVDocument::~TRVDocument() = default;
 
 WorksheetViewRole* TRVDocument::ViewRole() const { return dynamic_cast<WorksheetViewRole*>(GetFirstView()); }
 
-wxString TRVDocument::MessageTitle() const
-{
-    const wxString name = wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : wxString();
-    return name.empty() ? _("File error") : name;
-}
-
 void TRVDocument::ShowFileError(const wxString& text, const std::wstring& reason) const
 {
     wxString message = text;
     if (!reason.empty()) {
         message << "\n\n" << wxString(reason);
     }
-    wxMessageBox(message, MessageTitle(), wxOK | wxICON_EXCLAMATION, GetDocumentWindow());
+    rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, GetDocumentWindow());
 }
 
 bool TRVDocument::IsModified() const
@@ -358,8 +353,9 @@ bool TRVDocument::SaveAs()
     if (!name.HasExt()) {
         name.SetExt(docTemplate->GetDefaultExtension());
         if (name.FileExists()
-            && wxMessageBox(wxString::Format(_("A file named %s already exists. Replace it ?"), name.GetFullName()),
-                   MessageTitle(), wxYES_NO | wxICON_QUESTION, GetDocumentWindow())
+            && rv::ShowMessageBox(
+                   wxString::Format(_("A file named %s already exists. Replace it ?"), name.GetFullName()),
+                   wxYES_NO | wxICON_QUESTION, GetDocumentWindow())
                 != wxYES) {
             return false;
         }
@@ -438,7 +434,7 @@ bool TRVDocument::LoadFile(const wxString& path)
             message << "\n- " << wxString(part);
         }
         message << "\n\n" << _("Saving the worksheet under this name would remove them from the file.");
-        wxMessageBox(message, MessageTitle(), wxOK | wxICON_WARNING, GetDocumentWindow());
+        rv::ShowMessageBox(message, wxOK | wxICON_WARNING, GetDocumentWindow());
     }
     return true;
 }
@@ -506,7 +502,7 @@ bool TRVDocument::SaveFile(const wxString& path)
     if (!ok) {
         ShowFileError(_("Sorry, could not save this file."), reason);
     } else if (!file.Warning().empty()) {
-        wxMessageBox(wxString(file.Warning()), MessageTitle(), wxOK | wxICON_INFORMATION, GetDocumentWindow());
+        rv::ShowMessageBox(wxString(file.Warning()), wxOK | wxICON_INFORMATION, GetDocumentWindow());
     }
     return ok;
 }

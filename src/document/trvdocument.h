@@ -87,7 +87,6 @@ public:
 
 private:
     WorksheetViewRole* ViewRole() const;
-    wxString MessageTitle() const;
     void ShowFileError(const wxString& text, const std::wstring& reason) const;
     // Takes over what a load read, keeping the function list object that the parser and the
     // view hold by address.

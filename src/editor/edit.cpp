@@ -696,12 +696,13 @@ void TRVEdit::RepaintCurrentLine()
         RefreshRect(rect);
 }
 
-void TRVEdit::SetPageSetup(const EditPageSetup& setup)
+void TRVEdit::SetPageSetup(const EditPageSetup& setup, bool marksModified)
 {
     if (setup == pageSetup)
         return;
     pageSetup = setup;
-    SetModified();
+    if (marksModified)
+        SetModified();
     UpdateView(true);
 }
 
@@ -785,7 +786,27 @@ void TRVEdit::OnSize(wxSizeEvent& event)
     linesPerPage = std::max(1, GetClientSize().y / (2 * halfLine));
     UpdateScrollbars(true, 0, true);
     Refresh();
+    if (caretToShow_)
+        CallAfter([this] { ShowCaretIfWaiting(); });
     event.Skip();
+}
+
+void TRVEdit::ShowCaretOnceSized()
+{
+    caretToShow_ = true;
+    CallAfter([this] { ShowCaretIfWaiting(); });
+}
+
+void TRVEdit::ShowCaretIfWaiting()
+{
+    // A window not yet given its size shows no line: it waits for its size.
+    const int line = model.Clamp(model.selection.end).line;
+    if (!caretToShow_ || GetClientSize().y < LineHeight(line))
+        return;
+    caretToShow_ = false;
+    wxRect shown;
+    if (!GetCurrentLineRect(shown))
+        ScrollCaretIntoView();
 }
 
 void TRVEdit::OnSetFocus(wxFocusEvent& event)

@@ -132,6 +132,9 @@ public:
     // lowest window below it) shows at the window's bottom.
     int FirstLineShowingEnd();
     void ScrollCaretIntoView();
+    // Scrolls the caret's line into view once the window has its size, unless it shows already
+    // (an opened worksheet whose stored scroll does not show its stored caret).
+    void ShowCaretOnceSized();
     void MoveChildrenByScroll(int oldScrollX);
     void RescaleChildren(int oldScrollX, int oldScrollY, float oldRatio);
     void SetScrollbar(int orientation, int position, int thumb, int range, bool refresh = true) override;
@@ -150,7 +153,9 @@ public:
     bool GetCurrentLineRect(wxRect& rect);
     void RepaintCurrentLine();
     EditPageSetup GetPageSetup() const { return pageSetup; }
-    void SetPageSetup(const EditPageSetup& setup);
+    // A page setup the user chose changes the worksheet; the paper a print job brings does not,
+    // unless it turns the pages (the orientation is stored with the worksheet).
+    void SetPageSetup(const EditPageSetup& setup, bool marksModified = true);
 
     // Printing (editprint.cpp). BeginPrint lays the lines out with the metrics of the printing
     // device at zoom 1 and returns its half-line unit; until EndPrint the editor is in print mode
@@ -164,6 +169,8 @@ public:
     // The next page's first line (0 after the last page); the counter moves on to it. `column`
     // receives the column of the page that started at the counter.
     int FindPageEnd(int unit, int& pageCounter, bool* hasText = nullptr, int* column = nullptr);
+    // While in print mode the pages are those BeginPrint counted: the lines keep its half-line
+    // unit on any device that draws them.
     void DrawPage(wxDC& dc, int page);
     // Whether a child window lies on the page that starts at `pageCounter`.
     bool DrawChildrenOnPage(int pageCounter, int firstLine, int nextPageStart, int unit);
@@ -367,6 +374,7 @@ protected:
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    void ShowCaretIfWaiting();
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
@@ -459,6 +467,8 @@ private:
     EditLineWalk walk_ { *this };
     bool settingBars_ = false;
     wxSize printResolution_;
+    int printUnit_ = 0; // the half-line unit of BeginPrint, until EndPrint
+    bool caretToShow_ = false; // ShowCaretOnceSized waits for the window's size
     // The height of the lines before each line, in half-line multiples (entry k: lines 1 to k),
     // worked out again after the text or a layout changed: scrolling and painting ask for line
     // positions many times a step, and walking the lines each time made every step on a long

@@ -7,6 +7,7 @@
 
 #include "core/sharednames.h"
 #include "editor/edit.h"
+#include "platform/messagebox.h"
 
 using namespace rv;
 
@@ -38,8 +39,8 @@ void EditFindReplace::Step(int step)
         found = findNext();
     }
     if (!found && !search.empty())
-        wxMessageBox(wxString::Format(_("Cannot find string '%s' !"), data_.findText), rv::kProductCaption,
-            wxOK | wxICON_WARNING, dialog_ != nullptr ? static_cast<wxWindow*>(dialog_) : &edit_);
+        rv::ShowMessageBox(wxString::Format(_("Cannot find string '%s' !"), data_.findText), wxOK | wxICON_WARNING,
+            dialog_ != nullptr ? static_cast<wxWindow*>(dialog_) : &edit_);
 }
 
 void EditFindReplace::ShowDialog(int step)

@@ -68,11 +68,13 @@ int TRVEdit::BeginPrint(wxDC& dc)
     ApplyZoom(keptZoom);
     SetDeviceResolution(wxSize());
     SetPrinting(true);
+    printUnit_ = unit;
     return unit;
 }
 
 void TRVEdit::EndPrint()
 {
+    printUnit_ = 0;
     SetPrinting(false);
     SetDeviceResolution(wxSize());
     LayoutLines(1, model.GetLastLine(), false);
@@ -176,6 +178,10 @@ void TRVEdit::DrawPage(wxDC& dc, int page)
         SetMeasureByCharacter(true);
         TakeDeviceMetrics(dc);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        // A device that rounds its font metrics otherwise (the preview's small bitmap) would find
+        // other page ends than the ones counted, and space the lines past the page's end.
+        if (printing && printUnit_ > 0)
+            halfLine = printUnit_;
         const int unit = halfLine;
         const PagePixels pixels = GetPagePixels();
         // The column comes with the page: the counter after a column's last page names the

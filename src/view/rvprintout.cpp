@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <wx/dcclient.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/font.h>
+#include <wx/gdicmn.h>
 #include <wx/intl.h>
 
 #include "core/saturate.h"
@@ -16,6 +18,8 @@ constexpr double kMillimetresPerInch = 25.4;
 constexpr int kHeaderPointSize = 12;
 // The header's margin is this part of the page's width.
 constexpr int kHeaderMarginDivisor = 40;
+// The resolution the pages are counted at, whatever device shows or prints them.
+constexpr int kMeasuringPPI = 600;
 
 } // namespace
 
@@ -43,30 +47,38 @@ wxSize RVPrintOut::LogicalResolution()
     // SetScale makes one logical unit one screen pixel.
     int x = 0, y = 0;
     GetPPIScreen(&x, &y);
+    if (x <= 0 || y <= 0)
+        return wxGetDisplayPPI();
     return wxSize(x, y);
 }
 
-void RVPrintOut::PaginateWorksheet(wxDC* dc)
+void RVPrintOut::PaginateWorksheet(wxDC* /*device*/)
 {
     TRVEdit* editor = GetEditorTarget();
     if (editor == nullptr) {
         rawPages_ = 1;
         flags_.assign(2, true);
         flags_[0] = false;
+        starts_.assign(2, 0);
         return;
     }
-    std::unique_ptr<wxClientDC> measuring;
-    if (dc == nullptr) {
-        measuring = std::make_unique<wxClientDC>(editor);
-        dc = measuring.get();
-    }
+    // The pages are counted on a device of their own, one logical unit a screen pixel measured at
+    // a fixed fine resolution: the preview's device (a bitmap the size of the preview, whose font
+    // metrics round to its few pixels) found 30 lines a page where the printer found 33, and
+    // counted other pages than the ones printed. Page view and print now count alike.
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC measuring(bitmap);
+    const wxSize screen = LogicalResolution();
+    measuring.SetUserScale(
+        static_cast<double>(kMeasuringPPI) / screen.x, static_cast<double>(kMeasuringPPI) / screen.y);
     EndEditorPrinting();
-    editor->SetPrintResolution(measuring ? wxSize() : LogicalResolution());
-    const int unit = editor->BeginPrint(*dc);
+    editor->SetPrintResolution(screen);
+    const int unit = editor->BeginPrint(measuring);
     editorPrinting_ = true;
     // Count and flags from this one pass, whatever device measured before.
     rawPages_ = 0;
     flags_.assign(1, false);
+    starts_.assign(1, 0);
     int counter = 1;
     int start = 1;
     while (start > 0) {
@@ -75,6 +87,7 @@ void RVPrintOut::PaginateWorksheet(wxDC* dc)
         bool hasText = false;
         const int next = editor->FindPageEnd(unit, counter, &hasText);
         flags_.push_back(hasText || editor->DrawChildrenOnPage(pageCounter, start, next, unit));
+        starts_.push_back(start);
         start = next;
     }
 }
@@ -179,6 +192,10 @@ bool RVPrintOut::OnPrintPage(int page)
     const int width = rv::SaturateToInt(mmX * screenX / kMillimetresPerInch);
     const int height = rv::SaturateToInt(mmY * screenY / kMillimetresPerInch);
     if (TRVEdit* editor = GetEditorTarget()) {
+        // A page asked for before the framework began printing (or after it ended) is drawn from
+        // the pages as counted, not from the lines laid out for the screen.
+        if (!editorPrinting_)
+            PaginateWorksheet(dc);
         const int raw = GetRawPage(page);
         editor->SetPrintResolution(LogicalResolution());
         if (raw > 0)

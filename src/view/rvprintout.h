@@ -6,7 +6,9 @@
 // preview alike; the editor then lays its text out and finds its pages on that device. Raw pages
 // that hold neither text nor a child window are not printed and do not count: printed page n is
 // the raw page of the n-th page that holds something. Page count and page flags always come from
-// one pass over the pages, made with the device that prints as soon as the framework offers it.
+// one pass over the pages, counted on a measuring device of a fixed resolution, so that the
+// preview (a bitmap of the preview's size) and the printer count the same pages; the printer's
+// device gives the page geometry as soon as the framework offers it.
 #pragma once
 
 #include <functional>
@@ -32,8 +34,8 @@ public:
     bool OnPrintPage(int page) override;
     void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
 
-    // The pages with the device given, or with a client device of the target when null (the
-    // editor stays in print mode until OnEndPrinting).
+    // The pages, for the device given or for none yet: counted on the measuring device either way
+    // (the editor stays in print mode until OnEndPrinting).
     void PaginateWorksheet(wxDC* dc);
     // One logical unit becomes one screen pixel at 100 %.
     void SetScale(wxDC& dc);
@@ -46,6 +48,11 @@ public:
     TRVEdit* GetEditorTarget() const;
     TRVGraphControl* GetDiagramTarget() const;
     int GetRawPageCount() const { return rawPages_; }
+    // The first line of raw page `raw` (from 1) as the last count found it; 0 when there is none.
+    int GetRawPageStart(int raw) const
+    {
+        return raw >= 1 && raw < static_cast<int>(starts_.size()) ? starts_[static_cast<std::size_t>(raw)] : 0;
+    }
     int GetPrintedPageCount() const;
     // The raw page of printed page n (never beyond the last raw page); 0 when none.
     int GetRawPage(int printed) const;
@@ -64,6 +71,7 @@ private:
     int rawPages_ = 0;
     // One flag per raw page from 1 (element 0 unused): the page holds text or a child window.
     std::vector<bool> flags_;
+    std::vector<int> starts_; // the first line of each raw page, indexed as the flags
     bool editorPrinting_ = false;
     std::function<void(wxDC&)> deviceHook_;
 };

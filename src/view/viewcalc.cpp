@@ -27,14 +27,13 @@
 #include "parser/errorcodes.h"
 #include "parser/parser.h"
 #include "parser/scan.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 #include "view/trvview.h"
 #include "view/viewcalculation.h"
 
 namespace rv {
 namespace {
-
-const wxString kTitle = wxASCII_STR(rv::kProductCaption);
 
 // The entries marked in a vector, as the editor's line marks take them.
 BitArrObj ToBits(const std::vector<bool>& marks)
@@ -48,9 +47,9 @@ BitArrObj ToBits(const std::vector<bool>& marks)
 
 bool IsBlankOrControlStart(const wchar_t* text) { return text[0] >= 1 && text[0] <= 32; }
 
-void Warn(const wxString& text, const wxString& title)
+void WarnOfCalculation(const wxString& text)
 {
-    wxMessageBox(text, title, wxOK | wxICON_EXCLAMATION | wxCENTRE, wxTheApp->GetTopWindow());
+    ShowMessageBox(text, wxOK | wxICON_EXCLAMATION | wxCENTRE, wxTheApp->GetTopWindow());
 }
 
 // A function the graph update may calculate: the entry of its last definition, which is the one
@@ -365,7 +364,7 @@ void ViewCalculation::ShowCalcError(const ParserFehlerRec& err, bool offerPositi
     if (err.function > 0 && offerPosition && inEditor) {
         message += _("\n\nShow error position ?");
         const int answer
-            = wxMessageBox(message, rv::kTitle, wxYES_NO | wxICON_EXCLAMATION | wxCENTRE, wxTheApp->GetTopWindow());
+            = rv::ShowMessageBox(message, wxYES_NO | wxICON_EXCLAMATION | wxCENTRE, wxTheApp->GetTopWindow());
         if (answer != wxYES)
             return;
         if (functions_ != nullptr)
@@ -375,7 +374,7 @@ void ViewCalculation::ShowCalcError(const ParserFehlerRec& err, bool offerPositi
         editor->SetFocus();
         return;
     }
-    rv::Warn(message, rv::kTitle);
+    rv::WarnOfCalculation(message);
 }
 
 int ViewCalculation::GetErrorOffset(TRVEdit* editor, int index, int position)
@@ -466,7 +465,7 @@ void ViewCalculation::UpdateGraphCommand()
             const int u
                 = view_.GetRVDocument()->GetParser()->FindLabel(view_.GetActiveDiagram()->GetCurrentGraphName());
             if (u == 0) {
-                rv::Warn(_("Graph specified as function parameter not found in current diagram !"), rv::kTitle);
+                rv::WarnOfCalculation(_("Graph specified as function parameter not found in current diagram !"));
                 going = false;
             } else {
                 const int offset = view_.GetEditor()->GetLineStartOffset(u - 1);
@@ -493,7 +492,7 @@ void ViewCalculation::NewGraphCommand()
     if (view_.GetEditor() == nullptr || functions_ == nullptr)
         return;
     if (wxWindow::FindFocus() != view_.GetEditor()) {
-        rv::Warn(_("Can only calculate graphs in function window !"), _("Error"));
+        rv::WarnOfCalculation(_("Can only calculate graphs in function window !"));
         return;
     }
     ReadFunctionsWithSubmodules(*functions_, true, view_.GetEditor());

@@ -12,17 +12,22 @@
 #include "document/trvdocument.h"
 #include "platform/links.h"
 #include "platform/mail.h"
+#include "platform/messagebox.h"
 #include "view/trvview.h"
 
 namespace {
 
-void ShowMessage(const wxString& text, const wxString& title) { wxMessageBox(text, title, wxOK | wxCENTRE, nullptr); }
+// What the title used to name (the address that failed) goes below the message.
+void ShowMessage(const wxString& text, const wxString& about = wxString())
+{
+    rv::ShowMessageBox(about.empty() ? text : text + "\n\n" + about, wxOK | wxCENTRE, nullptr);
+}
 
 // The helper programs may give up after they started (no mail program or browser set up): the
 // same message then, when they end. Nothing of the view is kept, which may be gone by then.
-std::function<void()> ShowWhenItFails(const wxString& text, const wxString& title)
+std::function<void()> ShowWhenItFails(const wxString& text, const wxString& about = wxString())
 {
-    return [text, title] { ShowMessage(text, title); };
+    return [text, about] { ShowMessage(text, about); };
 }
 
 } // namespace
@@ -38,8 +43,8 @@ void TRVView::OnSendTo(wxCommandEvent&)
     wxFileName absolute(file);
     absolute.MakeAbsolute();
     const MailMessage message(name, wxGetUserName(), wxString(), wxString(), absolute.GetFullPath(), name);
-    if (!SendMailMessage(message, wxString(), ShowWhenItFails(_("Couldn't send eMail!"), _("Message"))))
-        ShowMessage(_("Couldn't send eMail!"), _("Message"));
+    if (!SendMailMessage(message, wxString(), ShowWhenItFails(_("Couldn't send eMail!"))))
+        ShowMessage(_("Couldn't send eMail!"));
 }
 
 void TRVView::OnUpdateSave(wxUpdateUIEvent& event)
@@ -60,8 +65,8 @@ void TRVView::OnHomepage(wxCommandEvent&)
 void TRVView::OnForum(wxCommandEvent&)
 {
     if (!rv::OpenLink(rv::ReadTextSetting(rv::setting::kForumPath, rv::setting::kForumDefault),
-            ShowWhenItFails(_("Could not open Website!"), _("Message"))))
-        ShowMessage(_("Could not open Website!"), _("Message"));
+            ShowWhenItFails(_("Could not open Website!"))))
+        ShowMessage(_("Could not open Website!"));
 }
 
 void TRVView::OnFeedback(wxCommandEvent&)
@@ -69,6 +74,6 @@ void TRVView::OnFeedback(wxCommandEvent&)
     const wxString subject = _("User feedback Ravelo Vektis ") + rv::kProductVersion;
     const wxString link = rv::MailtoLink(
         rv::ReadTextSetting(rv::setting::kFeedbackAddressPath, rv::setting::kFeedbackAddressDefault), subject);
-    if (!rv::OpenLink(link, ShowWhenItFails(_("Couldn't send eMail."), _("Message"))))
-        ShowMessage(_("Couldn't send eMail."), _("Message"));
+    if (!rv::OpenLink(link, ShowWhenItFails(_("Couldn't send eMail."))))
+        ShowMessage(_("Couldn't send eMail."));
 }

@@ -19,6 +19,7 @@
 #include "editor/edit.h"
 #include "editor/editmacro.h"
 #include "editor/equationsctrl.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 #include "view/trvview.h"
 
@@ -178,8 +179,8 @@ void TRVView::OnDeleteWindow(wxCommandEvent& event)
         return;
     }
     if (rv::IsOptionSet(rv::kOptWarnBeforeDelete) && !MacroObj::Current().IsPlaying()) {
-        const int answer = wxMessageBox(_("Delete active window ?\n\nThis command cannot be undone !"),
-            rv::kProductCaption, wxYES_NO | wxICON_QUESTION | wxCENTRE, wxTheApp->GetTopWindow());
+        const int answer = rv::ShowMessageBox(_("Delete active window ?\n\nThis command cannot be undone !"),
+            wxYES_NO | wxICON_QUESTION | wxCENTRE, wxTheApp->GetTopWindow());
         if (answer != wxYES)
             return;
     }

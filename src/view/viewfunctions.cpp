@@ -21,6 +21,7 @@
 #include "editor/edit.h"
 #include "parser/parser.h"
 #include "parser/scan.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 #include "view/trvview.h"
 #include "view/viewcalculation.h"
@@ -270,7 +271,7 @@ void ViewCalculation::AppendSubmoduleFunctions(FunctionArrObj& list)
         visited.insert(rv::ResolveSubmodule(document->GetFilename(), wxString()));
     int depth = 0;
     if (!AddSubmoduleFunctions(*document, list, visited, depth))
-        wxMessageBox(_("Recursive call of submodules !"), _("Message"), wxOK, wxTheApp->GetTopWindow());
+        rv::ShowMessageBox(_("Recursive call of submodules !"), wxOK, wxTheApp->GetTopWindow());
     list.SetCurrent(current);
 }
 

@@ -15,6 +15,7 @@
 #include "app/macroobj.h"
 #include "app/macroplayer.h"
 #include "editor/edit.h"
+#include "platform/messagebox.h"
 #include "view/trvview.h"
 #include "xml/logcollect.h"
 
@@ -26,9 +27,12 @@ wxString MacroFileMessage() { return _("Select macro name"); }
 
 // One box for the failure: what the reader found wrong (an XML error and its line), or why the
 // file could not be written, goes below the message instead of into a box of its own.
-void ShowMacroError(const wxString& message, const wxString& title, const wxString& reason, wxWindow* parent)
+void ShowMacroError(const wxString& message, const wxString& file, const wxString& reason, wxWindow* parent)
 {
-    wxMessageBox(reason.empty() ? message : message + "\n\n" + reason, title, wxOK | wxICON_WARNING, parent);
+    wxString text = message + "\n\n" + file;
+    if (!reason.empty())
+        text += "\n\n" + reason;
+    ShowMessageBox(text, wxOK | wxICON_WARNING, parent);
 }
 
 // The view's part of playing one step.
@@ -36,10 +40,7 @@ class ViewStepTarget : public MacroStepTarget {
 public:
     explicit ViewStepTarget(TRVView& view) : view_(view) { }
 
-    void ConfirmNextStep() override
-    {
-        wxMessageBox(_("Press OK for next step"), _("Message"), wxOK, view_.GetEditor());
-    }
+    void ConfirmNextStep() override { ShowMessageBox(_("Press OK for next step"), wxOK, view_.GetEditor()); }
 
     void ProcessPendingEvents() override { wxTheApp->ProcessPendingEvents(); }
 

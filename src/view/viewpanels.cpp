@@ -8,8 +8,11 @@
 // panels are part of the worksheet, so a toggle marks it modified.
 #include "view/viewpanels.h"
 
+#include <algorithm>
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
@@ -23,6 +26,7 @@
 #include "dialogs/solverpanel.h"
 #include "dialogs/submodulespanel.h"
 #include "editor/edit.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 #include "solver/solverthread.h"
 #include "solver/solvertools.h"
@@ -30,6 +34,25 @@
 
 namespace rv {
 namespace {
+
+// Room beside a box's label: the box's frame and the label's indent.
+constexpr int kBoxLabelRoom = 16;
+
+// The toolkit sizes a static box by what it holds, not by its label: the interactive solver's box
+// "Operations with expression <E>" is wider than its buttons, and the panel was cut off on the
+// right of it. Each box of the layout is made at least as wide as its label.
+void KeepBoxLabelsWhole(wxSizer* sizer)
+{
+    if (sizer == nullptr)
+        return;
+    if (auto* boxed = dynamic_cast<wxStaticBoxSizer*>(sizer)) {
+        wxStaticBox* box = boxed->GetStaticBox();
+        const int label = box->GetTextExtent(box->GetLabel()).x + kBoxLabelRoom;
+        boxed->SetMinSize(wxSize(std::max(label, boxed->GetMinSize().x), boxed->GetMinSize().y));
+    }
+    for (wxSizerItem* item : sizer->GetChildren())
+        KeepBoxLabelsWhole(item->GetSizer());
+}
 
 // Loads the layout into a new panel of the frame; null (and no panel) when the layout is missing.
 template <typename Panel> Panel* LoadPanel(Panel* panel, wxWindow* frame, const char* name)
@@ -39,6 +62,7 @@ template <typename Panel> Panel* LoadPanel(Panel* panel, wxWindow* frame, const 
         return nullptr;
     }
     panel->Init();
+    KeepBoxLabelsWhole(panel->GetSizer());
     panel->Fit();
     return panel;
 }
@@ -261,6 +285,6 @@ void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* sol
         // brackets.
         if (code == kErrSolverSyntax)
             message += _("\nLabels are written in [ ], as in [a] = [b]+1.");
-        wxMessageBox(message, wxASCII_STR(rv::kProductCaption), wxOK | wxICON_EXCLAMATION, wxTheApp->GetTopWindow());
+        rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, wxTheApp->GetTopWindow());
     }
 }

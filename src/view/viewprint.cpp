@@ -19,6 +19,7 @@
 #include "dialogs/editorprint.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
+#include "platform/messagebox.h"
 #include "view/rvprintout.h"
 #include "view/trvview.h"
 #include "view/viewprinting.h"
@@ -27,6 +28,23 @@ namespace rv {
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
+
+// The paper of the print data in millimetres, turned for landscape; A4 when it names none.
+wxSize PaperMillimetres(const wxPrintData& data)
+{
+    wxSize size;
+    if (data.GetPaperId() != wxPAPER_NONE && wxThePrintPaperDatabase != nullptr) {
+        if (const wxPrintPaperType* paper = wxThePrintPaperDatabase->FindPaperType(data.GetPaperId()))
+            size = paper->GetSizeMM();
+    }
+    if (size.x <= 0 || size.y <= 0)
+        size = data.GetPaperSize();
+    if (size.x <= 0 || size.y <= 0)
+        size = wxSize(210, 297);
+    if (data.GetOrientation() == wxLANDSCAPE)
+        return wxSize(std::max(size.x, size.y), std::min(size.x, size.y));
+    return wxSize(std::min(size.x, size.y), std::max(size.x, size.y));
+}
 
 // The toolkit's page setup reads a margin with atoi: a mistyped margin became 0 mm and the text
 // printed at the paper's edge. A margin that is not a whole number of millimetres is refused
@@ -51,36 +69,47 @@ public:
             long millimetres = 0;
             if (typed.ToLong(&millimetres) && millimetres >= 0 && millimetres <= INT_MAX)
                 continue;
-            wxMessageBox(
+            ShowMessageBox(
                 wxString::Format(
                     _("The margin \"%s\" is not a number of millimetres: please enter a whole number, 0 or more."),
                     typed),
-                wxASCII_STR(kProductCaption), wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+                wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
             margin.field->SetValue(wxString::Format("%d", margin.before));
             margin.field->SetFocus();
             margin.field->SelectAll();
             return false;
         }
-        return wxGenericPageSetupDialog::TransferDataFromWindow();
+        const wxPageSetupDialogData before = m_pageData;
+        if (!wxGenericPageSetupDialog::TransferDataFromWindow())
+            return false;
+        // Margins that meet or cross on the paper left an empty page to lay the text out on.
+        const wxSize paper = PaperMillimetres(m_pageData.GetPrintData());
+        const wxPoint left = m_pageData.GetMarginTopLeft();
+        const wxPoint right = m_pageData.GetMarginBottomRight();
+        const bool noWidth = static_cast<long long>(left.x) + right.x >= paper.x;
+        const bool noHeight = static_cast<long long>(left.y) + right.y >= paper.y;
+        if (!noWidth && !noHeight)
+            return true;
+        ShowMessageBox(wxString::Format(noWidth ? _("The left and right margins (%d + %d mm) leave no room to print "
+                                                    "on paper %d mm wide: please enter smaller margins.")
+                                                : _("The top and bottom margins (%d + %d mm) leave no room to print "
+                                                    "on paper %d mm high: please enter smaller margins."),
+                           noWidth ? left.x : left.y, noWidth ? right.x : right.y, noWidth ? paper.x : paper.y),
+            wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+        m_pageData = before;
+        wxTextCtrl* first = noWidth ? m_marginLeftText : m_marginTopText;
+        wxTextCtrl* second = noWidth ? m_marginRightText : m_marginBottomText;
+        const int keptFirst = noWidth ? before.GetMarginTopLeft().x : before.GetMarginTopLeft().y;
+        const int keptSecond = noWidth ? before.GetMarginBottomRight().x : before.GetMarginBottomRight().y;
+        if (first != nullptr && second != nullptr) {
+            first->SetValue(wxString::Format("%d", keptFirst));
+            second->SetValue(wxString::Format("%d", keptSecond));
+            first->SetFocus();
+            first->SelectAll();
+        }
+        return false;
     }
 };
-
-// The paper of the print data in millimetres, turned for landscape; A4 when it names none.
-wxSize PaperMillimetres(const wxPrintData& data)
-{
-    wxSize size;
-    if (data.GetPaperId() != wxPAPER_NONE && wxThePrintPaperDatabase != nullptr) {
-        if (const wxPrintPaperType* paper = wxThePrintPaperDatabase->FindPaperType(data.GetPaperId()))
-            size = paper->GetSizeMM();
-    }
-    if (size.x <= 0 || size.y <= 0)
-        size = data.GetPaperSize();
-    if (size.x <= 0 || size.y <= 0)
-        size = wxSize(210, 297);
-    if (data.GetOrientation() == wxLANDSCAPE)
-        return wxSize(std::max(size.x, size.y), std::min(size.x, size.y));
-    return wxSize(std::min(size.x, size.y), std::max(size.x, size.y));
-}
 
 // The edit dialog's print button, answered by the active worksheet view.
 class ViewEditorPrinter : public EditorPrinter {
@@ -132,7 +161,10 @@ void ViewPrinting::ApplyPageSetup(TRVEdit* editor, bool fromDocument, wxDC* prin
         setup.landscape = true;
     }
     setup.colourPrinting = printData_.GetColour();
-    editor->SetPageSetup(setup);
+    // The paper and colour of a print job are the printer's, not the worksheet's: printing an
+    // unchanged worksheet left it modified, and closing it asked to save. A turned page is stored.
+    const bool printJob = printer != nullptr;
+    editor->SetPageSetup(setup, !printJob || setup.landscape != editor->GetPageSetup().landscape);
 }
 
 wxWindow* ViewPrinting::GetPrintTarget() const

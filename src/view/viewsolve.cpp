@@ -14,14 +14,13 @@
 #include "editor/edit.h"
 #include "editor/textcalc.h"
 #include "parser/parser.h"
+#include "platform/messagebox.h"
 #include "solver/naeherung.h"
 #include "solver/solverobj.h"
 #include "view/trvview.h"
 
 namespace rv {
 namespace {
-
-const wxString kCaption = wxASCII_STR(rv::kProductCaption);
 
 // The solve command's option to be reminded to save first.
 constexpr int kOptAskSaveBeforeSolving = 0x20;
@@ -36,7 +35,7 @@ constexpr double kTiny = 1e-30;
 
 void Warn(const wxString& text)
 {
-    wxMessageBox(text, kCaption, wxOK | wxICON_EXCLAMATION | wxCENTRE, wxTheApp->GetTopWindow());
+    ShowMessageBox(text, wxOK | wxICON_EXCLAMATION | wxCENTRE, wxTheApp->GetTopWindow());
 }
 
 // The texts of a template between the file form and the form the user sees.
@@ -120,7 +119,7 @@ void TRVView::OnSolve(wxCommandEvent& /*event*/)
         target = editor_;
     wxWindow* top = wxTheApp->GetTopWindow();
     if (doc.IsModified() && rv::IsOptionSet(rv::kOptAskSaveBeforeSolving)
-        && wxMessageBox(_("Before solving functions the document should be saved. Save file now ?"), rv::kCaption,
+        && rv::ShowMessageBox(_("Before solving functions the document should be saved. Save file now ?"),
                wxYES_NO | wxICON_QUESTION | wxCENTRE, top)
             == wxYES) {
         wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
@@ -227,9 +226,9 @@ void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
     if (result != TRVSolverDlg::kSolved)
         return;
     if (target != editor_
-        && wxMessageBox(_("Insert results in function editor\ninstead of current equations editor ?\nGraphs can only "
-                          "be computed in function editor !"),
-               wxGetTranslation(rv::kCaption), wxYES_NO | wxICON_QUESTION, top)
+        && rv::ShowMessageBox(_("Insert results in function editor\ninstead of current equations editor ?\nGraphs "
+                                "can only be computed in function editor !"),
+               wxYES_NO | wxICON_QUESTION, top)
             == wxYES)
         target = editor_;
 

@@ -270,6 +270,9 @@ bool TRVView::BuildWindows(bool createDiagram)
     if (doc.ScrollPosY != 0) {
         RestoreScroll();
     }
+    // Typing goes to the stored caret: a stored scroll that does not show its line left the caret
+    // drawn where it was last measured (line 1) and the typed keys out of sight.
+    editor_->ShowCaretOnceSized();
     editor_->SetViewOption(doc.ViewOptions.IsHideDiags(), rv::kViewHideChildren, true);
     editor_->ClearChangedFlags();
     editor_->Enable();

@@ -226,8 +226,10 @@ TEST(DesktopUser, AHelperThatFailsIsReportedByTheCommandThatStartedIt)
                 },
                 TakeMessage(boxes));
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, c.message);
-            EXPECT_EQ(boxes[0].title, c.addressAsTitle ? wxGetApp().Settings().homepageAddress : wxString("Message"));
+            // Titled with the program's name: the address that failed goes below the message.
+            EXPECT_EQ(boxes[0].text,
+                c.addressAsTitle ? c.message + ("\n\n" + wxGetApp().Settings().homepageAddress) : wxString(c.message));
+            EXPECT_EQ(boxes[0].title, "Ravelo Vektis");
             EXPECT_EQ(std::filesystem::exists(log), installed) << "the helper was started";
         }
     }
@@ -311,11 +313,11 @@ TEST(DesktopUser, TheAboutBoxLinksReportAFailingHelper)
         ASSERT_EQ(clicks.boxes.size(), 1u);
         if (mail) {
             EXPECT_EQ(clicks.boxes[0].text, "Couldn't send eMail!");
-            EXPECT_EQ(clicks.boxes[0].title, "Message");
+            EXPECT_EQ(clicks.boxes[0].title, "Ravelo Vektis");
             EXPECT_TRUE(ReadAll(log).starts_with("mailto:" + wxGetApp().Settings().feedbackAddress.utf8_string()));
         } else {
-            EXPECT_EQ(clicks.boxes[0].text, "Could not open Website!");
-            EXPECT_EQ(clicks.boxes[0].title, wxGetApp().Settings().homepageAddress);
+            EXPECT_EQ(clicks.boxes[0].text, "Could not open Website!\n\n" + wxGetApp().Settings().homepageAddress);
+            EXPECT_EQ(clicks.boxes[0].title, "Ravelo Vektis");
             EXPECT_EQ(ReadAll(log), wxGetApp().Settings().homepageAddress.utf8_string() + "\n");
         }
     }

@@ -498,14 +498,16 @@ TEST_F(MacroUserTest, ADamagedMacroFileGivesOneMessageWithTheReason)
             rv::test::DialogAnswer<wxMessageDialog>(
                 [&](wxMessageDialog& box) {
                     boxes.push_back(box.GetMessage());
-                    EXPECT_TRUE(box.GetCaption().EndsWith("damaged.xml")) << box.GetCaption();
+                    EXPECT_EQ(box.GetCaption(), "Ravelo Vektis");
                     return wxID_OK;
                 },
                 "the damaged macro refused"));
         EXPECT_TRUE(played);
         Settle();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].StartsWith("Error reading macro!\n\nXML parsing error")) << boxes[0];
+        // The file's name below the message (the title is the program's), then what the reader found.
+        EXPECT_TRUE(boxes[0].StartsWith("Error reading macro!\n\n")) << boxes[0];
+        EXPECT_TRUE(boxes[0].Contains("damaged.xml\n\nXML parsing error")) << boxes[0];
         EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
     }
 }

@@ -2,13 +2,18 @@
 // about box opens, the options dialog opens only when no worksheet is open (the frame asks
 // first), and what it sets reaches the next new worksheet.
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>
 #include <wx/checkbox.h>
 #include <wx/docview.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/xrc/xmlres.h>
 
@@ -17,7 +22,9 @@
 #include "apptest.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/optionendlg.h"
+#include "support/dialoganswer.h"
 #include "support/dialogguard.h"
+#include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
 
@@ -195,6 +202,149 @@ TEST(ShellUser, OptionsWithNoWorksheetOpenReachTheNextNewWorksheet)
     // update rule of its own, here).
     EXPECT_TRUE(WaitFor("the diagram toolbar to enable Calculate all graphs",
         [] { return wxGetApp().GetDiagramToolBar()->GetToolEnabled(XRCID("CMD_UPDATEALLGRAPHS")); }));
+}
+
+// Closes every worksheet as the user lets them go, unchanged.
+void CloseEveryWorksheet()
+{
+    RVDocManager& manager = *wxGetApp().GetDocManager();
+    for (wxDocument* document : manager.GetDocumentsVector())
+        document->Modify(false);
+    ASSERT_TRUE(manager.CloseDocuments(false));
+    Settle();
+    ASSERT_EQ(ActiveWorksheet(), nullptr);
+}
+
+// A default folder that does not exist was taken at OK, and the toolkit then reported in its own
+// words that it could not make it the working folder (and again at every start). Options refuses
+// it with a message of its own and keeps the dialog open; a folder that exists is then taken.
+TEST(ShellUser, OptionsRefusesADefaultFolderThatDoesNotExist)
+{
+    const WorksheetsKept worksheets;
+    const SettingsKept settings;
+    const wxString workingFolder = wxGetCwd();
+    CloseEveryWorksheet();
+    TemporaryDirectory folder;
+    const wxString missing = wxString::FromUTF8((folder / "gone" / "documents").c_str());
+    const wxString existing = wxString::FromUTF8(folder.Path().c_str());
+
+    struct Driver : wxModalDialogHook {
+        Driver() { Register(); }
+        ~Driver() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+                messages.push_back(box->GetMessage());
+                // The dialog stays open: the user chooses a folder that is there and presses OK.
+                if (options != nullptr) {
+                    TRVOptionenDlg* d = options;
+                    const wxString folder = existing;
+                    d->CallAfter([d, folder] {
+                        d->FindTextCtrl("ID_ERGEBNIS")->SetValue(folder);
+                        Press(d);
+                    });
+                }
+                return wxID_OK;
+            }
+            if (auto* d = dynamic_cast<TRVOptionenDlg*>(dialog)) {
+                options = d;
+                d->FindTextCtrl("ID_ERGEBNIS")->SetValue(missing);
+                d->CallAfter([d] { Press(d); });
+                return wxID_NONE;
+            }
+            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog* dialog) override
+        {
+            if (dialog == options)
+                options = nullptr, closed = true;
+        }
+        static void Press(TRVOptionenDlg* d)
+        {
+            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+            press.SetEventObject(d->FindWindow(wxID_OK));
+            d->ProcessWindowEvent(press);
+        }
+        wxString missing;
+        wxString existing;
+        TRVOptionenDlg* options = nullptr;
+        bool closed = false;
+        std::vector<wxString> messages;
+        RealModalLoop realLoops;
+    };
+    {
+        LogCapture log;
+        Driver driver;
+        driver.missing = missing;
+        driver.existing = existing;
+        EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("CMD_OPTIONEN")));
+        EXPECT_TRUE(WaitFor("the options dialog to close", [&] { return driver.closed; }));
+        ASSERT_EQ(driver.messages.size(), 1u);
+        EXPECT_TRUE(driver.messages[0].Contains(missing)) << driver.messages[0];
+        EXPECT_TRUE(driver.messages[0].Contains("is not a folder that exists")) << driver.messages[0];
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+    }
+    EXPECT_EQ(wxGetApp().GetFilePath(), existing);
+    EXPECT_TRUE(wxFileName::DirName(wxGetCwd()).SameAs(wxFileName::DirName(existing)));
+    wxSetWorkingDirectory(workingFolder);
+}
+
+// At start a default folder that has gone since (the settings name it) is passed over: the
+// working folder stays, the toolkit reports nothing, and one sentence of the program's own says so.
+TEST(ShellUser, AtStartADefaultFolderThatIsGoneIsPassedOverWithOneSentence)
+{
+    const SettingsKept settings;
+    const wxString workingFolder = wxGetCwd();
+    TemporaryDirectory folder;
+    const wxString missing = wxString::FromUTF8((folder / "gone").c_str());
+    {
+        LogCapture log;
+        wxGetApp().SetFilePath(missing);
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+    }
+    EXPECT_EQ(wxGetCwd(), workingFolder);
+    std::vector<wxString> messages;
+    wxTEST_DIALOG(wxGetApp().ReportMissingFilePath(),
+        rv::test::DialogAnswer<wxMessageDialog>(
+            [&](wxMessageDialog& box) {
+                messages.push_back(box.GetMessage());
+                return wxID_OK;
+            },
+            "the folder passed over"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains(missing)) << messages[0];
+    // A folder that is there says nothing.
+    wxGetApp().SetFilePath(workingFolder);
+    wxGetApp().ReportMissingFilePath();
+    wxSetWorkingDirectory(workingFolder);
+}
+
+// Without a worksheet the tool bar's Printer setup (and the File menu's) opened the toolkit's own
+// page setup, whose settings reached no worksheet: it is greyed until a worksheet opens.
+TEST(ShellUser, PrinterSetupIsGreyedWhileNoWorksheetIsOpen)
+{
+    const WorksheetsKept worksheets;
+    wxToolBar* tools = wxGetApp().GetMainToolBar();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_TRUE(WaitFor(
+        "Printer setup enabled with a worksheet open", [&] { return tools->GetToolEnabled(wxID_PRINT_SETUP); }));
+    CloseEveryWorksheet();
+    EXPECT_TRUE(WaitFor("Printer setup greyed in the tool bar", [&] {
+        wxGetApp().GetTopWindow()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return !tools->GetToolEnabled(wxID_PRINT_SETUP);
+    }));
+    wxFrame* frame = user::MenuFrame();
+    ASSERT_NE(frame, nullptr);
+    if (frame->GetMenuBar() != nullptr && frame->GetMenuBar()->FindItem(wxID_PRINT_SETUP) != nullptr) {
+        EXPECT_FALSE(user::IsEnabledInMenu(frame, wxID_PRINT_SETUP));
+    }
+    ASSERT_TRUE(user::ChooseMenu(frame, wxID_NEW));
+    ASSERT_TRUE(WaitFor("a worksheet to be active", [&] { return ActiveWorksheet() != nullptr; }));
+    EXPECT_TRUE(WaitFor("Printer setup enabled again", [&] {
+        wxGetApp().GetTopWindow()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return tools->GetToolEnabled(wxID_PRINT_SETUP);
+    }));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/statbox.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -241,6 +242,68 @@ TEST_F(PanelsUserTest, ThePanelColumnNarrowsWhenItsWidestPanelCloses)
             }
         }
         EXPECT_EQ(view->GetEditor()->GetPosition().x, width);
+        view->GetDocument()->Modify(false);
+        wxGetApp().GetDocManager()->CloseDocument(view->GetDocument(), true);
+        Settle();
+    }
+}
+
+// The widest window inside `panel`, right edge, in the panel's client pixels, and the labels of
+// its static boxes, which the toolkit does not count in the box's best size: a box label wider than
+// its box is cut off.
+int RightmostChild(wxWindow* panel)
+{
+    int right = 0;
+    for (wxWindow* child : panel->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel())
+            continue;
+        right = std::max(right, child->GetRect().GetRight() + 1);
+        if (auto* box = dynamic_cast<wxStaticBox*>(child)) {
+            EXPECT_LT(box->GetTextExtent(box->GetLabel()).x, box->GetSize().x)
+                << "the label \"" << box->GetLabel() << "\" whole in its box";
+        }
+        if (child->GetChildren().size() > 0 && dynamic_cast<wxComboBox*>(child) == nullptr) {
+            const int inner = RightmostChild(child);
+            EXPECT_LE(inner, child->GetClientSize().x) << child->GetName();
+            right = std::max(right, child->GetPosition().x + inner);
+        }
+    }
+    return right;
+}
+
+// The interactive solver panel was cut off on the right: the label of its box "Operations with
+// expression <E>" is wider than the box's buttons, and the toolkit counts only the buttons. Opened
+// alone and beside the catalogue, every panel of the column shows all its windows and labels
+// whole, and the column is as wide as its widest panel needs.
+TEST_F(PanelsUserTest, ThePanelColumnIsAsWideAsItsWidestPanel)
+{
+    const char* const solver = "pnlInteractiveSolver";
+    const char* const catalogue = "pnlFunktionen";
+    for (const bool withCatalogue : { false, true }) {
+        SCOPED_TRACE(withCatalogue ? "beside the catalogue" : "alone");
+        TRVView* view = Worksheet(L"[abc] = 1\r\n[y] = 2*[x]\r\n");
+        ASSERT_NE(view, nullptr);
+        wxFrame* frame = user::MenuFrame();
+        ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_INTERACTIVESOLVER")));
+        if (withCatalogue) {
+            ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_SELECTFUNCTION")));
+        }
+        Settle();
+        std::vector<wxWindow*> panels { view->GetPanels().FindPanel(solver) };
+        if (withCatalogue)
+            panels.push_back(view->GetPanels().FindPanel(catalogue));
+        int needed = 0;
+        for (wxWindow* panel : panels) {
+            ASSERT_NE(panel, nullptr);
+            ASSERT_TRUE(panel->IsShown());
+            needed = std::max(needed, panel->GetBestSize().x);
+        }
+        for (wxWindow* panel : panels) {
+            SCOPED_TRACE(panel->GetName().utf8_string());
+            EXPECT_GE(panel->GetSize().x, needed) << "as wide as the widest panel needs";
+            EXPECT_LE(RightmostChild(panel), panel->GetClientSize().x) << "nothing cut off on the right";
+        }
+        EXPECT_GE(view->GetEditor()->GetPosition().x, needed);
         view->GetDocument()->Modify(false);
         wxGetApp().GetDocManager()->CloseDocument(view->GetDocument(), true);
         Settle();

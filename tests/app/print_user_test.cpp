@@ -3,6 +3,8 @@
 // dialog is answered by the test's hook. The toolkit's print dialog is native: printing to a file
 // answers it through GTK's own calls; elsewhere the print command's print runner (its seam for the
 // dialog and the print job) is replaced by one that cancels or prints onto a memory bitmap.
+#include <algorithm>
+#include <cctype>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -269,6 +271,72 @@ TEST_F(PrintUserTest, PageSetupRefusesAMarginThatIsNotANumberAndKeepsTheOldOne)
     }
 }
 
+// Margins that meet or cross on the paper (portrait A4, 210 by 297 mm) left page view an empty
+// page: they are refused at OK as a margin that is not a number is, and the fields get back the
+// margins they had; margins that leave a strip of paper are taken.
+TEST_F(PrintUserTest, PageSetupRefusesMarginsThatLeaveNoRoomToPrint)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const EditPageSetup before = editor->GetPageSetup();
+    ASSERT_FALSE(before.landscape);
+    const struct {
+        const char* left;
+        const char* right;
+        const char* top;
+        const char* bottom;
+        const char* refusal; // null: taken
+    } cases[] = {
+        { "200", "200", "15", "15", "mm wide" },
+        { "105", "105", "15", "15", "mm wide" },
+        { "15", "15", "150", "147", "mm high" },
+        { "15", "15", "2000000000", "2000000000", "mm high" },
+        { "100", "100", "140", "150", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.left) + "+" + c.right + ", " + c.top + "+" + c.bottom);
+        const EditPageSetup start = editor->GetPageSetup();
+        std::vector<wxString> boxes;
+        wxString leftAfterRefusal;
+        const auto fill = [&](wxGenericPageSetupDialog& dialog) {
+            dialog.m_marginLeftText->SetValue(c.left);
+            dialog.m_marginRightText->SetValue(c.right);
+            dialog.m_marginTopText->SetValue(c.top);
+            dialog.m_marginBottomText->SetValue(c.bottom);
+            PressButton(&dialog, wxID_OK);
+            if (c.refusal == nullptr)
+                return wxID_OK;
+            leftAfterRefusal
+                = (std::string_view(c.refusal) == "mm wide" ? dialog.m_marginLeftText : dialog.m_marginTopText)
+                      ->GetValue();
+            PressButton(&dialog, wxID_OK);
+            return wxID_OK;
+        };
+        if (c.refusal != nullptr) {
+            wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT_SETUP)),
+                rv::test::DialogAnswer<wxGenericPageSetupDialog>(fill, "the page setup with wide margins"),
+                rv::test::DialogAnswer<wxMessageDialog>(
+                    [&](wxMessageDialog& box) {
+                        boxes.push_back(box.GetMessage());
+                        return wxID_OK;
+                    },
+                    "the margins refused"));
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(boxes[0].Contains("leave no room to print")) << boxes[0];
+            EXPECT_TRUE(boxes[0].Contains(c.refusal)) << boxes[0];
+            const wxPoint kept = start.marginTopLeft;
+            EXPECT_EQ(
+                leftAfterRefusal, wxString::Format("%d", std::string_view(c.refusal) == "mm wide" ? kept.x : kept.y))
+                << "the field shows the margin it had";
+            EXPECT_EQ(editor->GetPageSetup(), start) << "nothing of the refused margins taken";
+        } else {
+            wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT_SETUP)),
+                rv::test::DialogAnswer<wxGenericPageSetupDialog>(fill, "the page setup with margins that fit"));
+            EXPECT_EQ(editor->GetPageSetup().marginTopLeft, wxPoint(100, 140));
+            EXPECT_EQ(editor->GetPageSetup().marginBottomRight, wxPoint(100, 150));
+        }
+    }
+}
+
 TEST_F(PrintUserTest, PrintReachesTheViewsPrintoutAndACancelledDialogChangesNothing)
 {
     SetText(L"a = 1\r\nb = 2\r\n");
@@ -298,6 +366,39 @@ TEST_F(PrintUserTest, PrintReachesTheViewsPrintoutAndACancelledDialogChangesNoth
     EXPECT_FALSE(view->GetPrinting().GetPrintData().GetColour());
     EXPECT_EQ(view->GetPrinting().GetPrintData().GetOrientation(), wxPORTRAIT);
     EXPECT_FALSE(editor->IsPrinting());
+}
+
+// The printer's paper (here 150 dpi on a memory bitmap, wider than A4 in the screen's
+// millimetres) went into the worksheet's pages and marked it modified, so that closing it after a
+// print asked to save.
+TEST_F(PrintUserTest, PrintingLeavesAnUnchangedWorksheetUnchanged)
+{
+    SetText(L"a = 1\r\nb = 2\r\n");
+    TemporaryDirectory folder;
+    const std::filesystem::path path = folder / "printed.kvx";
+    ASSERT_TRUE(view->GetRVDocument()->OnSaveDocument(wxString(path.string())));
+    Settle();
+    ASSERT_FALSE(view->GetDocument()->IsModified());
+    FakePrintRunner runner;
+    runner.cancel = false;
+    ScopedService<PrintRunner> scope(&runner);
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT));
+    Settle();
+    ASSERT_EQ(runner.pages, 1);
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
+    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
+    FindPreviewFrame()->Close(true);
+    Settle();
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    // Closed with no question asked (a question would fail the test as unexpected).
+    wxDocument* document = view->GetDocument();
+    EXPECT_TRUE(user::ChooseMenu(frame, wxID_CLOSE));
+    Settle();
+    const wxDocVector open = wxGetApp().GetDocManager()->GetDocumentsVector();
+    EXPECT_EQ(std::find(open.begin(), open.end(), document), open.end()) << "the worksheet closed";
 }
 
 TEST_F(PrintUserTest, TheEditDialogsPrintButtonPrintsItsOwnEditor)
@@ -473,7 +574,8 @@ std::vector<std::string> PdfFonts(const std::filesystem::path& file)
 // them while the printed file held the header and the diagram alone.
 class PrintToFileTest : public PrintUserTest {
 protected:
-    std::filesystem::path PrintTo(const char* format)
+    std::filesystem::path PrintTo(
+        const char* format, const std::wstring& text = L" Some words of text\r\na = 2*3\r\nf(x) = (x+1)\\(x-1)\r\n")
     {
         // A worksheet of its own each time: the print dialog opens with what the last print chose.
         wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
@@ -485,7 +587,9 @@ protected:
             ADD_FAILURE() << "a new worksheet with its diagram";
             return {};
         }
-        SetText(L" Some words of text\r\na = 2*3\r\nf(x) = (x+1)\\(x-1)\r\n");
+        SetText(text);
+        if (prepare)
+            prepare();
         const std::filesystem::path file = folder / (std::string("printed.") + format);
         GtkPrintToFile answer("file://" + file.string(), format);
         // The view keeps its print data to itself; the choice is what the dialog would leave in it.
@@ -506,6 +610,7 @@ protected:
     }
 
     TemporaryDirectory folder;
+    std::function<void()> prepare; // more of the worksheet, after its text
 };
 
 TEST_F(PrintToFileTest, ThePrintedFileHoldsTheWorksheetsTextAndFormulas)
@@ -522,6 +627,57 @@ TEST_F(PrintToFileTest, ThePrintedFileHoldsTheWorksheetsTextAndFormulas)
     const std::string ps = ReadFile(PrintTo("ps"));
     for (const std::string& font : fonts)
         EXPECT_NE(ps.find("%%BeginResource: font " + font + "\n"), std::string::npos) << font;
+}
+
+// Page view counted other pages than the printer (334 against 304 on a long worksheet, lines
+// 1-30 on the first page against 1-33): the preview's small bitmap rounded the font's height up.
+// A worksheet of several pages with two diagrams, printed to a PDF file and shown in Page view:
+// both have the same pages, each starting with the same line.
+TEST_F(PrintToFileTest, PageViewShowsThePagesThatPrint)
+{
+    std::wstring text;
+    for (int i = 1; i <= 160; ++i)
+        text += L"g" + std::to_wstring(i) + L" = " + std::to_wstring(i) + L"\r\n";
+    prepare = [this] {
+        ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_NEWDIAGRAM")));
+        Settle();
+    };
+    const std::filesystem::path pdf = PrintTo("pdf", text);
+    // The first line of each printed page: the smallest line number on it.
+    std::vector<int> printed;
+    std::istringstream pages(PopplerOutput("pdftotext", pdf));
+    std::string page;
+    while (std::getline(pages, page, '\f')) {
+        int first = 0;
+        for (std::size_t at = page.find('g'); at != std::string::npos; at = page.find('g', at + 1)) {
+            std::size_t end = at + 1;
+            while (end < page.size() && std::isdigit(static_cast<unsigned char>(page[end])) != 0)
+                ++end;
+            if (end == at + 1)
+                continue;
+            const int line = std::stoi(page.substr(at + 1, end - at - 1));
+            first = first == 0 ? line : std::min(first, line);
+        }
+        if (first > 0 || page.find("Page") != std::string::npos)
+            printed.push_back(first);
+    }
+    ASSERT_GE(printed.size(), 3u) << "several pages printed";
+
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
+    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
+    wxPrintPreviewBase* preview = PreviewOf(FindPreviewFrame());
+    ASSERT_NE(preview, nullptr);
+    auto* printout = dynamic_cast<RVPrintOut*>(preview->GetPrintout());
+    ASSERT_NE(printout, nullptr);
+    ASSERT_EQ(preview->GetMaxPage(), static_cast<int>(printed.size())) << "as many pages in Page view as printed";
+    for (int n = 1; n <= preview->GetMaxPage(); ++n) {
+        SCOPED_TRACE(n);
+        const int start = printout->GetRawPageStart(printout->GetRawPage(n));
+        if (printed[static_cast<std::size_t>(n - 1)] > 0) {
+            EXPECT_EQ(start, printed[static_cast<std::size_t>(n - 1)]) << "the page starts with the same line";
+        }
+    }
 }
 
 } // namespace

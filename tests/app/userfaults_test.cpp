@@ -462,6 +462,32 @@ TEST_F(UserFaultsTest, AFileThatIsNoWorksheetIsRefusedWithAMessageNamingIt)
     EXPECT_EQ(Manager().GetDocumentsVector().size(), documents);
 }
 
+// A folder named on the command line had ".kvx" added (its name has no dot) and was reported as
+// "sub.kvx", a name the user never typed: the message names what was given. A file name given
+// without its extension that is there still opens.
+TEST_F(UserFaultsTest, AFolderNamedOnTheCommandLineIsReportedByTheNameGiven)
+{
+    TemporaryDirectory folder;
+    std::filesystem::create_directory(folder / "sub");
+    const wxString given = wxString::FromUTF8((folder / "sub").c_str());
+    const size_t documents = Manager().GetDocumentsVector().size();
+    wxArrayString args;
+    args.Add("ravelo-vektis");
+    args.Add(given);
+    std::vector<wxString> messages;
+    wxTEST_DIALOG(wxGetApp().OpenFirstDocument(args),
+        rv::test::DialogAnswer<wxMessageDialog>(
+            [&](wxMessageDialog& box) {
+                messages.push_back(box.GetMessage());
+                return wxID_OK;
+            },
+            "the folder refused"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].EndsWith(given)) << messages[0];
+    EXPECT_FALSE(messages[0].Contains("sub.kvx")) << messages[0];
+    EXPECT_EQ(Manager().GetDocumentsVector().size(), documents);
+}
+
 // One failure, one message: a file that does not read as a worksheet, chosen in File > Open, is
 // refused in one box that names the file and says what the reader found; nothing else is logged,
 // which the program would show in a second box.

@@ -122,6 +122,51 @@ TEST_F(WorksheetWalkTest, ANameWithoutATermKeepsItsEqualSignThroughTheFile)
     EXPECT_EQ(lines[2], L"[b] = 2");
 }
 
+// A worksheet saved with its caret far below the lines it showed (here line 280 of 300, the view
+// at the top) opened with the caret drawn at line 1 while typing went to line 280, out of sight:
+// the view shows the caret's line, the caret is drawn in it, and a typed key lands there.
+TEST_F(WorksheetWalkTest, AnOpenedWorksheetShowsTheCaretWhereTypingGoes)
+{
+    std::wstring text;
+    for (int i = 1; i <= 300; ++i)
+        text += L"[v" + std::to_wstring(i) + L"] = " + std::to_wstring(i) + L"\r\n";
+    editor->SetSelectionOffsets(0, editor->GetTextLength(), false);
+    editor->InsertText(text.c_str(), false, false, false);
+    const int caretAt = editor->GetLineStartOffset(279);
+    editor->SetSelectionOffsets(caretAt, caretAt, false);
+    editor->ScrollBy(-editor->GetTopLineIndex(), 0);
+    Settle();
+    ASSERT_EQ(editor->GetTopLineIndex(), 0);
+
+    TemporaryDirectory folder;
+    const std::filesystem::path file = folder / "caret.kvx";
+    const wxString path = wxString::FromUTF8(file.c_str());
+    ASSERT_TRUE(document->OnSaveDocument(path));
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+    document = nullptr;
+    Settle();
+
+    TRVView* reopened = OpenWorksheet(path);
+    ASSERT_NE(reopened, nullptr);
+    TRVEdit* opened = reopened->GetEditor();
+    Settle();
+    wxRect line;
+    ASSERT_TRUE(opened->GetCurrentLineRect(line))
+        << "the caret's line is in view; top line " << opened->GetTopLineIndex();
+    const wxRect caret = opened->GetCaretBoxRect();
+    EXPECT_GE(caret.y, line.y) << "the caret is drawn in its line";
+    EXPECT_LT(caret.y, line.GetBottom());
+    ASSERT_TRUE(user::FocusForKeys(opened));
+    user::Type("q");
+    ASSERT_TRUE(WaitFor("the key typed", [&] { return reopened->GetDocument()->IsModified(); }));
+    const std::vector<std::wstring> lines = EditorLines(opened);
+    ASSERT_GE(lines.size(), 280U);
+    EXPECT_EQ(lines[279].substr(0, 1), L"q") << wxString(lines[279]);
+    EXPECT_NE(lines[279].find(L"280"), std::wstring::npos) << wxString(lines[279]);
+    ASSERT_TRUE(opened->GetCurrentLineRect(line));
+    EXPECT_GE(opened->GetCaretBoxRect().y, line.y);
+}
+
 // Save as with a name typed without an extension saves the worksheet under that name with ".kvx",
 // as the program's Open dialog and its command line expect; a worksheet already there under the
 // longer name is replaced only when the user says so.

@@ -256,8 +256,9 @@ TEST_F(DiagramCommandTest, CancelAfterARefusedRangeLeavesTheAutoSwitches)
     });
     Command(w, "ICM_DIAGRAMOPTIONS");
     EXPECT_EQ(rounds.opened, 2);
-    EXPECT_EQ(rounds.messages, (std::vector<std::string> { "Value range invalid !" }));
-    EXPECT_EQ(rounds.captions, (std::vector<std::string> { "Y axis 0" }));
+    // The axis stands above the message; the box is titled with the program's name.
+    EXPECT_EQ(rounds.messages, (std::vector<std::string> { "Y axis 0:\nValue range invalid !" }));
+    EXPECT_EQ(rounds.captions, (std::vector<std::string> { "Ravelo Vektis" }));
     EXPECT_EQ(w->Data.AutoMode, DiagramOptions::kAutoScaleX | DiagramOptions::kAutoScaleY);
     EXPECT_EQ(w->Data.Settings[0].YAxes.Slot(0).Max, 10);
     EXPECT_FALSE(w->CanUndo());

@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
+#include <wx/filefn.h>
 #include <wx/hyperlink.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -124,11 +125,15 @@ TEST_F(OptionsTest, TheControlsShowTheSettingsAndOkWritesThemBack)
     EXPECT_TRUE(Box("ID_GRAPHSORT").GetValue());
     EXPECT_TRUE(Box("ID_GRAPHTEXT").GetValue());
 
+    // A folder that exists under the path's first 199 characters, which OK stores (a folder that
+    // is not there is refused).
     test::TemporaryDirectory folder;
     const std::filesystem::path deep = folder / std::string(240, 'd');
-    std::filesystem::create_directories(deep);
     const wxString longPath = wxString(deep.string()) + "/" + wxString('e', 20);
     ASSERT_GT(longPath.length(), 250u);
+    std::filesystem::create_directories(deep);
+    std::filesystem::create_directories(longPath.Left(TRVOptionenDlg::kMaxFilePath).utf8_string());
+    const wxString workingFolder = wxGetCwd();
     dialog->FindTextCtrl("ID_ERGEBNIS")->SetValue(longPath);
     Box("ID_LABELBOLD").SetValue(false);
     Box("ID_LABELUNDERLINE").SetValue(false);
@@ -147,11 +152,11 @@ TEST_F(OptionsTest, TheControlsShowTheSettingsAndOkWritesThemBack)
     dialog->FindSpinCtrl("ID_XCOLUMN")->SetValue(3);
     dialog->FindSpinCtrl("ID_DIAGUNDOCOUNT")->SetValue(0);
     {
-        // The shortened folder is not there to become the working folder: the toolkit's own
-        // message for that, which would wait in a box for the next idle time.
         test::LogCapture log;
         EXPECT_EQ(RunModalThen(*dialog, [this] { PressButton(dialog, wxID_OK); }), wxID_OK);
+        EXPECT_TRUE(log.Messages().empty());
     }
+    wxSetWorkingDirectory(workingFolder);
 
     EXPECT_EQ(s.labelFontStyle, 0x32) << "only Italic";
     EXPECT_EQ(s.commentFontStyle, 0) << "none ticked";
