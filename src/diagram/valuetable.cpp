@@ -377,13 +377,6 @@ void SortByX(std::vector<double>& xs, std::vector<Column>& columns)
     }
 }
 
-void AppendPadded(KLPStr& text, const KLPStr& piece, unsigned width)
-{
-    text.Append(piece.GetData());
-    for (unsigned n = piece.GetLength(); n < width; ++n)
-        text.Append(L" ");
-}
-
 // The table's own type, with as many digits as the value needs to read back: an unchanged
 // data-points text confirmed with OK, a copied graph pasted back and a graph file read again keep
 // every point exactly.
@@ -406,40 +399,58 @@ bool GraphManagerObj::WriteValueTable(
     if (fileName == nullptr || fileName[0] == 0) {
         if (text == nullptr)
             return false;
+        // Each number is formatted once, into one buffer, and the table is put together in a
+        // buffer of its own that is appended to the text whole: a table of a million points grew
+        // the text a hundred characters at a time, each step a copy of all of it.
         KLPStr number; // keeps its room from one number to the next
+        std::wstring numbers;
+        std::vector<std::size_t> ends;
+        ends.reserve(static_cast<std::size_t>(std::max(g.GetCount(), 0)) * 2);
         // Every column is as wide as the widest number of the table, so that each number stands
         // under its title however many digits it needs.
         unsigned width = rv::kColumnWidth;
-        const auto measure = [&](double value) {
+        const auto format = [&](double value) {
             rv::FormatTableNumber(*this, number, value, type);
             width = std::max(width, number.GetLength());
+            numbers.append(number.GetData(), number.GetLength());
+            ends.push_back(numbers.size());
         };
         for (int i = 0; i < g.GetCount(); ++i) {
             const Cpx y = g.GetY(i);
-            measure(g.GetX(i));
-            measure(y.re);
+            format(g.GetX(i));
+            format(y.re);
             if (y.im != 0.0)
-                measure(y.im);
+                format(y.im);
         }
+        std::wstring table;
+        const std::wstring_view separatorText(separator.GetData(), separator.GetLength());
+        table.reserve(ends.size() * (width + separatorText.size()) + 3 * (width + 2));
+        const auto padded = [&table, width](std::wstring_view piece) {
+            table.append(piece);
+            if (piece.size() < width)
+                table.append(width - piece.size(), L' ');
+        };
         for (int i = 0; i < 3; ++i) {
-            rv::AppendPadded(*text, KLPStr(rv::kColumnTitles[i]), width);
-            text->Append(i < 2 ? separator.GetData() : L"\r\n");
+            padded(rv::kColumnTitles[i]);
+            table.append(i < 2 ? separatorText : std::wstring_view(L"\r\n"));
         }
-        const auto append = [&](double value) {
-            rv::FormatTableNumber(*this, number, value, type);
-            rv::AppendPadded(*text, number, width);
+        std::size_t n = 0;
+        const auto next = [&] {
+            const std::size_t start = n == 0 ? 0 : ends[n - 1];
+            padded(std::wstring_view(numbers).substr(start, ends[n] - start));
+            ++n;
         };
         for (int i = 0; i < g.GetCount(); ++i) {
-            const Cpx y = g.GetY(i);
-            append(g.GetX(i));
-            text->Append(separator.GetData());
-            append(y.re);
-            if (y.im != 0.0) {
-                text->Append(separator.GetData());
-                append(y.im);
+            next();
+            table.append(separatorText);
+            next();
+            if (g.GetY(i).im != 0.0) {
+                table.append(separatorText);
+                next();
             }
-            text->Append(L"\r\n");
+            table.append(L"\r\n");
         }
+        text->Append(table.data(), static_cast<unsigned>(table.size()));
         return true;
     }
 
