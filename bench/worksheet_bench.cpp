@@ -1,10 +1,13 @@
-// Loading and saving a large worksheet: 10,000 lines and 20 diagrams of 10,000 points each. Loading
-// runs side by side with the floor, expat parsing the same bytes with empty handlers; the ratio
-// ours/floor is printed in the counter "vs_bare_parse" of our row, and saving prints its ratio to
-// the same floor in "vs_bare_parse" of its row. Both sides are timed the same way outside the loop,
-// in turn, the best run of each. The save row writes into a buffer it keeps; the row
-// "ours_fresh_buffer" writes into a new one each time and so also measures the C library handing
-// that memory back to the kernel and taking it again.
+// Loading and saving a large worksheet: 10,000 lines and 20 diagrams of 10,000 points each, and
+// loading worksheets of 10,000 and 80,000 lines without diagrams (the rows "load/ours" with the
+// arguments lines and diagrams). Loading runs side by side with the floor, expat parsing the same
+// bytes with empty handlers; the ratio ours/floor is printed in the counter "vs_bare_parse" of our
+// row, and saving prints its ratio to the same floor in "vs_bare_parse" of its row. Both sides are
+// timed the same way outside the loop, in turn, the best run of each. "faults" counts the pages one
+// load took fresh from the kernel in a process that had loaded the same sheet before: each costs
+// far more than the bytes on it, and a load that holds less at once takes none. The save row writes
+// into a buffer it keeps; the row "ours_fresh_buffer" writes into a new one each time and so also
+// measures the C library handing that memory back to the kernel and taking it again.
 //
 // Run: ./bench.sh --benchmark_filter=Worksheet
 #include <algorithm>
@@ -12,10 +15,13 @@
 #include <chrono>
 #include <cmath>
 #include <expat.h>
+#include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <sys/resource.h>
 
 #include "diagram/diagdata.h"
 #include "document/rvdaten.h"
@@ -26,19 +32,20 @@ namespace {
 constexpr int kLines = 10000;
 constexpr int kDiagrams = 20;
 constexpr int kPoints = 10000;
+constexpr int kMaxDiagrams = kDiagrams;
 constexpr std::size_t kBlock = 65535; // the loader's read block
 
 struct Sheet {
-    Sheet() : data(ZahlFormatObj::GetDefaultFormat())
+    Sheet(int lines, int diagramCount) : data(ZahlFormatObj::GetDefaultFormat())
     {
-        for (int i = 1; i <= kLines; ++i) {
+        for (int i = 1; i <= lines; ++i) {
             data.FunctionList->Append();
             CpxObj& entry = *data.FunctionList->GetCurrent();
             entry.label = (L"f" + std::to_wstring(i)).c_str();
             entry.parameters = L"(x)";
             entry.term = (L"sin(x*" + std::to_wstring(i) + L")+x^2/3 & \"note\"").c_str();
         }
-        for (int d = 0; d < kDiagrams; ++d) {
+        for (int d = 0; d < diagramCount; ++d) {
             DiagDataObj& diagram = diagrams[d];
             diagram.Graphs.GetGraphList().Append();
             GraphDataObj& graph = *diagram.Graphs.GetGraphList().GetCurrent();
@@ -57,21 +64,25 @@ struct Sheet {
     }
 
     RVDaten data;
-    DiagDataObj diagrams[kDiagrams];
+    DiagDataObj diagrams[kMaxDiagrams];
     DiagDataPtArrObj pointers;
     std::string file;
 };
 
-const Sheet& TheSheet()
+// The worksheet of that size, made once.
+const Sheet& TheSheet(int lines = kLines, int diagrams = kDiagrams)
 {
-    static const Sheet sheet;
-    return sheet;
+    static std::map<std::pair<int, int>, std::unique_ptr<Sheet>> sheets;
+    std::unique_ptr<Sheet>& sheet = sheets[{ lines, diagrams }];
+    if (!sheet)
+        sheet = std::make_unique<Sheet>(lines, diagrams);
+    return *sheet;
 }
 
-int LoadOurs()
+int LoadOurs(const Sheet& sheet)
 {
     RVDaten data(ZahlFormatObj::GetDefaultFormat());
-    std::istringstream in(TheSheet().file);
+    std::istringstream in(sheet.file);
     rv::LoadWorksheetXml(data, in);
     return data.FunctionList->GetLastIndex();
 }
@@ -82,13 +93,13 @@ void XMLCALL NoText(void*, const XML_Char*, int) { }
 void XMLCALL NoCData(void*) { }
 
 // expat over the same bytes in the loader's blocks, every handler empty.
-int ParseBare()
+int ParseBare(const Sheet& sheet)
 {
     XML_Parser parser = XML_ParserCreate(nullptr);
     XML_SetElementHandler(parser, NoStart, NoEnd);
     XML_SetCharacterDataHandler(parser, NoText);
     XML_SetCdataSectionHandler(parser, NoCData, NoCData);
-    const std::string& file = TheSheet().file;
+    const std::string& file = sheet.file;
     int ok = 1;
     for (std::size_t pos = 0; pos < file.size() || pos == 0; pos += kBlock) {
         const std::size_t n = std::min(kBlock, file.size() - pos);
@@ -150,33 +161,54 @@ template <typename F> double Ms(F f)
 
 // The best of several runs of each side, taken in turn so that a busy moment
 // of the machine falls on both.
-template <typename F> double BestRatio(F ours)
+template <typename F> double BestRatio(F ours, const Sheet& sheet = TheSheet())
 {
     constexpr int kRuns = 7;
     double best = 1e300;
     double bestFloor = 1e300;
     for (int run = 0; run < kRuns; ++run) {
         best = std::min(best, Ms(ours));
-        bestFloor = std::min(bestFloor, Ms(ParseBare));
+        bestFloor = std::min(bestFloor, Ms([&sheet] { return ParseBare(sheet); }));
     }
     return best / bestFloor;
 }
 
+// Arguments: lines, diagrams.
 void BM_WorksheetLoad(benchmark::State& state)
 {
-    state.counters["vs_bare_parse"] = BestRatio(LoadOurs);
-    state.counters["MB"] = static_cast<double>(TheSheet().file.size()) / 1e6;
+    const Sheet& sheet = TheSheet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    state.counters["vs_bare_parse"] = BestRatio([&sheet] { return LoadOurs(sheet); }, sheet);
+    state.counters["MB"] = static_cast<double>(sheet.file.size()) / 1e6;
+    {
+        rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        LoadOurs(sheet);
+        rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        state.counters["faults"] = static_cast<double>(after.ru_minflt - before.ru_minflt);
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadOurs());
+        benchmark::DoNotOptimize(LoadOurs(sheet));
 }
-BENCHMARK(BM_WorksheetLoad)->Name("Worksheet/load/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorksheetLoad)
+    ->Name("Worksheet/load/ours")
+    ->Args({ kLines, kDiagrams })
+    ->Args({ kLines, 0 })
+    ->Args({ 80000, 0 })
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WorksheetBareParse(benchmark::State& state)
 {
+    const Sheet& sheet = TheSheet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ParseBare());
+        benchmark::DoNotOptimize(ParseBare(sheet));
 }
-BENCHMARK(BM_WorksheetBareParse)->Name("Worksheet/load/expat_empty_handlers")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorksheetBareParse)
+    ->Name("Worksheet/load/expat_empty_handlers")
+    ->Args({ kLines, kDiagrams })
+    ->Args({ kLines, 0 })
+    ->Args({ 80000, 0 })
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WorksheetSave(benchmark::State& state)
 {

@@ -399,43 +399,60 @@ bool GraphManagerObj::WriteValueTable(
     if (fileName == nullptr || fileName[0] == 0) {
         if (text == nullptr)
             return false;
+        // Each number is formatted once, into one buffer, and the table is put together in a
+        // buffer of its own that is appended to the text whole: a table of a million points grew
+        // the text a hundred characters at a time, each step a copy of all of it.
         KLPStr number; // keeps its room from one number to the next
+        std::wstring numbers;
+        std::vector<std::size_t> ends;
+        ends.reserve(static_cast<std::size_t>(std::max(g.GetCount(), 0)) * 2);
         // Every column is as wide as the widest number of the table, so that each number stands
         // under its title however many digits it needs.
         unsigned width = rv::kColumnWidth;
-        const auto measure = [&](double value) {
+        const auto format = [&](double value) {
             rv::FormatTableNumber(*this, number, value, type);
             width = std::max(width, number.GetLength());
+            numbers.append(number.GetData(), number.GetLength());
+            ends.push_back(numbers.size());
         };
         for (int i = 0; i < g.GetCount(); ++i) {
             const Cpx y = g.GetY(i);
-            measure(g.GetX(i));
-            measure(y.re);
+            format(g.GetX(i));
+            format(y.re);
             if (y.im != 0.0)
-                measure(y.im);
+                format(y.im);
         }
+        std::wstring table;
+        const std::wstring_view separatorText(separator.GetData(), separator.GetLength());
+        table.reserve(ends.size() * (width + separatorText.size()) + 3 * (width + 2));
+        KLPStr cell; // keeps its room from one cell to the next
+        const auto padded = [&table, &cell, width](std::wstring_view piece) {
+            cell.Truncate(0);
+            cell.Append(piece.data(), static_cast<unsigned>(piece.size()));
+            PadRight(cell, width);
+            table.append(cell.GetData(), cell.GetLength());
+        };
         for (int i = 0; i < 3; ++i) {
-            KLPStr title(rv::kColumnTitles[i]);
-            PadRight(title, width);
-            text->Append(title);
-            text->Append(i < 2 ? separator.GetData() : L"\r\n");
+            padded(rv::kColumnTitles[i]);
+            table.append(i < 2 ? separatorText : std::wstring_view(L"\r\n"));
         }
-        const auto append = [&](double value) {
-            rv::FormatTableNumber(*this, number, value, type);
-            PadRight(number, width);
-            text->Append(number);
+        std::size_t n = 0;
+        const auto next = [&] {
+            const std::size_t start = n == 0 ? 0 : ends[n - 1];
+            padded(std::wstring_view(numbers).substr(start, ends[n] - start));
+            ++n;
         };
         for (int i = 0; i < g.GetCount(); ++i) {
-            const Cpx y = g.GetY(i);
-            append(g.GetX(i));
-            text->Append(separator.GetData());
-            append(y.re);
-            if (y.im != 0.0) {
-                text->Append(separator.GetData());
-                append(y.im);
+            next();
+            table.append(separatorText);
+            next();
+            if (g.GetY(i).im != 0.0) {
+                table.append(separatorText);
+                next();
             }
-            text->Append(L"\r\n");
+            table.append(L"\r\n");
         }
+        text->Append(table.data(), static_cast<unsigned>(table.size()));
         return true;
     }
 

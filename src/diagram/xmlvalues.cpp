@@ -352,7 +352,10 @@ void ReadTextValue(const XmlNodeObj& node, KLPStr& out)
         out = ReadTextValue(node);
         return;
     }
-    out = child->GetContent();
+    // Made with the room it needs: a worksheet's lines are read by the ten thousand, and the
+    // slack of a growing string would be most of what they take.
+    const KLPStr& content = child->GetContent();
+    out = KLPStr(content.GetData(), content.GetLength(), KLPStr::ExactSize {});
 }
 
 void ReadTextValue(const XmlNodeObj& node, FixedWStr& out) { out.Set(ReadTextValue(node).GetData()); }

@@ -14,6 +14,7 @@
 #include "core/sharednames.h"
 #include "diagram/graphfiles.h"
 #include "dialogs/dialogparts.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 
 namespace rv {
@@ -179,8 +180,9 @@ void TRVGraphspeichernDlg::OnOK(wxCommandEvent&)
     if (typed.GetLength() > 0) {
         const wxFileName target(wxString(rv::GraphFileName(typed.GetData()).GetData()));
         if (target.FileExists()
-            && wxMessageBox(wxString::Format(_("A file named %s already exists. Replace it ?"), target.GetFullName()),
-                   rv::kProductCaption, wxYES_NO | wxICON_QUESTION, this)
+            && rv::ShowMessageBox(
+                   wxString::Format(_("A file named %s already exists. Replace it ?"), target.GetFullName()),
+                   wxYES_NO | wxICON_QUESTION, this)
                 != wxYES) {
             rv::FocusFileName(*this);
             return;

@@ -431,6 +431,9 @@ public:
     }
     // Each part of the worksheet is read as soon as it ends, so the tree holds one at a time.
     bool TakesElements() const override { return true; }
+    // The lines are read in batches while the file is parsed: a worksheet of many lines would
+    // otherwise hold all of them twice, as the tree and as the lines read from it.
+    bool TakesChildrenOf(const XmlNodeObj& child) const override { return HasName(child, tag::Functions); }
 
 private:
     RVDaten& data_;

@@ -135,6 +135,12 @@ struct LoadState {
     std::size_t treeBytes = 0;
     std::size_t peakBytes = 0;
     std::size_t rootBytes = 0;
+    // The open child of the root whose ended children go to the document data
+    // before it ends: the tree's bytes once it was made, and the bytes of its
+    // children handed on since (still counted in treeBytes).
+    const XmlNodeObj* listChild = nullptr;
+    std::size_t listStartBytes = 0;
+    std::size_t listHandedBytes = 0;
 
     KLPStr encoding = L"utf-8";
     KLPStr version;
@@ -258,6 +264,12 @@ void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char
         } else if (state.current != nullptr) {
             state.current->AddChild(node.get());
             state.current = node.release();
+            if (state.current->GetParent() == state.root.get() && state.documentData != nullptr
+                && state.documentData->TakesElements() && state.documentData->TakesChildrenOf(*state.current)) {
+                state.listChild = state.current;
+                state.listStartBytes = state.treeBytes;
+                state.listHandedBytes = 0;
+            }
         } else {
             return; // a second root element; expat reports it
         }
@@ -271,8 +283,27 @@ void XMLCALL OnEndElement(void* userData, const XML_Char*)
         state.ForgetText();
         if (state.current == nullptr)
             return;
+        if (state.current == state.listChild)
+            state.listChild = nullptr;
         state.current = state.current->GetParent();
         --state.depth;
+        if (state.current != nullptr && state.current == state.listChild) {
+            // A child of the list ended: the list's ended children go on once they make a batch.
+            const std::size_t held = state.treeBytes - state.listStartBytes - state.listHandedBytes;
+            if (held < std::min(kHandOffBatch, state.limits.maxTreeBytes / 2))
+                return;
+            XmlNodeObj& root = *state.root;
+            auto copy = std::make_unique<XmlNodeObj>(root.GetType(), root.GetName(), root.GetContent());
+            auto* list
+                = new XmlNodeObj(state.current->GetType(), state.current->GetName(), state.current->GetContent());
+            copy->AddChild(list);
+            state.current->MoveChildrenTo(*list);
+            state.listHandedBytes += held;
+            XmlDocObj handOff(nullptr);
+            handOff.SetRoot(copy.release());
+            state.documentData->ReadXmlTree(handOff);
+            return;
+        }
         if (state.current == nullptr || state.current != state.root.get() || state.documentData == nullptr
             || !state.documentData->TakesElements()
             || state.treeBytes - state.rootBytes < std::min(kHandOffBatch, state.limits.maxTreeBytes / 2))

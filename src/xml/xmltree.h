@@ -124,6 +124,13 @@ public:
     // holds those that ended after the last batch. The tree thus holds one
     // batch and one open child at a time, whatever the size of the file.
     virtual bool TakesElements() const { return false; }
+    // True (with TakesElements): the ended children of this child of the root
+    // go to ReadXmlTree in the same batches while it is still open, under
+    // copies of the root and of the child, so that a list of many short
+    // elements (a worksheet's lines) is never held whole. The tree's
+    // accounting for its limits counts them until the child ends, as if they
+    // were held.
+    virtual bool TakesChildrenOf(const XmlNodeObj& /*child*/) const { return false; }
 };
 
 // Bounds on what one file may ask of the loader. A file beyond them fails to

@@ -334,6 +334,33 @@ TEST(WorksheetXml, FunctionLinesJoinNameAndTermAndEscapeTheirText)
     EXPECT_TRUE(read.FunctionList->GetCurrent()->label == L"");
 }
 
+// The lines of a long worksheet are read while the file is parsed, batch by batch: every line
+// arrives once, in its place, with what stands behind the lines.
+TEST(WorksheetXml, ALongWorksheetReadsEveryLineInItsPlace)
+{
+    RVDaten data(Separators());
+    std::vector<std::wstring> expected { L"" };
+    for (int i = 1; i <= 12000; ++i) {
+        const std::wstring n = std::to_wstring(i);
+        const std::wstring term = i % 3 == 0 ? L" note\t" + n + L" & more" : L"SIN(X)*" + n;
+        AddFunction(data, L"", L"", term.c_str());
+        expected.push_back(term);
+    }
+    data.KeepHistory.SetItem(0, L"kept");
+    DiagDataObj diagram = test::MakeDiagram(0);
+    DiagDataPtArrObj diagrams;
+    diagrams.Append();
+    *diagrams.GetCurrent() = &diagram;
+    std::ostringstream out;
+    ASSERT_TRUE(WriteWorksheetXml(data, out, diagrams, FixedTime()));
+
+    RVDaten read(Separators());
+    ASSERT_TRUE(Load(read, out.str()));
+    EXPECT_EQ(Terms(read), expected);
+    EXPECT_EQ(read.Diagrams->GetLastIndex(), 0);
+    EXPECT_EQ(std::wstring(read.KeepHistory.GetItem(0)), L"kept");
+}
+
 TEST(WorksheetXml, HistoriesWriteTheirCountAndReadIntoTheirOwnList)
 {
     RVDaten data(Separators());

@@ -988,6 +988,60 @@ TEST_F(XmlTreeTest, ElementsAreHandedOffInBatches)
     EXPECT_LE(streamed.GetLoadPeakBytes(), 8192u);
 }
 
+// A reader that also takes the children of the root's "list" while it is open, and records every
+// element of the list it was given, in order, with the memory the load held when it got them.
+class ListReader : public XmlDocumentData {
+public:
+    std::vector<std::wstring> items;
+    int batches = 0;
+    void ReadXmlTree(const XmlDocObj& tree) override
+    {
+        for (const XmlNodeObj* part = tree.GetRoot()->GetChildren(); part != nullptr; part = part->GetNext()) {
+            if (part->GetName() != L"list")
+                continue;
+            ++batches;
+            for (const XmlNodeObj* c = part->GetChildren(); c != nullptr; c = c->GetNext())
+                items.push_back(std::wstring(c->GetName().GetData()) + L"=" + W(c->GetChildContent()));
+        }
+    }
+    bool TakesElements() const override { return true; }
+    bool TakesChildrenOf(const XmlNodeObj& child) const override { return child.GetName() == L"list"; }
+};
+
+TEST_F(XmlTreeTest, LongListIsHandedOffWhileOpen)
+{
+    std::string file = "<r><head>h</head><list>";
+    std::vector<std::wstring> expected;
+    for (int i = 1; i <= 12000; ++i) {
+        const std::string n = std::to_string(i);
+        file += "<item" + n + ">line " + n + "</item" + n + ">";
+        expected.push_back(L"item" + std::to_wstring(i) + L"=line " + std::to_wstring(i));
+    }
+    file += "</list><tail>t</tail></r>";
+
+    // Every item reaches the reader once, in order, in several batches while the list was open.
+    ListReader reader;
+    XmlDocObj doc(&reader);
+    ASSERT_TRUE(Load(doc, file));
+    EXPECT_EQ(reader.items, expected);
+    EXPECT_GT(reader.batches, 2);
+    ASSERT_TRUE(doc.IsOk());
+    EXPECT_EQ(W(Child(doc.GetRoot(), 0)->GetName()), L"tail");
+
+    // The limits count the list as held whole, as without the early hand-off: a list beyond the
+    // tree's bound still fails to load.
+    ElementReader whole;
+    XmlDocObj reference(&whole);
+    ASSERT_TRUE(Load(reference, file));
+    EXPECT_EQ(doc.GetLoadPeakBytes(), reference.GetLoadPeakBytes());
+    XmlLoadLimits limits;
+    limits.maxTreeBytes = reference.GetLoadPeakBytes() / 2;
+    ListReader bounded;
+    XmlDocObj tooLarge(&bounded);
+    tooLarge.SetLoadLimits(limits);
+    EXPECT_FALSE(Load(tooLarge, file));
+}
+
 // ---------------------------------------------------------------------------
 // The node and document API
 
