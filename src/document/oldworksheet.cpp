@@ -162,12 +162,9 @@ const KeyRow<RVDaten>* Reader::FindDocumentRow(const std::wstring& key)
     static constexpr Row kRows[] = {
         { L"Ak._Funktion_NR",
             [](Reader&, RVDaten& d, const KeyLine& line) {
-                // Which entry is current decides only where the caret starts: an index beyond the
-                // worksheet's bound is passed over, and the rest of the file loads.
-                bool fits = true;
-                const long long n = ParseDecimal(line.value.GetData(), fits);
-                if (fits && n >= 0 && n < kOldMaxFunctions)
-                    d.FunctionList->SetCurrentGrow(static_cast<int>(n) + 1);
+                const int n = CountValue(line.value, kOldMaxFunctions - 1);
+                if (n >= 0)
+                    d.FunctionList->SetCurrentGrow(n + 1);
             } },
         { L"Funktion_#", [](Reader& r, RVDaten&, const KeyLine& line) { functionEntry(r, line, false); } },
         { L"Fu.-Name_#", [](Reader& r, RVDaten&, const KeyLine& line) { functionEntry(r, line, true); } },

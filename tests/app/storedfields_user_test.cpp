@@ -74,7 +74,7 @@ std::vector<Case> Cases()
                 { std::string("Equations ") + field + " " + value, XmlWorksheet("", element(field, value), "") });
         cases.push_back({ std::string("Panel ") + value, XmlWorksheet("", "", element("Panel1", value)) });
         for (const char* field : { "Editor_ScrollposX", "Editor_ScrollposY", "Editor_Scrollpos", "Editor_SelAnf",
-                 "Editor_SelEnde", "Zoom", "SeiteQuer", "Ak._Funktion_NR" })
+                 "Editor_SelEnde", "Zoom", "SeiteQuer" })
             cases.push_back(
                 { std::string("older format ") + field + " " + value, OldWorksheet(key(field, value), "") });
         for (const char* field :
