@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libwxgtk3.2-dev wx-common libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libginac-dev
-  xvfb xauth fonts-liberation2 poppler-utils
+  xvfb xauth xclip fonts-liberation2 poppler-utils
   clang-format clang libclang-rt-14-dev
   locales xdg-utils acl
 )

@@ -161,4 +161,15 @@ bool PutOnClipboard(wxDataObject* data)
     return true;
 }
 
+bool ReadClipboard(wxDataObject& data)
+{
+    // Another program may offer a format and then hand over nothing for it. wxGTK meets that with
+    // its "error retrieving data from clipboard" assertion before it returns false; that is no
+    // fault of this program, so the assertion is not raised, and the false answer is the caller's.
+    const wxAssertHandler_t kept = wxSetAssertHandler(nullptr);
+    const bool read = wxTheClipboard->GetData(data);
+    wxSetAssertHandler(kept);
+    return read;
+}
+
 } // namespace rv

@@ -80,4 +80,9 @@ private:
 // deleted, when the clipboard does not open.
 bool PutOnClipboard(wxDataObject* data);
 
+// Reads the open clipboard's data into `data`, as wxClipboard::GetData does. False when no format
+// of `data` could be read, an offered format with an empty payload among them: the toolkit
+// reports that one through an assertion of its own, which the caller's message replaces.
+bool ReadClipboard(wxDataObject& data);
+
 } // namespace rv

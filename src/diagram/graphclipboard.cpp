@@ -244,9 +244,9 @@ void TRVGraphControl::Paste(wxCommandEvent&)
     wxCustomDataObject image(diagramFormat);
     wxCustomDataObject graphs(graphFormat);
     wxTextDataObject text;
-    const bool imageRead = diagramOffered && wxTheClipboard->GetData(image);
-    const bool graphsRead = graphsOffered && wxTheClipboard->GetData(graphs);
-    const bool textRead = textOffered && wxTheClipboard->GetData(text);
+    const bool imageRead = diagramOffered && rv::ReadClipboard(image);
+    const bool graphsRead = graphsOffered && rv::ReadClipboard(graphs);
+    const bool textRead = textOffered && rv::ReadClipboard(text);
     wxTheClipboard->Close();
 
     DiagDataObj read(Data.Graphs.GetSeparators());
@@ -310,7 +310,7 @@ bool TRVGraphControl::CheckClipboardDiagram()
     wxCustomDataObject image(format);
     bool taken = false;
     if (wxTheClipboard->Open()) {
-        taken = wxTheClipboard->IsSupported(format) && wxTheClipboard->GetData(image);
+        taken = wxTheClipboard->IsSupported(format) && rv::ReadClipboard(image);
         wxTheClipboard->Close();
     }
     DiagDataObj scratch;

@@ -1,5 +1,6 @@
 #include "document/rvxmlio.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <exception>
@@ -467,7 +468,12 @@ std::wstring Megabytes(std::size_t bytes)
 {
     if (bytes < (std::size_t(1) << 20))
         return wxString::Format("%zu bytes", bytes).ToStdWstring();
-    return wxString::Format("%.1f MB", static_cast<double>(bytes) / (1 << 20)).ToStdWstring();
+    const double megabytes = static_cast<double>(bytes) / (1 << 20);
+    // A size that the tenths round gives its bytes as well: one byte beyond a bound of 16.0 MB
+    // read "takes 16.0 MB; ... at most 16.0 MB".
+    if (std::round(megabytes * 10) / 10 == megabytes)
+        return wxString::Format("%.1f MB", megabytes).ToStdWstring();
+    return wxString::Format("%.1f MB (%zu bytes)", megabytes, bytes).ToStdWstring();
 }
 
 // Whether the loader takes the tree within limits; the reason, for the user, when not.
@@ -494,6 +500,16 @@ bool FitsLoader(const XmlDocObj& doc, const XmlLoadLimits& limits, std::wstring&
             text = wxString::Format(
                 _("A text of the worksheet (%s) takes %s; a worksheet file holds texts of at most %s."), name,
                 Megabytes(fit.amount), Megabytes(limits.maxTextBytes));
+        break;
+    case XmlDocObj::LoadFit::kCDataTooLong:
+        if (name == tag::DataBase64)
+            text = wxString::Format(_("A picture of the worksheet takes %s as stored; a worksheet file holds pictures "
+                                      "of at most %s."),
+                Megabytes(fit.amount), Megabytes(limits.maxCDataBytes));
+        else
+            text = wxString::Format(_("A data block of the worksheet (%s) takes %s as stored; a worksheet file holds "
+                                      "blocks of at most %s."),
+                name, Megabytes(fit.amount), Megabytes(limits.maxCDataBytes));
         break;
     case XmlDocObj::LoadFit::kPartTooLarge:
         if (name == tag::Functions)

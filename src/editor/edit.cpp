@@ -284,7 +284,7 @@ int TRVEdit::GetLineY(int line, int unit)
     std::int64_t y = line >= 1 ? tops[static_cast<std::size_t>(std::min(line - 1, last))] * unit : 0;
     if (line > last + 1)
         y += 2 * static_cast<std::int64_t>(unit) * (line - last - 1);
-    return static_cast<int>(y);
+    return SaturateToInt(static_cast<double>(y));
 }
 
 void TRVEdit::ScrollWindowBy(int dx, int dy)
@@ -340,11 +340,11 @@ void TRVEdit::UpdateScrollRange(int unit, float ratio)
     const int last = model.GetLastLine();
     vScrollLines = last;
     const double childBottom = bottom / static_cast<double>(ratio);
-    double height = GetLineY(last + 1, unit);
-    while (height < childBottom) {
-        height += 2 * unit;
-        ++vScrollLines;
-    }
+    // The lines below the text that reach a child's bottom, counted at once: a child far below
+    // the text cost one step per line.
+    const double height = GetLineY(last + 1, unit);
+    if (height < childBottom && unit > 0)
+        vScrollLines = SaturateToInt(last + std::ceil((childBottom - height) / (2.0 * unit)));
     hScrollRange = std::max(maxLineWidth + marginWidth, SaturateToInt(right / static_cast<double>(ratio)));
 }
 

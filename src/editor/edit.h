@@ -263,6 +263,10 @@ public:
     wxPoint GetScrollOrigin();
     // Scrolls by whole lines (beyond the end allowed) and by pixels; the top line index after it.
     int ScrollBy(int lines, int pixels);
+    // Scrolls to a position a file stored (a top line index from 0, a horizontal offset in
+    // pixels), first brought into the worksheet's own extent: its text, or as far as its child
+    // windows may lie (`childReach` in pixels) where that is further. The file may hold any number.
+    int ScrollToStoredPosition(std::int64_t topLineIndex, std::int64_t x, wxSize childReach);
     // "line;column" of the selection's start in the main frame's status bar.
     void ShowCaretPosition();
     // Tells the parent that the text changed (an equations window passes it on to the worksheet

@@ -620,7 +620,7 @@ bool TRVEdit::Paste()
     if (wxTheClipboard->Open()) {
         if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
             wxTextDataObject data;
-            if (wxTheClipboard->GetData(data)) {
+            if (rv::ReadClipboard(data)) {
                 // Outside text: control units would become hidden format codes.
                 const KLPStr clean = CleanOutsideText(data.GetText().wc_str());
                 InsertText(clean.GetData(), true, true, false);

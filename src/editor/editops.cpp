@@ -14,6 +14,7 @@
 #include "controls/resizectrl.h"
 #include "controls/tabctrl.h"
 #include "core/bitarr.h"
+#include "core/saturate.h"
 #include "core/sharednames.h"
 #include "editor/edit.h"
 #include "editor/edithost.h"
@@ -80,13 +81,26 @@ int TRVEdit::ScrollBy(int lines, int pixels)
 {
     ScrollToLine(topLine + lines, true);
     if (pixels != 0) {
-        const int newX = std::max(scrollX + pixels, 0);
+        const int newX = SaturateToInt(std::max<std::int64_t>(std::int64_t(scrollX) + pixels, 0));
         const int dx = scrollX - newX;
         scrollX = newX;
         ScrollWindowBy(dx, 0);
     }
     UpdateScrollbars(false, 0, true);
     return topLine - 1;
+}
+
+int TRVEdit::ScrollToStoredPosition(std::int64_t topLineIndex, std::int64_t x, wxSize childReach)
+{
+    UpdateScrollRange(halfLine, 1.0f);
+    const std::int64_t lineHeight = 2 * std::int64_t(std::max(halfLine, 1));
+    const std::int64_t lastTop
+        = std::max<std::int64_t>({ vScrollLines, model.GetLastLine(), model.GetLastLine() + childReach.y / lineHeight })
+        - 1;
+    const std::int64_t widest = std::max({ hScrollRange, maxLineWidth, childReach.x });
+    const int line = static_cast<int>(std::clamp<std::int64_t>(topLineIndex, 0, std::max<std::int64_t>(lastTop, 0)));
+    const int across = static_cast<int>(std::clamp<std::int64_t>(x, 0, std::max<std::int64_t>(widest, 0)));
+    return ScrollBy(line - GetTopLineIndex(), across - scrollX);
 }
 
 void TRVEdit::ShowCaretPosition()

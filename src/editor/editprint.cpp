@@ -225,13 +225,20 @@ void TRVEdit::DrawPageMarks(wxDC& dc)
     const wxPen keptPen = dc.GetPen();
     dc.SetPen(wxPen(wxColour(kPageBreakGrey, kPageBreakGrey, kPageBreakGrey), 1, wxPENSTYLE_DOT));
     if (pageSetup.pageWidth > 0 && page.PrintableWidth() > 0) {
+        // The first mark on screen is found by division, not by walking from the first page: the
+        // walk cost as many steps as pages lie left of the view, and a mark position that
+        // saturated at the largest int never reached the window's right edge.
         const double step = page.PrintableWidth() * static_cast<double>(zoomRatio);
-        for (double x = step; step >= 1.0; x += step) {
-            const int at = ScreenX(SaturateToInt(x));
-            if (at >= client.x)
-                break;
-            if (at >= 0)
-                dc.DrawLine(at, 0, at, client.y);
+        if (step >= 1.0) {
+            const double left = static_cast<double>(scrollX) - kTextLeftMargin; // text x at screen 0
+            const double first = std::max(1.0, std::ceil(left / step));
+            for (double k = first; k <= first + client.x / step + 1.0; k += 1.0) {
+                const double at = k * step - left;
+                if (at >= client.x)
+                    break;
+                if (at >= 0)
+                    dc.DrawLine(SaturateToInt(at), 0, SaturateToInt(at), client.y);
+            }
         }
     }
     if (pageSetup.pageHeight > 0) {

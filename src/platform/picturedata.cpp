@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -225,6 +227,28 @@ wxDataObjectSimple* CreateLazyPictureFormat(const wxDataFormat& format, std::fun
     // The clipboard's own bitmap objects need the handler too, once a picture was offered.
     EnsurePngHandler();
     return new LazyPictureFormat(format, std::move(render));
+}
+
+wxSize PngSize(const void* bytes, std::size_t size)
+{
+    static constexpr unsigned char kSignature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    static constexpr char kHeaderChunk[] = "IHDR";
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    if (p == nullptr || size < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), p)
+        || !std::equal(kHeaderChunk, kHeaderChunk + 4, p + 12))
+        return wxSize(0, 0);
+    const auto bigEndian = [](const unsigned char* q) {
+        const std::uint32_t value
+            = std::uint32_t(q[0]) << 24 | std::uint32_t(q[1]) << 16 | std::uint32_t(q[2]) << 8 | q[3];
+        return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX));
+    };
+    return wxSize(bigEndian(p + 16), bigEndian(p + 20));
+}
+
+bool FitsWorksheetPicture(const wxSize& size)
+{
+    return size.x > 0 && size.y > 0 && size.x <= kMaxBitmapSide && size.y <= kMaxBitmapSide
+        && static_cast<long long>(size.x) * size.y <= kMaxBitmapPixels;
 }
 
 wxBitmap RenderBitmap(const wxSize& size, const std::function<void(wxDC&)>& draw)

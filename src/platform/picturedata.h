@@ -30,6 +30,16 @@ inline constexpr long long kMaxBitmapPixels = 1LL << 25;
 // The scale (at most 1) that brings a picture of `size` within both limits.
 double BitmapScale(const wxSize& size);
 
+inline constexpr char kPngMimeType[] = "image/png";
+
+// The width and height a PNG's header gives, read without decoding anything (a side beyond the
+// largest int reads as that); 0 x 0 when the bytes do not begin as a PNG does.
+wxSize PngSize(const void* bytes, std::size_t size);
+
+// Whether a picture of `size` fits into a worksheet: within both limits above, so that the
+// worksheet can draw it, store it and load it again.
+bool FitsWorksheetPicture(const wxSize& size);
+
 // A bitmap of `size` on a white ground with what `draw` draws on it, scaled down by BitmapScale
 // where it would be too large; not IsOk() when the toolkit cannot make it even so.
 wxBitmap RenderBitmap(const wxSize& size, const std::function<void(wxDC&)>& draw);

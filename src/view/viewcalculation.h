@@ -95,8 +95,11 @@ private:
     bool SyncTipLines(TRVEdit& editor);
     // The tip's parser: the document parser's kind and number format.
     ParserObj& TipParser(const ParserObj& source);
-    // False when submodules nest deeper than 10 levels or a submodule could not be read.
+    // False when submodules nest deeper than 10 levels, a submodule could not be read, or the
+    // submodules name more worksheets in all than are read (submodulesRefused_ then says so).
+    // A worksheet is visited once however it is named: by its device and inode.
     bool AddSubmoduleFunctions(TRVDocument& document, FunctionArrObj& list, std::set<wxString>& visited, int& depth);
+    wxString submodulesRefused_;
     // Graphs evaluate with the token cache, whose rewritten texts hold no positions of the typed
     // ones: an evaluation error of the job is found again on the typed texts for its position.
     void LocateCalcError(CalcJobRec& job);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -31,6 +32,21 @@ namespace {
 
 // Submodules nested deeper than this are taken for a recursion.
 constexpr int kMaxSubmoduleDepth = 10;
+// The most worksheets the submodules of one worksheet may name in all. Each is read whole for every
+// calculation; a tree of links that named the same files under ever new names read hundreds of
+// thousands of them until the program ran out of memory.
+constexpr std::size_t kMaxSubmoduleFiles = 1000;
+
+// What a submodule is known by in the visited set: its device and inode, so that no spelling of its
+// name (a link, "..", a second slash) reads it twice; a name that leads to no file, by itself.
+wxString SubmoduleIdentity(const wxString& path)
+{
+    struct stat info { };
+    if (::stat(path.utf8_string().c_str(), &info) == 0)
+        return wxString::Format(
+            "\1%llu:%llu", static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino));
+    return path;
+}
 
 bool IsBlankOrControl(wchar_t c) { return c >= 1 && c <= 32; }
 
@@ -268,10 +284,12 @@ void ViewCalculation::AppendSubmoduleFunctions(FunctionArrObj& list)
     const int current = list.GetIndex();
     std::set<wxString> visited;
     if (!document->GetFilename().empty())
-        visited.insert(rv::ResolveSubmodule(document->GetFilename(), wxString()));
+        visited.insert(rv::SubmoduleIdentity(rv::ResolveSubmodule(document->GetFilename(), wxString())));
     int depth = 0;
+    submodulesRefused_.clear();
     if (!AddSubmoduleFunctions(*document, list, visited, depth))
-        rv::ShowMessageBox(_("Recursive call of submodules !"), wxOK, wxTheApp->GetTopWindow());
+        rv::ShowMessageBox(submodulesRefused_.empty() ? _("Recursive call of submodules !") : submodulesRefused_, wxOK,
+            wxTheApp->GetTopWindow());
     list.SetCurrent(current);
 }
 
@@ -301,8 +319,15 @@ bool ViewCalculation::AddSubmoduleFunctions(
     for (int i = 0; i <= names.GetLastIndex(); ++i) {
         names.SetCurrent(i);
         const wxString path = rv::ResolveSubmodule(wxString(names.GetCurrent()->GetData()), document.GetFilename());
-        if (!visited.insert(path).second)
+        if (!visited.insert(rv::SubmoduleIdentity(path)).second)
             continue;
+        if (visited.size() > rv::kMaxSubmoduleFiles) {
+            submodulesRefused_ = wxString::Format(
+                _("The submodules of this worksheet name more than %zu worksheets in all; only the functions of the "
+                  "first %zu are read."),
+                rv::kMaxSubmoduleFiles, rv::kMaxSubmoduleFiles);
+            return false;
+        }
         TRVDocument hidden;
         hidden.SetFilename(path, false);
         if (!hidden.LoadFile(path) || !AddSubmoduleFunctions(hidden, list, visited, depth))

@@ -8,10 +8,12 @@
 #include <wx/dcmemory.h>
 #include <wx/docview.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
+#include "controls/clipboardoffer.h"
 #include "controls/resizectrl.h"
 #include "controls/tabctrl.h"
 #include "core/saturate.h"
@@ -20,6 +22,7 @@
 #include "dialogs/dialogparts.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
+#include "platform/messagebox.h"
 #include "platform/picturedata.h"
 #include "res/xrcnames.h"
 #include "view/trvview.h"
@@ -64,6 +67,25 @@ constexpr int kDiagFlagVerticalXNumbers = 0x8;
 
 // Saturating: a place from a file far out of range (a scroll position of 2^31) still gives one.
 int ToPixels(std::int64_t stored, int ppi) { return SaturateToInt(static_cast<double>(stored) * ppi / kStoredDpi); }
+
+// How far from the origin a worksheet's child windows may lie, in pixels: a stored scroll
+// position within it keeps every window where the file placed it.
+wxSize ChildReach(wxSize ppi)
+{
+    const std::int64_t reach = std::int64_t(kLargestChildPlace) + kLargestChildExtent;
+    return wxSize(ToPixels(reach, ppi.x), ToPixels(reach, ppi.y));
+}
+
+// Whether a selection from a file lies within the editor's text. One beyond it is damage, passed
+// over: the editor kept its own selection end for an offset outside, which selected the whole
+// worksheet for the next key to replace.
+bool SelectionWithinText(TRVEdit& editor, std::int32_t from, std::int32_t to)
+{
+    const int last = std::max(editor.GetLastLineIndex() - 1, 0);
+    const int end = editor.GetLineStartOffset(last) + editor.GetLineLength(last);
+    return from >= 0 && to >= 0 && from <= end && to <= end;
+}
+
 std::int32_t ToStored(std::int64_t pixels, int ppi)
 {
     return ppi > 0 ? static_cast<std::int32_t>(pixels * kStoredDpi / ppi) : static_cast<std::int32_t>(pixels);
@@ -181,7 +203,7 @@ bool TRVView::BuildWindows(bool createDiagram)
 
     calculation_.WriteFunctionsToEditor();
 
-    if (doc.SelEnd < doc.SelStart) {
+    if (doc.SelEnd < doc.SelStart || !rv::SelectionWithinText(*editor_, doc.SelStart, doc.SelEnd)) {
         // No stored selection: the caret goes to the line of the current entry.
         const int offset = editor_->GetLineStartOffset(calculation_.GetFunctionList()->GetIndex() - 1);
         editor_->SetSelectionOffsets(offset, offset, false);
@@ -313,7 +335,8 @@ bool TRVView::BuildWindows(bool createDiagram)
 void TRVView::RestoreScroll()
 {
     const TRVDocument& doc = *document_;
-    editor_->ScrollBy(doc.ScrollLine - editor_->GetTopLineIndex(), rv::ToPixels(doc.ScrollPosX, GetEditorPPI().x));
+    const wxSize ppi = GetEditorPPI();
+    editor_->ScrollToStoredPosition(doc.ScrollLine, rv::ToPixels(doc.ScrollPosX, ppi.x), rv::ChildReach(ppi));
 }
 
 TRVGraphControl* TRVView::CreateDiagramWindow(DiagDataArrObj& list, bool addScroll)
@@ -483,12 +506,11 @@ TRVEquationsControl* TRVView::CreateEquationsWindow(
         if (content.text != nullptr) {
             window->InsertText(content.text);
         }
-        if (content.hasSelection) {
+        if (content.hasSelection && rv::SelectionWithinText(*inner, content.selStart, content.selEnd)) {
             inner->SetSelectionOffsets(content.selStart, content.selEnd, false);
         }
         if (content.hasScroll) {
-            inner->ScrollBy(
-                content.scrollLine - inner->GetTopLineIndex(), content.scrollX - inner->GetScrollOrigin().x);
+            inner->ScrollToStoredPosition(content.scrollLine, content.scrollX, wxSize(0, 0));
         }
     }
     if (inner != nullptr) {
@@ -505,27 +527,54 @@ void TRVView::PastePicture()
         return;
     }
     wxPictureControl* control = nullptr;
+    wxString refused;
     if (wxTheClipboard->Open()) {
         const wxDataFormat emfFormat(rv::kEmfMimeType);
+        const wxDataFormat pngFormat(rv::kPngMimeType);
         wxCustomDataObject emfData(emfFormat);
-        wxBitmapDataObject bitmapData;
+        wxCustomDataObject pngData(pngFormat);
         EnhMetaFileObj metafile;
         // Clipboard bytes are outside input: a metafile that does not read is no metafile.
-        if (wxTheClipboard->IsSupported(emfFormat) && wxTheClipboard->GetData(emfData)
+        if (wxTheClipboard->IsSupported(emfFormat) && rv::ReadClipboard(emfData)
             && metafile.SetBits(emfData.GetData(), emfData.GetSize())) {
             auto* window = new TRVMetafileControl;
             window->Create(editor_, 0, std::move(metafile), rv::kPastePosition, rv::kPasteMetafileSize,
                 rv::kChildControlStyle, rv::kChildControlName);
             control = window;
-        } else if (wxTheClipboard->IsSupported(wxDF_BITMAP) && wxTheClipboard->GetData(bitmapData)
-            && bitmapData.GetBitmap().IsOk()) {
-            const wxBitmap bitmap = bitmapData.GetBitmap();
-            auto* window = new TRVBitmapControl;
-            window->Create(editor_, 0, bitmap, rv::kPastePosition, bitmap.GetSize(), rv::kChildControlStyle,
-                rv::kChildControlName);
-            control = window;
+        } else if (wxTheClipboard->IsSupported(pngFormat)) {
+            // The size comes from the picture's header before anything is decoded: a small file may
+            // unpack to gigabytes, and a worksheet could not store the picture anyway.
+            wxBitmap bitmap;
+            if (!rv::ReadClipboard(pngData) || pngData.GetSize() == 0) {
+                refused = _("The picture on the clipboard is empty.");
+            } else if (const wxSize size = rv::PngSize(pngData.GetData(), pngData.GetSize());
+                       size.x <= 0 || size.y <= 0) {
+                refused = _("The picture on the clipboard cannot be read.");
+            } else if (!rv::FitsWorksheetPicture(size)) {
+                refused = wxString::Format(
+                    _("The picture on the clipboard has %d x %d pixels; a worksheet holds pictures of at most %d "
+                      "pixels on a side and %lld pixels in all."),
+                    size.x, size.y, rv::kMaxBitmapSide, rv::kMaxBitmapPixels);
+            } else {
+                wxMemoryInputStream in(pngData.GetData(), pngData.GetSize());
+                wxLogNull quiet; // a damaged picture is answered below, not by the toolkit's box
+                const wxImage image(in, wxBITMAP_TYPE_PNG);
+                if (image.IsOk())
+                    bitmap = wxBitmap(image);
+                if (!bitmap.IsOk())
+                    refused = _("The picture on the clipboard cannot be read.");
+            }
+            if (bitmap.IsOk()) {
+                auto* window = new TRVBitmapControl;
+                window->Create(editor_, 0, bitmap, rv::kPastePosition, bitmap.GetSize(), rv::kChildControlStyle,
+                    rv::kChildControlName);
+                control = window;
+            }
         }
         wxTheClipboard->Close();
+    }
+    if (!refused.empty()) {
+        rv::ShowMessageBox(refused, wxOK | wxICON_EXCLAMATION, wxTheApp->GetTopWindow());
     }
     if (control != nullptr) {
         control->SetInitialZoom(editor_->GetZoom());

@@ -37,14 +37,11 @@ const char* const kTreeTooLarge = wxTRANSLATE("too much content held at once");
 const char* const kDoctypeRefused = wxTRANSLATE("document type declarations are not accepted");
 const char* const kMarkupTooLong = wxTRANSLATE("tag, comment or instruction too long");
 
-constexpr std::size_t kReadBlock = 65535;
+constexpr std::size_t kReadBlock = XmlDocObj::kLoadBlockBytes;
 
 constexpr std::size_t kHandOffBatch = XmlDocObj::kHandOffBatchBytes;
 
-// What one CDATA piece costs besides its bytes (list node, string object and
-// its slack). Counting it bounds a section that the parser delivers in
-// countless tiny pieces (it splits at every line break) as well.
-constexpr std::size_t kPieceOverhead = 256;
+constexpr std::size_t kPieceOverhead = XmlDocObj::kCDataPieceOverhead;
 
 // expat's own defaults, set explicitly so that the protection does not depend
 // on how the library was configured.

@@ -238,8 +238,26 @@ std::size_t LoadedCost(const XmlNodeObj& node, std::size_t& nodes)
 std::size_t SubtreeCost(const XmlNodeObj& node, const XmlNodeObj* parent, const XmlLoadLimits& limits,
     std::size_t& nodes, XmlDocObj::LoadFit& fit)
 {
-    if (node.GetType() == XmlNodeObj::kCDataNode)
+    if (node.GetType() == XmlNodeObj::kCDataNode) {
+        std::size_t bytes = 0;
+        std::size_t lineBreaks = 0;
+        if (const ChunkList* chunks = node.GetStringList()) {
+            // The list is walked by its own cursor, which is put back: the pieces are not copied.
+            auto& walk = const_cast<ChunkList&>(*chunks);
+            const int keep = walk.GetIndex();
+            for (bool more = walk.MoveFirst(); more; more = walk.MoveNext()) {
+                const CharString& piece = *walk.GetCurrent();
+                const char* text = piece.GetData();
+                bytes += piece.GetLength();
+                lineBreaks += static_cast<std::size_t>(std::count(text, text + piece.GetLength(), '\n'));
+            }
+            walk.SetCurrent(keep);
+        }
+        const std::size_t cost = XmlDocObj::CDataLoadCost(bytes, lineBreaks);
+        if (cost > limits.maxCDataBytes)
+            fit = { XmlDocObj::LoadFit::kCDataTooLong, parent != nullptr ? parent : &node, cost };
         return 0;
+    }
     if (node.GetType() == XmlNodeObj::kTextNode) {
         std::size_t chars = 0;
         std::size_t bytes = 0;

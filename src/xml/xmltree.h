@@ -94,6 +94,7 @@ public:
     // child; the node keeps none.
     std::unique_ptr<ChunkList> TakeChildStringList();
     std::unique_ptr<ChunkList> TakeStringList();
+    const ChunkList* GetStringList() const { return chunks_; }
     void SetStringList(std::unique_ptr<ChunkList> chunks);
 
     // Moves all children, in order, to the end of `other`'s children.
@@ -184,16 +185,30 @@ public:
     // The tree's memory at which a load hands the ended children of the root
     // to document data that takes them (XmlDocumentData::TakesElements).
     static constexpr std::size_t kHandOffBatchBytes = std::size_t(1) << 20;
+    // The blocks the loader hands the parser, and what one CDATA piece costs it
+    // besides its bytes (list node, string object and slack): counting that
+    // bounds a section delivered in countless tiny pieces (the parser splits
+    // at every line break) as well.
+    static constexpr std::size_t kLoadBlockBytes = 65535;
+    static constexpr std::size_t kCDataPieceOverhead = 256;
+    // The most a CDATA section of `bytes` with `lineBreaks` costs the loader:
+    // the parser delivers it in pieces split at line breaks and at the ends of
+    // the blocks it is handed.
+    static std::size_t CDataLoadCost(std::size_t bytes, std::size_t lineBreaks)
+    {
+        const std::size_t pieces = lineBreaks + 2 * (bytes / kLoadBlockBytes + 2);
+        return bytes + pieces * kCDataPieceOverhead;
+    }
 
     // Whether a Load within these limits reads back what Save writes of this
     // tree: every text within maxTextBytes as the loader counts it, the nodes
     // within maxNodes, and the tree it holds at once (the whole tree; with
     // handOff the root, the ended children short of a batch and the child
     // being read, as the others go to the document data) within
-    // maxTreeBytes. CDATA sections are not counted: with handOff they never
-    // enter the tree.
+    // maxTreeBytes; each CDATA section within maxCDataBytes as the loader
+    // counts it (CDataLoadCost), though with handOff it never enters the tree.
     struct LoadFit {
-        enum Kind { kFits, kTextTooLong, kPartTooLarge, kTooManyNodes };
+        enum Kind { kFits, kTextTooLong, kPartTooLarge, kTooManyNodes, kCDataTooLong };
         Kind kind = kFits;
         const XmlNodeObj* node = nullptr; // the element whose text or part it is
         std::size_t amount = 0; // bytes of the text or the part; the nodes

@@ -952,7 +952,11 @@ TEST(WorksheetXml, EveryWorksheetASaveAcceptsLoadsAgain)
         std::wstring why;
         EXPECT_FALSE(WriteWorksheetXml(data, saved, DiagDataPtArrObj(), FixedTime(), why));
         EXPECT_TRUE(saved.str().empty());
-        EXPECT_NE(why.find(L"Line 1 of the worksheet takes 16.0 MB"), std::wstring::npos);
+        // One byte beyond the bound reads as more than it.
+        EXPECT_NE(why.find(L"Line 1 of the worksheet takes 16.0 MB (16777217 bytes); a worksheet file holds lines of "
+                           L"at most 16.0 MB."),
+            std::wstring::npos)
+            << std::string(why.begin(), why.end());
     }
 
     // Many lines: the most a save takes, and one more.
@@ -967,6 +971,66 @@ TEST(WorksheetXml, EveryWorksheetASaveAcceptsLoadsAgain)
     std::ostringstream out;
     ASSERT_TRUE(WriteWorksheetXml(*withLines(most + 1, 100), out, DiagDataPtArrObj(), FixedTime()));
     EXPECT_FALSE(loads(out.str(), most + 1)) << "the load refuses it as well";
+}
+
+// A picture is stored as one Base64 block, which the loader takes up to its CDATA bound: the save
+// refuses a picture beyond it with the bound named, and the largest picture it takes loads again.
+// A picture of about 200 MB was saved and then refused by every load.
+TEST(WorksheetXml, APictureASaveAcceptsLoadsAgain)
+{
+    XmlLoadLimits limits;
+    limits.maxCDataBytes = 20000;
+    const auto withPicture = [](std::size_t bytes) {
+        auto data = std::make_unique<RVDaten>(Separators());
+        data->Pictures->Append();
+        PictureObj& picture = *data->Pictures->GetCurrent();
+        picture.Type = L"Dib";
+        std::vector<std::uint8_t> content(bytes);
+        for (std::size_t i = 0; i < bytes; ++i)
+            content[i] = static_cast<std::uint8_t>(i * 7);
+        picture.SetData(std::move(content));
+        picture.WinWidth = 10;
+        picture.WinHeight = 10;
+        return data;
+    };
+    const auto save = [&](std::size_t bytes, std::string& file, std::wstring& refused) {
+        std::ostringstream out;
+        const bool saved
+            = WriteWorksheetXml(*withPicture(bytes), out, DiagDataPtArrObj(), FixedTime(), refused, limits);
+        file = out.str();
+        return saved;
+    };
+    const auto loadedBytes = [&](const std::string& file) -> long long {
+        test::LogCapture log;
+        RVDaten read(Separators());
+        std::istringstream in(file);
+        if (!LoadWorksheetXml(read, in, limits) || read.Pictures->GetLastIndex() != 0)
+            return -1;
+        read.Pictures->SetCurrent(0);
+        return static_cast<long long>(read.Pictures->GetCurrent()->Data.size());
+    };
+    std::string file;
+    std::wstring refused;
+    std::size_t most = 10000;
+    while (save(most + 1, file, refused))
+        ++most;
+    EXPECT_GT(most, 14000u);
+    EXPECT_TRUE(file.empty());
+    EXPECT_NE(refused.find(L"A picture of the worksheet takes"), std::wstring::npos)
+        << std::string(refused.begin(), refused.end());
+    EXPECT_NE(refused.find(L"at most 20000 bytes"), std::wstring::npos) << std::string(refused.begin(), refused.end());
+    ASSERT_TRUE(save(most, file, refused));
+    EXPECT_EQ(loadedBytes(file), static_cast<long long>(most));
+
+    // What the loader refuses, the save refuses too.
+    std::size_t refusedByLoad = most;
+    for (;; ++refusedByLoad) {
+        std::ostringstream out;
+        ASSERT_TRUE(WriteWorksheetXml(*withPicture(refusedByLoad), out, DiagDataPtArrObj(), FixedTime()));
+        if (loadedBytes(out.str()) < 0)
+            break;
+    }
+    EXPECT_FALSE(save(refusedByLoad, file, refused));
 }
 
 // The solve templates, the parameters of the last one and the submodules.

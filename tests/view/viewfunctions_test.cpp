@@ -1,6 +1,7 @@
 // Reading the worksheet's lines into function lists (labels, parameter texts, terms, the current
 // entry, selections, marked lines), the functions of submodules, writing the list back into the
 // editor, and the single value an editor asks for.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,42 @@ TEST_F(SubmodulesTest, ElevenNestedSubmodulesAreARecursion)
     message.clear();
     EXPECT_EQ(ReadLabels(message).size(), 10U);
     EXPECT_TRUE(message.empty()) << message;
+}
+
+// Submodules named through folder links: each file is read once however it is named (a chain
+// of ten, each naming the next through three links to its own folder, read 29,523 files), and
+// the worksheets named in all are bounded, with a message that names the bound.
+TEST_F(SubmodulesTest, AFileNamedThroughLinksIsReadOnceAndTheFilesInAllAreBounded)
+{
+    for (const char* link : { "s1", "s2", "s3" })
+        std::filesystem::create_directory_symlink(".", folder / link);
+    // Nine files, so that the chain stays within the ten levels the nesting may have.
+    for (int i = 1; i <= 9; ++i) {
+        std::vector<std::wstring> next;
+        if (i < 9)
+            for (const wchar_t* link : { L"s1", L"s2", L"s3" })
+                next.push_back(std::wstring(link) + L"/f" + std::to_wstring(i + 1) + L".kvx");
+        Write("f" + std::to_string(i) + ".kvx", { { L"[f" + std::to_wstring(i) + L"]", L"1" } }, next);
+    }
+    Type(L"a = 1");
+    Name({ L"s1/f1.kvx", L"s2/f1.kvx", L"./f1.kvx" });
+    wxString message;
+    const std::vector<std::wstring> labels = ReadLabels(message);
+    EXPECT_TRUE(message.empty()) << message;
+    EXPECT_EQ(labels.size(), 10U) << "the worksheet and each of the nine files once";
+
+    // More files than are read in all: the bound is named.
+    std::vector<std::wstring> many;
+    for (int i = 0; i < 1001; ++i) {
+        const std::string name = "w" + std::to_string(i) + ".kvx";
+        Write(name, { { L"[w" + std::to_wstring(i) + L"]", L"1" } }, {});
+        many.push_back(std::wstring(name.begin(), name.end()));
+    }
+    Name(many);
+    message.clear();
+    const std::vector<std::wstring> bounded = ReadLabels(message);
+    EXPECT_TRUE(message.StartsWith("The submodules of this worksheet name more than 1000 worksheets")) << message;
+    EXPECT_EQ(bounded.size(), 1000U) << "the worksheet and the first 999 files";
 }
 
 TEST_F(SubmodulesTest, AMissingSubmoduleEndsTheReadingWithTheMessage)

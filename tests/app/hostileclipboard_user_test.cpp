@@ -1,0 +1,141 @@
+// What another program offers on the clipboard is outside input: offered by a program of its own
+// (xclip) and pasted with Ctrl+V as a user pastes, an empty payload in one of the program's own
+// formats and a picture too large for a worksheet get the program's own answer. An empty payload
+// raised the toolkit's assertion box, and a 20,000 x 20,000 picture was decoded whole (2.8 GB)
+// into a worksheet that could then not be opened again.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/mstream.h>
+#include <wx/testing.h>
+#include <wx/utils.h>
+
+#include "apptest.h"
+#include "controls/clipboardoffer.h"
+#include "core/sharednames.h"
+#include "diagram/graphcontrol.h"
+#include "editor/edit.h"
+#include "platform/picturedata.h"
+#include "support/dialoganswer.h"
+#include "support/support.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+#include "worksheettest.h"
+
+namespace rv::test {
+namespace {
+
+class HostileClipboardTest : public NewWorksheetTest {
+protected:
+    void TearDown() override
+    {
+        // Taking the clipboard back ends the program that offered.
+        PutOnClipboard(new wxTextDataObject(wxS("-")));
+        NewWorksheetTest::TearDown();
+    }
+
+    // Another program offers `bytes` as `format` until something else takes the clipboard; true once
+    // the program's own offer has heard of it (`heard`), so that no question of the program's is
+    // still under way when the test goes on.
+    bool Offer(const std::string& format, const std::string& bytes, bool (ClipboardOffer::*heard)())
+    {
+        const std::filesystem::path file = folder_ / "offer";
+        std::ofstream(file, std::ios::binary) << bytes;
+        const std::string command = "xclip -selection clipboard -t '" + format + "' -i '" + file.string() + "'";
+        if (std::system(command.c_str()) != 0)
+            return false;
+        ClipboardOffer& offer = ClipboardOffer::Get();
+        return WaitFor("the other program's offer", [&] { return !offer.IsAsking() && (offer.*heard)(); });
+    }
+
+    // The PNG header of a picture of `width` x `height` pixels, with no pixels behind it.
+    static std::string PngHeader(std::uint32_t width, std::uint32_t height)
+    {
+        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (std::uint32_t v : { width, height })
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes += static_cast<char>((v >> shift) & 0xFF);
+        bytes += std::string("\x08\x02\0\0\0", 5);
+        bytes += std::string(4, '\0');
+        return bytes;
+    }
+
+    void PasteInto(wxWindow* window)
+    {
+        ASSERT_TRUE(user::FocusForKeys(window));
+        user::Press('V', wxMOD_CONTROL);
+        Settle();
+    }
+
+    TemporaryDirectory folder_;
+};
+
+// An empty payload in each of the program's formats: the worksheet and the diagram keep what they
+// held, with no assertion of the toolkit (the test's assertion handler fails the test on one).
+TEST_F(HostileClipboardTest, AnEmptyPayloadInAnOwnFormatIsRefusedWithTheProgramsOwnWords)
+{
+    const std::size_t children = editor->GetChildren().size();
+    const int graphs = diagram->Data.Graphs.GetGraphCount();
+
+    ASSERT_TRUE(Offer(kDiagramFormatName, "", &ClipboardOffer::HasDiagram));
+    wxTEST_DIALOG(PasteInto(editor), wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Invalid entry"));
+    EXPECT_EQ(editor->GetChildren().size(), children) << "no diagram window was made";
+
+    ASSERT_TRUE(Offer(kPngMimeType, "", &ClipboardOffer::HasPicture));
+    wxTEST_DIALOG(PasteInto(editor), wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the empty picture"));
+    EXPECT_EQ(editor->GetChildren().size(), children) << "no picture window was made";
+
+    ASSERT_TRUE(Offer(kGraphFormatName, "", &ClipboardOffer::HasGraph));
+    PasteInto(diagram);
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), graphs);
+    ASSERT_TRUE(Offer(kDiagramFormatName, "", &ClipboardOffer::HasDiagram));
+    wxTEST_DIALOG(PasteInto(diagram), wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Invalid entry"));
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), graphs);
+    EXPECT_FALSE(document->IsModified());
+}
+
+// A picture larger than a worksheet holds is refused from its header, before it is decoded, with
+// the bound named; a damaged one likewise, and a small one is pasted.
+TEST_F(HostileClipboardTest, APictureTooLargeForAWorksheetIsRefusedBeforeItIsDecoded)
+{
+    const std::size_t children = editor->GetChildren().size();
+    wxString said;
+    const auto answer = [&said] {
+        return DialogAnswer<wxMessageDialog>(
+            [&said](wxMessageDialog& box) {
+                said = box.GetMessage();
+                return static_cast<int>(wxID_OK);
+            },
+            "the refusal");
+    };
+    ASSERT_TRUE(Offer(kPngMimeType, PngHeader(20000, 20000), &ClipboardOffer::HasPicture));
+    wxTEST_DIALOG(PasteInto(editor), answer());
+    EXPECT_NE(said.find("20000 x 20000 pixels"), wxString::npos) << said;
+    EXPECT_NE(said.find("at most"), wxString::npos) << said;
+    EXPECT_EQ(editor->GetChildren().size(), children);
+
+    ASSERT_TRUE(Offer(kPngMimeType, PngHeader(4, 4), &ClipboardOffer::HasPicture));
+    wxTEST_DIALOG(PasteInto(editor), answer());
+    EXPECT_NE(said.find("cannot be read"), wxString::npos) << said;
+    EXPECT_EQ(editor->GetChildren().size(), children);
+
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage small(3, 2);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(small.SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::string png(out.GetLength(), '\0');
+    out.CopyTo(png.data(), png.size());
+    ASSERT_TRUE(Offer(kPngMimeType, png, &ClipboardOffer::HasPicture));
+    PasteInto(editor);
+    EXPECT_TRUE(WaitFor("the picture window", [&] { return editor->GetChildren().size() == children + 1; }));
+}
+
+} // namespace
+} // namespace rv::test
