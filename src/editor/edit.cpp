@@ -549,7 +549,7 @@ int TRVEdit::ReplaceAll(const wchar_t* text, const wchar_t* replacement, const r
     // A recording gets each replacement as the replace step records it: the hit deleted, the
     // replacement typed at its place.
     for (const TextPos& at : replacedAt) {
-        RecordMacroCommand(kCmdEditDelete, GetId());
+        RecordMacroCommand(rv::xrc::CMD_EDITDELETE, GetId());
         RecordMacroText(replacement, GetId(), at.column, at.line);
     }
     if (count > 0)
