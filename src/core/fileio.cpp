@@ -277,12 +277,25 @@ std::FILE* OpenRegularFile(const std::string& path, std::wstring& error)
 
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes)
 {
-    struct stat info { };
     std::wstring ignored;
-    const int fd = OpenRegularDescriptor(path, info, ignored);
+    return ReadRegularFile(path, maxBytes, bytes, ignored);
+}
+
+bool ReadRegularFile(
+    const std::string& path, std::size_t maxBytes, std::string& bytes, std::wstring& error, FileIdentity* identity)
+{
+    struct stat info { };
+    const int fd = OpenRegularDescriptor(path, info, error);
     if (fd < 0)
         return false;
+    const auto tooLarge = [&](unsigned long long size) {
+        errno = 0;
+        error = Describe(path, L"File") + L" takes " + std::to_wstring(size) + L" bytes, at most "
+            + std::to_wstring(maxBytes) + L" are read";
+    };
     bool ok = static_cast<unsigned long long>(info.st_size) <= maxBytes;
+    if (!ok)
+        tooLarge(static_cast<unsigned long long>(info.st_size));
     std::string content;
     if (ok)
         content.reserve(static_cast<std::size_t>(info.st_size));
@@ -292,18 +305,23 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            error = Describe(path, L"Cannot read file");
             ok = false;
         } else if (n == 0) {
             break;
         } else if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ok = false; // grew while read
+            tooLarge(content.size() + static_cast<std::size_t>(n)); // grew while read
+            ok = false;
         } else {
             content.append(buffer, static_cast<std::size_t>(n));
         }
     }
     ::close(fd);
-    if (ok)
+    if (ok) {
         bytes = std::move(content);
+        if (identity != nullptr)
+            *identity = { static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino) };
+    }
     return ok;
 }
 
