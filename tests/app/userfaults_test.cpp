@@ -475,6 +475,8 @@ TEST_F(UserFaultsTest, AFileThatDoesNotReadGivesOneMessageWithTheReason)
     const Case cases[] = {
         { "notes.kvx", "Shopping list\nmilk\nbread\n", "neither a worksheet" },
         { "cut.kvx", "<?xml version=\"1.0\"?>\n<RVDocument><Functions>", "XML parsing error" },
+        { "utf16le.kvx", "\xFF\xFE<", "written in UTF-16" },
+        { "utf16be.kvx", "\xFE\xFF", "written in UTF-16" },
     };
     TemporaryDirectory folder;
     for (const Case& c : cases) {
@@ -501,6 +503,28 @@ TEST_F(UserFaultsTest, AFileThatDoesNotReadGivesOneMessageWithTheReason)
         EXPECT_TRUE(boxes[0].Contains(c.reason)) << boxes[0];
         EXPECT_EQ(Manager().GetDocumentsVector().size(), documents);
     }
+}
+
+// Editors often begin a UTF-8 file with a byte order mark: a worksheet so marked opens as the
+// worksheet it is (it was refused as neither a worksheet nor one of an earlier version).
+TEST_F(UserFaultsTest, AWorksheetBeginningWithAByteOrderMarkOpens)
+{
+    WorksheetsKept kept;
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("a = 1");
+    ASSERT_TRUE(TextBecomes(L"a = 1"));
+    TemporaryDirectory folder;
+    const std::filesystem::path saved = folder / "saved.kvx";
+    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(saved.c_str())));
+    document->Modify(false);
+    view->ClearModified();
+    const std::filesystem::path marked = folder / "marked.kvx";
+    std::ofstream(marked, std::ios::binary) << "\xEF\xBB\xBF" << ReadAll(saved);
+    LogCapture log;
+    TRVView* opened = OpenWorksheet(wxString::FromUTF8(marked.c_str()));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(std::wstring(opened->GetEditor()->GetPlainText()), L"[a] = 1\r\n");
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
 }
 
 // The X value at which a graph's calculation failed stands in the sentence as a number, without
