@@ -195,6 +195,14 @@ RVDocManager::RVDocManager() : wxDocManager(0, true)
     Bind(wxEVT_MENU, &RVDocManager::OnCloseAll, this, wxID_CLOSE_ALL);
 }
 
+wxDocTemplate* RVDocManager::FindTemplateForPath(const wxString& path)
+{
+    if (wxDocTemplate* matching = wxDocManager::FindTemplateForPath(path))
+        return matching;
+    const wxDocTemplateVector templates = GetTemplatesVector();
+    return path.empty() || templates.empty() ? nullptr : templates.front();
+}
+
 void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/)
 {
     const wxDocVector asked = GetDocumentsVector();
