@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 #include <wx/filename.h>
+#include <wx/intl.h>
 
 #include "core/fileio.h"
 #include "res/xrcnames.h"
@@ -103,15 +104,35 @@ void MacroObj::Stop()
 
 bool MacroObj::EnterSubMacro(const wxString& fileName)
 {
-    if (rv::CallingMacro() != nullptr || fileName.empty())
+    wxString ignored;
+    return EnterSubMacro(fileName, ignored);
+}
+
+bool MacroObj::EnterSubMacro(const wxString& fileName, wxString& reason)
+{
+    reason.clear();
+    if (fileName.empty()) {
+        reason = _("The sub-macro step names no file.");
         return false;
+    }
     MacroObj& caller = Current();
     wxFileName file(fileName);
     if (file.IsRelative())
         file.MakeAbsolute(caller.folder_);
     auto sub = std::make_unique<MacroObj>();
-    if (!sub->Load(file.GetFullPath()))
+    if (!sub->Load(file.GetFullPath(), reason))
         return false;
+    // A macro that calls itself, directly or through its sub-macro, would play until the program
+    // is killed; links and other spellings of its name lead to the same file.
+    const MacroObj* waiting = rv::CallingMacro().get();
+    if (sub->file_ == caller.file_ || (waiting != nullptr && sub->file_ == waiting->file_)) {
+        reason = wxString::Format(_("The macro '%s' calls itself."), file.GetFullPath());
+        return false;
+    }
+    if (waiting != nullptr) {
+        reason = _("A sub-macro cannot play another macro.");
+        return false;
+    }
     rv::CallingMacro() = std::move(rv::CurrentMacro());
     rv::CurrentMacro() = std::move(sub);
     return true;
@@ -159,20 +180,39 @@ void MacroObj::StartRecording()
 
 bool MacroObj::Load(const wxString& path)
 {
+    wxString ignored;
+    return Load(path, ignored);
+}
+
+bool MacroObj::Load(const wxString& path, wxString& reason)
+{
+    reason.clear();
     wxFileName file(path);
     file.MakeAbsolute();
     // The folder stays valid when the working folder changes while the macro plays.
     folder_ = file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
     Clear();
+    file_ = {};
     std::string bytes;
-    if (!rv::ReadRegularFile(std::string(file.GetFullPath().utf8_str()), rv::macro::kMaxFileBytes, bytes))
+    std::wstring error;
+    if (!rv::ReadRegularFile(
+            std::string(file.GetFullPath().utf8_str()), rv::macro::kMaxFileBytes, bytes, error, &file_)) {
+        reason = error;
         return false;
+    }
     std::istringstream in(std::move(bytes));
     if (!document_.Load(in) || document_.GetRoot() == nullptr) {
         Clear();
         return false;
     }
     const XmlNodeObj& root = *document_.GetRoot();
+    // A worksheet or other XML file has elements that no step names; it would play nothing.
+    if (root.GetName() != rv::macro::kRootName) {
+        reason = wxString::Format(_("'%s' is not a macro: its root element is <%s>, not <%s>."), file.GetFullPath(),
+            wxString(root.GetName().GetData()), wxString(rv::macro::kRootName));
+        Clear();
+        return false;
+    }
     int repeat = 0;
     if (rv::GetMacroIntAttribute(root.GetAttributes(), rv::macro::kRepeatCountAttribute, repeat))
         repeatCount_ = repeat < 0 ? 0 : repeat > rv::macro::kMaxRepeatCount ? rv::macro::kMaxRepeatCount : repeat;
@@ -181,6 +221,8 @@ bool MacroObj::Load(const wxString& path)
         stepping_ = stepping > 0;
     currentStep_ = rv::FirstElement(root.GetChildren());
     playing_ = currentStep_ != nullptr;
+    if (!playing_)
+        reason = wxString::Format(_("The macro '%s' has no step."), file.GetFullPath());
     return playing_;
 }
 

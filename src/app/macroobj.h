@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include "controls/macrostep.h"
+#include "core/fileio.h"
 #include "xml/xmltree.h"
 
 namespace rv::macro {
@@ -51,6 +52,9 @@ public:
     // is taken in the current macro's folder. Refused (false) while a sub-macro is playing, and
     // false when the file cannot be loaded (the current macro stays current).
     static bool EnterSubMacro(const wxString& fileName);
+    // As above; `reason` says why a sub-macro was refused: what Load found, the file being a
+    // macro playing already (known by the file, not its name), or the sub-macro calling another.
+    static bool EnterSubMacro(const wxString& fileName, wxString& reason);
 
     bool IsRecording() const { return recording_; }
     bool IsPlaying() const { return playing_; }
@@ -75,6 +79,9 @@ public:
     // Loads a macro file and starts playing it; false (nothing to play) when the file is missing,
     // not a regular file, damaged or has no step.
     bool Load(const wxString& path);
+    // As above; `reason` says why nothing is played, empty when the XML reader logged it (a file
+    // that is not well-formed).
+    bool Load(const wxString& path, wxString& reason);
     // With repeats left: back to the first step, false (the macro goes on). Otherwise the macro
     // is written to `path` when one is given, then cleared, and true is returned. When the file
     // cannot be written the recording is kept (still recording), false is returned and `reason`
@@ -111,6 +118,7 @@ private:
     bool Save(const wxString& path, wxString& reason);
 
     wxString folder_;
+    rv::FileIdentity file_; // of the loaded macro file
     bool inDispatch_ = false;
     bool stepping_ = false;
     XmlDocObj document_;

@@ -33,12 +33,16 @@ bool PlayMacroStep(MacroStepTarget& target)
             wxString reason;
             {
                 const CollectedLog readerSays;
-                entered = MacroObj::EnterSubMacro(name);
-                reason = readerSays.Text();
+                entered = MacroObj::EnterSubMacro(name, reason);
+                if (reason.empty())
+                    reason = readerSays.Text();
             }
             if (!entered) {
+                // The steps after it were made for what the sub-macro does, and a file of many
+                // such steps would show a box for each: the macro ends here, with one message.
+                MacroObj::Stop();
                 target.ReportMacroError(name, reason);
-                MacroObj::Current().NextStep();
+                return false;
             }
         } else {
             target.DispatchStep(*step);

@@ -19,8 +19,8 @@ public:
     // its checked attribute the checked state, the step itself as the command's data) and
     // processes it through the normal routing.
     virtual void DispatchStep(XmlNodeObj& step) = 0;
-    // "Error reading macro!" for a sub-macro file that could not be played; `reason` holds what
-    // the reader found wrong with it, empty when it said nothing.
+    // "Error reading macro!" for a sub-macro file that could not be played, after which the macro
+    // has ended; `reason` says why it was refused, empty when nobody said.
     virtual void ReportMacroError(const wxString& fileName, const wxString& reason) = 0;
     // Queues the message that plays the next step.
     virtual void PostNextStep() = 0;
@@ -29,7 +29,7 @@ public:
 namespace rv {
 
 // Plays the current macro's next step on `target`; false when the macro has ended (no step and
-// no repeat left), in which case nothing further is posted.
+// no repeat left, or a sub-macro step that failed), in which case nothing further is posted.
 bool PlayMacroStep(MacroStepTarget& target);
 
 } // namespace rv

@@ -223,6 +223,14 @@ RVDocManager::RVDocManager() : wxDocManager(0, true)
         wxID_PRINT_SETUP);
 }
 
+wxDocTemplate* RVDocManager::FindTemplateForPath(const wxString& path)
+{
+    if (wxDocTemplate* matching = wxDocManager::FindTemplateForPath(path))
+        return matching;
+    const wxDocTemplateVector templates = GetTemplatesVector();
+    return path.empty() || templates.empty() ? nullptr : templates.front();
+}
+
 void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/)
 {
     const wxDocVector asked = GetDocumentsVector();

@@ -68,6 +68,10 @@ public:
     // file that is open already is only brought to the front: its windows hold the live state,
     // which a rebuild from the document would replace.
     wxDocument* CreateDocument(const wxString& path, long flags) override;
+    // A worksheet is known by its content, not by its name's ending: a file named on the command
+    // line without ".kvx" (or an earlier version's ".rvw") is read by the worksheet's readers,
+    // which say why when it is no worksheet, instead of being passed over without a word.
+    wxDocTemplate* FindTemplateForPath(const wxString& path) override;
 
 private:
     // File > Close all: every worksheet is asked about in turn, brought to the front first so that

@@ -301,7 +301,12 @@ void MyApp::CreateMainFrame()
 
 void MyApp::OpenFirstDocument(const wxArrayString& args)
 {
-    const wxString path = rv::CommandLineDocument(args);
+    wxString path = rv::CommandLineDocument(args);
+    // A name without a '.' means its ".kvx" file; a file of that very name, without the ending,
+    // is opened when there is no such ".kvx" file.
+    if (!path.empty() && path != args[1] && !wxFileName::Exists(path) && wxFileName::Exists(args[1])) {
+        path = args[1];
+    }
     if (!path.empty()) {
         // A message names the file as the user gave it, not with the extension added to it.
         OpenDocumentFile(path, rv::IsRegularFile(path) ? path : args[1]);

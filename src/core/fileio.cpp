@@ -85,17 +85,34 @@ void SyncFolderOf(const std::string& path)
 // every save, so that nothing that changed the signal since can take it back.
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
+// Whether the link `info` in `folder` is one the kernel would not follow for a plain open: in a
+// folder anyone may write to and only owners may delete from (/tmp), another user's link, unless
+// that user owns the folder too. Such a link may have been put there to make a save of this user
+// replace or create a file elsewhere.
+bool IsForeignLinkInSharedFolder(const struct stat& info, const std::string& folder)
+{
+    struct stat shared { };
+    return ::stat(folder.c_str(), &shared) == 0 && (shared.st_mode & S_ISVTX) != 0 && (shared.st_mode & S_IWOTH) != 0
+        && info.st_uid != ::geteuid() && info.st_uid != shared.st_uid;
+}
+
 // The file a path names after its symbolic links: saving replaces that file, so the link stays a
 // link and the file it leads to gets the new content. A link to a missing file leads to where the
-// new file is made.
-bool FollowLinks(const std::string& path, std::string& target)
+// new file is made. `foreign` names a link that is not followed (see IsForeignLinkInSharedFolder).
+bool FollowLinks(const std::string& path, std::string& target, std::string& foreign)
 {
     constexpr int kMaxLinks = 40; // as the kernel's own bound
     target = path;
+    foreign.clear();
     for (int hops = 0; hops < kMaxLinks; ++hops) {
         struct stat info { };
         if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return true;
+        if (IsForeignLinkInSharedFolder(info, FolderOf(target))) {
+            foreign = target;
+            errno = EACCES;
+            return false;
+        }
         std::string link(PATH_MAX, '\0');
         const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
@@ -277,12 +294,25 @@ std::FILE* OpenRegularFile(const std::string& path, std::wstring& error)
 
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes)
 {
-    struct stat info { };
     std::wstring ignored;
-    const int fd = OpenRegularDescriptor(path, info, ignored);
+    return ReadRegularFile(path, maxBytes, bytes, ignored);
+}
+
+bool ReadRegularFile(
+    const std::string& path, std::size_t maxBytes, std::string& bytes, std::wstring& error, FileIdentity* identity)
+{
+    struct stat info { };
+    const int fd = OpenRegularDescriptor(path, info, error);
     if (fd < 0)
         return false;
+    const auto tooLarge = [&](unsigned long long size) {
+        errno = 0;
+        error = Describe(path, L"File") + L" takes " + std::to_wstring(size) + L" bytes, at most "
+            + std::to_wstring(maxBytes) + L" are read";
+    };
     bool ok = static_cast<unsigned long long>(info.st_size) <= maxBytes;
+    if (!ok)
+        tooLarge(static_cast<unsigned long long>(info.st_size));
     std::string content;
     if (ok)
         content.reserve(static_cast<std::size_t>(info.st_size));
@@ -292,18 +322,23 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            error = Describe(path, L"Cannot read file");
             ok = false;
         } else if (n == 0) {
             break;
         } else if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ok = false; // grew while read
+            tooLarge(content.size() + static_cast<std::size_t>(n)); // grew while read
+            ok = false;
         } else {
             content.append(buffer, static_cast<std::size_t>(n));
         }
     }
     ::close(fd);
-    if (ok)
+    if (ok) {
         bytes = std::move(content);
+        if (identity != nullptr)
+            *identity = { static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino) };
+    }
     return ok;
 }
 
@@ -320,8 +355,16 @@ bool AtomicFileWriter::Open(const std::string& path, std::wstring& error)
         return false;
     }
     std::string target;
-    if (!FollowLinks(path, target)) {
-        error = Describe(path, L"Cannot follow the link");
+    std::string foreign;
+    if (!FollowLinks(path, target, foreign)) {
+        if (foreign.empty()) {
+            error = Describe(path, L"Cannot follow the link");
+        } else {
+            errno = 0;
+            error = Describe(foreign, L"Not saved through the link")
+                + L": it belongs to another user and lies in a shared folder (writable by all, sticky), where the "
+                  L"system follows no such link either";
+        }
         return false;
     }
     struct stat existing { };

@@ -22,6 +22,18 @@ std::FILE* OpenRegularFile(const std::string& path, std::wstring& error);
 // device, too large, unreadable), `bytes` then unchanged.
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes);
 
+// Which file a name led to: two names of one file (links, other spellings) give the same.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// As above, with `error` saying why the file was refused (missing, not a regular file, its size
+// against the bound), and the identity of the file read when `identity` is given.
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::wstring& error,
+    FileIdentity* identity = nullptr);
+
 // A file written to a temporary sibling and renamed over the target by Commit. A new file gets the
 // permissions the process's umask allows; a replaced file keeps its own, and its owner where the
 // process may give it. A symbolic link is followed: the file it leads to is replaced, the link

@@ -60,6 +60,17 @@ wxCustomDataObject* GraphPayload(const std::vector<std::uint8_t>& bytes)
     return object;
 }
 
+// Graphs of the clipboard that could not be read, after `read` of them that could.
+void GraphsNotRead(int read)
+{
+    const wxString message = read == 0
+        ? _("The graphs on the clipboard cannot be read: the data is damaged.")
+        : wxString::Format(_("Only the first %d graphs on the clipboard could be read: the rest of the data is "
+                             "damaged and was not pasted."),
+            read);
+    ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, TopWindow());
+}
+
 void InvalidEntry() { ShowMessageBox(_("Invalid entry !"), wxOK | wxICON_EXCLAMATION, TopWindow()); }
 
 } // namespace
@@ -193,7 +204,7 @@ void TRVGraphControl::OnCopy(wxCommandEvent&)
     }
 }
 
-bool TRVGraphControl::AddGraphImages(const std::uint8_t* bytes, std::size_t size, bool quiet, int& added)
+bool TRVGraphControl::AddGraphImages(const std::uint8_t* bytes, std::size_t size, bool quiet, int& added, bool& whole)
 {
     added = 0;
     int answer = rv::kDialogOk;
@@ -214,14 +225,16 @@ bool TRVGraphControl::AddGraphImages(const std::uint8_t* bytes, std::size_t size
             ++added;
         }
     }
+    whole = offset == size;
     return answer == rv::kDialogOk;
 }
 
 bool TRVGraphControl::AddGraphsFromData(const wxCustomDataObject& data, bool quiet)
 {
     int added = 0;
+    bool whole = false;
     const bool accepted
-        = AddGraphImages(static_cast<const std::uint8_t*>(data.GetData()), data.GetSize(), quiet, added);
+        = AddGraphImages(static_cast<const std::uint8_t*>(data.GetData()), data.GetSize(), quiet, added, whole);
     if (added == 0)
         return false;
     AutoScale();
@@ -277,9 +290,15 @@ void TRVGraphControl::Paste(wxCommandEvent&)
         InvalidateLayout();
         pasted = true;
     }
-    if (graphsRead) {
+    if (graphsOffered) {
         int added = 0;
-        AddGraphImages(static_cast<const std::uint8_t*>(graphs.GetData()), graphs.GetSize(), false, added);
+        bool whole = false;
+        const bool answered = graphsRead
+            && AddGraphImages(
+                static_cast<const std::uint8_t*>(graphs.GetData()), graphs.GetSize(), false, added, whole);
+        // A name question the user cancelled ends the walk on purpose; damaged data says so.
+        if (!graphsRead || (answered && !whole))
+            rv::GraphsNotRead(added);
         pasted = pasted || added > 0;
     } else if (textOffered) {
         bool tableRead = false;

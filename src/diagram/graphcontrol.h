@@ -303,8 +303,10 @@ private:
     void SendToParent(const char* name);
     // The images of all graphs, each post-processed.
     std::vector<std::uint8_t> SerializeGraphs();
-    // Walks a graph payload; `added` counts the graphs appended. False when a name was refused.
-    bool AddGraphImages(const std::uint8_t* bytes, std::size_t size, bool quiet, int& added);
+    // Walks a graph payload; `added` counts the graphs appended, `whole` says whether every byte
+    // was read as a graph (false for a payload damaged after its first graphs). False when a name
+    // was refused.
+    bool AddGraphImages(const std::uint8_t* bytes, std::size_t size, bool quiet, int& added, bool& whole);
 
     FontRec legendFont_;
     ParserBaseObj<double> parser_;

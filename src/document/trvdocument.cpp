@@ -396,8 +396,24 @@ bool TRVDocument::LoadFile(const wxString& path)
         const rv::CollectedLog readersSay;
         wxBusyCursor busy;
         errno = 0;
+        // Editors often begin a UTF-8 file with a byte order mark; it says nothing the readers
+        // need. A UTF-16 one is named, since the worksheet readers take UTF-8 alone.
+        char mark[3] = {};
+        in.read(mark, sizeof mark);
+        const std::streamsize marked = in.gcount();
+        const bool utf16
+            = marked >= 2 && ((mark[0] == '\xFF' && mark[1] == '\xFE') || (mark[0] == '\xFE' && mark[1] == '\xFF'));
+        if (marked < 3 || std::memcmp(mark, "\xEF\xBB\xBF", 3) != 0) {
+            in.clear();
+            in.seekg(0);
+        }
         const auto first = in.peek();
-        if (first == std::char_traits<char>::eof()) {
+        if (utf16) {
+            ok = false;
+            reason = _("The file is written in UTF-16 (it begins with that byte order mark); worksheets are read in "
+                       "UTF-8.")
+                         .ToStdWstring();
+        } else if (first == std::char_traits<char>::eof()) {
             empty = true;
         } else if (first == '<') {
             ok = rv::LoadWorksheetXml(read, in, folder.c_str(), &leftOut);

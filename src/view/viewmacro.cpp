@@ -149,8 +149,9 @@ void TRVView::OnPlayMacro(wxCommandEvent& /*event*/)
     wxString reason;
     {
         const rv::CollectedLog readerSays;
-        loaded = macro.Load(path);
-        reason = readerSays.Text();
+        loaded = macro.Load(path, reason);
+        if (reason.empty())
+            reason = readerSays.Text();
     }
     if (loaded)
         rv::ViewStepTarget::PostMacroStep(*this);

@@ -92,7 +92,7 @@ TEST_F(HostileClipboardTest, AnEmptyPayloadInAnOwnFormatIsRefusedWithThePrograms
     EXPECT_EQ(editor->GetChildren().size(), children) << "no picture window was made";
 
     ASSERT_TRUE(Offer(kGraphFormatName, "", &ClipboardOffer::HasGraph));
-    PasteInto(diagram);
+    wxTEST_DIALOG(PasteInto(diagram), wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the unread graphs"));
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), graphs);
     ASSERT_TRUE(Offer(kDiagramFormatName, "", &ClipboardOffer::HasDiagram));
     wxTEST_DIALOG(PasteInto(diagram), wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Invalid entry"));

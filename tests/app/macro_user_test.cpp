@@ -512,6 +512,92 @@ TEST_F(MacroUserTest, ADamagedMacroFileGivesOneMessageWithTheReason)
     }
 }
 
+// One failure, one message that says why: a macro that fails at a sub-macro step ends there, however
+// many such steps follow (a file of thousands of them, or of a macro calling itself, kept the user in
+// one box after another until the program was killed), and a file that cannot be a macro says what
+// it is instead of playing nothing.
+TEST_F(MacroUserTest, AMacroThatCannotGoOnEndsWithOneMessageThatSaysWhy)
+{
+    wxDocument* document = wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW);
+    ASSERT_NE(document, nullptr);
+    Settle();
+    Take(ActiveWorksheet());
+    if (HasFatalFailure())
+        return;
+    const auto macroOf = [](const std::string& step, int count) {
+        std::string text = "<Ravelo_Vektis_Macro>";
+        for (int i = 0; i < count; ++i)
+            text += step;
+        return text + "</Ravelo_Vektis_Macro>";
+    };
+    const auto sub = [](const std::string& name) { return "<ICM_SUBMACRO>" + name + "</ICM_SUBMACRO>"; };
+    std::ofstream(folder / "missing.xml") << macroOf(sub("none.xml"), 4000);
+    std::ofstream(folder / "self.xml") << macroOf(sub("self.xml"), 1000);
+    // Through another name of itself and through a sub-macro of its own.
+    std::ofstream(folder / "linked.xml") << macroOf(sub("link.xml"), 1000);
+    std::filesystem::create_symlink("linked.xml", folder / "link.xml");
+    std::ofstream(folder / "outer.xml") << macroOf(sub("inner.xml"), 1000);
+    std::ofstream(folder / "inner.xml") << macroOf(sub("outer.xml"), 1000);
+    std::ofstream(folder / "second.xml") << macroOf(sub("deeper.xml"), 1000);
+    std::ofstream(folder / "deeper.xml") << macroOf(sub("missing.xml"), 1000);
+    ASSERT_EQ(mkfifo((folder / "pipe.xml").c_str(), 0600), 0);
+    std::ofstream(folder / "piped.xml") << macroOf(sub("pipe.xml"), 1000);
+    {
+        std::ofstream huge(folder / "huge.xml");
+        huge << macroOf("<CMD_MARK/>", 1);
+    }
+    std::filesystem::resize_file(folder / "huge.xml", macro::kMaxFileBytes + 1); // sparse: nothing is written
+    std::ofstream(folder / "big.xml") << macroOf(sub("huge.xml"), 1000);
+    const std::filesystem::path sheet = folder / "sheet.kvx";
+    ASSERT_TRUE(document->OnSaveDocument(wxString(sheet.string())));
+    struct Case {
+        const char* played;
+        const char* title; // the file refused
+        const char* reason;
+    } cases[] = {
+        { "missing.xml", "none.xml", "Cannot open file" },
+        { "self.xml", "self.xml", "calls itself" },
+        { "linked.xml", "link.xml", "calls itself" },
+        { "outer.xml", "outer.xml", "calls itself" },
+        { "second.xml", "missing.xml", "A sub-macro cannot play another macro" },
+        { "piped.xml", "pipe.xml", "Not a regular file" },
+        { "big.xml", "huge.xml", "takes 67108865 bytes, at most 67108864 are read" },
+        { "huge.xml", "huge.xml", "takes 67108865 bytes, at most 67108864 are read" },
+        { "sheet.kvx", "sheet.kvx", "is not a macro" },
+    };
+    const int play = wxXmlResource::GetXRCID("ICM_PLAYMACRO");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.played);
+        std::vector<wxString> boxes;
+        LogCapture log;
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        ASSERT_TRUE(user::IsEnabledInMenu(frame, play));
+        bool played = false;
+        wxTEST_DIALOG(
+            {
+                played = user::ChooseMenu(frame, play);
+                ASSERT_TRUE(WaitFor("the message box and the macro's end", [&] {
+                    return !boxes.empty() && !MacroObj::Current().IsPlaying();
+                })) << "the macro refused and ended";
+                Settle();
+            },
+            MacroFile(folder / c.played),
+            rv::test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    boxes.push_back(box.GetMessage());
+                    EXPECT_TRUE(box.GetCaption().EndsWith(c.title)) << box.GetCaption();
+                    return wxID_OK;
+                },
+                "the macro refused"));
+        EXPECT_TRUE(played);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].StartsWith("Error reading macro!\n\n")) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.reason), wxString::npos) << boxes[0];
+        EXPECT_FALSE(MacroObj::Current().IsPlaying());
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+    }
+}
+
 // One failure, one message: a recorded macro that cannot be written where the user chose is
 // refused in one box that says why, and nothing is logged, which the program would show in a box
 // of its own. The recording goes on, so that another name can be chosen.

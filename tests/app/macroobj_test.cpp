@@ -68,7 +68,11 @@ public:
         if (onDispatch)
             onDispatch(step);
     }
-    void ReportMacroError(const wxString& fileName, const wxString& /*reason*/) override { errors.push_back(fileName); }
+    void ReportMacroError(const wxString& fileName, const wxString& reason) override
+    {
+        errors.push_back(fileName);
+        reasons.push_back(reason);
+    }
     void PostNextStep() override { ++posted; }
 
     // Runs the macro to its end, with a bound in case playing never ends.
@@ -88,6 +92,7 @@ public:
     int posted = 0;
     std::vector<std::wstring> dispatched;
     std::vector<wxString> errors;
+    std::vector<wxString> reasons;
     std::function<void(XmlNodeObj&)> onDispatch;
 };
 
@@ -379,7 +384,7 @@ TEST_F(MacroTest, SubMacrosPlayInPlaceOfTheirStep)
         "<ICM_SUBMACRO><File>"
             + (folder_ / "two.xml").string() + "</File></ICM_SUBMACRO><C/></Ravelo_Vektis_Macro>");
     WriteAll(folder_ / "sub" / "one.xml", "<Ravelo_Vektis_Macro><S1/><S2/></Ravelo_Vektis_Macro>");
-    // A sub-macro of a sub-macro is refused and skipped.
+    // A sub-macro of a sub-macro is refused, and the macro ends there.
     WriteAll(folder_ / "two.xml",
         "<Ravelo_Vektis_Macro><T1/><ICM_SUBMACRO>sub/one.xml</ICM_SUBMACRO><T2/></Ravelo_Vektis_Macro>");
     const wxString before = wxGetCwd();
@@ -388,23 +393,52 @@ TEST_F(MacroTest, SubMacrosPlayInPlaceOfTheirStep)
     RecordingTarget target;
     target.PlayAll();
     wxSetWorkingDirectory(before);
-    EXPECT_EQ(target.dispatched, (std::vector<std::wstring> { L"A", L"S1", L"S2", L"B", L"T1", L"T2", L"C" }));
+    EXPECT_EQ(target.dispatched, (std::vector<std::wstring> { L"A", L"S1", L"S2", L"B", L"T1" }));
     ASSERT_EQ(target.errors.size(), 1u);
     EXPECT_EQ(target.errors[0], "sub/one.xml");
+    EXPECT_EQ(target.reasons[0], "A sub-macro cannot play another macro.");
+    EXPECT_FALSE(Macro().IsPlaying());
+    EXPECT_EQ(Macro().GetCurrentStep(), nullptr) << "the calling macro does not come back";
 }
 
-TEST_F(MacroTest, UnreadableSubMacrosAreReportedAndSkipped)
+// The first sub-macro step that fails ends the macro with its reason: the steps after it were made
+// for what it does, and a file of many such steps gave a message for each.
+TEST_F(MacroTest, AnUnplayableSubMacroEndsTheMacroWithItsReason)
 {
     std::filesystem::create_directory(folder_ / "folder.xml");
-    WriteAll(folder_ / "main.xml",
-        "<Ravelo_Vektis_Macro><A/><ICM_SUBMACRO>none.xml</ICM_SUBMACRO><ICM_SUBMACRO>folder.xml</ICM_SUBMACRO>"
-        "<ICM_SUBMACRO/><B/></Ravelo_Vektis_Macro>");
-    ASSERT_TRUE(Macro().Load(Name(folder_ / "main.xml")));
-    RecordingTarget target;
-    test::LogCapture log;
-    target.PlayAll();
-    EXPECT_EQ(target.dispatched, (std::vector<std::wstring> { L"A", L"B" }));
-    EXPECT_EQ(target.errors, (std::vector<wxString> { "none.xml", "folder.xml", "" }));
+    WriteAll(folder_ / "nosteps.xml", "<Ravelo_Vektis_Macro/>");
+    WriteAll(folder_ / "other.xml", "<worksheet><line/></worksheet>");
+    WriteAll(
+        folder_ / "self.xml", "<Ravelo_Vektis_Macro><A/><ICM_SUBMACRO>self.xml</ICM_SUBMACRO></Ravelo_Vektis_Macro>");
+    WriteAll(folder_ / "up.xml", "<Ravelo_Vektis_Macro><ICM_SUBMACRO>../main.xml</ICM_SUBMACRO></Ravelo_Vektis_Macro>");
+    std::filesystem::create_directory(folder_ / "sub");
+    std::filesystem::create_symlink("../up.xml", folder_ / "sub" / "up.xml");
+    const struct Case {
+        const char* name;
+        const char* refused; // the step's file name
+        const char* reason;
+    } cases[] = {
+        { "none.xml", "none.xml", "Cannot open file" }, { "folder.xml", "folder.xml", "Not a regular file" },
+        { "", "", "The sub-macro step names no file." }, { "nosteps.xml", "nosteps.xml", "has no step" },
+        { "other.xml", "other.xml", "its root element is <worksheet>" }, { "main.xml", "main.xml", "calls itself" },
+        { "sub/up.xml", "../main.xml", "calls itself" }, // through a link, in the sub-macro
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(folder_ / "main.xml",
+            std::string("<Ravelo_Vektis_Macro><A/><ICM_SUBMACRO>") + c.name + "</ICM_SUBMACRO><ICM_SUBMACRO>" + c.name
+                + "</ICM_SUBMACRO><B/></Ravelo_Vektis_Macro>");
+        ASSERT_TRUE(Macro().Load(Name(folder_ / "main.xml")));
+        RecordingTarget target;
+        test::LogCapture log;
+        target.PlayAll();
+        EXPECT_EQ(target.dispatched, std::vector<std::wstring> { L"A" });
+        ASSERT_EQ(target.errors.size(), 1u);
+        EXPECT_EQ(target.errors[0], c.refused);
+        EXPECT_NE(target.reasons[0].find(c.reason), wxString::npos) << target.reasons[0];
+        EXPECT_FALSE(Macro().IsPlaying());
+        EXPECT_TRUE(log.Messages().empty());
+    }
 }
 
 TEST(MacroAttributes, IntegersAndSelectionsAreBounded)

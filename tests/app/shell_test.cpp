@@ -11,6 +11,7 @@
 #include <wx/filesys.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/mstream.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
@@ -26,6 +27,7 @@
 #include "app/resources.h"
 #include "app/shelldialogs.h"
 #include "apptest.h"
+#include "support/dialoganswer.h"
 #include "support/support.h"
 
 namespace rv {
@@ -745,6 +747,14 @@ TEST(Shell, AWorksheetNamedWithoutExtensionOpensItsKvxFile)
     args[1] = "/t";
     wxGetApp().OpenFirstDocument(args);
     EXPECT_EQ(DocumentCount(), 3u);
+
+    // Without a ".kvx" file of the name, the file of the name itself is opened by its content
+    // (the missing ".kvx" file was reported).
+    std::ofstream(folder / "plain").close();
+    args[1] = wxString::FromUTF8((folder / "plain").string());
+    wxGetApp().OpenFirstDocument(args);
+    ASSERT_EQ(DocumentCount(), 4u);
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().back()->GetFilename(), args[1]);
 }
 
 TEST(Shell, DroppedFilesOpenOnlyWhenTheyAreRegularWorksheetFiles)
@@ -768,10 +778,20 @@ TEST(Shell, DroppedFilesOpenOnlyWhenTheyAreRegularWorksheetFiles)
         wxExpectModal<wxMessageDialog>(wxID_OK), wxExpectModal<wxMessageDialog>(wxID_OK));
     EXPECT_EQ(DocumentCount(), 1u);
 
-    // A file no template takes is ignored without a word.
+    // A file of another ending is known by its content: this one is no worksheet, and a message
+    // says so (it was ignored without a word).
     wxArrayString others;
     others.push_back(wxString::FromUTF8((folder / "notes.txt").string()));
-    EXPECT_TRUE(target.OnDropFiles(0, 0, others));
+    wxString said;
+    wxTEST_DIALOG(EXPECT_TRUE(target.OnDropFiles(0, 0, others)),
+        test::DialogAnswer<wxMessageDialog>(
+            [&](wxMessageDialog& box) {
+                said = box.GetMessage();
+                return wxID_OK;
+            },
+            "the dropped file refused"));
+    EXPECT_TRUE(said.Contains("notes.txt")) << said;
+    EXPECT_TRUE(said.Contains("neither a worksheet")) << said;
     EXPECT_EQ(DocumentCount(), 1u);
 
     wxArrayString good;

@@ -501,6 +501,8 @@ TEST_F(UserFaultsTest, AFileThatDoesNotReadGivesOneMessageWithTheReason)
     const Case cases[] = {
         { "notes.kvx", "Shopping list\nmilk\nbread\n", "neither a worksheet" },
         { "cut.kvx", "<?xml version=\"1.0\"?>\n<RVDocument><Functions>", "XML parsing error" },
+        { "utf16le.kvx", "\xFF\xFE<", "written in UTF-16" },
+        { "utf16be.kvx", "\xFE\xFF", "written in UTF-16" },
     };
     TemporaryDirectory folder;
     for (const Case& c : cases) {
@@ -527,6 +529,58 @@ TEST_F(UserFaultsTest, AFileThatDoesNotReadGivesOneMessageWithTheReason)
         EXPECT_TRUE(boxes[0].Contains(c.reason)) << boxes[0];
         EXPECT_EQ(Manager().GetDocumentsVector().size(), documents);
     }
+}
+
+// Editors often begin a UTF-8 file with a byte order mark: a worksheet so marked opens as the
+// worksheet it is (it was refused as neither a worksheet nor one of an earlier version).
+TEST_F(UserFaultsTest, AWorksheetBeginningWithAByteOrderMarkOpens)
+{
+    WorksheetsKept kept;
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("a = 1");
+    ASSERT_TRUE(TextBecomes(L"a = 1"));
+    TemporaryDirectory folder;
+    const std::filesystem::path saved = folder / "saved.kvx";
+    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(saved.c_str())));
+    document->Modify(false);
+    view->ClearModified();
+    const std::filesystem::path marked = folder / "marked.kvx";
+    std::ofstream(marked, std::ios::binary) << "\xEF\xBB\xBF" << ReadAll(saved);
+    LogCapture log;
+    TRVView* opened = OpenWorksheet(wxString::FromUTF8(marked.c_str()));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(std::wstring(opened->GetEditor()->GetPlainText()), L"[a] = 1\r\n");
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+}
+
+// A worksheet is known by its content: named on the command line without the ".kvx" ending, or an
+// earlier version's file ending ".rvw", it opens (nothing opened and nothing was said); a file of
+// such a name that is no worksheet is refused with the reason.
+TEST_F(UserFaultsTest, AWorksheetNamedWithoutItsEndingOpensByItsContent)
+{
+    WorksheetsKept kept;
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("b = 2");
+    ASSERT_TRUE(TextBecomes(L"b = 2"));
+    TemporaryDirectory folder;
+    const std::filesystem::path saved = folder / "saved.kvx";
+    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(saved.c_str())));
+    document->Modify(false);
+    view->ClearModified();
+    std::filesystem::copy_file(saved, folder / "plain");
+    std::ofstream(folder / "old.rvw", std::ios::binary) << "Ravelo Vektis V 6.07\r\nEditor_Fontsize  :16\r\n";
+    for (const char* name : { "plain", "old.rvw" }) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        TRVView* opened = OpenWorksheet(wxString::FromUTF8((folder / name).c_str()));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(
+            std::wstring(opened->GetEditor()->GetPlainText()), name == std::string("plain") ? L"[b] = 2\r\n" : L"");
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+    }
+    std::ofstream(folder / "notes", std::ios::binary) << "Shopping list\nmilk\n";
+    const wxString notes = wxString::FromUTF8((folder / "notes").c_str());
+    wxTEST_DIALOG(EXPECT_EQ(OpenWorksheet(notes), nullptr), MessageNaming("neither a worksheet"));
 }
 
 // The X value at which a graph's calculation failed stands in the sentence as a number, without

@@ -299,6 +299,53 @@ TEST(AtomicFile, SavingThroughALinkReplacesTheFileItLeadsTo)
     EXPECT_NE(error.find(L"loop1"), std::wstring::npos);
 }
 
+// In a folder anyone may write to and only owners may delete from (/tmp), another user's link is
+// not followed by a save, as the kernel follows none for a plain open: it could make the save
+// replace or create a file elsewhere. Run as root, the links get other owners by lchown; a layout
+// that cannot be set up is skipped.
+TEST(AtomicFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
+{
+    constexpr uid_t kOther = 54321;
+    const uid_t me = geteuid();
+    const struct Layout {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    } layouts[] = {
+        { "another user's link in a sticky folder writable by all", 01777, me, kOther, false },
+        { "the user's own link there", 01777, me, me, true },
+        { "a link of the folder's owner", 01777, kOther, kOther, true },
+        { "a folder writable by all, not sticky", 0777, me, kOther, true },
+        { "a sticky folder not writable by all", 01755, me, kOther, true },
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.what);
+        test::TemporaryDirectory folder;
+        const auto shared = folder / "shared";
+        std::filesystem::create_directory(shared);
+        ASSERT_TRUE(WriteFileAtomically(folder / "victim", "kept"));
+        std::filesystem::create_symlink(folder / "victim", shared / "sheet.kvx");
+        if (lchown((shared / "sheet.kvx").c_str(), l.linkOwner, static_cast<gid_t>(-1)) != 0
+            || chown(shared.c_str(), l.folderOwner, static_cast<gid_t>(-1)) != 0) {
+            GTEST_SKIP() << "links of another owner cannot be made here";
+        }
+        ASSERT_EQ(chmod(shared.c_str(), l.folderMode), 0);
+        std::wstring error;
+        const bool saved = WriteFileAtomically(shared / "sheet.kvx", "new", error);
+        EXPECT_EQ(saved, l.followed) << error;
+        EXPECT_EQ(ReadAll(folder / "victim"), l.followed ? "new" : "kept");
+        EXPECT_TRUE(std::filesystem::is_symlink(shared / "sheet.kvx"));
+        if (!l.followed) {
+            EXPECT_EQ(error.rfind(L"Not saved through the link '" + (shared / "sheet.kvx").wstring() + L"'", 0), 0u)
+                << error;
+            EXPECT_NE(error.find(L"another user"), std::wstring::npos) << error;
+        }
+        chmod(shared.c_str(), 0755);
+    }
+}
+
 TEST(AtomicFile, WhatASaveCannotKeepIsSaid)
 {
     test::TemporaryDirectory folder;

@@ -222,6 +222,44 @@ TEST_F(GraphClipboardTest, ARefusedImagePastesNothingAndSaysSo)
     EXPECT_FALSE(w->CanUndo());
 }
 
+// Graphs that cannot be read are not dropped without a word: a block read in part keeps the graphs
+// before the damage and says how many, one not read at all says it pastes none.
+TEST_F(GraphClipboardTest, DamagedGraphsOnTheClipboardAreNamedAsNotPasted)
+{
+    Copy(Make(), kAll);
+    const std::vector<std::uint8_t> whole = Bytes(kGraphFormatName);
+    ASSERT_GT(whole.size(), 100u);
+    stored = DiagDataObj();
+    std::vector<std::uint8_t> cut = whole;
+    cut.resize(whole.size() - 10); // the second graph cut short
+    const struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        int pasted;
+        const char* message;
+    } cases[] = {
+        { "cut short", cut, 1, "Only the first 1 graphs on the clipboard could be read" },
+        { "no graph at all", { 1, 2, 3 }, 0, "The graphs on the clipboard cannot be read" },
+        { "garbage", std::vector<std::uint8_t>(400, 0xFF), 0, "The graphs on the clipboard cannot be read" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRVGraphControl* w = Make();
+        PutBytes(kGraphFormatName, c.bytes);
+        wxString said;
+        wxTEST_DIALOG(Command(w, wxID_PASTE),
+            test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    said = box.GetMessage();
+                    return wxID_OK;
+                },
+                "the graphs not pasted"));
+        EXPECT_TRUE(said.StartsWith(c.message)) << said;
+        EXPECT_EQ(w->Data.Graphs.GetGraphCount(), c.pasted);
+        EXPECT_EQ(w->CanUndo(), c.pasted > 0) << "no step to undo where nothing changed";
+    }
+}
+
 TEST_F(GraphClipboardTest, ValueTextFromASpreadsheetBecomesAGraphAndOtherTextIsRefused)
 {
     TRVGraphControl* w = Make();
