@@ -585,7 +585,8 @@ TEST_F(MacroUserTest, AMacroThatCannotGoOnEndsWithOneMessageThatSaysWhy)
             rv::test::DialogAnswer<wxMessageDialog>(
                 [&](wxMessageDialog& box) {
                     boxes.push_back(box.GetMessage());
-                    EXPECT_TRUE(box.GetCaption().EndsWith(c.title)) << box.GetCaption();
+                    EXPECT_EQ(box.GetCaption(), "Ravelo Vektis");
+                    EXPECT_NE(box.GetMessage().find(c.title), wxString::npos) << box.GetMessage();
                     return wxID_OK;
                 },
                 "the macro refused"));
