@@ -294,7 +294,8 @@ struct LinearForm {
     {
         constant = SolverConstant::Sum(constant, other.constant, subtract);
         for (const auto& [index, c] : other.terms) {
-            auto found = std::find_if(terms.begin(), terms.end(), [index](const auto& t) { return t.first == index; });
+            auto found
+                = std::find_if(terms.begin(), terms.end(), [label = index](const auto& t) { return t.first == label; });
             if (found == terms.end()) {
                 terms.emplace_back(index, c);
                 if (subtract)
