@@ -186,6 +186,10 @@ bool TRVView::BuildWindows(bool createDiagram)
         return true;
     }
     TRVDocument& doc = *document_;
+    // The older files' vertical scroll is added to every window's place: within the places a
+    // window may have, or a window of a damaged file lay at the largest int and its bottom edge
+    // beyond it.
+    doc.ScrollPosY = std::clamp(doc.ScrollPosY, -rv::kLargestChildPlace, rv::kLargestChildPlace);
     editor_->Disable();
     rv::ApplyStyles(*editor_);
     editor_->Clear();
