@@ -23,8 +23,13 @@ namespace rv::test {
 namespace {
 
 // Below zero, the largest int, and beyond any integer; a zero, a float text or "NaN" read as a
-// plain number within these.
+// plain number within these. Under AddressSanitizer, whose window tests run three times slower,
+// the largest int alone: the normal build, which CI runs too, takes the whole table.
+#if defined(__SANITIZE_ADDRESS__)
+const char* const kExtremes[] = { "2147483647" };
+#else
 const char* const kExtremes[] = { "-1", "2147483647", "99999999999999999999" };
+#endif
 
 // A worksheet with three lines, a diagram and an equations window; `editor` and `equations` go
 // into the editor's and the equations window's records.
