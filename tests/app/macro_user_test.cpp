@@ -140,6 +140,36 @@ protected:
         Settle();
     }
 
+    // Plays `file` as the user does (Macro > Play through the menu bar, the file chosen in its
+    // dialog) and answers the message boxes it shows until the macro has ended; their texts, each
+    // box titled with the program's name.
+    std::vector<wxString> PlayRefusedMacro(const std::filesystem::path& file)
+    {
+        const int play = wxXmlResource::GetXRCID("ICM_PLAYMACRO");
+        std::vector<wxString> boxes;
+        EXPECT_TRUE(user::FocusForKeys(editor));
+        EXPECT_TRUE(user::IsEnabledInMenu(frame, play));
+        bool played = false;
+        wxTEST_DIALOG(
+            {
+                played = user::ChooseMenu(frame, play);
+                EXPECT_TRUE(WaitFor("the message box and the macro's end", [&] {
+                    return !boxes.empty() && !MacroObj::Current().IsPlaying();
+                })) << "the macro refused and ended";
+                Settle();
+            },
+            MacroFile(file),
+            rv::test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    boxes.push_back(box.GetMessage());
+                    EXPECT_EQ(box.GetCaption(), "Ravelo Vektis");
+                    return wxID_OK;
+                },
+                "the macro refused"));
+        EXPECT_TRUE(played);
+        return boxes;
+    }
+
     // A worksheet of three functions with their graphs in the diagram and an equations window,
     // saved as `path` and closed again.
     void MakeWorksheet(const wxString& path)
@@ -479,31 +509,10 @@ TEST_F(MacroUserTest, ADamagedMacroFileGivesOneMessageWithTheReason)
     std::ofstream(damaged) << "<Ravelo_Vektis_Macro><CMD_MARK>";
     const std::filesystem::path calling = folder / "calling.xml";
     std::ofstream(calling) << "<Ravelo_Vektis_Macro><ICM_SUBMACRO>damaged.xml</ICM_SUBMACRO></Ravelo_Vektis_Macro>";
-    const int play = wxXmlResource::GetXRCID("ICM_PLAYMACRO");
     for (const std::filesystem::path& chosen : { damaged, calling }) {
         SCOPED_TRACE(chosen.filename().string());
-        std::vector<wxString> boxes;
         LogCapture log;
-        ASSERT_TRUE(user::FocusForKeys(editor));
-        ASSERT_TRUE(user::IsEnabledInMenu(frame, play));
-        bool played = false;
-        wxTEST_DIALOG(
-            {
-                played = user::ChooseMenu(frame, play);
-                ASSERT_TRUE(WaitFor("the message box and the macro's end", [&] {
-                    return !boxes.empty() && !MacroObj::Current().IsPlaying();
-                })) << "the macro refused and ended";
-            },
-            MacroFile(chosen),
-            rv::test::DialogAnswer<wxMessageDialog>(
-                [&](wxMessageDialog& box) {
-                    boxes.push_back(box.GetMessage());
-                    EXPECT_EQ(box.GetCaption(), "Ravelo Vektis");
-                    return wxID_OK;
-                },
-                "the damaged macro refused"));
-        EXPECT_TRUE(played);
-        Settle();
+        const std::vector<wxString> boxes = PlayRefusedMacro(chosen);
         ASSERT_EQ(boxes.size(), 1u);
         // The file's name below the message (the title is the program's), then what the reader found.
         EXPECT_TRUE(boxes[0].StartsWith("Error reading macro!\n\n")) << boxes[0];
@@ -565,34 +574,13 @@ TEST_F(MacroUserTest, AMacroThatCannotGoOnEndsWithOneMessageThatSaysWhy)
         { "huge.xml", "huge.xml", "takes 67108865 bytes, at most 67108864 are read" },
         { "sheet.kvx", "sheet.kvx", "is not a macro" },
     };
-    const int play = wxXmlResource::GetXRCID("ICM_PLAYMACRO");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.played);
-        std::vector<wxString> boxes;
         LogCapture log;
-        ASSERT_TRUE(user::FocusForKeys(editor));
-        ASSERT_TRUE(user::IsEnabledInMenu(frame, play));
-        bool played = false;
-        wxTEST_DIALOG(
-            {
-                played = user::ChooseMenu(frame, play);
-                ASSERT_TRUE(WaitFor("the message box and the macro's end", [&] {
-                    return !boxes.empty() && !MacroObj::Current().IsPlaying();
-                })) << "the macro refused and ended";
-                Settle();
-            },
-            MacroFile(folder / c.played),
-            rv::test::DialogAnswer<wxMessageDialog>(
-                [&](wxMessageDialog& box) {
-                    boxes.push_back(box.GetMessage());
-                    EXPECT_EQ(box.GetCaption(), "Ravelo Vektis");
-                    EXPECT_NE(box.GetMessage().find(c.title), wxString::npos) << box.GetMessage();
-                    return wxID_OK;
-                },
-                "the macro refused"));
-        EXPECT_TRUE(played);
+        const std::vector<wxString> boxes = PlayRefusedMacro(folder / c.played);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].StartsWith("Error reading macro!\n\n")) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.title), wxString::npos) << boxes[0];
         EXPECT_NE(boxes[0].find(c.reason), wxString::npos) << boxes[0];
         EXPECT_FALSE(MacroObj::Current().IsPlaying());
         EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
