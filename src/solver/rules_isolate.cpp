@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -154,9 +155,36 @@ void SolverObj::BuildQuotient(KLPStr& coefficient, KLPStr& numerator, bool extra
     numerator.Append(coefficient);
 }
 
+bool SolverObj::MayHoldLongCoefficient(const KLPStr& constants, const KLPStr& linear)
+{
+    // A term's coefficient has at most as many bits as its number factors together.
+    for (const KLPStr* side : { &constants, &linear }) {
+        const int length = static_cast<int>(side->GetLength());
+        int bits = 0;
+        wchar_t previous = 0;
+        for (int i = 0; i < length; i = ElementEnd(*side, i)) {
+            const wchar_t c = (*side)[static_cast<unsigned>(i)];
+            if (c == L'(')
+                return false; // a bracket: no product of atoms
+            if (IsSign(c) && !IsMulDiv(previous)) {
+                bits = 0; // the next term
+            } else if (c == kAtomNumber && i + 1 < length) {
+                SolverConstant value;
+                if (!ReadSymbolConstant((*side)[static_cast<unsigned>(i + 1)], value) || !value.IsWhole())
+                    return false;
+                bits += value.BitLength();
+                if (bits >= kContentBits)
+                    return true;
+            }
+            previous = c;
+        }
+    }
+    return false;
+}
+
 bool SolverObj::ReduceCommonContent(KLPStr& constants, KLPStr& linear)
 {
-    if (error_ != 0)
+    if (error_ != 0 || !MayHoldLongCoefficient(constants, linear))
         return false;
     // Each term as its sign, its number factors folded into one fraction, and the rest.
     struct Term {
@@ -416,11 +444,37 @@ private:
 // step by step; on an equation of many labels they take time of a high power of its size.
 constexpr int kLinearLabels = 3;
 
+// How many different labels the two encoded sides hold, counted up to one more than
+// kLinearLabels.
+int CountLabelAtoms(const KLPStr& left, const KLPStr& right)
+{
+    wchar_t seen[kLinearLabels + 1] = {};
+    int count = 0;
+    for (const KLPStr* side : { &left, &right }) {
+        const int length = static_cast<int>(side->GetLength());
+        for (int i = 0; i < length; i = ElementEnd(*side, i)) {
+            if ((*side)[static_cast<unsigned>(i)] != kAtomLabel || i + 1 >= length)
+                continue;
+            const wchar_t index = (*side)[static_cast<unsigned>(i + 1)];
+            if (std::find(seen, seen + count, index) != seen + count)
+                continue;
+            if (count == kLinearLabels)
+                return count + 1;
+            seen[count++] = index;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool anyLabel)
 {
     if (error_ != 0)
+        return false;
+    // Most equations a user writes hold few labels, and the rules take them: a count of the label
+    // atoms spares them reading the sides as linear forms of exact numbers first.
+    if (CountLabelAtoms(left, right) <= kLinearLabels)
         return false;
     LinearForm form;
     LinearForm other;

@@ -666,6 +666,23 @@ bool SolverTools::FormatConstant(double value, KLPStr& out)
     }
     if (value == 0.0)
         value = 0.0; // no "-0"
+    // A whole number below a thousand is its plain digits in every number format (no separator,
+    // no prefix letter), and most constants of a hand-sized system are such numbers: they are
+    // written without the format's search for a text that reads back.
+    if (std::fabs(value) < 1000.0 && std::trunc(value) == value) {
+        wchar_t digits[8];
+        wchar_t* end = digits + 8;
+        wchar_t* p = end;
+        auto whole = static_cast<unsigned>(std::fabs(value));
+        do {
+            *--p = static_cast<wchar_t>(L'0' + whole % 10U);
+            whole /= 10U;
+        } while (whole != 0);
+        if (value < 0.0)
+            *--p = L'-';
+        out.Append(p, static_cast<unsigned>(end - p));
+        return true;
+    }
     // The number format's writer keeps the short text where it reads back and
     // writes the digits needed where not. Beyond the reader's exponent range no
     // single number holds the value; the short text is the closest a symbol can
