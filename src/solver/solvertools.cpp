@@ -118,6 +118,7 @@ void SolverTools::LogDebug(const wchar_t* tag)
 void SolverTools::ResetSymbols()
 {
     symbolValues_.clear();
+    partAtoms_.clear();
     symbols_.clear();
     symbols_.emplace_back();
     symbols_.emplace_back(L"1");
@@ -610,6 +611,34 @@ bool SolverTools::FormatPart(const SolverConstant& value, bool denominator, KLPS
         return FormatConstant(negative ? -d : d, out);
     }
     return FormatWhole(denominator ? value.Denominator() : value.Numerator(), negative, out);
+}
+
+bool SolverTools::AppendPartAtom(const SolverConstant& value, bool denominator, KLPStr& target)
+{
+    const bool negative = !denominator && value.IsNegative();
+    std::uint64_t small = 0;
+    const bool cached = value.SmallPart(denominator, small) && small <= (1ULL << 53);
+    const std::uint64_t key = small | (negative ? 1ULL << 63 : 0);
+    if (cached) {
+        // The list only grows until it is set again, so an index found stays the first of its text.
+        if (const auto known = partAtoms_.find(key); known != partAtoms_.end()) {
+            AppendAtom(target, kAtomNumber, known->second);
+            return true;
+        }
+    }
+    KLPStr text;
+    int index = 0;
+    if (!FormatPart(value, denominator, text))
+        return false;
+    if (!FindOrAddSymbol(text, index)) {
+        if (error_ == 0)
+            error_ = kErrSolverMemory;
+        return false;
+    }
+    if (cached)
+        partAtoms_.emplace(key, index);
+    AppendAtom(target, kAtomNumber, index);
+    return true;
 }
 
 bool SolverTools::FormatWhole(const BigWhole& value, bool negative, KLPStr& out)
