@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -154,9 +155,36 @@ void SolverObj::BuildQuotient(KLPStr& coefficient, KLPStr& numerator, bool extra
     numerator.Append(coefficient);
 }
 
+bool SolverObj::MayHoldLongCoefficient(const KLPStr& constants, const KLPStr& linear)
+{
+    // A term's coefficient has at most as many bits as its number factors together.
+    for (const KLPStr* side : { &constants, &linear }) {
+        const int length = static_cast<int>(side->GetLength());
+        int bits = 0;
+        wchar_t previous = 0;
+        for (int i = 0; i < length; i = ElementEnd(*side, i)) {
+            const wchar_t c = (*side)[static_cast<unsigned>(i)];
+            if (c == L'(')
+                return false; // a bracket: no product of atoms
+            if (IsSign(c) && !IsMulDiv(previous)) {
+                bits = 0; // the next term
+            } else if (c == kAtomNumber && i + 1 < length) {
+                SolverConstant value;
+                if (!ReadSymbolConstant((*side)[static_cast<unsigned>(i + 1)], value) || !value.IsWhole())
+                    return false;
+                bits += value.BitLength();
+                if (bits >= kContentBits)
+                    return true;
+            }
+            previous = c;
+        }
+    }
+    return false;
+}
+
 bool SolverObj::ReduceCommonContent(KLPStr& constants, KLPStr& linear)
 {
-    if (error_ != 0)
+    if (error_ != 0 || !MayHoldLongCoefficient(constants, linear))
         return false;
     // Each term as its sign, its number factors folded into one fraction, and the rest.
     struct Term {
@@ -416,11 +444,37 @@ private:
 // step by step; on an equation of many labels they take time of a high power of its size.
 constexpr int kLinearLabels = 3;
 
+// How many different labels the two encoded sides hold, counted up to one more than
+// kLinearLabels.
+int CountLabelAtoms(const KLPStr& left, const KLPStr& right)
+{
+    wchar_t seen[kLinearLabels + 1] = {};
+    int count = 0;
+    for (const KLPStr* side : { &left, &right }) {
+        const int length = static_cast<int>(side->GetLength());
+        for (int i = 0; i < length; i = ElementEnd(*side, i)) {
+            if ((*side)[static_cast<unsigned>(i)] != kAtomLabel || i + 1 >= length)
+                continue;
+            const wchar_t index = (*side)[static_cast<unsigned>(i + 1)];
+            if (std::find(seen, seen + count, index) != seen + count)
+                continue;
+            if (count == kLinearLabels)
+                return count + 1;
+            seen[count++] = index;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool anyLabel)
 {
     if (error_ != 0)
+        return false;
+    // Most equations a user writes hold few labels, and the rules take them: a count of the label
+    // atoms spares them reading the sides as linear forms of exact numbers first.
+    if (CountLabelAtoms(left, right) <= kLinearLabels)
         return false;
     LinearForm form;
     LinearForm other;
@@ -454,60 +508,68 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
     if (index <= 0 || static_cast<std::size_t>(index) >= coefficients.size()
         || coefficients[static_cast<std::size_t>(index)].IsZero())
         return true;
-    // label = -(rest) / a, written as whole coprime numbers over the least denominator.
-    SolverConstant divisor = coefficients[static_cast<std::size_t>(index)];
-    divisor.Negate();
+    // label = -(rest) / a, written as whole coprime numbers over the least denominator: the
+    // constants and a are scaled to whole numbers by the least common multiple of their
+    // denominators, then divided by the greatest common divisor of them all. That form is the
+    // only one of its value, so the numbers are those of dividing by a first; it takes a third of
+    // the operations on long numbers.
+    const SolverConstant a = coefficients[static_cast<std::size_t>(index)];
     coefficients[static_cast<std::size_t>(index)] = SolverConstant();
-    SolverConstant quotient;
-    SolverConstant::MulDiv(form.constant, divisor, true, quotient);
-    form.constant = quotient;
-    for (SolverConstant& q : coefficients) {
-        if (!q.IsZero()) {
-            SolverConstant::MulDiv(q, divisor, true, quotient);
-            q = quotient;
-        }
-    }
-    // The least common denominator, then the common divisor of it and all numerators.
-    BigWhole denominator(1);
-    const auto join = [&denominator](const SolverConstant& q) {
+    BigWhole multiple = a.Denominator();
+    const auto join = [&multiple](const SolverConstant& q) {
         if (q.IsZero())
             return;
         const BigWhole d = q.Denominator();
+        if (d.IsOne())
+            return;
         BigWhole part;
         BigWhole rest;
-        BigWhole::Divide(d, BigWhole::Gcd(denominator, d), part, rest);
-        denominator = BigWhole::Multiply(denominator, part);
+        BigWhole::Divide(d, BigWhole::Gcd(multiple, d), part, rest);
+        if (!part.IsOne())
+            multiple = BigWhole::Multiply(multiple, part);
     };
     join(form.constant);
     for (const SolverConstant& q : coefficients)
         join(q);
-    BigWhole common = denominator;
-    const auto scaled = [&denominator](const SolverConstant& q) {
+    const auto scaled = [&multiple](const SolverConstant& q) {
+        const BigWhole d = q.Denominator();
+        if (d.IsOne())
+            return multiple.IsOne() ? q.Numerator() : BigWhole::Multiply(q.Numerator(), multiple);
         BigWhole part;
         BigWhole rest;
-        BigWhole::Divide(denominator, q.Denominator(), part, rest);
+        BigWhole::Divide(multiple, d, part, rest);
         return BigWhole::Multiply(q.Numerator(), part);
     };
-    const auto gather = [&](const SolverConstant& q) {
-        if (!q.IsZero())
-            common = BigWhole::Gcd(common, scaled(q));
-    };
-    gather(form.constant);
-    for (const SolverConstant& q : coefficients)
-        gather(q);
-    const auto reduced = [&](const SolverConstant& q) {
+    const BigWhole scaledDivisor = scaled(a);
+    BigWhole common = scaledDivisor;
+    std::vector<BigWhole> numerators(coefficients.size());
+    BigWhole constantNumerator;
+    for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        if (!coefficients[i].IsZero()) {
+            numerators[i] = scaled(coefficients[i]);
+            common = BigWhole::Gcd(common, numerators[i]);
+        }
+    }
+    if (!form.constant.IsZero()) {
+        constantNumerator = scaled(form.constant);
+        common = BigWhole::Gcd(common, constantNumerator);
+    }
+    const auto reduced = [&common](const BigWhole& n) {
+        if (common.IsOne())
+            return n;
         BigWhole part;
         BigWhole rest;
-        BigWhole::Divide(scaled(q), common, part, rest);
+        BigWhole::Divide(n, common, part, rest);
         return part;
     };
     KLPStr value;
     int terms = 0;
-    const auto append = [&](const SolverConstant& q, int label) {
+    const auto append = [&](const SolverConstant& q, const BigWhole& numerator, int label) {
         if (q.IsZero() || error_ != 0)
             return;
-        const BigWhole n = reduced(q);
-        value.Append(q.IsNegative() ? L"-" : terms > 0 ? L"+" : L"");
+        const BigWhole n = reduced(numerator);
+        // -q / a is negative where q and a have the same sign.
+        value.Append(q.IsNegative() == a.IsNegative() ? L"-" : terms > 0 ? L"+" : L"");
         if (!n.IsOne() || label == 0)
             WriteConstantTerm(SolverConstant::Exact(false, n, BigWhole(1)), value);
         if (label != 0) {
@@ -518,13 +580,11 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
         ++terms;
     };
     for (std::size_t i = 1; i < coefficients.size(); ++i)
-        append(coefficients[i], static_cast<int>(i));
-    append(form.constant, 0);
+        append(coefficients[i], numerators[i], static_cast<int>(i));
+    append(form.constant, constantNumerator, 0);
     if (error_ != 0)
         return false;
-    BigWhole lowest;
-    BigWhole rest;
-    BigWhole::Divide(denominator, common, lowest, rest);
+    const BigWhole lowest = reduced(scaledDivisor);
     if (terms == 0) {
         AppendNumberAtom(value, L"0");
     } else if (!lowest.IsOne()) {

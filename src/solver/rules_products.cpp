@@ -112,22 +112,33 @@ void SolverObj::CombineFactors(KLPStr& side)
                     KLPStr text;
                     KLPStr atom;
                     const FractionRec& inexact = r.Inexact();
+                    // The atom of the result's numerator or denominator; exact parts through the
+                    // job's atoms of parts, which it writes again and again.
+                    const auto partAtom = [&](bool denominator, bool fraction) {
+                        atom.Truncate(0);
+                        if (r.IsWhole())
+                            return AppendPartAtom(r, denominator, atom);
+                        const bool written = denominator ? FormatInexactPart(inexact.denominator, text)
+                            : fraction                   ? FormatInexactPart(inexact.numerator, text)
+                                                         : FormatConstant(inexact.GetValue(), text);
+                        return written && AppendNumberAtom(atom, text);
+                    };
                     if (r.HasDenominator()) {
-                        if (!(r.IsWhole() ? FormatPart(r, false, text) : FormatInexactPart(inexact.numerator, text))
-                            || !AppendNumberAtom(atom, text))
+                        if (!partAtom(false, true))
                             break;
-                        f[i] = Concat({ SubText(f[i], 0, 1).GetData(), atom.GetData() });
-                        atom = L"";
-                        if (!(r.IsWhole() ? FormatPart(r, true, text) : FormatInexactPart(inexact.denominator, text))
-                            || !AppendNumberAtom(atom, text))
+                        f[i].Truncate(1);
+                        f[i].Append(atom);
+                        if (!partAtom(true, true))
                             break;
-                        f[j] = Concat({ opI == L'/' ? L"*" : L"/", atom.GetData() });
+                        f[j].Truncate(0);
+                        f[j].Append(opI == L'/' ? L'*' : L'/');
+                        f[j].Append(atom);
                         ++j;
                     } else {
-                        if (!(r.IsWhole() ? FormatPart(r, false, text) : FormatConstant(inexact.GetValue(), text))
-                            || !AppendNumberAtom(atom, text))
+                        if (!partAtom(false, false))
                             break;
-                        f[i] = Concat({ SubText(f[i], 0, 1).GetData(), atom.GetData() });
+                        f[i].Truncate(1);
+                        f[i].Append(atom);
                         f.erase(f.begin() + static_cast<std::ptrdiff_t>(j));
                     }
                 } else if (std::wcscmp(m, one.GetData()) == 0) {

@@ -109,6 +109,7 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
     bool afterOperator = false; // the last character was '*' or '/'
     bool signAfterOperator = false; // a sign directly behind '*' or '/'
     bool afterOperand = false;
+    KLPStr encoded;
     while (i < static_cast<int>(side.GetLength()) && error_ == 0) {
         const wchar_t c = side[static_cast<unsigned>(i)];
         const bool decimalStart
@@ -195,15 +196,16 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
                 error_ = kErrSolverMemory;
                 break;
             }
-            // The operand's text gives way to its atom, in one new text.
+            // The operand's text gives way to its atom, in one new text; the two texts trade
+            // places, so that a side of many operands is copied but not allocated once for each.
             const unsigned length = side.GetLength();
             const unsigned head = std::min(static_cast<unsigned>(std::max(start, 0)), length);
             const unsigned tail = std::min(static_cast<unsigned>(std::max(i, 0)), length);
-            KLPStr rewritten;
-            rewritten.Append(side.GetData(), head);
-            AppendAtom(rewritten, kind == kOperandFunction ? kAtomCall : kind, index);
-            rewritten.Append(side.GetData() + tail, length - tail);
-            side = std::move(rewritten);
+            encoded.Truncate(0);
+            encoded.Append(side.GetData(), head);
+            AppendAtom(encoded, kind == kOperandFunction ? kAtomCall : kind, index);
+            encoded.Append(side.GetData() + tail, length - tail);
+            std::swap(side, encoded);
             i = start + 2;
             continue;
         }

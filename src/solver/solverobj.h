@@ -217,6 +217,9 @@ protected:
     // number factors together, where that makes the numbers smaller; false (both unchanged)
     // when a term holds anything but atoms.
     bool ReduceCommonContent(KLPStr& constants, KLPStr& linear);
+    // False where no term of the two sides can have a coefficient as long as ReduceCommonContent
+    // reduces, or where a term holds a bracket: the sides are read atom by atom only.
+    bool MayHoldLongCoefficient(const KLPStr& constants, const KLPStr& linear);
     // Solves an encoded equation of many labels that is linear with exact whole-number
     // coefficients (sums, products with numbers, divisions by numbers) for the label atom, or
     // with anyLabel for the first label atom that can be isolated (atom set to it); the value

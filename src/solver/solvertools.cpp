@@ -118,6 +118,7 @@ void SolverTools::LogDebug(const wchar_t* tag)
 void SolverTools::ResetSymbols()
 {
     symbolValues_.clear();
+    partAtoms_.clear();
     symbols_.clear();
     symbols_.emplace_back();
     symbols_.emplace_back(L"1");
@@ -612,6 +613,34 @@ bool SolverTools::FormatPart(const SolverConstant& value, bool denominator, KLPS
     return FormatWhole(denominator ? value.Denominator() : value.Numerator(), negative, out);
 }
 
+bool SolverTools::AppendPartAtom(const SolverConstant& value, bool denominator, KLPStr& target)
+{
+    const bool negative = !denominator && value.IsNegative();
+    std::uint64_t small = 0;
+    const bool cached = value.SmallPart(denominator, small) && small <= (1ULL << 53);
+    const std::uint64_t key = small | (negative ? 1ULL << 63 : 0);
+    if (cached) {
+        // The list only grows until it is set again, so an index found stays the first of its text.
+        if (const auto known = partAtoms_.find(key); known != partAtoms_.end()) {
+            AppendAtom(target, kAtomNumber, known->second);
+            return true;
+        }
+    }
+    KLPStr text;
+    int index = 0;
+    if (!FormatPart(value, denominator, text))
+        return false;
+    if (!FindOrAddSymbol(text, index)) {
+        if (error_ == 0)
+            error_ = kErrSolverMemory;
+        return false;
+    }
+    if (cached)
+        partAtoms_.emplace(key, index);
+    AppendAtom(target, kAtomNumber, index);
+    return true;
+}
+
 bool SolverTools::FormatWhole(const BigWhole& value, bool negative, KLPStr& out)
 {
     out = L"";
@@ -666,6 +695,23 @@ bool SolverTools::FormatConstant(double value, KLPStr& out)
     }
     if (value == 0.0)
         value = 0.0; // no "-0"
+    // A whole number below a thousand is its plain digits in every number format (no separator,
+    // no prefix letter), and most constants of a hand-sized system are such numbers: they are
+    // written without the format's search for a text that reads back.
+    if (std::fabs(value) < 1000.0 && std::trunc(value) == value) {
+        wchar_t digits[8];
+        wchar_t* end = digits + 8;
+        wchar_t* p = end;
+        auto whole = static_cast<unsigned>(std::fabs(value));
+        do {
+            *--p = static_cast<wchar_t>(L'0' + whole % 10U);
+            whole /= 10U;
+        } while (whole != 0);
+        if (value < 0.0)
+            *--p = L'-';
+        out.Append(p, static_cast<unsigned>(end - p));
+        return true;
+    }
     // The number format's writer keeps the short text where it reads back and
     // writes the digits needed where not. Beyond the reader's exponent range no
     // single number holds the value; the short text is the closest a symbol can

@@ -217,6 +217,7 @@ public:
     {
         symbols_ = symbols;
         symbolValues_.clear();
+        partAtoms_.clear();
     }
 
     // Appends kind + index character.
@@ -275,6 +276,9 @@ public:
     // FormatWhole of the numerator (with the constant's sign) or the denominator of an exact
     // constant.
     bool FormatPart(const rv::SolverConstant& value, bool denominator, KLPStr& out);
+    // Appends the number atom of FormatPart's text of an exact constant; false (with the error
+    // FormatPart or AppendNumberAtom set) where there is none.
+    bool AppendPartAtom(const rv::SolverConstant& value, bool denominator, KLPStr& target);
     // The size of constant that ends a job with the constant overflow: the constants of a
     // chain of linear equations grow like a Fibonacci sequence of exponents (about 2^1900
     // at 20 equations), so a bound keeps a larger system from taking ever longer.
@@ -309,4 +313,8 @@ private:
         KLPStr text;
     };
     std::unordered_map<std::uint64_t, WholeText> wholeTexts_;
+    // The symbol index of each part AppendPartAtom wrote (up to 2^53, by its value with the sign
+    // in the top bit) since the list was last set: folding a product writes the same few numbers
+    // again and again, each one a search for its text through the list.
+    std::unordered_map<std::uint64_t, int> partAtoms_;
 };

@@ -351,6 +351,27 @@ TEST_F(SolverToolsTest, ConstantsUseTheSolversDecimalSeparator)
     EXPECT_EQ(back, 1000002.25);
 }
 
+// Small whole numbers are written as their digits without the number format's search; the text
+// must be the one the format writes, in any format, up to where the prefix letters begin.
+TEST_F(SolverToolsTest, SmallWholeConstantsAreTheFormatsText)
+{
+    ParserObj comma(ZahlFormatObj(ZahlFormatRec(";", ",", 2)));
+    for (const ParserObj* parser : { &solver.GetParser(), static_cast<const ParserObj*>(&comma) }) {
+        SolverObj local(&equations, L"", L"", L"", 0, parser, nullptr, nullptr);
+        for (int whole = -1001; whole <= 1001; ++whole) {
+            const auto value = static_cast<double>(whole);
+            KLPStr text;
+            KLPStr expected;
+            ASSERT_TRUE(local.FormatConstant(value, text));
+            parser->FormatReadBack(expected, value, ZahlFormatObj::kFormatTrimmed);
+            ASSERT_STREQ(text.GetData(), expected.GetData()) << whole;
+        }
+        KLPStr text;
+        ASSERT_TRUE(local.FormatConstant(-0.0, text));
+        EXPECT_STREQ(text.GetData(), L"0");
+    }
+}
+
 TEST(SolverLogs, StepLogOnlyWithItsFlag)
 {
     ParserObj parser;
