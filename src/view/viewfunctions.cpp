@@ -508,8 +508,10 @@ void ViewCalculation::ComputeValue(TRVEdit* editor, int index)
         if (ComputeValueText(editor, index, text))
             editor->GetValueTip().Show(text);
     }
-    // The editor may have gone while a message or the graph update ran.
-    if (editor == view_.GetEditor() && editor->IsModified())
+    // The editor may have gone while a message or the graph update ran. Until the notices of the
+    // windows a worksheet was opened with have come, the editor's modified flag tells of them, not
+    // of a change: a rest then updates no graph.
+    if (editor == view_.GetEditor() && view_.IsEditorModified())
         UpdateGraphs(false);
 }
 
