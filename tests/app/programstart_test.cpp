@@ -37,7 +37,7 @@ TEST(ProgramStart, WithoutADisplayTheProgramSaysSoAndEndsWithAFailure)
     // A display number no server has; the toolkit's warnings made fatal, as a tester runs it.
     for (const char* debug : { "", "G_DEBUG=fatal-criticals" }) {
         SCOPED_TRACE(debug);
-        const ProgramRun run = RunProgram(std::string("DISPLAY=:65000 ") + debug);
+        const ProgramRun run = RunProgram(std::string("GDK_BACKEND=x11 WAYLAND_DISPLAY= DISPLAY=:65000 ") + debug);
         ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.output;
         EXPECT_NE(WEXITSTATUS(run.status), 0) << run.output;
         EXPECT_NE(WEXITSTATUS(run.status), 124) << "the time limit ended it\n" << run.output;
