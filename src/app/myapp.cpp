@@ -94,6 +94,9 @@ bool MyApp::OnInit()
 {
     // GTK sets the user's locale when it starts; numbers are written and read with '.'.
     std::setlocale(LC_NUMERIC, "C");
+    // The toolkit runs: from here on the user reads the log's messages in boxes.
+    if (dynamic_cast<rv::StartLog*>(wxLog::GetActiveTarget()) != nullptr)
+        delete wxLog::SetActiveTarget(new wxLogGui);
     // Message boxes without a caption of their own and the log's error boxes take the product's
     // name, not one made from the program file's.
     SetAppDisplayName(rv::kProductCaption);

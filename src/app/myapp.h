@@ -15,6 +15,7 @@
 #include <wx/app.h>
 #include <wx/dataobj.h>
 #include <wx/html/helpctrl.h>
+#include <wx/log.h>
 
 #include "app/appmacrorecorder.h"
 #include "app/appsettings.h"
@@ -48,6 +49,17 @@ RegistrationSwitch FindRegistrationSwitch(const wxArrayString& args);
 wxString CommandLineDocument(const wxArrayString& args);
 
 inline constexpr int kDefaultZoom = 100;
+
+} // namespace rv
+
+namespace rv {
+
+// The program's log until its application has started: messages go to the standard error. The
+// toolkit says that it cannot reach the display through the log, and a log that shows messages in
+// boxes would show that one as the process ends, without a toolkit to show it in, which ends the
+// process with a trap instead of the message. The application's start puts the log that shows
+// boxes in its place.
+class StartLog : public wxLogStderr { };
 
 } // namespace rv
 

@@ -1,6 +1,7 @@
 // The program's entry point: it hands the process arguments to the toolkit, which runs the
 // application object's start-up, event loop and shut-down.
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "app/myapp.h"
 #include "view/programdialogs.h"
@@ -10,5 +11,8 @@ int main(int argc, char** argv)
 {
     rv::InstallProgramDialogs();
     wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
+    // Until the application has started, a message (the display cannot be reached) goes to the
+    // standard error.
+    wxLog::SetActiveTarget(new rv::StartLog);
     return wxEntry(argc, argv);
 }

@@ -73,8 +73,10 @@ std::wstring_view FunctionName(std::wstring_view label)
 // in brackets, under the text inside them; the last entry found counts), since searching the list
 // for every line made the update quadratic in the worksheet's length. The views look into the
 // list's labels, which stay as they are meanwhile.
-std::vector<UpdateUnit> UpdateUnits(FunctionArrObj& list)
+// `commentNames` tells whether a label other than a comment's could be found under a comment's text.
+std::vector<UpdateUnit> UpdateUnits(FunctionArrObj& list, bool& commentNames)
 {
+    commentNames = false;
     const int cursor = list.GetIndex();
     const int last = list.GetLastIndex();
     const auto size = static_cast<std::size_t>(std::max(last, 0)) + 1;
@@ -94,6 +96,8 @@ std::vector<UpdateUnit> UpdateUnits(FunctionArrObj& list)
             continue;
         if (label.size() >= 2 && label.front() == L'[' && label.back() == L']')
             lastDefinition[label.substr(1, label.size() - 2)] = i;
+        if (label.size() >= 2 && label.front() == L'[' && IsBlankOrControlStart(label.data() + 1))
+            commentNames = true;
         const std::wstring_view name = FunctionName(label);
         names[static_cast<std::size_t>(i)] = name;
         const auto [entry, first] = firstAndLastOfName.try_emplace(name, i, i);
@@ -221,7 +225,7 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
         progress_ = new TRVBerechnenDlg(
             wxTheApp->GetTopWindow(), TRVBerechnenDlg::kHelpId, wxString(), view_.GetRVDocument()->GetParser());
     }
-    ReadFunctionsWithSubmodules(*functions_, true, view_.GetEditor());
+    ReadFunctionsKept(*view_.GetEditor(), true);
     ParserObj* parser = view_.GetRVDocument()->GetParser();
     const int last = functions_->GetLastIndex();
     const auto vectorSize = static_cast<std::size_t>(last) + 2;
@@ -236,11 +240,37 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
                 diagrams.push_back(diagram);
         }
     }
-    const std::vector<rv::UpdateUnit> units = rv::UpdateUnits(*functions_);
-    // The units by name, to find those whose graphs a diagram holds.
-    std::unordered_multimap<std::wstring, std::size_t> unitsByName;
-    for (std::size_t n = 0; n < units.size(); ++n)
-        unitsByName.emplace(units[n].name, n);
+    // A function's graph is named by the function's name and what the diagram's range adds to it.
+    // A name that begins with a blank could be a comment's text, whose change counts then.
+    bool commentGraph = false;
+    for (TRVGraphControl* diagram : diagrams) {
+        DatFeldObj& graphList = diagram->Data.Graphs.GetGraphList();
+        if (!diagram->Data.Graphs.HasGraphs())
+            continue;
+        const int cursor = graphList.GetIndex();
+        graphList.MoveFirst();
+        do {
+            const std::wstring graph = graphList.GetCurrent()->GetName();
+            commentGraph = commentGraph || (!graph.empty() && rv::IsBlankOrControlStart(graph.c_str()));
+        } while (graphList.MoveNext());
+        graphList.SetCurrent(cursor);
+    }
+    // The units are made again only when a reading changed what a name finds: an edit of a
+    // comment's text or of a term keeps them.
+    const std::uint64_t labelsStamp = GetFunctionLabelsStamp();
+    if (units_.labelsStamp != labelsStamp || units_.commentNames || commentGraph) {
+        const std::vector<rv::UpdateUnit> made = rv::UpdateUnits(*functions_, units_.commentNames);
+        units_.lasts.clear();
+        units_.names.clear();
+        units_.byName.clear();
+        for (std::size_t n = 0; n < made.size(); ++n) {
+            units_.lasts.push_back(made[n].last);
+            units_.names.push_back(made[n].name);
+            units_.byName.emplace(made[n].name, n);
+        }
+        units_.labelsStamp = labelsStamp;
+    }
+    const std::unordered_multimap<std::wstring, std::size_t>& unitsByName = units_.byName;
     bool changed = false;
     for (TRVGraphControl* diagram : diagrams) {
         bool going = true;
@@ -274,12 +304,12 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
         for (const std::size_t n : shown) {
             if (!going)
                 break;
-            const int u = units[n].last;
+            const int u = units_.lasts[n];
             // One evaluation tells whether the function depends on a changed line.
             ParserFehlerRec probeError;
             FunktionCalcJob probe(&probeError);
             probe.Diagram = &diagram->Data;
-            probe.Formula = KLPStr(units[n].name.c_str());
+            probe.Formula = KLPStr(units_.names[n].c_str());
             probe.Probe = true;
             probe.Marks = &used;
             functions_->SetCurrent(u);

@@ -7,8 +7,12 @@
 // calculation commands and the calls of its roles that read lines or insert results.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 #include <wx/string.h>
 
 #include "parser/parsertypes.h"
@@ -34,7 +38,7 @@ public:
 
     // The document's function list (not owned), which the worksheet editor's lines are read into
     // and which the document's parser evaluates.
-    void SetFunctionList(FunctionArrObj* list) { functions_ = list; }
+    void SetFunctionList(FunctionArrObj* list);
     FunctionArrObj* GetFunctionList() const { return functions_; }
     // The editor results go to and the panels read from; null until an editor had the keyboard.
     TRVEdit* GetTextTarget() const { return textTarget_; }
@@ -50,6 +54,10 @@ public:
     // The lines of the text target (the worksheet editor when there is none).
     void ReadCurrentFunctions(FunctionArrObj& list, bool allLines);
     bool ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor);
+    // The function list as ReadFunctions (with the submodules' functions: ReadFunctionsWithSubmodules)
+    // reads it from the worksheet editor, with only the lines changed since the last such reading
+    // read again.
+    void ReadFunctionsKept(TRVEdit& editor, bool withSubmodules);
     void WriteFunctionsToEditor();
     // The text the value tip shows for entry `index` of the editor's lines read with the
     // submodules; false (and nothing) when there is no such entry or its evaluation failed.
@@ -57,6 +65,9 @@ public:
     // How many lines the value tip read from an editor since the view began: a rest on an
     // unchanged text reads none, and one after an edit only the lines the edit changed.
     long GetTipLinesRead() const;
+    // How many lines the automatic graph update read since the view began: one after an edit
+    // reads only the lines the edit changed.
+    long GetGraphLinesRead() const;
     // An editor asks for the value of its entry `index` (the value tip, or the single-value panel
     // when it is shown); it becomes the text target, and a changed worksheet updates its graphs.
     void ComputeValue(TRVEdit* editor, int index);
@@ -90,9 +101,27 @@ private:
     // The value tip's reading of the editor it served last, kept from rest to rest (see
     // viewfunctions.cpp), and the parser of its own that evaluates it, so that a rest neither
     // reads the whole worksheet again nor takes the document's parser from its list.
+    struct LineCache;
     struct TipLines;
-    // Brings the tip's entries up to the editor's lines; true when an entry changed.
-    bool SyncTipLines(TRVEdit& editor);
+    // Brings the entries of a list read through `cache` up to the editor's lines; true when an
+    // entry changed.
+    bool SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit& editor);
+    // Changes when a reading of ReadFunctionsKept may have changed which entry a function's name
+    // finds: the labels changed other than by a comment's text, or entries moved.
+    std::uint64_t GetFunctionLabelsStamp();
+    // The functions the graph update may calculate, each with the entry of its last definition
+    // (the one that counts) and its name, in the order their names first stand, and found by
+    // name; kept while the labels stand (viewcalc.cpp).
+    struct UnitCache {
+        std::uint64_t labelsStamp = 0; // of the reading they were made from; 0: none made
+        // A label other than a comment's that a comment could be found under (a name in brackets
+        // beginning with a blank): a comment's text then counts.
+        bool commentNames = false;
+        std::vector<int> lasts;
+        std::vector<std::wstring> names;
+        std::unordered_multimap<std::wstring, std::size_t> byName;
+    };
+    UnitCache units_;
     // The tip's parser: the document parser's kind and number format.
     ParserObj& TipParser(const ParserObj& source);
     // False when submodules nest deeper than 10 levels, a submodule could not be read, or the
@@ -113,4 +142,6 @@ private:
     TRVEdit* textTarget_ = nullptr;
     TRVBerechnenDlg* progress_ = nullptr;
     std::unique_ptr<TipLines> tip_;
+    // The function list's reading by the automatic graph update (see ReadFunctionsKept).
+    std::unique_ptr<LineCache> graphLines_;
 };

@@ -50,6 +50,9 @@ wxString SubmoduleIdentity(const wxString& path)
 
 bool IsBlankOrControl(wchar_t c) { return c >= 1 && c <= 32; }
 
+// A comment line's entry: its whole text as the label.
+bool IsCommentLabel(const KLPStr& label) { return label.GetLength() > 0 && IsBlankOrControl(label[0]); }
+
 bool IsWorksheetMode(TRVEdit* editor)
 {
     return editor == nullptr || editor->GetEditMode() == kEditModeKept || editor->GetEditMode() == kEditModeWorksheet;
@@ -69,26 +72,63 @@ int WholeReadBound(int lines) { return lines / 4 + 16; }
 } // namespace
 } // namespace rv
 
-// The editor's lines (entry j + 1 from line j) as the tip read them, with their raw texts, so that
+// The editor's lines (entry j + 1 from line j) as a list read them, with their raw texts, so that
 // the text after a change is compared with them: what lies before the first line that differs and
 // after the last one is kept. The model's generation says whether anything changed at all.
-struct ViewCalculation::TipLines {
+struct ViewCalculation::LineCache {
     wxWeakRef<TRVEdit> editor;
     std::uint64_t generation = 0;
     int editMode = 0;
     bool worksheet = false;
+    // False until the list was read through this record, and again when the list was written
+    // some other way: it is then read whole.
+    bool valid = false;
     std::vector<KLPStr> texts;
+    // The stamp each entry's term had when it was read: the token cache rewrites a term in place
+    // as it evaluates it.
+    std::vector<std::uint64_t> stamps;
+    long linesRead = 0;
+    // Counts the readings that changed the labels other than by one comment's text becoming
+    // another's, or the entries' places: the functions found by their names are the same while
+    // it stands (see viewcalc.cpp).
+    std::uint64_t labelsStamp = 1;
+};
+
+// The value tip's lines, and the parser of its own that evaluates them.
+struct ViewCalculation::TipLines {
+    LineCache lines;
     FunctionArrObj list;
     std::unique_ptr<ParserObj> parser;
     std::uint64_t formatStamp = 0; // of the document parser's format the tip's parser took
-    long linesRead = 0;
 };
 
-ViewCalculation::ViewCalculation(TRVView& view) : view_(view), tip_(std::make_unique<TipLines>()) { }
+ViewCalculation::ViewCalculation(TRVView& view)
+    : view_(view),
+      tip_(std::make_unique<TipLines>()),
+      graphLines_(std::make_unique<LineCache>())
+{
+}
 
 ViewCalculation::~ViewCalculation() = default;
 
-long ViewCalculation::GetTipLinesRead() const { return tip_->linesRead; }
+long ViewCalculation::GetTipLinesRead() const { return tip_->lines.linesRead; }
+
+long ViewCalculation::GetGraphLinesRead() const { return graphLines_->linesRead; }
+
+std::uint64_t ViewCalculation::GetFunctionLabelsStamp()
+{
+    // The submodules' functions are read again from their files each time.
+    const TRVDocument* document = view_.GetRVDocument();
+    if (document != nullptr && document->Submodules.GetLastIndex() >= 0)
+        ++graphLines_->labelsStamp;
+    return graphLines_->labelsStamp;
+}
+
+void ViewCalculation::SetFunctionList(FunctionArrObj* list)
+{
+    functions_ = list;
+    graphLines_->valid = false;
+}
 
 ParserObj& ViewCalculation::TipParser(const ParserObj& source)
 {
@@ -109,23 +149,26 @@ ParserObj& ViewCalculation::TipParser(const ParserObj& source)
     return *parser;
 }
 
-bool ViewCalculation::SyncTipLines(TRVEdit& editor)
+bool ViewCalculation::SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit& editor)
 {
-    TipLines& tip = *tip_;
     const std::uint64_t generation = editor.GetModel().GetGeneration();
     const bool worksheet = &editor == view_.GetEditor();
-    const bool same = tip.editor.get() == &editor && tip.editMode == editor.GetEditMode() && tip.worksheet == worksheet;
-    if (same && tip.generation == generation)
+    const bool same = cache.valid && cache.editor.get() == &editor && cache.editMode == editor.GetEditMode()
+        && cache.worksheet == worksheet;
+    if (same && cache.generation == generation)
         return false;
-    tip.editor = &editor;
-    tip.editMode = editor.GetEditMode();
-    tip.worksheet = worksheet;
-    tip.generation = generation;
-    FunctionArrObj& list = tip.list;
-    std::vector<KLPStr>& texts = tip.texts;
+    cache.editor = &editor;
+    cache.editMode = editor.GetEditMode();
+    cache.worksheet = worksheet;
+    cache.generation = generation;
+    cache.valid = true;
+    std::vector<KLPStr>& texts = cache.texts;
+    std::vector<std::uint64_t>& stamps = cache.stamps;
     if (!same) {
         list.Clear(true);
         texts.clear();
+        stamps.clear();
+        ++cache.labelsStamp;
     }
     // Entries beyond the lines' (submodule functions) are the caller's to put back.
     while (list.GetLastIndex() > static_cast<int>(texts.size()) && list.SetCurrent(list.GetLastIndex()))
@@ -144,10 +187,13 @@ bool ViewCalculation::SyncTipLines(TRVEdit& editor)
     const int added = count - head - tail;
     if (removed == 0 && added == 0)
         return !same;
+    if (removed != added)
+        ++cache.labelsStamp;
     if (std::max(removed, added) >= rv::WholeReadBound(count)) {
         // Read whole.
         list.Clear(true);
         texts.clear();
+        stamps.clear();
         head = 0;
         removed = 0;
         tail = 0;
@@ -159,25 +205,64 @@ bool ViewCalculation::SyncTipLines(TRVEdit& editor)
         list.SetCurrent(head + removed);
         list.DeleteCurrent();
         texts.erase(texts.begin() + head + removed - 1);
+        stamps.erase(stamps.begin() + head + removed - 1);
     }
     for (int j = head; j < readTo; ++j) {
         const std::size_t at = static_cast<std::size_t>(j);
+        bool wasComment = false;
         if (j - head < removed) {
             list.SetCurrent(j + 1);
+            wasComment = rv::IsCommentLabel(list.GetCurrent()->label);
             *list.GetCurrent() = CpxObj();
         } else if (j + 1 > list.GetLastIndex()) {
             list.Append();
             texts.emplace_back();
+            stamps.emplace_back();
         } else {
             list.SetCurrent(j + 1);
             list.Insert();
             texts.emplace(texts.begin() + static_cast<std::ptrdiff_t>(at));
+            stamps.emplace(stamps.begin() + static_cast<std::ptrdiff_t>(at));
         }
         texts[at].Assign(editor.GetLineText(j));
         ReadLine(&editor, j, worksheet, texts[at], *list.GetCurrent());
-        ++tip.linesRead;
+        stamps[at] = list.GetCurrent()->term.GetStamp();
+        if (!wasComment || !rv::IsCommentLabel(list.GetCurrent()->label))
+            ++cache.labelsStamp;
+        ++cache.linesRead;
     }
     return true;
+}
+
+void ViewCalculation::ReadFunctionsKept(TRVEdit& editor, bool withSubmodules)
+{
+    FunctionArrObj& list = *functions_;
+    LineCache& cache = *graphLines_;
+    SyncLines(cache, list, editor);
+    // Entries beyond the lines' are the submodules' functions of the last reading.
+    while (list.GetLastIndex() > static_cast<int>(cache.texts.size()) && list.SetCurrent(list.GetLastIndex()))
+        list.DeleteCurrent();
+    // What an evaluation or a calculation left in the kept entries is put back as a fresh reading
+    // has it: the marks (a calculation clears those of the lines it used, and an evaluation passes
+    // them on to the entries that read marked ones), and the typed text of a term the token cache
+    // rewrote or of a function called with arguments.
+    const int count = static_cast<int>(cache.texts.size());
+    for (int j = 0; j < count && list.SetCurrent(j + 1); ++j) {
+        CpxObj& entry = *list.GetCurrent();
+        const auto at = static_cast<std::size_t>(j);
+        if (entry.term.GetStamp() != cache.stamps[at] || entry.argList != nullptr) {
+            entry = CpxObj();
+            ReadLine(&editor, j, cache.worksheet, cache.texts[at], entry);
+            cache.stamps[at] = entry.term.GetStamp();
+        } else {
+            entry.flags = editor.IsLineMarked(j + 1) ? CpxObj::kPropagated : 0;
+        }
+    }
+    list.SetCurrent(std::clamp(editor.GetSelection().end.line, 0, editor.GetLastLineIndex()));
+    if (TRVDocument* document = view_.GetRVDocument(); document != nullptr && document->GetParser() != nullptr)
+        document->GetParser()->SetFunctionList(functions_);
+    if (withSubmodules)
+        AppendSubmoduleFunctions(list);
 }
 
 void ViewCalculation::SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor)
@@ -232,6 +317,8 @@ bool ViewCalculation::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit
 {
     if (editor == nullptr)
         editor = view_.GetEditor();
+    if (&list == functions_)
+        graphLines_->valid = false;
     list.Clear(true);
     if (editor == nullptr)
         return true;
@@ -341,6 +428,7 @@ void ViewCalculation::WriteFunctionsToEditor()
 {
     if (functions_ == nullptr || view_.GetEditor() == nullptr)
         return;
+    graphLines_->valid = false;
     const int current = functions_->GetIndex();
     KLPStr text;
     for (int i = 1; i <= functions_->GetLastIndex(); ++i) {
@@ -364,9 +452,9 @@ bool ViewCalculation::ComputeValueText(TRVEdit* editor, int index, wxString& tex
         return false;
     ParserObj& parser = TipParser(*document->GetParser());
     FunctionArrObj& list = tip_->list;
-    bool changed = SyncTipLines(*editor);
+    bool changed = SyncLines(tip_->lines, list, *editor);
     // The submodules are read from their files at every rest, as they may have changed there.
-    const int lineEntries = static_cast<int>(tip_->texts.size());
+    const int lineEntries = static_cast<int>(tip_->lines.texts.size());
     if (list.GetLastIndex() > lineEntries || document->Submodules.GetLastIndex() >= 0) {
         while (list.GetLastIndex() > lineEntries && list.SetCurrent(list.GetLastIndex()))
             list.DeleteCurrent();
@@ -420,8 +508,10 @@ void ViewCalculation::ComputeValue(TRVEdit* editor, int index)
         if (ComputeValueText(editor, index, text))
             editor->GetValueTip().Show(text);
     }
-    // The editor may have gone while a message or the graph update ran.
-    if (editor == view_.GetEditor() && editor->IsModified())
+    // The editor may have gone while a message or the graph update ran. Until the notices of the
+    // windows a worksheet was opened with have come, the editor's modified flag tells of them, not
+    // of a change: a rest then updates no graph.
+    if (editor == view_.GetEditor() && view_.IsEditorModified())
         UpdateGraphs(false);
 }
 
@@ -437,8 +527,10 @@ void TRVView::ReadCurrentFunctions(FunctionArrObj& list, bool allLines)
 
 void TRVView::OnGetFunctions(wxCommandEvent& /*event*/)
 {
-    if (FunctionArrObj* functions = calculation_.GetFunctionList())
-        calculation_.ReadFunctions(*functions, true, editor_);
+    // A diagram asks for them after each calculation (to scale its axes): a worksheet's lines are
+    // not read whole again for it.
+    if (calculation_.GetFunctionList() != nullptr && editor_ != nullptr)
+        calculation_.ReadFunctionsKept(*editor_, false);
 }
 
 void TRVView::OnComputeValue(wxCommandEvent& event)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 #include <wx/progdlg.h>
 #include <wx/timer.h>
@@ -437,6 +439,70 @@ TEST_F(CalcTest, TheAutomaticUpdateRecalculatesOnlyWhatDependsOnAChangedLine)
     EXPECT_DOUBLE_EQ(Graph(L"f")->GetY(4).re, 99.0);
     // The lines it used count as calculated now.
     EXPECT_FALSE(editor->IsLineMarked(2));
+}
+
+// The automatic update keeps the function list it read and reads again only the lines an edit
+// changed, and finds what a reading of the whole worksheet finds: a changed definition still
+// recalculates what depends on it, a line inserted or taken out moves the entries below it, and a
+// new last definition of a function or a comment becoming one is the function from then on.
+TEST_F(CalcTest, TheAutomaticUpdateReadsOnlyTheChangedLinesAndFindsWhatAWholeReadingFinds)
+{
+    const auto entries = [](FunctionArrObj& list) {
+        std::vector<std::wstring> out;
+        for (int i = 1; i <= list.GetLastIndex() && list.SetCurrent(i); ++i) {
+            const CpxObj& entry = *list.GetCurrent();
+            out.push_back(std::wstring(entry.label.GetData()) + L"|" + entry.parameters.GetData() + L"|"
+                + entry.term.GetData() + L"|" + std::to_wstring(entry.flags));
+        }
+        return out;
+    };
+    WholeNumberRange();
+    Type(L"f = X\r\nc = 3\r\n a comment\r\ng = [c]*X");
+    UpdateNew(0, "f");
+    UpdateNew(3, "g");
+    // The update command read the list afresh: the automatic update reads it whole once.
+    diagram->Data.AutoUpdate = 0;
+    view->GetCalculation().UpdateGraphs(false);
+    // Line `line` from column `from` to `to` replaced by `text`.
+    const auto replace = [&](int line, int from, int to, const wchar_t* text) {
+        const int start = editor->GetLineStartOffset(line);
+        editor->SetSelectionOffsets(start + from, start + to, false);
+        editor->InsertText(text, false, true, false);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        double f; // at X = 4 after the update; 99: not calculated again
+        double g;
+        long read; // lines read for it
+    } steps[] = {
+        { "a comment's text", [&] { replace(2, 1, 2, L"the"); }, 99.0, 99.0, 1 },
+        { "c's definition", [&] { replace(1, 4, 5, L"5"); }, 99.0, 20.0, 1 },
+        // The editor marks the line the new one was split from: f is calculated again.
+        { "a line inserted above them all", [&] { replace(0, 0, 0, L"z = 1\r\n"); }, 4.0, 99.0, 1 },
+        { "c's definition, moved down by it", [&] { replace(2, 4, 5, L"2"); }, 99.0, 8.0, 1 },
+        { "that line taken out again", [&] { replace(0, 0, 7, L""); }, 4.0, 99.0, 0 },
+        { "a later definition of g", [&] { replace(3, 9, 9, L"\r\ng = 10*X"); }, 99.0, 40.0, 1 },
+        { "the comment becoming the last definition of f", [&] { replace(2, 0, 12, L"f = 3*X"); }, 12.0, 99.0, 1 },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        Graph(L"f")->SetY(4, Cpx(99.0, 0.0));
+        Graph(L"g")->SetY(4, Cpx(99.0, 0.0));
+        const long before = view->GetCalculation().GetGraphLinesRead();
+        step.edit();
+        // Read without a diagram to update, the list is what a reading of the whole text gives.
+        diagram->Data.AutoUpdate = 0;
+        view->GetCalculation().UpdateGraphs(false);
+        FunctionArrObj whole;
+        view->ReadFunctions(whole, true, nullptr);
+        EXPECT_EQ(entries(*view->GetCalculation().GetFunctionList()), entries(whole));
+        diagram->Data.AutoUpdate = 1;
+        view->GetCalculation().UpdateGraphs(false);
+        EXPECT_EQ(view->GetCalculation().GetGraphLinesRead() - before, step.read);
+        EXPECT_DOUBLE_EQ(Graph(L"f")->GetY(4).re, step.f);
+        EXPECT_DOUBLE_EQ(Graph(L"g")->GetY(4).re, step.g);
+    }
 }
 
 TEST_F(CalcTest, BracketLabelsWrapsNamesButNotCommentsOrBracketedLabels)

@@ -303,6 +303,33 @@ TEST_F(TransferTest, OpeningAnOpenWorksheetAgainKeepsItsWindows)
     EXPECT_EQ(Children<TRVEquationsControl>(view).size(), 1U);
 }
 
+// A worksheet is settling from its opening until the creation notices of its windows have come: the
+// editor's modified flag then tells of them, not of a change. A mouse resting on a line then (the
+// value tip's timer can come before the request that ends the settling) shows the value but runs
+// no graph update, which read the whole worksheet and could recalculate graphs as the program
+// started.
+TEST_F(TransferTest, ARestWhileAnOpenedWorksheetSettlesUpdatesNoGraph)
+{
+    TRVView* view = ViewOf(Manager().CreateDocument(DataFile("worksheet.kvx"), wxDOC_SILENT));
+    ASSERT_NE(view, nullptr);
+    TRVEdit* editor = view->GetEditor();
+    // The first window's creation notice comes; the request behind them all has not.
+    editor->GetEventHandler()->ProcessPendingEvents();
+    ASSERT_TRUE(editor->IsModified());
+    ASSERT_FALSE(view->IsEditorModified());
+    const long read = view->GetCalculation().GetGraphLinesRead();
+    wxCommandEvent rest(wxEVT_MENU, XRCID("ICM_WERTBERECHNEN"));
+    rest.SetEventObject(editor);
+    rest.SetInt(2); // a = 1.5
+    editor->GetParent()->GetEventHandler()->ProcessEvent(rest);
+    ASSERT_NE(editor->GetValueTip().GetWindow(), nullptr);
+    editor->GetValueTip().Close();
+    EXPECT_EQ(view->GetCalculation().GetGraphLinesRead(), read);
+    Settle();
+    EXPECT_FALSE(view->IsEditorModified());
+    EXPECT_FALSE(view->GetRVDocument()->IsModified());
+}
+
 TEST_F(TransferTest, AFontTakenFromAWindowAppliesBackTheSame)
 {
     TRVView* view = NewWorksheet();
