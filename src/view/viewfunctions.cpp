@@ -153,8 +153,10 @@ bool ViewCalculation::SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit&
 {
     const std::uint64_t generation = editor.GetModel().GetGeneration();
     const bool worksheet = &editor == view_.GetEditor();
+    // A list that lost entries behind the reading's back (the document took a loaded list over) is
+    // read whole.
     const bool same = cache.valid && cache.editor.get() == &editor && cache.editMode == editor.GetEditMode()
-        && cache.worksheet == worksheet;
+        && cache.worksheet == worksheet && list.GetLastIndex() >= static_cast<int>(cache.texts.size());
     if (same && cache.generation == generation)
         return false;
     cache.editor = &editor;
