@@ -21,16 +21,17 @@ namespace {
 // be +0). False, with no math error pending, when there is none or the run meets any sign of an
 // error: the complex code runs then (where SQRT meets a negative number, say), and so it does
 // for the next few hundred runs (points of a graph), which would pay for the failing one.
-[[gnu::always_inline]] inline bool RunAsReal(const CompiledProgram<Cpx>& program, const Cpx (&complex)[3], double& out)
+// registers: x, the real part of Y and hi.
+[[gnu::always_inline]] inline bool RunAsReal(
+    const CompiledProgram<Cpx>& program, const double (&registers)[3], double yImaginary, double& out)
 {
     if (program.realPause != 0) {
         --program.realPause;
         return false;
     }
     // The imaginary part of Y is +0 when all its bits are.
-    if (program.realCode.empty() || std::bit_cast<std::uint64_t>(complex[1].im) != 0 || TrapsUnmasked())
+    if (program.realCode.empty() || std::bit_cast<std::uint64_t>(yImaginary) != 0 || TrapsUnmasked())
         return false;
-    const double registers[3] = { complex[0].re, complex[1].re, complex[2].re };
     bool done = false;
     try {
         done = RunCode<true>(
@@ -150,7 +151,8 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int in
     bool done = false;
     if constexpr (std::is_same_v<T, Cpx>) {
         double real = 0.0;
-        if (compiled::RunAsReal(program, registers, real)) {
+        const double realRegisters[3] = { xValue, yValue.re, hiValue };
+        if (compiled::RunAsReal(program, realRegisters, yValue.im, real)) {
             computed = Cpx(real, 0.0);
             done = true;
         }
@@ -216,14 +218,26 @@ bool ParserBaseObj<T>::Evaluate(
                 std::vector<bool>* evaluated;
             } records { &result, &err, evaluated };
             __asm__ volatile("" : "+m"(records));
-            const T registers[3] = { FromReal<T>(xValue), compiled::YRegister<T>(yValue), FromReal<T>(hiValue) };
+            // Stored as doubles one by one, and read as such: a complex register read whole from
+            // two separate stores would wait for both to reach the cache.
+            const double variables[3] = { xValue, yValue.re, hiValue };
             if constexpr (std::is_same_v<T, Cpx>) {
                 double real = 0.0;
-                if (compiled::RunAsReal(*hot_.program, registers, real)) {
+                if (compiled::RunAsReal(*hot_.program, variables, yValue.im, real)) {
                     functions->StartValueGeneration();
                     return StoreCompiled(
                         *hot_.program, *hot_.entry, Cpx(real, 0.0), *records.result, *records.err, records.evaluated);
                 }
+            }
+            T registers[3] {};
+            if constexpr (std::is_same_v<T, Cpx>) {
+                registers[0] = Cpx(variables[0], 0.0);
+                registers[1] = Cpx(variables[1], yValue.im);
+                registers[2] = Cpx(variables[2], 0.0);
+            } else {
+                registers[0] = variables[0];
+                registers[1] = variables[1];
+                registers[2] = variables[2];
             }
             T computed {};
             bool done = false;
