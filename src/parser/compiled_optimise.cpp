@@ -166,7 +166,10 @@ template <typename T> void FuseSteps(std::vector<CompiledInstruction<T>>& code)
 // an operation whose value is never -0 it goes: brackets nest such terms (((X^2)/2) runs one per
 // bracket), and each costs a step of the run. Whether a value can be -0 follows the rounding to
 // nearest: a sum is -0 only where both terms are, a difference a - b only where a is -0 and b
-// is +0, a square, a sign, a comparison, EXP, COS and LN never are, SIN and SQRT only of -0.
+// is +0, a square, a sign, a comparison, EXP, COS and LN never are, SIN and SQRT only of -0. A
+// constant divided by a variable is never 0 where the constant is at least 2^-50: a program runs
+// only with finite variables (RunCompiled), and 2^-50 / DBL_MAX is just above 2^-1074, the
+// smallest subnormal number, while only a quotient of at most half of that rounds to 0.
 void DropNeutralPositives(std::vector<CompiledInstruction<double>>& code)
 {
     const auto minusZero = [](double k) { return k == 0.0 && std::signbit(k); };
@@ -202,8 +205,11 @@ void DropNeutralPositives(std::vector<CompiledInstruction<double>>& code)
         case CompiledOp::DivRK:
         case CompiledOp::PowRK:
         case CompiledOp::IntPowR:
+            below.push_back(top);
+            break;
         case CompiledOp::DivKR:
             below.push_back(top);
+            never = std::fabs(in.constant) >= 0x1p-50;
             break;
         case CompiledOp::AddRK:
             below.push_back(top);

@@ -137,9 +137,10 @@ template <typename T>
 bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int index, Cpx& result, double xValue,
     const Cpx& yValue, double hiValue, FehlerRec& err, std::vector<bool>* evaluated, bool& marker)
 {
-    // A NaN variable is left to the pass: the operators that take a
-    // variable in place of the top would not see it.
-    if (std::isnan(xValue) || std::isnan(hiValue) || std::isnan(yValue.re) || std::isnan(yValue.im))
+    // A NaN variable is left to the pass: the operators that take a variable in place of the top
+    // would not see it. So is an infinite one: a program takes its variables as finite (a
+    // constant divided by one is never 0, see DropNeutralPositives).
+    if (!std::isfinite(xValue) || !std::isfinite(hiValue) || !std::isfinite(yValue.re) || !std::isfinite(yValue.im))
         return false;
     const T registers[3] = { FromReal<T>(xValue), compiled::YRegister<T>(yValue), FromReal<T>(hiValue) };
     ResetMathError();
@@ -198,15 +199,15 @@ bool ParserBaseObj<T>::Evaluate(
     Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
 {
     // The entry of the last run by program, its text, the number format and the attachment
-    // unchanged, and no variable NaN (a sum of the variables is NaN when one is; one that is
-    // NaN because infinities cancel takes the longer way): the run of RunCompiled without the
-    // look-ups (the program has no references).
+    // unchanged, and every variable finite (a sum of the variables is infinite or NaN when one
+    // is; one that overflows takes the longer way): the run of RunCompiled without the look-ups
+    // (the program has no references).
     if (hot_.list != nullptr && functions == hot_.list && functions->GetIndex() == hot_.index && mode != 1
         && attachments == hot_.attachment && GetStamp() == hot_.formatStamp
         && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
         const CpxObj* current = functions->GetCurrent();
         if (current == hot_.entry && current->term.GetStamp() == hot_.termStamp
-            && !std::isnan(xValue + hiValue + yValue.re + yValue.im)) {
+            && std::isfinite(xValue + hiValue + yValue.re + yValue.im)) {
             // Behind the run, the program, the entry and the variables are read again from where
             // they are kept rather than held in registers across it: its dispatch needs those.
             ResetMathError();

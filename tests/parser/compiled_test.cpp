@@ -129,6 +129,11 @@ const DiffCase kCases[] = {
     { L"((X+0))+((0-X))*((X-0))/((-0+X))", true },
     { L"((X*0))+((X/2))*((X<1))-((HI-X))", true },
     { L"(SQRT(X^2+HI^2))+(SIN(SQRT(X)))+(SQRT(1-SIN(X)))", true },
+    // behind a constant divided by a variable, which is 0 for an infinite variable only (then the
+    // pass evaluates), or for a finite one where the constant is tiny
+    { L"SIN(2/X)", true },
+    { L"SIN(-3/X)+COS(PI/X)", true },
+    { L"SIN(1E-20/X)", true },
     // references: a stored value, a program, one inside another, the same
     // one twice, an error inside, a complex value, a cycle
     { L"[g]*X", true },
