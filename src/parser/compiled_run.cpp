@@ -202,9 +202,10 @@ bool ParserBaseObj<T>::Evaluate(
     // unchanged, and every variable finite (a sum of the variables is infinite or NaN when one
     // is; one that overflows takes the longer way): the run of RunCompiled without the look-ups
     // (the program has no references).
+    // (A real parser's Y has an imaginary part of 0 when its bits but the sign are 0.)
     if (hot_.list != nullptr && functions == hot_.list && functions->GetIndex() == hot_.index && mode != 1
         && attachments == hot_.attachment && GetStamp() == hot_.formatStamp
-        && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
+        && !(std::is_same_v<T, double> && (std::bit_cast<std::uint64_t>(yValue.im) << 1) != 0)) {
         const CpxObj* current = functions->GetCurrent();
         if (current == hot_.entry && current->term.GetStamp() == hot_.termStamp
             && std::isfinite(xValue + hiValue + yValue.re + yValue.im)) {
@@ -244,8 +245,11 @@ bool ParserBaseObj<T>::Evaluate(
             bool done = false;
             try {
                 if (compiled::TrapsUnmasked()) {
+                    // Its own result, so that computed needs no address and stays in a register.
+                    T guarded {};
                     const FpeHandlerGuard fpe(FpeHandlerGuard::kAlways);
-                    done = RunProgram(*hot_.program, registers, *hot_.entry, 0, 0, computed);
+                    done = RunProgram(*hot_.program, registers, *hot_.entry, 0, 0, guarded);
+                    computed = guarded;
                 } else {
                     // A program kept here has no references.
                     done = compiled::RunCode<std::is_same_v<T, double>>(
