@@ -39,7 +39,7 @@ namespace {
     } catch (...) {
         done = false;
     }
-    if (done && GetMathError() == 0 && !Beyond(out))
+    if (done && GetMathError() == 0 && !(std::fabs(out) > DBL_MAX))
         return true;
     ResetMathError();
     program.realPause = 255;
