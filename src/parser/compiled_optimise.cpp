@@ -2,6 +2,7 @@
 // without changing a bit of what it computes (constant folding, fused steps, neutral steps
 // dropped).
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -104,16 +105,44 @@ template <typename T> void FoldConstants(std::vector<CompiledInstruction<T>>& co
     code = std::move(folded);
 }
 
+namespace {
+
+// The reciprocal of a real constant that is a power of two whose reciprocal is a normal number
+// (then both are exact), else 0.
+double ExactReciprocal(double k)
+{
+    int exponent = 0;
+    const double mantissa = std::frexp(k, &exponent);
+    if (std::fabs(mantissa) != 0.5 || !std::isfinite(k))
+        return 0.0;
+    const double reciprocal = 1.0 / k;
+    return std::fabs(reciprocal) >= DBL_MIN && std::fabs(reciprocal) <= DBL_MAX ? reciprocal : 0.0;
+}
+
+} // namespace
+
 // Two steps as one, where the one runs the same operation on the same operands:
 // - a load of a constant followed by its division by a variable: the constant's load cannot fail;
 // - a load of a variable followed by the 0 + top of a sum's first term (SIN(X), (X-1)): the
 //   variable plus 0, the same sum the other way round, which gives the same bits (a variable is
 //   never NaN).
+// In a real program, a division by a power of two (X/2) becomes the product with its reciprocal:
+// both are the one exact quotient rounded once, with the same flags, for every operand (NaNs,
+// infinities, zeros and tiny numbers included), and a product takes a fraction of a division's
+// time. The divisor is not 0, so the run never abandons the division.
 template <typename T> void FuseSteps(std::vector<CompiledInstruction<T>>& code)
 {
     std::vector<CompiledInstruction<T>> fused;
     fused.reserve(code.size());
-    for (const CompiledInstruction<T>& in : code) {
+    for (CompiledInstruction<T> in : code) {
+        if constexpr (std::is_same_v<T, double>) {
+            if (in.op == CompiledOp::DivK || in.op == CompiledOp::DivRK) {
+                if (const double reciprocal = ExactReciprocal(in.constant); reciprocal != 0.0) {
+                    in.op = in.op == CompiledOp::DivK ? CompiledOp::MulK : CompiledOp::MulRK;
+                    in.constant = reciprocal;
+                }
+            }
+        }
         if (in.op == CompiledOp::DivR && !fused.empty() && fused.back().op == CompiledOp::Push) {
             fused.back().op = CompiledOp::DivKR;
             fused.back().reg = in.reg;
@@ -137,7 +166,10 @@ template <typename T> void FuseSteps(std::vector<CompiledInstruction<T>>& code)
 // an operation whose value is never -0 it goes: brackets nest such terms (((X^2)/2) runs one per
 // bracket), and each costs a step of the run. Whether a value can be -0 follows the rounding to
 // nearest: a sum is -0 only where both terms are, a difference a - b only where a is -0 and b
-// is +0, a square, a sign, a comparison, EXP, COS and LN never are, SIN and SQRT only of -0.
+// is +0, a square, a sign, a comparison, EXP, COS and LN never are, SIN and SQRT only of -0. A
+// constant divided by a variable is never 0 where the constant is at least 2^-50: a program runs
+// only with finite variables (RunCompiled), and 2^-50 / DBL_MAX is just above 2^-1074, the
+// smallest subnormal number, while only a quotient of at most half of that rounds to 0.
 void DropNeutralPositives(std::vector<CompiledInstruction<double>>& code)
 {
     const auto minusZero = [](double k) { return k == 0.0 && std::signbit(k); };
@@ -173,8 +205,11 @@ void DropNeutralPositives(std::vector<CompiledInstruction<double>>& code)
         case CompiledOp::DivRK:
         case CompiledOp::PowRK:
         case CompiledOp::IntPowR:
+            below.push_back(top);
+            break;
         case CompiledOp::DivKR:
             below.push_back(top);
+            never = std::fabs(in.constant) >= 0x1p-50;
             break;
         case CompiledOp::AddRK:
             below.push_back(top);

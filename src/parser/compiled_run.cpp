@@ -1,7 +1,9 @@
 // The compiled path's run: the evaluation of an entry by its program, with the references to
 // other entries, and the short way of the same program at the next point of a graph.
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "parser/compiled.h"
 #include "parser/compiled_steps.h"
@@ -19,16 +21,17 @@ namespace {
 // be +0). False, with no math error pending, when there is none or the run meets any sign of an
 // error: the complex code runs then (where SQRT meets a negative number, say), and so it does
 // for the next few hundred runs (points of a graph), which would pay for the failing one.
+// registers: x, the real part of Y and hi.
 [[gnu::always_inline]] inline bool RunAsReal(
-    const CompiledProgram<Cpx>& program, double xValue, const Cpx& yValue, double hiValue, double& out)
+    const CompiledProgram<Cpx>& program, const double (&registers)[3], double yImaginary, double& out)
 {
     if (program.realPause != 0) {
         --program.realPause;
         return false;
     }
-    if (program.realCode.empty() || yValue.im != 0.0 || std::signbit(yValue.im) || TrapsUnmasked())
+    // The imaginary part of Y is +0 when all its bits are.
+    if (program.realCode.empty() || std::bit_cast<std::uint64_t>(yImaginary) != 0 || TrapsUnmasked())
         return false;
-    const double registers[3] = { xValue, yValue.re, hiValue };
     bool done = false;
     try {
         done = RunCode<true>(
@@ -36,7 +39,7 @@ namespace {
     } catch (...) {
         done = false;
     }
-    if (done && GetMathError() == 0 && !Beyond(out))
+    if (done && GetMathError() == 0 && !(std::fabs(out) > DBL_MAX))
         return true;
     ResetMathError();
     program.realPause = 255;
@@ -132,11 +135,12 @@ bool ParserBaseObj<T>::RunReference(
 
 template <typename T>
 bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int index, Cpx& result, double xValue,
-    const Cpx& yValue, double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated, bool& marker)
+    const Cpx& yValue, double hiValue, FehlerRec& err, std::vector<bool>* evaluated, bool& marker)
 {
-    // A NaN variable is left to the pass: the operators that take a
-    // variable in place of the top would not see it.
-    if (std::isnan(xValue) || std::isnan(hiValue) || std::isnan(yValue.re) || std::isnan(yValue.im))
+    // A NaN variable is left to the pass: the operators that take a variable in place of the top
+    // would not see it. So is an infinite one: a program takes its variables as finite (a
+    // constant divided by one is never 0, see DropNeutralPositives).
+    if (!std::isfinite(xValue) || !std::isfinite(hiValue) || !std::isfinite(yValue.re) || !std::isfinite(yValue.im))
         return false;
     const T registers[3] = { FromReal<T>(xValue), compiled::YRegister<T>(yValue), FromReal<T>(hiValue) };
     ResetMathError();
@@ -148,7 +152,8 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int in
     bool done = false;
     if constexpr (std::is_same_v<T, Cpx>) {
         double real = 0.0;
-        if (compiled::RunAsReal(program, xValue, yValue, hiValue, real)) {
+        const double realRegisters[3] = { xValue, yValue.re, hiValue };
+        if (compiled::RunAsReal(program, realRegisters, yValue.im, real)) {
             computed = Cpx(real, 0.0);
             done = true;
         }
@@ -185,10 +190,7 @@ bool ParserBaseObj<T>::RunCompiled(const Program& program, CpxObj& entry, int in
         hot_.attachment = program.attachment;
         hot_.index = index;
     }
-    // hot_ is this program's now, or another one's whose kept state this run overwrites.
-    passStateKept_ = false;
-    marker = StoreCompiled(
-        program, entry, computed, result, xValue, registers[1], hiValue, mode, err, evaluated, !program.hasReferences);
+    marker = StoreCompiled(program, entry, computed, result, err, evaluated);
     return true;
 }
 
@@ -197,36 +199,62 @@ bool ParserBaseObj<T>::Evaluate(
     Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
 {
     // The entry of the last run by program, its text, the number format and the attachment
-    // unchanged, and no variable NaN (a sum of the variables is NaN when one is; one that is
-    // NaN because infinities cancel takes the longer way): the run of RunCompiled without the
-    // look-ups (the program has no references).
+    // unchanged, and every variable finite (a sum of the variables is infinite or NaN when one
+    // is; one that overflows takes the longer way): the run of RunCompiled without the look-ups
+    // (the program has no references).
+    // (A real parser's Y has an imaginary part of 0 when its bits but the sign are 0.)
     if (hot_.list != nullptr && functions == hot_.list && functions->GetIndex() == hot_.index && mode != 1
         && attachments == hot_.attachment && GetStamp() == hot_.formatStamp
-        && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
-        CpxObj* current = functions->GetCurrent();
+        && !(std::is_same_v<T, double> && (std::bit_cast<std::uint64_t>(yValue.im) << 1) != 0)) {
+        const CpxObj* current = functions->GetCurrent();
         if (current == hot_.entry && current->term.GetStamp() == hot_.termStamp
-            && !std::isnan(xValue + hiValue + yValue.re + yValue.im)) {
-            const Program& program = *hot_.program;
+            && std::isfinite(xValue + hiValue + yValue.re + yValue.im)) {
+            // Behind the run, the program, the entry and the variables are read again from where
+            // they are kept rather than held in registers across it: its dispatch needs those.
             ResetMathError();
+            // The caller's records are needed behind the run only: kept in memory across it, they
+            // leave the registers that survive a call to the run's own position in the program.
+            struct Records {
+                Cpx* result;
+                FehlerRec* err;
+                std::vector<bool>* evaluated;
+            } records { &result, &err, evaluated };
+            __asm__ volatile("" : "+m"(records));
+            // Stored as doubles one by one, and read as such: a complex register read whole from
+            // two separate stores would wait for both to reach the cache.
+            const double variables[3] = { xValue, yValue.re, hiValue };
             if constexpr (std::is_same_v<T, Cpx>) {
                 double real = 0.0;
-                if (compiled::RunAsReal(program, xValue, yValue, hiValue, real)) {
+                if (compiled::RunAsReal(*hot_.program, variables, yValue.im, real)) {
                     functions->StartValueGeneration();
                     return StoreCompiled(
-                        program, *current, Cpx(real, 0.0), result, xValue, yValue, hiValue, mode, err, evaluated, true);
+                        *hot_.program, *hot_.entry, Cpx(real, 0.0), *records.result, *records.err, records.evaluated);
                 }
             }
-            const T registers[3] = { FromReal<T>(xValue), compiled::YRegister<T>(yValue), FromReal<T>(hiValue) };
+            T registers[3] {};
+            if constexpr (std::is_same_v<T, Cpx>) {
+                registers[0] = Cpx(variables[0], 0.0);
+                registers[1] = Cpx(variables[1], yValue.im);
+                registers[2] = Cpx(variables[2], 0.0);
+            } else {
+                registers[0] = variables[0];
+                registers[1] = variables[1];
+                registers[2] = variables[2];
+            }
             T computed {};
             bool done = false;
             try {
                 if (compiled::TrapsUnmasked()) {
+                    // Its own result, so that computed needs no address and stays in a register.
+                    T guarded {};
                     const FpeHandlerGuard fpe(FpeHandlerGuard::kAlways);
-                    done = RunProgram(program, registers, *current, 0, 0, computed);
+                    done = RunProgram(*hot_.program, registers, *hot_.entry, 0, 0, guarded);
+                    computed = guarded;
                 } else {
                     // A program kept here has no references.
                     done = compiled::RunCode<std::is_same_v<T, double>>(
-                        program.code, registers, [](const CompiledInstruction<T>&, T&) { return false; }, computed);
+                        hot_.program->code, registers, [](const CompiledInstruction<T>&, T&) { return false; },
+                        computed);
                 }
             } catch (...) {
                 done = false;
@@ -235,39 +263,46 @@ bool ParserBaseObj<T>::Evaluate(
                 && !(std::fabs(Im(computed)) > DBL_MAX)) {
                 functions->StartValueGeneration();
                 return StoreCompiled(
-                    program, *current, computed, result, xValue, registers[1], hiValue, mode, err, evaluated, true);
+                    *hot_.program, *hot_.entry, computed, *records.result, *records.err, records.evaluated);
             }
             ResetMathError();
-            return EvaluateByPass(result, xValue, yValue, err, hiValue, mode, evaluated);
+            // The real parser's Y register is the real part of a Y whose imaginary part is 0.
+            return EvaluateByPass(*records.result, Re(registers[0]), Cpx(Re(registers[1]), Im(registers[1])),
+                *records.err, Re(registers[2]), mode, records.evaluated);
         }
     }
-    // Out of line, so that the short way above keeps its values in registers.
-    const auto lookUp = [&]() __attribute__((noinline))
-    {
-        if (compiledPath_ && mode != 1 && functions != nullptr && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
-            if (CpxObj* current = functions->GetCurrent(); current != nullptr) {
-                const int index = functions->GetIndex();
-                if (const Program* program = CurrentProgram(*current, index)) {
-                    bool marker = false;
-                    if (RunCompiled(
-                            *program, *current, index, result, xValue, yValue, hiValue, mode, err, evaluated, marker))
-                        return marker;
-                }
+    return EvaluateByLookUp(result, xValue, yValue, err, hiValue, mode, evaluated);
+}
+
+// Out of line, and with the values passed as values, so that the short way of Evaluate keeps them
+// in registers: a reference to one would make it store them all at every call.
+template <typename T>
+[[gnu::noinline]] bool ParserBaseObj<T>::EvaluateByLookUp(
+    Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
+{
+    if (compiledPath_ && mode != 1 && functions != nullptr && !(std::is_same_v<T, double> && yValue.im != 0.0)) {
+        if (CpxObj* current = functions->GetCurrent(); current != nullptr) {
+            const int index = functions->GetIndex();
+            if (const Program* program = CurrentProgram(*current, index)) {
+                bool marker = false;
+                if (RunCompiled(*program, *current, index, result, xValue, yValue, hiValue, err, evaluated, marker))
+                    return marker;
             }
         }
-        return EvaluateByPass(result, xValue, yValue, err, hiValue, mode, evaluated);
-    };
-    return lookUp();
+    }
+    return EvaluateByPass(result, xValue, yValue, err, hiValue, mode, evaluated);
 }
 
 template bool ParserBaseObj<Cpx>::Evaluate(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*);
 template bool ParserBaseObj<double>::Evaluate(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*);
+template bool ParserBaseObj<Cpx>::EvaluateByLookUp(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*);
+template bool ParserBaseObj<double>::EvaluateByLookUp(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*);
 template bool ParserBaseObj<Cpx>::HasCompiledProgram() const;
 template bool ParserBaseObj<double>::HasCompiledProgram() const;
 template bool ParserBaseObj<Cpx>::RunCompiled(
-    const Program&, CpxObj&, int, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
+    const Program&, CpxObj&, int, Cpx&, double, const Cpx&, double, FehlerRec&, std::vector<bool>*, bool&);
 template bool ParserBaseObj<double>::RunCompiled(
-    const Program&, CpxObj&, int, Cpx&, double, const Cpx&, double, char, FehlerRec&, std::vector<bool>*, bool&);
+    const Program&, CpxObj&, int, Cpx&, double, const Cpx&, double, FehlerRec&, std::vector<bool>*, bool&);
 template bool ParserBaseObj<Cpx>::RunProgram(const Program&, const Cpx (&)[3], CpxObj&, int, int, Cpx&);
 template bool ParserBaseObj<double>::RunProgram(const Program&, const double (&)[3], CpxObj&, int, int, double&);
 template bool ParserBaseObj<Cpx>::RunReference(

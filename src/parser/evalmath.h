@@ -70,7 +70,16 @@ template <typename T> T FromCpx(const Cpx& v)
         return v;
 }
 
-inline bool Plain(double r) { return r == 0.0 || (std::fabs(r) >= DBL_MIN && std::fabs(r) <= DBL_MAX); }
+// r == 0 || (|r| >= DBL_MIN && |r| <= DBL_MAX), read from the bits: without the sign, a zero is
+// 0 and a normal number has an exponent field of 1 to 0x7FE, which one unsigned comparison tells
+// (two integer tests cost less than the comparisons of doubles, in every built-in and square).
+[[gnu::always_inline]] inline bool Plain(double r)
+{
+    const std::uint64_t magnitude = std::bit_cast<std::uint64_t>(r) << 1;
+    constexpr std::uint64_t kSmallest = std::uint64_t { 1 } << 53; // DBL_MIN without its sign
+    constexpr std::uint64_t kBeyond = std::uint64_t { 0x7FF } << 53; // the infinity without its sign
+    return magnitude == 0 || magnitude - kSmallest < kBeyond - kSmallest;
+}
 
 #define RV_EVALMATH_1(Name, std_fn, Checked)                                                                           \
     [[gnu::always_inline]] inline double Name(double v)                                                                \

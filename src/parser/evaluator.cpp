@@ -350,8 +350,8 @@ template <typename T> void ParserBaseObj<T>::ParseFactor()
 }
 
 template <typename T>
-__attribute__((noinline)) bool ParserBaseObj<T>::EvaluateByPass(Cpx& result, double xValue, const Cpx& yValue,
-    FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
+__attribute__((noinline)) bool ParserBaseObj<T>::EvaluateByPass(
+    Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode, std::vector<bool>* evaluated)
 {
     if (!BeginEvaluation(result, xValue, yValue, hiValue, mode, err))
         return false;
@@ -439,7 +439,6 @@ bool ParserBaseObj<T>::BeginEvaluation(
         y = yValue;
     cacheMode = mode;
     ResetMathError();
-    passStateKept_ = false;
     bracketDepth = 0;
     recursionDepth = 0;
     nestDepth_ = 0;
@@ -492,7 +491,6 @@ template <typename T> double ParserBaseObj<T>::CalculateText(const wchar_t* form
     Evaluate(result, xValue, Cpx(), err, 0.0, 0, nullptr);
     functions = nullptr;
     text = nullptr;
-    passStateKept_ = false;
     return err.code == 0 ? result.re : 0.0;
 }
 

@@ -112,11 +112,7 @@ bool ParserObj::CollectLabelRefs(const wchar_t* parameterText, ArgList* list)
     return false;
 }
 
-int ParserObj::SkipBlanks()
-{
-    passStateKept_ = false;
-    return rv::SkipBlanks(text, position);
-}
+int ParserObj::SkipBlanks() { return rv::SkipBlanks(text, position); }
 
 int ParserObj::FindLabelAt(int& pos) { return functions == nullptr ? 0 : rv::FindLabelAt(*functions, text, pos); }
 

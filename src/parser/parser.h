@@ -93,11 +93,6 @@ protected:
     unsigned attachments = 0;
     unsigned char literalCount = 1;
     int position = 0;
-    // The part of the evaluation state that is the same after every evaluation by one program
-    // (the levels, the nesting, the position behind the text) holds as that program left it:
-    // a graph evaluates one program at thousands of points, and then each point writes only the
-    // values that change. Every other writer of that state clears it.
-    bool passStateKept_ = false;
 };
 
 template <typename T> class ParserBaseObj : public ParserObj {
@@ -171,7 +166,10 @@ private:
     bool StoreResult(CpxObj& entry, Cpx& result, FehlerRec& err, std::vector<bool>* evaluated);
     // Evaluate without a program that fits: the recursive-descent pass. Kept out of line, so
     // that an evaluation by program does not pay for the pass's frame.
-    bool EvaluateByPass(Cpx& result, double xValue, const Cpx& yValue, FehlerRec& err, double hiValue, char mode,
+    bool EvaluateByPass(Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode,
+        std::vector<bool>* evaluated);
+    // Evaluate without the entry of the last run: the entry's program when it has one, else the pass.
+    bool EvaluateByLookUp(Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode,
         std::vector<bool>* evaluated);
     void FailOnNan(const T& v) const;
     bool ImaginaryUnitEnds(int start, int end) const;
@@ -232,7 +230,7 @@ private:
     // Evaluates the current entry (at index) by its program. False (with nothing
     // changed that the pass would not set anew) when the run was abandoned.
     bool RunCompiled(const Program& program, CpxObj& entry, int index, Cpx& result, double xValue, const Cpx& yValue,
-        double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated, bool& marker);
+        double hiValue, FehlerRec& err, std::vector<bool>* evaluated, bool& marker);
     // Compiles the current entry's text after an evaluation without error,
     // and the texts of the entries it refers to.
     void CompileCurrent(const CpxObj& entry, int index);
@@ -249,28 +247,14 @@ private:
     // Steps 1 and 2 of every evaluation: values that depend on the variables
     // are computed anew.
     void InvalidateVariableValues(int index);
-    // What the pass leaves behind after an evaluation that the program computed. keep: the
-    // program is the one of hot_, whose next runs may then find the constant part in place.
+    // What the pass leaves behind after an evaluation that the program computed, where anyone can
+    // see it: the result, the entry's value and flags, the error record. The pass's own state (the
+    // variables, the levels, the position in the text, the value of the levels) is not written:
+    // nothing reads it between evaluations, and every pass sets it in BeginEvaluation before it
+    // reads any of it.
     [[gnu::always_inline]] bool StoreCompiled(const Program& program, CpxObj& entry, const T& computed, Cpx& result,
-        double xValue, const T& yValue, double hiValue, char mode, FehlerRec& err, std::vector<bool>* evaluated,
-        bool keep)
+        FehlerRec& err, std::vector<bool>* evaluated)
     {
-        x = xValue;
-        hi = hiValue;
-        y = yValue;
-        if (cacheMode != mode)
-            cacheMode = mode;
-        if (!passStateKept_) {
-            bracketDepth = 0;
-            recursionDepth = 0;
-            nestDepth_ = 0;
-            inIntegral = false;
-            position = static_cast<int>(program.source.size()); // the text is the one compiled
-            passStateKept_ = keep;
-        }
-        // The entry's text may have been copied into a new buffer under the same stamp.
-        text = entry.term.GetData();
-        value = computed;
         // Written only when it changes: at the points of a graph the flags are set already, and a
         // write would make the next evaluation wait for this one's store before it reads them.
         if (program.readsVariables && (entry.flags & CpxObj::kDependsOnVariables) == 0)
@@ -305,7 +289,7 @@ private:
         ~HotRun() = default;
 
         const FunctionArrObj* list = nullptr; // null: none kept
-        const CpxObj* entry = nullptr;
+        CpxObj* entry = nullptr;
         const Program* program = nullptr;
         std::uint64_t termStamp = 0;
         std::uint64_t formatStamp = 0;

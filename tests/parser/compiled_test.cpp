@@ -108,6 +108,10 @@ const DiffCase kCases[] = {
     // operations on constants alone, made ahead where their value is plain
     { L"2*PI/HI+SQRT(2*PI)*X-(1+2)*X+E^2*X+(3<4)*X+MAX(1;2)*X+-(2)*X", true },
     { L"COS(PI/HI)+(2*PI/HI)/(1/X)-5/Y+(0-0)/X", true }, // a constant over a variable, X = 0 among the points
+    // divisions by powers of two, which a real program multiplies by the reciprocal, and by
+    // numbers near them
+    { L"X/2+(X+1)/0.25-X/-4+X/9.765625E-4+SIN(X)/1048576", true },
+    { L"X/3-HI/0.5+X/-0.0625*Y+X/2.0000001", true },
     { L"X*(1E-200*1E-200)+2^3^2*X-SIN(PI)*X+1/(2-2+X)+(1|2)*-(0*3)", true },
     { L"X+1E200*1E200", false },
     { L"X+SQRT(0-1)*0", true }, // an error in the real parser
@@ -125,6 +129,11 @@ const DiffCase kCases[] = {
     { L"((X+0))+((0-X))*((X-0))/((-0+X))", true },
     { L"((X*0))+((X/2))*((X<1))-((HI-X))", true },
     { L"(SQRT(X^2+HI^2))+(SIN(SQRT(X)))+(SQRT(1-SIN(X)))", true },
+    // behind a constant divided by a variable, which is 0 for an infinite variable only (then the
+    // pass evaluates), or for a finite one where the constant is tiny
+    { L"SIN(2/X)", true },
+    { L"SIN(-3/X)+COS(PI/X)", true },
+    { L"SIN(1E-20/X)", true },
     // references: a stored value, a program, one inside another, the same
     // one twice, an error inside, a complex value, a cycle
     { L"[g]*X", true },
