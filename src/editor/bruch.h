@@ -38,6 +38,10 @@ public:
     bool layoutFailed = true;
     bool isTextLine = false;
     bool changed = false;
+    // The layout fields describe the text as it stands (LayoutLine sets it). An editor that lays
+    // out on demand clears it for the lines it has not laid out yet; their fields are then only
+    // an estimate of their height.
+    bool laidOut = false;
     std::int32_t width = 0;
 };
 
