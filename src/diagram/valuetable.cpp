@@ -407,7 +407,8 @@ bool GraphManagerObj::WriteValueTable(
         // that width and once into the text: a table of a million points is a quarter of a
         // gigabyte of wide characters, and a buffer that held all numbers or the whole table on
         // the way cost more than formatting them again. The rows go to the text in blocks, each
-        // added whole: the text's room grows block by block, not row by row.
+        // added whole and a quarter of the text at least: the text's room grows block by block,
+        // not row by row, and each growth (which may move all of it) takes a share of it.
         KLPStr number; // keeps its room from one number to the next
         unsigned width = rv::kColumnWidth;
         for (int i = 0; i < g.GetCount(); ++i) {
@@ -451,7 +452,7 @@ bool GraphManagerObj::WriteValueTable(
                 formatted(y.im);
             }
             block.append(L"\r\n");
-            if (block.size() >= rv::kTextBlock)
+            if (block.size() >= std::max<std::size_t>(rv::kTextBlock, text->GetLength() / 4))
                 flush();
         }
         flush();
