@@ -2,11 +2,11 @@
 // editor inside an equations window and inside the edit dialog.
 //
 // The window is a thin view over the headless text model (editor/edittext.h): it lays out the
-// lines that a change touched, keeps the scroll position, the zoom and the view options, places
-// the resizeable child windows that live between the lines, maps points to text positions and
-// paints. Everything that used to be drawn "twice to erase" (the caret box, the selection) is
-// state that the paint handler draws over a back-buffered picture; a change refreshes the part
-// of the window it touched.
+// lines that a change touched (one that lays out on demand, those of them it shows), keeps the
+// scroll position, the zoom and the view options, places the resizeable child windows that live
+// between the lines, maps points to text positions and paints. Everything that used to be drawn
+// "twice to erase" (the caret box, the selection) is state that the paint handler draws over a
+// back-buffered picture; a change refreshes the part of the window it touched.
 //
 // The text drop target that every editor installs lives here too: it knows nothing but the
 // editor's own operations. What the editor needs of the application (status bar, context menu)
