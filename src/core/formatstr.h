@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "core/klpstr.h"
 
@@ -33,6 +34,12 @@ public:
     FormatStrObj& operator=(const KLPStr& text)
     {
         KLPStr::Assign(text);
+        return *this;
+    }
+    // Takes the text's buffer over.
+    FormatStrObj& operator=(KLPStr&& text) noexcept
+    {
+        KLPStr::operator=(std::move(text));
         return *this;
     }
     ~FormatStrObj() override = default;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ constexpr unsigned char kMicroByte = 0xB5;
 constexpr std::size_t kGrowStep = 20000;
 constexpr short kMaxLeadingZeroMode = 2;
 constexpr std::size_t kWriteBlock = 1 << 20;
+// Characters of a table written into a text that are added to it at once.
+constexpr std::size_t kTextBlock = 1 << 16;
 
 // Format types of the writer.
 constexpr int kEngineeringFormat = ZahlFormatObj::kFormatFixed6;
@@ -399,60 +402,60 @@ bool GraphManagerObj::WriteValueTable(
     if (fileName == nullptr || fileName[0] == 0) {
         if (text == nullptr)
             return false;
-        // Each number is formatted once, into one buffer, and the table is put together in a
-        // buffer of its own that is appended to the text whole: a table of a million points grew
-        // the text a hundred characters at a time, each step a copy of all of it.
-        KLPStr number; // keeps its room from one number to the next
-        std::wstring numbers;
-        std::vector<std::size_t> ends;
-        ends.reserve(static_cast<std::size_t>(std::max(g.GetCount(), 0)) * 2);
         // Every column is as wide as the widest number of the table, so that each number stands
-        // under its title however many digits it needs.
+        // under its title however many digits it needs. The numbers are formatted twice, once for
+        // that width and once into the text: a table of a million points is a quarter of a
+        // gigabyte of wide characters, and a buffer that held all numbers or the whole table on
+        // the way cost more than formatting them again. The rows go to the text in blocks, each
+        // added whole and a quarter of the text at least: the text's room grows block by block,
+        // not row by row, and each growth (which may move all of it) takes a share of it.
+        KLPStr number; // keeps its room from one number to the next
         unsigned width = rv::kColumnWidth;
-        const auto format = [&](double value) {
+        for (int i = 0; i < g.GetCount(); ++i) {
+            const Cpx y = g.GetY(i);
+            for (const double value : { g.GetX(i), y.re }) {
+                rv::FormatTableNumber(*this, number, value, type);
+                width = std::max(width, number.GetLength());
+            }
+            if (y.im != 0.0) {
+                rv::FormatTableNumber(*this, number, y.im, type);
+                width = std::max(width, number.GetLength());
+            }
+        }
+        const std::wstring_view separatorText(separator.GetData(), separator.GetLength());
+        std::wstring block;
+        block.reserve(rv::kTextBlock + 4 * (width + separatorText.size()));
+        const auto cell = [&block, width](const wchar_t* piece, std::size_t length) {
+            block.append(piece, length);
+            if (length < width)
+                block.append(width - length, L' ');
+        };
+        const auto flush = [&block, text] {
+            text->Append(block.data(), static_cast<unsigned>(block.size()));
+            block.clear();
+        };
+        for (int i = 0; i < 3; ++i) {
+            cell(rv::kColumnTitles[i], std::wcslen(rv::kColumnTitles[i]));
+            block.append(i < 2 ? separatorText : std::wstring_view(L"\r\n"));
+        }
+        const auto formatted = [&](double value) {
             rv::FormatTableNumber(*this, number, value, type);
-            width = std::max(width, number.GetLength());
-            numbers.append(number.GetData(), number.GetLength());
-            ends.push_back(numbers.size());
+            cell(number.GetData(), number.GetLength());
         };
         for (int i = 0; i < g.GetCount(); ++i) {
             const Cpx y = g.GetY(i);
-            format(g.GetX(i));
-            format(y.re);
-            if (y.im != 0.0)
-                format(y.im);
-        }
-        std::wstring table;
-        const std::wstring_view separatorText(separator.GetData(), separator.GetLength());
-        table.reserve(ends.size() * (width + separatorText.size()) + 3 * (width + 2));
-        KLPStr cell; // keeps its room from one cell to the next
-        const auto padded = [&table, &cell, width](std::wstring_view piece) {
-            cell.Truncate(0);
-            cell.Append(piece.data(), static_cast<unsigned>(piece.size()));
-            PadRight(cell, width);
-            table.append(cell.GetData(), cell.GetLength());
-        };
-        for (int i = 0; i < 3; ++i) {
-            padded(rv::kColumnTitles[i]);
-            table.append(i < 2 ? separatorText : std::wstring_view(L"\r\n"));
-        }
-        std::size_t n = 0;
-        const auto next = [&] {
-            const std::size_t start = n == 0 ? 0 : ends[n - 1];
-            padded(std::wstring_view(numbers).substr(start, ends[n] - start));
-            ++n;
-        };
-        for (int i = 0; i < g.GetCount(); ++i) {
-            next();
-            table.append(separatorText);
-            next();
-            if (g.GetY(i).im != 0.0) {
-                table.append(separatorText);
-                next();
+            formatted(g.GetX(i));
+            block.append(separatorText);
+            formatted(y.re);
+            if (y.im != 0.0) {
+                block.append(separatorText);
+                formatted(y.im);
             }
-            table.append(L"\r\n");
+            block.append(L"\r\n");
+            if (block.size() >= std::max<std::size_t>(rv::kTextBlock, text->GetLength() / 4))
+                flush();
         }
-        text->Append(table.data(), static_cast<unsigned>(table.size()));
+        flush();
         return true;
     }
 

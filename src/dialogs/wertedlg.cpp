@@ -12,7 +12,10 @@ bool TRVWerteDlg::Init(wxWindow* parent, int helpId, const wxString& title)
 {
     if (!TRVEditDlg::Init(parent, helpId, title))
         return false;
-    editor->InsertText(text_->GetData(), true, true, true);
+    // A table of a million points shows a few pages of them: the editor lays out the lines it
+    // shows, the others as they are scrolled to or asked for.
+    editor->SetLayoutOnDemand(true);
+    editor->InsertText(text_->GetData(), false, true, true);
     editor->SetSelectionOffsets(0, 0, true);
     // The table is typed: left on OK, the first blank of a row would press it and throw the
     // table away.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/bitarr.h"
 #include "core/formatstr.h"
@@ -20,6 +21,11 @@
 class BruchType {
 public:
     BruchType();
+    // A line of an editor's list: its two extent arrays stay empty (they read 0 all the same)
+    // until it is laid out, so that a text of a million lines handed over costs no two arrays a
+    // line that its layout would make anew.
+    struct Unlaid { };
+    explicit BruchType(Unlaid) { }
     BruchType(const BruchType&) = default;
     BruchType& operator=(const BruchType&) = default;
     virtual ~BruchType() = default;
@@ -38,6 +44,10 @@ public:
     bool layoutFailed = true;
     bool isTextLine = false;
     bool changed = false;
+    // The layout fields describe the text as it stands (LayoutLine sets it). An editor that lays
+    // out on demand clears it for the lines it has not laid out yet; their fields are then only
+    // an estimate of their height.
+    bool laidOut = false;
     std::int32_t width = 0;
 };
 
@@ -49,6 +59,7 @@ public:
     static BruchArrObj MakeEmpty();
 
     BruchType* GetCurrentLine() { return GetCurrent(); }
+    std::unique_ptr<BruchType> NewElement() const override { return std::make_unique<BruchType>(BruchType::Unlaid {}); }
 
     bool IsLineMarked(int i);
     // Null when there is no line i.

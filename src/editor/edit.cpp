@@ -139,12 +139,13 @@ std::vector<wxResizeableControl*> TRVEdit::ResizeableChildren()
 
 int TRVEdit::LineHeight(int i)
 {
-    BruchType* line = model.Line(i);
+    BruchType* line = LaidOutLine(i);
     return (line == nullptr ? 2 : line->GetHeight()) * halfLine;
 }
 
 int TRVEdit::LineUnderPoint(const wxPoint& point)
 {
+    LayOutShownLines();
     const wxSize client = GetClientSize();
     const int y = std::clamp(point.y, 0, std::max(client.y - 1, 0));
     const int last = model.GetLastLine();
@@ -252,6 +253,74 @@ void TRVEdit::LayoutLines(int first, int last, bool markChanged)
     ++layoutCount_;
     if (own)
         EndMeasure();
+}
+
+void TRVEdit::SetLayoutOnDemand(bool on)
+{
+    if (!on)
+        LayOutWaitingLines(1, model.GetLastLine());
+    layoutOnDemand_ = on;
+}
+
+void TRVEdit::LayOutWaitingLines(int first, int last)
+{
+    if (!layoutOnDemand_)
+        return;
+    first = std::max(first, 1);
+    last = std::min(last, model.GetLastLine());
+    const int widest = maxLineWidth;
+    bool own = false;
+    bool heightsChanged = false;
+    bool aboveChanged = false;
+    for (int i = first; i <= last; ++i) {
+        BruchType* line = model.Line(i);
+        if (line->laidOut)
+            continue;
+        if (!own && !IsMeasuring()) {
+            BeginMeasure();
+            own = true;
+        }
+        const int before = line->GetHeight();
+        SelectFormat(kAttrPlain, 0, false);
+        LayoutLine(*this, *line, parser, viewOptions, editMode);
+        maxLineWidth = std::max(maxLineWidth, static_cast<int>(line->width));
+        if (line->GetHeight() != before) {
+            heightsChanged = true;
+            aboveChanged = aboveChanged || i < topLine;
+        }
+    }
+    if (own)
+        EndMeasure();
+    if (heightsChanged)
+        ++layoutCount_;
+    // The lines above the window moved the top line's place: the scroll follows it, as after any
+    // change of heights there, so that what shows stays where it is.
+    if (aboveChanged)
+        MoveChildrenByScroll(scrollX);
+    if ((heightsChanged || maxLineWidth != widest) && !barsWaiting_) {
+        barsWaiting_ = true;
+        CallAfter([this] {
+            barsWaiting_ = false;
+            UpdateScrollbars(true, 0, true);
+        });
+    }
+}
+
+BruchType* TRVEdit::LaidOutLine(int i)
+{
+    BruchType* line = model.Line(i);
+    if (line != nullptr && !line->laidOut && layoutOnDemand_) {
+        LayOutWaitingLines(i, i);
+        line = model.Line(i);
+    }
+    return line;
+}
+
+void TRVEdit::LayOutShownLines()
+{
+    // No line is less than two half-lines high: at most one more line than fits whole shows.
+    if (layoutOnDemand_)
+        LayOutWaitingLines(topLine, topLine + linesPerPage);
 }
 
 const std::vector<std::int64_t>& TRVEdit::LineTops()
@@ -400,6 +469,7 @@ void TRVEdit::UpdateView(bool erase)
 
 int TRVEdit::LastVisibleLine(int first)
 {
+    LayOutWaitingLines(first, first + linesPerPage);
     const int limit = 2 * linesPerPage;
     const int last = model.GetLastLine();
     int sum = 0;
@@ -420,6 +490,7 @@ int TRVEdit::LastVisibleLine(int first)
 
 int TRVEdit::LinesForPageUp(int line)
 {
+    LayOutWaitingLines(line - linesPerPage - 1, line - 1);
     const int limit = 2 * linesPerPage;
     int sum = 0;
     int count = 0;
@@ -488,7 +559,9 @@ void TRVEdit::ScrollCaretIntoView()
     } else if (end.line > lastVisible) {
         // As many lines leave at the top as the lines up to the caret's take below the window,
         // found on the line positions: a caret far below (Select all, Ctrl+End) walked every line
-        // between.
+        // between. The lines that will show are those of the page up to the caret: laid out
+        // first, the lines passed over count as they stand.
+        LayOutWaitingLines(end.line - linesPerPage - 1, end.line);
         const std::vector<std::int64_t>& tops = LineTops();
         const std::int64_t need
             = tops[static_cast<std::size_t>(end.line)] - tops[static_cast<std::size_t>(lastVisible)];
@@ -602,13 +675,21 @@ void TRVEdit::ApplyModelChanges(bool scroll)
     keysAhead_ = false;
     const EditTextObj::Changes changes = model.TakeChanges();
     if (changes.first != 0) {
+        // Laid out on demand, the changed lines below what the window shows wait.
+        const int layoutLast
+            = layoutOnDemand_ ? std::clamp(topLine + linesPerPage, changes.first, changes.last) : changes.last;
         int oldHeights = 0;
-        for (int i = changes.first; i <= changes.last; ++i)
+        for (int i = changes.first; i <= layoutLast; ++i)
             oldHeights += model.Line(i)->GetHeight();
         const int oldWidest = maxLineWidth;
-        LayoutLines(changes.first, changes.last, true);
+        LayoutLines(changes.first, layoutLast, true);
+        for (int i = layoutLast + 1; i <= changes.last; ++i) {
+            BruchType* line = model.Line(i);
+            line->laidOut = false;
+            line->changed = true;
+        }
         int newHeights = 0;
-        for (int i = changes.first; i <= changes.last; ++i)
+        for (int i = changes.first; i <= layoutLast; ++i)
             newHeights += model.Line(i)->GetHeight();
         const bool moved = changes.linesMoved || newHeights != oldHeights;
         const int oldScrollX = scrollX;
@@ -673,6 +754,7 @@ void TRVEdit::UndoRedo(bool redo)
 
 bool TRVEdit::GetCurrentLineRect(wxRect& rect)
 {
+    LayOutShownLines();
     const int line = model.Clamp(model.selection.end).line;
     if (line < topLine)
         return false;
@@ -947,7 +1029,7 @@ void TRVEdit::ShowScrollTip(int position)
         scrollTip_ = new ToolWindow(this);
     }
     wxString text = wxString::Format(_("Line %u"), static_cast<unsigned>(position + 1));
-    if (const BruchType* line = model.Line(position + 1)) {
+    if (const BruchType* line = LaidOutLine(position + 1)) {
         const std::wstring source(line->text.GetData());
         const std::size_t equals = source.find(L" = ");
         if (!IsTextLine(line->text) && !line->layoutFailed && equals != std::wstring::npos)

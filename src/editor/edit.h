@@ -2,11 +2,11 @@
 // editor inside an equations window and inside the edit dialog.
 //
 // The window is a thin view over the headless text model (editor/edittext.h): it lays out the
-// lines that a change touched, keeps the scroll position, the zoom and the view options, places
-// the resizeable child windows that live between the lines, maps points to text positions and
-// paints. Everything that used to be drawn "twice to erase" (the caret box, the selection) is
-// state that the paint handler draws over a back-buffered picture; a change refreshes the part
-// of the window it touched.
+// lines that a change touched (one that lays out on demand, those of them it shows), keeps the
+// scroll position, the zoom and the view options, places the resizeable child windows that live
+// between the lines, maps points to text positions and paints. Everything that used to be drawn
+// "twice to erase" (the caret box, the selection) is state that the paint handler draws over a
+// back-buffered picture; a change refreshes the part of the window it touched.
 //
 // The text drop target that every editor installs lives here too: it knows nothing but the
 // editor's own operations. What the editor needs of the application (status bar, context menu)
@@ -113,6 +113,18 @@ public:
 
     // Lays out lines first..last (within the text), marking them changed when asked.
     void LayoutLines(int first, int last, bool markChanged);
+    // An editor that lays out on demand lays out only the lines it shows or is asked about: the
+    // lines a change touched below the window wait for their layout until they are scrolled to,
+    // measured, found, printed or edited, and count with the height they had (a new line with
+    // the default height) until then. For a long text handed over whole, as a value table of a
+    // million points, of which a user sees a few pages. Off by default; turned off, the waiting
+    // lines are laid out.
+    void SetLayoutOnDemand(bool on);
+    bool IsLayoutOnDemand() const { return layoutOnDemand_; }
+    // Lays out the lines among first..last that wait for their layout.
+    void LayOutWaitingLines(int first, int last);
+    // Line i, laid out first when it waits; null when there is no line i.
+    BruchType* LaidOutLine(int i);
     // The height of the lines before `line` in `unit` per half-line; 2 units for each line
     // number beyond the last.
     int GetLineY(int line, int unit);
@@ -450,6 +462,8 @@ private:
     wxSize PictureSizeAsLaidOut(int first, int last);
     // Lays out what the model changed, repaints it and tells the parent.
     void ApplyModelChanges(bool scroll);
+    // The lines that can show in the window from the top line on, laid out (on demand).
+    void LayOutShownLines();
     void SetModified();
     // Keeps the caret of an equations window's editor visible in the worksheet editor.
     void KeepCaretVisibleInWorksheet();
@@ -482,6 +496,10 @@ private:
     std::uint64_t lineTopsModel_ = 0;
     std::uint64_t lineTopsLayout_ = 0;
     std::uint64_t layoutCount_ = 1;
+    bool layoutOnDemand_ = false;
+    // A layout on demand widened the text or changed a height: the bars are set again once the
+    // event that asked for the line is done.
+    bool barsWaiting_ = false;
     // The window's picture as the lines drew it. The toolkit asks for paints of its own: an
     // overlay scroll bar fading in and out after every scroll repaints the strip beneath it for a
     // second, a moved child window the place it left. Drawing the lines for each of them measured

@@ -18,6 +18,7 @@ using namespace rv;
 
 bool TRVEdit::HitTest(bool extend, int& line, int& column, bool toStart)
 {
+    LayOutShownLines();
     const bool own = !IsMeasuring();
     if (own)
         BeginMeasure();
@@ -149,6 +150,10 @@ void TRVEdit::OnPaint(wxPaintEvent&)
     const wxRect client(GetClientSize());
     if (client.IsEmpty())
         return;
+    // What the lines show is laid out before any is drawn (the page marks count every line above).
+    LayOutShownLines();
+    if (pageSetup.pageHeight > 0)
+        LayOutWaitingLines(1, topLine);
     if (!picture_.IsOk() || pictureSize_ != client.GetSize()) {
         picture_ = wxBitmap();
         picture_.CreateScaled(client.width, client.height, wxBITMAP_SCREEN_DEPTH, GetContentScaleFactor());

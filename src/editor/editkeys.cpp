@@ -517,6 +517,10 @@ void TRVEdit::WithLinesAtZoomOne(int first, int last, const PictureUse& use)
         ApplyZoom(keepZoom);
     LayoutLines(first, last, false);
     maxLineWidth = keepWidest;
+    // Lines that waited for their layout (an editor that lays out on demand) widen the text now.
+    if (layoutOnDemand_)
+        for (int i = first; i <= last; ++i)
+            maxLineWidth = std::max(maxLineWidth, static_cast<int>(model.Line(i)->width));
 }
 
 wxSize TRVEdit::PictureSizeAsLaidOut(int first, int last)
@@ -524,7 +528,7 @@ wxSize TRVEdit::PictureSizeAsLaidOut(int first, int last)
     double width = 1;
     double height = 0;
     for (int i = first; i <= last; ++i) {
-        width = std::max(width, static_cast<double>(model.Line(i)->width) + kTextLeftMargin + marginWidth);
+        width = std::max(width, static_cast<double>(LaidOutLine(i)->width) + kTextLeftMargin + marginWidth);
         height += LineHeight(i);
     }
     // The lines are laid out at the window's zoom; the picture is drawn at zoom 1.

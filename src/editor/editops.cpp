@@ -145,7 +145,7 @@ int TRVEdit::GetLineHeight(int scale)
 {
     if (scale == 0)
         return halfLine;
-    const BruchType* line = model.lines.GetCurrent();
+    const BruchType* line = model.lines.GetCurrent() != nullptr ? LaidOutLine(model.lines.GetIndex()) : nullptr;
     return line == nullptr ? 2 * scale : (line->extentAbove[1] + line->extentBelow[1] + 2) * scale;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <utility>
 #include <vector>
 
 #include "core/textfunc.h"
@@ -97,18 +98,25 @@ bool MatchesAt(const KLPStr& hay, int i, const wchar_t* text, int length, bool m
     return CompareNoCaseN(hay.GetData() + i, text, length) == 0;
 }
 
-// Splits a text at CR LF, LF or CR.
+// Splits a text at CR LF, LF or CR. Each line is made at once with exactly its room: a table
+// handed over whole has a million lines, which as strings grown a character at a time, each with
+// room to grow, took more time and memory than the text.
 std::vector<KLPStr> SplitLines(const wchar_t* text)
 {
-    std::vector<KLPStr> pieces(1);
-    for (const wchar_t* p = text; *p != 0; ++p) {
-        if (*p == L'\r' || *p == L'\n') {
-            if (*p == L'\r' && p[1] == L'\n')
-                ++p;
+    std::vector<KLPStr> pieces;
+    const wchar_t* start = text;
+    for (const wchar_t* p = text;; ++p) {
+        if (*p != 0 && *p != L'\r' && *p != L'\n')
+            continue;
+        if (p == start)
             pieces.emplace_back();
-        } else {
-            pieces.back().Append(*p);
-        }
+        else
+            pieces.emplace_back(start, static_cast<unsigned>(p - start), KLPStr::ExactSize {});
+        if (*p == 0)
+            break;
+        if (*p == L'\r' && p[1] == L'\n')
+            ++p;
+        start = p + 1;
     }
     return pieces;
 }
@@ -166,9 +174,9 @@ void EditTextObj::SetText(const wchar_t* text)
 {
     lines.Clear();
     lines.Append();
-    for (const KLPStr& piece : SplitLines(text)) {
+    for (KLPStr& piece : SplitLines(text)) {
         lines.Append();
-        lines->text = piece;
+        lines->text = std::move(piece);
     }
     selection = EditSelection();
     Touch(1, GetLastLine(), true);
@@ -222,7 +230,7 @@ EditTextObj::Changes EditTextObj::TakeChanges()
     return taken;
 }
 
-void EditTextObj::InsertLine(int at, const KLPStr& text)
+void EditTextObj::InsertLine(int at, KLPStr text)
 {
     ++generation_;
     if (at > GetLastLine()) {
@@ -231,7 +239,7 @@ void EditTextObj::InsertLine(int at, const KLPStr& text)
         lines.SetCurrent(at);
         lines.Insert();
     }
-    lines->text = text;
+    lines->text = std::move(text);
 }
 
 void EditTextObj::RemoveLine(int at)
@@ -318,7 +326,7 @@ TextPos EditTextObj::InsertText(const wchar_t* text, bool recordUndo)
     if (!selection.IsEmpty())
         TakeSelection(replaced, true, false);
     const TextPos p = Clamp(selection.end);
-    const std::vector<KLPStr> pieces = SplitLines(text);
+    std::vector<KLPStr> pieces = SplitLines(text);
     FormatStrObj& line = Line(p.line)->text;
     TextPos q = p;
     // Text replaces a page break, except a bare line break, which goes behind it. The code goes
@@ -344,12 +352,12 @@ TextPos EditTextObj::InsertText(const wchar_t* text, bool recordUndo)
         line.KLPStr::Truncate(split);
         line.Append(pieces[0]);
         for (std::size_t i = 1; i < pieces.size(); ++i) {
-            KLPStr next = pieces[i];
+            KLPStr& next = pieces[i];
             if (i + 1 == pieces.size()) {
                 q.column = static_cast<int>(VisibleLength(next));
                 next.Append(tail);
             }
-            InsertLine(p.line + static_cast<int>(i), next);
+            InsertLine(p.line + static_cast<int>(i), std::move(next));
         }
         q.line = p.line + static_cast<int>(pieces.size()) - 1;
         Touch(p.line, q.line, true);

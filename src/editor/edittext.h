@@ -139,7 +139,7 @@ private:
     int ReplaceAllAcrossLines(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options,
         std::vector<TextPos>* replacedAt);
     void Touch(int first, int last, bool moved);
-    void InsertLine(int at, const KLPStr& text);
+    void InsertLine(int at, KLPStr text);
     void RemoveLine(int at);
 
     Changes changes_;

@@ -296,9 +296,11 @@ void EditLineWalk::EndLine(int& top)
 
 int EditLineWalk::WalkLine(int& top)
 {
-    BruchType* line = edit_.model.lines.GetCurrent();
-    line_ = line;
     lineNo_ = edit_.model.lines.GetIndex();
+    BruchType* line = edit_.model.lines.GetCurrent();
+    if (lineNo_ >= 1 && !line->laidOut && edit_.IsLayoutOnDemand())
+        line = edit_.LaidOutLine(lineNo_);
+    line_ = line;
     column_ = 0;
     caretPlaced_ = false;
     const bool draws = painter_ != nullptr;
@@ -339,9 +341,11 @@ int EditLineWalk::MeasureCaretLine(int top)
 
 void EditLineWalk::FindHit(int top)
 {
-    BruchType* line = edit_.model.lines.GetCurrent();
-    line_ = line;
     lineNo_ = edit_.model.lines.GetIndex();
+    BruchType* line = edit_.model.lines.GetCurrent();
+    if (lineNo_ >= 1 && !line->laidOut && edit_.IsLayoutOnDemand())
+        line = edit_.LaidOutLine(lineNo_);
+    line_ = line;
     column_ = 0;
     EndDrawing();
     ShowNothingSelected();

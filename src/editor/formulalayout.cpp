@@ -893,6 +893,7 @@ bool LayoutLine(TextCalcObj& editor, BruchType& line, const ParserObj& parser, i
     line.layoutText.Assign(L"");
     line.errorPos = 0;
     line.layoutFailed = false;
+    line.laidOut = true;
     line.isTextLine = IsTextLine(line.text);
     line.levels.Clear();
     line.xPositions.Clear();

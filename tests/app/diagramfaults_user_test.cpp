@@ -1,6 +1,7 @@
 // Diagram commands as a user meets them in a worksheet the program opened: where the typing goes,
 // where pasted windows land, which commands the menus offer while a diagram or the worksheet has
 // the keyboard, and what the messages of the diagram dialogs say.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -152,6 +153,60 @@ SvgDrawing ReadSvgDrawing(const std::string& svg)
     return drawing;
 }
 
+constexpr int kLongTable = 5000;
+
+// The long table of the test below gone through as a user does, in its dialog on the screen.
+void GoThroughLongTable(TRVWerteDlg& values)
+{
+    EXPECT_TRUE(KeysGoTo(values)) << "the data points dialog never had the keyboard";
+    TRVEdit* table = values.GetEditor();
+    EditTextObj& model = table->GetModel();
+    // The titles, a row per point and the empty line after the last line end.
+    const int last = model.GetLastLine();
+    ASSERT_EQ(last, kLongTable + 2);
+    EXPECT_FALSE(model.Line(last - 1)->laidOut) << "the rows below the window wait";
+
+    EXPECT_EQ(wxWindow::FindFocus(), table) << "the keyboard is in the table's editor";
+
+    // The scroll bar's thumb let go at the bottom, as the toolkit reports it.
+    const int thumb = table->GetScrollThumb(wxVERTICAL);
+    ASSERT_GT(thumb, 1);
+    table->ScrollVertically(wxEVT_SCROLLWIN_THUMBRELEASE, table->GetScrollRange(wxVERTICAL) - thumb);
+    Settle();
+    // What the window shows was laid out for it (read before anything asks the editor for lines).
+    const int top = table->GetTopLine();
+    const auto waitingFrom = [&](int first) {
+        std::vector<int> waiting;
+        for (int line = first; line <= std::min(first + table->GetLinesPerPage() - 1, last); ++line)
+            if (!model.Line(line)->laidOut)
+                waiting.push_back(line);
+        return waiting;
+    };
+    EXPECT_EQ(waitingFrom(top), std::vector<int> {}) << "lines shown but not laid out";
+    EXPECT_FALSE(model.Line(kLongTable / 2)->laidOut) << "the scroll lays out no row it passed over";
+    EXPECT_GT(top, kLongTable / 2);
+    EXPECT_GE(table->LastVisibleLine(top), last) << "the end of the table shows";
+
+    // The mouse on the last row of numbers puts the caret there, in its line one line high.
+    const int lastRow = last - 1;
+    const int rowTop = (lastRow - top) * table->GetLineHeight();
+    EXPECT_EQ(table->LineUnderPoint(wxPoint(40, rowTop + table->GetLineHeight() / 2)), lastRow);
+    user::Click(table, wxPoint(40, rowTop + table->GetLineHeight() / 2));
+    ASSERT_TRUE(SettleUntil([&] { return model.selection.end.line == lastRow; })) << "the click took the caret";
+    wxRect caretLine;
+    ASSERT_TRUE(table->GetCurrentLineRect(caretLine));
+    EXPECT_EQ(caretLine.y, rowTop);
+    EXPECT_EQ(caretLine.height, table->GetLineHeight());
+
+    // Page Up: the page above shows, laid out, with the caret in it.
+    user::Press(WXK_PAGEUP);
+    ASSERT_TRUE(SettleUntil([&] { return table->GetTopLine() < top; })) << "Page Up scrolled";
+    Settle();
+    EXPECT_EQ(waitingFrom(table->GetTopLine()), std::vector<int> {}) << "lines shown but not laid out";
+    EXPECT_TRUE(table->GetCurrentLineRect(caretLine)) << "the caret shows after Page Up";
+    EXPECT_FALSE(model.Line(kLongTable / 2)->laidOut);
+}
+
 class DiagramFaultsUserTest : public NewWorksheetTest {
 protected:
     void SetUp() override
@@ -230,6 +285,52 @@ TEST_F(DiagramFaultsUserTest, TypedDecimalsReadAsTheNearestDoublesAndShowBackAsT
     for (const wchar_t* piece : { L" 12.5000p", L" 30.0000\u00B5", L" 700.0000000000001m", L" 350.00000000000003m",
              L" 700.000p", L" 70.0000\u00B5", L" 10.0000\u00B5", L" 9.99E-13", L"-0.00000 ", L" 5E-324" })
         EXPECT_TRUE(shown.Contains(piece)) << wxString(piece) << " in\n" << shown;
+}
+
+// The data points dialog of a long graph lays out the rows it shows and the others as the user goes
+// to them (it laid out every row before it showed: a minute for a million points). The scroll bar
+// taken to the bottom shows the table's end, the mouse finds the last row there, Page Up shows the
+// page above it, the rows between stay waiting, and OK hands back every point exactly as it was.
+TEST_F(DiagramFaultsUserTest, ALongValueTableShowsTheRowsTheUserGoesToAndComesBackWhole)
+{
+    GraphFromLine("f = 2", L"f");
+    constexpr int n = kLongTable;
+    GraphDataObj& points = diagram->Data.Graphs.GetEditGraph();
+    points.SetCount(n);
+    for (int i = 0; i < n; ++i) {
+        points.SetX(i, i / 7.0);
+        points.SetY(i, Cpx(1e3 * std::sin(i / 3.0), 0.0));
+    }
+    diagram->Data.Graphs.FetchCurrentGraph();
+    GraphDataObj original;
+    points.CopyTo(original, true);
+
+    const DialogSteps::Step goThroughTable = [](wxDialog& dialog) {
+        auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
+        EXPECT_NE(values, nullptr) << "\"" << dialog.GetTitle() << "\"";
+        if (values == nullptr)
+            return static_cast<int>(wxID_CANCEL);
+        values->CallAfter([values] {
+            // A check that fails leaves the table with Cancel, so that the dialog always ends.
+            GoThroughLongTable(*values);
+            EXPECT_TRUE(PressButton(values, testing::Test::HasFailure() ? wxID_CANCEL : wxID_OK));
+        });
+        return static_cast<int>(wxID_NONE);
+    };
+    {
+        DialogSteps steps({ goThroughTable });
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHVALUETABLE")));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+        Settle();
+    }
+    const GraphDataObj& back = diagram->Data.Graphs.GetCurrentGraph();
+    ASSERT_EQ(back.GetCount(), n);
+    int differ = 0;
+    for (int i = 0; i < n; ++i)
+        if (back.GetX(i) != original.GetX(i) || back.GetY(i).re != original.GetY(i).re || back.GetY(i).im != 0.0)
+            ++differ;
+    EXPECT_EQ(differ, 0) << "points that came back changed";
 }
 
 // The copied diagram's SVG shows what its PNG shows: the toolkit wrote the scale of the drawing
