@@ -16,7 +16,7 @@
 //   BM_RealSizeSelectAll        Select all sent to the worksheet's frame as its accelerator sends
 //                               it, and what the event loop does next: every window painted (the
 //                               diagrams and the status bar with the editor) and the idle update
-//                               of the menus and tool bars
+//                               of the menus and tool bars; at 10,000 and at 40,000 lines
 //   BM_RealSizeReplaceAll       Replace all of "sin(" by "cos(" at 10,000 lines beside a Find of
 //                               the same text, and the one Undo that takes it back
 //   BM_RealSizeCopy             Select all and Copy at 10,000 lines beside the text alone put on
@@ -180,11 +180,11 @@ void Report(benchmark::State& state, const Pair& pair, double aim)
 
 // The two worksheets a row compares: by default the small one against the large one, both with
 // their diagrams. False, with the row skipped, without a display.
-bool GetPair(
-    benchmark::State& state, Sheet*& small, Sheet*& large, int smallLines = kSmall, int smallDiagrams = kDiagrams)
+bool GetPair(benchmark::State& state, Sheet*& small, Sheet*& large, int smallLines = kSmall,
+    int smallDiagrams = kDiagrams, int largeLines = kLarge)
 {
     small = Get(smallLines, smallDiagrams);
-    large = Get(kLarge, kDiagrams);
+    large = Get(largeLines, kDiagrams);
     if (small != nullptr && large != nullptr)
         return true;
     state.SkipWithError("no display");
@@ -204,12 +204,13 @@ template <typename F> void CompareSizes(benchmark::State& state, F f)
         f(*large);
 }
 
-// The same with `prepare` run before each run of f, untimed in the loop too.
-template <typename F, typename P> void CompareSizes(benchmark::State& state, F f, P prepare)
+// The same with `prepare` run before each run of f, untimed in the loop too, and the large
+// worksheet of `largeLines`.
+template <typename F, typename P> void CompareSizes(benchmark::State& state, F f, P prepare, int largeLines = kLarge)
 {
     Sheet* small = nullptr;
     Sheet* large = nullptr;
-    if (!GetPair(state, small, large))
+    if (!GetPair(state, small, large, kSmall, kDiagrams, largeLines))
         return;
     Report(state, BestPair(small, large, f, prepare), 2.0);
     for (auto _ : state) {
@@ -636,6 +637,7 @@ void BM_RealSizeCopy(benchmark::State& state)
 }
 BENCHMARK(BM_RealSizeCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Argument: the lines of the large worksheet.
 void BM_RealSizeSelectAll(benchmark::State& state)
 {
     // Ctrl+A as the menu's accelerator sends it, to the worksheet's frame.
@@ -646,12 +648,15 @@ void BM_RealSizeSelectAll(benchmark::State& state)
         frame->GetEventHandler()->ProcessEvent(command);
         RepaintAsTheProgram(sheet);
     };
-    CompareSizes(state, selectAll, [](Sheet& sheet) {
-        Top(sheet);
-        RepaintAsTheProgram(sheet);
-    });
+    CompareSizes(
+        state, selectAll,
+        [](Sheet& sheet) {
+            Top(sheet);
+            RepaintAsTheProgram(sheet);
+        },
+        static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_RealSizeSelectAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealSizeSelectAll)->Arg(kLarge)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 // A line of 1,000 characters typed as fast as the keys are handled, beside the diagrams, and the
 // repaint after the last key: "last_key_ms" is what the last keys cost each, "ratio" the whole

@@ -135,9 +135,11 @@ template <typename T> void FastString<T>::Init() { ResetToShared(); }
 
 template <typename T> FastString<T>::FastString(const T* s, unsigned n, ExactSize)
 {
-    data_ = static_cast<T*>(std::malloc((std::size_t(n) + 1) * sizeof(T)));
-    if (data_ == nullptr)
-        throw std::bad_alloc();
+    if (n == 0) {
+        ResetToShared();
+        return;
+    }
+    data_ = static_cast<T*>(KeptBlocks::Allocate((std::size_t(n) + 1) * sizeof(T)));
     data_[0] = 0;
     length_ = 0;
     capacity_ = n;
@@ -150,7 +152,9 @@ template <typename T> bool FastString<T>::ReserveExact(unsigned n)
     if (data_ != nullptr && capacity_ >= n)
         return true;
     const bool wasMissing = data_ == nullptr || IsShared();
-    T* grown = static_cast<T*>(std::realloc(wasMissing ? nullptr : data_, (std::size_t(n) + 1) * sizeof(T)));
+    // Sized as KeptBlocks gives it, which Free relies on.
+    T* grown = static_cast<T*>(
+        std::realloc(wasMissing ? nullptr : data_, KeptBlocks::Rounded((std::size_t(n) + 1) * sizeof(T))));
     if (grown == nullptr)
         return false;
     data_ = grown;

@@ -21,6 +21,8 @@
 #include <new>
 #include <type_traits>
 
+#include "core/keptblocks.h"
+
 // Short texts are made and dropped by the hundred thousand (the solver's rules build every term and
 // factor in a temporary), and their buffers are all of a few sizes: the hundred units of slack plus a
 // short text. Each thread keeps some freed buffers of those sizes for the next string, more than the
@@ -284,8 +286,15 @@ protected:
     void Init();
     void Free()
     {
-        if (!IsShared() && !KeptBuffers<T>::Keep(data_, capacity_))
-            std::free(data_);
+        // A buffer with less room than appending gives was made exactly (the XML tree's names and
+        // texts, the lines read from it), by KeptBlocks or in its sizes: a load frees them by the
+        // hundred thousand.
+        if (!IsShared()) {
+            if (capacity_ < KeptBuffers<T>::kFirst)
+                KeptBlocks::Release(data_, (std::size_t(capacity_) + 1) * sizeof(T));
+            else if (!KeptBuffers<T>::Keep(data_, capacity_))
+                std::free(data_);
+        }
         data_ = nullptr;
         length_ = 0;
         capacity_ = 0;

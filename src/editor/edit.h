@@ -500,6 +500,17 @@ private:
     // A layout on demand widened the text or changed a height: the bars are set again once the
     // event that asked for the line is done.
     bool barsWaiting_ = false;
+    // The lines in front of which a page ends on screen, for pages `limit` high in lines of `unit`,
+    // worked out again after the text, a layout or either of them changed: the marks in view were
+    // found by walking the lines from the first at every paint, which on a long worksheet scrolled
+    // to its end cost as much as the worksheet is long.
+    const std::vector<int>& PageMarkLines(int unit, int limit);
+    std::vector<int> pageMarkLines_;
+    std::uint64_t pageMarksModel_ = 0;
+    std::uint64_t pageMarksLayout_ = 0;
+    int pageMarksLast_ = -1;
+    int pageMarksUnit_ = 0;
+    int pageMarksLimit_ = 0;
     // The window's picture as the lines drew it. The toolkit asks for paints of its own: an
     // overlay scroll bar fading in and out after every scroll repaints the strip beneath it for a
     // second, a moved child window the place it left. Drawing the lines for each of them measured

@@ -246,32 +246,47 @@ void TRVEdit::DrawPageMarks(wxDC& dc)
         const int unit = std::max(1,
             static_cast<int>(
                 (static_cast<double>(fontInfo.charHeight) * static_cast<double>(lineSpacing) + 1.0) / 2.0));
-        const int limit = page.PrintableHeight();
-        const int last = model.GetLastLine();
-        BruchArrObj& lines = model.lines;
-        const int keep = lines.GetIndex();
-        long long sum = 0;
-        long long y = 0; // window pixels from the top of line 1
+        const std::vector<int>& marks = PageMarkLines(unit, page.PrintableHeight());
+        const std::vector<std::int64_t>& tops = LineTops();
         const long long topY = GetLineY(topLine, halfLine);
-        for (int i = 1; i <= last && lines.SetCurrent(i); ++i) {
-            const BruchType& line = *lines.GetCurrent();
-            const int height = line.GetHeight();
-            if (sum > 0 && sum + static_cast<long long>(height) * unit > limit) {
-                const long long at = y - topY - 1;
-                if (at > client.y)
-                    break;
-                if (i >= topLine)
-                    dc.DrawLine(0, static_cast<int>(at), client.x, static_cast<int>(at));
-                sum = 0;
-            }
-            sum += static_cast<long long>(height) * unit;
-            y += static_cast<long long>(height) * halfLine;
-            if (IsPageBreakLine(line.text))
-                sum = 0;
+        for (auto mark = std::lower_bound(marks.begin(), marks.end(), topLine); mark != marks.end(); ++mark) {
+            const long long at = tops[static_cast<std::size_t>(*mark - 1)] * halfLine - topY - 1; // above the line
+            if (at > client.y)
+                break;
+            dc.DrawLine(0, static_cast<int>(at), client.x, static_cast<int>(at));
         }
-        lines.SetCurrent(keep);
     }
     dc.SetPen(keptPen);
+}
+
+const std::vector<int>& TRVEdit::PageMarkLines(int unit, int limit)
+{
+    const int last = model.GetLastLine();
+    if (pageMarksModel_ == model.GetGeneration() && pageMarksLayout_ == layoutCount_ && pageMarksLast_ == last
+        && pageMarksUnit_ == unit && pageMarksLimit_ == limit)
+        return pageMarkLines_;
+    pageMarkLines_.clear();
+    BruchArrObj& lines = model.lines;
+    const int keep = lines.GetIndex();
+    long long sum = 0; // of the page so far, at zoom 1
+    for (int i = 1; i <= last && lines.SetCurrent(i); ++i) {
+        const BruchType& line = *lines.GetCurrent();
+        const long long height = static_cast<long long>(line.GetHeight()) * unit;
+        if (sum > 0 && sum + height > limit) {
+            pageMarkLines_.push_back(i);
+            sum = 0;
+        }
+        sum += height;
+        if (IsPageBreakLine(line.text))
+            sum = 0;
+    }
+    lines.SetCurrent(keep);
+    pageMarksModel_ = model.GetGeneration();
+    pageMarksLayout_ = layoutCount_;
+    pageMarksLast_ = last;
+    pageMarksUnit_ = unit;
+    pageMarksLimit_ = limit;
+    return pageMarkLines_;
 }
 
 void TRVEdit::DrawToDC(wxDC& dc, bool offScreen, const wxSize& size)

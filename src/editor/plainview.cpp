@@ -51,11 +51,24 @@ void TRVEditPlainView::Mirror(TRVEdit* editor, bool active)
         shownLine = text;
         changed = true;
     }
-    int from = 0, to = 0;
-    editor->GetSelectionOffsets(from, to);
-    const int lineStart = rv::LineStartOffset(model.lines, line);
-    int start = from - lineStart;
-    int end = to - lineStart;
+    // The selection's first position is on this line; its last one is counted from the line's
+    // start over the lines between, once for each selection and text: the idle steps after a
+    // Select all on a long worksheet each walked all its lines, twice.
+    TextPos from = model.Clamp(model.selection.start);
+    TextPos to = model.Clamp(model.selection.end);
+    if (to < from)
+        std::swap(from, to);
+    const OffsetsFor key { &model, model.GetGeneration(), model.GetLastLine(), from, to };
+    if (changed || !(key == offsetsFor_)) {
+        int length = to.column;
+        for (int i = from.line; i < to.line; ++i)
+            length += model.LineLength(i) + 2;
+        offsets_[0] = from.column;
+        offsets_[1] = length;
+        offsetsFor_ = key;
+    }
+    int start = offsets_[0];
+    int end = offsets_[1];
     const auto last = static_cast<int>(GetLastPosition());
     if (start == end && end < last) {
         ++end;

@@ -8,9 +8,11 @@
 // child frame is the active one of the main frame, and is blank otherwise.
 #pragma once
 
+#include <cstdint>
 #include <wx/textctrl.h>
 
 #include "core/formatstr.h"
+#include "editor/textpos.h"
 
 class TRVEdit;
 
@@ -39,6 +41,17 @@ protected:
 private:
     FormatStrObj shownLine;
     int shownSelection[2] = { 0, 0 };
+    // The selection's offsets from its line's start, and what they were counted for.
+    struct OffsetsFor {
+        const void* text = nullptr; // the editor's
+        std::uint64_t generation = 0;
+        int lines = 0;
+        rv::TextPos from;
+        rv::TextPos to;
+        friend bool operator==(const OffsetsFor&, const OffsetsFor&) = default;
+    };
+    OffsetsFor offsetsFor_;
+    int offsets_[2] = { 0, 0 };
 
     wxDECLARE_DYNAMIC_CLASS(TRVEditPlainView);
     wxDECLARE_EVENT_TABLE();

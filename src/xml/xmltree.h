@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/keptblocks.h"
 #include "core/kett.h"
 #include "core/klpstr.h"
 
@@ -32,6 +33,10 @@ public:
     XmlPropObj(const XmlPropObj&) = delete;
     XmlPropObj& operator=(const XmlPropObj&) = delete;
     virtual ~XmlPropObj() = default;
+
+    // A load makes and frees them by the hundred thousand.
+    static void* operator new(std::size_t bytes) { return KeptBlocks::Allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) { KeptBlocks::Release(block, bytes); }
 
     const KLPStr& GetName() const { return name_; }
     const KLPStr& GetValue() const { return value_; }
@@ -65,6 +70,10 @@ public:
     XmlNodeObj& operator=(const XmlNodeObj&) = delete;
     // Deletes the children (recursively), the attributes and the chunk list.
     virtual ~XmlNodeObj();
+
+    // A load makes and frees two for every line of a worksheet.
+    static void* operator new(std::size_t bytes) { return KeptBlocks::Allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) { KeptBlocks::Release(block, bytes); }
 
     // The child's parent becomes this node and its next pointer null.
     void AddChild(XmlNodeObj* child);

@@ -231,6 +231,97 @@ TEST_F(EditPrintTest, ChildWindowsPrintOnTheirPage)
     edit->EndPrint();
 }
 
+// The marks' light grey, as the device gives it (a dotted pen is drawn a shade lighter).
+bool IsMarkGrey(const wxImage& image, int x, int y)
+{
+    const int r = image.GetRed(x, y);
+    return r == image.GetGreen(x, y) && r == image.GetBlue(x, y) && r >= kPageBreakGrey && r < 240;
+}
+
+// The lines in front of which the page marks on screen stand: rows of the marks' grey across a
+// good part of the window, taken back to the line whose top they stand above.
+std::vector<int> MarkedLines(TRVEdit& edit)
+{
+    PageImage screen(edit.GetClientSize());
+    edit.DrawPageMarks(screen.dc);
+    const wxImage image = screen.Image();
+    const int topY = edit.GetLineY(edit.GetTopLine(), edit.GetHalfLine());
+    std::vector<int> lines;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        int grey = 0;
+        for (int x = 0; x < image.GetWidth(); ++x)
+            grey += IsMarkGrey(image, x, y) ? 1 : 0;
+        if (grey < image.GetWidth() / 4)
+            continue;
+        int line = 1;
+        while (line <= edit.GetLastLineIndex() + 1 && edit.GetLineY(line, edit.GetHalfLine()) < topY + y + 1)
+            ++line;
+        EXPECT_EQ(edit.GetLineY(line, edit.GetHalfLine()), topY + y + 1) << "a mark between line tops";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Where the view stands and whatever changed before, the marks on screen are those of pages laid
+// from the first line on (equal lines: every `perPage` lines), and those an editor shows that
+// never drew any before.
+TEST_F(EditPrintTest, PageMarksOnScreenFollowThePagesWhereverTheViewStands)
+{
+    std::wstring text;
+    for (int i = 1; i <= 150; ++i)
+        text += L"y" + std::to_wstring(i) + L"=" + std::to_wstring(i) + L"\r\n";
+    SetText(text);
+    SetPage(80, 60);
+    const std::vector<int> first = MarkedLines(*edit);
+    ASSERT_GE(first.size(), 2u);
+    const int perPage = first[0] - 1;
+    ASSERT_GT(perPage, 1);
+    for (std::size_t k = 0; k < first.size(); ++k)
+        EXPECT_EQ(first[k], 1 + static_cast<int>(k + 1) * perPage);
+    edit->ScrollToLine(100, false);
+    const std::vector<int> farDown = MarkedLines(*edit);
+    ASSERT_FALSE(farDown.empty());
+    for (const int line : farDown)
+        EXPECT_EQ((line - 1) % perPage, 0) << "line " << line;
+
+    // The view stands far down while the text, the layout or the page changes.
+    const auto expectAsNew = [&](const char* after) {
+        SCOPED_TRACE(after);
+        edit->ScrollToLine(100, false);
+        const std::vector<int> marked = MarkedLines(*edit);
+        auto* fresh = test::MakeWorksheetEditor(frame, "fresh");
+        fresh->SetSize(edit->GetSize());
+        fresh->SetPageSetup(edit->GetPageSetup());
+        test::SetEditorText(fresh, edit->GetModel().GetText().GetData());
+        fresh->ScrollToLine(100, false);
+        EXPECT_EQ(marked, MarkedLines(*fresh));
+        EXPECT_FALSE(marked.empty());
+        fresh->Destroy();
+    };
+    edit->GetSelection().Collapse(TextPos { 0, 101 });
+    edit->InsertPageBreak();
+    ASSERT_TRUE(edit->GetLines().SetCurrent(101));
+    ASSERT_TRUE(IsPageBreakLine(edit->GetLines().GetCurrent()->text));
+    expectAsNew("a page break in view");
+
+    // A fraction typed over a line far down: as many lines as before, one of them taller.
+    const int lines = edit->GetLastLineIndex();
+    edit->GetSelection().start = TextPos { 0, 104 };
+    edit->GetSelection().end = TextPos { edit->GetModel().LineLength(104), 104 };
+    edit->InsertText(L"X\\Y", false, true, false);
+    ASSERT_EQ(edit->GetLastLineIndex(), lines);
+    ASSERT_GT(edit->GetModel().Line(104)->GetHeight(), 2);
+    expectAsNew("a fraction typed");
+
+    // A line written in place by its owner and laid out: a page break where a formula stood.
+    edit->GetLineText(105) = FormatStrObj(KLPStr(kPageBreakCode));
+    edit->LayoutLines(106, 106, true);
+    expectAsNew("a page break written in place");
+
+    SetPage(80, 80);
+    expectAsNew("a taller page");
+}
+
 TEST_F(EditPrintTest, PageSizeInMillimetresBecomesPixelsAtTheResolutionInUse)
 {
     SetPage(210, 297);

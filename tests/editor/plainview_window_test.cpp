@@ -105,6 +105,20 @@ TEST_F(PlainViewTest, AMultiLineSelectionShowsItsFirstLineHighlightedToItsEnd)
     EXPECT_EQ(Highlight(), (std::pair<long, long>(1, 4)));
     EXPECT_EQ(view->GetShownSelectionStart(), 1);
     EXPECT_EQ(view->GetShownSelectionEnd(), 7); // offsets count the line breaks
+
+    // The same selection over a longer text between its ends: the offsets are counted again,
+    // though the line shown and the selection's places stayed.
+    Select(TextPos { 1, 1 }, TextPos { 0, 3 });
+    view->Mirror(edit, true);
+    EXPECT_EQ(view->GetShownSelectionEnd(), 11);
+    edit->SetSelection(TextPos { 4, 2 }, TextPos { 4, 2 }, false);
+    edit->InsertText(L"xyz", false, false, false);
+    Select(TextPos { 1, 1 }, TextPos { 0, 3 });
+    view->Mirror(edit, true);
+    EXPECT_EQ(Shown(), L"abc");
+    EXPECT_EQ(view->GetShownSelectionStart(), 1);
+    EXPECT_EQ(view->GetShownSelectionEnd(), 14);
+    EXPECT_EQ(Highlight(), (std::pair<long, long>(1, 3)));
 }
 
 TEST_F(PlainViewTest, FormatCodesAreNotShownAndTheHighlightFollowsTheVisibleCharacters)
