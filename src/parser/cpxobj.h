@@ -180,13 +180,7 @@ public:
     // Clears the given flags of every entry, entry 0 included.
     void ClearFlags(int mask)
     {
-        const int index = GetIndex();
-        if (MoveFirst()) {
-            do {
-                GetCurrent()->flags &= ~mask;
-            } while (MoveNext());
-        }
-        SetCurrent(index);
+        ForEachElement([mask](CpxObj& e, int) { e.flags &= ~mask; });
         if ((mask & CpxObj::kAccumulatorStarted) != 0)
             accumulatorsCleared_ = true;
     }
