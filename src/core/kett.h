@@ -132,6 +132,21 @@ public:
     int GetIndex() const { return index_; }
     int GetLastIndex() const { return static_cast<int>(elements_.size()) - 1; }
 
+    // Calls f(element, index) for every element in order, the cursor left where it is: a walk
+    // through the cursor looks each element up in the deque again.
+    template <typename F> void ForEachElement(F f)
+    {
+        int i = 0;
+        for (const std::unique_ptr<T>& e : elements_)
+            f(*e, i++);
+    }
+    template <typename F> void ForEachElement(F f) const
+    {
+        int i = 0;
+        for (const std::unique_ptr<T>& e : elements_)
+            f(static_cast<const T&>(*e), i++);
+    }
+
 private:
     // Each element lives in its own allocation, so that its address holds
     // while others come and go; the deque gives both ends cheaply, and an

@@ -91,7 +91,7 @@ public:
     // Bits of flags.
     enum : int {
         kValueValid = 1, // value holds the result for the current variable values
-        kAccumulatorStarted = 2, // S, AVG, DIFF or D of this entry has had its first step
+        kAccumulatorStarted = 2, // S, AVG, DIFF or D of this entry has had its first step (set by StartAccumulator)
         kDependsOnVariables = 4, // the formula read a variable or a function of one
         kPropagated = 8, // copied from referenced entries; never set by the parser itself
     };
@@ -121,8 +121,16 @@ public:
 class FunctionArrObj : public KettObj<CpxObj> {
 public:
     FunctionArrObj() : KettObj<CpxObj>(true) { }
-    FunctionArrObj(const FunctionArrObj&) = default;
-    FunctionArrObj& operator=(const FunctionArrObj&) = default;
+    // A copy takes the entries' flags as they stand but not the knowledge that none has a started
+    // accumulator: its first ClearAccumulators looks at every entry.
+    FunctionArrObj(const FunctionArrObj& other) : KettObj<CpxObj>(other), valueGeneration_(other.valueGeneration_) { }
+    FunctionArrObj& operator=(const FunctionArrObj& other)
+    {
+        KettObj<CpxObj>::operator=(other);
+        valueGeneration_ = other.valueGeneration_;
+        accumulatorsCleared_ = false;
+        return *this;
+    }
     ~FunctionArrObj() override = default;
 
     // Flags of the current entry; false on an empty list.
@@ -152,6 +160,31 @@ public:
     // The entry's flags as they stand now: kValueValid is off for a stale value.
     int CurrentFlags(const CpxObj& e) const { return HoldsValue(e) ? e.flags : e.flags & ~CpxObj::kValueValid; }
 
+    // A graph clears the accumulators of every entry before each of its calculations, and on a
+    // worksheet of thousands of lines that walk would cost more than the few points a graph
+    // checks. The list remembers that it has cleared them and that no S, AVG, DIFF or D has
+    // started since. The evaluator starts them through StartAccumulator only (a flag set on an
+    // entry by hand would not be cleared); a new list, and one copied or assigned from another,
+    // start without that knowledge.
+    void StartAccumulator(CpxObj& e)
+    {
+        e.flags |= CpxObj::kAccumulatorStarted;
+        accumulatorsCleared_ = false;
+    }
+    void ClearAccumulators()
+    {
+        if (accumulatorsCleared_)
+            return;
+        ClearFlags(CpxObj::kAccumulatorStarted);
+    }
+    // Clears the given flags of every entry, entry 0 included.
+    void ClearFlags(int mask)
+    {
+        ForEachElement([mask](CpxObj& e, int) { e.flags &= ~mask; });
+        if ((mask & CpxObj::kAccumulatorStarted) != 0)
+            accumulatorsCleared_ = true;
+    }
+
 private:
     bool HasFlag(int flag) const
     {
@@ -160,4 +193,5 @@ private:
     }
 
     std::uint64_t valueGeneration_ = 1;
+    bool accumulatorsCleared_ = false;
 };

@@ -498,16 +498,13 @@ template <typename T> void ParserBaseObj<T>::MarkEvaluated(std::vector<bool>& fl
 {
     if (functions == nullptr)
         return;
-    const int index = functions->GetIndex();
     const int last = functions->GetLastIndex();
     flags.resize(static_cast<std::size_t>(last + 1), false);
-    if (functions->SetCurrent(1)) {
-        do {
-            if (functions->HoldsValue(*functions->GetCurrent()))
-                flags[static_cast<std::size_t>(functions->GetIndex())] = true;
-        } while (functions->MoveNext());
-    }
-    functions->SetCurrent(index);
+    const FunctionArrObj& list = *functions;
+    list.ForEachElement([&](const CpxObj& e, int i) {
+        if (i > 0 && list.HoldsValue(e))
+            flags[static_cast<std::size_t>(i)] = true;
+    });
 }
 
 template class ParserBaseObj<Cpx>;

@@ -6,23 +6,6 @@
 #include "parser/operand.h"
 #include "parser/scan.h"
 
-namespace {
-
-// Calls f for every entry of the list, entry 0 included, and puts the
-// cursor back.
-template <typename F> void ForEachEntry(FunctionArrObj& list, F f)
-{
-    const int index = list.GetIndex();
-    if (list.MoveFirst()) {
-        do {
-            f(*list.GetCurrent());
-        } while (list.MoveNext());
-    }
-    list.SetCurrent(index);
-}
-
-} // namespace
-
 bool ParserObj::Evaluate(Cpx&, double, Cpx, FehlerRec&, double, char, std::vector<bool>*) { return false; }
 
 bool ParserObj::Calculate(double, Cpx, Cpx&) { return false; }
@@ -36,17 +19,14 @@ void ParserObj::SetFunctionList(FunctionArrObj* list)
     std::vector<LiteralSite>().swap(literalSites);
     literalCount = 1;
     ++attachments;
-    if (list != nullptr) {
-        ForEachEntry(*list, [](CpxObj& e) {
-            e.flags &= ~(CpxObj::kValueValid | CpxObj::kAccumulatorStarted | CpxObj::kDependsOnVariables);
-        });
-    }
+    if (list != nullptr)
+        list->ClearFlags(CpxObj::kValueValid | CpxObj::kAccumulatorStarted | CpxObj::kDependsOnVariables);
 }
 
 void ParserObj::ResetAccumulators()
 {
     if (functions != nullptr)
-        ForEachEntry(*functions, [](CpxObj& e) { e.flags &= ~CpxObj::kAccumulatorStarted; });
+        functions->ClearAccumulators();
 }
 
 bool ParserObj::HasCurrentFunction() const

@@ -104,7 +104,7 @@ template <typename T> void ParserBaseObj<T>::EvalIntegral(int argStart, bool ave
         }
         xPrevious = x;
         xStart = x;
-        entry.flags |= CpxObj::kAccumulatorStarted;
+        functions->StartAccumulator(entry);
         if (twoArgs) {
             SkipArgument(L')');
             if (text[position] == L')') {
@@ -169,7 +169,7 @@ template <typename T> void ParserBaseObj<T>::EvalDerivative()
     if ((entry.flags & CpxObj::kAccumulatorStarted) == 0) {
         accumulator = value;
         xPrevious = x;
-        entry.flags |= CpxObj::kAccumulatorStarted;
+        functions->StartAccumulator(entry);
         value = T {};
     } else {
         const T argument = value;

@@ -238,22 +238,18 @@ int FindLabelAt(FunctionArrObj& list, const wchar_t* text, int& pos)
     if (text[pos] == L']')
         ++pos;
 
-    const int saved = list.GetIndex();
     int found = 0;
-    if (list.SetCurrent(1)) {
-        int index = 1;
-        do {
-            const KLPStr& label = list.GetCurrent()->label;
-            const wchar_t* l = label.GetData();
-            // A label matches as the name itself or as the name in brackets.
-            if ((label.GetLength() == length && std::wcsncmp(l, name, length) == 0)
+    const FunctionArrObj& entries = list;
+    entries.ForEachElement([&](const CpxObj& e, int index) {
+        const KLPStr& label = e.label;
+        const wchar_t* l = label.GetData();
+        // A label matches as the name itself or as the name in brackets.
+        if (index > 0
+            && ((label.GetLength() == length && std::wcsncmp(l, name, length) == 0)
                 || (label.GetLength() == length + 2 && l[0] == L'[' && std::wcsncmp(l + 1, name, length) == 0
-                    && l[length + 1] == L']'))
-                found = index;
-            ++index;
-        } while (list.MoveNext());
-    }
-    list.SetCurrent(saved);
+                    && l[length + 1] == L']')))
+            found = index;
+    });
     return found;
 }
 

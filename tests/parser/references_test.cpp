@@ -171,6 +171,18 @@ TEST(Integration, ResetStartsAnew)
     EXPECT_EQ(list.GetIndex(), 1);
     EXPECT_EQ(Eval(parser, list, 1, 10, 0).value, Cpx(0));
     EXPECT_EQ(Eval(parser, list, 1, 11, 0).value, Cpx(1));
+    // A reset after one that found nothing to clear, and entries that come back started with a
+    // copy of the list while the parser stays attached, start anew as well.
+    parser.ResetAccumulators();
+    parser.ResetAccumulators();
+    EXPECT_EQ(Eval(parser, list, 1, 20, 0).value, Cpx(0));
+    const FunctionArrObj started(list);
+    parser.ResetAccumulators();
+    list = started;
+    list.SetCurrent(1);
+    parser.ResetAccumulators();
+    EXPECT_EQ(Eval(parser, list, 1, 30, 0).value, Cpx(0));
+    EXPECT_EQ(Eval(parser, list, 1, 31, 0).value, Cpx(1));
 }
 
 TEST(References, LabelsAndUserFunctions)
