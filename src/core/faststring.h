@@ -32,11 +32,8 @@
 // freed buffer.
 template <typename T> class KeptBuffers {
 public:
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr bool kEnabled = false;
-#else
-    static constexpr bool kEnabled = true;
-#endif
+    // Off where KeptBlocks is: gcc and clang name the address sanitizer apart.
+    static constexpr bool kEnabled = KeptBlocks::kEnabled;
     static constexpr unsigned kFirst = 100; // the capacity of a buffer made for up to one unit
     static constexpr unsigned kSizes = 32;
     static constexpr unsigned kDepth = 32;

@@ -243,6 +243,16 @@ BigWhole BigWhole::Multiply(const BigWhole& a, const BigWhole& b)
     return out;
 }
 
+BigWhole BigWhole::Quotient(const BigWhole& a, const BigWhole& b)
+{
+    if (b.IsOne())
+        return a;
+    BigWhole quotient;
+    BigWhole remainder;
+    Divide(a, b, quotient, remainder);
+    return quotient;
+}
+
 void BigWhole::Divide(const BigWhole& a, const BigWhole& b, BigWhole& quotient, BigWhole& remainder)
 {
     quotient = BigWhole();
@@ -427,12 +437,8 @@ void SolverConstant::Reduce(bool lowestTerms)
     if (!lowestTerms && !denominator_.IsOne()) {
         const BigWhole g = BigWhole::Gcd(numerator_, denominator_);
         if (!g.IsOne()) {
-            BigWhole q;
-            BigWhole r;
-            BigWhole::Divide(numerator_, g, q, r);
-            numerator_ = std::move(q);
-            BigWhole::Divide(denominator_, g, q, r);
-            denominator_ = std::move(q);
+            numerator_ = BigWhole::Quotient(numerator_, g);
+            denominator_ = BigWhole::Quotient(denominator_, g);
         }
     }
     std::uint64_t n = 0;
@@ -539,11 +545,8 @@ SolverConstant SolverConstant::Sum(const SolverConstant& a, const SolverConstant
     const BigWhole bn = b.Numerator();
     const BigWhole bd = b.Denominator();
     const BigWhole g = BigWhole::Gcd(ad, bd);
-    BigWhole da;
-    BigWhole db;
-    BigWhole rest;
-    BigWhole::Divide(ad, g, da, rest);
-    BigWhole::Divide(bd, g, db, rest);
+    const BigWhole da = BigWhole::Quotient(ad, g);
+    const BigWhole db = BigWhole::Quotient(bd, g);
     const BigWhole x = BigWhole::Multiply(an, db);
     const BigWhole y = BigWhole::Multiply(bn, da);
     const BigWhole denominator = BigWhole::Multiply(da, bd);
@@ -584,21 +587,13 @@ bool SolverConstant::MulDiv(const SolverConstant& a, const SolverConstant& b, bo
     const BigWhole d2 = divide ? b.Numerator() : b.Denominator();
     // Each numerator cancelled against the other denominator: the products are then in lowest
     // terms already.
-    const auto cancelled = [](const BigWhole& x, const BigWhole& g) {
-        if (g.IsOne())
-            return x;
-        BigWhole q;
-        BigWhole rest;
-        BigWhole::Divide(x, g, q, rest);
-        return q;
-    };
     const BigWhole g1 = BigWhole::Gcd(an, d2);
     const BigWhole g2 = BigWhole::Gcd(n2, ad);
     result = SolverConstant();
     result.big_ = true;
     result.negative_ = negative;
-    result.numerator_ = BigWhole::Multiply(cancelled(an, g1), cancelled(n2, g2));
-    result.denominator_ = BigWhole::Multiply(cancelled(ad, g2), cancelled(d2, g1));
+    result.numerator_ = BigWhole::Multiply(BigWhole::Quotient(an, g1), BigWhole::Quotient(n2, g2));
+    result.denominator_ = BigWhole::Multiply(BigWhole::Quotient(ad, g2), BigWhole::Quotient(d2, g1));
     result.Reduce(true);
     return true;
 }

@@ -54,6 +54,9 @@ public:
     static BigWhole Multiply(const BigWhole& a, const BigWhole& b);
     // quotient and remainder of a / b for b != 0.
     static void Divide(const BigWhole& a, const BigWhole& b, BigWhole& quotient, BigWhole& remainder);
+    // The quotient of a / b for b != 0, its remainder dropped: most divisions here are by a
+    // divisor, often 1.
+    static BigWhole Quotient(const BigWhole& a, const BigWhole& b);
     static BigWhole Gcd(BigWhole a, BigWhole b);
 
 private:

@@ -245,11 +245,7 @@ bool SolverObj::ReduceCommonContent(KLPStr& constants, KLPStr& linear)
         before += n.BitLength() + d.BitLength();
         largest = std::max(largest, t.coefficient.BitLength());
         numerators = numerators.IsZero() ? n : BigWhole::Gcd(numerators, n);
-        BigWhole common = BigWhole::Gcd(denominators, d);
-        BigWhole q;
-        BigWhole r;
-        BigWhole::Divide(d, common, q, r);
-        denominators = BigWhole::Multiply(denominators, q);
+        denominators = BigWhole::Multiply(denominators, BigWhole::Quotient(d, BigWhole::Gcd(denominators, d)));
     }
     // Short numbers keep the form the rules gave them (a hand-sized system reads as the user
     // follows it); numbers past a machine word are reduced.
@@ -258,11 +254,9 @@ bool SolverObj::ReduceCommonContent(KLPStr& constants, KLPStr& linear)
     std::vector<BigWhole> reduced;
     int after = 0;
     for (const Term& t : terms) {
-        BigWhole q;
-        BigWhole r;
-        BigWhole::Divide(denominators, t.coefficient.Denominator(), q, r);
-        BigWhole scaled = BigWhole::Multiply(t.coefficient.Numerator(), q);
-        BigWhole::Divide(scaled, numerators, q, r);
+        BigWhole q = BigWhole::Quotient(BigWhole::Multiply(t.coefficient.Numerator(),
+                                            BigWhole::Quotient(denominators, t.coefficient.Denominator())),
+            numerators);
         after += q.BitLength() + 1;
         reduced.push_back(std::move(q));
     }
@@ -522,9 +516,7 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
         const BigWhole d = q.Denominator();
         if (d.IsOne())
             return;
-        BigWhole part;
-        BigWhole rest;
-        BigWhole::Divide(d, BigWhole::Gcd(multiple, d), part, rest);
+        const BigWhole part = BigWhole::Quotient(d, BigWhole::Gcd(multiple, d));
         if (!part.IsOne())
             multiple = BigWhole::Multiply(multiple, part);
     };
@@ -535,10 +527,7 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
         const BigWhole d = q.Denominator();
         if (d.IsOne())
             return multiple.IsOne() ? q.Numerator() : BigWhole::Multiply(q.Numerator(), multiple);
-        BigWhole part;
-        BigWhole rest;
-        BigWhole::Divide(multiple, d, part, rest);
-        return BigWhole::Multiply(q.Numerator(), part);
+        return BigWhole::Multiply(q.Numerator(), BigWhole::Quotient(multiple, d));
     };
     const BigWhole scaledDivisor = scaled(a);
     BigWhole common = scaledDivisor;
@@ -554,14 +543,7 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
         constantNumerator = scaled(form.constant);
         common = BigWhole::Gcd(common, constantNumerator);
     }
-    const auto reduced = [&common](const BigWhole& n) {
-        if (common.IsOne())
-            return n;
-        BigWhole part;
-        BigWhole rest;
-        BigWhole::Divide(n, common, part, rest);
-        return part;
-    };
+    const auto reduced = [&common](const BigWhole& n) { return BigWhole::Quotient(n, common); };
     KLPStr value;
     int terms = 0;
     const auto append = [&](const SolverConstant& q, const BigWhole& numerator, int label) {
