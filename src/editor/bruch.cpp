@@ -26,6 +26,7 @@ void BruchArrObj::InsertWaitingLines(int at, std::shared_ptr<const KLPStr> block
     for (std::size_t k = first; k < first + count; ++k)
         waitingTexts_.push_back(WaitingText { block->GetData() + spans[k].start, spans[k].length, false });
     blocks_.push_back(std::move(block));
+    waitingLeft_ += count;
     InsertWaiting(at, source, static_cast<std::uint32_t>(count));
 }
 
@@ -37,6 +38,8 @@ std::unique_ptr<BruchType> BruchArrObj::MakeWaiting(std::uint32_t source) const
         if (w.length > 0)
             line->text = KLPStr(w.start, w.length, KLPStr::ExactSize {});
         line->changed = w.changed;
+        if (waitingLeft_ > 0 && --waitingLeft_ == 0)
+            DropWaitingTexts();
     }
     return line;
 }

@@ -122,14 +122,18 @@ private:
         std::uint32_t length;
         bool changed;
     };
-    void DropWaitingTexts()
+    void DropWaitingTexts() const
     {
         waitingTexts_.clear();
         blocks_.clear();
+        waitingLeft_ = 0;
     }
-    // The blocks the waiting lines are made from, kept until the list is cleared.
-    std::vector<std::shared_ptr<const KLPStr>> blocks_;
-    std::vector<WaitingText> waitingTexts_;
+    // The blocks the waiting lines are made from, kept until the last of them is made or the list
+    // is cleared (a worksheet lays out, and so makes, all of a long text pasted into it at once).
+    // Making a line is no change of the list's value, so a const list lets go of them too.
+    mutable std::vector<std::shared_ptr<const KLPStr>> blocks_;
+    mutable std::vector<WaitingText> waitingTexts_;
+    mutable std::size_t waitingLeft_ = 0;
 };
 
 namespace rv {

@@ -98,15 +98,18 @@ TEST(EditTextTest, ALongInsertedTextWaitsAndEditsAsAnyOther)
                 Caret(model, 3, 1);
                 expected = L"fir" + table + L"st\r\nsecond";
             }
-            const TextPos end = handedOver ? model.InsertText(std::make_shared<const KLPStr>(table.c_str()), true)
-                                           : model.InsertText(table.c_str(), true);
+            const auto shared = std::make_shared<const KLPStr>(table.c_str());
+            const TextPos end = handedOver ? model.InsertText(shared, true) : model.InsertText(table.c_str(), true);
             EXPECT_EQ(end.line, kRows + 2);
             EXPECT_EQ(end.column, 0);
             const int middle = kRows / 2;
             EXPECT_TRUE(model.lines.IsWaiting(middle));
             EXPECT_EQ(std::wstring(model.GetPlainText().GetData()), expected);
             EXPECT_TRUE(model.lines.IsWaiting(middle)) << "read, not made";
+            EXPECT_EQ(shared.use_count(), handedOver ? 2 : 1) << "the lines wait in the shared text";
             EXPECT_EQ(Text(model), expected);
+            EXPECT_FALSE(model.lines.IsWaiting(middle));
+            EXPECT_EQ(shared.use_count(), 1) << "the text is let go once every line is made";
             EXPECT_EQ(model.GetTextLength(), static_cast<int>(expected.size())); // a line break counts 2
             const std::wstring original = Text(model);
 
