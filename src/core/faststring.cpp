@@ -60,6 +60,30 @@ template <typename T> bool FastString<T>::AppendAny(const T* s, unsigned n)
     return AppendOwned(s, n);
 }
 
+template <typename T> T* FastString<T>::AppendRoom(unsigned n)
+{
+    if (n == 0)
+        return data_ + length_;
+    if (length_ == 0 && data_ != nullptr && !IsShared() && data_[0] != 0)
+        length_ = StrLen(data_);
+    constexpr unsigned kMax = std::numeric_limits<std::uint32_t>::max() - 101;
+    if (n > kMax - length_)
+        return nullptr;
+    const unsigned need = length_ + n;
+    if (data_ == nullptr || IsShared() || capacity_ < need) {
+        const bool wasMissing = data_ == nullptr || IsShared();
+        T* grown = static_cast<T*>(std::realloc(wasMissing ? nullptr : data_, (std::size_t(need) + 101) * sizeof(T)));
+        if (grown == nullptr)
+            return nullptr;
+        data_ = grown;
+        capacity_ = need + 100;
+    }
+    T* room = data_ + length_;
+    length_ = need;
+    data_[length_] = 0;
+    return room;
+}
+
 template <typename T> bool FastString<T>::AppendInt(int value)
 {
     char buf[16];

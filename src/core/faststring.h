@@ -215,6 +215,12 @@ public:
 
     bool Delete(unsigned pos, unsigned count);
 
+    // Room for n more units behind the text, for a writer that fills it in place: the length grows
+    // by n at once, and the caller writes all n units, none of them 0. The room is taken in one
+    // step (a value table of a million points is written this way, not grown block by block). Null,
+    // with the text unchanged, when it could not be had.
+    T* AppendRoom(unsigned n);
+
     // Room for exactly n characters, where there is less: for a text that is made once and kept
     // (the XML tree's names and texts), which appending would give a hundred characters in reserve.
     bool ReserveExact(unsigned n);

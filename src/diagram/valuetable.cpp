@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -31,8 +32,6 @@ constexpr unsigned char kMicroByte = 0xB5;
 constexpr std::size_t kGrowStep = 20000;
 constexpr short kMaxLeadingZeroMode = 2;
 constexpr std::size_t kWriteBlock = 1 << 20;
-// Characters of a table written into a text that are added to it at once.
-constexpr std::size_t kTextBlock = 1 << 16;
 
 // Format types of the writer.
 constexpr int kEngineeringFormat = ZahlFormatObj::kFormatFixed6;
@@ -403,59 +402,100 @@ bool GraphManagerObj::WriteValueTable(
         if (text == nullptr)
             return false;
         // Every column is as wide as the widest number of the table, so that each number stands
-        // under its title however many digits it needs. The numbers are formatted twice, once for
-        // that width and once into the text: a table of a million points is a quarter of a
-        // gigabyte of wide characters, and a buffer that held all numbers or the whole table on
-        // the way cost more than formatting them again. The rows go to the text in blocks, each
-        // added whole and a quarter of the text at least: the text's room grows block by block,
-        // not row by row, and each growth (which may move all of it) takes a share of it.
-        KLPStr number; // keeps its room from one number to the next
-        unsigned width = rv::kColumnWidth;
-        for (int i = 0; i < g.GetCount(); ++i) {
-            const Cpx y = g.GetY(i);
-            for (const double value : { g.GetX(i), y.re }) {
-                rv::FormatTableNumber(*this, number, value, type);
-                width = std::max(width, number.GetLength());
+        // under its title however many digits it needs. Each number is formatted once, a byte a
+        // character (a table of a million points is a quarter of a gigabyte of wide characters,
+        // its numbers as bytes a sixth of that); then the text takes the room of the whole table
+        // in one step and the rows are written straight into it: grown block by block, every
+        // growth moved all of the text written so far.
+        const KLPStr& point = GetWrittenDecimalPoint();
+        const auto pointUnits = static_cast<std::size_t>(point.GetLength());
+        std::string bytes;
+        std::vector<unsigned char> lengths; // bytes of each number, 0 for one that is not finite
+        std::vector<KLPStr> notFinite; // the texts of those, in turn
+        const auto count = static_cast<std::size_t>(std::max(g.GetCount(), 0));
+        bytes.reserve(2 * count * 20);
+        lengths.reserve(2 * count);
+        std::size_t width = rv::kColumnWidth;
+        std::size_t complexRows = 0;
+        const auto take = [&](double value) {
+            const std::size_t n = AppendWholeDigits(bytes, value, type);
+            std::size_t units = n;
+            if (n == 0) {
+                notFinite.emplace_back();
+                rv::FormatTableNumber(*this, notFinite.back(), value, type);
+                units = notFinite.back().GetLength();
+            } else if (pointUnits != 1
+                && std::memchr(bytes.data() + bytes.size() - n, ZahlFormatObj::kSeparatorByte, n) != nullptr) {
+                units += pointUnits - 1;
             }
+            lengths.push_back(static_cast<unsigned char>(n));
+            width = std::max(width, units);
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            const Cpx y = g.GetY(static_cast<int>(i));
+            take(g.GetX(static_cast<int>(i)));
+            take(y.re);
             if (y.im != 0.0) {
-                rv::FormatTableNumber(*this, number, y.im, type);
-                width = std::max(width, number.GetLength());
+                take(y.im);
+                ++complexRows;
             }
         }
-        const std::wstring_view separatorText(separator.GetData(), separator.GetLength());
-        std::wstring block;
-        block.reserve(rv::kTextBlock + 4 * (width + separatorText.size()));
-        const auto cell = [&block, width](const wchar_t* piece, std::size_t length) {
-            block.append(piece, length);
-            if (length < width)
-                block.append(width - length, L' ');
-        };
-        const auto flush = [&block, text] {
-            text->Append(block.data(), static_cast<unsigned>(block.size()));
-            block.clear();
+        const std::size_t separatorUnits = separator.GetLength();
+        const std::size_t total = 3 * width + 2 * separatorUnits + 2 + count * (2 * width + separatorUnits + 2)
+            + complexRows * (width + separatorUnits);
+        wchar_t* o = total <= std::numeric_limits<std::uint32_t>::max() - 256
+            ? text->AppendRoom(static_cast<unsigned>(total))
+            : nullptr;
+        if (o == nullptr)
+            return false;
+        const wchar_t* separatorText = separator.GetData();
+        const auto pad = [&o, width](wchar_t* cellStart) {
+            wchar_t* const cellEnd = cellStart + width;
+            while (o < cellEnd)
+                *o++ = L' ';
         };
         for (int i = 0; i < 3; ++i) {
-            cell(rv::kColumnTitles[i], std::wcslen(rv::kColumnTitles[i]));
-            block.append(i < 2 ? separatorText : std::wstring_view(L"\r\n"));
+            wchar_t* const cellStart = o;
+            o = std::copy(rv::kColumnTitles[i], rv::kColumnTitles[i] + std::wcslen(rv::kColumnTitles[i]), o);
+            pad(cellStart);
+            o = i < 2 ? std::copy(separatorText, separatorText + separatorUnits, o)
+                      : std::copy(L"\r\n", L"\r\n" + 2, o);
         }
-        const auto formatted = [&](double value) {
-            rv::FormatTableNumber(*this, number, value, type);
-            cell(number.GetData(), number.GetLength());
-        };
-        for (int i = 0; i < g.GetCount(); ++i) {
-            const Cpx y = g.GetY(i);
-            formatted(g.GetX(i));
-            block.append(separatorText);
-            formatted(y.re);
-            if (y.im != 0.0) {
-                block.append(separatorText);
-                formatted(y.im);
+        const char* next = bytes.data();
+        const unsigned char* length = lengths.data();
+        const KLPStr* other = notFinite.data();
+        const wchar_t onePoint = pointUnits == 1 ? point[0] : L'.';
+        const auto cellAt = [&](wchar_t* cellStart) {
+            const std::size_t n = *length++;
+            if (n == 0) {
+                o = std::copy(other->GetData(), other->GetData() + other->GetLength(), o);
+                ++other;
+            } else if (pointUnits == 1) {
+                for (const char* end = next + n; next != end; ++next) {
+                    const auto c = static_cast<wchar_t>(static_cast<unsigned char>(*next));
+                    *o++ = c == ZahlFormatObj::kSeparatorByte ? onePoint : c;
+                }
+            } else {
+                for (const char* end = next + n; next != end; ++next) {
+                    if (*next == ZahlFormatObj::kSeparatorByte)
+                        o = std::copy(point.GetData(), point.GetData() + pointUnits, o);
+                    else
+                        *o++ = static_cast<wchar_t>(static_cast<unsigned char>(*next));
+                }
             }
-            block.append(L"\r\n");
-            if (block.size() >= std::max<std::size_t>(rv::kTextBlock, text->GetLength() / 4))
-                flush();
+            pad(cellStart);
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            cellAt(o);
+            o = std::copy(separatorText, separatorText + separatorUnits, o);
+            cellAt(o);
+            if (g.GetY(static_cast<int>(i)).im != 0.0) {
+                o = std::copy(separatorText, separatorText + separatorUnits, o);
+                cellAt(o);
+            }
+            *o++ = L'\r';
+            *o++ = L'\n';
         }
-        flush();
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include "dialogs/wertedlg.h"
 
+#include <utility>
+
 #include "editor/edit.h"
 
 TRVWerteDlg::TRVWerteDlg(KLPStr* text) : text_(text)
@@ -15,7 +17,8 @@ bool TRVWerteDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     // A table of a million points shows a few pages of them: the editor lays out the lines it
     // shows, the others as they are scrolled to or asked for.
     editor->SetLayoutOnDemand(true);
-    editor->InsertText(text_->GetData(), false, true, true);
+    table_ = std::make_shared<KLPStr>(std::move(*text_));
+    editor->InsertText(std::shared_ptr<const KLPStr>(table_), false, true, true);
     editor->SetSelectionOffsets(0, 0, true);
     // The table is typed: left on OK, the first blank of a row would press it and throw the
     // table away.
@@ -23,10 +26,40 @@ bool TRVWerteDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     return true;
 }
 
+TRVWerteDlg::~TRVWerteDlg()
+{
+    // Shown without a modal loop (or left without EndModal): the caller's text as it was. Only the
+    // model is emptied: the window is about to go.
+    if (table_ != nullptr) {
+        editor->GetModel().Clear();
+        GiveTextBack();
+    }
+}
+
 void TRVWerteDlg::OnOK(wxCommandEvent&)
 {
-    *text_ = editor->GetPlainText();
-    // The editor's hand-over string held a copy of the whole table.
-    editor->ClearTextBuffer();
+    // Straight from the lines: through the editor's hand-over string the whole table was copied
+    // once more.
+    *text_ = editor->GetModel().GetPlainText();
+    table_.reset();
     EndModal(wxID_OK);
+}
+
+void TRVWerteDlg::EndModal(int code)
+{
+    TRVEditDlg::EndModal(code);
+    if (table_ != nullptr) {
+        editor->Clear();
+        GiveTextBack();
+    }
+}
+
+void TRVWerteDlg::GiveTextBack()
+{
+    // The editor let go of the table when it was emptied; should anything still hold it, a copy.
+    if (table_.use_count() == 1)
+        *text_ = std::move(*table_);
+    else
+        *text_ = *table_;
+    table_.reset();
 }

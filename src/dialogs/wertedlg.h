@@ -2,6 +2,8 @@
 // dialog's editor. OK hands the edited text back as plain lines; Cancel leaves the caller's text.
 #pragma once
 
+#include <memory>
+
 #include "core/klpstr.h"
 #include "dialogs/editdlg.h"
 
@@ -14,7 +16,16 @@ public:
     bool Init(wxWindow* parent, int helpId, const wxString& title);
 
     void OnOK(wxCommandEvent& event) override;
+    void EndModal(int code) override;
+    ~TRVWerteDlg() override;
 
 private:
+    // The editor empties, and the caller's text comes back from the table it shared with it.
+    void GiveTextBack();
+
     KLPStr* text_;
+    // The caller's text while the dialog shows it: the editor's rows are spans of it until they
+    // are reached, so that a table of a million rows is neither copied nor made into a million
+    // lines before it shows.
+    std::shared_ptr<KLPStr> table_;
 };

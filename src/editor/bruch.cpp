@@ -16,6 +16,34 @@ BruchArrObj BruchArrObj::MakeEmpty()
     return lines;
 }
 
+void BruchArrObj::InsertWaitingLines(int at, std::shared_ptr<const KLPStr> block, const std::vector<TextSpan>& spans,
+    std::size_t first, std::size_t count)
+{
+    if (count == 0)
+        return;
+    const auto source = static_cast<std::uint32_t>(waitingTexts_.size());
+    waitingTexts_.reserve(waitingTexts_.size() + count);
+    for (std::size_t k = first; k < first + count; ++k)
+        waitingTexts_.push_back(WaitingText { block->GetData() + spans[k].start, spans[k].length, false });
+    blocks_.push_back(std::move(block));
+    waitingLeft_ += count;
+    InsertWaiting(at, source, static_cast<std::uint32_t>(count));
+}
+
+std::unique_ptr<BruchType> BruchArrObj::MakeWaiting(std::uint32_t source) const
+{
+    auto line = std::make_unique<BruchType>(BruchType::Unlaid {});
+    if (source < waitingTexts_.size()) {
+        const WaitingText& w = waitingTexts_[source];
+        if (w.length > 0)
+            line->text = KLPStr(w.start, w.length, KLPStr::ExactSize {});
+        line->changed = w.changed;
+        if (waitingLeft_ > 0 && --waitingLeft_ == 0)
+            DropWaitingTexts();
+    }
+    return line;
+}
+
 bool BruchArrObj::IsLineMarked(int i) { return SetCurrent(i) && GetCurrent()->changed; }
 
 BruchType* BruchArrObj::ClearLineMark(int i)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/bitarr.h"
 #include "core/formatstr.h"
@@ -31,7 +32,9 @@ public:
     virtual ~BruchType() = default;
 
     // Height in half-line units; the baseline lies extentAbove[1] units below the top.
-    int GetHeight() const { return extentAbove[1] + extentBelow[1] + 2; }
+    int GetHeight() const { return extentAbove[1] + extentBelow[1] + kUnlaidHeight; }
+    // The height of a line never laid out, whose extents read 0.
+    static constexpr int kUnlaidHeight = 2;
 
     ShortArrObj levels; // baseline offset of each item in half-lines, negative above
     IntArrObj xPositions; // x of each item in pixels from the line's left edge
@@ -55,17 +58,82 @@ public:
 // are 1 to GetLastIndex(). The cursor marks the current line.
 class BruchArrObj : public ListObj<BruchType> {
 public:
+    BruchArrObj() = default;
+    // A copy makes the lines that wait in the other list and keeps no text of its own.
+    BruchArrObj(const BruchArrObj& other) : ListObj<BruchType>(other) { }
+    BruchArrObj& operator=(const BruchArrObj& other)
+    {
+        if (this != &other) {
+            ListObj<BruchType>::operator=(other);
+            DropWaitingTexts();
+        }
+        return *this;
+    }
+    ~BruchArrObj() override = default;
+
     // An editor's lines: the placeholder and one empty line.
     static BruchArrObj MakeEmpty();
 
     BruchType* GetCurrentLine() { return GetCurrent(); }
     std::unique_ptr<BruchType> NewElement() const override { return std::make_unique<BruchType>(BruchType::Unlaid {}); }
 
+    void Clear()
+    {
+        ListObj<BruchType>::Clear();
+        DropWaitingTexts();
+    }
+
+    // Lines of a text handed over whole, inserted before line `at`: each is the units start to
+    // start + length of the block, made into a line (not laid out, not marked changed) only when it
+    // is first reached. A table of a million rows handed to an editor that lays out on demand then
+    // makes the few rows it shows, not a million line objects and as many copies of their texts.
+    struct TextSpan {
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+    void InsertWaitingLines(int at, std::shared_ptr<const KLPStr> block, const std::vector<TextSpan>& spans,
+        std::size_t first, std::size_t count);
+    // The text a waiting line i will be made with, where it stands in its block; false for a line
+    // that does not wait.
+    bool GetWaitingText(int i, const wchar_t*& start, std::uint32_t& length) const
+    {
+        if (!IsWaiting(i))
+            return false;
+        const WaitingText& w = waitingTexts_[WaitingSource(i)];
+        start = w.start;
+        length = w.length;
+        return true;
+    }
+    // Marks waiting line i changed, as its `changed` will read once it is made.
+    void MarkWaitingChanged(int i) { waitingTexts_[WaitingSource(i)].changed = true; }
+
     bool IsLineMarked(int i);
     // Null when there is no line i.
     BruchType* ClearLineMark(int i);
     // Sets `changed` to value on every line whose bit is set in `bits`.
     void SetMarks(bool value, const BitArrObj& bits);
+
+protected:
+    std::unique_ptr<BruchType> MakeWaiting(std::uint32_t source) const override;
+
+private:
+    struct WaitingText {
+        const wchar_t* start;
+        std::uint32_t length;
+        bool changed;
+    };
+    void DropWaitingTexts() const
+    {
+        waitingTexts_.clear();
+        blocks_.clear();
+        waitingLeft_ = 0;
+    }
+    // The blocks the waiting lines are made from, kept until the last of them is made or the list
+    // is cleared (a worksheet lays out, and so makes, all of a long text pasted into it at once).
+    // Making a line is no change of the list's value, so a const list lets go of them too.
+    mutable std::vector<std::shared_ptr<const KLPStr>> blocks_;
+    mutable std::vector<WaitingText> waitingTexts_;
+    mutable std::size_t waitingLeft_ = 0;
 };
 
 namespace rv {

@@ -336,8 +336,13 @@ const std::vector<std::int64_t>& TRVEdit::LineTops()
     lineTops_.assign(static_cast<std::size_t>(std::max(last, 0)) + 1, 0);
     std::int64_t y = 0;
     for (int i = 1; i <= last; ++i) {
-        lines.SetCurrent(i);
-        y += lines->GetHeight();
+        // A line that waits to be made is not laid out: it is as high as one that never was.
+        if (lines.IsWaiting(i)) {
+            y += BruchType::kUnlaidHeight;
+        } else {
+            lines.SetCurrent(i);
+            y += lines->GetHeight();
+        }
         lineTops_[static_cast<std::size_t>(i)] = y;
     }
     lines.SetCurrent(keep);
@@ -600,7 +605,7 @@ bool TRVEdit::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
     return true;
 }
 
-TextPos TRVEdit::InsertText(const wchar_t* text, bool scroll, bool undo, bool record)
+void TRVEdit::RecordInsertion(const wchar_t* text, bool undo, bool record)
 {
     if (undo && record && IsRecordingEdits()) {
         if (!model.selection.IsEmpty())
@@ -609,7 +614,20 @@ TextPos TRVEdit::InsertText(const wchar_t* text, bool scroll, bool undo, bool re
         ordered.Order();
         RecordMacroText(text, GetId(), ordered.start.column, ordered.start.line);
     }
+}
+
+TextPos TRVEdit::InsertText(const wchar_t* text, bool scroll, bool undo, bool record)
+{
+    RecordInsertion(text, undo, record);
     const TextPos q = model.InsertText(text, undo);
+    ApplyModelChanges(scroll);
+    return q;
+}
+
+TextPos TRVEdit::InsertText(std::shared_ptr<const KLPStr> text, bool scroll, bool undo, bool record)
+{
+    RecordInsertion(text->GetData(), undo, record);
+    const TextPos q = model.InsertText(std::move(text), undo);
     ApplyModelChanges(scroll);
     return q;
 }
@@ -684,6 +702,11 @@ void TRVEdit::ApplyModelChanges(bool scroll)
         const int oldWidest = maxLineWidth;
         LayoutLines(changes.first, layoutLast, true);
         for (int i = layoutLast + 1; i <= changes.last; ++i) {
+            // A line that waits to be made is made unlaid; it is not made for its mark.
+            if (model.lines.IsWaiting(i)) {
+                model.lines.MarkWaitingChanged(i);
+                continue;
+            }
             BruchType* line = model.Line(i);
             line->laidOut = false;
             line->changed = true;

@@ -157,6 +157,9 @@ public:
     bool TakeSelection(KLPStr& text, bool remove, bool recordUndo);
     // Inserts text at the selection (replacing it), lays out what changed, tells the parent.
     TextPos InsertText(const wchar_t* text, bool scroll, bool undo, bool record);
+    // The same for a text the caller shares: a long one is not copied, its lines are made from it
+    // as they are reached.
+    TextPos InsertText(std::shared_ptr<const KLPStr> text, bool scroll, bool undo, bool record);
     void Clear();
     void ApplyCharFormat(int attribute, int height);
     void InsertPageBreak();
@@ -462,6 +465,8 @@ private:
     wxSize PictureSizeAsLaidOut(int first, int last);
     // Lays out what the model changed, repaints it and tells the parent.
     void ApplyModelChanges(bool scroll);
+    // A typed text goes into a macro being recorded as the typing step at the selection.
+    void RecordInsertion(const wchar_t* text, bool undo, bool record);
     // The lines that can show in the window from the top line on, laid out (on demand).
     void LayOutShownLines();
     void SetModified();

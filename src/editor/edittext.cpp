@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -98,28 +100,36 @@ bool MatchesAt(const KLPStr& hay, int i, const wchar_t* text, int length, bool m
     return CompareNoCaseN(hay.GetData() + i, text, length) == 0;
 }
 
-// Splits a text at CR LF, LF or CR. Each line is made at once with exactly its room: a table
-// handed over whole has a million lines, which as strings grown a character at a time, each with
-// room to grow, took more time and memory than the text.
-std::vector<KLPStr> SplitLines(const wchar_t* text)
+// Splits a text at CR LF, LF or CR into the spans of its lines.
+std::vector<BruchArrObj::TextSpan> SplitLines(const wchar_t* text)
 {
-    std::vector<KLPStr> pieces;
+    std::vector<BruchArrObj::TextSpan> spans;
     const wchar_t* start = text;
     for (const wchar_t* p = text;; ++p) {
         if (*p != 0 && *p != L'\r' && *p != L'\n')
             continue;
-        if (p == start)
-            pieces.emplace_back();
-        else
-            pieces.emplace_back(start, static_cast<unsigned>(p - start), KLPStr::ExactSize {});
+        spans.push_back(
+            BruchArrObj::TextSpan { static_cast<std::uint32_t>(start - text), static_cast<std::uint32_t>(p - start) });
         if (*p == 0)
             break;
         if (*p == L'\r' && p[1] == L'\n')
             ++p;
         start = p + 1;
     }
-    return pieces;
+    return spans;
 }
+
+// A line's text, made at once with exactly its room: a table handed over whole has a million
+// lines, which as strings grown a character at a time, each with room to grow, took more time and
+// memory than the text.
+KLPStr LineText(const wchar_t* text, const BruchArrObj::TextSpan& span)
+{
+    return span.length == 0 ? KLPStr() : KLPStr(text + span.start, span.length, KLPStr::ExactSize {});
+}
+
+// From this many lines on, the lines between the first and the last of an inserted text wait in the
+// list as spans of one copy of it, made when first reached.
+constexpr std::size_t kWaitingLinesFrom = 1000;
 
 unsigned VisibleLength(const KLPStr& text) { return FormatStrObj(text).GetVisibleLength(); }
 
@@ -174,9 +184,9 @@ void EditTextObj::SetText(const wchar_t* text)
 {
     lines.Clear();
     lines.Append();
-    for (KLPStr& piece : SplitLines(text)) {
+    for (const BruchArrObj::TextSpan& span : SplitLines(text)) {
         lines.Append();
-        lines->text = std::move(piece);
+        lines->text = LineText(text, span);
     }
     selection = EditSelection();
     Touch(1, GetLastLine(), true);
@@ -320,19 +330,27 @@ bool EditTextObj::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
     return true;
 }
 
-TextPos EditTextObj::InsertText(const wchar_t* text, bool recordUndo)
+TextPos EditTextObj::InsertText(const wchar_t* text, bool recordUndo) { return InsertText(text, nullptr, recordUndo); }
+
+TextPos EditTextObj::InsertText(std::shared_ptr<const KLPStr> text, bool recordUndo)
+{
+    const wchar_t* data = text->GetData();
+    return InsertText(data, std::move(text), recordUndo);
+}
+
+TextPos EditTextObj::InsertText(const wchar_t* text, std::shared_ptr<const KLPStr> owned, bool recordUndo)
 {
     KLPStr replaced;
     if (!selection.IsEmpty())
         TakeSelection(replaced, true, false);
     const TextPos p = Clamp(selection.end);
-    std::vector<KLPStr> pieces = SplitLines(text);
+    const std::vector<BruchArrObj::TextSpan> pieces = SplitLines(text);
     FormatStrObj& line = Line(p.line)->text;
     TextPos q = p;
     // Text replaces a page break, except a bare line break, which goes behind it. The code goes
     // into the undo text, so that undo puts the page break back.
     droppedPageBreak_.Assign(L"");
-    const bool bareBreak = pieces.size() == 2 && pieces[0].GetLength() == 0 && pieces[1].GetLength() == 0;
+    const bool bareBreak = pieces.size() == 2 && pieces[0].length == 0 && pieces[1].length == 0;
     if (IsPageBreakLine(line) && text != nullptr && *text != 0 && !bareBreak) {
         droppedPageBreak_.Assign(line);
         line.Assign(L"");
@@ -340,8 +358,9 @@ TextPos EditTextObj::InsertText(const wchar_t* text, bool recordUndo)
     }
     if (pieces.size() == 1) {
         // Inserted text follows the codes at the column and so takes their format.
-        line.Insert(static_cast<unsigned>(p.column), pieces[0].GetData());
-        q.column += static_cast<int>(VisibleLength(pieces[0]));
+        const KLPStr piece = LineText(text, pieces[0]);
+        line.Insert(static_cast<unsigned>(p.column), piece.GetData());
+        q.column += static_cast<int>(VisibleLength(piece));
         Touch(p.line, p.line, false);
     } else {
         // Codes standing at the column stay with the text they format: they go to the last line.
@@ -350,16 +369,24 @@ TextPos EditTextObj::InsertText(const wchar_t* text, bool recordUndo)
             = IsPageBreakLine(line) ? line.GetLength() : line.VisibleToRaw(static_cast<unsigned>(p.column));
         KLPStr tail(line.GetData() + split);
         line.KLPStr::Truncate(split);
-        line.Append(pieces[0]);
-        for (std::size_t i = 1; i < pieces.size(); ++i) {
-            KLPStr& next = pieces[i];
-            if (i + 1 == pieces.size()) {
-                q.column = static_cast<int>(VisibleLength(next));
-                next.Append(tail);
+        line.Append(LineText(text, pieces[0]));
+        const std::size_t middle = pieces.size() - 2;
+        if (middle >= kWaitingLinesFrom) {
+            if (owned == nullptr) {
+                const BruchArrObj::TextSpan& end = pieces.back();
+                owned = std::make_shared<const KLPStr>(text, end.start + end.length, KLPStr::ExactSize {});
             }
-            InsertLine(p.line + static_cast<int>(i), std::move(next));
+            ++generation_;
+            lines.InsertWaitingLines(p.line + 1, std::move(owned), pieces, 1, middle);
+        } else {
+            for (std::size_t i = 1; i <= middle; ++i)
+                InsertLine(p.line + static_cast<int>(i), LineText(text, pieces[i]));
         }
+        KLPStr next = LineText(text, pieces.back());
+        q.column = static_cast<int>(VisibleLength(next));
+        next.Append(tail);
         q.line = p.line + static_cast<int>(pieces.size()) - 1;
+        InsertLine(q.line, std::move(next));
         Touch(p.line, q.line, true);
     }
     if (recordUndo)
@@ -631,8 +658,47 @@ TextPos EditTextObj::OffsetToPos(int offset, TextPos otherwise)
 
 KLPStr EditTextObj::GetPlainText()
 {
+    // The length first, so that the text takes its room in one step (grown line by line, a table
+    // of a million rows was moved again and again), and the lines that still wait in a text handed
+    // over are read from it as they stand, not made: OK of the data points dialog reads them all.
+    const int last = GetLastLine();
+    const auto waitingPlain = [this](int i, const wchar_t*& start, std::uint32_t& length) {
+        return lines.IsWaiting(i) && lines.GetWaitingText(i, start, length)
+            && std::wmemchr(start, FormatStrObj::kCodeStart, length) == nullptr;
+    };
+    std::size_t total = last > 1 ? 2 * static_cast<std::size_t>(last - 1) : 0;
+    for (int i = 1; i <= last; ++i) {
+        const wchar_t* start = nullptr;
+        std::uint32_t length = 0;
+        total += waitingPlain(i, start, length) ? length : Line(i)->text.GetVisibleLength();
+    }
     KLPStr out;
-    for (int i = 1; i <= GetLastLine(); ++i) {
+    wchar_t* o = total < std::numeric_limits<std::uint32_t>::max() - 256 ? out.AppendRoom(static_cast<unsigned>(total))
+                                                                         : nullptr;
+    if (o != nullptr) {
+        wchar_t* const end = o + total;
+        KLPStr plain;
+        for (int i = 1; i <= last && o != nullptr; ++i) {
+            if (i > 1) {
+                *o++ = L'\r';
+                *o++ = L'\n';
+            }
+            const wchar_t* start = nullptr;
+            std::uint32_t length = 0;
+            if (!waitingPlain(i, start, length)) {
+                Line(i)->text.GetPlainText(plain);
+                start = plain.GetData();
+                length = plain.GetLength();
+            }
+            // The visible length and the plain text count alike; where they would not, the text
+            // is put together as it always was.
+            o = length <= static_cast<std::size_t>(end - o) ? std::copy(start, start + length, o) : nullptr;
+        }
+        if (o == end)
+            return out;
+    }
+    out = KLPStr();
+    for (int i = 1; i <= last; ++i) {
         if (i > 1)
             out.Append(L"\r\n");
         KLPStr plain;

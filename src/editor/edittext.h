@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/klpstr.h"
@@ -72,6 +73,9 @@ public:
     // with `recordUndo` one item covers the replacement. Returns the caret after the text,
     // where the selection collapses.
     TextPos InsertText(const wchar_t* text, bool recordUndo);
+    // The same for a text the caller shares: a long one is not copied, its lines wait in it until
+    // they are reached (a copy would cost as much as the lines).
+    TextPos InsertText(std::shared_ptr<const KLPStr> text, bool recordUndo);
     // Writes a character format into the selected blank lines (see the .cpp).
     void ApplyCharFormat(int attribute, int height);
     // A page-break line before the line of the selection end; the caret goes to the line after.
@@ -138,6 +142,7 @@ private:
     // text.
     int ReplaceAllAcrossLines(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options,
         std::vector<TextPos>* replacedAt);
+    TextPos InsertText(const wchar_t* text, std::shared_ptr<const KLPStr> owned, bool recordUndo);
     void Touch(int first, int last, bool moved);
     void InsertLine(int at, KLPStr text);
     void RemoveLine(int at);

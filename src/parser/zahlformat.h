@@ -3,8 +3,10 @@
 // fields, documents, value tables, solver constants, axis labels).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cwchar>
+#include <string>
 
 #include "core/klpstr.h"
 #include "parser/changestamp.h"
@@ -161,6 +163,14 @@ public:
     // digit, the others after the point and "E" with the exponent), a zero
     // with its sign. False only for a value that is not finite.
     bool FormatReadBack(KLPStr& out, double value, int type = kFormatTrimmed, DigitRun run = DigitRun::kNine) const;
+    // For a writer of millions of numbers (a value table): the text of FormatReadBack with whole
+    // digit runs, appended to out a byte a character (each below U+0100), with kSeparatorByte where
+    // the decimal separator (GetWrittenDecimalPoint) goes. The bytes appended; 0, with none
+    // appended, for a value that is not finite.
+    std::size_t AppendWholeDigits(std::string& out, double value, int type) const;
+    static constexpr char kSeparatorByte = 0x01;
+    // The decimal separator the writers put into numbers.
+    const KLPStr& GetWrittenDecimalPoint() const;
     // The same for a number inside a formula: a value beyond the reader's
     // exponent range is written as a bracketed product of two numbers that it
     // takes, "(2E-150*1E-151)", which the formula evaluates to value. False

@@ -840,7 +840,43 @@ Digits ShortestDigits(double value)
 // and a blank in front of a value that is not negative; types 3 and 4: the letter only for an
 // exponent that is not 0) or "E" and the exponent (types 1 and 6, not for 0). A zero keeps its
 // sign: "-0" reads back as the negative zero.
-void WholeDigitsText(std::wstring& s, double value, int type, const KLPStr& point)
+// The text goes to a sink: a wide string with the separator written in, or the bytes of the value
+// tables' writer with one byte standing for the separator.
+struct WideDigitsSink {
+    std::wstring& s;
+    const KLPStr& point;
+    void Put(wchar_t c) { s += c; }
+    void Point() { s += point.GetData(); }
+};
+// Gathered in a buffer of its own and added at once: a value table writes millions of numbers, and
+// the string's check of its room at every character took a fifth of their time.
+struct ByteDigitsSink {
+    std::string& s;
+    char buffer[64];
+    std::size_t n = 0;
+    void Put(wchar_t c) // below U+0100 here: digits, signs, prefix letters
+    {
+        if (n == sizeof buffer)
+            Flush();
+        buffer[n++] = static_cast<char>(c);
+    }
+    void Point() { Put(static_cast<wchar_t>(ZahlFormatObj::kSeparatorByte)); }
+    void Flush()
+    {
+        s.append(buffer, n);
+        n = 0;
+    }
+};
+
+template <typename Sink> void PutInt(Sink& s, int value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    for (const char* p = buffer; p != result.ptr; ++p)
+        s.Put(static_cast<wchar_t>(*p));
+}
+
+template <typename Sink> void WholeDigitsText(Sink& s, double value, int type)
 {
     const bool negative = std::signbit(value);
     const double a = std::fabs(value);
@@ -848,35 +884,35 @@ void WholeDigitsText(std::wstring& s, double value, int type, const KLPStr& poin
     const bool fixed = type == ZahlFormatObj::kFormatFixed6 || type == ZahlFormatObj::kFormatFixed3 || wide
         || type == ZahlFormatObj::kFormatDigits;
     const int shown = type == ZahlFormatObj::kFormatFixed6 ? 6 : type == ZahlFormatObj::kFormatFixed3 ? 3 : 0;
-    s.clear();
     if (a == 0.0) {
         if (negative || fixed)
-            s += negative ? L'-' : L' ';
-        s += L'0';
+            s.Put(negative ? L'-' : L' ');
+        s.Put(L'0');
         if (shown > 1) {
-            s += point.GetData();
-            s.append(static_cast<std::size_t>(shown - 1), L'0');
+            s.Point();
+            for (int i = 1; i < shown; ++i)
+                s.Put(L'0');
         }
         if (fixed)
-            s += L' ';
+            s.Put(L' ');
         return;
     }
     const Digits d = ShortestDigits(value);
     if (a >= 1e15 || a < 1e-12) {
         if (negative)
-            s += L'-';
-        s += static_cast<wchar_t>(d.digits[0]);
+            s.Put(L'-');
+        s.Put(static_cast<wchar_t>(d.digits[0]));
         if (d.size > 1) {
-            s += point.GetData();
+            s.Point();
             for (int i = 1; i < d.size; ++i)
-                s += static_cast<wchar_t>(d.digits[i]);
+                s.Put(static_cast<wchar_t>(d.digits[i]));
         }
-        s += L'E';
-        s += d.exponent < 0 ? L'-' : L'+';
+        s.Put(L'E');
+        s.Put(d.exponent < 0 ? L'-' : L'+');
         const int magnitude = std::abs(d.exponent);
         if (magnitude < 10)
-            s += L'0';
-        s += std::to_wstring(magnitude);
+            s.Put(L'0');
+        PutInt(s, magnitude);
         return;
     }
     const bool exponential = type == ZahlFormatObj::kFormatExp4 || type == ZahlFormatObj::kFormatExp15;
@@ -885,33 +921,33 @@ void WholeDigitsText(std::wstring& s, double value, int type, const KLPStr& poin
     // exponent 0).
     const int first = d.exponent - e;
     if (fixed && !negative)
-        s += L' ';
+        s.Put(L' ');
     if (negative)
-        s += L'-';
+        s.Put(L'-');
     int written = 0;
     if (first < 0) {
-        s += L'0';
+        s.Put(L'0');
         ++written;
     }
     for (int i = 0; i <= first; ++i, ++written)
-        s += i < d.size ? static_cast<wchar_t>(d.digits[i]) : L'0';
+        s.Put(i < d.size ? static_cast<wchar_t>(d.digits[i]) : L'0');
     const int after = std::max(first + 1, 0); // digits of d already written
     if (after < d.size || written < shown) {
-        s += point.GetData();
+        s.Point();
         for (int i = first + 1; i < 0; ++i, ++written)
-            s += L'0';
+            s.Put(L'0');
         for (int i = after; i < d.size; ++i, ++written)
-            s += static_cast<wchar_t>(d.digits[i]);
+            s.Put(static_cast<wchar_t>(d.digits[i]));
         for (; written < shown; ++written)
-            s += L'0';
+            s.Put(L'0');
     }
     if (exponential) {
         if (e != 0) {
-            s += L'E';
-            s += std::to_wstring(e);
+            s.Put(L'E');
+            PutInt(s, e);
         }
     } else if (fixed || e != 0) {
-        s += PrefixLetter(e);
+        s.Put(PrefixLetter(e));
     }
 }
 
@@ -923,11 +959,29 @@ bool ZahlFormatObj::FormatWholeDigits(KLPStr& out, double value, int type) const
         FormatNumber(out, value, type, 0);
         return false;
     }
-    const KLPStr& point = format_.decimalSeparator.GetLength() > 0 ? format_.decimalSeparator : GetGlobalDecimalPoint();
+    const KLPStr& point = GetWrittenDecimalPoint();
     thread_local std::wstring text;
-    WholeDigitsText(text, value, type, point);
+    text.clear();
+    WideDigitsSink sink { text, point };
+    WholeDigitsText(sink, value, type);
     out.Assign(text.c_str());
     return true;
+}
+
+std::size_t ZahlFormatObj::AppendWholeDigits(std::string& out, double value, int type) const
+{
+    if (!std::isfinite(value))
+        return 0;
+    const std::size_t before = out.size();
+    ByteDigitsSink sink { out, {} };
+    WholeDigitsText(sink, value, type);
+    sink.Flush();
+    return out.size() - before;
+}
+
+const KLPStr& ZahlFormatObj::GetWrittenDecimalPoint() const
+{
+    return format_.decimalSeparator.GetLength() > 0 ? format_.decimalSeparator : GetGlobalDecimalPoint();
 }
 
 bool ZahlFormatObj::FormatReadBack(KLPStr& out, double value, int type, DigitRun run) const

@@ -333,6 +333,85 @@ TEST_F(DiagramFaultsUserTest, ALongValueTableShowsTheRowsTheUserGoesToAndComesBa
     EXPECT_EQ(differ, 0) << "points that came back changed";
 }
 
+// A row in the middle of a long table, whose line the editor made only when the user went to it:
+// typed into (a third number, the point's imaginary part), and the dialog left with OK or Cancel.
+// Only an edit confirmed with OK reaches the graph, and only that row's point.
+TEST_F(DiagramFaultsUserTest, ARowEditedInTheMiddleOfALongTableComesBackAsConfirmed)
+{
+    GraphFromLine("f = 2", L"f");
+    constexpr int n = kLongTable;
+    GraphDataObj& points = diagram->Data.Graphs.GetEditGraph();
+    points.SetCount(n);
+    for (int i = 0; i < n; ++i) {
+        points.SetX(i, i / 7.0);
+        points.SetY(i, Cpx(1e3 * std::sin(i / 3.0), 0.0));
+    }
+    diagram->Data.Graphs.FetchCurrentGraph();
+    GraphDataObj original;
+    points.CopyTo(original, true);
+
+    struct Case {
+        const char* what;
+        int button;
+        bool changes;
+    };
+    for (const Case& c : { Case { "typed, OK", wxID_OK, true }, Case { "typed, Cancel", wxID_CANCEL, false } }) {
+        SCOPED_TRACE(c.what);
+        int row = 0; // the line typed into
+        const DialogSteps::Step editMiddleRow = [&](wxDialog& dialog) {
+            auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
+            EXPECT_NE(values, nullptr) << "\"" << dialog.GetTitle() << "\"";
+            if (values == nullptr)
+                return static_cast<int>(wxID_CANCEL);
+            values->CallAfter([&, values] {
+                TRVEdit* table = values->GetEditor();
+                EditTextObj& model = table->GetModel();
+                EXPECT_TRUE(KeysGoTo(*values));
+                EXPECT_TRUE(model.lines.IsWaiting(n / 2)) << "a row below the window is made when it is reached";
+                // The scroll bar's thumb let go in the middle, then a click on a row there.
+                table->ScrollVertically(wxEVT_SCROLLWIN_THUMBRELEASE, table->GetScrollRange(wxVERTICAL) / 2);
+                Settle();
+                const int top = table->GetTopLine();
+                EXPECT_GT(top, n / 4);
+                const wxPoint onRow(40, 3 * table->GetLineHeight() + table->GetLineHeight() / 2);
+                row = table->LineUnderPoint(onRow);
+                user::Click(table, onRow);
+                EXPECT_TRUE(SettleUntil([&] { return model.selection.end.line == row; })) << "the click took the caret";
+                const wxString before = model.Line(row)->text.GetData();
+                user::Press(WXK_END);
+                user::Type("1");
+                EXPECT_TRUE(SettleUntil([&] { return wxString(model.Line(row)->text.GetData()) == before + "1"; }))
+                    << "the row typed into";
+                EXPECT_TRUE(PressButton(values, testing::Test::HasFailure() ? wxID_CANCEL : c.button));
+            });
+            return static_cast<int>(wxID_NONE);
+        };
+        {
+            DialogSteps steps({ editMiddleRow });
+            ASSERT_TRUE(user::FocusForKeys(diagram));
+            ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHVALUETABLE")));
+            ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+            Settle();
+        }
+        ASSERT_FALSE(HasFailure());
+        // Line 1 holds the titles: the row of line k is the point k - 2.
+        const int point = row - 2;
+        ASSERT_GE(point, 0);
+        const GraphDataObj& back = diagram->Data.Graphs.GetCurrentGraph();
+        ASSERT_EQ(back.GetCount(), n);
+        int differ = 0;
+        for (int i = 0; i < n; ++i) {
+            const double im = c.changes && i == point ? 1.0 : 0.0;
+            if (back.GetX(i) != original.GetX(i) || back.GetY(i).re != original.GetY(i).re || back.GetY(i).im != im)
+                ++differ;
+        }
+        EXPECT_EQ(differ, 0) << "points other than the row's own, or the row's own not as confirmed";
+        // The next case starts from the table as it was.
+        original.CopyTo(diagram->Data.Graphs.GetEditGraph(), true);
+        diagram->Data.Graphs.FetchCurrentGraph();
+    }
+}
+
 // The copied diagram's SVG shows what its PNG shows: the toolkit wrote the scale of the drawing
 // with two decimals (0.0756 as 0.08), so the SVG drew the diagram 6 % too large and its numbers and
 // legend names fell past the picture's edge. Rendered by its transforms beside the PNG: its ground

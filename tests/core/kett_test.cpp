@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -220,6 +221,65 @@ TEST(KettObj, OverriddenFactoryFeedsAppendInsertAndGrow)
     do
         EXPECT_EQ(list->tag, 7);
     while (list.MoveNext());
+}
+
+// A list that makes its waiting elements from their source numbers (ten times the number), as an
+// editor makes the lines of a table it was handed from their spans of the table's text.
+class WaitingList : public ListObj<int> {
+public:
+    void Wait(int at, std::uint32_t first, std::uint32_t count) { InsertWaiting(at, first, count); }
+    mutable int made = 0;
+
+protected:
+    std::unique_ptr<int> MakeWaiting(std::uint32_t source) const override
+    {
+        ++made;
+        return std::make_unique<int>(static_cast<int>(source) * 10);
+    }
+};
+
+// Waiting elements are made when the cursor, a walk or a copy reaches them, each from the source
+// it was inserted with, wherever elements inserted and deleted around it have moved it; the cursor
+// stays on its element when they are inserted before it.
+TEST(KettObj, WaitingElementsAreMadeWhenReachedFromTheirOwnSource)
+{
+    WaitingList list;
+    list.Wait(0, 1, 2); // into an empty list: the first is current, so made
+    EXPECT_EQ(list.made, 1);
+    EXPECT_EQ(*list.GetCurrent(), 10);
+    EXPECT_TRUE(list.IsWaiting(1));
+    list.Append();
+    *list.GetCurrent() = -1;
+    list.Wait(1, 5, 4); // before the -1 that is current: [10, w5, w6, w7, w8, w2, -1]
+    EXPECT_EQ(list.GetIndex(), 6);
+    EXPECT_EQ(*list.GetCurrent(), -1);
+    EXPECT_EQ(list.made, 1);
+    EXPECT_FALSE(list.IsWaiting(0));
+    EXPECT_FALSE(list.IsWaiting(7));
+    EXPECT_FALSE(list.IsWaiting(-1));
+
+    ASSERT_TRUE(list.SetCurrent(3));
+    EXPECT_EQ(*list.GetCurrent(), 70);
+    list.Insert(); // [10, w5, w6, 0, 70, w8, w2, -1]
+    ASSERT_TRUE(list.SetCurrent(2));
+    list.DeleteCurrent(); // w6 made and gone: [10, w5, 0, 70, w8, w2, -1]
+    EXPECT_TRUE(list.IsWaiting(1));
+    EXPECT_TRUE(list.IsWaiting(4));
+    list.Wait(list.GetLastIndex() + 1, 20, 1); // at the end: [..., -1, w20]
+
+    std::vector<int> walked;
+    list.ForEachElement([&](int& v, int) { walked.push_back(v); });
+    EXPECT_EQ(walked, (std::vector<int> { 10, 50, 0, 70, 80, 20, -1, 200 }));
+    EXPECT_EQ(list.made, 7);
+
+    WaitingList other;
+    other.Wait(0, 3, 3);
+    ListObj<int> copy(other); // made for the copy
+    EXPECT_EQ(Contents(copy), (std::vector<int> { 30, 40, 50 }));
+    other.Clear();
+    EXPECT_EQ(other.GetLastIndex(), -1);
+    other.Append();
+    EXPECT_EQ(*other.GetCurrent(), 0) << "a cleared list has nothing waiting";
 }
 
 } // namespace

@@ -124,6 +124,26 @@ TEST(KLPStr, AppendCountIsAnUpperBoundButSizesTheBuffer)
     EXPECT_EQ(W(c), L"xyz");
 }
 
+// A writer that fills the room in place: the text grows by the room at once, stays terminated, and
+// a string that is later appended to or freed treats the room as its own.
+TEST(KLPStr, AppendRoomIsFilledInPlace)
+{
+    for (const wchar_t* start : { L"", L"ab",
+             L"a text longer than the hundred units of slack a string keeps ........"
+             L"............................................................" }) {
+        KLPStr s(start);
+        const std::wstring before = start;
+        EXPECT_EQ(s.AppendRoom(0), s.GetData() + s.GetLength());
+        wchar_t* room = s.AppendRoom(300);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(s.GetLength(), before.size() + 300);
+        std::fill(room, room + 300, L'x');
+        EXPECT_EQ(std::wstring(s.GetData()), before + std::wstring(300, L'x'));
+        s.Append(L"yz");
+        EXPECT_EQ(std::wstring(s.GetData()), before + std::wstring(300, L'x') + L"yz");
+    }
+}
+
 TEST(KLPStr, NullSourcesAddNothing)
 {
     KLPStr s(L"abc");

@@ -464,6 +464,84 @@ TEST(ValueTableWriter, EveryFormReadsBackExactly)
     }
 }
 
+// The table as the writer has always laid it out: each number of FormatReadBack with whole digit
+// runs, every cell padded to the widest of them (at least 11), titles first, CR LF after each row.
+std::wstring TableAsLaidOut(const GraphManagerObj& m, const GraphDataObj& g, const std::wstring& separator, int type)
+{
+    std::vector<std::vector<std::wstring>> rows { { L"X-Werte", L"Y-Real", L"Y-Imag" } };
+    std::size_t width = 11;
+    const auto text = [&](double v) {
+        KLPStr out;
+        m.FormatReadBack(out, v, type, ZahlFormatObj::DigitRun::kWhole);
+        width = std::max<std::size_t>(width, out.GetLength());
+        return std::wstring(out.GetData());
+    };
+    for (int i = 0; i < g.GetCount(); ++i) {
+        std::vector<std::wstring> row { text(g.GetX(i)), text(g.GetY(i).re) };
+        if (g.GetY(i).im != 0.0)
+            row.push_back(text(g.GetY(i).im));
+        rows.push_back(row);
+    }
+    std::wstring out;
+    for (const auto& row : rows) {
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            out += row[k] + std::wstring(width - std::min(width, row[k].size()), L' ');
+            out += k + 1 < row.size() ? separator : L"\r\n";
+        }
+    }
+    return out;
+}
+
+// The data-points text is the table as it was always laid out, unit for unit, over integers,
+// signs, the ends of the engineering range and of the doubles, rounding edges, zeros with their
+// sign, numbers that are not finite and imaginary parts, in both number types, with each
+// separator between the columns and decimal separators of one unit, of a unit beyond a byte and of
+// two units.
+TEST(ValueTableWriter, TheTextIsTheTableAsLaidOut)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = { 0.0, -0.0, 1, -1, 42, -123456789, 1e15, 999999999999999.9, 1e-12, 9.99e-13, 0.001, 0.995,
+        999.9999999999999, 999999.9999999999, 1e6, 1e300, -1e-300, std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(), 0.1, 1.0 / 3, -2.0 / 3,
+        0.000123456789, 12345.678901234567, std::nan(""), inf, -inf, 5e-324, 1e-7, 30000 };
+    const int n = static_cast<int>(std::size(values));
+    GraphDataObj g;
+    g.SetCount(n);
+    for (int i = 0; i < n; ++i) {
+        g.SetX(i, values[(i + 5) % n]);
+        g.SetY(i, Cpx(values[i], i % 3 == 1 ? values[n - 1 - i] : 0.0));
+    }
+    GraphDataObj shortTable; // every number within the eleven units of a column
+    shortTable.SetCount(3);
+    for (int i = 0; i < 3; ++i) {
+        shortTable.SetX(i, i);
+        shortTable.SetY(i, Cpx(0.5 * i, i == 1 ? -2 : 0));
+    }
+    for (const GraphDataObj* table : { &g, &shortTable }) {
+        for (const wchar_t* decimal : { L".", L",", L"\u00B7", L"\u066B", L"<>" }) {
+            for (const bool engineering : { false, true }) {
+                for (const int columns : { 0, 1, 2 }) { // blank, tab, list separator
+                    SCOPED_TRACE(testing::Message() << "decimal " << decimal << " engineering " << engineering
+                                                    << " columns " << columns << " rows " << table->GetCount());
+                    GraphManagerObj m;
+                    ZahlFormatRec rec(";", ".", 2);
+                    rec.decimalSeparator = decimal;
+                    m.SetFormat(rec);
+                    m.SetWorkingGraph(*table, true);
+                    KLPStr text;
+                    ASSERT_TRUE(m.WriteValueTable(nullptr, &text, false, columns == 1, columns == 2, engineering));
+                    const std::wstring separator = columns == 2 ? std::wstring(rec.listSeparator.GetData())
+                        : columns == 1                          ? L"\t"
+                                                                : L" ";
+                    const int type = engineering ? ZahlFormatObj::kFormatFixed6 : ZahlFormatObj::kFormatExp4;
+                    EXPECT_EQ(std::wstring(text.GetData()), TableAsLaidOut(m, *table, separator, type));
+                    EXPECT_EQ(text.GetLength(), std::wcslen(text.GetData()));
+                }
+            }
+        }
+    }
+}
+
 // The numbers of a value table come back exactly through every form the program writes and reads
 // them in (a graph file with and without its header, the clipboard text; engineering or plain
 // numbers), over the values that came back changed before (7379548.999653053E-7,

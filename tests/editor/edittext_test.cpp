@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,107 @@ int UndoCount(EditTextObj& model)
     while (model.UndoRedo(false))
         ++n;
     return n;
+}
+
+// A table of rows as the data points dialog is handed one: enough rows that the rows between its
+// first and last line wait to be made until they are reached.
+std::wstring LongTable(int rows)
+{
+    std::wstring text = L"X-Werte    Y-Real     ";
+    for (int i = 0; i < rows; ++i)
+        text += L"\r\n " + std::to_wstring(i) + L".50000     -" + std::to_wstring(3 * i) + L".0000m ";
+    return text + L"\r\n";
+}
+
+// A long text inserted whole (copied, or handed over) into an empty text and into the middle of a
+// line reads back whole; its rows wait until reached, and an edit, a search, a deletion across
+// rows that were never reached and their undo and redo give the text they give in a short one.
+TEST(EditTextTest, ALongInsertedTextWaitsAndEditsAsAnyOther)
+{
+    constexpr int kRows = 3000;
+    const std::wstring table = LongTable(kRows);
+    for (const bool handedOver : { false, true }) {
+        for (const bool intoLine : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "handed over " << handedOver << " into a line " << intoLine);
+            EditTextObj model;
+            std::wstring expected = table;
+            if (intoLine) {
+                model.InsertText(L"first\r\nsecond", false);
+                Caret(model, 3, 1);
+                expected = L"fir" + table + L"st\r\nsecond";
+            }
+            const auto shared = std::make_shared<const KLPStr>(table.c_str());
+            const TextPos end = handedOver ? model.InsertText(shared, true) : model.InsertText(table.c_str(), true);
+            EXPECT_EQ(end.line, kRows + 2);
+            EXPECT_EQ(end.column, 0);
+            const int middle = kRows / 2;
+            EXPECT_TRUE(model.lines.IsWaiting(middle));
+            EXPECT_EQ(std::wstring(model.GetPlainText().GetData()), expected);
+            EXPECT_TRUE(model.lines.IsWaiting(middle)) << "read, not made";
+            EXPECT_EQ(shared.use_count(), handedOver ? 2 : 1) << "the lines wait in the shared text";
+            EXPECT_EQ(Text(model), expected);
+            EXPECT_FALSE(model.lines.IsWaiting(middle));
+            EXPECT_EQ(shared.use_count(), 1) << "the text is let go once every line is made";
+            EXPECT_EQ(model.GetTextLength(), static_cast<int>(expected.size())); // a line break counts 2
+            const std::wstring original = Text(model);
+
+            // An edit at the end of a middle row, as the user types it, and its undo.
+            Caret(model, model.LineLength(middle), middle);
+            Type(model, L"1");
+            std::wstring edited = original;
+            const std::wstring row
+                = L" " + std::to_wstring(middle - 2) + L".50000     -" + std::to_wstring(3 * (middle - 2)) + L".0000m ";
+            const std::size_t at = edited.find(L"\r\n" + row + L"\r\n");
+            ASSERT_NE(at, std::wstring::npos);
+            edited.insert(at + 2 + row.size(), L"1");
+            EXPECT_EQ(Text(model), edited);
+            EXPECT_TRUE(model.UndoRedo(false));
+            EXPECT_EQ(Text(model), original);
+            EXPECT_TRUE(model.UndoRedo(true));
+            EXPECT_EQ(Text(model), edited);
+            EXPECT_TRUE(model.UndoRedo(false));
+
+            // Found in a row never reached before.
+            const std::wstring sought = L" " + std::to_wstring(kRows - 10) + L".50000";
+            model.selection.Collapse(TextPos { 0, 1 });
+            const int found = model.FindText(0, sought.c_str(), FindOptions {});
+            EXPECT_EQ(model.selection.start.line, kRows - 10 + 2);
+            EXPECT_GT(found, 0);
+
+            // Rows deleted across lines that were never reached, and put back.
+            Select(model, TextPos { 2, 200 }, TextPos { 1, kRows - 100 });
+            KLPStr taken;
+            EXPECT_TRUE(model.TakeSelection(taken, true, true));
+            EXPECT_EQ(model.GetLastLine(), kRows + 2 + (intoLine ? 1 : 0) - (kRows - 300));
+            EXPECT_TRUE(model.UndoRedo(false));
+            EXPECT_EQ(Text(model), original);
+
+            // A copy of the lines holds them all.
+            BruchArrObj copy(model.lines);
+            EditTextObj other;
+            other.lines = copy;
+            EXPECT_EQ(Text(other), original);
+        }
+    }
+}
+
+// The plain text of a long inserted text whose rows hold format codes here and there: the codes
+// are left out whether the row was made or still waits.
+TEST(EditTextTest, ThePlainTextOfWaitingRowsLeavesTheirCodesOut)
+{
+    std::wstring text;
+    std::wstring plain;
+    for (int i = 0; i < 2500; ++i) {
+        const std::wstring row = L" row " + std::to_wstring(i);
+        text += (i > 0 ? L"\r\n" : L"") + (i % 500 == 7 ? std::wstring { FormatStrObj::kCodeStart, L'1' } : L"") + row;
+        plain += (i > 0 ? L"\r\n" : L"") + row;
+    }
+    EditTextObj model;
+    model.InsertText(text.c_str(), false);
+    model.Line(1000); // one row made
+    EXPECT_TRUE(model.lines.IsWaiting(1500));
+    EXPECT_EQ(std::wstring(model.GetPlainText().GetData()), plain);
+    EXPECT_EQ(Text(model), text);
 }
 
 TEST(EditTextTest, NewModelHoldsOneEmptyLine)
