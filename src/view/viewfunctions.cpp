@@ -87,6 +87,8 @@ struct ViewCalculation::LineCache {
     // The stamp each entry's term had when it was read: the token cache rewrites a term in place
     // as it evaluates it.
     std::vector<std::uint64_t> stamps;
+    // The model's last line when the lines were read: with `texts`, how many the reading left out.
+    int lastLine = 0;
     long linesRead = 0;
     // Counts the readings that changed the labels other than by one comment's text becoming
     // another's, or the entries' places: the functions found by their names are the same while
@@ -159,6 +161,7 @@ bool ViewCalculation::SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit&
         && cache.worksheet == worksheet && list.GetLastIndex() >= static_cast<int>(cache.texts.size());
     if (same && cache.generation == generation)
         return false;
+    const std::uint64_t previous = cache.generation;
     cache.editor = &editor;
     cache.editMode = editor.GetEditMode();
     cache.worksheet = worksheet;
@@ -178,10 +181,25 @@ bool ViewCalculation::SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit&
     const int count = rv::LinesRead(editor);
     const int old = same ? static_cast<int>(texts.size()) : 0;
     const int common = std::min(old, count);
-    int head = 0;
-    while (head < common && texts[static_cast<std::size_t>(head)] == editor.GetLineText(head))
+    // The lines the model says every change since the reading kept are not compared: only those
+    // between, and only until the first that differs from each side.
+    const int lastLine = editor.GetLastLineIndex();
+    int keptHead = 0;
+    int keptTail = 0;
+    if (same && editor.GetModel().KeptSince(previous, keptHead, keptTail)) {
+        keptHead = std::min(keptHead, common);
+        // The kept tail counts the model's lines; a reading leaves out an empty last line.
+        const int dropped = lastLine - count;
+        keptTail = dropped == cache.lastLine - old ? std::clamp(keptTail - dropped, 0, common - keptHead) : 0;
+    } else {
+        keptHead = 0;
+        keptTail = 0;
+    }
+    cache.lastLine = lastLine;
+    int head = keptHead;
+    while (head < common - keptTail && texts[static_cast<std::size_t>(head)] == editor.GetLineText(head))
         ++head;
-    int tail = 0;
+    int tail = keptTail;
     while (
         tail < common - head && texts[static_cast<std::size_t>(old - 1 - tail)] == editor.GetLineText(count - 1 - tail))
         ++tail;
