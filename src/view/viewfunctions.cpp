@@ -94,6 +94,12 @@ struct ViewCalculation::LineCache {
     // another's, or the entries' places: the functions found by their names are the same while
     // it stands (see viewcalc.cpp).
     std::uint64_t labelsStamp = 1;
+    // The labels of the entries as of `labelsIndexed` (0: none), for the parser's look-ups: a
+    // comment's text, which changes without a new stamp, is never looked up in it.
+    rv::LabelIndex labels;
+    std::uint64_t labelsIndexed = 0;
+    const FunctionArrObj* listIndexed = nullptr;
+    int entriesIndexed = -1;
 };
 
 // The value tip's lines, and the parser of its own that evaluates them.
@@ -254,6 +260,22 @@ bool ViewCalculation::SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit&
     return true;
 }
 
+void ViewCalculation::IndexLabels(LineCache& cache, const FunctionArrObj& list, ParserObj& parser)
+{
+    if (!cache.valid || list.GetLastIndex() != static_cast<int>(cache.texts.size())) {
+        parser.SetLabelIndex(nullptr);
+        return;
+    }
+    if (cache.labelsIndexed != cache.labelsStamp || cache.listIndexed != &list
+        || cache.entriesIndexed != list.GetLastIndex()) {
+        cache.labels.Build(list);
+        cache.labelsIndexed = cache.labelsStamp;
+        cache.listIndexed = &list;
+        cache.entriesIndexed = list.GetLastIndex();
+    }
+    parser.SetLabelIndex(&cache.labels);
+}
+
 void ViewCalculation::ReadFunctionsKept(TRVEdit& editor, bool withSubmodules)
 {
     FunctionArrObj& list = *functions_;
@@ -279,10 +301,15 @@ void ViewCalculation::ReadFunctionsKept(TRVEdit& editor, bool withSubmodules)
         }
     }
     list.SetCurrent(std::clamp(editor.GetSelection().end.line, 0, editor.GetLastLineIndex()));
-    if (TRVDocument* document = view_.GetRVDocument(); document != nullptr && document->GetParser() != nullptr)
-        document->GetParser()->SetFunctionList(functions_);
+    TRVDocument* document = view_.GetRVDocument();
+    ParserObj* parser = document != nullptr ? document->GetParser() : nullptr;
+    if (parser != nullptr)
+        parser->SetFunctionList(functions_);
     if (withSubmodules)
         AppendSubmoduleFunctions(list);
+    // With the submodules' functions behind the lines' the labels are looked up in the list.
+    if (parser != nullptr)
+        IndexLabels(cache, list, *parser);
 }
 
 void ViewCalculation::SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor)
@@ -484,6 +511,7 @@ bool ViewCalculation::ComputeValueText(TRVEdit* editor, int index, wxString& tex
     // A changed entry may be read by any other: every value held is stale.
     if (changed || parser.GetFunctionList() != &list)
         parser.SetFunctionList(&list);
+    IndexLabels(tip_->lines, list, parser);
     if (index < 1 || !list.SetCurrent(index))
         return false;
     // An empty line or a comment has no term, which the parser would count as 0.

@@ -603,6 +603,13 @@ TEST_F(CalcTest, TheKeptReadingsFollowEveryKindOfEdit)
             6, "150" },
         { "Undo", [&] { menu(wxID_UNDO); }, 4, "52" },
         { "Redo", [&] { menu(wxID_REDO); }, 6, "150" },
+        // [b] finds the first definition again.
+        { "a key typed into a label",
+            [&] {
+                caret(4, 1);
+                type(L"b");
+            },
+            6, "52" },
         { "Replace all",
             [&] {
                 EditFindReplace::Data& find = editor->GetFind().GetData();
@@ -612,7 +619,7 @@ TEST_F(CalcTest, TheKeptReadingsFollowEveryKindOfEdit)
                 caret(0, 0);
                 editor->GetFind().Step(1);
             },
-            6, "156" },
+            6, "54" },
         { "a macro played back",
             [&] {
                 ASSERT_TRUE(MacroObj::Current().Load(wxString(macro.string())));
@@ -621,7 +628,7 @@ TEST_F(CalcTest, TheKeptReadingsFollowEveryKindOfEdit)
                     Settle();
                 ASSERT_FALSE(MacroObj::Current().IsPlaying());
             },
-            8, "24" },
+            8, "10" },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
