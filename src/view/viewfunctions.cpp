@@ -288,18 +288,24 @@ void ViewCalculation::ReadFunctionsKept(TRVEdit& editor, bool withSubmodules)
     // has it: the marks (a calculation clears those of the lines it used, and an evaluation passes
     // them on to the entries that read marked ones), and the typed text of a term the token cache
     // rewrote or of a function called with arguments.
+    // Walked through the elements of both lists, not their cursors: this runs at every rest.
     const int count = static_cast<int>(cache.texts.size());
-    for (int j = 0; j < count && list.SetCurrent(j + 1); ++j) {
-        CpxObj& entry = *list.GetCurrent();
-        const auto at = static_cast<std::size_t>(j);
+    const BruchArrObj& lines = editor.GetModel().lines;
+    list.ForEachElement([&](CpxObj& entry, int i) {
+        if (i < 1 || i > count)
+            return;
+        const auto at = static_cast<std::size_t>(i - 1);
         if (entry.term.GetStamp() != cache.stamps[at] || entry.argList != nullptr) {
             entry = CpxObj();
-            ReadLine(&editor, j, cache.worksheet, cache.texts[at], entry);
+            ReadLine(&editor, i - 1, cache.worksheet, cache.texts[at], entry);
             cache.stamps[at] = entry.term.GetStamp();
         } else {
-            entry.flags = editor.IsLineMarked(j + 1) ? CpxObj::kPropagated : 0;
+            const BruchType* line = lines.ElementAt(i);
+            const int flags = line != nullptr && line->changed ? CpxObj::kPropagated : 0;
+            if (entry.flags != flags)
+                entry.flags = flags;
         }
-    }
+    });
     list.SetCurrent(std::clamp(editor.GetSelection().end.line, 0, editor.GetLastLineIndex()));
     TRVDocument* document = view_.GetRVDocument();
     ParserObj* parser = document != nullptr ? document->GetParser() : nullptr;
