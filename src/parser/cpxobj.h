@@ -163,13 +163,14 @@ public:
         }
         e.generation = valueGeneration_;
     }
-    // Calls f(index) for every entry from 1 on that holds a value, in no particular order. The
-    // marks of what an evaluation read are taken after each graph's first point, and on a
-    // worksheet of thousands of lines a walk over every entry for them cost more than the
-    // evaluations: the list remembers the entries whose value became valid since the last
-    // ClearFlags of kValueValid, and walks every entry only when it cannot tell (an entry marked
-    // other than through MarkValueHeld, away from the cursor, or moved since). A value made valid by
-    // hand (a flag set or copied into an entry) would not be found while the list remembers.
+    // Calls f(index) for every entry from 1 on that holds a value, in no particular order and
+    // perhaps more than once. The marks of what an evaluation read are taken after each graph's
+    // first point, and on a worksheet of thousands of lines a walk over every entry for them cost
+    // more than the evaluations: the list remembers the entries whose value became valid since the
+    // last ClearFlags of kValueValid, and walks every entry only when it cannot tell (an entry
+    // marked other than through MarkValueHeld, away from the cursor, or moved since). A value made
+    // valid by hand (a flag set or copied into an entry) would not be found while the list
+    // remembers.
     template <typename F> void ForEachHeld(F f) const
     {
         bool known = heldKnown_;
