@@ -146,6 +146,13 @@ public:
 
     int GetIndex() const { return index_; }
     int GetLastIndex() const { return static_cast<int>(elements_.size()) - 1; }
+    // The element at index i, the cursor left where it is; null when there is none.
+    const T* ElementAt(int i) const
+    {
+        return static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(elements_.size())
+            ? elements_[static_cast<std::size_t>(i)].get()
+            : nullptr;
+    }
 
     // Calls f(element, index) for every element in order, the cursor left where it is: a walk
     // through the cursor looks each element up in the deque again.

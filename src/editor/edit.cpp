@@ -251,6 +251,7 @@ void TRVEdit::LayoutLines(int first, int last, bool markChanged)
         maxLineWidth = std::max(maxLineWidth, static_cast<int>(line->width));
     }
     ++layoutCount_;
+    LineHeightsChanged(first);
     if (own)
         EndMeasure();
 }
@@ -285,6 +286,8 @@ void TRVEdit::LayOutWaitingLines(int first, int last)
         LayoutLine(*this, *line, parser, viewOptions, editMode);
         maxLineWidth = std::max(maxLineWidth, static_cast<int>(line->width));
         if (line->GetHeight() != before) {
+            if (!heightsChanged)
+                LineHeightsChanged(i);
             heightsChanged = true;
             aboveChanged = aboveChanged || i < topLine;
         }
@@ -323,19 +326,32 @@ void TRVEdit::LayOutShownLines()
         LayOutWaitingLines(topLine, topLine + linesPerPage);
 }
 
-const std::vector<std::int64_t>& TRVEdit::LineTops()
+const std::vector<std::int64_t>& TRVEdit::LineTops(int upTo)
 {
     BruchArrObj& lines = model.lines;
-    const int last = lines.GetLastIndex();
-    // The count also catches lines added or taken away through the model's list itself.
-    if (lineTopsModel_ == model.GetGeneration() && lineTopsLayout_ == layoutCount_
-        && lineTops_.size() == static_cast<std::size_t>(std::max(last, 0)) + 1) {
-        return lineTops_;
+    const int last = std::max(lines.GetLastIndex(), 0);
+    const auto size = static_cast<std::size_t>(last) + 1;
+    if (lineTopsModel_ != model.GetGeneration()) {
+        // The lines every change since left at the start keep their heights.
+        int head = 0;
+        int tail = 0;
+        if (!model.KeptSince(lineTopsModel_, head, tail))
+            head = 0;
+        LineHeightsChanged(head + 1);
+        lineTopsModel_ = model.GetGeneration();
     }
+    // The count also catches lines added or taken away through the model's list itself.
+    if (lineTops_.size() != size) {
+        lineTops_.assign(size, 0);
+        lineTopsValid_ = 1;
+    }
+    upTo = std::clamp(upTo, 0, last);
+    if (lineTopsValid_ > upTo)
+        return lineTops_;
     const int keep = lines.GetIndex();
-    lineTops_.assign(static_cast<std::size_t>(std::max(last, 0)) + 1, 0);
-    std::int64_t y = 0;
-    for (int i = 1; i <= last; ++i) {
+    const int from = std::max(lineTopsValid_, 1);
+    std::int64_t y = lineTops_[static_cast<std::size_t>(from - 1)];
+    for (int i = from; i <= upTo; ++i) {
         // A line that waits to be made is not laid out: it is as high as one that never was.
         if (lines.IsWaiting(i)) {
             y += BruchType::kUnlaidHeight;
@@ -346,15 +362,14 @@ const std::vector<std::int64_t>& TRVEdit::LineTops()
         lineTops_[static_cast<std::size_t>(i)] = y;
     }
     lines.SetCurrent(keep);
-    lineTopsModel_ = model.GetGeneration();
-    lineTopsLayout_ = layoutCount_;
+    lineTopsValid_ = upTo + 1;
     return lineTops_;
 }
 
 int TRVEdit::GetLineY(int line, int unit)
 {
-    const std::vector<std::int64_t>& tops = LineTops();
-    const int last = static_cast<int>(tops.size()) - 1;
+    const int last = std::max(model.GetLastLine(), 0);
+    const std::vector<std::int64_t>& tops = LineTops(std::clamp(line - 1, 0, last));
     std::int64_t y = line >= 1 ? tops[static_cast<std::size_t>(std::min(line - 1, last))] * unit : 0;
     if (line > last + 1)
         y += 2 * static_cast<std::int64_t>(unit) * (line - last - 1);
@@ -567,7 +582,7 @@ void TRVEdit::ScrollCaretIntoView()
         // between. The lines that will show are those of the page up to the caret: laid out
         // first, the lines passed over count as they stand.
         LayOutWaitingLines(end.line - linesPerPage - 1, end.line);
-        const std::vector<std::int64_t>& tops = LineTops();
+        const std::vector<std::int64_t>& tops = LineTops(std::max(end.line, lastVisible));
         const std::int64_t need
             = tops[static_cast<std::size_t>(end.line)] - tops[static_cast<std::size_t>(lastVisible)];
         const auto from = tops.begin() + (topLine - 1);

@@ -492,14 +492,18 @@ private:
     wxSize printResolution_;
     int printUnit_ = 0; // the half-line unit of BeginPrint, until EndPrint
     bool caretToShow_ = false; // ShowCaretOnceSized waits for the window's size
-    // The height of the lines before each line, in half-line multiples (entry k: lines 1 to k),
-    // worked out again after the text or a layout changed: scrolling and painting ask for line
-    // positions many times a step, and walking the lines each time made every step on a long
-    // worksheet cost as much as the worksheet is long.
-    const std::vector<std::int64_t>& LineTops();
+    // The height of the lines before each line, in half-line multiples (entry k: lines 1 to k):
+    // scrolling and painting ask for line positions many times a step, and walking the lines each
+    // time made every step on a long worksheet cost as much as the worksheet is long. The entries
+    // up to `upTo` are made right; a change of the text or a layout makes those from its first
+    // line on wrong, and they are worked out again from there as far as they are asked for, so
+    // that a key typed in the middle of a long worksheet walks only the lines up to the window.
+    const std::vector<std::int64_t>& LineTops(int upTo);
+    // The entries from `line` on are wrong (the height of line `line` or after changed).
+    void LineHeightsChanged(int line) { lineTopsValid_ = std::min(lineTopsValid_, std::max(line, 1)); }
     std::vector<std::int64_t> lineTops_;
     std::uint64_t lineTopsModel_ = 0;
-    std::uint64_t lineTopsLayout_ = 0;
+    int lineTopsValid_ = 0; // the entries from 0 on that are right
     std::uint64_t layoutCount_ = 1;
     bool layoutOnDemand_ = false;
     // A layout on demand widened the text or changed a height: the bars are set again once the

@@ -247,9 +247,9 @@ void TRVEdit::DrawPageMarks(wxDC& dc)
             static_cast<int>(
                 (static_cast<double>(fontInfo.charHeight) * static_cast<double>(lineSpacing) + 1.0) / 2.0));
         const std::vector<int>& marks = PageMarkLines(unit, page.PrintableHeight());
-        const std::vector<std::int64_t>& tops = LineTops();
         const long long topY = GetLineY(topLine, halfLine);
         for (auto mark = std::lower_bound(marks.begin(), marks.end(), topLine); mark != marks.end(); ++mark) {
+            const std::vector<std::int64_t>& tops = LineTops(*mark - 1);
             const long long at = tops[static_cast<std::size_t>(*mark - 1)] * halfLine - topY - 1; // above the line
             if (at > client.y)
                 break;

@@ -216,9 +216,35 @@ TextPos EditTextObj::Clamp(TextPos p)
     return p;
 }
 
-void EditTextObj::Touch(int first, int last, bool moved)
+void EditTextObj::Record(int first, int last)
 {
     ++generation_;
+    if (keptCount_ == kKeptRecords) {
+        Kept& second = kept_[1];
+        second.head = std::min(second.head, kept_[0].head);
+        second.tail = std::min(second.tail, kept_[0].tail);
+        std::copy(kept_.begin() + 1, kept_.end(), kept_.begin());
+        --keptCount_;
+    }
+    kept_[keptCount_++] = Kept { generation_, std::max(first - 1, 0), std::max(GetLastLine() - last, 0) };
+}
+
+bool EditTextObj::KeptSince(std::uint64_t generation, int& head, int& tail) const
+{
+    if (generation > generation_)
+        return false;
+    head = std::max(lines.GetLastIndex(), 0);
+    tail = head;
+    for (std::size_t i = keptCount_; i > 0 && kept_[i - 1].generation > generation; --i) {
+        head = std::min(head, kept_[i - 1].head);
+        tail = std::min(tail, kept_[i - 1].tail);
+    }
+    return true;
+}
+
+void EditTextObj::Touch(int first, int last, bool moved)
+{
+    Record(first, last);
     if (changes_.first == 0) {
         changes_.first = first;
         changes_.last = last;
@@ -242,7 +268,6 @@ EditTextObj::Changes EditTextObj::TakeChanges()
 
 void EditTextObj::InsertLine(int at, KLPStr text)
 {
-    ++generation_;
     if (at > GetLastLine()) {
         lines.Append();
     } else {
@@ -250,13 +275,15 @@ void EditTextObj::InsertLine(int at, KLPStr text)
         lines.Insert();
     }
     lines->text = std::move(text);
+    Record(lines.GetIndex(), lines.GetIndex());
 }
 
 void EditTextObj::RemoveLine(int at)
 {
-    ++generation_;
     if (lines.SetCurrent(at))
         lines.DeleteCurrent();
+    // The lines from `at` on are those that followed it.
+    Record(at, at - 1);
 }
 
 bool EditTextObj::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
@@ -376,8 +403,8 @@ TextPos EditTextObj::InsertText(const wchar_t* text, std::shared_ptr<const KLPSt
                 const BruchArrObj::TextSpan& end = pieces.back();
                 owned = std::make_shared<const KLPStr>(text, end.start + end.length, KLPStr::ExactSize {});
             }
-            ++generation_;
             lines.InsertWaitingLines(p.line + 1, std::move(owned), pieces, 1, middle);
+            Record(p.line + 1, p.line + static_cast<int>(middle));
         } else {
             for (std::size_t i = 1; i <= middle; ++i)
                 InsertLine(p.line + static_cast<int>(i), LineText(text, pieces[i]));

@@ -6,6 +6,7 @@
 // those: a keystroke in a worksheet of ten thousand lines costs what it costs in a short one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -130,6 +131,12 @@ public:
     // Counts every change of the text and of its lines, so that what is derived from the lines
     // (their positions in the window) knows when to be worked out again.
     std::uint64_t GetGeneration() const { return generation_; }
+    // How many lines at the start (`head`) and at the end (`tail`, in the numbering now) every
+    // change since `generation` left with their texts, so that what was read from the lines
+    // then reads again only those between. The record of old changes is kept coarser, never
+    // smaller: it may name more lines than changed, never fewer. False for a generation the model
+    // never had.
+    bool KeptSince(std::uint64_t generation, int& head, int& tail) const;
 
     BruchArrObj lines;
     EditSelection selection;
@@ -144,11 +151,23 @@ private:
         std::vector<TextPos>* replacedAt);
     TextPos InsertText(const wchar_t* text, std::shared_ptr<const KLPStr> owned, bool recordUndo);
     void Touch(int first, int last, bool moved);
+    // Counts a change of lines first..last (in the numbering after it) and records what it kept.
+    void Record(int first, int last);
     void InsertLine(int at, KLPStr text);
     void RemoveLine(int at);
 
     Changes changes_;
     std::uint64_t generation_ = 0;
+    // What each recent change kept, the newest last. When it is full, the two oldest are merged
+    // into one that keeps what both kept: a reader from before them reads a little more.
+    struct Kept {
+        std::uint64_t generation = 0; // the model's generation after the change
+        int head = 0;
+        int tail = 0;
+    };
+    static constexpr std::size_t kKeptRecords = 32;
+    std::array<Kept, kKeptRecords> kept_ {};
+    std::size_t keptCount_ = 0;
     // The page-break line text the last InsertText replaced, for the inverse of an undo item.
     KLPStr droppedPageBreak_;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/kett.h"
 #include "core/klpstr.h"
@@ -123,12 +124,15 @@ public:
     FunctionArrObj() : KettObj<CpxObj>(true) { }
     // A copy takes the entries' flags as they stand but not the knowledge that none has a started
     // accumulator: its first ClearAccumulators looks at every entry.
+    // Nor does it know which of its entries hold a value (see ForEachHeld).
     FunctionArrObj(const FunctionArrObj& other) : KettObj<CpxObj>(other), valueGeneration_(other.valueGeneration_) { }
     FunctionArrObj& operator=(const FunctionArrObj& other)
     {
         KettObj<CpxObj>::operator=(other);
         valueGeneration_ = other.valueGeneration_;
         accumulatorsCleared_ = false;
+        held_.clear();
+        heldKnown_ = false;
         return *this;
     }
     ~FunctionArrObj() override = default;
@@ -153,9 +157,36 @@ public:
     }
     void MarkValueHeld(CpxObj& e) const
     {
-        if ((e.flags & CpxObj::kValueValid) == 0) // mostly set already: a test costs less than a write
+        if ((e.flags & CpxObj::kValueValid) == 0) { // mostly set already: a test costs less than a write
             e.flags |= CpxObj::kValueValid;
+            NoteHeld(e);
+        }
         e.generation = valueGeneration_;
+    }
+    // Calls f(index) for every entry from 1 on that holds a value, in no particular order and
+    // perhaps more than once. The marks of what an evaluation read are taken after each graph's
+    // first point, and on a worksheet of thousands of lines a walk over every entry for them cost
+    // more than the evaluations: the list remembers the entries whose value became valid since the
+    // last ClearFlags of kValueValid, and walks every entry only when it cannot tell (an entry
+    // marked other than through MarkValueHeld, away from the cursor, or moved since). A value made
+    // valid by hand (a flag set or copied into an entry) would not be found while the list
+    // remembers.
+    template <typename F> void ForEachHeld(F f) const
+    {
+        bool known = heldKnown_;
+        for (std::size_t k = 0; known && k < held_.size(); ++k)
+            known = ElementAt(held_[k].index) == held_[k].entry;
+        if (!known) {
+            ForEachElement([&](const CpxObj& e, int i) {
+                if (i > 0 && HoldsValue(e))
+                    f(i);
+            });
+            return;
+        }
+        for (const Held& held : held_) {
+            if (held.index > 0 && HoldsValue(*held.entry))
+                f(held.index);
+        }
     }
     // The entry's flags as they stand now: kValueValid is off for a stale value.
     int CurrentFlags(const CpxObj& e) const { return HoldsValue(e) ? e.flags : e.flags & ~CpxObj::kValueValid; }
@@ -183,6 +214,10 @@ public:
         ForEachElement([mask](CpxObj& e, int) { e.flags &= ~mask; });
         if ((mask & CpxObj::kAccumulatorStarted) != 0)
             accumulatorsCleared_ = true;
+        if ((mask & CpxObj::kValueValid) != 0) {
+            held_.clear();
+            heldKnown_ = true;
+        }
     }
 
 private:
@@ -192,6 +227,28 @@ private:
         return cur != nullptr && (cur->flags & flag) != 0;
     }
 
+    // An entry whose value became valid, where it stood then.
+    struct Held {
+        const CpxObj* entry;
+        int index;
+    };
+    // Made valid at the cursor, as every evaluation does: remembered with its index. Otherwise,
+    // or once the list has been remembered longer than it is (a function called with arguments
+    // again and again), the list no longer tells until the next clear.
+    void NoteHeld(const CpxObj& e) const
+    {
+        if (!heldKnown_)
+            return;
+        if (GetCurrent() != &e || held_.size() > 2 * static_cast<std::size_t>(GetLastIndex() + 1) + 64) {
+            held_.clear();
+            heldKnown_ = false;
+            return;
+        }
+        held_.push_back(Held { &e, GetIndex() });
+    }
+
     std::uint64_t valueGeneration_ = 1;
     bool accumulatorsCleared_ = false;
+    mutable std::vector<Held> held_;
+    mutable bool heldKnown_ = false;
 };

@@ -500,11 +500,7 @@ template <typename T> void ParserBaseObj<T>::MarkEvaluated(std::vector<bool>& fl
         return;
     const int last = functions->GetLastIndex();
     flags.resize(static_cast<std::size_t>(last + 1), false);
-    const FunctionArrObj& list = *functions;
-    list.ForEachElement([&](const CpxObj& e, int i) {
-        if (i > 0 && list.HoldsValue(e))
-            flags[static_cast<std::size_t>(i)] = true;
-    });
+    functions->ForEachHeld([&](int i) { flags[static_cast<std::size_t>(i)] = true; });
 }
 
 template class ParserBaseObj<Cpx>;

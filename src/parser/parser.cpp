@@ -1,6 +1,7 @@
 #include "parser/parser.h"
 
 #include <cwchar>
+#include <string_view>
 
 #include "parser/matherr.h"
 #include "parser/operand.h"
@@ -15,6 +16,7 @@ double ParserObj::CalculateText(const wchar_t*, double) { return 0.0; }
 void ParserObj::SetFunctionList(FunctionArrObj* list)
 {
     functions = list;
+    labelIndex_.index = nullptr;
     std::vector<double>().swap(literals);
     std::vector<LiteralSite>().swap(literalSites);
     literalCount = 1;
@@ -94,7 +96,25 @@ bool ParserObj::CollectLabelRefs(const wchar_t* parameterText, ArgList* list)
 
 int ParserObj::SkipBlanks() { return rv::SkipBlanks(text, position); }
 
-int ParserObj::FindLabelAt(int& pos) { return functions == nullptr ? 0 : rv::FindLabelAt(*functions, text, pos); }
+int ParserObj::FindLabelAt(int& pos)
+{
+    if (functions == nullptr)
+        return 0;
+    if (labelIndex_.index != nullptr) {
+        // The name as FindLabelAt reads it.
+        int end = text[pos] == L'[' ? pos + 1 : pos;
+        const int start = end;
+        while (text[end] != 0 && text[end] != L']')
+            ++end;
+        const int found
+            = labelIndex_.index->Find(std::wstring_view(text + start, static_cast<std::size_t>(end - start)));
+        if (found >= 0) {
+            pos = text[end] == L']' ? end + 1 : end;
+            return found;
+        }
+    }
+    return rv::FindLabelAt(*functions, text, pos);
+}
 
 int ParserObj::FindLabel(const wchar_t* name)
 {

@@ -22,6 +22,10 @@
 #include "parser/parsertypes.h"
 #include "parser/zahlformat.h"
 
+namespace rv {
+class LabelIndex;
+} // namespace rv
+
 class ParserObj : public ZahlFormatObj, public MarkerObj {
 public:
     using ArgList = ParserArgList;
@@ -48,6 +52,10 @@ public:
     // be read again from their typed form before they are attached.
     void SetFunctionList(FunctionArrObj* list);
     FunctionArrObj* GetFunctionList() const { return functions; }
+    // Labels are looked up in `index` (not owned), made from the attached list as it stands, until
+    // the next SetFunctionList; null: in the list. The caller drops it or calls SetFunctionList
+    // before it changes a label or the places of the entries. A copy of the parser has none.
+    void SetLabelIndex(const rv::LabelIndex* index) { labelIndex_.index = index; }
     // Clears flag 2 of every entry, so that S, AVG, DIFF and D start anew.
     void ResetAccumulators();
     // A list is attached and its current entry has a formula.
@@ -91,6 +99,18 @@ protected:
     std::vector<LiteralSite> literalSites;
     // Raised by every SetFunctionList: programs compiled before are stale.
     unsigned attachments = 0;
+    struct KeptLabelIndex {
+        KeptLabelIndex() = default;
+        KeptLabelIndex(const KeptLabelIndex&) { }
+        KeptLabelIndex& operator=(const KeptLabelIndex&)
+        {
+            index = nullptr;
+            return *this;
+        }
+        ~KeptLabelIndex() = default;
+        const rv::LabelIndex* index = nullptr;
+    };
+    KeptLabelIndex labelIndex_;
     unsigned char literalCount = 1;
     int position = 0;
 };

@@ -1,5 +1,6 @@
 #include "parser/scan.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "parser/functable.h"
@@ -251,6 +252,37 @@ int FindLabelAt(FunctionArrObj& list, const wchar_t* text, int& pos)
             found = index;
     });
     return found;
+}
+
+namespace {
+
+bool BeginsWithBlankOrControl(std::wstring_view name) { return !name.empty() && name[0] >= 1 && name[0] <= 32; }
+
+} // namespace
+
+void LabelIndex::Build(const FunctionArrObj& list)
+{
+    last_.clear();
+    last_.reserve(2 * static_cast<std::size_t>(std::max(list.GetLastIndex(), 0)));
+    // As FindLabelAt matches: the label itself and, in brackets, the text inside them; the last
+    // entry counts.
+    list.ForEachElement([&](const CpxObj& e, int index) {
+        if (index == 0)
+            return;
+        const std::wstring_view label(e.label.GetData(), e.label.GetLength());
+        if (!BeginsWithBlankOrControl(label))
+            last_.insert_or_assign(std::wstring(label), index);
+        if (label.size() >= 2 && label.front() == L'[' && label.back() == L']')
+            last_.insert_or_assign(std::wstring(label.substr(1, label.size() - 2)), index);
+    });
+}
+
+int LabelIndex::Find(std::wstring_view name) const
+{
+    if (BeginsWithBlankOrControl(name))
+        return -1;
+    const auto found = last_.find(name);
+    return found == last_.end() ? 0 : found->second;
 }
 
 int FindLabel(FunctionArrObj& list, const wchar_t* name)

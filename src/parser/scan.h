@@ -11,6 +11,11 @@
 // same names that forward here with its own text, position and list.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "parser/cpxobj.h"
 
 namespace rv {
@@ -66,5 +71,24 @@ int FindLabelAt(FunctionArrObj& list, const wchar_t* text, int& pos);
 
 // The entry of a name given with or without its square brackets; 0 when none.
 int FindLabel(FunctionArrObj& list, const wchar_t* name);
+
+// FindLabelAt's answers for a list as it stands, from one walk over it, for a caller that knows
+// when the labels or the places of its list change (the worksheet view, whose graph update and
+// value tip look labels up again at every rest): a look-up is then a hash instead of a walk over
+// every entry. Names that begin with a blank or a control character are not answered (the view
+// reads comments, whose labels begin so, without telling): Find returns -1 for them.
+class LabelIndex {
+public:
+    void Build(const FunctionArrObj& list);
+    // The entry FindLabelAt finds under the name (without its brackets); -1: ask the list.
+    int Find(std::wstring_view name) const;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
+    };
+    std::unordered_map<std::wstring, int, Hash, std::equal_to<>> last_;
+};
 
 } // namespace rv

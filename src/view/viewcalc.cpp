@@ -276,7 +276,6 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
         bool going = true;
         bool undoPushed = false;
         bool recalculated = false;
-        std::vector<bool> used(vectorSize, false);
         // A function's graph is named by the function's name and what the diagram's range adds to
         // every name; only the diagram's few graphs are looked at, not every line again.
         CalcRangeRec range = diagram->Data.Range;
@@ -311,7 +310,9 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
             probe.Diagram = &diagram->Data;
             probe.Formula = KLPStr(units_.names[n].c_str());
             probe.Probe = true;
-            probe.Marks = &used;
+            // The marks only ever add up: each probe marks straight into those of the whole pass
+            // instead of a vector of every line per diagram.
+            probe.Marks = &allUsed;
             functions_->SetCurrent(u);
             {
                 TRVFunktionCalc calculator(parser, &probe);
@@ -328,9 +329,6 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
                 changed = true;
             }
         }
-        for (std::size_t k = 0; k < vectorSize && k < used.size(); ++k)
-            if (used[k])
-                allUsed[k] = true;
         if (recalculated)
             diagram->AutoScale();
     }

@@ -106,6 +106,9 @@ private:
     // Brings the entries of a list read through `cache` up to the editor's lines; true when an
     // entry changed.
     bool SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit& editor);
+    // Has the parser, attached to a list read through `cache` and holding only the lines'
+    // entries, look labels up in an index of them, made again when a reading changed the labels.
+    static void IndexLabels(LineCache& cache, const FunctionArrObj& list, ParserObj& parser);
     // Changes when a reading of ReadFunctionsKept may have changed which entry a function's name
     // finds: the labels changed other than by a comment's text, or entries moved.
     std::uint64_t GetFunctionLabelsStamp();

@@ -87,11 +87,19 @@ struct ViewCalculation::LineCache {
     // The stamp each entry's term had when it was read: the token cache rewrites a term in place
     // as it evaluates it.
     std::vector<std::uint64_t> stamps;
+    // The model's last line when the lines were read: with `texts`, how many the reading left out.
+    int lastLine = 0;
     long linesRead = 0;
     // Counts the readings that changed the labels other than by one comment's text becoming
     // another's, or the entries' places: the functions found by their names are the same while
     // it stands (see viewcalc.cpp).
     std::uint64_t labelsStamp = 1;
+    // The labels of the entries as of `labelsIndexed` (0: none), for the parser's look-ups: a
+    // comment's text, which changes without a new stamp, is never looked up in it.
+    rv::LabelIndex labels;
+    std::uint64_t labelsIndexed = 0;
+    const FunctionArrObj* listIndexed = nullptr;
+    int entriesIndexed = -1;
 };
 
 // The value tip's lines, and the parser of its own that evaluates them.
@@ -159,6 +167,7 @@ bool ViewCalculation::SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit&
         && cache.worksheet == worksheet && list.GetLastIndex() >= static_cast<int>(cache.texts.size());
     if (same && cache.generation == generation)
         return false;
+    const std::uint64_t previous = cache.generation;
     cache.editor = &editor;
     cache.editMode = editor.GetEditMode();
     cache.worksheet = worksheet;
@@ -178,10 +187,25 @@ bool ViewCalculation::SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit&
     const int count = rv::LinesRead(editor);
     const int old = same ? static_cast<int>(texts.size()) : 0;
     const int common = std::min(old, count);
-    int head = 0;
-    while (head < common && texts[static_cast<std::size_t>(head)] == editor.GetLineText(head))
+    // The lines the model says every change since the reading kept are not compared: only those
+    // between, and only until the first that differs from each side.
+    const int lastLine = editor.GetLastLineIndex();
+    int keptHead = 0;
+    int keptTail = 0;
+    if (same && editor.GetModel().KeptSince(previous, keptHead, keptTail)) {
+        keptHead = std::min(keptHead, common);
+        // The kept tail counts the model's lines; a reading leaves out an empty last line.
+        const int dropped = lastLine - count;
+        keptTail = dropped == cache.lastLine - old ? std::clamp(keptTail - dropped, 0, common - keptHead) : 0;
+    } else {
+        keptHead = 0;
+        keptTail = 0;
+    }
+    cache.lastLine = lastLine;
+    int head = keptHead;
+    while (head < common - keptTail && texts[static_cast<std::size_t>(head)] == editor.GetLineText(head))
         ++head;
-    int tail = 0;
+    int tail = keptTail;
     while (
         tail < common - head && texts[static_cast<std::size_t>(old - 1 - tail)] == editor.GetLineText(count - 1 - tail))
         ++tail;
@@ -236,6 +260,22 @@ bool ViewCalculation::SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit&
     return true;
 }
 
+void ViewCalculation::IndexLabels(LineCache& cache, const FunctionArrObj& list, ParserObj& parser)
+{
+    if (!cache.valid || list.GetLastIndex() != static_cast<int>(cache.texts.size())) {
+        parser.SetLabelIndex(nullptr);
+        return;
+    }
+    if (cache.labelsIndexed != cache.labelsStamp || cache.listIndexed != &list
+        || cache.entriesIndexed != list.GetLastIndex()) {
+        cache.labels.Build(list);
+        cache.labelsIndexed = cache.labelsStamp;
+        cache.listIndexed = &list;
+        cache.entriesIndexed = list.GetLastIndex();
+    }
+    parser.SetLabelIndex(&cache.labels);
+}
+
 void ViewCalculation::ReadFunctionsKept(TRVEdit& editor, bool withSubmodules)
 {
     FunctionArrObj& list = *functions_;
@@ -248,23 +288,34 @@ void ViewCalculation::ReadFunctionsKept(TRVEdit& editor, bool withSubmodules)
     // has it: the marks (a calculation clears those of the lines it used, and an evaluation passes
     // them on to the entries that read marked ones), and the typed text of a term the token cache
     // rewrote or of a function called with arguments.
+    // Walked through the elements of both lists, not their cursors: this runs at every rest.
     const int count = static_cast<int>(cache.texts.size());
-    for (int j = 0; j < count && list.SetCurrent(j + 1); ++j) {
-        CpxObj& entry = *list.GetCurrent();
-        const auto at = static_cast<std::size_t>(j);
+    const BruchArrObj& lines = editor.GetModel().lines;
+    list.ForEachElement([&](CpxObj& entry, int i) {
+        if (i < 1 || i > count)
+            return;
+        const auto at = static_cast<std::size_t>(i - 1);
         if (entry.term.GetStamp() != cache.stamps[at] || entry.argList != nullptr) {
             entry = CpxObj();
-            ReadLine(&editor, j, cache.worksheet, cache.texts[at], entry);
+            ReadLine(&editor, i - 1, cache.worksheet, cache.texts[at], entry);
             cache.stamps[at] = entry.term.GetStamp();
         } else {
-            entry.flags = editor.IsLineMarked(j + 1) ? CpxObj::kPropagated : 0;
+            const BruchType* line = lines.ElementAt(i);
+            const int flags = line != nullptr && line->changed ? CpxObj::kPropagated : 0;
+            if (entry.flags != flags)
+                entry.flags = flags;
         }
-    }
+    });
     list.SetCurrent(std::clamp(editor.GetSelection().end.line, 0, editor.GetLastLineIndex()));
-    if (TRVDocument* document = view_.GetRVDocument(); document != nullptr && document->GetParser() != nullptr)
-        document->GetParser()->SetFunctionList(functions_);
+    TRVDocument* document = view_.GetRVDocument();
+    ParserObj* parser = document != nullptr ? document->GetParser() : nullptr;
+    if (parser != nullptr)
+        parser->SetFunctionList(functions_);
     if (withSubmodules)
         AppendSubmoduleFunctions(list);
+    // With the submodules' functions behind the lines' the labels are looked up in the list.
+    if (parser != nullptr)
+        IndexLabels(cache, list, *parser);
 }
 
 void ViewCalculation::SplitFunctionLine(const wchar_t* text, CpxObj& entry, TRVEdit* editor)
@@ -466,6 +517,7 @@ bool ViewCalculation::ComputeValueText(TRVEdit* editor, int index, wxString& tex
     // A changed entry may be read by any other: every value held is stale.
     if (changed || parser.GetFunctionList() != &list)
         parser.SetFunctionList(&list);
+    IndexLabels(tip_->lines, list, parser);
     if (index < 1 || !list.SetCurrent(index))
         return false;
     // An empty line or a comment has no term, which the parser would count as 0.

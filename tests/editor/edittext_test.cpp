@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -565,6 +567,103 @@ TEST(EditTextTest, ChangesNameTheTouchedLines)
     EXPECT_EQ(changes.last, 4);
     EXPECT_TRUE(changes.linesMoved);
     EXPECT_EQ(model.TakeChanges().first, 0);
+}
+
+// What a reader of the lines skips after a change: the lines the model says every change since
+// the reader's generation kept. After every kind of change, and after more changes than the record
+// holds one by one, they are the lines the reader saw; a key typed names its one line alone.
+TEST(EditTextTest, TheLinesAChangeKeptAreThoseItLeftAsTheyWere)
+{
+    EditTextObj model;
+    model.SetText(L"a = 1\r\n b\r\nc = 2\r\nd\r\n e\r\nf = 3\r\ng");
+    const auto lines = [&] {
+        std::vector<std::wstring> out;
+        for (int i = 1; i <= model.GetLastLine(); ++i)
+            out.emplace_back(model.Line(i)->text.GetData());
+        return out;
+    };
+    int head = 0;
+    int tail = 0;
+    const std::uint64_t start = model.GetGeneration();
+    Caret(model, 2, 3);
+    model.TypeChar(L'x', true);
+    ASSERT_TRUE(model.KeptSince(start, head, tail));
+    EXPECT_EQ(head, 2);
+    EXPECT_EQ(tail, 4);
+    ASSERT_TRUE(model.KeptSince(model.GetGeneration(), head, tail));
+    EXPECT_EQ(head, 7);
+    EXPECT_EQ(tail, 7);
+    EXPECT_FALSE(model.KeptSince(model.GetGeneration() + 1, head, tail));
+
+    const std::vector<std::function<void()>> edits {
+        [&] { model.TypeChar(L'y', true); },
+        [&] { model.SplitLine(); },
+        [&] { model.Backspace(); },
+        [&] { model.DeleteForward(); },
+        [&] { model.InsertText(L"p = 4\r\nq\r\n", true); },
+        [&] {
+            Select(model, TextPos { 1, 2 }, TextPos { 0, 4 });
+            model.InsertText(L"r", true);
+        },
+        [&] { model.UndoRedo(false); },
+        [&] { model.UndoRedo(true); },
+        [&] { model.ReplaceAll(L"=", L"==", FindOptions()); },
+        [&] { model.ReplaceAll(L"\r\n", L" ", FindOptions()); },
+        [&] {
+            Select(model, TextPos { 0, 1 }, TextPos { 2, model.GetLastLine() });
+            model.ApplyCharFormat(kAttrBold, 0);
+        },
+        [&] { model.InsertPageBreak(); },
+        [&] {
+            KLPStr taken;
+            Select(model, TextPos { 0, 1 }, TextPos { 1, 2 });
+            model.TakeSelection(taken, true, true);
+        },
+    };
+    struct Reader {
+        std::uint64_t generation;
+        std::vector<std::wstring> lines;
+    };
+    std::vector<Reader> readers { Reader { start, {} } };
+    readers.back().lines = { L"a = 1", L" b", L"c = 2", L"d", L" e", L"f = 3", L"g" };
+    for (int step = 0; step < 120; ++step) {
+        SCOPED_TRACE(step);
+        // The caret somewhere, the text never running out of lines.
+        if (model.GetLastLine() < 4)
+            model.InsertText(L"\r\ns = 5\r\n t\r\nu\r\n", true);
+        const int line = 1 + (step * 5) % model.GetLastLine();
+        Caret(model, std::min((step * 3) % 4, model.LineLength(line)), line);
+        edits[static_cast<std::size_t>(step * 7) % edits.size()]();
+        const std::vector<std::wstring> now = lines();
+        for (const Reader& reader : readers) {
+            ASSERT_TRUE(model.KeptSince(reader.generation, head, tail));
+            const int common = static_cast<int>(std::min(now.size(), reader.lines.size()));
+            ASSERT_LE(head, common);
+            ASSERT_LE(tail, common);
+            for (int i = 0; i < head; ++i)
+                EXPECT_EQ(now[static_cast<std::size_t>(i)], reader.lines[static_cast<std::size_t>(i)]) << i;
+            for (int i = 1; i <= tail; ++i)
+                EXPECT_EQ(now[now.size() - static_cast<std::size_t>(i)],
+                    reader.lines[reader.lines.size() - static_cast<std::size_t>(i)])
+                    << -i;
+        }
+        if (step % 9 == 0)
+            readers.push_back(Reader { model.GetGeneration(), now });
+    }
+    // A change at one end, then more changes at the other than the record holds one by one: the
+    // first is still counted.
+    for (const bool startFirst : { true, false }) {
+        SCOPED_TRACE(startFirst);
+        const std::uint64_t before = model.GetGeneration();
+        const int last = model.GetLastLine();
+        for (int i = 0; i < 41; ++i) {
+            Caret(model, 0, (i == 0) == startFirst ? 1 : last);
+            model.TypeChar(L'w', true);
+        }
+        ASSERT_TRUE(model.KeptSince(before, head, tail));
+        EXPECT_EQ(head, 0);
+        EXPECT_EQ(tail, 0);
+    }
 }
 
 } // namespace

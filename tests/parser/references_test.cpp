@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -458,6 +459,80 @@ TEST(ParserInterface, CollectLabelRefs)
         for (const KLPStr& l : list.labels)
             labels.emplace_back(l.GetData());
         EXPECT_EQ(labels, c.labels);
+    }
+}
+
+// The marks of what an evaluation read are the entries that hold a value after it, as a walk over
+// the whole list finds them, whether the list remembers which ones became valid or cannot tell:
+// after the pass and the programs, functions called with arguments again and again, an entry
+// inserted in front of those that hold values, a copy of the list, a value marked by hand.
+TEST(References, TheMarksOfAnEvaluationAreTheEntriesThatHoldAValue)
+{
+    ParserBaseObj<Cpx> parser(Semicolons());
+    FunctionArrObj list;
+    // The entries as typed (the token cache rewrites them as it evaluates), read anew.
+    const auto read = [&] {
+        list.Clear(true);
+        Fill(list,
+            { { L"[a]", L"2" }, { L"[b]", L"[a]*X" }, { L"[c]", L"3" }, { L"[g]([p])", L"[p]+[a]" },
+                { L"[h]", L"[g](1)+[g](X)+[b]" }, { L"[k]", L"[c]+1" } });
+        parser.SetFunctionList(&list);
+    };
+    read();
+    const auto walked = [&] {
+        std::vector<bool> out(static_cast<std::size_t>(list.GetLastIndex()) + 1, false);
+        list.ForEachElement([&](const CpxObj& e, int i) {
+            if (i > 0 && list.HoldsValue(e))
+                out[static_cast<std::size_t>(i)] = true;
+        });
+        return out;
+    };
+    const auto marked = [&](int entry, double x, char cacheMode) {
+        std::vector<bool> out;
+        list.SetCurrent(entry);
+        ParserObj::FehlerRec err;
+        Cpx value;
+        parser.Evaluate(value, x, Cpx(), err, 0.0, cacheMode, &out);
+        EXPECT_EQ(err.code, 0);
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        int entry;
+        char cacheMode;
+        int times;
+    } steps[] = {
+        { "an entry that reads another", [] {}, 6, 0, 1 },
+        { "the same as a program", [] {}, 6, 0, 3 },
+        { "one that depends on X", [] {}, 2, 0, 2 },
+        { "a function called with arguments again and again", [] {}, 5, 0, 300 },
+        { "the list read anew, evaluated at the typed positions", read, 5, 1, 2 },
+        { "an entry inserted in front",
+            [&] {
+                list.SetCurrent(1);
+                list.Insert();
+                list.GetCurrent()->label.Assign(L"[z]");
+                list.GetCurrent()->term.Assign(L"5");
+            },
+            6, 1, 1 },
+        { "the list copied", [&] { list = FunctionArrObj(list); }, 3, 1, 1 },
+        { "a value marked away from the cursor",
+            [&] {
+                list.SetCurrent(4);
+                CpxObj& c = *list.GetCurrent();
+                list.SetCurrent(1);
+                list.MarkValueHeld(c);
+            },
+            7, 1, 1 },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        for (int i = 0; i < step.times; ++i) {
+            const std::vector<bool> marks = marked(step.entry, 0.5 * i, step.cacheMode);
+            ASSERT_EQ(marks, walked()) << i;
+        }
     }
 }
 

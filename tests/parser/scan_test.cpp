@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "parser/functable.h"
+#include "parser/parser.h"
 #include "parser/scan.h"
 
 namespace rv {
@@ -246,6 +249,57 @@ TEST_F(LabelLookup, LastEntryWithTheNameOrTheNameInBracketsWins)
         EXPECT_EQ(pos, c.pos);
         EXPECT_EQ(list.GetIndex(), 2);
     }
+}
+
+// The index answers what the walk finds, for every name a text can hold, and leaves the names that
+// begin with a blank or a control character (a comment's text) to the walk; the parser reads its
+// labels through it once given one, and through the list again after the next list.
+TEST_F(LabelLookup, TheIndexFindsWhatTheWalkFinds)
+{
+    for (const wchar_t* label : { L"", L" a comment", L"[ b]", L"[]", L"c", L"[[d]", L"[e]]", L"\tx" }) {
+        list.Append();
+        list.GetCurrent()->label = label;
+    }
+    LabelIndex index;
+    index.Build(list);
+    for (const wchar_t* text : { L"[a]", L"[b]", L"[c]", L"[U1]", L"[u1]", L"[abc", L"[ab]", L"[]", L"[", L"[[d]",
+             L"[d]", L"[e]", L"[e]]", L"[ a comment]", L"[ b]", L"[\tx]", L"[q]" }) {
+        SCOPED_TRACE(Show(text));
+        int pos = 0;
+        const int walked = FindLabelAt(list, text, pos);
+        const std::wstring_view name(text + 1, static_cast<std::size_t>(pos) - (text[pos - 1] == L']' ? 2 : 1));
+        const int found = index.Find(name);
+        if (name.empty() || name[0] > 32)
+            EXPECT_EQ(found, walked);
+        else
+            EXPECT_EQ(found, -1);
+    }
+
+    ParserBaseObj<double> parser;
+    FunctionArrObj entries;
+    const std::pair<const wchar_t*, const wchar_t*> rows[]
+        = { { L"[a]", L"2" }, { L"[b]", L"[a]*3" }, { L" note", L"" } };
+    for (const auto& [label, term] : rows) {
+        entries.Append();
+        entries.GetCurrent()->label = label;
+        entries.GetCurrent()->term = term;
+    }
+    parser.SetFunctionList(&entries);
+    index.Build(entries);
+    parser.SetLabelIndex(&index);
+    // An index that finds a different entry than the list shows which one the parser asked.
+    entries.SetCurrent(1);
+    entries.GetCurrent()->label = L"[z]";
+    Cpx value;
+    entries.SetCurrent(2);
+    EXPECT_TRUE(parser.Calculate(0.0, Cpx(), value));
+    EXPECT_EQ(value.re, 6.0);
+    // Read again as typed and attached anew: the list answers.
+    entries.SetCurrent(2);
+    entries.GetCurrent()->term = L"[a]*3";
+    parser.SetFunctionList(&entries);
+    entries.SetCurrent(2);
+    EXPECT_FALSE(parser.Calculate(0.0, Cpx(), value));
 }
 
 TEST_F(LabelLookup, NamesWithOrWithoutBrackets)

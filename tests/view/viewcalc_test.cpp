@@ -4,17 +4,25 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/progdlg.h>
 #include <wx/timer.h>
 
+#include "app/macroobj.h"
 #include "calcfixture.h"
+#include "core/sharednames.h"
 #include "diagram/graphmanager.h"
 #include "dialogs/calcprogress.h"
+#include "editor/editfind.h"
 #include "parser/cpxobj.h"
 #include "parser/errorcodes.h"
+#include "support/support.h"
 
 namespace rv::test {
 namespace {
@@ -502,6 +510,141 @@ TEST_F(CalcTest, TheAutomaticUpdateReadsOnlyTheChangedLinesAndFindsWhatAWholeRea
         EXPECT_EQ(view->GetCalculation().GetGraphLinesRead() - before, step.read);
         EXPECT_DOUBLE_EQ(Graph(L"f")->GetY(4).re, step.f);
         EXPECT_DOUBLE_EQ(Graph(L"g")->GetY(4).re, step.g);
+    }
+}
+
+// Both kept readings (the automatic update's function list and the value tip's) skip the lines
+// the editor says an edit left alone: after every kind of edit a user makes, through the keys and
+// commands the program takes them by, the update's list is what a whole reading gives and the tip
+// shows the value the lines as they stand give. A way of changing lines that the editor did not
+// record would leave a line read before the edit in either.
+TEST_F(CalcTest, TheKeptReadingsFollowEveryKindOfEdit)
+{
+    const auto entries = [](FunctionArrObj& list) {
+        std::vector<std::wstring> out;
+        for (int i = 1; i <= list.GetLastIndex() && list.SetCurrent(i); ++i) {
+            const CpxObj& entry = *list.GetCurrent();
+            out.push_back(std::wstring(entry.label.GetData()) + L"|" + entry.parameters.GetData() + L"|"
+                + entry.term.GetData() + L"|" + std::to_wstring(entry.flags));
+        }
+        return out;
+    };
+    const auto key = [&](wxEventType type, int code, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            wxKeyEvent event(type);
+            event.m_keyCode = code;
+            event.m_uniChar = static_cast<wxChar>(code);
+            event.SetEventObject(editor);
+            editor->GetEventHandler()->ProcessEvent(event);
+        }
+    };
+    const auto type = [&](const wchar_t* text) {
+        for (const wchar_t* c = text; *c != 0; ++c)
+            key(wxEVT_CHAR, *c);
+    };
+    const auto caret = [&](int line, int column) {
+        const int offset = editor->GetLineStartOffset(line) + column;
+        editor->SetSelectionOffsets(offset, offset, false);
+    };
+    const auto menu = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        editor->GetEventHandler()->ProcessEvent(event);
+    };
+    TemporaryDirectory folder;
+    const std::filesystem::path macro = folder / "edit.xml";
+    std::ofstream(macro, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Ravelo_Vektis_Macro version=\"1.0\"><CMD_EDITINSERT window=\""
+        << editor->GetId()
+        << "\" startx=\"0\" starty=\"2\" endx=\"0\" endy=\"2\">q = 1&#13;&#10;a = 3&#13;&#10;</CMD_EDITINSERT>"
+           "</Ravelo_Vektis_Macro>";
+
+    Type(L"a = 2\r\nb = [a]+1\r\n a comment\r\nc = [b]*2");
+    diagram->Data.AutoUpdate = 0;
+    wxString tip;
+    // Both readings are made once whole.
+    view->GetCalculation().UpdateGraphs(false);
+    ASSERT_TRUE(view->GetCalculation().ComputeValueText(editor, 4, tip));
+    EXPECT_EQ(tip, "Function value (x = 0) : 6");
+    editor->SetFocus();
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        int line; // the entry of c
+        const char* value; // the tip there; null: none
+    } steps[] = {
+        { "a key typed",
+            [&] {
+                caret(0, 5);
+                type(L"5");
+            },
+            4, "52" },
+        { "Return and a line typed",
+            [&] {
+                key(wxEVT_KEY_DOWN, WXK_RETURN);
+                type(L"d = 1");
+            },
+            5, "52" },
+        { "Backspace over a line and the line break before it", [&] { key(wxEVT_KEY_DOWN, WXK_BACK, 6); }, 4, "52" },
+        { "Delete of the line break after a comment",
+            [&] {
+                caret(2, 10);
+                key(wxEVT_KEY_DOWN, WXK_DELETE);
+            },
+            4, nullptr },
+        { "Return that splits it again", [&] { key(wxEVT_KEY_DOWN, WXK_RETURN); }, 4, "52" },
+        { "a paste of several lines",
+            [&] {
+                ASSERT_TRUE(wxTheClipboard->Open());
+                wxTheClipboard->SetData(new wxTextDataObject("e = 3\r\nb = [e]*[a]\r\n"));
+                wxTheClipboard->Close();
+                caret(3, 0);
+                menu(wxID_PASTE);
+            },
+            6, "150" },
+        { "Undo", [&] { menu(wxID_UNDO); }, 4, "52" },
+        { "Redo", [&] { menu(wxID_REDO); }, 6, "150" },
+        // [b] finds the first definition again.
+        { "a key typed into a label",
+            [&] {
+                caret(4, 1);
+                type(L"b");
+            },
+            6, "52" },
+        { "Replace all",
+            [&] {
+                EditFindReplace::Data& find = editor->GetFind().GetData();
+                find.findText = "[a]";
+                find.replaceText = "([a]+1)";
+                find.down = true;
+                caret(0, 0);
+                editor->GetFind().Step(1);
+            },
+            6, "54" },
+        { "a macro played back",
+            [&] {
+                ASSERT_TRUE(MacroObj::Current().Load(wxString(macro.string())));
+                Command(rv::icm::kMacro);
+                for (int i = 0; i < 100 && MacroObj::Current().IsPlaying(); ++i)
+                    Settle();
+                ASSERT_FALSE(MacroObj::Current().IsPlaying());
+            },
+            8, "10" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::wstring before = std::wstring(editor->GetPlainText());
+        step.edit();
+        ASSERT_NE(std::wstring(editor->GetPlainText()), before);
+        view->GetCalculation().UpdateGraphs(false);
+        FunctionArrObj whole;
+        view->ReadFunctions(whole, true, nullptr);
+        EXPECT_EQ(entries(*view->GetCalculation().GetFunctionList()), entries(whole));
+        tip.clear();
+        EXPECT_EQ(view->GetCalculation().ComputeValueText(editor, step.line, tip), step.value != nullptr)
+            << editor->GetPlainText();
+        if (step.value != nullptr)
+            EXPECT_EQ(tip.ToStdString(), std::string("Function value (x = 0) : ") + step.value)
+                << editor->GetPlainText();
     }
 }
 
