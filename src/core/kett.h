@@ -31,13 +31,13 @@ public:
         const std::size_t common = std::min(elements_.size(), other.elements_.size());
         for (std::size_t i = 0; i < common; ++i) {
             if (elements_[i] != nullptr)
-                *elements_[i] = *other.ElementAt(i);
+                *elements_[i] = *other.MadeAt(i);
             else
-                elements_[i] = std::make_unique<T>(*other.ElementAt(i));
+                elements_[i] = std::make_unique<T>(*other.MadeAt(i));
         }
         elements_.resize(common);
         for (std::size_t i = common; i < other.elements_.size(); ++i)
-            elements_.push_back(std::make_unique<T>(*other.ElementAt(i)));
+            elements_.push_back(std::make_unique<T>(*other.MadeAt(i)));
         waiting_.reset();
         index_ = elements_.empty() ? 0 : other.index_;
         Track();
@@ -146,11 +146,12 @@ public:
 
     int GetIndex() const { return index_; }
     int GetLastIndex() const { return static_cast<int>(elements_.size()) - 1; }
-    // The element at index i, the cursor left where it is; null when there is none.
+    // The element at index i (made, when it waits), the cursor left where it is; null when there is
+    // none.
     const T* ElementAt(int i) const
     {
         return static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(elements_.size())
-            ? elements_[static_cast<std::size_t>(i)].get()
+            ? MadeAt(static_cast<std::size_t>(i))
             : nullptr;
     }
 
@@ -160,7 +161,7 @@ public:
     {
         std::size_t i = 0;
         for (const std::unique_ptr<T>& e : elements_) {
-            f(e != nullptr ? *e : *ElementAt(i), static_cast<int>(i));
+            f(e != nullptr ? *e : *MadeAt(i), static_cast<int>(i));
             ++i;
         }
     }
@@ -168,7 +169,7 @@ public:
     {
         std::size_t i = 0;
         for (const std::unique_ptr<T>& e : elements_) {
-            f(static_cast<const T&>(e != nullptr ? *e : *ElementAt(i)), static_cast<int>(i));
+            f(static_cast<const T&>(e != nullptr ? *e : *MadeAt(i)), static_cast<int>(i));
             ++i;
         }
     }
@@ -226,7 +227,7 @@ private:
 
     // Element i, made first when it waits. Making it changes no value the list shows, so const
     // lists make theirs too.
-    T* ElementAt(std::size_t i) const
+    T* MadeAt(std::size_t i) const
     {
         std::unique_ptr<T>& e = elements_[i];
         if (e == nullptr)
@@ -245,7 +246,7 @@ private:
     // evaluating a short formula.
     T* current_ = nullptr;
 
-    void Track() { current_ = elements_.empty() ? nullptr : ElementAt(static_cast<std::size_t>(index_)); }
+    void Track() { current_ = elements_.empty() ? nullptr : MadeAt(static_cast<std::size_t>(index_)); }
 };
 
 // A KettObj that starts empty and is cleared to empty.

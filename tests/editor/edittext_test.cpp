@@ -101,11 +101,25 @@ TEST(EditTextTest, ALongInsertedTextWaitsAndEditsAsAnyOther)
                 expected = L"fir" + table + L"st\r\nsecond";
             }
             const auto shared = std::make_shared<const KLPStr>(table.c_str());
+            const std::uint64_t before = model.GetGeneration();
             const TextPos end = handedOver ? model.InsertText(shared, true) : model.InsertText(table.c_str(), true);
             EXPECT_EQ(end.line, kRows + 2);
             EXPECT_EQ(end.column, 0);
+            // A reader of the lines before the insert reads them all again but the line behind it.
+            int head = -1;
+            int tail = -1;
+            ASSERT_TRUE(model.KeptSince(before, head, tail));
+            EXPECT_EQ(head, 0);
+            EXPECT_EQ(tail, intoLine ? 1 : 0);
             const int middle = kRows / 2;
             EXPECT_TRUE(model.lines.IsWaiting(middle));
+            // Looked at without the cursor, a waiting line is made as the cursor would make it.
+            ASSERT_TRUE(model.lines.IsWaiting(middle + 1));
+            const BruchType* looked = model.lines.ElementAt(middle + 1);
+            ASSERT_NE(looked, nullptr);
+            EXPECT_EQ(std::wstring(looked->text.GetData()),
+                L" " + std::to_wstring(middle - 1) + L".50000     -" + std::to_wstring(3 * (middle - 1)) + L".0000m ");
+            EXPECT_FALSE(model.lines.IsWaiting(middle + 1));
             EXPECT_EQ(std::wstring(model.GetPlainText().GetData()), expected);
             EXPECT_TRUE(model.lines.IsWaiting(middle)) << "read, not made";
             EXPECT_EQ(shared.use_count(), handedOver ? 2 : 1) << "the lines wait in the shared text";

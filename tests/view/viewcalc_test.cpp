@@ -642,9 +642,10 @@ TEST_F(CalcTest, TheKeptReadingsFollowEveryKindOfEdit)
         tip.clear();
         EXPECT_EQ(view->GetCalculation().ComputeValueText(editor, step.line, tip), step.value != nullptr)
             << editor->GetPlainText();
-        if (step.value != nullptr)
+        if (step.value != nullptr) {
             EXPECT_EQ(tip.ToStdString(), std::string("Function value (x = 0) : ") + step.value)
                 << editor->GetPlainText();
+        }
     }
 }
 
