@@ -150,9 +150,7 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
         unchanged = false;
         label = linearAtom.GetLength() > 0 && error_ == 0 ? GetSymbol(linearAtom[1]) : KLPStr();
     } else if (error_ == 0 && (atom.GetLength() > 0 || anyLabel)) {
-        CombineFactors(l);
-        CombineFactors(r);
-        MultiplyOut(l, r);
+        MultiplyOutEquation(left, right, l, r, !nested);
         unchanged = false;
         int walk = 0;
         bool candidates = true;
@@ -219,6 +217,39 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
     if (right == L"-0")
         right = L"0";
     --nesting_;
+}
+
+void SolverObj::MultiplyOutEquation(const KLPStr& left, const KLPStr& right, KLPStr& l, KLPStr& r, bool fresh)
+{
+    // Only an equation encoded on a fresh symbol list is the same work whenever its texts are the
+    // same; the debug log's tags carry times and are written as they come.
+    const bool remember = fresh && error_ == 0 && debugLog_ == nullptr;
+    if (remember && multipliedOut_.valid && multipliedOut_.nesting == nesting_ && multipliedOut_.left == left
+        && multipliedOut_.right == right) {
+        SetSymbols(multipliedOut_.symbols);
+        l = multipliedOut_.l;
+        r = multipliedOut_.r;
+        conditionsText_.Append(multipliedOut_.conditions);
+        if (stepLog_ != nullptr)
+            stepLog_->Append(multipliedOut_.steps);
+        return;
+    }
+    const unsigned conditionsFrom = conditionsText_.GetLength();
+    const unsigned stepsFrom = stepLog_ != nullptr ? stepLog_->GetLength() : 0;
+    CombineFactors(l);
+    CombineFactors(r);
+    MultiplyOut(l, r);
+    multipliedOut_.valid = remember && error_ == 0;
+    if (!multipliedOut_.valid)
+        return;
+    multipliedOut_.nesting = nesting_;
+    multipliedOut_.left = left;
+    multipliedOut_.right = right;
+    multipliedOut_.l = l;
+    multipliedOut_.r = r;
+    multipliedOut_.symbols = GetSymbols();
+    multipliedOut_.conditions = SubText(conditionsText_, static_cast<int>(conditionsFrom));
+    multipliedOut_.steps = stepLog_ != nullptr ? SubText(*stepLog_, static_cast<int>(stepsFrom)) : KLPStr();
 }
 
 void SolverObj::SolveInCompound(KLPStr& left, KLPStr& right, KLPStr& label, const KLPStr& wanted, bool extract)

@@ -143,6 +143,12 @@ protected:
     bool AppendAuxEquation(const KLPStr& label, const KLPStr& term);
     // The nested search over compound symbols holding the label.
     void SolveInCompound(KLPStr& left, KLPStr& right, KLPStr& label, const KLPStr& wanted, bool extract);
+    // The rules' first pass over an encoded equation before a label is isolated: its factors
+    // combined, its brackets multiplied out, its divisors cleared. left and right are the infix
+    // texts l and r were encoded from (on a fresh symbol list where fresh is set): the step that
+    // finds no label left to eliminate and the final pass that follows take the same equation,
+    // and the second gets the first one's sides, symbols, conditions and step lines.
+    void MultiplyOutEquation(const KLPStr& left, const KLPStr& right, KLPStr& l, KLPStr& r, bool fresh);
     // Sets the error code when a cancel was requested; true then.
     bool CheckCancel();
 
@@ -253,6 +259,19 @@ protected:
     int nesting_ = 0;
     static constexpr int kMaxRuleNesting = 16;
     std::atomic<bool> cancel_ { false };
+    // The last first pass of MultiplyOutEquation on a fresh symbol list.
+    struct MultipliedOut {
+        bool valid = false;
+        int nesting = 0;
+        KLPStr left;
+        KLPStr right;
+        KLPStr l;
+        KLPStr r;
+        std::vector<KLPStr> symbols;
+        KLPStr conditions;
+        KLPStr steps;
+    };
+    MultipliedOut multipliedOut_;
     // The term lists made for TermsOf, and those not lent at the moment.
     std::vector<std::unique_ptr<SignedTermVector>> termLists_;
     std::vector<SignedTermVector*> spareTermLists_;
