@@ -9,6 +9,8 @@
 // Run: rv_solver_trace > trace.txt          (the whole table; the last line is the count and hash)
 //      rv_solver_trace dense N REPEATS       (one dense system of N equations, solved REPEATS times:
 //                                             for an instruction count under callgrind)
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -341,14 +343,18 @@ int main(int argc, char** argv)
             list.GetCurrent()->term = term.c_str();
         }
         int solved = 0;
+        double best = 1e300;
         for (int r = 0; r < repeats; ++r) {
+            const auto start = std::chrono::steady_clock::now();
             FunctionArrObj work = list;
             SolverObj solver(&work, L"x", L"", L"", 0, &parser, nullptr, nullptr);
             solver.PrepareEquations();
             for (int steps = 0; steps < 1000 && solver.EliminationStep(); ++steps) { }
             solved += solver.IsSolved();
+            best = std::min(
+                best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
-        std::printf("%d of %d solved\n", solved, repeats);
+        std::printf("%d of %d solved, best %.1f us\n", solved, repeats, best);
         return 0;
     }
     const int count = argc >= 2 ? std::atoi(argv[1]) : 1500;
