@@ -41,7 +41,7 @@ PowerParts SplitPower(const ParserObj& parser, const KLPStr& decoded)
 void SolverObj::CombineFactors(KLPStr& side)
 {
     LogDebug(L" EIN");
-    if (error_ != 0)
+    if (error_ != 0 || HoldsNothingToCombine(side))
         return;
     KLPStr out;
     const KLPStr one = OneAtom();

@@ -62,10 +62,83 @@ void SolverObj::FactorsInto(const KLPStr& term, SolverTermList& factors, int fro
     factors.resize(count);
 }
 
+namespace {
+
+// A term whose text starts with an operator or a sign is rewritten by the rules that rebuild it.
+bool PlainStart(const wchar_t* text, const FactorSpan& first) { return first.op < 0 && !IsSign(text[first.body]); }
+
+} // namespace
+
+bool SolverObj::IsSignNormal(const KLPStr& side)
+{
+    // NormaliseSigns moves a sign behind an operator to its term and drops a '*' in front of a
+    // term; where there is neither, it writes the side as it stands.
+    return VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [](const wchar_t* text, int, int, const FactorSpan* spans, int count) {
+            if (spans[0].op >= 0 && text[spans[0].op] == L'*')
+                return false;
+            for (int i = 0; i < count; ++i)
+                if (IsSign(text[spans[i].body]))
+                    return false;
+            return true;
+        });
+}
+
+bool SolverObj::HoldsNoRepeatedFactor(const wchar_t* side, int from, int to)
+{
+    // FactorsToPowers joins equal factors of a term, in brackets too, and rebuilds each term's
+    // start; a side without equal factors and with plain term starts it writes as it stands.
+    return VisitTermFactors(side, from, to, [this](const wchar_t* text, int, int, const FactorSpan* spans, int count) {
+        if (!PlainStart(text, spans[0]))
+            return false;
+        for (int i = 0; i < count; ++i) {
+            const FactorSpan& a = spans[i];
+            const wchar_t opA = a.op < 0 ? L'*' : text[a.op];
+            for (int j = i + 1; j < count; ++j) {
+                const wchar_t opB = spans[j].op < 0 ? L'*' : text[spans[j].op];
+                if (opA == opB && SameFactorBody(text, a, spans[j]))
+                    return false;
+            }
+            const int open = a.body + (IsSign(text[a.body]) ? 1 : 0);
+            if (text[open] == L'(' && (text[a.end - 1] != L')' || !HoldsNoRepeatedFactor(text, open + 1, a.end - 1)))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool SolverObj::HoldsNothingToCombine(const KLPStr& side)
+{
+    // CombineFactors folds number factors, cancels a factor that multiplies and divides, drops a
+    // factor 1, joins powers and rebuilds each term's start; a side with none of them it writes
+    // as it stands.
+    return VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [](const wchar_t* text, int, int, const FactorSpan* spans, int count) {
+            if (!PlainStart(text, spans[0]))
+                return false;
+            if (count == 1)
+                return true;
+            int numbers = 0;
+            for (int i = 0; i < count; ++i) {
+                const FactorSpan& a = spans[i];
+                const wchar_t* body = text + a.body;
+                const int length = a.end - a.body;
+                if (body[0] == kAtomPower || (IsSign(body[0]) && body[1] == kAtomPower))
+                    return false;
+                if (length == 2 && body[0] == kAtomNumber && (body[1] == 1 || ++numbers > 1))
+                    return false;
+                for (int j = i + 1; j < count; ++j)
+                    if (SameFactorBody(text, a, spans[j]))
+                        return false;
+            }
+            return true;
+        });
+}
+
 void SolverObj::NormaliseSigns(KLPStr& side)
 {
     LogDebug(L" ENV");
-    if (error_ != 0)
+    if (error_ != 0 || IsSignNormal(side))
         return;
     KLPStr out;
     SolverTermList factors;
@@ -228,7 +301,9 @@ void SolverObj::CombineLikeTerms(KLPStr& side)
 void SolverObj::FactorsToPowers(KLPStr& side)
 {
     LogDebug(L" MKP");
-    if (error_ != 0)
+    // The debug log tags each bracket the rule goes into.
+    if (error_ != 0
+        || (debugLog_ == nullptr && HoldsNoRepeatedFactor(side.GetData(), 0, static_cast<int>(side.GetLength()))))
         return;
     KLPStr out;
     SolverTermList factors;

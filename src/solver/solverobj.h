@@ -234,6 +234,11 @@ protected:
     // could be isolated.
     bool IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool anyLabel);
     void FactorOutAt(KLPStr& side, int depth);
+    // Whether NormaliseSigns, FactorsToPowers (on side[from, to)) and CombineFactors would write
+    // the side as it stands; false where that is not plain at a glance.
+    static bool IsSignNormal(const KLPStr& side);
+    bool HoldsNoRepeatedFactor(const wchar_t* side, int from, int to);
+    static bool HoldsNothingToCombine(const KLPStr& side);
     // Multiplies out the brackets of one side of left = right; false when it
     // cleared a divisor (both sides changed and the rule makes another pass).
     bool MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool& cleared);

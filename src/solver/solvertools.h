@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <cwchar>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -92,6 +93,89 @@ int MatchingBracket(const KLPStr& text, int open);
 
 // Concatenation, for building texts in one expression.
 KLPStr Concat(std::initializer_list<const wchar_t*> parts);
+
+// One factor of a term, read in place: where its operator stands (-1 for a term's first factor,
+// which has none and which the scanners read as behind '*'), where the text behind the operator
+// starts (a sign, if any, then the factor) and where the factor ends.
+struct FactorSpan {
+    int op = -1;
+    int body = 0;
+    int end = 0;
+};
+
+// Reads the terms of text[from, to) and the factors of each as NextTerm and NextFactor split them,
+// in place, and calls visit(text, termStart, termEnd, spans, count) for each term (termStart behind
+// the term's sign). False as soon as visit returns false, and where the scanners would set an error
+// or read what is no whole atom, a term is empty or has more factors than a rule on a hand-sized
+// side meets: the caller then runs its rule as it stands. The rules ask it whether a side is
+// already in the form they would write, which most sides they are given are.
+template <typename Visit> bool VisitTermFactors(const wchar_t* text, int from, int to, Visit visit)
+{
+    constexpr int kMaxSpans = 24;
+    FactorSpan spans[kMaxSpans];
+    int pos = from;
+    while (pos < to) {
+        if (IsSign(text[pos]))
+            ++pos;
+        const int start = pos;
+        int depth = 0;
+        while (pos < to) {
+            const wchar_t c = text[pos];
+            if (IsAtomKind(c)) {
+                if (pos + 1 >= to)
+                    return false;
+                pos += 2;
+            } else if (IsSign(c)) {
+                if (depth == 0)
+                    break;
+                ++pos;
+            } else if (IsMulDiv(c)) {
+                pos += pos + 1 < to && IsSign(text[pos + 1]) ? 2 : 1;
+            } else {
+                depth += c == L'(' ? 1 : c == L')' ? -1 : 0;
+                ++pos;
+            }
+        }
+        if (depth != 0 || pos == start)
+            return false;
+        const int end = pos;
+        int count = 0;
+        for (int p = start; p < end;) {
+            FactorSpan span;
+            if (IsMulDiv(text[p]))
+                span.op = p++;
+            span.body = p;
+            if (p < end && IsSign(text[p]))
+                ++p;
+            int inner = 0;
+            while (p < end) {
+                const wchar_t c = text[p];
+                if (IsAtomKind(c)) {
+                    p += 2;
+                } else if ((IsSign(c) || IsMulDiv(c)) && inner == 0) {
+                    break;
+                } else {
+                    inner += c == L'(' ? 1 : c == L')' ? -1 : 0;
+                    ++p;
+                }
+            }
+            span.end = p;
+            if (count == kMaxSpans)
+                return false;
+            spans[count++] = span;
+        }
+        if (!visit(text, start, end, static_cast<const FactorSpan*>(spans), count))
+            return false;
+    }
+    return true;
+}
+
+// Whether the texts behind the operators of two factors are the same.
+inline bool SameFactorBody(const wchar_t* text, const FactorSpan& a, const FactorSpan& b)
+{
+    return a.end - a.body == b.end - b.body
+        && std::wmemcmp(text + a.body, text + b.body, static_cast<std::size_t>(a.end - a.body)) == 0;
+}
 
 // The rules split sides into lists of terms and factors by the ten thousand, nearly all of them
 // short; each thread keeps freed list blocks of the common sizes for the next list, which the
