@@ -211,6 +211,9 @@ void SolverObj::MultiplyOut(KLPStr& left, KLPStr& right)
 void SolverObj::FactorOut(KLPStr& side)
 {
     LogDebug(L" AUS");
+    // The debug log tags the steps of the search.
+    if (error_ == 0 && debugLog_ == nullptr && HoldsNoCommonFactor(side))
+        return;
     FactorOutAt(side, 0);
 }
 

@@ -135,6 +135,68 @@ bool SolverObj::HoldsNothingToCombine(const KLPStr& side)
         });
 }
 
+bool SolverObj::HoldsNoConstantTerm(const KLPStr& side)
+{
+    // SumConstants gathers the terms that are a number or a quotient of two at the end of the
+    // side; without such a term it writes the side as it stands.
+    return VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [](const wchar_t* text, int start, int end, const FactorSpan*, int) {
+            const int length = end - start;
+            return text[start] != kAtomNumber
+                || !(length == 2 || (length == 5 && text[start + 2] == L'/' && text[start + 3] == kAtomNumber));
+        });
+}
+
+bool SolverObj::HoldsNoCommonFactor(const KLPStr& side)
+{
+    // FactorOut writes each term with its sign, its atoms in the order of their symbols and its
+    // brackets behind them, and takes out what two terms have in common; a side written so whose
+    // terms share no factor it writes as it stands.
+    constexpr int kMaxFactors = 48;
+    struct Held {
+        wchar_t op;
+        int term;
+        FactorSpan span;
+    };
+    Held held[kMaxFactors];
+    int count = 0;
+    int terms = 0;
+    const int last = GetLastSymbol();
+    const bool plain = VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [&](const wchar_t* text, int start, int, const FactorSpan* spans, int factors) {
+            if (start == 0 || !IsSign(text[start - 1]) || !PlainStart(text, spans[0]))
+                return false;
+            int previous = 0;
+            bool bracket = false;
+            for (int i = 0; i < factors; ++i) {
+                const wchar_t first = text[spans[i].body];
+                if (first == L'(') {
+                    bracket = true;
+                } else {
+                    const int index = AtomIndex(text[spans[i].body + 1]);
+                    if (bracket || !IsAtomKind(first) || spans[i].end - spans[i].body != 2 || index < previous
+                        || index < 1 || index > last)
+                        return false;
+                    previous = index;
+                }
+                if (count == kMaxFactors)
+                    return false;
+                held[count++] = { spans[i].op < 0 ? L'*' : text[spans[i].op], terms, spans[i] };
+            }
+            ++terms;
+            return true;
+        });
+    if (!plain)
+        return false;
+    const wchar_t* text = side.GetData();
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (held[j].term != held[i].term && held[j].op == held[i].op
+                && SameFactorBody(text, held[i].span, held[j].span))
+                return false;
+    return true;
+}
+
 void SolverObj::NormaliseSigns(KLPStr& side)
 {
     LogDebug(L" ENV");
@@ -167,7 +229,7 @@ void SolverObj::NormaliseSigns(KLPStr& side)
 void SolverObj::SumConstants(KLPStr& side)
 {
     LogDebug(L" AUF");
-    if (error_ != 0)
+    if (error_ != 0 || HoldsNoConstantTerm(side))
         return;
     SolverConstant sum;
     KLPStr out;

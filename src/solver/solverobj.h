@@ -239,6 +239,9 @@ protected:
     static bool IsSignNormal(const KLPStr& side);
     bool HoldsNoRepeatedFactor(const wchar_t* side, int from, int to);
     static bool HoldsNothingToCombine(const KLPStr& side);
+    // The same for SumConstants and FactorOut.
+    static bool HoldsNoConstantTerm(const KLPStr& side);
+    bool HoldsNoCommonFactor(const KLPStr& side);
     // Multiplies out the brackets of one side of left = right; false when it
     // cleared a divisor (both sides changed and the rule makes another pass).
     bool MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool& cleared);
