@@ -88,7 +88,30 @@ using namespace rv;
 
 void SolverObj::EncodeEquation(KLPStr& left, KLPStr& right, bool reset)
 {
-    EncodeTerm(left, reset);
+    // The equations of an elimination step share their left side (the value of the label
+    // eliminated), which is encoded first on a fresh symbol list, the same way each time. A side
+    // without powers, parallel operators and quoted blanks is encoded without step lines, so the
+    // encoding is the same text and the same symbols whenever the text is the same.
+    const auto plain = [](const KLPStr& text) {
+        for (unsigned i = 0; i < text.GetLength(); ++i)
+            if (text[i] == L'^' || text[i] == L'|' || text[i] == L'"')
+                return false;
+        return true;
+    };
+    const bool remember = reset && error_ == 0 && debugLog_ == nullptr && plain(left);
+    if (remember && encodedLeft_.valid && encodedLeft_.text == left) {
+        SetSymbols(encodedLeft_.symbols);
+        left = encodedLeft_.encoded;
+    } else {
+        const KLPStr text = remember ? left : KLPStr();
+        EncodeTerm(left, reset);
+        encodedLeft_.valid = remember && error_ == 0;
+        if (encodedLeft_.valid) {
+            encodedLeft_.text = text;
+            encodedLeft_.encoded = left;
+            encodedLeft_.symbols = GetSymbols();
+        }
+    }
     EncodeTerm(right, false);
 }
 

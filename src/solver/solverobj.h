@@ -280,6 +280,14 @@ protected:
         KLPStr steps;
     };
     MultipliedOut multipliedOut_;
+    // The last left side EncodeEquation encoded on a fresh symbol list.
+    struct EncodedSide {
+        bool valid = false;
+        KLPStr text;
+        KLPStr encoded;
+        std::vector<KLPStr> symbols;
+    };
+    EncodedSide encodedLeft_;
     // The term lists made for TermsOf, and those not lent at the moment.
     std::vector<std::unique_ptr<SignedTermVector>> termLists_;
     std::vector<SignedTermVector*> spareTermLists_;
