@@ -242,6 +242,9 @@ protected:
     // The same for SumConstants and FactorOut.
     static bool HoldsNoConstantTerm(const KLPStr& side);
     bool HoldsNoCommonFactor(const KLPStr& side);
+    // Whether no two of FactorOut's entries (1 on; each a sign and its factors) hold the same
+    // factor; false also where an entry is not read at a glance.
+    static bool ShareNoFactor(const SolverTermList& entries);
     // Multiplies out the brackets of one side of left = right; false when it
     // cleared a divisor (both sides changed and the rule makes another pass).
     bool MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool& cleared);
