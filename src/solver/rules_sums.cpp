@@ -257,10 +257,62 @@ void SolverObj::SumConstants(KLPStr& side)
     side = out;
 }
 
+bool SolverObj::SortFactorsInPlace(const KLPStr& side, SolverTermList& terms, bool keepOnes)
+{
+    // The same entries as below, read from the side in place instead of from copies of its terms
+    // and factors.
+    const int first = keepOnes ? 1 : 2;
+    const int last = GetLastSymbol();
+    const std::size_t before = terms.size();
+    if (terms.empty())
+        terms.emplace_back();
+    std::size_t j = 0;
+    const bool read = VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [&](const wchar_t* text, int start, int, const FactorSpan* spans, int count) {
+            ++j;
+            if (terms.size() <= j)
+                terms.resize(j + 1);
+            KLPStr& entry = terms[j];
+            entry.Truncate(0);
+            entry.Append(start > 0 && text[start - 1] == L'-' ? L'-' : L'+');
+            // Atom factors by symbol index (stable), then the brackets in their order.
+            std::pair<int, int> keyed[24];
+            int atoms = 0;
+            for (int i = 0; i < count; ++i) {
+                const int body = spans[i].body + (IsSign(text[spans[i].body]) ? 1 : 0);
+                if (!IsAtomKind(text[body]))
+                    continue;
+                const int k = AtomIndex(text[body + 1]);
+                if (k < first || k > last)
+                    continue;
+                int at = atoms++;
+                for (; at > 0 && keyed[at - 1].first > k; --at)
+                    keyed[at] = keyed[at - 1];
+                keyed[at] = { k, i };
+            }
+            const auto append = [&](const FactorSpan& span) {
+                entry.Append(span.op < 0 ? L'*' : text[span.op]);
+                entry.Append(text + span.body, static_cast<unsigned>(span.end - span.body));
+            };
+            for (int a = 0; a < atoms; ++a)
+                append(spans[keyed[a].second]);
+            for (int i = 0; i < count; ++i)
+                if (text[spans[i].body + (IsSign(text[spans[i].body]) ? 1 : 0)] == L'(')
+                    append(spans[i]);
+            return true;
+        });
+    if (!read) {
+        terms.resize(before);
+        return false;
+    }
+    terms.resize(j + 1);
+    return true;
+}
+
 void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keepOnes)
 {
     LogDebug(L" SUF");
-    if (error_ != 0)
+    if (error_ != 0 || (terms.size() <= 1 && SortFactorsInPlace(side, terms, keepOnes)))
         return;
     const int first = keepOnes ? 1 : 2;
     const SignedTerms sideTerms = TermsOf(side);

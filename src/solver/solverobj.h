@@ -72,6 +72,9 @@ public:
     void NormaliseSigns(KLPStr& side);
     void SumConstants(KLPStr& side);
     void SortFactors(const KLPStr& side, SolverTermList& terms, bool keepOnes);
+    // SortFactors into an empty list, reading the side in place; false (the list as it was) where
+    // the side is not read at a glance.
+    bool SortFactorsInPlace(const KLPStr& side, SolverTermList& terms, bool keepOnes);
     void CombineLikeTerms(KLPStr& side);
     void FactorsToPowers(KLPStr& side);
 
