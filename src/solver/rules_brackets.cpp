@@ -251,8 +251,11 @@ void SolverObj::FactorOut(KLPStr& side)
 {
     LogDebug(L" AUS");
     // The debug log tags the steps of the search.
-    if (error_ == 0 && debugLog_ == nullptr && HoldsNoCommonFactor(side))
+    if (error_ == 0 && debugLog_ == nullptr && HoldsNoCommonFactor(side)) {
+        if (side.GetLength() > 0 && !IsSign(side[0]))
+            side.Insert(0, L'+');
         return;
+    }
     FactorOutAt(side, 0);
 }
 

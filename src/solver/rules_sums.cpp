@@ -151,7 +151,8 @@ bool SolverObj::HoldsNoCommonFactor(const KLPStr& side)
 {
     // FactorOut writes each term with its sign, its atoms in the order of their symbols and its
     // brackets behind them, and takes out what two terms have in common; a side written so whose
-    // terms share no factor it writes as it stands.
+    // terms share no factor it writes as it stands, with a '+' in front of a first term without
+    // a sign.
     constexpr int kMaxFactors = 48;
     struct Held {
         wchar_t op;
@@ -164,7 +165,7 @@ bool SolverObj::HoldsNoCommonFactor(const KLPStr& side)
     const int last = GetLastSymbol();
     const bool plain = VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
         [&](const wchar_t* text, int start, int, const FactorSpan* spans, int factors) {
-            if (start == 0 || !IsSign(text[start - 1]) || !PlainStart(text, spans[0]))
+            if (!PlainStart(text, spans[0]))
                 return false;
             int previous = 0;
             bool bracket = false;
