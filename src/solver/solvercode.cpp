@@ -174,9 +174,26 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
             const bool longDigits = digitsEnd - i > 9
                 && (afterDigits == 0 || IsSign(afterDigits) || IsMulDiv(afterDigits) || afterDigits == L'\\'
                     || afterDigits == L')');
-            const wchar_t kind = longDigits ? kOperandNumber : parser_.ScanTerm(side, i, true, true);
+            // A label closed before an operator, a closing bracket or the end is read as the
+            // scanner reads it (no blanks, no arguments, no chain behind it) without its copy of
+            // the side for a rewrite.
+            int labelEnd = -1;
+            if (c == L'[' && !signAfterOperator) {
+                int close = i + 1;
+                while (close < static_cast<int>(side.GetLength()) && side[static_cast<unsigned>(close)] != L']')
+                    ++close;
+                const wchar_t behind = side[static_cast<unsigned>(close + 1)];
+                if (close < static_cast<int>(side.GetLength())
+                    && (behind == 0 || IsSign(behind) || IsMulDiv(behind) || behind == L'\\' || behind == L')'))
+                    labelEnd = close + 1;
+            }
+            const wchar_t kind = longDigits ? kOperandNumber
+                : labelEnd >= 0             ? kOperandLabel
+                                            : parser_.ScanTerm(side, i, true, true);
             if (longDigits)
                 i = digitsEnd;
+            else if (labelEnd >= 0)
+                i = labelEnd;
             if (kind == kOperandParallel || kind == kOperandPowerDistributed) {
                 LogStep(kind == kOperandParallel ? kRuleParallel : kRuleExponentsMultiplied);
                 i = start;
