@@ -498,6 +498,25 @@ void SolverTools::WriteConstantTerm(const SolverConstant& value, KLPStr& target)
     if (error_ != 0)
         return;
     const bool withDenominator = value.HasDenominator();
+    std::uint64_t small = 0;
+    if (value.IsWhole() && (!value.IsNegative() || (value.SmallPart(false, small) && small < 1000))) {
+        // The parts as AppendPartAtom writes them, through its atoms of the job: a numerator below a
+        // thousand is written the same with its sign as without, behind the sign.
+        if (value.IsNegative()) {
+            target.Append(L"-");
+            SolverConstant magnitude = value;
+            magnitude.Negate();
+            if (!AppendPartAtom(magnitude, false, target))
+                return;
+        } else if (!AppendPartAtom(value, false, target)) {
+            return;
+        }
+        if (withDenominator) {
+            target.Append(L"/");
+            AppendPartAtom(value, true, target);
+        }
+        return;
+    }
     KLPStr text;
     if (value.IsWhole()) {
         if (!FormatPart(value, false, text))
