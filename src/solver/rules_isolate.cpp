@@ -584,6 +584,72 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
     return true;
 }
 
+bool SolverObj::IsolateNumericLinear(KLPStr& left, KLPStr& right, const KLPStr& label)
+{
+    // An equation whose every term is a product of exact numbers, with the label as one more
+    // factor or without it: IsolateLabel folds it to the label = one constant, the quotient of the
+    // constants and the label's coefficient, writes no condition and no step line (the divisor
+    // clearing it starts from a constant 1 alone is left to it, as is the factor search of the
+    // shortening option). The same quotient, worked out directly and written as BuildQuotient
+    // writes it.
+    if (error_ != 0 || shortening_ || debugLog_ != nullptr || label.GetLength() < 2
+        || GetLastSymbol() + 4 >= kMaxSymbolIndex)
+        return false;
+    const wchar_t labelIndex = label[1];
+    const SolverConstant one(FractionRec { 1.0, 1.0, false });
+    SolverConstant constant; // of left - right
+    SolverConstant coefficient;
+    for (int s = 0; s < 2; ++s) {
+        const KLPStr& side = s == 0 ? left : right;
+        const bool read = VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+            [&](const wchar_t* text, int start, int, const FactorSpan* spans, int count) {
+                SolverConstant value = one;
+                bool holdsLabel = false;
+                for (int i = 0; i < count; ++i) {
+                    const FactorSpan& span = spans[i];
+                    if (span.end - span.body != 2)
+                        return false;
+                    const wchar_t kind = text[span.body];
+                    const wchar_t index = text[span.body + 1];
+                    const bool divide = span.op >= 0 && text[span.op] == L'/';
+                    if (IsAtomKind(kind) && index == labelIndex) {
+                        if (holdsLabel || divide)
+                            return false;
+                        holdsLabel = true;
+                        continue;
+                    }
+                    SolverConstant factor;
+                    if (kind != kAtomNumber || AtomIndex(index) == 1 || !ReadSymbolConstant(index, factor)
+                        || !factor.IsWhole() || (divide && factor.IsZero()))
+                        return false;
+                    SolverConstant product;
+                    if (!SolverConstant::MulDiv(value, factor, divide, product))
+                        return false;
+                    value = product;
+                }
+                const bool subtract = (start > 0 && text[start - 1] == L'-') != (s == 1);
+                SolverConstant& sum = holdsLabel ? coefficient : constant;
+                sum = SolverConstant::Sum(sum, value, subtract);
+                return true;
+            });
+        if (!read)
+            return false;
+    }
+    constant.Negate();
+    SolverConstant quotient;
+    // Constants past a few words are left to the rules, which meet the bound on their size.
+    if (coefficient.IsZero() || !SolverConstant::MulDiv(constant, coefficient, true, quotient)
+        || quotient.BitLength() > 1024)
+        return false;
+    KLPStr value;
+    WriteConstantTerm(quotient, value);
+    if (error_ != 0)
+        return false;
+    left = label;
+    right = value;
+    return true;
+}
+
 bool SolverObj::SolvePower(KLPStr& value, const KLPStr& label, KLPStr& coefficient, int power)
 {
     LogDebug(L" PER");

@@ -167,7 +167,9 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
                     }
                 }
             }
-            if (atom.GetLength() > 0 && error_ == 0) {
+            if (atom.GetLength() > 0 && error_ == 0 && IsolateNumericLinear(l, r, atom)) {
+                label = GetSymbol(atom[1]);
+            } else if (atom.GetLength() > 0 && error_ == 0) {
                 const KLPStr savedAtom = atom;
                 const KLPStr savedLeft = l;
                 const KLPStr savedRight = r;

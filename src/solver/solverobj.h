@@ -107,6 +107,9 @@ public:
     // emptied and both sides stay; 205 when the label is a divisor in one term
     // and a multiplier in another.
     void IsolateLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool extract);
+    // IsolateLabel of an equation in that one label whose terms are products of exact numbers;
+    // false, with nothing changed, for any other.
+    bool IsolateNumericLinear(KLPStr& left, KLPStr& right, const KLPStr& label);
     bool IsKnownExpression(const KLPStr& expression);
     void BuildQuotient(KLPStr& coefficient, KLPStr& numerator, bool extract);
     bool SolvePower(KLPStr& value, const KLPStr& label, KLPStr& coefficient, int power);
