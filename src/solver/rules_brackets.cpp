@@ -251,7 +251,7 @@ void SolverObj::FactorOut(KLPStr& side)
 {
     LogDebug(L" AUS");
     // The debug log tags the steps of the search.
-    if (error_ == 0 && debugLog_ == nullptr && HoldsNoCommonFactor(side)) {
+    if (error_ == 0 && quickPaths_ && debugLog_ == nullptr && HoldsNoCommonFactor(side)) {
         if (side.GetLength() > 0 && !IsSign(side[0]))
             side.Insert(0, L'+');
         return;
@@ -267,7 +267,7 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
     SortFactors(side, entries, true);
     if (error_ != 0)
         return;
-    if (ShareNoFactor(entries)) {
+    if (quickPaths_ && ShareNoFactor(entries)) {
         // No round would find a factor to take out: the entries are the result.
         KLPStr out;
         for (std::size_t i = 1; i < entries.size(); ++i) {

@@ -41,7 +41,7 @@ PowerParts SplitPower(const ParserObj& parser, const KLPStr& decoded)
 void SolverObj::CombineFactors(KLPStr& side)
 {
     LogDebug(L" EIN");
-    if (error_ != 0 || HoldsNothingToCombine(side))
+    if (error_ != 0 || (quickPaths_ && HoldsNothingToCombine(side)))
         return;
     KLPStr out;
     const KLPStr one = OneAtom();

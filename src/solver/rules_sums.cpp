@@ -201,7 +201,7 @@ bool SolverObj::HoldsNoCommonFactor(const KLPStr& side)
 void SolverObj::NormaliseSigns(KLPStr& side)
 {
     LogDebug(L" ENV");
-    if (error_ != 0 || IsSignNormal(side))
+    if (error_ != 0 || (quickPaths_ && IsSignNormal(side)))
         return;
     KLPStr out;
     SolverTermList factors;
@@ -230,7 +230,7 @@ void SolverObj::NormaliseSigns(KLPStr& side)
 void SolverObj::SumConstants(KLPStr& side)
 {
     LogDebug(L" AUF");
-    if (error_ != 0 || HoldsNoConstantTerm(side))
+    if (error_ != 0 || (quickPaths_ && HoldsNoConstantTerm(side)))
         return;
     SolverConstant sum;
     KLPStr out;
@@ -313,7 +313,7 @@ bool SolverObj::SortFactorsInPlace(const KLPStr& side, SolverTermList& terms, bo
 void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keepOnes)
 {
     LogDebug(L" SUF");
-    if (error_ != 0 || (terms.size() <= 1 && SortFactorsInPlace(side, terms, keepOnes)))
+    if (error_ != 0 || (quickPaths_ && terms.size() <= 1 && SortFactorsInPlace(side, terms, keepOnes)))
         return;
     const int first = keepOnes ? 1 : 2;
     const SignedTerms sideTerms = TermsOf(side);
@@ -418,7 +418,8 @@ void SolverObj::FactorsToPowers(KLPStr& side)
     LogDebug(L" MKP");
     // The debug log tags each bracket the rule goes into.
     if (error_ != 0
-        || (debugLog_ == nullptr && HoldsNoRepeatedFactor(side.GetData(), 0, static_cast<int>(side.GetLength()))))
+        || (quickPaths_ && debugLog_ == nullptr
+            && HoldsNoRepeatedFactor(side.GetData(), 0, static_cast<int>(side.GetLength()))))
         return;
     KLPStr out;
     SolverTermList factors;

@@ -98,7 +98,7 @@ void SolverObj::EncodeEquation(KLPStr& left, KLPStr& right, bool reset)
                 return false;
         return true;
     };
-    const bool remember = reset && error_ == 0 && debugLog_ == nullptr && plain(left);
+    const bool remember = quickPaths_ && reset && error_ == 0 && debugLog_ == nullptr && plain(left);
     if (remember && encodedLeft_.valid && encodedLeft_.text == left) {
         SetSymbols(encodedLeft_.symbols);
         left = encodedLeft_.encoded;
@@ -178,7 +178,7 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
             // scanner reads it (no blanks, no arguments, no chain behind it) without its copy of
             // the side for a rewrite.
             int labelEnd = -1;
-            if (c == L'[' && !signAfterOperator) {
+            if (quickPaths_ && c == L'[' && !signAfterOperator) {
                 int close = i + 1;
                 while (close < static_cast<int>(side.GetLength()) && side[static_cast<unsigned>(close)] != L']')
                     ++close;

@@ -167,7 +167,7 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
                     }
                 }
             }
-            if (atom.GetLength() > 0 && error_ == 0 && IsolateNumericLinear(l, r, atom)) {
+            if (atom.GetLength() > 0 && error_ == 0 && quickPaths_ && IsolateNumericLinear(l, r, atom)) {
                 label = GetSymbol(atom[1]);
             } else if (atom.GetLength() > 0 && error_ == 0) {
                 const KLPStr savedAtom = atom;
@@ -225,7 +225,7 @@ void SolverObj::MultiplyOutEquation(const KLPStr& left, const KLPStr& right, KLP
 {
     // Only an equation encoded on a fresh symbol list is the same work whenever its texts are the
     // same; the debug log's tags carry times and are written as they come.
-    const bool remember = fresh && error_ == 0 && debugLog_ == nullptr;
+    const bool remember = quickPaths_ && fresh && error_ == 0 && debugLog_ == nullptr;
     if (remember && multipliedOut_.valid && multipliedOut_.nesting == nesting_ && multipliedOut_.left == left
         && multipliedOut_.right == right) {
         SetSymbols(multipliedOut_.symbols);

@@ -499,7 +499,7 @@ void SolverTools::WriteConstantTerm(const SolverConstant& value, KLPStr& target)
         return;
     const bool withDenominator = value.HasDenominator();
     std::uint64_t small = 0;
-    if (value.IsWhole() && (!value.IsNegative() || (value.SmallPart(false, small) && small < 1000))) {
+    if (quickPaths_ && value.IsWhole() && (!value.IsNegative() || (value.SmallPart(false, small) && small < 1000))) {
         // The parts as AppendPartAtom writes them, through its atoms of the job: a numerator below a
         // thousand is written the same with its sign as without, behind the sign.
         if (value.IsNegative()) {

@@ -375,6 +375,9 @@ protected:
     KLPStr* stepLog_ = nullptr;
     std::time_t lastTag_ = 0;
     int error_ = 0;
+    // The rules' quick returns, in-place reads and remembered work, which give the texts the rules
+    // give by their own work: off, the rules do all of it, so that a test compares the two.
+    bool quickPaths_ = true;
     std::vector<KLPStr> symbols_;
     ParserObj parser_;
 
