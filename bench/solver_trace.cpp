@@ -7,6 +7,8 @@
 // equations with powers, roots, logarithms and inverse functions.
 //
 // Run: rv_solver_trace > trace.txt          (the whole table; the last line is the count and hash)
+//      rv_solver_trace 10000 rules > b.txt   (10,000 random jobs, the rules doing all the work
+//                                             themselves, to compare with the quick paths)
 //      rv_solver_trace dense N REPEATS       (one dense system of N equations, solved REPEATS times:
 //                                             for an instruction count under callgrind)
 #include <algorithm>
@@ -59,6 +61,15 @@ void Emit(const std::wstring& text)
     std::fputc('\n', stdout);
 }
 
+// A job whose quick paths can be turned off: the rules then do all the work themselves.
+class TraceSolver : public SolverObj {
+public:
+    using SolverObj::SolverObj;
+    void WithoutQuickPaths() { quickPaths_ = false; }
+};
+
+bool withoutQuickPaths = false;
+
 void Run(const JobSpec& spec, ParserObj& parser)
 {
     FunctionArrObj list;
@@ -73,7 +84,9 @@ void Run(const JobSpec& spec, ParserObj& parser)
         Emit(L" eq " + label + L"=" + term);
     }
     KLPStr stepLog;
-    SolverObj solver(&list, spec.solveFor.c_str(), spec.keep.c_str(), L"", spec.flags, &parser, nullptr, &stepLog);
+    TraceSolver solver(&list, spec.solveFor.c_str(), spec.keep.c_str(), L"", spec.flags, &parser, nullptr, &stepLog);
+    if (withoutQuickPaths)
+        solver.WithoutQuickPaths();
     if (spec.operation != 0) {
         const bool ok = solver.ApplyOperation(spec.operand.c_str(), spec.operation);
         Emit(L" op " + std::to_wstring(ok) + L" error " + std::to_wstring(solver.GetErrorCode()));
@@ -358,6 +371,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const int count = argc >= 2 ? std::atoi(argv[1]) : 1500;
+    withoutQuickPaths = argc >= 3 && std::string(argv[2]) == "rules";
     std::vector<JobSpec> jobs = Fixed();
     for (const int n : { 2, 5, 10, 15, 20, 25 }) {
         JobSpec spec;
