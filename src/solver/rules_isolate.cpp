@@ -312,6 +312,22 @@ struct LinearForm {
             }
         }
     }
+    // Adds value times the label of that index (or the constant value, for index 0).
+    void AddTerm(int index, const SolverConstant& value, bool subtract)
+    {
+        if (index == 0) {
+            constant = SolverConstant::Sum(constant, value, subtract);
+            return;
+        }
+        auto found = std::find_if(terms.begin(), terms.end(), [index](const auto& t) { return t.first == index; });
+        if (found == terms.end()) {
+            terms.emplace_back(index, value);
+            if (subtract)
+                terms.back().second.Negate();
+        } else {
+            found->second = SolverConstant::Sum(found->second, value, subtract);
+        }
+    }
     void Add(const LinearForm& other, bool subtract)
     {
         constant = SolverConstant::Sum(constant, other.constant, subtract);
@@ -353,13 +369,70 @@ private:
             } else if (!first) {
                 return false;
             }
-            LinearForm term;
-            if (!Term(term, depth))
-                return false;
-            out.Add(term, negative);
+            // Most terms are a product of numbers and at most one label: their value is added
+            // without a form of their own. Anything else (a bracket, a product of labels, a
+            // division by a label) is read again as a form, which also refuses what is no
+            // linear term.
+            const int start = pos_;
+            SolverConstant value;
+            int label = 0;
+            if (AtomTerm(value, label)) {
+                out.AddTerm(label, value, negative);
+            } else {
+                pos_ = start;
+                LinearForm term;
+                if (!Term(term, depth))
+                    return false;
+                out.Add(term, negative);
+            }
             first = false;
         }
         return !first;
+    }
+
+    // A product of number atoms and at most one label atom, to the end of the term.
+    bool AtomTerm(SolverConstant& value, int& label)
+    {
+        value = One();
+        label = 0;
+        const int length = static_cast<int>(text_.GetLength());
+        for (bool firstFactor = true;; firstFactor = false) {
+            bool divide = false;
+            if (!firstFactor) {
+                if (At() != L'*' && At() != L'/')
+                    return true;
+                divide = At() == L'/';
+                ++pos_;
+            }
+            bool negative = false;
+            if (IsSign(At())) {
+                if (firstFactor)
+                    return false;
+                negative = At() == L'-';
+                ++pos_;
+            }
+            const wchar_t kind = At();
+            if ((kind != kAtomNumber && kind != kAtomLabel) || pos_ + 1 >= length)
+                return false;
+            const wchar_t index = text_[static_cast<unsigned>(pos_ + 1)];
+            pos_ += 2;
+            if (kind == kAtomLabel) {
+                if (label != 0 || divide)
+                    return false;
+                label = AtomIndex(index);
+                if (negative)
+                    value.Negate();
+                continue;
+            }
+            SolverConstant factor;
+            if (!tools_.ReadSymbolConstant(index, factor) || !factor.IsWhole() || (divide && factor.IsZero()))
+                return false;
+            if (negative)
+                factor.Negate();
+            SolverConstant product;
+            SolverConstant::MulDiv(value, factor, divide, product);
+            value = product;
+        }
     }
 
     bool Term(LinearForm& out, int depth)
