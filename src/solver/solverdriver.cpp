@@ -150,7 +150,7 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
         unchanged = false;
         label = linearAtom.GetLength() > 0 && error_ == 0 ? GetSymbol(linearAtom[1]) : KLPStr();
     } else if (error_ == 0 && (atom.GetLength() > 0 || anyLabel)) {
-        MultiplyOutEquation(left, right, l, r, !nested);
+        MultiplyOutEquation(left, right, l, r, !nested, anyLabel);
         unchanged = false;
         int walk = 0;
         bool candidates = true;
@@ -221,7 +221,8 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
     --nesting_;
 }
 
-void SolverObj::MultiplyOutEquation(const KLPStr& left, const KLPStr& right, KLPStr& l, KLPStr& r, bool fresh)
+void SolverObj::MultiplyOutEquation(
+    const KLPStr& left, const KLPStr& right, KLPStr& l, KLPStr& r, bool fresh, bool anyLabel)
 {
     // Only an equation encoded on a fresh symbol list is the same work whenever its texts are the
     // same; the debug log's tags carry times and are written as they come.
@@ -236,12 +237,21 @@ void SolverObj::MultiplyOutEquation(const KLPStr& left, const KLPStr& right, KLP
             stepLog_->Append(multipliedOut_.steps);
         return;
     }
+    // The pass is kept for the final pass only where the step looks for any label and the
+    // equation holds none left to eliminate.
+    bool keep = remember && anyLabel;
+    for (int i = 1; i <= GetLastSymbol() && keep; ++i) {
+        const KLPStr& text = GetSymbol(i);
+        keep = !(text[0] == L'[' && text[1] != L'@' && !IsKeptLabel(text));
+    }
     const unsigned conditionsFrom = conditionsText_.GetLength();
     const unsigned stepsFrom = stepLog_ != nullptr ? stepLog_->GetLength() : 0;
     CombineFactors(l);
     CombineFactors(r);
     MultiplyOut(l, r);
-    multipliedOut_.valid = remember && error_ == 0;
+    if (!keep)
+        return;
+    multipliedOut_.valid = error_ == 0;
     if (!multipliedOut_.valid)
         return;
     multipliedOut_.nesting = nesting_;

@@ -154,7 +154,7 @@ protected:
     // texts l and r were encoded from (on a fresh symbol list where fresh is set): the step that
     // finds no label left to eliminate and the final pass that follows take the same equation,
     // and the second gets the first one's sides, symbols, conditions and step lines.
-    void MultiplyOutEquation(const KLPStr& left, const KLPStr& right, KLPStr& l, KLPStr& r, bool fresh);
+    void MultiplyOutEquation(const KLPStr& left, const KLPStr& right, KLPStr& l, KLPStr& r, bool fresh, bool anyLabel);
     // Sets the error code when a cancel was requested; true then.
     bool CheckCancel();
 
