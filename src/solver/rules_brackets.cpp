@@ -82,6 +82,12 @@ void SolverObj::ScanTermRest(const KLPStr& term, KLPStr& rest, int& pos)
 
 bool SolverObj::MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool& cleared)
 {
+    if (quickPaths_ && side.GetLength() < kMaxSideLength && HoldsNoBracket(side)) {
+        // Every term is finished as it stands, behind its sign.
+        if (side.GetLength() > 0 && !IsSign(side[0]))
+            side.Insert(0, L'+');
+        return true;
+    }
     // The terms still to look at, the next one last; every rewrite puts its
     // new terms back on top, so nested brackets are reached before the
     // following terms, and finished terms are appended to the result once.

@@ -135,6 +135,19 @@ bool SolverObj::HoldsNothingToCombine(const KLPStr& side)
         });
 }
 
+bool SolverObj::HoldsNoBracket(const KLPStr& side)
+{
+    const int length = static_cast<int>(side.GetLength());
+    for (int i = 0; i < length; ++i) {
+        const wchar_t c = side[static_cast<unsigned>(i)];
+        if (IsAtomKind(c))
+            ++i;
+        else if (c == L'(' || c == L')')
+            return false;
+    }
+    return true;
+}
+
 bool SolverObj::HoldsNoConstantTerm(const KLPStr& side)
 {
     // SumConstants gathers the terms that are a number or a quotient of two at the end of the

@@ -247,6 +247,8 @@ protected:
     static bool HoldsNothingToCombine(const KLPStr& side);
     // The same for SumConstants and FactorOut.
     static bool HoldsNoConstantTerm(const KLPStr& side);
+    // Whether no factor of the side is a bracket: MultiplyOutSide then only signs its first term.
+    static bool HoldsNoBracket(const KLPStr& side);
     bool HoldsNoCommonFactor(const KLPStr& side);
     // Whether no two of FactorOut's entries (1 on; each a sign and its factors) hold the same
     // factor; false also where an entry is not read at a glance.
