@@ -148,6 +148,51 @@ bool SolverObj::HoldsNoBracket(const KLPStr& side)
     return true;
 }
 
+bool SolverObj::HoldsNoLikeTerms(const KLPStr& side)
+{
+    // CombineLikeTerms writes each term with its sign, its atoms from the symbol after 1 on in the
+    // order of their symbols and its brackets behind them, cancels terms that differ in sign only
+    // and counts equal ones into one; a side written so whose terms all differ behind their signs
+    // it writes as it stands, with a '+' in front of a first term without a sign.
+    constexpr int kMaxTerms = 48;
+    int spans[kMaxTerms][2];
+    int count = 0;
+    const int last = GetLastSymbol();
+    const bool plain = VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [&](const wchar_t* text, int start, int end, const FactorSpan* factors, int n) {
+            if (!PlainStart(text, factors[0]) || count == kMaxTerms)
+                return false;
+            int previous = 0;
+            bool bracket = false;
+            for (int i = 0; i < n; ++i) {
+                const wchar_t first = text[factors[i].body];
+                if (first == L'(') {
+                    bracket = true;
+                    continue;
+                }
+                const int index = AtomIndex(text[factors[i].body + 1]);
+                if (bracket || !IsAtomKind(first) || factors[i].end - factors[i].body != 2 || index < previous
+                    || index < 2 || index > last)
+                    return false;
+                previous = index;
+            }
+            spans[count][0] = start;
+            spans[count++][1] = end;
+            return true;
+        });
+    if (!plain)
+        return false;
+    const wchar_t* text = side.GetData();
+    for (int i = 0; i < count; ++i) {
+        const int length = spans[i][1] - spans[i][0];
+        for (int j = i + 1; j < count; ++j)
+            if (spans[j][1] - spans[j][0] == length
+                && std::wmemcmp(text + spans[i][0], text + spans[j][0], static_cast<std::size_t>(length)) == 0)
+                return false;
+    }
+    return true;
+}
+
 bool SolverObj::HoldsNoConstantTerm(const KLPStr& side)
 {
     // SumConstants gathers the terms that are a number or a quotient of two at the end of the
@@ -372,6 +417,12 @@ void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keep
 void SolverObj::CombineLikeTerms(KLPStr& side)
 {
     LogDebug(L" SKZ");
+    // The debug log tags the rules this one calls.
+    if (error_ == 0 && quickPaths_ && debugLog_ == nullptr && HoldsNoLikeTerms(side)) {
+        if (side.GetLength() > 0 && !IsSign(side[0]))
+            side.Insert(0, L'+');
+        return;
+    }
     NormaliseSigns(side);
     SolverTermList terms;
     SortFactors(side, terms, false);

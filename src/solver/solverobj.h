@@ -249,6 +249,8 @@ protected:
     static bool HoldsNoConstantTerm(const KLPStr& side);
     // Whether no factor of the side is a bracket: MultiplyOutSide then only signs its first term.
     static bool HoldsNoBracket(const KLPStr& side);
+    // The same for CombineLikeTerms.
+    bool HoldsNoLikeTerms(const KLPStr& side);
     bool HoldsNoCommonFactor(const KLPStr& side);
     // Whether no two of FactorOut's entries (1 on; each a sign and its factors) hold the same
     // factor; false also where an entry is not read at a glance.
