@@ -86,12 +86,16 @@ void SolverObj::CombineFactors(KLPStr& side)
                         f.erase(f.begin() + static_cast<std::ptrdiff_t>(i));
                     restart = true;
                 } else if (numberM && numberO) {
-                    SolverConstant a;
-                    SolverConstant b;
-                    if (!ReadSymbolConstant(m[1], a) || !ReadSymbolConstant(o[1], b)) {
+                    // The job's own constants, read in place (the list does not change before the
+                    // product is made).
+                    const SolverConstant* const knownA = SymbolConstant(m[1]);
+                    const SolverConstant* const knownB = knownA != nullptr ? SymbolConstant(o[1]) : nullptr;
+                    if (knownB == nullptr) {
                         error_ = kErrSolverConstantOverflow;
                         break;
                     }
+                    const SolverConstant& a = *knownA;
+                    const SolverConstant& b = *knownB;
                     // A zero divisor is an error before anything is folded; a
                     // zero multiplier makes the whole term 0.
                     if ((a.IsZero() && opI == L'/') || (b.IsZero() && opJ == L'/')) {

@@ -588,6 +588,15 @@ bool SolverTools::ReadWholeFraction(const KLPStr& text, FractionRec& value) cons
 
 bool SolverTools::ReadSymbolConstant(wchar_t indexCharacter, SolverConstant& value)
 {
+    const SolverConstant* known = SymbolConstant(indexCharacter);
+    if (known == nullptr)
+        return false;
+    value = *known;
+    return true;
+}
+
+const SolverConstant* SolverTools::SymbolConstant(wchar_t indexCharacter)
+{
     const auto read = [this](const KLPStr& text, SolverConstant& out) {
         // Plain digits are how the solver writes what the number format's text cannot hold
         // exactly; they are read exactly too (the number reader takes at most nine in a run).
@@ -608,17 +617,15 @@ bool SolverTools::ReadSymbolConstant(wchar_t indexCharacter, SolverConstant& val
         return true;
     };
     const int index = AtomIndex(indexCharacter);
+    // Outside the list stands the empty entry 0, which is no number.
     if (index <= 0 || index > GetLastSymbol())
-        return read(GetSymbol(index), value);
+        return nullptr;
     if (symbolValues_.size() < symbols_.size())
         symbolValues_.resize(symbols_.size());
     SymbolValue& known = symbolValues_[static_cast<std::size_t>(index)];
     if (known.read == 0)
         known.read = read(symbols_[static_cast<std::size_t>(index)], known.value) ? 1 : -1;
-    if (known.read < 0)
-        return false;
-    value = known.value;
-    return true;
+    return known.read > 0 ? &known.value : nullptr;
 }
 
 bool SolverTools::FormatPart(const SolverConstant& value, bool denominator, KLPStr& out)

@@ -353,6 +353,9 @@ public:
     // The exact constant of the symbol of an index character, read once per symbol: plain
     // digits of any length exactly, other texts through ReadWholeFraction.
     bool ReadSymbolConstant(wchar_t indexCharacter, rv::SolverConstant& value);
+    // The same without a copy: the constant the job keeps for the symbol, or null. It stays until
+    // the symbol list changes.
+    const rv::SolverConstant* SymbolConstant(wchar_t indexCharacter);
     // Writes a whole number (with a leading '-' when negative): the number format's text
     // where that reads back to the same number, else its plain digits. False (and 204)
     // beyond kMaxConstantBits.
