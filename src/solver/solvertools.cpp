@@ -465,26 +465,28 @@ bool SolverTools::ReadConstantTerm(const KLPStr& term, SolverConstant& value)
         return false;
     if (length == 5 && (term[s + 2] != L'/' || term[s + 3] != kAtomNumber))
         return false;
-    SolverConstant result;
-    if (!ReadSymbolConstant(term[s + 1], result))
+    // The job's kept constants, read in place (the list does not change meanwhile).
+    const SolverConstant* const numerator = SymbolConstant(term[s + 1]);
+    if (numerator == nullptr)
         return false;
     if (length == 5) {
-        SolverConstant divisor;
-        if (!ReadSymbolConstant(term[s + 4], divisor))
+        const SolverConstant* const divisor = SymbolConstant(term[s + 4]);
+        if (divisor == nullptr)
             return false;
         // A division by zero is reported, never folded into a value. Dividing by the
         // divisor's fraction keeps 1/(1 2/3) exact as 3/5.
         SolverConstant quotient;
-        if (!SolverConstant::MulDiv(result, divisor, true, quotient)) {
+        if (!SolverConstant::MulDiv(*numerator, *divisor, true, quotient)) {
             if (error_ == 0)
                 error_ = kErrSolverDivisionByZero;
             return false;
         }
-        result = quotient;
+        value = quotient;
+    } else {
+        value = *numerator;
     }
     if (term[0] == L'-')
-        result.Negate();
-    value = result;
+        value.Negate();
     return true;
 }
 
