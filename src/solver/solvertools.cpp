@@ -649,9 +649,11 @@ bool SolverTools::AppendPartAtom(const SolverConstant& value, bool denominator, 
     const std::uint64_t key = small | (negative ? 1ULL << 63 : 0);
     if (cached) {
         // The list only grows until it is set again, so an index found stays the first of its text.
-        if (const auto known = partAtoms_.find(key); known != partAtoms_.end()) {
-            AppendAtom(target, kAtomNumber, known->second);
-            return true;
+        for (const auto& [known, index] : partAtoms_) {
+            if (known == key) {
+                AppendAtom(target, kAtomNumber, index);
+                return true;
+            }
         }
     }
     KLPStr text;
@@ -664,7 +666,7 @@ bool SolverTools::AppendPartAtom(const SolverConstant& value, bool denominator, 
         return false;
     }
     if (cached)
-        partAtoms_.emplace(key, index);
+        partAtoms_.emplace_back(key, index);
     AppendAtom(target, kAtomNumber, index);
     return true;
 }

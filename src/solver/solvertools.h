@@ -405,6 +405,7 @@ private:
     std::unordered_map<std::uint64_t, WholeText> wholeTexts_;
     // The symbol index of each part AppendPartAtom wrote (up to 2^53, by its value with the sign
     // in the top bit) since the list was last set: folding a product writes the same few numbers
-    // again and again, each one a search for its text through the list.
-    std::unordered_map<std::uint64_t, int> partAtoms_;
+    // again and again, each one a search for its text through the list. A list holds few numbers,
+    // which a walk finds sooner than a hash.
+    std::vector<std::pair<std::uint64_t, int>> partAtoms_;
 };
