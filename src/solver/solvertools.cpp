@@ -127,10 +127,15 @@ void SolverTools::ResetSymbols()
 bool SolverTools::FindOrAddSymbol(const KLPStr& text, int& index)
 {
     index = 0;
-    if (text.GetLength() == 0)
+    const unsigned length = text.GetLength();
+    if (length == 0)
         return false;
+    // Most entries differ in length or first unit from the text looked for.
+    const wchar_t* const data = text.GetData();
     for (std::size_t i = 1; i < symbols_.size(); ++i) {
-        if (symbols_[i] == text) {
+        const KLPStr& symbol = symbols_[i];
+        if (symbol.GetLength() == length && symbol.GetData()[0] == data[0]
+            && std::wmemcmp(symbol.GetData(), data, length) == 0) {
             index = static_cast<int>(i);
             return true;
         }
