@@ -171,9 +171,12 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
             while (IsDigit(side[static_cast<unsigned>(digitsEnd)]))
                 ++digitsEnd;
             const wchar_t afterDigits = side[static_cast<unsigned>(digitsEnd)];
-            const bool longDigits = digitsEnd - i > 9
-                && (afterDigits == 0 || IsSign(afterDigits) || IsMulDiv(afterDigits) || afterDigits == L'\\'
-                    || afterDigits == L')');
+            const bool digitsAlone = afterDigits == 0 || IsSign(afterDigits) || IsMulDiv(afterDigits)
+                || afterDigits == L'\\' || afterDigits == L')';
+            // Plain digits before an operator, a closing bracket or the end are the number the
+            // scanner reads there too (no decimals, no prefix, no mixed fraction, no chain).
+            const bool plainDigits
+                = digitsAlone && (digitsEnd - i > 9 || (quickPaths_ && !signAfterOperator && digitsEnd > i));
             // A label closed before an operator, a closing bracket or the end is read as the
             // scanner reads it (no blanks, no arguments, no chain behind it) without its copy of
             // the side for a rewrite.
@@ -187,10 +190,10 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
                     && (behind == 0 || IsSign(behind) || IsMulDiv(behind) || behind == L'\\' || behind == L')'))
                     labelEnd = close + 1;
             }
-            const wchar_t kind = longDigits ? kOperandNumber
-                : labelEnd >= 0             ? kOperandLabel
-                                            : parser_.ScanTerm(side, i, true, true);
-            if (longDigits)
+            const wchar_t kind = plainDigits ? kOperandNumber
+                : labelEnd >= 0              ? kOperandLabel
+                                             : parser_.ScanTerm(side, i, true, true);
+            if (plainDigits)
                 i = digitsEnd;
             else if (labelEnd >= 0)
                 i = labelEnd;
