@@ -135,8 +135,8 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
     KLPStr encoded;
     while (i < static_cast<int>(side.GetLength()) && error_ == 0) {
         const wchar_t c = side[static_cast<unsigned>(i)];
-        const bool decimalStart
-            = decimal.GetLength() > 0 && std::wcsncmp(side.GetData() + i, decimal.GetData(), decimal.GetLength()) == 0;
+        const bool decimalStart = decimal.GetLength() > 0 && c == decimal[0]
+            && std::wcsncmp(side.GetData() + i, decimal.GetData(), decimal.GetLength()) == 0;
         if (IsLetter(c) || IsDigit(c) || c == L'[' || c == L'(' || decimalStart) {
             if (afterOperand) {
                 syntaxError(); // two operands without an operator between them
