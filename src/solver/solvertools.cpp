@@ -617,6 +617,15 @@ const SolverConstant* SolverTools::SymbolConstant(wchar_t indexCharacter)
             out = SolverConstant::Exact(false, std::move(whole), BigWhole(1));
             return true;
         }
+        // Up to nine plain digits are the whole number the number reader reads from them.
+        std::uint32_t digits = 0;
+        unsigned i = 0;
+        while (i < text.GetLength() && i < 10 && text[i] >= L'0' && text[i] <= L'9')
+            digits = digits * 10U + static_cast<std::uint32_t>(text[i++] - L'0');
+        if (i > 0 && i <= 9 && i == text.GetLength()) {
+            out = SolverConstant(FractionRec { static_cast<double>(digits), 1.0, false });
+            return true;
+        }
         FractionRec f;
         if (!ReadWholeFraction(text, f))
             return false;
