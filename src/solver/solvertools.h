@@ -160,7 +160,8 @@ template <typename Visit> bool VisitTermFactors(const wchar_t* text, int from, i
                 }
             }
             span.end = p;
-            if (count == kMaxSpans)
+            // A factor with nothing behind its operator and sign is left to the rules.
+            if (count == kMaxSpans || p == span.body || (p == span.body + 1 && IsSign(text[span.body])))
                 return false;
             spans[count++] = span;
         }
