@@ -349,9 +349,14 @@ bool SolverObj::SortFactorsInPlace(const KLPStr& side, SolverTermList& terms, bo
                     keyed[at] = keyed[at - 1];
                 keyed[at] = { k, i };
             }
+            // An operator stands right in front of its factor's text: both go in at once.
             const auto append = [&](const FactorSpan& span) {
-                entry.Append(span.op < 0 ? L'*' : text[span.op]);
-                entry.Append(text + span.body, static_cast<unsigned>(span.end - span.body));
+                if (span.op < 0) {
+                    entry.Append(L'*');
+                    entry.Append(text + span.body, static_cast<unsigned>(span.end - span.body));
+                } else {
+                    entry.Append(text + span.op, static_cast<unsigned>(span.end - span.op));
+                }
             };
             for (int a = 0; a < atoms; ++a)
                 append(spans[keyed[a].second]);
