@@ -233,9 +233,16 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
                     continue;
                 }
             }
-            const KLPStr operand = SubText(side, start, i);
+            // An operand without blanks or comments is its own symbol text, looked up where it stands.
+            bool blankFree = quickPaths_;
+            for (int k = start; k < i && blankFree; ++k)
+                blankFree = side[static_cast<unsigned>(k)] != L' ' && side[static_cast<unsigned>(k)] != L'"';
             int index = 0;
-            if (!FindOrAddSymbol(kind == kOperandNumber ? operand : WithoutBlanks(operand), index)) {
+            const bool found = blankFree
+                ? FindOrAddSymbol(side.GetData() + start, static_cast<unsigned>(i - start), index)
+                : FindOrAddSymbol(
+                    kind == kOperandNumber ? SubText(side, start, i) : WithoutBlanks(SubText(side, start, i)), index);
+            if (!found) {
                 error_ = kErrSolverMemory;
                 break;
             }
@@ -244,6 +251,14 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
             const unsigned length = side.GetLength();
             const unsigned head = std::min(static_cast<unsigned>(std::max(start, 0)), length);
             const unsigned tail = std::min(static_cast<unsigned>(std::max(i, 0)), length);
+            if (quickPaths_ && tail >= head + 2) {
+                // An operand of two units or more takes its atom in place, and the rest moves up.
+                side.SetAt(head, kind == kOperandFunction ? kAtomCall : kind);
+                side.SetAt(head + 1, static_cast<wchar_t>(index));
+                side.Delete(head + 2, tail - head - 2);
+                i = start + 2;
+                continue;
+            }
             encoded.Truncate(0);
             encoded.Append(side.GetData(), head);
             AppendAtom(encoded, kind == kOperandFunction ? kAtomCall : kind, index);

@@ -126,12 +126,15 @@ void SolverTools::ResetSymbols()
 
 bool SolverTools::FindOrAddSymbol(const KLPStr& text, int& index)
 {
+    return FindOrAddSymbol(text.GetData(), text.GetLength(), index);
+}
+
+bool SolverTools::FindOrAddSymbol(const wchar_t* data, unsigned length, int& index)
+{
     index = 0;
-    const unsigned length = text.GetLength();
     if (length == 0)
         return false;
     // Most entries differ in length or first unit from the text looked for.
-    const wchar_t* const data = text.GetData();
     for (std::size_t i = 1; i < symbols_.size(); ++i) {
         const KLPStr& symbol = symbols_[i];
         if (symbol.GetLength() == length && symbol.GetData()[0] == data[0]
@@ -142,7 +145,8 @@ bool SolverTools::FindOrAddSymbol(const KLPStr& text, int& index)
     }
     if (GetLastSymbol() >= kMaxSymbolIndex)
         return false;
-    symbols_.push_back(text);
+    symbols_.emplace_back();
+    symbols_.back().Append(data, length);
     index = GetLastSymbol();
     return true;
 }

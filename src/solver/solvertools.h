@@ -290,6 +290,8 @@ public:
     // Index of the entry equal to text; appends it when missing. False (and
     // index 0) when the list is full or the text is empty.
     bool FindOrAddSymbol(const KLPStr& text, int& index);
+    // The same for the length units of a text that holds no zero unit.
+    bool FindOrAddSymbol(const wchar_t* text, unsigned length, int& index);
     bool IsSymbol(const wchar_t* text) const;
     // The text of an index; empty for an index out of range.
     const KLPStr& GetSymbol(int index) const;
