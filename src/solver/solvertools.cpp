@@ -115,9 +115,16 @@ void SolverTools::LogDebug(const wchar_t* tag)
     lastTag_ = now;
 }
 
+void SolverTools::ForgetSymbolValues()
+{
+    // The entries stay for the next list, unread: each step sets the list anew.
+    for (SymbolValue& known : symbolValues_)
+        known.read = 0;
+}
+
 void SolverTools::ResetSymbols()
 {
-    symbolValues_.clear();
+    ForgetSymbolValues();
     partAtoms_.clear();
     symbols_.clear();
     symbols_.emplace_back();

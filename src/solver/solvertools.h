@@ -303,7 +303,7 @@ public:
     void SetSymbols(const std::vector<KLPStr>& symbols)
     {
         symbols_ = symbols;
-        symbolValues_.clear();
+        ForgetSymbolValues();
         partAtoms_.clear();
     }
 
@@ -395,6 +395,7 @@ private:
         rv::SolverConstant value;
     };
     std::vector<SymbolValue> symbolValues_;
+    void ForgetSymbolValues();
     // The texts FormatConstant wrote, by the value's bits: the rules write the same few
     // constants again and again, and the lossless writer tries many texts for each.
     std::unordered_map<std::uint64_t, KLPStr> constantTexts_;
