@@ -85,6 +85,9 @@ public:
     bool ClearDivisor(KLPStr& left, KLPStr& right, const KLPStr& divisor);
     void FindDivisor(const KLPStr& side, KLPStr& factor);
     SolverTermList CommonFactors(const KLPStr& left, const KLPStr& right);
+    // CommonFactors read from the sides in place into result; false (result as it was) where a
+    // side is not read at a glance.
+    bool CommonFactorsInPlace(const KLPStr& left, const KLPStr& right, SolverTermList& result);
     void CancelCommonFactors(KLPStr& left, KLPStr& right);
 
     // --- Multiplying out and factoring out ---
