@@ -420,9 +420,13 @@ bool SolverObj::ExtractExponentConstant(KLPStr& side, int& start, int& end, int&
 
 KLPStr SolverObj::DecodeTerm(const KLPStr& encoded)
 {
-    KLPStr tag(L" RAB ");
-    tag.AppendInt(GetLastSymbol());
-    LogDebug(tag.GetData());
+    if (debugLog_ != nullptr) {
+        KLPStr tag(L" RAB ");
+        tag.AppendInt(GetLastSymbol());
+        LogDebug(tag.GetData());
+    } else {
+        LogDebug(L" RAB"); // the cancel flag is seen here too
+    }
     KLPStr out;
     const int length = static_cast<int>(encoded.GetLength());
     int i = 0;
@@ -435,7 +439,11 @@ KLPStr SolverObj::DecodeTerm(const KLPStr& encoded)
             int fault = 0;
             KLPStr numerator;
             KLPStr denominator;
-            if (c == kAtomNumber && parser_.ParseFraction(text.GetData(), p, fault, fraction) && fault == 0
+            // Plain digits are no mixed fraction.
+            bool digits = quickPaths_ && text.GetLength() > 0;
+            for (unsigned k = 0; k < text.GetLength() && digits; ++k)
+                digits = text[k] >= L'0' && text[k] <= L'9';
+            if (c == kAtomNumber && !digits && parser_.ParseFraction(text.GetData(), p, fault, fraction) && fault == 0
                 && fraction.isFraction && FormatConstant(fraction.numerator, numerator)
                 && FormatConstant(fraction.denominator, denominator)) {
                 out.Append(L"(");
