@@ -111,6 +111,10 @@ bool SolverObj::MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool&
         const KLPStr signedTerm = std::move(pending.back());
         pending.pop_back();
         pendingLength -= signedTerm.GetLength();
+        if (quickPaths_ && HoldsNoBracket(signedTerm)) {
+            done.Append(signedTerm);
+            continue;
+        }
         int pos = 0;
         KLPStr term;
         wchar_t sign = 0;
