@@ -179,6 +179,18 @@ public:
         return spec;
     }
 
+    // Single steps, extracted constants or shortening, each for one job in six.
+    void DrawOption(JobSpec& spec)
+    {
+        const int flagDraw = Draw(0, 5);
+        if (flagDraw == 0)
+            spec.flags |= SolverObj::kFlagSingleStep;
+        else if (flagDraw == 1)
+            spec.flags |= SolverObj::kFlagExtractConstants;
+        else if (flagDraw == 2)
+            spec.flags |= SolverObj::kFlagShortening;
+    }
+
     // A system whose coefficients hold kept parameters: the rules take it whatever its size.
     JobSpec Parametric(int n)
     {
@@ -202,13 +214,7 @@ public:
                 right += std::wstring(L"+") + params[Draw(0, 2)];
             spec.equations.emplace_back(left, right);
         }
-        const int flagDraw = Draw(0, 5);
-        if (flagDraw == 0)
-            spec.flags |= SolverObj::kFlagSingleStep;
-        else if (flagDraw == 1)
-            spec.flags |= SolverObj::kFlagExtractConstants;
-        else if (flagDraw == 2)
-            spec.flags |= SolverObj::kFlagShortening;
+        DrawOption(spec);
         return spec;
     }
 
@@ -259,13 +265,7 @@ public:
         const std::size_t equal = text.find(L'=');
         spec.equations.emplace_back(text.substr(0, equal), text.substr(equal + 1));
         spec.keep = L"a,b,c";
-        const int flagDraw = Draw(0, 5);
-        if (flagDraw == 0)
-            spec.flags |= SolverObj::kFlagSingleStep;
-        else if (flagDraw == 1)
-            spec.flags |= SolverObj::kFlagExtractConstants;
-        else if (flagDraw == 2)
-            spec.flags |= SolverObj::kFlagShortening;
+        DrawOption(spec);
         return spec;
     }
 

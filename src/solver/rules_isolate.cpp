@@ -390,6 +390,28 @@ private:
         return !first;
     }
 
+    enum class FactorStep { kFactor, kEnd, kRefused };
+    // Reads the operator in front of a factor (none in front of the first) and a sign behind it:
+    // kEnd where the term ends, kRefused for a sign in front of the first factor.
+    FactorStep FactorStart(bool firstFactor, wchar_t& op, bool& negative)
+    {
+        op = L'*';
+        negative = false;
+        if (!firstFactor) {
+            if (At() != L'*' && At() != L'/')
+                return FactorStep::kEnd;
+            op = At();
+            ++pos_;
+        }
+        if (IsSign(At())) {
+            if (firstFactor)
+                return FactorStep::kRefused;
+            negative = At() == L'-';
+            ++pos_;
+        }
+        return FactorStep::kFactor;
+    }
+
     // A product of number atoms and at most one label atom, to the end of the term.
     bool AtomTerm(SolverConstant& value, int& label)
     {
@@ -397,20 +419,12 @@ private:
         label = 0;
         const int length = static_cast<int>(text_.GetLength());
         for (bool firstFactor = true;; firstFactor = false) {
-            bool divide = false;
-            if (!firstFactor) {
-                if (At() != L'*' && At() != L'/')
-                    return true;
-                divide = At() == L'/';
-                ++pos_;
-            }
+            wchar_t op = L'*';
             bool negative = false;
-            if (IsSign(At())) {
-                if (firstFactor)
-                    return false;
-                negative = At() == L'-';
-                ++pos_;
-            }
+            const FactorStep step = FactorStart(firstFactor, op, negative);
+            if (step != FactorStep::kFactor)
+                return step == FactorStep::kEnd;
+            const bool divide = op == L'/';
             const wchar_t kind = At();
             if ((kind != kAtomNumber && kind != kAtomLabel) || pos_ + 1 >= length)
                 return false;
@@ -440,19 +454,10 @@ private:
         bool firstFactor = true;
         for (;;) {
             wchar_t op = L'*';
-            if (!firstFactor) {
-                if (At() != L'*' && At() != L'/')
-                    return true;
-                op = At();
-                ++pos_;
-            }
             bool negative = false;
-            if (IsSign(At())) {
-                if (firstFactor)
-                    return false;
-                negative = At() == L'-';
-                ++pos_;
-            }
+            const FactorStep step = FactorStart(firstFactor, op, negative);
+            if (step != FactorStep::kFactor)
+                return step == FactorStep::kEnd;
             LinearForm factor;
             if (!Factor(factor, depth))
                 return false;
