@@ -82,6 +82,12 @@ void SolverObj::ScanTermRest(const KLPStr& term, KLPStr& rest, int& pos)
 
 bool SolverObj::MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool& cleared)
 {
+    if (quickPaths_ && side.GetLength() < kMaxSideLength && HoldsNoBracket(side)) {
+        // Every term is finished as it stands, behind its sign.
+        if (side.GetLength() > 0 && !IsSign(side[0]))
+            side.Insert(0, L'+');
+        return true;
+    }
     // The terms still to look at, the next one last; every rewrite puts its
     // new terms back on top, so nested brackets are reached before the
     // following terms, and finished terms are appended to the result once.
@@ -105,6 +111,10 @@ bool SolverObj::MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool&
         const KLPStr signedTerm = std::move(pending.back());
         pending.pop_back();
         pendingLength -= signedTerm.GetLength();
+        if (quickPaths_ && HoldsNoBracket(signedTerm)) {
+            done.Append(signedTerm);
+            continue;
+        }
         int pos = 0;
         KLPStr term;
         wchar_t sign = 0;
@@ -208,9 +218,54 @@ void SolverObj::MultiplyOut(KLPStr& left, KLPStr& right)
     CancelCommonFactors(left, right);
 }
 
+bool SolverObj::ShareNoFactor(const SolverTermList& entries)
+{
+    constexpr int kMaxFactors = 64;
+    struct Held {
+        const wchar_t* text;
+        std::size_t entry;
+        FactorSpan span;
+    };
+    Held held[kMaxFactors];
+    int count = 0;
+    for (std::size_t e = 1; e < entries.size(); ++e) {
+        const KLPStr& entry = entries[e];
+        const bool read = VisitTermFactors(entry.GetData(), 1, static_cast<int>(entry.GetLength()),
+            [&](const wchar_t* text, int, int, const FactorSpan* spans, int factors) {
+                for (int i = 0; i < factors; ++i) {
+                    if (spans[i].op < 0 || count == kMaxFactors)
+                        return false;
+                    held[count++] = { text, e, spans[i] };
+                }
+                return true;
+            });
+        if (!read)
+            return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Held& a = held[i];
+        for (int j = i + 1; j < count; ++j) {
+            const Held& b = held[j];
+            if (b.entry != a.entry && a.text[a.span.op] == b.text[b.span.op]
+                && a.span.end - a.span.body == b.span.end - b.span.body
+                && std::wmemcmp(
+                       a.text + a.span.body, b.text + b.span.body, static_cast<std::size_t>(a.span.end - a.span.body))
+                    == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 void SolverObj::FactorOut(KLPStr& side)
 {
     LogDebug(L" AUS");
+    // The debug log tags the steps of the search.
+    if (error_ == 0 && quickPaths_ && debugLog_ == nullptr && HoldsNoCommonFactor(side)) {
+        if (side.GetLength() > 0 && !IsSign(side[0]))
+            side.Insert(0, L'+');
+        return;
+    }
     FactorOutAt(side, 0);
 }
 
@@ -222,6 +277,17 @@ void SolverObj::FactorOutAt(KLPStr& side, int depth)
     SortFactors(side, entries, true);
     if (error_ != 0)
         return;
+    if (quickPaths_ && ShareNoFactor(entries)) {
+        // No round would find a factor to take out: the entries are the result.
+        KLPStr out;
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            NormaliseTermStart(entries[i]);
+            out.Append(entries[i]);
+        }
+        if (error_ == 0)
+            side = out;
+        return;
+    }
     const KLPStr one = OneAtom();
     // The entries stay as they are during a round's search: each is split into factors once. The
     // lists are kept over the rounds, so that their strings keep their buffers.

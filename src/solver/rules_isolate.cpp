@@ -312,6 +312,22 @@ struct LinearForm {
             }
         }
     }
+    // Adds value times the label of that index (or the constant value, for index 0).
+    void AddTerm(int index, const SolverConstant& value, bool subtract)
+    {
+        if (index == 0) {
+            constant = SolverConstant::Sum(constant, value, subtract);
+            return;
+        }
+        auto found = std::find_if(terms.begin(), terms.end(), [index](const auto& t) { return t.first == index; });
+        if (found == terms.end()) {
+            terms.emplace_back(index, value);
+            if (subtract)
+                terms.back().second.Negate();
+        } else {
+            found->second = SolverConstant::Sum(found->second, value, subtract);
+        }
+    }
     void Add(const LinearForm& other, bool subtract)
     {
         constant = SolverConstant::Sum(constant, other.constant, subtract);
@@ -353,13 +369,84 @@ private:
             } else if (!first) {
                 return false;
             }
-            LinearForm term;
-            if (!Term(term, depth))
-                return false;
-            out.Add(term, negative);
+            // Most terms are a product of numbers and at most one label: their value is added
+            // without a form of their own. Anything else (a bracket, a product of labels, a
+            // division by a label) is read again as a form, which also refuses what is no
+            // linear term.
+            const int start = pos_;
+            SolverConstant value;
+            int label = 0;
+            if (AtomTerm(value, label)) {
+                out.AddTerm(label, value, negative);
+            } else {
+                pos_ = start;
+                LinearForm term;
+                if (!Term(term, depth))
+                    return false;
+                out.Add(term, negative);
+            }
             first = false;
         }
         return !first;
+    }
+
+    enum class FactorStep { kFactor, kEnd, kRefused };
+    // Reads the operator in front of a factor (none in front of the first) and a sign behind it:
+    // kEnd where the term ends, kRefused for a sign in front of the first factor.
+    FactorStep FactorStart(bool firstFactor, wchar_t& op, bool& negative)
+    {
+        op = L'*';
+        negative = false;
+        if (!firstFactor) {
+            if (At() != L'*' && At() != L'/')
+                return FactorStep::kEnd;
+            op = At();
+            ++pos_;
+        }
+        if (IsSign(At())) {
+            if (firstFactor)
+                return FactorStep::kRefused;
+            negative = At() == L'-';
+            ++pos_;
+        }
+        return FactorStep::kFactor;
+    }
+
+    // A product of number atoms and at most one label atom, to the end of the term.
+    bool AtomTerm(SolverConstant& value, int& label)
+    {
+        value = One();
+        label = 0;
+        const int length = static_cast<int>(text_.GetLength());
+        for (bool firstFactor = true;; firstFactor = false) {
+            wchar_t op = L'*';
+            bool negative = false;
+            const FactorStep step = FactorStart(firstFactor, op, negative);
+            if (step != FactorStep::kFactor)
+                return step == FactorStep::kEnd;
+            const bool divide = op == L'/';
+            const wchar_t kind = At();
+            if ((kind != kAtomNumber && kind != kAtomLabel) || pos_ + 1 >= length)
+                return false;
+            const wchar_t index = text_[static_cast<unsigned>(pos_ + 1)];
+            pos_ += 2;
+            if (kind == kAtomLabel) {
+                if (label != 0 || divide)
+                    return false;
+                label = AtomIndex(index);
+                if (negative)
+                    value.Negate();
+                continue;
+            }
+            SolverConstant factor;
+            if (!tools_.ReadSymbolConstant(index, factor) || !factor.IsWhole() || (divide && factor.IsZero()))
+                return false;
+            if (negative)
+                factor.Negate();
+            SolverConstant product;
+            SolverConstant::MulDiv(value, factor, divide, product);
+            value = product;
+        }
     }
 
     bool Term(LinearForm& out, int depth)
@@ -367,19 +454,10 @@ private:
         bool firstFactor = true;
         for (;;) {
             wchar_t op = L'*';
-            if (!firstFactor) {
-                if (At() != L'*' && At() != L'/')
-                    return true;
-                op = At();
-                ++pos_;
-            }
             bool negative = false;
-            if (IsSign(At())) {
-                if (firstFactor)
-                    return false;
-                negative = At() == L'-';
-                ++pos_;
-            }
+            const FactorStep step = FactorStart(firstFactor, op, negative);
+            if (step != FactorStep::kFactor)
+                return step == FactorStep::kEnd;
             LinearForm factor;
             if (!Factor(factor, depth))
                 return false;
@@ -580,6 +658,72 @@ bool SolverObj::IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool an
     left = L"";
     AppendAtom(left, kAtomLabel, index);
     atom = left;
+    right = value;
+    return true;
+}
+
+bool SolverObj::IsolateNumericLinear(KLPStr& left, KLPStr& right, const KLPStr& label)
+{
+    // An equation whose every term is a product of exact numbers, with the label as one more
+    // factor or without it: IsolateLabel folds it to the label = one constant, the quotient of the
+    // constants and the label's coefficient, writes no condition and no step line (the divisor
+    // clearing it starts from a constant 1 alone is left to it, as is the factor search of the
+    // shortening option). The same quotient, worked out directly and written as BuildQuotient
+    // writes it.
+    if (error_ != 0 || shortening_ || debugLog_ != nullptr || label.GetLength() < 2
+        || GetLastSymbol() + 4 >= kMaxSymbolIndex)
+        return false;
+    const wchar_t labelIndex = label[1];
+    const SolverConstant one(FractionRec { 1.0, 1.0, false });
+    SolverConstant constant; // of left - right
+    SolverConstant coefficient;
+    for (int s = 0; s < 2; ++s) {
+        const KLPStr& side = s == 0 ? left : right;
+        const bool read = VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+            [&](const wchar_t* text, int start, int, const FactorSpan* spans, int count) {
+                SolverConstant value = one;
+                bool holdsLabel = false;
+                for (int i = 0; i < count; ++i) {
+                    const FactorSpan& span = spans[i];
+                    if (span.end - span.body != 2)
+                        return false;
+                    const wchar_t kind = text[span.body];
+                    const wchar_t index = text[span.body + 1];
+                    const bool divide = span.op >= 0 && text[span.op] == L'/';
+                    if (IsAtomKind(kind) && index == labelIndex) {
+                        if (holdsLabel || divide)
+                            return false;
+                        holdsLabel = true;
+                        continue;
+                    }
+                    SolverConstant factor;
+                    if (kind != kAtomNumber || AtomIndex(index) == 1 || !ReadSymbolConstant(index, factor)
+                        || !factor.IsWhole() || (divide && factor.IsZero()))
+                        return false;
+                    SolverConstant product;
+                    if (!SolverConstant::MulDiv(value, factor, divide, product))
+                        return false;
+                    value = product;
+                }
+                const bool subtract = (start > 0 && text[start - 1] == L'-') != (s == 1);
+                SolverConstant& sum = holdsLabel ? coefficient : constant;
+                sum = SolverConstant::Sum(sum, value, subtract);
+                return true;
+            });
+        if (!read)
+            return false;
+    }
+    constant.Negate();
+    SolverConstant quotient;
+    // Constants past a few words are left to the rules, which meet the bound on their size.
+    if (coefficient.IsZero() || !SolverConstant::MulDiv(constant, coefficient, true, quotient)
+        || quotient.BitLength() > 1024)
+        return false;
+    KLPStr value;
+    WriteConstantTerm(quotient, value);
+    if (error_ != 0)
+        return false;
+    left = label;
     right = value;
     return true;
 }

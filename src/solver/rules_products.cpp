@@ -41,7 +41,7 @@ PowerParts SplitPower(const ParserObj& parser, const KLPStr& decoded)
 void SolverObj::CombineFactors(KLPStr& side)
 {
     LogDebug(L" EIN");
-    if (error_ != 0)
+    if (error_ != 0 || (quickPaths_ && HoldsNothingToCombine(side)))
         return;
     KLPStr out;
     const KLPStr one = OneAtom();
@@ -86,12 +86,16 @@ void SolverObj::CombineFactors(KLPStr& side)
                         f.erase(f.begin() + static_cast<std::ptrdiff_t>(i));
                     restart = true;
                 } else if (numberM && numberO) {
-                    SolverConstant a;
-                    SolverConstant b;
-                    if (!ReadSymbolConstant(m[1], a) || !ReadSymbolConstant(o[1], b)) {
+                    // The job's own constants, read in place (the list does not change before the
+                    // product is made).
+                    const SolverConstant* const knownA = SymbolConstant(m[1]);
+                    const SolverConstant* const knownB = knownA != nullptr ? SymbolConstant(o[1]) : nullptr;
+                    if (knownB == nullptr) {
                         error_ = kErrSolverConstantOverflow;
                         break;
                     }
+                    const SolverConstant& a = *knownA;
+                    const SolverConstant& b = *knownB;
                     // A zero divisor is an error before anything is folded; a
                     // zero multiplier makes the whole term 0.
                     if ((a.IsZero() && opI == L'/') || (b.IsZero() && opJ == L'/')) {
@@ -317,9 +321,78 @@ void SolverObj::FindDivisor(const KLPStr& side, KLPStr& factor)
     }
 }
 
+bool SolverObj::CommonFactorsInPlace(const KLPStr& left, const KLPStr& right, SolverTermList& result)
+{
+    // The same search over the factors as spans of the two sides: most searches end without a
+    // factor, and none of them needs copies of the terms and factors. Both sides are read whole,
+    // as the search below reads them; where one is not read at a glance, that search runs.
+    struct Factor {
+        const wchar_t* text;
+        wchar_t op;
+        FactorSpan span;
+    };
+    constexpr int kMaxCandidates = 24;
+    Factor candidates[kMaxCandidates];
+    int count = -1;
+    // The candidates: the factors of the right side's first term.
+    const bool rightRead = VisitTermFactors(right.GetData(), 0, static_cast<int>(right.GetLength()),
+        [&](const wchar_t* text, int, int, const FactorSpan* spans, int n) {
+            if (count < 0) {
+                for (int i = 0; i < n; ++i)
+                    candidates[i] = { text, spans[i].op < 0 ? L'*' : text[spans[i].op], spans[i] };
+                count = n;
+            }
+            return true;
+        });
+    if (!rightRead)
+        return false;
+    if (count < 0 || left.GetLength() == 0)
+        return true;
+    // Each term of the left side, then of the right one (its first term too), keeps the candidates
+    // it holds, in the order of its own factors.
+    const auto intersect = [&](const wchar_t* text, int, int, const FactorSpan* spans, int n) {
+        Factor kept[kMaxCandidates];
+        int keptCount = 0;
+        for (int i = 0; i < n && count > 0; ++i) {
+            const wchar_t op = spans[i].op < 0 ? L'*' : text[spans[i].op];
+            const int length = spans[i].end - spans[i].body;
+            for (int c = 0; c < count; ++c) {
+                const Factor& candidate = candidates[c];
+                if (candidate.op == op && candidate.span.end - candidate.span.body == length
+                    && std::wmemcmp(
+                           candidate.text + candidate.span.body, text + spans[i].body, static_cast<std::size_t>(length))
+                        == 0) {
+                    kept[keptCount++] = candidate;
+                    for (int m = c + 1; m < count; ++m)
+                        candidates[m - 1] = candidates[m];
+                    --count;
+                    break;
+                }
+            }
+        }
+        for (int k = 0; k < keptCount; ++k)
+            candidates[k] = kept[k];
+        count = keptCount;
+        return true;
+    };
+    if (!VisitTermFactors(left.GetData(), 0, static_cast<int>(left.GetLength()), intersect)
+        || !VisitTermFactors(right.GetData(), 0, static_cast<int>(right.GetLength()), intersect))
+        return false;
+    for (int c = 0; c < count; ++c) {
+        KLPStr factor;
+        factor.Append(candidates[c].op);
+        factor.Append(candidates[c].text + candidates[c].span.body,
+            static_cast<unsigned>(candidates[c].span.end - candidates[c].span.body));
+        result.push_back(factor);
+    }
+    return true;
+}
+
 SolverTermList SolverObj::CommonFactors(const KLPStr& left, const KLPStr& right)
 {
     SolverTermList result(1);
+    if (quickPaths_ && CommonFactorsInPlace(left, right, result))
+        return result;
     const SignedTerms rightTerms = TermsOf(right);
     if (rightTerms.empty() || left.GetLength() == 0)
         return result;

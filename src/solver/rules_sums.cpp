@@ -62,10 +62,204 @@ void SolverObj::FactorsInto(const KLPStr& term, SolverTermList& factors, int fro
     factors.resize(count);
 }
 
+namespace {
+
+// A term whose text starts with an operator or a sign is rewritten by the rules that rebuild it.
+bool PlainStart(const wchar_t* text, const FactorSpan& first) { return first.op < 0 && !IsSign(text[first.body]); }
+
+} // namespace
+
+bool SolverObj::IsSignNormal(const KLPStr& side)
+{
+    // NormaliseSigns moves a sign behind an operator to its term and drops a '*' in front of a
+    // term; where there is neither, it writes the side as it stands.
+    return VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [](const wchar_t* text, int, int, const FactorSpan* spans, int count) {
+            if (spans[0].op >= 0 && text[spans[0].op] == L'*')
+                return false;
+            for (int i = 0; i < count; ++i)
+                if (IsSign(text[spans[i].body]))
+                    return false;
+            return true;
+        });
+}
+
+bool SolverObj::HoldsNoRepeatedFactor(const wchar_t* side, int from, int to)
+{
+    // FactorsToPowers joins equal factors of a term, in brackets too, and rebuilds each term's
+    // start; a side without equal factors and with plain term starts it writes as it stands.
+    return VisitTermFactors(side, from, to, [this](const wchar_t* text, int, int, const FactorSpan* spans, int count) {
+        if (!PlainStart(text, spans[0]))
+            return false;
+        for (int i = 0; i < count; ++i) {
+            const FactorSpan& a = spans[i];
+            const wchar_t opA = a.op < 0 ? L'*' : text[a.op];
+            for (int j = i + 1; j < count; ++j) {
+                const wchar_t opB = spans[j].op < 0 ? L'*' : text[spans[j].op];
+                if (opA == opB && SameFactorBody(text, a, spans[j]))
+                    return false;
+            }
+            const int open = a.body + (IsSign(text[a.body]) ? 1 : 0);
+            if (text[open] == L'(' && (text[a.end - 1] != L')' || !HoldsNoRepeatedFactor(text, open + 1, a.end - 1)))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool SolverObj::HoldsNothingToCombine(const KLPStr& side)
+{
+    // CombineFactors folds number factors, cancels a factor that multiplies and divides, drops a
+    // factor 1, joins powers and rebuilds each term's start; a side with none of them it writes
+    // as it stands.
+    return VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [](const wchar_t* text, int, int, const FactorSpan* spans, int count) {
+            if (!PlainStart(text, spans[0]))
+                return false;
+            if (count == 1)
+                return true;
+            int numbers = 0;
+            for (int i = 0; i < count; ++i) {
+                const FactorSpan& a = spans[i];
+                const wchar_t* body = text + a.body;
+                const int length = a.end - a.body;
+                if (body[0] == kAtomPower || (IsSign(body[0]) && body[1] == kAtomPower))
+                    return false;
+                if (length == 2 && body[0] == kAtomNumber && (body[1] == 1 || ++numbers > 1))
+                    return false;
+                for (int j = i + 1; j < count; ++j)
+                    if (SameFactorBody(text, a, spans[j]))
+                        return false;
+            }
+            return true;
+        });
+}
+
+bool SolverObj::HoldsNoBracket(const KLPStr& side)
+{
+    const int length = static_cast<int>(side.GetLength());
+    for (int i = 0; i < length; ++i) {
+        const wchar_t c = side[static_cast<unsigned>(i)];
+        if (IsAtomKind(c))
+            ++i;
+        else if (c == L'(' || c == L')')
+            return false;
+    }
+    return true;
+}
+
+bool SolverObj::HoldsNoLikeTerms(const KLPStr& side)
+{
+    // CombineLikeTerms writes each term with its sign, its atoms from the symbol after 1 on in the
+    // order of their symbols and its brackets behind them, cancels terms that differ in sign only
+    // and counts equal ones into one; a side written so whose terms all differ behind their signs
+    // it writes as it stands, with a '+' in front of a first term without a sign.
+    constexpr int kMaxTerms = 48;
+    int spans[kMaxTerms][2];
+    int count = 0;
+    const int last = GetLastSymbol();
+    const bool plain = VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [&](const wchar_t* text, int start, int end, const FactorSpan* factors, int n) {
+            if (!PlainStart(text, factors[0]) || count == kMaxTerms)
+                return false;
+            int previous = 0;
+            bool bracket = false;
+            for (int i = 0; i < n; ++i) {
+                const wchar_t first = text[factors[i].body];
+                if (first == L'(') {
+                    bracket = true;
+                    continue;
+                }
+                const int index = AtomIndex(text[factors[i].body + 1]);
+                if (bracket || !IsAtomKind(first) || factors[i].end - factors[i].body != 2 || index < previous
+                    || index < 2 || index > last)
+                    return false;
+                previous = index;
+            }
+            spans[count][0] = start;
+            spans[count++][1] = end;
+            return true;
+        });
+    if (!plain)
+        return false;
+    const wchar_t* text = side.GetData();
+    for (int i = 0; i < count; ++i) {
+        const int length = spans[i][1] - spans[i][0];
+        for (int j = i + 1; j < count; ++j)
+            if (spans[j][1] - spans[j][0] == length
+                && std::wmemcmp(text + spans[i][0], text + spans[j][0], static_cast<std::size_t>(length)) == 0)
+                return false;
+    }
+    return true;
+}
+
+bool SolverObj::HoldsNoConstantTerm(const KLPStr& side)
+{
+    // SumConstants gathers the terms that are a number or a quotient of two at the end of the
+    // side; without such a term it writes the side as it stands.
+    return VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [](const wchar_t* text, int start, int end, const FactorSpan*, int) {
+            const int length = end - start;
+            return text[start] != kAtomNumber
+                || !(length == 2 || (length == 5 && text[start + 2] == L'/' && text[start + 3] == kAtomNumber));
+        });
+}
+
+bool SolverObj::HoldsNoCommonFactor(const KLPStr& side)
+{
+    // FactorOut writes each term with its sign, its atoms in the order of their symbols and its
+    // brackets behind them, and takes out what two terms have in common; a side written so whose
+    // terms share no factor it writes as it stands, with a '+' in front of a first term without
+    // a sign.
+    constexpr int kMaxFactors = 48;
+    struct Held {
+        wchar_t op;
+        int term;
+        FactorSpan span;
+    };
+    Held held[kMaxFactors];
+    int count = 0;
+    int terms = 0;
+    const int last = GetLastSymbol();
+    const bool plain = VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [&](const wchar_t* text, int start, int, const FactorSpan* spans, int factors) {
+            if (!PlainStart(text, spans[0]))
+                return false;
+            int previous = 0;
+            bool bracket = false;
+            for (int i = 0; i < factors; ++i) {
+                const wchar_t first = text[spans[i].body];
+                if (first == L'(') {
+                    bracket = true;
+                } else {
+                    const int index = AtomIndex(text[spans[i].body + 1]);
+                    if (bracket || !IsAtomKind(first) || spans[i].end - spans[i].body != 2 || index < previous
+                        || index < 1 || index > last)
+                        return false;
+                    previous = index;
+                }
+                if (count == kMaxFactors)
+                    return false;
+                held[count++] = { spans[i].op < 0 ? L'*' : text[spans[i].op], terms, spans[i] };
+            }
+            ++terms;
+            return true;
+        });
+    if (!plain)
+        return false;
+    const wchar_t* text = side.GetData();
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (held[j].term != held[i].term && held[j].op == held[i].op
+                && SameFactorBody(text, held[i].span, held[j].span))
+                return false;
+    return true;
+}
+
 void SolverObj::NormaliseSigns(KLPStr& side)
 {
     LogDebug(L" ENV");
-    if (error_ != 0)
+    if (error_ != 0 || (quickPaths_ && IsSignNormal(side)))
         return;
     KLPStr out;
     SolverTermList factors;
@@ -94,7 +288,7 @@ void SolverObj::NormaliseSigns(KLPStr& side)
 void SolverObj::SumConstants(KLPStr& side)
 {
     LogDebug(L" AUF");
-    if (error_ != 0)
+    if (error_ != 0 || (quickPaths_ && HoldsNoConstantTerm(side)))
         return;
     SolverConstant sum;
     KLPStr out;
@@ -122,10 +316,67 @@ void SolverObj::SumConstants(KLPStr& side)
     side = out;
 }
 
+bool SolverObj::SortFactorsInPlace(const KLPStr& side, SolverTermList& terms, bool keepOnes)
+{
+    // The same entries as below, read from the side in place instead of from copies of its terms
+    // and factors.
+    const int first = keepOnes ? 1 : 2;
+    const int last = GetLastSymbol();
+    const std::size_t before = terms.size();
+    if (terms.empty())
+        terms.emplace_back();
+    std::size_t j = 0;
+    const bool read = VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
+        [&](const wchar_t* text, int start, int, const FactorSpan* spans, int count) {
+            ++j;
+            if (terms.size() <= j)
+                terms.resize(j + 1);
+            KLPStr& entry = terms[j];
+            entry.Truncate(0);
+            entry.Append(start > 0 && text[start - 1] == L'-' ? L'-' : L'+');
+            // Atom factors by symbol index (stable), then the brackets in their order.
+            std::pair<int, int> keyed[24];
+            int atoms = 0;
+            for (int i = 0; i < count; ++i) {
+                const int body = spans[i].body + (IsSign(text[spans[i].body]) ? 1 : 0);
+                if (!IsAtomKind(text[body]))
+                    continue;
+                const int k = AtomIndex(text[body + 1]);
+                if (k < first || k > last)
+                    continue;
+                int at = atoms++;
+                for (; at > 0 && keyed[at - 1].first > k; --at)
+                    keyed[at] = keyed[at - 1];
+                keyed[at] = { k, i };
+            }
+            // An operator stands right in front of its factor's text: both go in at once.
+            const auto append = [&](const FactorSpan& span) {
+                if (span.op < 0) {
+                    entry.Append(L'*');
+                    entry.Append(text + span.body, static_cast<unsigned>(span.end - span.body));
+                } else {
+                    entry.Append(text + span.op, static_cast<unsigned>(span.end - span.op));
+                }
+            };
+            for (int a = 0; a < atoms; ++a)
+                append(spans[keyed[a].second]);
+            for (int i = 0; i < count; ++i)
+                if (text[spans[i].body + (IsSign(text[spans[i].body]) ? 1 : 0)] == L'(')
+                    append(spans[i]);
+            return true;
+        });
+    if (!read) {
+        terms.resize(before);
+        return false;
+    }
+    terms.resize(j + 1);
+    return true;
+}
+
 void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keepOnes)
 {
     LogDebug(L" SUF");
-    if (error_ != 0)
+    if (error_ != 0 || (quickPaths_ && terms.size() <= 1 && SortFactorsInPlace(side, terms, keepOnes)))
         return;
     const int first = keepOnes ? 1 : 2;
     const SignedTerms sideTerms = TermsOf(side);
@@ -171,6 +422,12 @@ void SolverObj::SortFactors(const KLPStr& side, SolverTermList& terms, bool keep
 void SolverObj::CombineLikeTerms(KLPStr& side)
 {
     LogDebug(L" SKZ");
+    // The debug log tags the rules this one calls.
+    if (error_ == 0 && quickPaths_ && debugLog_ == nullptr && HoldsNoLikeTerms(side)) {
+        if (side.GetLength() > 0 && !IsSign(side[0]))
+            side.Insert(0, L'+');
+        return;
+    }
     NormaliseSigns(side);
     SolverTermList terms;
     SortFactors(side, terms, false);
@@ -228,7 +485,10 @@ void SolverObj::CombineLikeTerms(KLPStr& side)
 void SolverObj::FactorsToPowers(KLPStr& side)
 {
     LogDebug(L" MKP");
-    if (error_ != 0)
+    // The debug log tags each bracket the rule goes into.
+    if (error_ != 0
+        || (quickPaths_ && debugLog_ == nullptr
+            && HoldsNoRepeatedFactor(side.GetData(), 0, static_cast<int>(side.GetLength()))))
         return;
     KLPStr out;
     SolverTermList factors;

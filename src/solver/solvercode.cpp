@@ -88,7 +88,30 @@ using namespace rv;
 
 void SolverObj::EncodeEquation(KLPStr& left, KLPStr& right, bool reset)
 {
-    EncodeTerm(left, reset);
+    // The equations of an elimination step share their left side (the value of the label
+    // eliminated), which is encoded first on a fresh symbol list, the same way each time. A side
+    // without powers, parallel operators and quoted blanks is encoded without step lines, so the
+    // encoding is the same text and the same symbols whenever the text is the same.
+    const auto plain = [](const KLPStr& text) {
+        for (unsigned i = 0; i < text.GetLength(); ++i)
+            if (text[i] == L'^' || text[i] == L'|' || text[i] == L'"')
+                return false;
+        return true;
+    };
+    const bool remember = quickPaths_ && reset && error_ == 0 && debugLog_ == nullptr && plain(left);
+    if (remember && encodedLeft_.valid && encodedLeft_.text == left) {
+        SetSymbols(encodedLeft_.symbols);
+        left = encodedLeft_.encoded;
+    } else {
+        const KLPStr text = remember ? left : KLPStr();
+        EncodeTerm(left, reset);
+        encodedLeft_.valid = remember && error_ == 0;
+        if (encodedLeft_.valid) {
+            encodedLeft_.text = text;
+            encodedLeft_.encoded = left;
+            encodedLeft_.symbols = GetSymbols();
+        }
+    }
     EncodeTerm(right, false);
 }
 
@@ -112,8 +135,8 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
     KLPStr encoded;
     while (i < static_cast<int>(side.GetLength()) && error_ == 0) {
         const wchar_t c = side[static_cast<unsigned>(i)];
-        const bool decimalStart
-            = decimal.GetLength() > 0 && std::wcsncmp(side.GetData() + i, decimal.GetData(), decimal.GetLength()) == 0;
+        const bool decimalStart = decimal.GetLength() > 0 && c == decimal[0]
+            && std::wcsncmp(side.GetData() + i, decimal.GetData(), decimal.GetLength()) == 0;
         if (IsLetter(c) || IsDigit(c) || c == L'[' || c == L'(' || decimalStart) {
             if (afterOperand) {
                 syntaxError(); // two operands without an operator between them
@@ -148,12 +171,32 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
             while (IsDigit(side[static_cast<unsigned>(digitsEnd)]))
                 ++digitsEnd;
             const wchar_t afterDigits = side[static_cast<unsigned>(digitsEnd)];
-            const bool longDigits = digitsEnd - i > 9
-                && (afterDigits == 0 || IsSign(afterDigits) || IsMulDiv(afterDigits) || afterDigits == L'\\'
-                    || afterDigits == L')');
-            const wchar_t kind = longDigits ? kOperandNumber : parser_.ScanTerm(side, i, true, true);
-            if (longDigits)
+            const bool digitsAlone = afterDigits == 0 || IsSign(afterDigits) || IsMulDiv(afterDigits)
+                || afterDigits == L'\\' || afterDigits == L')';
+            // Plain digits before an operator, a closing bracket or the end are the number the
+            // scanner reads there too (no decimals, no prefix, no mixed fraction, no chain).
+            const bool plainDigits
+                = digitsAlone && (digitsEnd - i > 9 || (quickPaths_ && !signAfterOperator && digitsEnd > i));
+            // A label closed before an operator, a closing bracket or the end is read as the
+            // scanner reads it (no blanks, no arguments, no chain behind it) without its copy of
+            // the side for a rewrite.
+            int labelEnd = -1;
+            if (quickPaths_ && c == L'[' && !signAfterOperator) {
+                int close = i + 1;
+                while (close < static_cast<int>(side.GetLength()) && side[static_cast<unsigned>(close)] != L']')
+                    ++close;
+                const wchar_t behind = side[static_cast<unsigned>(close + 1)];
+                if (close < static_cast<int>(side.GetLength())
+                    && (behind == 0 || IsSign(behind) || IsMulDiv(behind) || behind == L'\\' || behind == L')'))
+                    labelEnd = close + 1;
+            }
+            const wchar_t kind = plainDigits ? kOperandNumber
+                : labelEnd >= 0              ? kOperandLabel
+                                             : parser_.ScanTerm(side, i, true, true);
+            if (plainDigits)
                 i = digitsEnd;
+            else if (labelEnd >= 0)
+                i = labelEnd;
             if (kind == kOperandParallel || kind == kOperandPowerDistributed) {
                 LogStep(kind == kOperandParallel ? kRuleParallel : kRuleExponentsMultiplied);
                 i = start;
@@ -190,9 +233,16 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
                     continue;
                 }
             }
-            const KLPStr operand = SubText(side, start, i);
+            // An operand without blanks or comments is its own symbol text, looked up where it stands.
+            bool blankFree = quickPaths_;
+            for (int k = start; k < i && blankFree; ++k)
+                blankFree = side[static_cast<unsigned>(k)] != L' ' && side[static_cast<unsigned>(k)] != L'"';
             int index = 0;
-            if (!FindOrAddSymbol(kind == kOperandNumber ? operand : WithoutBlanks(operand), index)) {
+            const bool found = blankFree
+                ? FindOrAddSymbol(side.GetData() + start, static_cast<unsigned>(i - start), index)
+                : FindOrAddSymbol(
+                    kind == kOperandNumber ? SubText(side, start, i) : WithoutBlanks(SubText(side, start, i)), index);
+            if (!found) {
                 error_ = kErrSolverMemory;
                 break;
             }
@@ -201,6 +251,14 @@ void SolverObj::EncodeTerm(KLPStr& side, bool reset)
             const unsigned length = side.GetLength();
             const unsigned head = std::min(static_cast<unsigned>(std::max(start, 0)), length);
             const unsigned tail = std::min(static_cast<unsigned>(std::max(i, 0)), length);
+            if (quickPaths_ && tail >= head + 2) {
+                // An operand of two units or more takes its atom in place, and the rest moves up.
+                side.SetAt(head, kind == kOperandFunction ? kAtomCall : kind);
+                side.SetAt(head + 1, static_cast<wchar_t>(index));
+                side.Delete(head + 2, tail - head - 2);
+                i = start + 2;
+                continue;
+            }
             encoded.Truncate(0);
             encoded.Append(side.GetData(), head);
             AppendAtom(encoded, kind == kOperandFunction ? kAtomCall : kind, index);
@@ -362,9 +420,13 @@ bool SolverObj::ExtractExponentConstant(KLPStr& side, int& start, int& end, int&
 
 KLPStr SolverObj::DecodeTerm(const KLPStr& encoded)
 {
-    KLPStr tag(L" RAB ");
-    tag.AppendInt(GetLastSymbol());
-    LogDebug(tag.GetData());
+    if (debugLog_ != nullptr) {
+        KLPStr tag(L" RAB ");
+        tag.AppendInt(GetLastSymbol());
+        LogDebug(tag.GetData());
+    } else {
+        LogDebug(L" RAB"); // the cancel flag is seen here too
+    }
     KLPStr out;
     const int length = static_cast<int>(encoded.GetLength());
     int i = 0;
@@ -377,7 +439,11 @@ KLPStr SolverObj::DecodeTerm(const KLPStr& encoded)
             int fault = 0;
             KLPStr numerator;
             KLPStr denominator;
-            if (c == kAtomNumber && parser_.ParseFraction(text.GetData(), p, fault, fraction) && fault == 0
+            // Plain digits are no mixed fraction.
+            bool digits = quickPaths_ && text.GetLength() > 0;
+            for (unsigned k = 0; k < text.GetLength() && digits; ++k)
+                digits = text[k] >= L'0' && text[k] <= L'9';
+            if (c == kAtomNumber && !digits && parser_.ParseFraction(text.GetData(), p, fault, fraction) && fault == 0
                 && fraction.isFraction && FormatConstant(fraction.numerator, numerator)
                 && FormatConstant(fraction.denominator, denominator)) {
                 out.Append(L"(");

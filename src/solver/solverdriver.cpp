@@ -150,9 +150,7 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
         unchanged = false;
         label = linearAtom.GetLength() > 0 && error_ == 0 ? GetSymbol(linearAtom[1]) : KLPStr();
     } else if (error_ == 0 && (atom.GetLength() > 0 || anyLabel)) {
-        CombineFactors(l);
-        CombineFactors(r);
-        MultiplyOut(l, r);
+        MultiplyOutEquation(left, right, l, r, !nested, anyLabel);
         unchanged = false;
         int walk = 0;
         bool candidates = true;
@@ -169,7 +167,9 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
                     }
                 }
             }
-            if (atom.GetLength() > 0 && error_ == 0) {
+            if (atom.GetLength() > 0 && error_ == 0 && quickPaths_ && IsolateNumericLinear(l, r, atom)) {
+                label = GetSymbol(atom[1]);
+            } else if (atom.GetLength() > 0 && error_ == 0) {
                 const KLPStr savedAtom = atom;
                 const KLPStr savedLeft = l;
                 const KLPStr savedRight = r;
@@ -219,6 +219,49 @@ void SolverObj::SolveForLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool a
     if (right == L"-0")
         right = L"0";
     --nesting_;
+}
+
+void SolverObj::MultiplyOutEquation(
+    const KLPStr& left, const KLPStr& right, KLPStr& l, KLPStr& r, bool fresh, bool anyLabel)
+{
+    // Only an equation encoded on a fresh symbol list is the same work whenever its texts are the
+    // same; the debug log's tags carry times and are written as they come.
+    const bool remember = quickPaths_ && fresh && error_ == 0 && debugLog_ == nullptr;
+    if (remember && multipliedOut_.valid && multipliedOut_.nesting == nesting_ && multipliedOut_.left == left
+        && multipliedOut_.right == right) {
+        SetSymbols(multipliedOut_.symbols);
+        l = multipliedOut_.l;
+        r = multipliedOut_.r;
+        conditionsText_.Append(multipliedOut_.conditions);
+        if (stepLog_ != nullptr)
+            stepLog_->Append(multipliedOut_.steps);
+        return;
+    }
+    // The pass is kept for the final pass only where the step looks for any label and the
+    // equation holds none left to eliminate.
+    bool keep = remember && anyLabel;
+    for (int i = 1; i <= GetLastSymbol() && keep; ++i) {
+        const KLPStr& text = GetSymbol(i);
+        keep = !(text[0] == L'[' && text[1] != L'@' && !IsKeptLabel(text));
+    }
+    const unsigned conditionsFrom = conditionsText_.GetLength();
+    const unsigned stepsFrom = stepLog_ != nullptr ? stepLog_->GetLength() : 0;
+    CombineFactors(l);
+    CombineFactors(r);
+    MultiplyOut(l, r);
+    if (!keep)
+        return;
+    multipliedOut_.valid = error_ == 0;
+    if (!multipliedOut_.valid)
+        return;
+    multipliedOut_.nesting = nesting_;
+    multipliedOut_.left = left;
+    multipliedOut_.right = right;
+    multipliedOut_.l = l;
+    multipliedOut_.r = r;
+    multipliedOut_.symbols = GetSymbols();
+    multipliedOut_.conditions = SubText(conditionsText_, static_cast<int>(conditionsFrom));
+    multipliedOut_.steps = stepLog_ != nullptr ? SubText(*stepLog_, static_cast<int>(stepsFrom)) : KLPStr();
 }
 
 void SolverObj::SolveInCompound(KLPStr& left, KLPStr& right, KLPStr& label, const KLPStr& wanted, bool extract)

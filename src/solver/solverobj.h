@@ -72,6 +72,9 @@ public:
     void NormaliseSigns(KLPStr& side);
     void SumConstants(KLPStr& side);
     void SortFactors(const KLPStr& side, SolverTermList& terms, bool keepOnes);
+    // SortFactors into an empty list, reading the side in place; false (the list as it was) where
+    // the side is not read at a glance.
+    bool SortFactorsInPlace(const KLPStr& side, SolverTermList& terms, bool keepOnes);
     void CombineLikeTerms(KLPStr& side);
     void FactorsToPowers(KLPStr& side);
 
@@ -82,6 +85,9 @@ public:
     bool ClearDivisor(KLPStr& left, KLPStr& right, const KLPStr& divisor);
     void FindDivisor(const KLPStr& side, KLPStr& factor);
     SolverTermList CommonFactors(const KLPStr& left, const KLPStr& right);
+    // CommonFactors read from the sides in place into result; false (result as it was) where a
+    // side is not read at a glance.
+    bool CommonFactorsInPlace(const KLPStr& left, const KLPStr& right, SolverTermList& result);
     void CancelCommonFactors(KLPStr& left, KLPStr& right);
 
     // --- Multiplying out and factoring out ---
@@ -104,6 +110,9 @@ public:
     // emptied and both sides stay; 205 when the label is a divisor in one term
     // and a multiplier in another.
     void IsolateLabel(KLPStr& left, KLPStr& right, KLPStr& label, bool extract);
+    // IsolateLabel of an equation in that one label whose terms are products of exact numbers;
+    // false, with nothing changed, for any other.
+    bool IsolateNumericLinear(KLPStr& left, KLPStr& right, const KLPStr& label);
     bool IsKnownExpression(const KLPStr& expression);
     void BuildQuotient(KLPStr& coefficient, KLPStr& numerator, bool extract);
     bool SolvePower(KLPStr& value, const KLPStr& label, KLPStr& coefficient, int power);
@@ -143,6 +152,12 @@ protected:
     bool AppendAuxEquation(const KLPStr& label, const KLPStr& term);
     // The nested search over compound symbols holding the label.
     void SolveInCompound(KLPStr& left, KLPStr& right, KLPStr& label, const KLPStr& wanted, bool extract);
+    // The rules' first pass over an encoded equation before a label is isolated: its factors
+    // combined, its brackets multiplied out, its divisors cleared. left and right are the infix
+    // texts l and r were encoded from (on a fresh symbol list where fresh is set): the step that
+    // finds no label left to eliminate and the final pass that follows take the same equation,
+    // and the second gets the first one's sides, symbols, conditions and step lines.
+    void MultiplyOutEquation(const KLPStr& left, const KLPStr& right, KLPStr& l, KLPStr& r, bool fresh, bool anyLabel);
     // Sets the error code when a cancel was requested; true then.
     bool CheckCancel();
 
@@ -228,6 +243,21 @@ protected:
     // could be isolated.
     bool IsolateLinear(KLPStr& left, KLPStr& right, KLPStr& atom, bool anyLabel);
     void FactorOutAt(KLPStr& side, int depth);
+    // Whether NormaliseSigns, FactorsToPowers (on side[from, to)) and CombineFactors would write
+    // the side as it stands; false where that is not plain at a glance.
+    static bool IsSignNormal(const KLPStr& side);
+    bool HoldsNoRepeatedFactor(const wchar_t* side, int from, int to);
+    static bool HoldsNothingToCombine(const KLPStr& side);
+    // The same for SumConstants and FactorOut.
+    static bool HoldsNoConstantTerm(const KLPStr& side);
+    // Whether no factor of the side is a bracket: MultiplyOutSide then only signs its first term.
+    static bool HoldsNoBracket(const KLPStr& side);
+    // The same for CombineLikeTerms.
+    bool HoldsNoLikeTerms(const KLPStr& side);
+    bool HoldsNoCommonFactor(const KLPStr& side);
+    // Whether no two of FactorOut's entries (1 on; each a sign and its factors) hold the same
+    // factor; false also where an entry is not read at a glance.
+    static bool ShareNoFactor(const SolverTermList& entries);
     // Multiplies out the brackets of one side of left = right; false when it
     // cleared a divisor (both sides changed and the rule makes another pass).
     bool MultiplyOutSide(KLPStr& side, KLPStr& left, KLPStr& right, bool& cleared);
@@ -253,6 +283,27 @@ protected:
     int nesting_ = 0;
     static constexpr int kMaxRuleNesting = 16;
     std::atomic<bool> cancel_ { false };
+    // The last first pass of MultiplyOutEquation on a fresh symbol list.
+    struct MultipliedOut {
+        bool valid = false;
+        int nesting = 0;
+        KLPStr left;
+        KLPStr right;
+        KLPStr l;
+        KLPStr r;
+        std::vector<KLPStr> symbols;
+        KLPStr conditions;
+        KLPStr steps;
+    };
+    MultipliedOut multipliedOut_;
+    // The last left side EncodeEquation encoded on a fresh symbol list.
+    struct EncodedSide {
+        bool valid = false;
+        KLPStr text;
+        KLPStr encoded;
+        std::vector<KLPStr> symbols;
+    };
+    EncodedSide encodedLeft_;
     // The term lists made for TermsOf, and those not lent at the moment.
     std::vector<std::unique_ptr<SignedTermVector>> termLists_;
     std::vector<SignedTermVector*> spareTermLists_;

@@ -115,9 +115,16 @@ void SolverTools::LogDebug(const wchar_t* tag)
     lastTag_ = now;
 }
 
+void SolverTools::ForgetSymbolValues()
+{
+    // The entries stay for the next list, unread: each step sets the list anew.
+    for (SymbolValue& known : symbolValues_)
+        known.read = 0;
+}
+
 void SolverTools::ResetSymbols()
 {
-    symbolValues_.clear();
+    ForgetSymbolValues();
     partAtoms_.clear();
     symbols_.clear();
     symbols_.emplace_back();
@@ -126,18 +133,27 @@ void SolverTools::ResetSymbols()
 
 bool SolverTools::FindOrAddSymbol(const KLPStr& text, int& index)
 {
+    return FindOrAddSymbol(text.GetData(), text.GetLength(), index);
+}
+
+bool SolverTools::FindOrAddSymbol(const wchar_t* data, unsigned length, int& index)
+{
     index = 0;
-    if (text.GetLength() == 0)
+    if (length == 0)
         return false;
+    // Most entries differ in length or first unit from the text looked for.
     for (std::size_t i = 1; i < symbols_.size(); ++i) {
-        if (symbols_[i] == text) {
+        const KLPStr& symbol = symbols_[i];
+        if (symbol.GetLength() == length && symbol.GetData()[0] == data[0]
+            && std::wmemcmp(symbol.GetData(), data, length) == 0) {
             index = static_cast<int>(i);
             return true;
         }
     }
     if (GetLastSymbol() >= kMaxSymbolIndex)
         return false;
-    symbols_.push_back(text);
+    symbols_.emplace_back();
+    symbols_.back().Append(data, length);
     index = GetLastSymbol();
     return true;
 }
@@ -465,26 +481,28 @@ bool SolverTools::ReadConstantTerm(const KLPStr& term, SolverConstant& value)
         return false;
     if (length == 5 && (term[s + 2] != L'/' || term[s + 3] != kAtomNumber))
         return false;
-    SolverConstant result;
-    if (!ReadSymbolConstant(term[s + 1], result))
+    // The job's kept constants, read in place (the list does not change meanwhile).
+    const SolverConstant* const numerator = SymbolConstant(term[s + 1]);
+    if (numerator == nullptr)
         return false;
     if (length == 5) {
-        SolverConstant divisor;
-        if (!ReadSymbolConstant(term[s + 4], divisor))
+        const SolverConstant* const divisor = SymbolConstant(term[s + 4]);
+        if (divisor == nullptr)
             return false;
         // A division by zero is reported, never folded into a value. Dividing by the
         // divisor's fraction keeps 1/(1 2/3) exact as 3/5.
         SolverConstant quotient;
-        if (!SolverConstant::MulDiv(result, divisor, true, quotient)) {
+        if (!SolverConstant::MulDiv(*numerator, *divisor, true, quotient)) {
             if (error_ == 0)
                 error_ = kErrSolverDivisionByZero;
             return false;
         }
-        result = quotient;
+        value = quotient;
+    } else {
+        value = *numerator;
     }
     if (term[0] == L'-')
-        result.Negate();
-    value = result;
+        value.Negate();
     return true;
 }
 
@@ -498,6 +516,25 @@ void SolverTools::WriteConstantTerm(const SolverConstant& value, KLPStr& target)
     if (error_ != 0)
         return;
     const bool withDenominator = value.HasDenominator();
+    std::uint64_t small = 0;
+    if (quickPaths_ && value.IsWhole() && (!value.IsNegative() || (value.SmallPart(false, small) && small < 1000))) {
+        // The parts as AppendPartAtom writes them, through its atoms of the job: a numerator below a
+        // thousand is written the same with its sign as without, behind the sign.
+        if (value.IsNegative()) {
+            target.Append(L"-");
+            SolverConstant magnitude = value;
+            magnitude.Negate();
+            if (!AppendPartAtom(magnitude, false, target))
+                return;
+        } else if (!AppendPartAtom(value, false, target)) {
+            return;
+        }
+        if (withDenominator) {
+            target.Append(L"/");
+            AppendPartAtom(value, true, target);
+        }
+        return;
+    }
     KLPStr text;
     if (value.IsWhole()) {
         if (!FormatPart(value, false, text))
@@ -569,6 +606,15 @@ bool SolverTools::ReadWholeFraction(const KLPStr& text, FractionRec& value) cons
 
 bool SolverTools::ReadSymbolConstant(wchar_t indexCharacter, SolverConstant& value)
 {
+    const SolverConstant* known = SymbolConstant(indexCharacter);
+    if (known == nullptr)
+        return false;
+    value = *known;
+    return true;
+}
+
+const SolverConstant* SolverTools::SymbolConstant(wchar_t indexCharacter)
+{
     const auto read = [this](const KLPStr& text, SolverConstant& out) {
         // Plain digits are how the solver writes what the number format's text cannot hold
         // exactly; they are read exactly too (the number reader takes at most nine in a run).
@@ -582,6 +628,15 @@ bool SolverTools::ReadSymbolConstant(wchar_t indexCharacter, SolverConstant& val
             out = SolverConstant::Exact(false, std::move(whole), BigWhole(1));
             return true;
         }
+        // Up to nine plain digits are the whole number the number reader reads from them.
+        std::uint32_t digits = 0;
+        unsigned i = 0;
+        while (i < text.GetLength() && i < 10 && text[i] >= L'0' && text[i] <= L'9')
+            digits = digits * 10U + static_cast<std::uint32_t>(text[i++] - L'0');
+        if (i > 0 && i <= 9 && i == text.GetLength()) {
+            out = SolverConstant(FractionRec { static_cast<double>(digits), 1.0, false });
+            return true;
+        }
         FractionRec f;
         if (!ReadWholeFraction(text, f))
             return false;
@@ -589,17 +644,15 @@ bool SolverTools::ReadSymbolConstant(wchar_t indexCharacter, SolverConstant& val
         return true;
     };
     const int index = AtomIndex(indexCharacter);
+    // Outside the list stands the empty entry 0, which is no number.
     if (index <= 0 || index > GetLastSymbol())
-        return read(GetSymbol(index), value);
+        return nullptr;
     if (symbolValues_.size() < symbols_.size())
         symbolValues_.resize(symbols_.size());
     SymbolValue& known = symbolValues_[static_cast<std::size_t>(index)];
     if (known.read == 0)
         known.read = read(symbols_[static_cast<std::size_t>(index)], known.value) ? 1 : -1;
-    if (known.read < 0)
-        return false;
-    value = known.value;
-    return true;
+    return known.read > 0 ? &known.value : nullptr;
 }
 
 bool SolverTools::FormatPart(const SolverConstant& value, bool denominator, KLPStr& out)
@@ -621,9 +674,11 @@ bool SolverTools::AppendPartAtom(const SolverConstant& value, bool denominator, 
     const std::uint64_t key = small | (negative ? 1ULL << 63 : 0);
     if (cached) {
         // The list only grows until it is set again, so an index found stays the first of its text.
-        if (const auto known = partAtoms_.find(key); known != partAtoms_.end()) {
-            AppendAtom(target, kAtomNumber, known->second);
-            return true;
+        for (const auto& [known, index] : partAtoms_) {
+            if (known == key) {
+                AppendAtom(target, kAtomNumber, index);
+                return true;
+            }
         }
     }
     KLPStr text;
@@ -636,7 +691,7 @@ bool SolverTools::AppendPartAtom(const SolverConstant& value, bool denominator, 
         return false;
     }
     if (cached)
-        partAtoms_.emplace(key, index);
+        partAtoms_.emplace_back(key, index);
     AppendAtom(target, kAtomNumber, index);
     return true;
 }

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <cwchar>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -92,6 +93,90 @@ int MatchingBracket(const KLPStr& text, int open);
 
 // Concatenation, for building texts in one expression.
 KLPStr Concat(std::initializer_list<const wchar_t*> parts);
+
+// One factor of a term, read in place: where its operator stands (-1 for a term's first factor,
+// which has none and which the scanners read as behind '*'), where the text behind the operator
+// starts (a sign, if any, then the factor) and where the factor ends.
+struct FactorSpan {
+    int op = -1;
+    int body = 0;
+    int end = 0;
+};
+
+// Reads the terms of text[from, to) and the factors of each as NextTerm and NextFactor split them,
+// in place, and calls visit(text, termStart, termEnd, spans, count) for each term (termStart behind
+// the term's sign). False as soon as visit returns false, and where the scanners would set an error
+// or read what is no whole atom, a term is empty or has more factors than a rule on a hand-sized
+// side meets: the caller then runs its rule as it stands. The rules ask it whether a side is
+// already in the form they would write, which most sides they are given are.
+template <typename Visit> bool VisitTermFactors(const wchar_t* text, int from, int to, Visit visit)
+{
+    constexpr int kMaxSpans = 24;
+    FactorSpan spans[kMaxSpans];
+    int pos = from;
+    while (pos < to) {
+        if (IsSign(text[pos]))
+            ++pos;
+        const int start = pos;
+        int depth = 0;
+        while (pos < to) {
+            const wchar_t c = text[pos];
+            if (IsAtomKind(c)) {
+                if (pos + 1 >= to)
+                    return false;
+                pos += 2;
+            } else if (IsSign(c)) {
+                if (depth == 0)
+                    break;
+                ++pos;
+            } else if (IsMulDiv(c)) {
+                pos += pos + 1 < to && IsSign(text[pos + 1]) ? 2 : 1;
+            } else {
+                depth += c == L'(' ? 1 : c == L')' ? -1 : 0;
+                ++pos;
+            }
+        }
+        if (depth != 0 || pos == start)
+            return false;
+        const int end = pos;
+        int count = 0;
+        for (int p = start; p < end;) {
+            FactorSpan span;
+            if (IsMulDiv(text[p]))
+                span.op = p++;
+            span.body = p;
+            if (p < end && IsSign(text[p]))
+                ++p;
+            int inner = 0;
+            while (p < end) {
+                const wchar_t c = text[p];
+                if (IsAtomKind(c)) {
+                    p += 2;
+                } else if ((IsSign(c) || IsMulDiv(c)) && inner == 0) {
+                    break;
+                } else {
+                    inner += c == L'(' ? 1 : c == L')' ? -1 : 0;
+                    ++p;
+                }
+            }
+            span.end = p;
+            // A factor with nothing behind its operator and sign is left to the rules.
+            if (count == kMaxSpans || p == span.body || (p == span.body + 1 && IsSign(text[span.body])))
+                return false;
+            spans[count++] = span;
+        }
+        if (!visit(text, start, end, static_cast<const FactorSpan*>(spans), count))
+            return false;
+    }
+    return true;
+}
+
+// Whether the texts behind the operators of two factors are the same.
+inline bool SameFactorBody(const wchar_t* text, const FactorSpan& a, const FactorSpan& b)
+{
+    return a.end - a.body == b.end - b.body
+        && std::wmemcmp(text + a.body, text + b.body, static_cast<std::size_t>(a.end - a.body)) == 0;
+}
 
 // The rules split sides into lists of terms and factors by the ten thousand, nearly all of them
 // short; each thread keeps freed list blocks of the common sizes for the next list, which the
@@ -205,6 +290,8 @@ public:
     // Index of the entry equal to text; appends it when missing. False (and
     // index 0) when the list is full or the text is empty.
     bool FindOrAddSymbol(const KLPStr& text, int& index);
+    // The same for the length units of a text that holds no zero unit.
+    bool FindOrAddSymbol(const wchar_t* text, unsigned length, int& index);
     bool IsSymbol(const wchar_t* text) const;
     // The text of an index; empty for an index out of range.
     const KLPStr& GetSymbol(int index) const;
@@ -216,7 +303,7 @@ public:
     void SetSymbols(const std::vector<KLPStr>& symbols)
     {
         symbols_ = symbols;
-        symbolValues_.clear();
+        ForgetSymbolValues();
         partAtoms_.clear();
     }
 
@@ -269,6 +356,9 @@ public:
     // The exact constant of the symbol of an index character, read once per symbol: plain
     // digits of any length exactly, other texts through ReadWholeFraction.
     bool ReadSymbolConstant(wchar_t indexCharacter, rv::SolverConstant& value);
+    // The same without a copy: the constant the job keeps for the symbol, or null. It stays until
+    // the symbol list changes.
+    const rv::SolverConstant* SymbolConstant(wchar_t indexCharacter);
     // Writes a whole number (with a leading '-' when negative): the number format's text
     // where that reads back to the same number, else its plain digits. False (and 204)
     // beyond kMaxConstantBits.
@@ -291,6 +381,9 @@ protected:
     KLPStr* stepLog_ = nullptr;
     std::time_t lastTag_ = 0;
     int error_ = 0;
+    // The rules' quick returns, in-place reads and remembered work, which give the texts the rules
+    // give by their own work: off, the rules do all of it, so that a test compares the two.
+    bool quickPaths_ = true;
     std::vector<KLPStr> symbols_;
     ParserObj parser_;
 
@@ -302,6 +395,7 @@ private:
         rv::SolverConstant value;
     };
     std::vector<SymbolValue> symbolValues_;
+    void ForgetSymbolValues();
     // The texts FormatConstant wrote, by the value's bits: the rules write the same few
     // constants again and again, and the lossless writer tries many texts for each.
     std::unordered_map<std::uint64_t, KLPStr> constantTexts_;
@@ -315,6 +409,7 @@ private:
     std::unordered_map<std::uint64_t, WholeText> wholeTexts_;
     // The symbol index of each part AppendPartAtom wrote (up to 2^53, by its value with the sign
     // in the top bit) since the list was last set: folding a product writes the same few numbers
-    // again and again, each one a search for its text through the list.
-    std::unordered_map<std::uint64_t, int> partAtoms_;
+    // again and again, each one a search for its text through the list. A list holds few numbers,
+    // which a walk finds sooner than a hash.
+    std::vector<std::pair<std::uint64_t, int>> partAtoms_;
 };
