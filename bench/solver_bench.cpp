@@ -239,7 +239,13 @@ public:
     {
         const std::size_t n = system.rows.size();
         for (std::size_t k = 0; k < n; ++k) {
-            symbols_.push_back(GiNaC::symbol(k == 0 ? std::string("x") : "v" + std::to_string(k + 1)));
+            // Appended, not "v" + text: gcc 12 warns falsely of overlapping copies (-Wrestrict) there.
+            std::string name = "x";
+            if (k > 0) {
+                name = "v";
+                name += std::to_string(k + 1);
+            }
+            symbols_.push_back(GiNaC::symbol(name));
             unknowns_.append(symbols_.back());
         }
         for (const std::vector<int>& row : system.rows) {

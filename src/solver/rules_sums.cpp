@@ -222,7 +222,7 @@ bool SolverObj::HoldsNoCommonFactor(const KLPStr& side)
     int terms = 0;
     const int last = GetLastSymbol();
     const bool plain = VisitTermFactors(side.GetData(), 0, static_cast<int>(side.GetLength()),
-        [&](const wchar_t* text, int start, int, const FactorSpan* spans, int factors) {
+        [&](const wchar_t* text, int, int, const FactorSpan* spans, int factors) {
             if (!PlainStart(text, spans[0]))
                 return false;
             int previous = 0;
