@@ -681,8 +681,30 @@ bool SolverTools::AppendPartAtom(const SolverConstant& value, bool denominator, 
             }
         }
     }
-    KLPStr text;
     int index = 0;
+    if (quickPaths_ && cached && small < 1000) {
+        // The plain digits FormatConstant writes for a whole number below a thousand, without a
+        // string of their own: most parts a fold writes are such numbers, new in each step.
+        wchar_t digits[8];
+        wchar_t* const end = digits + 8;
+        wchar_t* p = end;
+        auto whole = static_cast<unsigned>(small);
+        do {
+            *--p = static_cast<wchar_t>(L'0' + whole % 10U);
+            whole /= 10U;
+        } while (whole != 0);
+        if (negative && small != 0)
+            *--p = L'-';
+        if (!FindOrAddSymbol(p, static_cast<unsigned>(end - p), index)) {
+            if (error_ == 0)
+                error_ = kErrSolverMemory;
+            return false;
+        }
+        partAtoms_.emplace_back(key, index);
+        AppendAtom(target, kAtomNumber, index);
+        return true;
+    }
+    KLPStr text;
     if (!FormatPart(value, denominator, text))
         return false;
     if (!FindOrAddSymbol(text, index)) {
