@@ -122,6 +122,27 @@ void SolverTools::ForgetSymbolValues()
         known.read = 0;
 }
 
+void SolverTools::SetSymbols(const std::vector<KLPStr>& symbols)
+{
+    // The list set is mostly one saved before a nested encoding added to it: what was read and
+    // found for the entries both lists share stays true (a value hangs on its text alone, and an
+    // index found in the shared entries stays the first of its text).
+    const std::size_t shared = quickPaths_ ? SharedSymbols(symbols) : 0;
+    symbols_ = symbols;
+    for (std::size_t i = shared; i < symbolValues_.size(); ++i)
+        symbolValues_[i].read = 0;
+    std::erase_if(partAtoms_, [shared](const auto& known) { return static_cast<std::size_t>(known.second) >= shared; });
+}
+
+std::size_t SolverTools::SharedSymbols(const std::vector<KLPStr>& symbols) const
+{
+    const std::size_t count = std::min(symbols.size(), symbols_.size());
+    std::size_t shared = 0;
+    while (shared < count && symbols[shared] == symbols_[shared])
+        ++shared;
+    return shared;
+}
+
 void SolverTools::ResetSymbols()
 {
     ForgetSymbolValues();
