@@ -400,6 +400,21 @@ SolverConstant::SolverConstant(const FractionRec& value)
     inexact_ = value;
 }
 
+void SolverConstant::AssignSmallWhole(std::uint32_t value)
+{
+    // As FromWide writes value/1.
+    whole_ = true;
+    negative_ = false;
+    big_ = false;
+    smallNumerator_ = value;
+    smallDenominator_ = 1;
+    if (!numerator_.IsZero() || !denominator_.IsZero()) {
+        numerator_ = BigWhole();
+        denominator_ = BigWhole();
+    }
+    inexact_ = FractionRec();
+}
+
 SolverConstant SolverConstant::FromWide(bool negative, WideWhole numerator, WideWhole denominator)
 {
     SolverConstant c;

@@ -95,6 +95,9 @@ public:
     FractionRec ToFraction() const;
 
     static SolverConstant Exact(bool negative, BigWhole numerator, BigWhole denominator);
+    // Sets the constant to a whole number of at most 32 bits, in place: the solver reads its
+    // short number symbols into constants it keeps, thousands of times a solution.
+    void AssignSmallWhole(std::uint32_t value);
 
     // The arithmetic; a division by zero gives false. The result may be one of the operands.
     static SolverConstant Sum(const SolverConstant& a, const SolverConstant& b, bool subtract);

@@ -655,7 +655,10 @@ const SolverConstant* SolverTools::SymbolConstant(wchar_t indexCharacter)
         while (i < text.GetLength() && i < 10 && text[i] >= L'0' && text[i] <= L'9')
             digits = digits * 10U + static_cast<std::uint32_t>(text[i++] - L'0');
         if (i > 0 && i <= 9 && i == text.GetLength()) {
-            out = SolverConstant(FractionRec { static_cast<double>(digits), 1.0, false });
+            if (quickPaths_)
+                out.AssignSmallWhole(digits);
+            else
+                out = SolverConstant(FractionRec { static_cast<double>(digits), 1.0, false });
             return true;
         }
         FractionRec f;
