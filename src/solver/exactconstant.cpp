@@ -400,19 +400,23 @@ SolverConstant::SolverConstant(const FractionRec& value)
     inexact_ = value;
 }
 
-void SolverConstant::AssignSmallWhole(std::uint32_t value)
+void SolverConstant::AssignSmallWhole(std::uint32_t value) { AssignSmall(false, value, 1); }
+
+bool SolverConstant::AssignSmall(bool negative, WideWhole numerator, WideWhole denominator)
 {
-    // As FromWide writes value/1.
+    if (numerator >= kSmallLimit || denominator >= kSmallLimit)
+        return false;
     whole_ = true;
-    negative_ = false;
     big_ = false;
-    smallNumerator_ = value;
-    smallDenominator_ = 1;
+    smallNumerator_ = static_cast<std::uint64_t>(numerator);
+    smallDenominator_ = numerator == 0 ? 1 : static_cast<std::uint64_t>(denominator);
+    negative_ = negative && numerator != 0;
     if (!numerator_.IsZero() || !denominator_.IsZero()) {
         numerator_ = BigWhole();
         denominator_ = BigWhole();
     }
     inexact_ = FractionRec();
+    return true;
 }
 
 SolverConstant SolverConstant::FromWide(bool negative, WideWhole numerator, WideWhole denominator)
@@ -593,7 +597,8 @@ bool SolverConstant::MulDiv(const SolverConstant& a, const SolverConstant& b, bo
         const std::uint64_t g2 = Gcd64(n2, a.smallDenominator_);
         const WideWhole numerator = static_cast<WideWhole>(a.smallNumerator_ / g1) * (n2 / g2);
         const WideWhole denominator = static_cast<WideWhole>(a.smallDenominator_ / g2) * (d2 / g1);
-        result = FromWide(negative, numerator, denominator);
+        if (!result.AssignSmall(negative, numerator, denominator))
+            result = FromWide(negative, numerator, denominator);
         return true;
     }
     const BigWhole an = a.Numerator();

@@ -112,6 +112,9 @@ private:
     void Reduce(bool lowestTerms = false);
     // From 128-bit parts already reduced.
     static SolverConstant FromWide(bool negative, WideWhole numerator, WideWhole denominator);
+    // What FromWide makes of parts below the small limit, written in place (no constant to move
+    // in); false, with nothing changed, for larger parts.
+    bool AssignSmall(bool negative, WideWhole numerator, WideWhole denominator);
 
     bool whole_ = true;
     bool negative_ = false;
