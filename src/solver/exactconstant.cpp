@@ -386,7 +386,7 @@ SolverConstant::SolverConstant(const FractionRec& value)
             const auto wn = static_cast<std::uint64_t>(n);
             const auto wd = static_cast<std::uint64_t>(d);
             const std::uint64_t g = wn == 0 ? wd : Gcd64(wn, wd);
-            *this = FromWide(value.numerator < 0.0, wn / g, wd / g);
+            AssignSmall(value.numerator < 0.0, wn / g, wd / g);
             return;
         }
         BigWhole bn;
