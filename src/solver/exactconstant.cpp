@@ -386,7 +386,7 @@ SolverConstant::SolverConstant(const FractionRec& value)
             const auto wn = static_cast<std::uint64_t>(n);
             const auto wd = static_cast<std::uint64_t>(d);
             const std::uint64_t g = wn == 0 ? wd : Gcd64(wn, wd);
-            *this = FromWide(value.numerator < 0.0, wn / g, wd / g);
+            AssignSmall(value.numerator < 0.0, wn / g, wd / g);
             return;
         }
         BigWhole bn;
@@ -398,6 +398,25 @@ SolverConstant::SolverConstant(const FractionRec& value)
     }
     whole_ = false;
     inexact_ = value;
+}
+
+void SolverConstant::AssignSmallWhole(std::uint32_t value) { AssignSmall(false, value, 1); }
+
+bool SolverConstant::AssignSmall(bool negative, WideWhole numerator, WideWhole denominator)
+{
+    if (numerator >= kSmallLimit || denominator >= kSmallLimit)
+        return false;
+    whole_ = true;
+    big_ = false;
+    smallNumerator_ = static_cast<std::uint64_t>(numerator);
+    smallDenominator_ = numerator == 0 ? 1 : static_cast<std::uint64_t>(denominator);
+    negative_ = negative && numerator != 0;
+    if (!numerator_.IsZero() || !denominator_.IsZero()) {
+        numerator_ = BigWhole();
+        denominator_ = BigWhole();
+    }
+    inexact_ = FractionRec();
+    return true;
 }
 
 SolverConstant SolverConstant::FromWide(bool negative, WideWhole numerator, WideWhole denominator)
@@ -578,7 +597,8 @@ bool SolverConstant::MulDiv(const SolverConstant& a, const SolverConstant& b, bo
         const std::uint64_t g2 = Gcd64(n2, a.smallDenominator_);
         const WideWhole numerator = static_cast<WideWhole>(a.smallNumerator_ / g1) * (n2 / g2);
         const WideWhole denominator = static_cast<WideWhole>(a.smallDenominator_ / g2) * (d2 / g1);
-        result = FromWide(negative, numerator, denominator);
+        if (!result.AssignSmall(negative, numerator, denominator))
+            result = FromWide(negative, numerator, denominator);
         return true;
     }
     const BigWhole an = a.Numerator();

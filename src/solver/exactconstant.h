@@ -95,6 +95,9 @@ public:
     FractionRec ToFraction() const;
 
     static SolverConstant Exact(bool negative, BigWhole numerator, BigWhole denominator);
+    // Sets the constant to a whole number of at most 32 bits, in place: the solver reads its
+    // short number symbols into constants it keeps, thousands of times a solution.
+    void AssignSmallWhole(std::uint32_t value);
 
     // The arithmetic; a division by zero gives false. The result may be one of the operands.
     static SolverConstant Sum(const SolverConstant& a, const SolverConstant& b, bool subtract);
@@ -109,6 +112,9 @@ private:
     void Reduce(bool lowestTerms = false);
     // From 128-bit parts already reduced.
     static SolverConstant FromWide(bool negative, WideWhole numerator, WideWhole denominator);
+    // What FromWide makes of parts below the small limit, written in place (no constant to move
+    // in); false, with nothing changed, for larger parts.
+    bool AssignSmall(bool negative, WideWhole numerator, WideWhole denominator);
 
     bool whole_ = true;
     bool negative_ = false;

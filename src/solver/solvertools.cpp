@@ -122,6 +122,27 @@ void SolverTools::ForgetSymbolValues()
         known.read = 0;
 }
 
+void SolverTools::SetSymbols(const std::vector<KLPStr>& symbols)
+{
+    // The list set is mostly one saved before a nested encoding added to it: what was read and
+    // found for the entries both lists share stays true (a value hangs on its text alone, and an
+    // index found in the shared entries stays the first of its text).
+    const std::size_t shared = quickPaths_ ? SharedSymbols(symbols) : 0;
+    symbols_ = symbols;
+    for (std::size_t i = shared; i < symbolValues_.size(); ++i)
+        symbolValues_[i].read = 0;
+    std::erase_if(partAtoms_, [shared](const auto& known) { return static_cast<std::size_t>(known.second) >= shared; });
+}
+
+std::size_t SolverTools::SharedSymbols(const std::vector<KLPStr>& symbols) const
+{
+    const std::size_t count = std::min(symbols.size(), symbols_.size());
+    std::size_t shared = 0;
+    while (shared < count && symbols[shared] == symbols_[shared])
+        ++shared;
+    return shared;
+}
+
 void SolverTools::ResetSymbols()
 {
     ForgetSymbolValues();
@@ -634,7 +655,10 @@ const SolverConstant* SolverTools::SymbolConstant(wchar_t indexCharacter)
         while (i < text.GetLength() && i < 10 && text[i] >= L'0' && text[i] <= L'9')
             digits = digits * 10U + static_cast<std::uint32_t>(text[i++] - L'0');
         if (i > 0 && i <= 9 && i == text.GetLength()) {
-            out = SolverConstant(FractionRec { static_cast<double>(digits), 1.0, false });
+            if (quickPaths_)
+                out.AssignSmallWhole(digits);
+            else
+                out = SolverConstant(FractionRec { static_cast<double>(digits), 1.0, false });
             return true;
         }
         FractionRec f;
@@ -681,8 +705,30 @@ bool SolverTools::AppendPartAtom(const SolverConstant& value, bool denominator, 
             }
         }
     }
-    KLPStr text;
     int index = 0;
+    if (quickPaths_ && cached && small < 1000) {
+        // The plain digits FormatConstant writes for a whole number below a thousand, without a
+        // string of their own: most parts a fold writes are such numbers, new in each step.
+        wchar_t digits[8];
+        wchar_t* const end = digits + 8;
+        wchar_t* p = end;
+        auto whole = static_cast<unsigned>(small);
+        do {
+            *--p = static_cast<wchar_t>(L'0' + whole % 10U);
+            whole /= 10U;
+        } while (whole != 0);
+        if (negative && small != 0)
+            *--p = L'-';
+        if (!FindOrAddSymbol(p, static_cast<unsigned>(end - p), index)) {
+            if (error_ == 0)
+                error_ = kErrSolverMemory;
+            return false;
+        }
+        partAtoms_.emplace_back(key, index);
+        AppendAtom(target, kAtomNumber, index);
+        return true;
+    }
+    KLPStr text;
     if (!FormatPart(value, denominator, text))
         return false;
     if (!FindOrAddSymbol(text, index)) {

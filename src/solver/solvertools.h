@@ -300,12 +300,7 @@ public:
     int GetLastSymbol() const { return static_cast<int>(symbols_.size()) - 1; }
     // The list as a whole, for saving and restoring around nested encodings.
     const std::vector<KLPStr>& GetSymbols() const { return symbols_; }
-    void SetSymbols(const std::vector<KLPStr>& symbols)
-    {
-        symbols_ = symbols;
-        ForgetSymbolValues();
-        partAtoms_.clear();
-    }
+    void SetSymbols(const std::vector<KLPStr>& symbols);
 
     // Appends kind + index character.
     static void AppendAtom(KLPStr& target, wchar_t kind, int index);
@@ -396,6 +391,8 @@ private:
     };
     std::vector<SymbolValue> symbolValues_;
     void ForgetSymbolValues();
+    // How many entries from the first on the list given has as the job's list has them.
+    std::size_t SharedSymbols(const std::vector<KLPStr>& symbols) const;
     // The texts FormatConstant wrote, by the value's bits: the rules write the same few
     // constants again and again, and the lossless writer tries many texts for each.
     std::unordered_map<std::uint64_t, KLPStr> constantTexts_;
