@@ -214,6 +214,20 @@ protected:
         ASSERT_NO_FATAL_FAILURE(NewWorksheetTest::SetUp());
         ASSERT_NE(diagram, nullptr) << "a new worksheet comes with a diagram";
     }
+
+    // A graph of kLongTable points, current in the diagram; `original` gets a copy of it.
+    void LongGraph(GraphDataObj& original)
+    {
+        GraphFromLine("f = 2", L"f");
+        GraphDataObj& points = diagram->Data.Graphs.GetEditGraph();
+        points.SetCount(kLongTable);
+        for (int i = 0; i < kLongTable; ++i) {
+            points.SetX(i, i / 7.0);
+            points.SetY(i, Cpx(1e3 * std::sin(i / 3.0), 0.0));
+        }
+        diagram->Data.Graphs.FetchCurrentGraph();
+        points.CopyTo(original, true);
+    }
 };
 
 TEST_F(DiagramFaultsUserTest, NewGraphFromValuesTakesTheTableTypedIntoItsEditor)
@@ -293,17 +307,9 @@ TEST_F(DiagramFaultsUserTest, TypedDecimalsReadAsTheNearestDoublesAndShowBackAsT
 // page above it, the rows between stay waiting, and OK hands back every point exactly as it was.
 TEST_F(DiagramFaultsUserTest, ALongValueTableShowsTheRowsTheUserGoesToAndComesBackWhole)
 {
-    GraphFromLine("f = 2", L"f");
     constexpr int n = kLongTable;
-    GraphDataObj& points = diagram->Data.Graphs.GetEditGraph();
-    points.SetCount(n);
-    for (int i = 0; i < n; ++i) {
-        points.SetX(i, i / 7.0);
-        points.SetY(i, Cpx(1e3 * std::sin(i / 3.0), 0.0));
-    }
-    diagram->Data.Graphs.FetchCurrentGraph();
     GraphDataObj original;
-    points.CopyTo(original, true);
+    ASSERT_NO_FATAL_FAILURE(LongGraph(original));
 
     const DialogSteps::Step goThroughTable = [](wxDialog& dialog) {
         auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
@@ -338,17 +344,9 @@ TEST_F(DiagramFaultsUserTest, ALongValueTableShowsTheRowsTheUserGoesToAndComesBa
 // Only an edit confirmed with OK reaches the graph, and only that row's point.
 TEST_F(DiagramFaultsUserTest, ARowEditedInTheMiddleOfALongTableComesBackAsConfirmed)
 {
-    GraphFromLine("f = 2", L"f");
     constexpr int n = kLongTable;
-    GraphDataObj& points = diagram->Data.Graphs.GetEditGraph();
-    points.SetCount(n);
-    for (int i = 0; i < n; ++i) {
-        points.SetX(i, i / 7.0);
-        points.SetY(i, Cpx(1e3 * std::sin(i / 3.0), 0.0));
-    }
-    diagram->Data.Graphs.FetchCurrentGraph();
     GraphDataObj original;
-    points.CopyTo(original, true);
+    ASSERT_NO_FATAL_FAILURE(LongGraph(original));
 
     struct Case {
         const char* what;

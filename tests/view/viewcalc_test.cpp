@@ -27,6 +27,18 @@
 namespace rv::test {
 namespace {
 
+// The entries of a function list from 1 on, each as its label, parameters, term and flags.
+std::vector<std::wstring> EntryTexts(FunctionArrObj& list)
+{
+    std::vector<std::wstring> out;
+    for (int i = 1; i <= list.GetLastIndex() && list.SetCurrent(i); ++i) {
+        const CpxObj& entry = *list.GetCurrent();
+        out.push_back(std::wstring(entry.label.GetData()) + L"|" + entry.parameters.GetData() + L"|"
+            + entry.term.GetData() + L"|" + std::to_wstring(entry.flags));
+    }
+    return out;
+}
+
 class CalcTest : public WorksheetTest {
 protected:
     GraphDataObj* Graph(const wchar_t* name) { return diagram->Data.Graphs.FindGraph(name); }
@@ -455,15 +467,6 @@ TEST_F(CalcTest, TheAutomaticUpdateRecalculatesOnlyWhatDependsOnAChangedLine)
 // new last definition of a function or a comment becoming one is the function from then on.
 TEST_F(CalcTest, TheAutomaticUpdateReadsOnlyTheChangedLinesAndFindsWhatAWholeReadingFinds)
 {
-    const auto entries = [](FunctionArrObj& list) {
-        std::vector<std::wstring> out;
-        for (int i = 1; i <= list.GetLastIndex() && list.SetCurrent(i); ++i) {
-            const CpxObj& entry = *list.GetCurrent();
-            out.push_back(std::wstring(entry.label.GetData()) + L"|" + entry.parameters.GetData() + L"|"
-                + entry.term.GetData() + L"|" + std::to_wstring(entry.flags));
-        }
-        return out;
-    };
     WholeNumberRange();
     Type(L"f = X\r\nc = 3\r\n a comment\r\ng = [c]*X");
     UpdateNew(0, "f");
@@ -504,7 +507,7 @@ TEST_F(CalcTest, TheAutomaticUpdateReadsOnlyTheChangedLinesAndFindsWhatAWholeRea
         view->GetCalculation().UpdateGraphs(false);
         FunctionArrObj whole;
         view->ReadFunctions(whole, true, nullptr);
-        EXPECT_EQ(entries(*view->GetCalculation().GetFunctionList()), entries(whole));
+        EXPECT_EQ(EntryTexts(*view->GetCalculation().GetFunctionList()), EntryTexts(whole));
         diagram->Data.AutoUpdate = 1;
         view->GetCalculation().UpdateGraphs(false);
         EXPECT_EQ(view->GetCalculation().GetGraphLinesRead() - before, step.read);
@@ -520,15 +523,6 @@ TEST_F(CalcTest, TheAutomaticUpdateReadsOnlyTheChangedLinesAndFindsWhatAWholeRea
 // record would leave a line read before the edit in either.
 TEST_F(CalcTest, TheKeptReadingsFollowEveryKindOfEdit)
 {
-    const auto entries = [](FunctionArrObj& list) {
-        std::vector<std::wstring> out;
-        for (int i = 1; i <= list.GetLastIndex() && list.SetCurrent(i); ++i) {
-            const CpxObj& entry = *list.GetCurrent();
-            out.push_back(std::wstring(entry.label.GetData()) + L"|" + entry.parameters.GetData() + L"|"
-                + entry.term.GetData() + L"|" + std::to_wstring(entry.flags));
-        }
-        return out;
-    };
     const auto key = [&](wxEventType type, int code, int times = 1) {
         for (int i = 0; i < times; ++i) {
             wxKeyEvent event(type);
@@ -638,7 +632,7 @@ TEST_F(CalcTest, TheKeptReadingsFollowEveryKindOfEdit)
         view->GetCalculation().UpdateGraphs(false);
         FunctionArrObj whole;
         view->ReadFunctions(whole, true, nullptr);
-        EXPECT_EQ(entries(*view->GetCalculation().GetFunctionList()), entries(whole));
+        EXPECT_EQ(EntryTexts(*view->GetCalculation().GetFunctionList()), EntryTexts(whole));
         tip.clear();
         EXPECT_EQ(view->GetCalculation().ComputeValueText(editor, step.line, tip), step.value != nullptr)
             << editor->GetPlainText();
