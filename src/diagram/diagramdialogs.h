@@ -10,8 +10,10 @@
 // implementation grows one dialog at a time.
 #pragma once
 
+#include <memory>
 #include <wx/string.h>
 
+#include "core/linesource.h"
 #include "core/service.h"
 
 class KLPStr;
@@ -55,6 +57,10 @@ public:
     virtual int EditGraph(wxWindow* parent, GraphDialogData& data, bool newGraph, int helpId, const wxString& title);
     // The data points dialog on `text`; after kDialogOk the text holds the edited lines.
     virtual int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title);
+    // The same for a text given as its lines, which the dialog reads only as far as it shows them;
+    // after kDialogOk the text holds the edited lines, after anything else it is as it was.
+    virtual int EditValueLines(wxWindow* parent, std::shared_ptr<const rv::LineSource> lines, KLPStr& text,
+        int helpId, const wxString& title);
     // The diagram properties dialog ("dlgDarstellung") on `data`, opened at the record's page.
     virtual int EditDiagramProperties(wxWindow* parent, DiagramPropertiesData& data, int helpId, const wxString& title);
     // The Fourier options dialog ("dlgFourier"); after kDialogOk the record's result word says
@@ -71,6 +77,17 @@ inline int DiagramDialogs::EditGraph(wxWindow*, GraphDialogData&, bool, int, con
     return rv::kDialogCancel;
 }
 inline int DiagramDialogs::EditValues(wxWindow*, KLPStr&, int, const wxString&) { return rv::kDialogCancel; }
+inline int DiagramDialogs::EditValueLines(
+    wxWindow* parent, std::shared_ptr<const rv::LineSource> lines, KLPStr& text, int helpId, const wxString& title)
+{
+    KLPStr edited = text;
+    if (!rv::AppendLines(*lines, edited))
+        return rv::kDialogCancel;
+    const int result = EditValues(parent, edited, helpId, title);
+    if (result == rv::kDialogOk)
+        text = std::move(edited);
+    return result;
+}
 inline int DiagramDialogs::EditDiagramProperties(wxWindow*, DiagramPropertiesData&, int, const wxString&)
 {
     return rv::kDialogCancel;
@@ -102,6 +119,14 @@ inline int ShowValuesDialog(wxWindow* parent, KLPStr& text, const wxString& titl
 {
     DiagramDialogs* dialogs = DiagramDialogsService::Get();
     return dialogs != nullptr ? dialogs->EditValues(parent, text, kHelpValuesDialog, title) : kDialogCancel;
+}
+
+inline int ShowValuesDialog(
+    wxWindow* parent, std::shared_ptr<const LineSource> lines, KLPStr& text, const wxString& title)
+{
+    DiagramDialogs* dialogs = DiagramDialogsService::Get();
+    return dialogs != nullptr ? dialogs->EditValueLines(parent, std::move(lines), text, kHelpValuesDialog, title)
+                              : kDialogCancel;
 }
 
 inline int ShowDiagramPropertiesDialog(wxWindow* parent, DiagramPropertiesData& data, const wxString& title)

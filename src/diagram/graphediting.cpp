@@ -151,16 +151,24 @@ int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph)
         return rv::kDialogCancel;
     const int current = graphs.GetCurrentNumber();
     graphs.FetchCurrentGraph();
-    KLPStr text;
-    if (!newGraph) {
-        const wxBusyCursor busy;
-        const bool engineering = rv::ReadSetting(rv::setting::kNumberFormat) == 0;
-        graphs.WriteValueTable(nullptr, &text, false, false, false, engineering);
-    }
     wxString title = _("Modify data points");
     if (name.GetLength() > 0)
         title += wxS(" - ") + wxString(name.GetData());
-    const int result = rv::ShowValuesDialog(rv::TopWindow(), text, title);
+    KLPStr text;
+    int result = rv::kDialogCancel;
+    if (newGraph) {
+        result = rv::ShowValuesDialog(rv::TopWindow(), text, title);
+    } else {
+        // The table's lines, which the dialog writes as it shows them: a graph of a million points
+        // opens on its first rows at once.
+        std::shared_ptr<const rv::LineSource> lines;
+        {
+            const wxBusyCursor busy;
+            const bool engineering = rv::ReadSetting(rv::setting::kNumberFormat) == 0;
+            lines = graphs.GetValueTableLines(false, false, engineering);
+        }
+        result = rv::ShowValuesDialog(rv::TopWindow(), std::move(lines), text, title);
+    }
     graphs.RestoreCurrentGraph(current);
     // Only a confirmed text is read: after Cancel the points stay exactly as they were.
     if (result != rv::kDialogOk)

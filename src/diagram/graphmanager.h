@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/klpstr.h"
+#include "core/linesource.h"
 #include "diagram/graphdata.h"
 #include "parser/zahlformat.h"
 
@@ -145,6 +146,10 @@ public:
     // (clipboard form); the header applies to files only.
     bool WriteValueTable(
         const wchar_t* fileName, KLPStr* text, bool header, bool tab, bool listSeparator, bool engineering);
+    // The text WriteValueTable appends, as its lines, written as they are asked for (the values
+    // dialog of a graph of a million points shows a few); they share the working graph's points as
+    // they are now.
+    std::shared_ptr<const rv::LineSource> GetValueTableLines(bool tab, bool listSeparator, bool engineering) const;
     // Reading from a file or from text; true when 2 to 2,000,000 points were read. A relative file
     // name is resolved against baseFolder (the worksheet's folder) when one is given; only regular
     // files are opened.

@@ -15,6 +15,7 @@
 
 #include "core/cp1252.h"
 #include "core/fileio.h"
+#include "core/linesource.h"
 #include "core/sharednames.h"
 #include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
@@ -56,9 +57,9 @@ bool StartsWithFileTitle(std::wstring_view line)
 // Lines of a file or of a text, each at most GraphManagerObj::kMaxTableLine characters. A line is
 // handed out as a view whose characters are followed by a 0, so the field readers can run to the
 // end of it as they run to the end of a string.
-class LineSource {
+class LineReader {
 public:
-    LineSource(std::FILE* file, const wchar_t* text) : file_(file), text_(text) { }
+    LineReader(std::FILE* file, const wchar_t* text) : file_(file), text_(text) { }
 
     // False at the end; `tooLong` reports a line beyond the bound. The view holds until the next
     // call.
@@ -387,6 +388,141 @@ void FormatTableNumber(const ZahlFormatObj& format, KLPStr& number, double value
     format.FormatReadBack(number, value, type, ZahlFormatObj::DigitRun::kWhole);
 }
 
+// The data-points text of a graph as lines: the column titles, a row a point, and the empty line
+// after the last row's break. Every column is as wide as the widest number of the table, so that
+// each number stands under its title however many digits it needs; a row is written only when it
+// is asked for, so that a dialog showing a table of a million points writes the few rows it shows.
+// The lines share the graph's points and keep the number format they were made with.
+class ValueTableLines final : public LineSource {
+public:
+    ValueTableLines(const ZahlFormatObj& format, const GraphDataObj& graph, const KLPStr& separator, int type)
+        : format_(format), graph_(graph), separator_(separator), type_(type),
+          point_(format_.GetWrittenDecimalPoint()),
+          count_(static_cast<std::uint32_t>(std::max(graph_.GetCount(), 0)))
+    {
+        width_ = Width();
+    }
+
+    std::uint32_t GetLineCount() const override { return count_ + 2; }
+
+    KLPStr GetLine(std::uint32_t k) const override
+    {
+        thread_local std::vector<wchar_t> line;
+        line.resize(GetLength(k));
+        if (line.empty())
+            return KLPStr();
+        WriteLine(k, line.data());
+        return KLPStr(line.data(), static_cast<unsigned>(line.size()), KLPStr::ExactSize {});
+    }
+
+    std::uint32_t GetLength(std::uint32_t k) const override
+    {
+        const std::size_t cell = width_ + separator_.GetLength();
+        if (k == 0)
+            return static_cast<std::uint32_t>(3 * cell - separator_.GetLength());
+        if (k > count_)
+            return 0;
+        return static_cast<std::uint32_t>((IsComplex(k - 1) ? 3 : 2) * cell - separator_.GetLength());
+    }
+
+    wchar_t* WriteLine(std::uint32_t k, wchar_t* out) const override
+    {
+        if (k > count_)
+            return out;
+        const wchar_t* separator = separator_.GetData();
+        const std::size_t separatorUnits = separator_.GetLength();
+        if (k == 0) {
+            for (int i = 0; i < 3; ++i) {
+                if (i > 0)
+                    out = std::copy(separator, separator + separatorUnits, out);
+                out = Pad(std::copy(kColumnTitles[i], kColumnTitles[i] + std::wcslen(kColumnTitles[i]), out), out);
+            }
+            return out;
+        }
+        const std::size_t i = k - 1;
+        const Cpx y = graph_.YData()[i];
+        out = Cell(graph_.XData()[i], out);
+        out = Cell(y.re, std::copy(separator, separator + separatorUnits, out));
+        if (y.im != 0.0)
+            out = Cell(y.im, std::copy(separator, separator + separatorUnits, out));
+        return out;
+    }
+
+private:
+    bool IsComplex(std::size_t i) const { return graph_.YData()[i].im != 0.0; }
+
+    // The width of the widest number, and at least kColumnWidth. A number is written to be measured
+    // only where it may be wider than the widest so far: in a table of a million points, a few.
+    std::size_t Width() const
+    {
+        std::size_t width = kColumnWidth;
+        const std::size_t widerPoint = point_.GetLength() > 1 ? point_.GetLength() - 1 : 0;
+        const auto take = [&](double value) {
+            const std::size_t bound = ZahlFormatObj::WholeDigitsBound(value, type_);
+            if (bound == ZahlFormatObj::kNoBound || bound + widerPoint > width)
+                width = std::max(width, Units(value));
+        };
+        const double* xs = graph_.XData();
+        const Cpx* ys = graph_.YData();
+        for (std::size_t i = 0; i < count_; ++i) {
+            take(xs[i]);
+            take(ys[i].re);
+            if (ys[i].im != 0.0)
+                take(ys[i].im);
+        }
+        return width;
+    }
+
+    // The units of a number's text, the decimal separator counted as what it is written as.
+    std::size_t Units(double value) const
+    {
+        thread_local std::string bytes;
+        bytes.clear();
+        const std::size_t n = format_.AppendWholeDigits(bytes, value, type_);
+        if (n == 0) {
+            KLPStr text;
+            FormatTableNumber(format_, text, value, type_);
+            return text.GetLength();
+        }
+        const bool point = std::memchr(bytes.data(), ZahlFormatObj::kSeparatorByte, n) != nullptr;
+        return point ? n - 1 + point_.GetLength() : n;
+    }
+
+    // A number's text, padded with blanks to the column's width.
+    wchar_t* Cell(double value, wchar_t* out) const
+    {
+        wchar_t* const start = out;
+        thread_local std::string bytes;
+        bytes.clear();
+        if (format_.AppendWholeDigits(bytes, value, type_) == 0) {
+            KLPStr text;
+            FormatTableNumber(format_, text, value, type_);
+            out = std::copy(text.GetData(), text.GetData() + text.GetLength(), out);
+        } else {
+            for (const char c : bytes) {
+                if (c == ZahlFormatObj::kSeparatorByte)
+                    out = std::copy(point_.GetData(), point_.GetData() + point_.GetLength(), out);
+                else
+                    *out++ = static_cast<wchar_t>(static_cast<unsigned char>(c));
+            }
+        }
+        return Pad(out, start);
+    }
+
+    wchar_t* Pad(wchar_t* out, wchar_t* cellStart) const
+    {
+        return std::fill_n(out, width_ - std::min(width_, static_cast<std::size_t>(out - cellStart)), L' ');
+    }
+
+    const ZahlFormatObj format_;
+    const GraphDataObj graph_;
+    const KLPStr separator_;
+    const int type_;
+    const KLPStr point_;
+    const std::uint32_t count_;
+    std::size_t width_ = 0;
+};
+
 } // namespace
 } // namespace rv
 
@@ -401,102 +537,9 @@ bool GraphManagerObj::WriteValueTable(
     if (fileName == nullptr || fileName[0] == 0) {
         if (text == nullptr)
             return false;
-        // Every column is as wide as the widest number of the table, so that each number stands
-        // under its title however many digits it needs. Each number is formatted once, a byte a
-        // character (a table of a million points is a quarter of a gigabyte of wide characters,
-        // its numbers as bytes a sixth of that); then the text takes the room of the whole table
-        // in one step and the rows are written straight into it: grown block by block, every
-        // growth moved all of the text written so far.
-        const KLPStr& point = GetWrittenDecimalPoint();
-        const auto pointUnits = static_cast<std::size_t>(point.GetLength());
-        std::string bytes;
-        std::vector<unsigned char> lengths; // bytes of each number, 0 for one that is not finite
-        std::vector<KLPStr> notFinite; // the texts of those, in turn
-        const auto count = static_cast<std::size_t>(std::max(g.GetCount(), 0));
-        bytes.reserve(2 * count * 20);
-        lengths.reserve(2 * count);
-        std::size_t width = rv::kColumnWidth;
-        std::size_t complexRows = 0;
-        const auto take = [&](double value) {
-            const std::size_t n = AppendWholeDigits(bytes, value, type);
-            std::size_t units = n;
-            if (n == 0) {
-                notFinite.emplace_back();
-                rv::FormatTableNumber(*this, notFinite.back(), value, type);
-                units = notFinite.back().GetLength();
-            } else if (pointUnits != 1
-                && std::memchr(bytes.data() + bytes.size() - n, ZahlFormatObj::kSeparatorByte, n) != nullptr) {
-                units += pointUnits - 1;
-            }
-            lengths.push_back(static_cast<unsigned char>(n));
-            width = std::max(width, units);
-        };
-        for (std::size_t i = 0; i < count; ++i) {
-            const Cpx y = g.GetY(static_cast<int>(i));
-            take(g.GetX(static_cast<int>(i)));
-            take(y.re);
-            if (y.im != 0.0) {
-                take(y.im);
-                ++complexRows;
-            }
-        }
-        const std::size_t separatorUnits = separator.GetLength();
-        const std::size_t total = 3 * width + 2 * separatorUnits + 2 + count * (2 * width + separatorUnits + 2)
-            + complexRows * (width + separatorUnits);
-        wchar_t* o = total <= std::numeric_limits<std::uint32_t>::max() - 256
-            ? text->AppendRoom(static_cast<unsigned>(total))
-            : nullptr;
-        if (o == nullptr)
-            return false;
-        const wchar_t* separatorText = separator.GetData();
-        const auto pad = [&o, width](wchar_t* cellStart) {
-            wchar_t* const cellEnd = cellStart + width;
-            while (o < cellEnd)
-                *o++ = L' ';
-        };
-        for (int i = 0; i < 3; ++i) {
-            wchar_t* const cellStart = o;
-            o = std::copy(rv::kColumnTitles[i], rv::kColumnTitles[i] + std::wcslen(rv::kColumnTitles[i]), o);
-            pad(cellStart);
-            o = i < 2 ? std::copy(separatorText, separatorText + separatorUnits, o)
-                      : std::copy(L"\r\n", L"\r\n" + 2, o);
-        }
-        const char* next = bytes.data();
-        const unsigned char* length = lengths.data();
-        const KLPStr* other = notFinite.data();
-        const wchar_t onePoint = pointUnits == 1 ? point[0] : L'.';
-        const auto cellAt = [&](wchar_t* cellStart) {
-            const std::size_t n = *length++;
-            if (n == 0) {
-                o = std::copy(other->GetData(), other->GetData() + other->GetLength(), o);
-                ++other;
-            } else if (pointUnits == 1) {
-                for (const char* end = next + n; next != end; ++next) {
-                    const auto c = static_cast<wchar_t>(static_cast<unsigned char>(*next));
-                    *o++ = c == ZahlFormatObj::kSeparatorByte ? onePoint : c;
-                }
-            } else {
-                for (const char* end = next + n; next != end; ++next) {
-                    if (*next == ZahlFormatObj::kSeparatorByte)
-                        o = std::copy(point.GetData(), point.GetData() + pointUnits, o);
-                    else
-                        *o++ = static_cast<wchar_t>(static_cast<unsigned char>(*next));
-                }
-            }
-            pad(cellStart);
-        };
-        for (std::size_t i = 0; i < count; ++i) {
-            cellAt(o);
-            o = std::copy(separatorText, separatorText + separatorUnits, o);
-            cellAt(o);
-            if (g.GetY(static_cast<int>(i)).im != 0.0) {
-                o = std::copy(separatorText, separatorText + separatorUnits, o);
-                cellAt(o);
-            }
-            *o++ = L'\r';
-            *o++ = L'\n';
-        }
-        return true;
+        // The text takes the room of the whole table in one step and the rows are written straight
+        // into it: grown block by block, every growth moved all of the text written so far.
+        return rv::AppendLines(rv::ValueTableLines(*this, g, separator, type), *text);
     }
 
     std::wstring error;
@@ -604,7 +647,7 @@ bool GraphManagerObj::ReadValueTable(
     first.ys.reserve(rv::kGrowStep);
     reader.xs.reserve(rv::kGrowStep);
 
-    rv::LineSource lines(file, fromFile ? nullptr : text);
+    rv::LineReader lines(file, fromFile ? nullptr : text);
     std::wstring_view line;
     bool tooLong = false;
     bool firstLine = true;
@@ -711,4 +754,12 @@ bool GraphManagerObj::ReadValueTable(
         }
     }
     return true;
+}
+
+std::shared_ptr<const rv::LineSource> GraphManagerObj::GetValueTableLines(
+    bool tab, bool listSeparator, bool engineering) const
+{
+    const KLPStr separator = listSeparator ? GetSeparators().listSeparator : KLPStr(tab ? L"\t" : L" ");
+    return std::make_shared<const rv::ValueTableLines>(
+        *this, working_, separator, engineering ? rv::kEngineeringFormat : rv::kPlainFormat);
 }

@@ -4,7 +4,10 @@
 
 #include "editor/edit.h"
 
-TRVWerteDlg::TRVWerteDlg(KLPStr* text) : text_(text)
+TRVWerteDlg::TRVWerteDlg(KLPStr* text) : TRVWerteDlg(text, nullptr) { }
+
+TRVWerteDlg::TRVWerteDlg(KLPStr* text, std::shared_ptr<const rv::LineSource> lines)
+    : text_(text), lines_(std::move(lines))
 {
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent& event) { OnOK(event); }, wxID_OK);
@@ -17,8 +20,12 @@ bool TRVWerteDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     // A table of a million points shows a few pages of them: the editor lays out the lines it
     // shows, the others as they are scrolled to or asked for.
     editor->SetLayoutOnDemand(true);
-    table_ = std::make_shared<KLPStr>(std::move(*text_));
-    editor->InsertText(std::shared_ptr<const KLPStr>(table_), false, true, true);
+    if (lines_ != nullptr) {
+        editor->InsertLines(lines_, false, true, true);
+    } else {
+        table_ = std::make_shared<KLPStr>(std::move(*text_));
+        editor->InsertText(std::shared_ptr<const KLPStr>(table_), false, true, true);
+    }
     editor->SetSelectionOffsets(0, 0, true);
     // The table is typed: left on OK, the first blank of a row would press it and throw the
     // table away.

@@ -5,12 +5,16 @@
 #include <memory>
 
 #include "core/klpstr.h"
+#include "core/linesource.h"
 #include "dialogs/editdlg.h"
 
 class TRVWerteDlg : public TRVEditDlg {
 public:
     // text is the caller's, read by Init and written by OK.
     explicit TRVWerteDlg(KLPStr* text);
+    // The text given as its lines, which the editor makes as it reaches them (a graph's table of
+    // a million rows writes the rows it shows); the caller's text is written by OK only.
+    TRVWerteDlg(KLPStr* text, std::shared_ptr<const rv::LineSource> lines);
 
     // The edit dialog with the text in its editor and the caret at its start.
     bool Init(wxWindow* parent, int helpId, const wxString& title);
@@ -28,4 +32,5 @@ private:
     // are reached, so that a table of a million rows is neither copied nor made into a million
     // lines before it shows.
     std::shared_ptr<KLPStr> table_;
+    std::shared_ptr<const rv::LineSource> lines_;
 };

@@ -1,5 +1,7 @@
 #include "editor/bruch.h"
 
+#include <algorithm>
+
 #include "parser/scan.h"
 
 BruchType::BruchType()
@@ -16,31 +18,55 @@ BruchArrObj BruchArrObj::MakeEmpty()
     return lines;
 }
 
-void BruchArrObj::InsertWaitingLines(int at, std::shared_ptr<const KLPStr> block, const std::vector<TextSpan>& spans,
-    std::size_t first, std::size_t count)
+void BruchArrObj::InsertWaitingLines(
+    int at, std::shared_ptr<const rv::LineSource> source, std::uint32_t first, std::uint32_t count)
 {
-    if (count == 0)
+    if (count == 0 || source == nullptr)
         return;
-    const auto source = static_cast<std::uint32_t>(waitingTexts_.size());
-    waitingTexts_.reserve(waitingTexts_.size() + count);
-    for (std::size_t k = first; k < first + count; ++k)
-        waitingTexts_.push_back(WaitingText { block->GetData() + spans[k].start, spans[k].length, false });
-    blocks_.push_back(std::move(block));
+    const std::uint32_t number = runs_.empty() ? 0 : runs_.back().firstNumber + runs_.back().count;
+    runs_.push_back(WaitingRun { number, count, first, std::move(source) });
     waitingLeft_ += count;
-    InsertWaiting(at, source, static_cast<std::uint32_t>(count));
+    InsertWaiting(at, number, count);
 }
 
-std::unique_ptr<BruchType> BruchArrObj::MakeWaiting(std::uint32_t source) const
+const BruchArrObj::WaitingRun& BruchArrObj::RunOf(std::uint32_t number) const
+{
+    // Runs are few (one a long insertion), and numbered in order.
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), number,
+        [](std::uint32_t n, const WaitingRun& run) { return n < run.firstNumber; });
+    return *(after - 1);
+}
+
+const rv::LineSource* BruchArrObj::GetWaitingSource(int i, std::uint32_t& line) const
+{
+    if (!IsWaiting(i))
+        return nullptr;
+    const std::uint32_t number = WaitingSource(i);
+    const WaitingRun& run = RunOf(number);
+    line = run.firstLine + (number - run.firstNumber);
+    return run.source.get();
+}
+
+void BruchArrObj::MarkWaitingChanged(int i)
+{
+    if (!IsWaiting(i))
+        return;
+    const std::uint32_t number = WaitingSource(i);
+    if (changedWaiting_.size() <= number)
+        changedWaiting_.resize(runs_.back().firstNumber + runs_.back().count);
+    changedWaiting_[number] = true;
+}
+
+std::unique_ptr<BruchType> BruchArrObj::MakeWaiting(std::uint32_t number) const
 {
     auto line = std::make_unique<BruchType>(BruchType::Unlaid {});
-    if (source < waitingTexts_.size()) {
-        const WaitingText& w = waitingTexts_[source];
-        if (w.length > 0)
-            line->text = KLPStr(w.start, w.length, KLPStr::ExactSize {});
-        line->changed = w.changed;
-        if (waitingLeft_ > 0 && --waitingLeft_ == 0)
-            DropWaitingTexts();
-    }
+    if (runs_.empty())
+        return line;
+    const WaitingRun& run = RunOf(number);
+    line->text = run.source->GetLine(run.firstLine + (number - run.firstNumber));
+    line->changed = number < changedWaiting_.size() && changedWaiting_[number];
+    if (waitingLeft_ > 0 && --waitingLeft_ == 0)
+        DropWaitingTexts();
     return line;
 }
 

@@ -15,6 +15,7 @@
 #include "core/bitarr.h"
 #include "core/formatstr.h"
 #include "core/kett.h"
+#include "core/linesource.h"
 #include "core/numarr.h"
 
 // One editor line. The per-item arrays are indexed by item number (from 1); entry 0 is not an
@@ -83,29 +84,25 @@ public:
         DropWaitingTexts();
     }
 
-    // Lines of a text handed over whole, inserted before line `at`: each is the units start to
-    // start + length of the block, made into a line (not laid out, not marked changed) only when it
-    // is first reached. A table of a million rows handed to an editor that lays out on demand then
-    // makes the few rows it shows, not a million line objects and as many copies of their texts.
-    struct TextSpan {
-        std::uint32_t start;
-        std::uint32_t length;
-    };
-    void InsertWaitingLines(int at, std::shared_ptr<const KLPStr> block, const std::vector<TextSpan>& spans,
-        std::size_t first, std::size_t count);
-    // The text a waiting line i will be made with, where it stands in its block; false for a line
-    // that does not wait.
+    // Lines of a text handed over whole, inserted before line `at`: lines first to first + count - 1
+    // of the source, each made into a line (not laid out, not marked changed) only when it is first
+    // reached. A table of a million rows handed to an editor that lays out on demand then makes the
+    // few rows it shows, not a million line objects and as many copies of their texts.
+    void InsertWaitingLines(
+        int at, std::shared_ptr<const rv::LineSource> source, std::uint32_t first, std::uint32_t count);
+    // The source a waiting line i will be made from and its line there; null for a line that does
+    // not wait.
+    const rv::LineSource* GetWaitingSource(int i, std::uint32_t& line) const;
+    // The text a waiting line i will be made with, where it stands in a text its source holds;
+    // false for a line that does not wait or whose source writes it when asked.
     bool GetWaitingText(int i, const wchar_t*& start, std::uint32_t& length) const
     {
-        if (!IsWaiting(i))
-            return false;
-        const WaitingText& w = waitingTexts_[WaitingSource(i)];
-        start = w.start;
-        length = w.length;
-        return true;
+        std::uint32_t line = 0;
+        const rv::LineSource* source = GetWaitingSource(i, line);
+        return source != nullptr && source->PeekLine(line, start, length);
     }
     // Marks waiting line i changed, as its `changed` will read once it is made.
-    void MarkWaitingChanged(int i) { waitingTexts_[WaitingSource(i)].changed = true; }
+    void MarkWaitingChanged(int i);
 
     bool IsLineMarked(int i);
     // Null when there is no line i.
@@ -117,22 +114,27 @@ protected:
     std::unique_ptr<BruchType> MakeWaiting(std::uint32_t source) const override;
 
 private:
-    struct WaitingText {
-        const wchar_t* start;
-        std::uint32_t length;
-        bool changed;
+    // Waiting lines are numbered in the order they were inserted; a run of numbers is a run of
+    // lines of one source.
+    struct WaitingRun {
+        std::uint32_t firstNumber;
+        std::uint32_t count;
+        std::uint32_t firstLine;
+        std::shared_ptr<const rv::LineSource> source;
     };
+    const WaitingRun& RunOf(std::uint32_t number) const;
     void DropWaitingTexts() const
     {
-        waitingTexts_.clear();
-        blocks_.clear();
+        runs_.clear();
+        changedWaiting_.clear();
         waitingLeft_ = 0;
     }
-    // The blocks the waiting lines are made from, kept until the last of them is made or the list
+    // The sources the waiting lines are made from, kept until the last of them is made or the list
     // is cleared (a worksheet lays out, and so makes, all of a long text pasted into it at once).
     // Making a line is no change of the list's value, so a const list lets go of them too.
-    mutable std::vector<std::shared_ptr<const KLPStr>> blocks_;
-    mutable std::vector<WaitingText> waitingTexts_;
+    mutable std::vector<WaitingRun> runs_;
+    // By number: the waiting lines marked changed (none until the first is).
+    mutable std::vector<bool> changedWaiting_;
     mutable std::size_t waitingLeft_ = 0;
 };
 

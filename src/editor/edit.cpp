@@ -647,6 +647,19 @@ TextPos TRVEdit::InsertText(std::shared_ptr<const KLPStr> text, bool scroll, boo
     return q;
 }
 
+TextPos TRVEdit::InsertLines(std::shared_ptr<const rv::LineSource> source, bool scroll, bool undo, bool record)
+{
+    if (undo && record && IsRecordingEdits()) {
+        // A recorded insertion holds its text.
+        KLPStr text;
+        rv::AppendLines(*source, text);
+        RecordInsertion(text.GetData(), undo, record);
+    }
+    const TextPos q = model.InsertLines(std::move(source), undo);
+    ApplyModelChanges(scroll);
+    return q;
+}
+
 int TRVEdit::ReplaceAll(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options)
 {
     std::vector<TextPos> replacedAt;

@@ -160,6 +160,9 @@ public:
     // The same for a text the caller shares: a long one is not copied, its lines are made from it
     // as they are reached.
     TextPos InsertText(std::shared_ptr<const KLPStr> text, bool scroll, bool undo, bool record);
+    // The same for the text the source's lines stand for: long, its lines are made from the source
+    // as they are reached.
+    TextPos InsertLines(std::shared_ptr<const rv::LineSource> source, bool scroll, bool undo, bool record);
     void Clear();
     void ApplyCharFormat(int attribute, int height);
     void InsertPageBreak();

@@ -100,16 +100,20 @@ bool MatchesAt(const KLPStr& hay, int i, const wchar_t* text, int length, bool m
     return CompareNoCaseN(hay.GetData() + i, text, length) == 0;
 }
 
+struct TextSpan {
+    std::uint32_t start;
+    std::uint32_t length;
+};
+
 // Splits a text at CR LF, LF or CR into the spans of its lines.
-std::vector<BruchArrObj::TextSpan> SplitLines(const wchar_t* text)
+std::vector<TextSpan> SplitLines(const wchar_t* text)
 {
-    std::vector<BruchArrObj::TextSpan> spans;
+    std::vector<TextSpan> spans;
     const wchar_t* start = text;
     for (const wchar_t* p = text;; ++p) {
         if (*p != 0 && *p != L'\r' && *p != L'\n')
             continue;
-        spans.push_back(
-            BruchArrObj::TextSpan { static_cast<std::uint32_t>(start - text), static_cast<std::uint32_t>(p - start) });
+        spans.push_back(TextSpan { static_cast<std::uint32_t>(start - text), static_cast<std::uint32_t>(p - start) });
         if (*p == 0)
             break;
         if (*p == L'\r' && p[1] == L'\n')
@@ -119,16 +123,50 @@ std::vector<BruchArrObj::TextSpan> SplitLines(const wchar_t* text)
     return spans;
 }
 
-// A line's text, made at once with exactly its room: a table handed over whole has a million
-// lines, which as strings grown a character at a time, each with room to grow, took more time and
-// memory than the text.
-KLPStr LineText(const wchar_t* text, const BruchArrObj::TextSpan& span)
-{
-    return span.length == 0 ? KLPStr() : KLPStr(text + span.start, span.length, KLPStr::ExactSize {});
-}
+// The lines of a text held in one piece: the text (owned, when lines may wait in it) and where
+// each line stands.
+class TextLines final : public LineSource {
+public:
+    TextLines(const wchar_t* text, std::shared_ptr<const KLPStr> owned)
+        : text_(text), owned_(std::move(owned)), spans_(SplitLines(text))
+    {
+    }
+
+    std::uint32_t GetLineCount() const override { return static_cast<std::uint32_t>(spans_.size()); }
+    // A line's text, made at once with exactly its room: a table handed over whole has a million
+    // lines, which as strings grown a character at a time, each with room to grow, took more time
+    // and memory than the text.
+    KLPStr GetLine(std::uint32_t k) const override
+    {
+        const TextSpan& span = spans_[k];
+        return span.length == 0 ? KLPStr() : KLPStr(text_ + span.start, span.length, KLPStr::ExactSize {});
+    }
+    bool PeekLine(std::uint32_t k, const wchar_t*& start, std::uint32_t& length) const override
+    {
+        start = text_ + spans_[k].start;
+        length = spans_[k].length;
+        return true;
+    }
+
+    bool IsOwned() const { return owned_ != nullptr; }
+    // The text becomes the source's own, so that its lines can wait in it.
+    void Own()
+    {
+        if (owned_ != nullptr || spans_.empty())
+            return;
+        const TextSpan& end = spans_.back();
+        owned_ = std::make_shared<const KLPStr>(text_, end.start + end.length, KLPStr::ExactSize {});
+        text_ = owned_->GetData();
+    }
+
+private:
+    const wchar_t* text_;
+    std::shared_ptr<const KLPStr> owned_;
+    std::vector<TextSpan> spans_;
+};
 
 // From this many lines on, the lines between the first and the last of an inserted text wait in the
-// list as spans of one copy of it, made when first reached.
+// list, made from their source when first reached.
 constexpr std::size_t kWaitingLinesFrom = 1000;
 
 unsigned VisibleLength(const KLPStr& text) { return FormatStrObj(text).GetVisibleLength(); }
@@ -184,9 +222,10 @@ void EditTextObj::SetText(const wchar_t* text)
 {
     lines.Clear();
     lines.Append();
-    for (const BruchArrObj::TextSpan& span : SplitLines(text)) {
+    const TextLines source(text, nullptr);
+    for (std::uint32_t k = 0; k < source.GetLineCount(); ++k) {
         lines.Append();
-        lines->text = LineText(text, span);
+        lines->text = source.GetLine(k);
     }
     selection = EditSelection();
     Touch(1, GetLastLine(), true);
@@ -367,27 +406,45 @@ TextPos EditTextObj::InsertText(std::shared_ptr<const KLPStr> text, bool recordU
 
 TextPos EditTextObj::InsertText(const wchar_t* text, std::shared_ptr<const KLPStr> owned, bool recordUndo)
 {
+    TextLines source(text, std::move(owned));
+    if (source.GetLineCount() < kWaitingLinesFrom + 2)
+        return InsertLines(source, nullptr, recordUndo);
+    // A long text is kept as one copy for its lines to wait in.
+    auto kept = std::make_shared<TextLines>(std::move(source));
+    kept->Own();
+    return InsertLines(*kept, kept, recordUndo);
+}
+
+TextPos EditTextObj::InsertLines(std::shared_ptr<const LineSource> source, bool recordUndo)
+{
+    const LineSource& lines = *source;
+    return InsertLines(lines, std::move(source), recordUndo);
+}
+
+TextPos EditTextObj::InsertLines(const LineSource& source, std::shared_ptr<const LineSource> kept, bool recordUndo)
+{
     KLPStr replaced;
     if (!selection.IsEmpty())
         TakeSelection(replaced, true, false);
     const TextPos p = Clamp(selection.end);
-    const std::vector<BruchArrObj::TextSpan> pieces = SplitLines(text);
+    const std::uint32_t count = std::max<std::uint32_t>(source.GetLineCount(), 1);
+    const KLPStr first = source.GetLineCount() > 0 ? source.GetLine(0) : KLPStr();
     FormatStrObj& line = Line(p.line)->text;
     TextPos q = p;
     // Text replaces a page break, except a bare line break, which goes behind it. The code goes
     // into the undo text, so that undo puts the page break back.
     droppedPageBreak_.Assign(L"");
-    const bool bareBreak = pieces.size() == 2 && pieces[0].length == 0 && pieces[1].length == 0;
-    if (IsPageBreakLine(line) && text != nullptr && *text != 0 && !bareBreak) {
+    const bool empty = count == 1 && first.GetLength() == 0;
+    const bool bareBreak = count == 2 && first.GetLength() == 0 && source.GetLine(1).GetLength() == 0;
+    if (IsPageBreakLine(line) && !empty && !bareBreak) {
         droppedPageBreak_.Assign(line);
         line.Assign(L"");
         replaced.Insert(0, droppedPageBreak_);
     }
-    if (pieces.size() == 1) {
+    if (count == 1) {
         // Inserted text follows the codes at the column and so takes their format.
-        const KLPStr piece = LineText(text, pieces[0]);
-        line.Insert(static_cast<unsigned>(p.column), piece.GetData());
-        q.column += static_cast<int>(VisibleLength(piece));
+        line.Insert(static_cast<unsigned>(p.column), first.GetData());
+        q.column += static_cast<int>(VisibleLength(first));
         Touch(p.line, p.line, false);
     } else {
         // Codes standing at the column stay with the text they format: they go to the last line.
@@ -396,23 +453,19 @@ TextPos EditTextObj::InsertText(const wchar_t* text, std::shared_ptr<const KLPSt
             = IsPageBreakLine(line) ? line.GetLength() : line.VisibleToRaw(static_cast<unsigned>(p.column));
         KLPStr tail(line.GetData() + split);
         line.KLPStr::Truncate(split);
-        line.Append(LineText(text, pieces[0]));
-        const std::size_t middle = pieces.size() - 2;
-        if (middle >= kWaitingLinesFrom) {
-            if (owned == nullptr) {
-                const BruchArrObj::TextSpan& end = pieces.back();
-                owned = std::make_shared<const KLPStr>(text, end.start + end.length, KLPStr::ExactSize {});
-            }
-            lines.InsertWaitingLines(p.line + 1, std::move(owned), pieces, 1, middle);
+        line.Append(first);
+        const std::uint32_t middle = count - 2;
+        if (middle >= kWaitingLinesFrom && kept != nullptr) {
+            lines.InsertWaitingLines(p.line + 1, std::move(kept), 1, middle);
             Record(p.line + 1, p.line + static_cast<int>(middle));
         } else {
-            for (std::size_t i = 1; i <= middle; ++i)
-                InsertLine(p.line + static_cast<int>(i), LineText(text, pieces[i]));
+            for (std::uint32_t i = 1; i <= middle; ++i)
+                InsertLine(p.line + static_cast<int>(i), source.GetLine(i));
         }
-        KLPStr next = LineText(text, pieces.back());
+        KLPStr next = source.GetLine(count - 1);
         q.column = static_cast<int>(VisibleLength(next));
         next.Append(tail);
-        q.line = p.line + static_cast<int>(pieces.size()) - 1;
+        q.line = p.line + static_cast<int>(count) - 1;
         InsertLine(q.line, std::move(next));
         Touch(p.line, q.line, true);
     }
@@ -686,18 +739,32 @@ TextPos EditTextObj::OffsetToPos(int offset, TextPos otherwise)
 KLPStr EditTextObj::GetPlainText()
 {
     // The length first, so that the text takes its room in one step (grown line by line, a table
-    // of a million rows was moved again and again), and the lines that still wait in a text handed
-    // over are read from it as they stand, not made: OK of the data points dialog reads them all.
+    // of a million rows was moved again and again), and the lines that still wait are read from
+    // their source as they stand, not made: OK of the data points dialog reads them all.
     const int last = GetLastLine();
-    const auto waitingPlain = [this](int i, const wchar_t*& start, std::uint32_t& length) {
-        return lines.IsWaiting(i) && lines.GetWaitingText(i, start, length)
-            && std::wmemchr(start, FormatStrObj::kCodeStart, length) == nullptr;
+    // A waiting line's plain text straight from its source: where the source holds it without
+    // codes, or writes it.
+    enum class Waiting { kNo, kHeld, kWritten };
+    const auto waiting = [this](int i, const LineSource*& source, std::uint32_t& k, const wchar_t*& start,
+                             std::uint32_t& length) {
+        source = lines.GetWaitingSource(i, k);
+        if (source == nullptr)
+            return Waiting::kNo;
+        if (!source->PeekLine(k, start, length))
+            return Waiting::kWritten;
+        return std::wmemchr(start, FormatStrObj::kCodeStart, length) == nullptr ? Waiting::kHeld : Waiting::kNo;
     };
     std::size_t total = last > 1 ? 2 * static_cast<std::size_t>(last - 1) : 0;
     for (int i = 1; i <= last; ++i) {
+        const LineSource* source = nullptr;
+        std::uint32_t k = 0;
         const wchar_t* start = nullptr;
         std::uint32_t length = 0;
-        total += waitingPlain(i, start, length) ? length : Line(i)->text.GetVisibleLength();
+        switch (waiting(i, source, k, start, length)) {
+        case Waiting::kHeld: total += length; break;
+        case Waiting::kWritten: total += source->GetLength(k); break;
+        case Waiting::kNo: total += Line(i)->text.GetVisibleLength(); break;
+        }
     }
     KLPStr out;
     wchar_t* o = total < std::numeric_limits<std::uint32_t>::max() - 256 ? out.AppendRoom(static_cast<unsigned>(total))
@@ -710,9 +777,16 @@ KLPStr EditTextObj::GetPlainText()
                 *o++ = L'\r';
                 *o++ = L'\n';
             }
+            const LineSource* source = nullptr;
+            std::uint32_t k = 0;
             const wchar_t* start = nullptr;
             std::uint32_t length = 0;
-            if (!waitingPlain(i, start, length)) {
+            const Waiting kind = waiting(i, source, k, start, length);
+            if (kind == Waiting::kWritten) {
+                o = source->GetLength(k) <= static_cast<std::size_t>(end - o) ? source->WriteLine(k, o) : nullptr;
+                continue;
+            }
+            if (kind == Waiting::kNo) {
                 Line(i)->text.GetPlainText(plain);
                 start = plain.GetData();
                 length = plain.GetLength();

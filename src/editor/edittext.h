@@ -77,6 +77,9 @@ public:
     // The same for a text the caller shares: a long one is not copied, its lines wait in it until
     // they are reached (a copy would cost as much as the lines).
     TextPos InsertText(std::shared_ptr<const KLPStr> text, bool recordUndo);
+    // The same for the text the source's lines stand for: long, they wait in the source until
+    // they are reached (a table of a million rows is written only as far as it is read).
+    TextPos InsertLines(std::shared_ptr<const rv::LineSource> source, bool recordUndo);
     // Writes a character format into the selected blank lines (see the .cpp).
     void ApplyCharFormat(int attribute, int height);
     // A page-break line before the line of the selection end; the caret goes to the line after.
@@ -150,6 +153,8 @@ private:
     int ReplaceAllAcrossLines(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options,
         std::vector<TextPos>* replacedAt);
     TextPos InsertText(const wchar_t* text, std::shared_ptr<const KLPStr> owned, bool recordUndo);
+    // `kept` is the source when its lines may wait in it, else null.
+    TextPos InsertLines(const rv::LineSource& source, std::shared_ptr<const rv::LineSource> kept, bool recordUndo);
     void Touch(int first, int last, bool moved);
     // Counts a change of lines first..last (in the numbering after it) and records what it kept.
     void Record(int first, int last);

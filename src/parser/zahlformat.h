@@ -168,6 +168,11 @@ public:
     // the decimal separator (GetWrittenDecimalPoint) goes. The bytes appended; 0, with none
     // appended, for a value that is not finite.
     std::size_t AppendWholeDigits(std::string& out, double value, int type) const;
+    // At least as many bytes as AppendWholeDigits appends for value (one for the separator),
+    // found without its digits: a table as wide as its widest number formats only the numbers
+    // that may be wider than the widest so far. kNoBound for 0 and a value that is not finite.
+    static std::size_t WholeDigitsBound(double value, int type);
+    static constexpr std::size_t kNoBound = static_cast<std::size_t>(-1);
     static constexpr char kSeparatorByte = 0x01;
     // The decimal separator the writers put into numbers.
     const KLPStr& GetWrittenDecimalPoint() const;

@@ -979,6 +979,31 @@ std::size_t ZahlFormatObj::AppendWholeDigits(std::string& out, double value, int
     return out.size() - before;
 }
 
+std::size_t ZahlFormatObj::WholeDigitsBound(double value, int type)
+{
+    // Read off the layout of WholeDigitsText with at most 17 digits in place of the shortest ones.
+    const double a = std::fabs(value);
+    if (!(a > 0.0) || !std::isfinite(a))
+        return kNoBound;
+    const std::size_t sign = std::signbit(value) ? 1 : 0;
+    if (a >= 1e15 || a < 1e-12) // a digit, the point and 16 digits, "E", the sign, up to 3 digits
+        return sign + 23;
+    const bool wide = type == kFormatFixed15 || type == kFormatExp15;
+    const bool fixed = type == kFormatFixed6 || type == kFormatFixed3 || wide || type == kFormatDigits;
+    const bool exponential = type == kFormatExp4 || type == kFormatExp15;
+    const int e = EngineeringExponent(a);
+    // At most 17 digits and the point, and a leading 0 where the first digit may stand after the
+    // point: a value from 0.99 of the power on (0.995 keeps exponent 0), or one so near it that
+    // its shortest digits may lie below it.
+    const bool leadingZero = !(a >= PowerOf10(e) * (1 + 1e-15));
+    std::size_t bound = (fixed || sign != 0 ? 1 : 0) + 17 + 1 + (leadingZero ? 1 : 0);
+    if (exponential)
+        bound += e == 0 ? 0 : e < -9 ? 4 : e < 0 || e > 9 ? 3 : 2; // "E" and the exponent
+    else if (fixed || e != 0)
+        bound += 1; // the prefix letter
+    return bound;
+}
+
 const KLPStr& ZahlFormatObj::GetWrittenDecimalPoint() const
 {
     return format_.decimalSeparator.GetLength() > 0 ? format_.decimalSeparator : GetGlobalDecimalPoint();

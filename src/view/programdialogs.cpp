@@ -46,6 +46,15 @@ public:
         return ResultOf(dialog.ShowModal());
     }
 
+    int EditValueLines(wxWindow* parent, std::shared_ptr<const rv::LineSource> lines, KLPStr& text, int helpId,
+        const wxString& title) override
+    {
+        TRVWerteDlg dialog(&text, std::move(lines));
+        if (!dialog.Init(parent, helpId, title))
+            return kDialogCancel;
+        return ResultOf(dialog.ShowModal());
+    }
+
     int EditDiagramProperties(wxWindow* parent, DiagramPropertiesData& data, int helpId, const wxString& title) override
     {
         TRVDarstellungDlg dialog(&data);
