@@ -15,7 +15,7 @@ bool AppendLines(const LineSource& lines, KLPStr& out)
         return true;
     const unsigned before = out.GetLength();
     wchar_t* o = total <= std::numeric_limits<std::uint32_t>::max() - 256 ? out.AppendRoom(static_cast<unsigned>(total))
-                                                                         : nullptr;
+                                                                          : nullptr;
     if (o == nullptr)
         return false;
     wchar_t* const end = o + total;

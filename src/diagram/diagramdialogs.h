@@ -59,8 +59,8 @@ public:
     virtual int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title);
     // The same for a text given as its lines, which the dialog reads only as far as it shows them;
     // after kDialogOk the text holds the edited lines, after anything else it is as it was.
-    virtual int EditValueLines(wxWindow* parent, std::shared_ptr<const rv::LineSource> lines, KLPStr& text,
-        int helpId, const wxString& title);
+    virtual int EditValueLines(
+        wxWindow* parent, std::shared_ptr<const rv::LineSource> lines, KLPStr& text, int helpId, const wxString& title);
     // The diagram properties dialog ("dlgDarstellung") on `data`, opened at the record's page.
     virtual int EditDiagramProperties(wxWindow* parent, DiagramPropertiesData& data, int helpId, const wxString& title);
     // The Fourier options dialog ("dlgFourier"); after kDialogOk the record's result word says

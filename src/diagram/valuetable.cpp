@@ -396,7 +396,10 @@ void FormatTableNumber(const ZahlFormatObj& format, KLPStr& number, double value
 class ValueTableLines final : public LineSource {
 public:
     ValueTableLines(const ZahlFormatObj& format, const GraphDataObj& graph, const KLPStr& separator, int type)
-        : format_(format), graph_(graph), separator_(separator), type_(type),
+        : format_(format),
+          graph_(graph),
+          separator_(separator),
+          type_(type),
           point_(format_.GetWrittenDecimalPoint()),
           count_(static_cast<std::uint32_t>(std::max(graph_.GetCount(), 0)))
     {

@@ -7,7 +7,8 @@
 TRVWerteDlg::TRVWerteDlg(KLPStr* text) : TRVWerteDlg(text, nullptr) { }
 
 TRVWerteDlg::TRVWerteDlg(KLPStr* text, std::shared_ptr<const rv::LineSource> lines)
-    : text_(text), lines_(std::move(lines))
+    : text_(text),
+      lines_(std::move(lines))
 {
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent& event) { OnOK(event); }, wxID_OK);

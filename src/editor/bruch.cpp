@@ -32,8 +32,8 @@ void BruchArrObj::InsertWaitingLines(
 const BruchArrObj::WaitingRun& BruchArrObj::RunOf(std::uint32_t number) const
 {
     // Runs are few (one a long insertion), and numbered in order.
-    const auto after = std::upper_bound(runs_.begin(), runs_.end(), number,
-        [](std::uint32_t n, const WaitingRun& run) { return n < run.firstNumber; });
+    const auto after = std::upper_bound(
+        runs_.begin(), runs_.end(), number, [](std::uint32_t n, const WaitingRun& run) { return n < run.firstNumber; });
     return *(after - 1);
 }
 

@@ -128,7 +128,9 @@ std::vector<TextSpan> SplitLines(const wchar_t* text)
 class TextLines final : public LineSource {
 public:
     TextLines(const wchar_t* text, std::shared_ptr<const KLPStr> owned)
-        : text_(text), owned_(std::move(owned)), spans_(SplitLines(text))
+        : text_(text),
+          owned_(std::move(owned)),
+          spans_(SplitLines(text))
     {
     }
 
@@ -745,15 +747,15 @@ KLPStr EditTextObj::GetPlainText()
     // A waiting line's plain text straight from its source: where the source holds it without
     // codes, or writes it.
     enum class Waiting { kNo, kHeld, kWritten };
-    const auto waiting = [this](int i, const LineSource*& source, std::uint32_t& k, const wchar_t*& start,
-                             std::uint32_t& length) {
-        source = lines.GetWaitingSource(i, k);
-        if (source == nullptr)
-            return Waiting::kNo;
-        if (!source->PeekLine(k, start, length))
-            return Waiting::kWritten;
-        return std::wmemchr(start, FormatStrObj::kCodeStart, length) == nullptr ? Waiting::kHeld : Waiting::kNo;
-    };
+    const auto waiting
+        = [this](int i, const LineSource*& source, std::uint32_t& k, const wchar_t*& start, std::uint32_t& length) {
+              source = lines.GetWaitingSource(i, k);
+              if (source == nullptr)
+                  return Waiting::kNo;
+              if (!source->PeekLine(k, start, length))
+                  return Waiting::kWritten;
+              return std::wmemchr(start, FormatStrObj::kCodeStart, length) == nullptr ? Waiting::kHeld : Waiting::kNo;
+          };
     std::size_t total = last > 1 ? 2 * static_cast<std::size_t>(last - 1) : 0;
     for (int i = 1; i <= last; ++i) {
         const LineSource* source = nullptr;
@@ -761,9 +763,15 @@ KLPStr EditTextObj::GetPlainText()
         const wchar_t* start = nullptr;
         std::uint32_t length = 0;
         switch (waiting(i, source, k, start, length)) {
-        case Waiting::kHeld: total += length; break;
-        case Waiting::kWritten: total += source->GetLength(k); break;
-        case Waiting::kNo: total += Line(i)->text.GetVisibleLength(); break;
+        case Waiting::kHeld:
+            total += length;
+            break;
+        case Waiting::kWritten:
+            total += source->GetLength(k);
+            break;
+        case Waiting::kNo:
+            total += Line(i)->text.GetVisibleLength();
+            break;
         }
     }
     KLPStr out;
