@@ -26,9 +26,9 @@
 //   BM_RealSizeTypeBurst        keys typed by another client of the display at the end of a line
 //                               of 1,000 characters while the event loop runs: how far the screen
 //                               is behind the last key (see the row)
-//   BM_RealSizeValueTable       the value table of a graph opened in its dialog (the table written,
-//                               the dialog made and shown) over reading the same numbers from the
-//                               table's text with std::from_chars
+//   BM_RealSizeValueTable       the value table of a graph opened in its dialog (the table's lines
+//                               made, the dialog made and shown) over reading the same numbers from
+//                               the table's text with std::from_chars
 //
 // It needs a display: run under xvfb-run when there is none (./bench.sh does). Without one the
 // rows skip themselves.
@@ -882,10 +882,12 @@ void BM_RealSizeValueTable(benchmark::State& state)
         graphs.WriteValueTable(nullptr, &text, false, false, false, true);
         return text;
     };
-    // As the graph window opens it: the table written, the dialog made with it and shown.
+    // As the graph window opens it: the table's lines made (its columns' width found), the dialog
+    // made with them and shown.
     const auto open = [&] {
-        KLPStr text = write();
-        TRVWerteDlg dialog(&text);
+        KLPStr text;
+        graphs.FetchCurrentGraph();
+        TRVWerteDlg dialog(&text, graphs.GetValueTableLines(false, false, true));
         if (!dialog.Init(wxTheApp->GetTopWindow(), 0, wxT("Modify data points")))
             std::abort();
         dialog.Show();
@@ -913,6 +915,7 @@ void BM_RealSizeValueTable(benchmark::State& state)
     for (auto _ : state)
         open();
 }
-BENCHMARK(BM_RealSizeValueTable)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100000)->Arg(1000000);
+// Two points: what making and showing the dialog costs whatever the table.
+BENCHMARK(BM_RealSizeValueTable)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(2)->Arg(100000)->Arg(1000000);
 
 } // namespace

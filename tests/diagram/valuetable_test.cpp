@@ -536,10 +536,44 @@ TEST(ValueTableWriter, TheTextIsTheTableAsLaidOut)
                     const int type = engineering ? ZahlFormatObj::kFormatFixed6 : ZahlFormatObj::kFormatExp4;
                     EXPECT_EQ(std::wstring(text.GetData()), TableAsLaidOut(m, *table, separator, type));
                     EXPECT_EQ(text.GetLength(), std::wcslen(text.GetData()));
+                    // The same text as lines written one at a time, as the data points dialog
+                    // reads it.
+                    const auto lines = m.GetValueTableLines(columns == 1, columns == 2, engineering);
+                    std::wstring joined;
+                    for (std::uint32_t k = 0; k < lines->GetLineCount(); ++k) {
+                        const KLPStr line = lines->GetLine(k);
+                        std::wstring written(lines->GetLength(k), L'#');
+                        EXPECT_EQ(lines->WriteLine(k, written.data()), written.data() + written.size()) << k;
+                        EXPECT_EQ(written, std::wstring(line.GetData(), line.GetLength())) << k;
+                        joined += (k > 0 ? L"\r\n" : L"") + written;
+                    }
+                    EXPECT_EQ(joined, std::wstring(text.GetData()));
                 }
             }
         }
     }
+}
+
+// The lines of a table are the points as they were when the lines were made, whatever happens to
+// the graph while a dialog shows them.
+TEST(ValueTableWriter, TheLinesKeepThePointsTheyWereMadeWith)
+{
+    GraphDataObj g;
+    g.SetCount(2);
+    g.SetX(0, 1);
+    g.SetY(0, Cpx(2, 0));
+    g.SetX(1, 3);
+    g.SetY(1, Cpx(4, 0));
+    GraphManagerObj m;
+    m.SetWorkingGraph(g, true);
+    KLPStr before;
+    ASSERT_TRUE(m.WriteValueTable(nullptr, &before, false, false, false, false));
+    const auto lines = m.GetValueTableLines(false, false, false);
+    m.GetCurrentGraph().SetX(1, 123456789.125);
+    m.GetCurrentGraph().SetY(0, Cpx(-7, 1));
+    KLPStr after;
+    ASSERT_TRUE(rv::AppendLines(*lines, after));
+    EXPECT_EQ(std::wstring(after.GetData()), std::wstring(before.GetData()));
 }
 
 // The numbers of a value table come back exactly through every form the program writes and reads

@@ -83,16 +83,39 @@ std::wstring LongTable(int rows)
     return text + L"\r\n";
 }
 
-// A long text inserted whole (copied, or handed over) into an empty text and into the middle of a
-// line reads back whole; its rows wait until reached, and an edit, a search, a deletion across
-// rows that were never reached and their undo and redo give the text they give in a short one.
+// The lines of a text written one by one when they are asked for, as a graph's value table is.
+class WrittenLines final : public rv::LineSource {
+public:
+    explicit WrittenLines(const std::wstring& text)
+    {
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+            lines_.push_back(text.substr(start, end - start));
+        lines_.push_back(text.substr(start));
+    }
+    std::uint32_t GetLineCount() const override { return static_cast<std::uint32_t>(lines_.size()); }
+    KLPStr GetLine(std::uint32_t k) const override
+    {
+        const std::wstring& line = lines_[k];
+        return line.empty() ? KLPStr() : KLPStr(line.data(), static_cast<unsigned>(line.size()), KLPStr::ExactSize {});
+    }
+
+private:
+    std::vector<std::wstring> lines_;
+};
+
+// A long text inserted whole (copied, handed over, or as lines written when asked for) into an
+// empty text and into the middle of a line reads back whole; its rows wait until reached, and an
+// edit, a search, a deletion across rows that were never reached and their undo and redo give the
+// text they give in a short one.
 TEST(EditTextTest, ALongInsertedTextWaitsAndEditsAsAnyOther)
 {
     constexpr int kRows = 3000;
     const std::wstring table = LongTable(kRows);
-    for (const bool handedOver : { false, true }) {
+    enum class Way { kCopied, kHandedOver, kWritten };
+    for (const Way way : { Way::kCopied, Way::kHandedOver, Way::kWritten }) {
         for (const bool intoLine : { false, true }) {
-            SCOPED_TRACE(testing::Message() << "handed over " << handedOver << " into a line " << intoLine);
+            SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(way) << " into a line " << intoLine);
             EditTextObj model;
             std::wstring expected = table;
             if (intoLine) {
@@ -101,8 +124,11 @@ TEST(EditTextTest, ALongInsertedTextWaitsAndEditsAsAnyOther)
                 expected = L"fir" + table + L"st\r\nsecond";
             }
             const auto shared = std::make_shared<const KLPStr>(table.c_str());
+            const auto written = std::make_shared<const WrittenLines>(table);
             const std::uint64_t before = model.GetGeneration();
-            const TextPos end = handedOver ? model.InsertText(shared, true) : model.InsertText(table.c_str(), true);
+            const TextPos end = way == Way::kHandedOver ? model.InsertText(shared, true)
+                : way == Way::kWritten                  ? model.InsertLines(written, true)
+                                                        : model.InsertText(table.c_str(), true);
             EXPECT_EQ(end.line, kRows + 2);
             EXPECT_EQ(end.column, 0);
             // A reader of the lines before the insert reads them all again but the line behind it.
@@ -122,10 +148,12 @@ TEST(EditTextTest, ALongInsertedTextWaitsAndEditsAsAnyOther)
             EXPECT_FALSE(model.lines.IsWaiting(middle + 1));
             EXPECT_EQ(std::wstring(model.GetPlainText().GetData()), expected);
             EXPECT_TRUE(model.lines.IsWaiting(middle)) << "read, not made";
-            EXPECT_EQ(shared.use_count(), handedOver ? 2 : 1) << "the lines wait in the shared text";
+            EXPECT_EQ(shared.use_count(), way == Way::kHandedOver ? 2 : 1) << "the lines wait in the shared text";
+            EXPECT_EQ(written.use_count(), way == Way::kWritten ? 2 : 1) << "the lines wait in their source";
             EXPECT_EQ(Text(model), expected);
             EXPECT_FALSE(model.lines.IsWaiting(middle));
             EXPECT_EQ(shared.use_count(), 1) << "the text is let go once every line is made";
+            EXPECT_EQ(written.use_count(), 1) << "the source is let go once every line is made";
             EXPECT_EQ(model.GetTextLength(), static_cast<int>(expected.size())); // a line break counts 2
             const std::wstring original = Text(model);
 
@@ -186,6 +214,35 @@ TEST(EditTextTest, ThePlainTextOfWaitingRowsLeavesTheirCodesOut)
     EXPECT_TRUE(model.lines.IsWaiting(1500));
     EXPECT_EQ(std::wstring(model.GetPlainText().GetData()), plain);
     EXPECT_EQ(Text(model), text);
+}
+
+// Long texts inserted into the rows of another that still wait: each row is made from its own
+// source, a mark of a changed row that waits holds once it is made, and the whole reads back.
+TEST(EditTextTest, RowsOfSeveralLongInsertionsWaitInTheirOwnSources)
+{
+    const std::wstring outer = LongTable(2000);
+    const std::wstring inner = L"a\r\n" + LongTable(1500) + L"b";
+    EditTextObj model;
+    model.InsertLines(std::make_shared<const WrittenLines>(outer), false);
+    ASSERT_TRUE(model.lines.IsWaiting(800));
+    model.lines.MarkWaitingChanged(1700);
+    Caret(model, 0, 1000);
+    model.InsertText(std::make_shared<const KLPStr>(inner.c_str()), false);
+    Caret(model, 0, 1);
+    model.InsertLines(std::make_shared<const WrittenLines>(L"x\r\n" + LongTable(1200) + L"y"), false);
+    const int moved = 1700 + 1502 + 1202; // the marked row, below both insertions
+    ASSERT_TRUE(model.lines.IsWaiting(moved));
+    EXPECT_TRUE(model.lines.IsLineMarked(moved));
+    EXPECT_FALSE(model.lines.IsLineMarked(moved - 1));
+
+    std::wstring expected = outer;
+    std::size_t at = 0;
+    for (int line = 1; line < 1000; ++line)
+        at = expected.find(L"\r\n", at) + 2;
+    expected.insert(at, inner);
+    expected.insert(0, L"x\r\n" + LongTable(1200) + L"y");
+    EXPECT_EQ(std::wstring(model.GetPlainText().GetData()), expected);
+    EXPECT_EQ(Text(model), expected);
 }
 
 TEST(EditTextTest, NewModelHoldsOneEmptyLine)

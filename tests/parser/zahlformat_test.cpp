@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "core/textfunc.h"
 #include "parser/errorcodes.h"
@@ -942,6 +944,53 @@ TEST(ZahlFormatWholeRunTest, WritesTheTypeWithTheDigitsTheValueNeeds)
     KLPStr out;
     EXPECT_FALSE(ZahlFormatObj().FormatReadBack(out, std::nan(""), kExp4, kWhole));
     EXPECT_FALSE(ZahlFormatObj().FormatReadBack(out, -HUGE_VAL, kFixed6, kWhole));
+}
+
+// The bound a value table measures its columns by is never below the length of the text: over the
+// edges of every engineering step (0.99 of a power, the power itself and its neighbours), the ends
+// of the plain range, values of 17 digits in every step and random doubles, in every type.
+TEST(ZahlFormatWholeRunTest, TheBoundOfATextIsNeverBelowItsLength)
+{
+    std::vector<double> values { std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::min(), 1e15, std::nextafter(1e15, 0.0), 1e-12, std::nextafter(1e-12, 0.0), 0.995,
+        0.1 + 0.2, 999.9999999999999, 999999.9999999999 };
+    for (int e = -15; e <= 15; ++e) {
+        const double power = std::pow(10.0, e);
+        for (const double v : { power, 0.99 * power, 0.995 * power, 0.99123456789012345 * power,
+                 1.2345678901234567 * power, 9.8765432109876543 * power }) {
+            for (int step = -3; step <= 3; ++step) {
+                double u = v;
+                for (int k = 0; k < std::abs(step); ++k)
+                    u = std::nextafter(u, step < 0 ? 0.0 : HUGE_VAL);
+                values.push_back(u);
+            }
+        }
+    }
+    test::XorShift next;
+    for (int i = 0; i < 20000; ++i) {
+        const double v = std::bit_cast<double>(next());
+        if (std::isfinite(v))
+            values.push_back(v);
+        values.push_back(std::ldexp(static_cast<double>(next() >> 11), static_cast<int>(next() % 120) - 113));
+    }
+    const ZahlFormatObj format;
+    std::string bytes;
+    for (int type = ZahlFormatObj::kFormatFixed6; type <= ZahlFormatObj::kFormatDigits; ++type) {
+        for (const double magnitude : values) {
+            for (const double v : { magnitude, -magnitude }) {
+                bytes.clear();
+                const std::size_t length = format.AppendWholeDigits(bytes, v, type);
+                const std::size_t bound = ZahlFormatObj::WholeDigitsBound(v, type);
+                ASSERT_GE(bound, length) << v << " type " << type << " " << bytes;
+            }
+        }
+    }
+    EXPECT_EQ(ZahlFormatObj::WholeDigitsBound(0.0, 0), ZahlFormatObj::kNoBound);
+    EXPECT_EQ(ZahlFormatObj::WholeDigitsBound(std::nan(""), 1), ZahlFormatObj::kNoBound);
+    // Tight where a table's numbers mostly are: a value of 17 digits meets it.
+    bytes.clear();
+    EXPECT_EQ(ZahlFormatObj::WholeDigitsBound(3.3333333333333335, ZahlFormatObj::kFormatFixed6),
+        format.AppendWholeDigits(bytes, 3.3333333333333335, ZahlFormatObj::kFormatFixed6));
 }
 
 // Over a few hundred thousand doubles of every kind: each value-table text reads back as the value
