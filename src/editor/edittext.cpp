@@ -109,6 +109,8 @@ struct TextSpan {
 std::vector<TextSpan> SplitLines(const wchar_t* text)
 {
     std::vector<TextSpan> spans;
+    if (text == nullptr)
+        return { TextSpan { 0, 0 } };
     const wchar_t* start = text;
     for (const wchar_t* p = text;; ++p) {
         if (*p != 0 && *p != L'\r' && *p != L'\n')
@@ -150,7 +152,6 @@ public:
         return true;
     }
 
-    bool IsOwned() const { return owned_ != nullptr; }
     // The text becomes the source's own, so that its lines can wait in it.
     void Own()
     {
