@@ -89,6 +89,10 @@ protected:
     static void RestOn(TRVEdit* editor, int line)
     {
         const wxPoint point(60, TopOf(editor, line) + editor->LineHeight(line) / 2);
+        // A worksheet just opened on a busy machine may not have its size yet; the mouse rests on
+        // what the user sees.
+        ASSERT_TRUE(WaitFor("the editor at a size that shows the line",
+            [&] { return editor->IsShownOnScreen() && editor->GetClientSize().y > point.y; }));
         for (const wxPoint& at : { point + wxPoint(0, editor->LineHeight(1) * 5), point }) {
             wxMouseEvent move(wxEVT_MOTION);
             move.SetPosition(at);
