@@ -558,14 +558,8 @@ TEST(ValueTableWriter, TheTextIsTheTableAsLaidOut)
 // the graph while a dialog shows them.
 TEST(ValueTableWriter, TheLinesKeepThePointsTheyWereMadeWith)
 {
-    GraphDataObj g;
-    g.SetCount(2);
-    g.SetX(0, 1);
-    g.SetY(0, Cpx(2, 0));
-    g.SetX(1, 3);
-    g.SetY(1, Cpx(4, 0));
     GraphManagerObj m;
-    m.SetWorkingGraph(g, true);
+    m.SetWorkingGraph(Sample(L"kept"), true);
     KLPStr before;
     ASSERT_TRUE(m.WriteValueTable(nullptr, &before, false, false, false, false));
     const auto lines = m.GetValueTableLines(false, false, false);
