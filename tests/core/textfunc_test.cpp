@@ -43,6 +43,33 @@ TEST(TextFunc, CaseAndFindChar)
     EXPECT_EQ(FindChar(abc, 10, L'z'), nullptr); // stops at the terminator
 }
 
+// The first occurrence among the first n characters, or null; the count and the terminator both
+// end the search.
+TEST(TextFunc, FindCharFindsTheFirstOccurrenceWithinTheCount)
+{
+    const wchar_t text[] = L"abcab\0x";
+    const struct {
+        int n;
+        wchar_t c;
+        int at; // -1: none
+    } cases[] = {
+        { 5, L'a', 0 }, // a hit at index 0
+        { 1, L'a', 0 }, // ... which a count of 1 still reaches
+        { 0, L'a', -1 }, // a count of 0 reaches nothing
+        { -1, L'a', -1 },
+        { 5, L'b', 1 }, // twice in the text: the first one
+        { 5, L'c', 2 },
+        { 3, L'c', 2 }, // the last character the count reaches
+        { 2, L'c', -1 }, // one short of it
+        { 8, L'x', -1 }, // the 'x' after the terminator is not in the text
+        { 8, L'z', -1 },
+    };
+    for (const auto& k : cases) {
+        const wchar_t* expected = k.at < 0 ? nullptr : text + k.at;
+        EXPECT_EQ(FindChar(text, k.n, k.c), expected) << "n " << k.n << ", '" << static_cast<char>(k.c) << "'";
+    }
+}
+
 TEST(TextFunc, OnlyTheFirstMicroSignBecomesU)
 {
     const char in[] = { '5', '\xB5', 'm', '\xB5', 0 };
