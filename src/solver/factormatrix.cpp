@@ -227,12 +227,11 @@ void FaktorVar::DumpExponents(const ShortArrObj& unitExponents, KLPStr& out) con
 
 FactorSearchRec::FactorSearchRec(SumFakMatrixObj* matrix) : matrix_(matrix)
 {
-    factors_.emplace_back();
     unitTerms_.emplace_back();
     unitTexts_.emplace_back();
     for (int r = 1; r <= matrix->GetRowCount(); ++r) {
-        factors_.emplace_back();
-        factors_.back().Init(matrix->GetRow(r), matrix->GetFactorText(r), unitTerms_, unitTexts_, unitExponents_,
+        factors_.Append();
+        factors_->Init(matrix->GetRow(r), matrix->GetFactorText(r), unitTerms_, unitTexts_, unitExponents_,
             matrix->GetTermCount());
     }
 }
@@ -240,10 +239,11 @@ FactorSearchRec::FactorSearchRec(SumFakMatrixObj* matrix) : matrix_(matrix)
 double FactorSearchRec::CountCombinations() const
 {
     double count = 1.0;
-    for (std::size_t f = 1; f < factors_.size(); ++f) {
-        if (factors_[f].GetUnitCount() > FaktorVar::kMaxUnits)
+    for (int f = 1; f <= factors_.GetLastIndex(); ++f) {
+        const int units = factors_.ElementAt(f)->GetUnitCount();
+        if (units > FaktorVar::kMaxUnits)
             return std::numeric_limits<double>::infinity();
-        count *= static_cast<double>(factors_[f].GetUnitCount()) * matrix_->GetTermCount();
+        count *= static_cast<double>(units) * matrix_->GetTermCount();
     }
     return count;
 }
@@ -278,10 +278,11 @@ bool FactorSearchRec::IsPlausible() const
 
 bool FactorSearchRec::NextCombination()
 {
-    for (std::size_t f = 1; f < factors_.size(); ++f) {
+    for (int f = 1; f <= factors_.GetLastIndex(); ++f) {
+        factors_.SetCurrent(f);
         while (steps_ < kMaxSearchSteps) {
             ++steps_;
-            if (!factors_[f].NextDistribution(unitTerms_, unitExponents_))
+            if (!factors_->NextDistribution(unitTerms_, unitExponents_))
                 break; // wrapped around: carry into the next factor
             if (IsPlausible())
                 return true;

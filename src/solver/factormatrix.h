@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/kett.h"
 #include "core/klpstr.h"
 #include "core/numarr.h"
 #include "solver/solvertools.h"
@@ -95,6 +96,13 @@ private:
     std::vector<std::uint32_t> termSubsets_;
 };
 
+// The distributions of the factors, one per matrix row from 1: the list starts with the default
+// element that stands for row 0, as the matrix's rows do.
+class FaktorVarKettObj : public KettObj<FaktorVar> {
+public:
+    FaktorVarKettObj() : KettObj<FaktorVar>(true) { }
+};
+
 class FactorSearchRec {
 public:
     explicit FactorSearchRec(SumFakMatrixObj* matrix);
@@ -120,7 +128,7 @@ private:
 
     ShortArrObj unitExponents_;
     SumFakMatrixObj* matrix_ = nullptr;
-    std::vector<FaktorVar> factors_;
+    FaktorVarKettObj factors_;
     std::vector<SolverTermSet> unitTerms_;
     std::vector<KLPStr> unitTexts_;
     // Steps of the odometer taken so far; the walk ends at a cap.

@@ -211,5 +211,26 @@ TEST(FactorSearchDumps, ExponentsAndRowsAreWrittenInTheirLayouts)
     EXPECT_STREQ(dump.GetData(), L"  4  -12\r\n\r\n"); // an empty row is an empty line
 }
 
+// The factors' list stands for the matrix rows from 1: it starts with the default element of row
+// 0, and an appended factor becomes current with the next row's index.
+TEST(FaktorVarKettObjTest, StartsWithTheElementOfRowZero)
+{
+    FaktorVarKettObj factors;
+    EXPECT_EQ(factors.GetLastIndex(), 0);
+    ASSERT_NE(factors.GetCurrent(), nullptr);
+    EXPECT_EQ(factors->GetUnitCount(), 0);
+
+    ShortArrObj row;
+    row.SetAt(1, 2);
+    std::vector<SolverTermSet> unitTerms(1);
+    std::vector<KLPStr> unitTexts(1);
+    ShortArrObj unitExponents;
+    EXPECT_FALSE(factors.Append()); // false: appended
+    EXPECT_EQ(factors.GetIndex(), 1);
+    factors->Init(row, KLPStr(L"*%40"), unitTerms, unitTexts, unitExponents, 1);
+    EXPECT_EQ(factors.ElementAt(1)->GetUnitCount(), 2);
+    EXPECT_EQ(factors.ElementAt(0)->GetUnitCount(), 0);
+}
+
 } // namespace
 } // namespace rv
