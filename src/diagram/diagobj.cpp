@@ -490,21 +490,23 @@ void DiagObj::MeasureDiagram()
     Title.Layout(CreateFont(TitleFont));
 
     const FontRec titleFont = CreateFont(AxisTitleFont);
-    XTitles.assign(AxisArr::kSlots, TextAlignObj());
-    YTitles.assign(AxisArr::kSlots, TextAlignObj());
+    XTitles.Fill(AxisArr::kSlots);
+    YTitles.Fill(AxisArr::kSlots);
     const bool numbered = CountYAxes() > 1;
     for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
-        XTitles[i].SetText(XAxes->Slot(i).Unit.GetText());
-        XTitles[i].SetAlignment(TextAlignObj::kCentre, TextAlignObj::kBottom);
-        XTitles[i].Layout(titleFont);
+        XTitles.SetCurrent(static_cast<int>(i));
+        XTitles->SetText(XAxes->Slot(i).Unit.GetText());
+        XTitles->SetAlignment(TextAlignObj::kCentre, TextAlignObj::kBottom);
+        XTitles->Layout(titleFont);
         KLPStr text;
         if (numbered)
             text << L"[" << static_cast<int>(i) << L"] ";
         text << YAxes->Slot(i).Unit.GetText();
-        YTitles[i].SetText(text.GetData());
-        YTitles[i].SetAlignment(TextAlignObj::kLeft, TextAlignObj::kCentre);
-        YTitles[i].SetVertical(true);
-        YTitles[i].Layout(titleFont);
+        YTitles.SetCurrent(static_cast<int>(i));
+        YTitles->SetText(text.GetData());
+        YTitles->SetAlignment(TextAlignObj::kLeft, TextAlignObj::kCentre);
+        YTitles->SetVertical(true);
+        YTitles->Layout(titleFont);
     }
 
     for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
@@ -551,8 +553,8 @@ void DiagObj::SetupDiagram(DiagRect& area, AxisArr* xAxes, AxisArr* yAxes, const
 
     const AxisRec& x = XAxes->Slot(0);
     int b = area.bottom - rv::SaturateToInt(rv::kLabelMargin * x.LabelHeight);
-    if (XTitles[0].GetText().GetLength() > 0)
-        b -= rv::SaturateToInt(rv::kLabelMargin * XTitles[0].GetHeight());
+    if (XTitles.TextAt(0).GetText().GetLength() > 0)
+        b -= rv::SaturateToInt(rv::kLabelMargin * XTitles.TextAt(0).GetHeight());
     const int titleHeight = Title.GetHeight();
     int t = area.top;
     if (titleHeight > 0)
@@ -581,8 +583,9 @@ int DiagObj::YAxisWidth(unsigned slot) const
     if (YAxes == nullptr || slot >= AxisArr::kSlots || !YAxes->Slot(slot).IsVisible())
         return 0;
     int width = rv::SaturateToInt(rv::kLabelMargin * YAxes->Slot(slot).LabelWidth);
-    if (slot < YTitles.size() && YTitles[slot].GetText().GetLength() > 0)
-        width += rv::SaturateToInt(rv::kLabelMargin * YTitles[slot].GetHeight());
+    const TextAlignObj& title = YTitles.TextAt(static_cast<int>(slot));
+    if (title.GetText().GetLength() > 0)
+        width += rv::SaturateToInt(rv::kLabelMargin * title.GetHeight());
     return width;
 }
 
@@ -649,17 +652,18 @@ void DiagObj::DrawDiagram(DiagramPainter& painter)
         painter.DrawLine(left, bottom, left, top, pen);
     }
     Title.DrawAt(painter, CreateFont(TitleFont), TitleFont.Colour, GetTitlePosition());
-    if (YAxes == nullptr || XTitles.size() < AxisArr::kSlots || YTitles.size() < AxisArr::kSlots)
+    const int slots = static_cast<int>(AxisArr::kSlots);
+    if (YAxes == nullptr || XTitles.GetLastIndex() + 1 < slots || YTitles.GetLastIndex() + 1 < slots)
         return;
     const FontRec titleFont = CreateFont(AxisTitleFont);
-    if (XTitles[0].GetText().GetLength() > 0)
-        XTitles[0].DrawAt(painter, titleFont, AxisTitleFont.Colour, GetXTitlePosition());
+    if (XTitles.TextAt(0).GetText().GetLength() > 0)
+        XTitles.TextAt(0).DrawAt(painter, titleFont, AxisTitleFont.Colour, GetXTitlePosition());
     for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
         const AxisRec& axis = YAxes->Slot(i);
-        if (!axis.IsVisible() || YTitles[i].GetText().GetLength() == 0)
+        if (!axis.IsVisible() || YTitles.TextAt(static_cast<int>(i)).GetText().GetLength() == 0)
             continue;
         DiagPoint anchor = GetYTitlePosition(i);
-        TextAlignObj title = YTitles[i];
+        TextAlignObj title = YTitles.TextAt(static_cast<int>(i));
         int outer = 0;
         for (unsigned j = 0; j < AxisArr::kSlots; ++j) {
             const AxisRec& other = YAxes->Slot(j);
@@ -716,13 +720,13 @@ bool DiagObj::IsInside(int x, int y) const
 DiagPoint DiagObj::GetXTitlePosition() const
 {
     const int labelHeight = XAxes != nullptr ? XAxes->Slot(0).LabelHeight : 0;
-    const int titleHeight = XTitles.empty() ? 0 : XTitles[0].GetHeight();
+    const int titleHeight = XTitles.TextAt(0).GetHeight();
     return DiagPoint { left + (right - left) / 2, bottom + labelHeight + titleHeight * 11 / 10 };
 }
 
 DiagPoint DiagObj::GetYTitlePosition(unsigned slot) const
 {
-    const int height = slot < YTitles.size() ? YTitles[slot].GetHeight() : 0;
+    const int height = YTitles.TextAt(static_cast<int>(slot)).GetHeight();
     return DiagPoint { height / 5, top + (bottom - top) / 2 };
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/fixedwstr.h"
+#include "core/kett.h"
 #include "core/klpstr.h"
 #include "diagram/diagpainter.h"
 
@@ -64,5 +65,25 @@ private:
     bool vertical_text_ = false;
 };
 
-// One entry per axis slot.
-using TextAlignArr = std::vector<TextAlignObj>;
+// The title texts of a diagram frame, one per axis slot: a list with its own cursor, empty until
+// filled.
+class TextAlignArr : public ListObj<TextAlignObj> {
+public:
+    TextAlignArr() = default;
+    explicit TextAlignArr(int count) { Fill(count); }
+    // `count` default texts in place of the list's, the cursor on the first.
+    void Fill(int count)
+    {
+        Clear();
+        for (int i = 0; i < count; ++i)
+            Append();
+        MoveFirst();
+    }
+    // The text of entry i; an empty one where there is none.
+    const TextAlignObj& TextAt(int i) const
+    {
+        static const TextAlignObj none;
+        const TextAlignObj* text = ElementAt(i);
+        return text != nullptr ? *text : none;
+    }
+};

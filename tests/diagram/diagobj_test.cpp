@@ -425,9 +425,9 @@ TEST_F(DiagramLayout, SeveralYAxesStackOutwards)
     EXPECT_GT(w0, 0);
     EXPECT_EQ(w0 + w2, diagram.left);
     EXPECT_EQ(1000 - w1, diagram.right);
-    EXPECT_EQ(L"[0] V", std::wstring(diagram.YTitles[0].GetText().GetData()));
-    EXPECT_EQ(L"[1] ", std::wstring(diagram.YTitles[1].GetText().GetData()));
-    EXPECT_EQ(L"[2] ", std::wstring(diagram.YTitles[2].GetText().GetData()));
+    EXPECT_EQ(L"[0] V", std::wstring(diagram.YTitles.TextAt(0).GetText().GetData()));
+    EXPECT_EQ(L"[1] ", std::wstring(diagram.YTitles.TextAt(1).GetText().GetData()));
+    EXPECT_EQ(L"[2] ", std::wstring(diagram.YTitles.TextAt(2).GetText().GetData()));
 
     const ScaleLayout y0 = YScale(0);
     const ScaleLayout y1 = YScale(1);
@@ -474,7 +474,7 @@ TEST_F(DiagramLayout, YTitlesStandAtTheOuterEdgeOfTheirColumn)
     Y(1).SetVisible(true).SetRightSide(true);
     Y(1).Unit.Set(L"P");
     Setup();
-    const int h = diagram.YTitles[4].GetHeight();
+    const int h = diagram.YTitles.TextAt(4).GetHeight();
     EXPECT_EQ(h / 5, diagram.GetYTitlePosition(4).x);
     test::RecordingPainter p;
     diagram.DrawDiagram(p);

@@ -51,11 +51,11 @@ inline std::vector<TextBox> TextsOf(TRVGraphControl* w)
         const int blank = MeasureText(d.CreateFont(d.AxisFont), L" ", 1).width;
         if (d.Title.GetText().GetLength() > 0)
             boxes.push_back(BoxOf(which + L" title", d.Title, d.GetTitlePosition(), 0));
-        if (d.XTitles[0].GetText().GetLength() > 0)
-            boxes.push_back(BoxOf(which + L" X title", d.XTitles[0], d.GetXTitlePosition(), 0));
-        if (d.YTitles[0].GetText().GetLength() > 0) {
+        if (d.XTitles.TextAt(0).GetText().GetLength() > 0)
+            boxes.push_back(BoxOf(which + L" X title", d.XTitles.TextAt(0), d.GetXTitlePosition(), 0));
+        if (d.YTitles.TextAt(0).GetText().GetLength() > 0) {
             // A single Y axis on the left: its title at the area's left edge.
-            TextAlignObj title = d.YTitles[0];
+            TextAlignObj title = d.YTitles.TextAt(0);
             title.SetAlignment(TextAlignObj::kLeft, TextAlignObj::kCentre);
             DiagPoint anchor = d.GetYTitlePosition(0);
             anchor.x += d.GetArea().left;

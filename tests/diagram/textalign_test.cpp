@@ -89,5 +89,37 @@ TEST(TextAlignObj, DrawPlacesEachCharacterFromTheOrigin)
     EXPECT_TRUE(none.texts.empty());
 }
 
+// The titles of a frame as a list with its own cursor: empty at first, filled with one default text
+// per slot, walked and reached by index; a slot it lacks reads as an empty text.
+TEST(TextAlignArr, IsAListWithItsOwnCursor)
+{
+    TextAlignArr titles;
+    EXPECT_EQ(titles.GetLastIndex(), -1);
+    EXPECT_FALSE(titles.MoveFirst());
+    EXPECT_EQ(titles.TextAt(0).GetText().GetLength(), 0u);
+    EXPECT_EQ(titles.TextAt(0).GetHeight(), 0);
+
+    titles.Fill(3);
+    EXPECT_EQ(titles.GetLastIndex(), 2);
+    EXPECT_EQ(titles.GetIndex(), 0);
+    ASSERT_TRUE(titles.SetCurrent(2));
+    titles->SetText(L"V");
+    titles.MoveFirst();
+    int walked = 1;
+    while (titles.MoveNext())
+        ++walked;
+    EXPECT_EQ(walked, 3);
+    EXPECT_STREQ(titles.TextAt(2).GetText().GetData(), L"V");
+    EXPECT_EQ(titles.TextAt(3).GetText().GetLength(), 0u);
+    EXPECT_EQ(titles.TextAt(-1).GetText().GetLength(), 0u);
+
+    const TextAlignArr copy = titles; // the cursor travels with the list
+    EXPECT_EQ(copy.GetIndex(), 2);
+    EXPECT_STREQ(copy->GetText().GetData(), L"V");
+    titles.Fill(1); // filling again starts afresh
+    EXPECT_EQ(titles.GetLastIndex(), 0);
+    EXPECT_EQ(titles->GetText().GetLength(), 0u);
+}
+
 } // namespace
 } // namespace rv
