@@ -55,11 +55,11 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_MENU(XRCID(rv::xrc::CMD_EDITREPLACE), TRVEdit::OnReplace)
     EVT_UPDATE_UI(wxID_FIND, TRVEdit::OnUpdateFind)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_EDITREPLACE), TRVEdit::OnUpdateFind)
-    EVT_FIND(wxID_ANY, TRVEdit::OnFindDialog)
-    EVT_FIND_NEXT(wxID_ANY, TRVEdit::OnFindDialog)
-    EVT_FIND_REPLACE(wxID_ANY, TRVEdit::OnFindDialog)
-    EVT_FIND_REPLACE_ALL(wxID_ANY, TRVEdit::OnFindDialog)
-    EVT_FIND_CLOSE(wxID_ANY, TRVEdit::OnFindDialog)
+    EVT_FIND(wxID_ANY, TRVEdit::OnFindDialogFind)
+    EVT_FIND_NEXT(wxID_ANY, TRVEdit::OnFindDialogFind)
+    EVT_FIND_REPLACE(wxID_ANY, TRVEdit::OnFindDialogReplace)
+    EVT_FIND_REPLACE_ALL(wxID_ANY, TRVEdit::OnFindDialogReplaceAll)
+    EVT_FIND_CLOSE(wxID_ANY, TRVEdit::OnFindDialogClose)
     EVT_UPDATE_UI(wxID_CUT, TRVEdit::OnUpdateEditCopy)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_COPYBRACKETS), TRVEdit::OnUpdateEditCopy)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_SPREADCOPY), TRVEdit::OnUpdateSpreadCopy)
@@ -73,17 +73,17 @@ wxBEGIN_EVENT_TABLE(TRVEdit, TRVTextCalc)
     EVT_COMMAND(wxID_ANY, wxEVT_RESIZEABLE_DESTROYED, TRVEdit::OnChildControlEvent)
     EVT_MENU(XRCID(rv::xrc::CMD_RESIZEWINDOW), TRVEdit::OnResizeWindow)
     EVT_MENU(XRCID(rv::icm::kDelEdit), TRVEdit::OnDeleteEdit)
-    EVT_MENU(XRCID(rv::xrc::CMD_FRACTIONVIEW), TRVEdit::OnViewOption)
-    EVT_MENU(XRCID(rv::xrc::CMD_HIDEDIAGS), TRVEdit::OnViewOption)
-    EVT_MENU(XRCID(rv::xrc::CMD_MARKLABELS), TRVEdit::OnViewOption)
-    EVT_MENU(XRCID(rv::xrc::CMD_SHOWALLBRACKETS), TRVEdit::OnViewOption)
+    EVT_MENU(XRCID(rv::xrc::CMD_FRACTIONVIEW), TRVEdit::OnFractionView)
+    EVT_MENU(XRCID(rv::xrc::CMD_HIDEDIAGS), TRVEdit::OnHideDiags)
+    EVT_MENU(XRCID(rv::xrc::CMD_MARKLABELS), TRVEdit::OnMarkLabels)
+    EVT_MENU(XRCID(rv::xrc::CMD_SHOWALLBRACKETS), TRVEdit::OnShowAllBrackets)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_FRACTIONVIEW), TRVEdit::OnUpdateViewOption)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_HIDEDIAGS), TRVEdit::OnUpdateViewOption)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_MARKLABELS), TRVEdit::OnUpdateViewOption)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_SHOWALLBRACKETS), TRVEdit::OnUpdateViewOption)
-    EVT_MENU(XRCID(rv::xrc::CMD_FONTBOLD), TRVEdit::OnFontFormat)
-    EVT_MENU(XRCID(rv::xrc::CMD_FONTITALIC), TRVEdit::OnFontFormat)
-    EVT_MENU(XRCID(rv::xrc::CMD_FONTUNDERLINE), TRVEdit::OnFontFormat)
+    EVT_MENU(XRCID(rv::xrc::CMD_FONTBOLD), TRVEdit::OnFontBold)
+    EVT_MENU(XRCID(rv::xrc::CMD_FONTITALIC), TRVEdit::OnFontItalic)
+    EVT_MENU(XRCID(rv::xrc::CMD_FONTUNDERLINE), TRVEdit::OnFontUnderline)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_COMMENTFONT), TRVEdit::OnUpdateTextFormat)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_FONTBOLD), TRVEdit::OnUpdateTextFormat)
     EVT_UPDATE_UI(XRCID(rv::xrc::CMD_FONTITALIC), TRVEdit::OnUpdateTextFormat)
@@ -108,6 +108,7 @@ TRVEdit::TRVEdit(wxWindow* parent, wxWindowID id, const wxPoint& position, const
 void TRVEdit::Init(const ZahlFormatObj&, int mode)
 {
     editMode = mode;
+    model.selection.SetOwner(this);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetDropTarget(new RVTextDropTarget(this));
     // The right-pointing arrow of the left margin is the toolkit's own.
@@ -854,6 +855,22 @@ void TRVEdit::RefreshCaretBox()
 {
     if (!HasFocus())
         RefreshRect(GetCaretBoxRect().Inflate(1));
+}
+
+void TRVEdit::DrawCaretBox(int x, int y, bool erase)
+{
+    if (measureDC == nullptr || !model.selection.IsEmpty())
+        return;
+    wxDC& dc = *measureDC;
+    const wxPen previousPen = dc.GetPen();
+    const wxBrush previousBrush = dc.GetBrush();
+    const wxColour colour = erase ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)
+                                  : wxColour(kCaretBoxGrey, kCaretBoxGrey, kCaretBoxGrey);
+    dc.SetPen(wxPen(colour, 1));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(wxRect(x, y, 2, CaretHeight(halfLine)));
+    dc.SetPen(previousPen);
+    dc.SetBrush(previousBrush);
 }
 
 void TRVEdit::SetCaretPos(int x, int y)

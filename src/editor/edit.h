@@ -94,7 +94,7 @@ struct EditPageSetup {
     friend bool operator==(const EditPageSetup&, const EditPageSetup&) = default;
 };
 
-class TRVEdit : public TRVTextCalc {
+class TRVEdit : public TRVTextCalc, public EditSelectionOwner {
 public:
     // For creation by class name.
     TRVEdit();
@@ -211,6 +211,31 @@ public:
     // Lines first..last from the top of dc, in black, nothing shown as selected.
     void DrawLinesInto(wxDC& dc, int first, int last);
     void SetCaretPos(int x, int y);
+    // The caret box of an editor without the focus, at (x, y) on the measuring context, drawn only
+    // while one exists and the selection is empty: a grey outline 2 pixels wide, or with `erase`
+    // one in the window colour.
+    void DrawCaretBox(int x, int y, bool erase);
+    // The run walker: one stretch of the current line's text (up to the next item marker, with
+    // its format codes) from (x, y) in line coordinates, cut at its format codes as the line walk
+    // cuts every stretch: drawn with the selection while a paint draws, else measured. With
+    // hitTest the column under the mouse point becomes the selection's end and `hit` says whether
+    // the stretch held it. Returns the x reached.
+    int WalkText(int x, int y, const wchar_t* text, unsigned length, bool hitTest, bool& hit);
+    // The same without the hit.
+    int WalkText(int x, int y, const wchar_t* text, unsigned length, bool hitTest)
+    {
+        bool hit = false;
+        return WalkText(x, y, text, length, hitTest, hit);
+    }
+    // Labels are marked on the current line: never on a line whose typesetting failed, else with
+    // the typeset view and label marking both on.
+    bool CheckCurrentLineFlags();
+    // For a current formula line whose typesetting failed: index >= errorPos + offset - base, so
+    // that a character at `index` of a stretch starting `base` into the line (`offset` moving the
+    // error position) lies in the tail drawn in the error colour; never in the edit dialog's mode.
+    bool IsPastLayoutError(int index, int offset, int base);
+    // The units that begin an item marker of the layout text or a format code.
+    static bool IsFormatCodeChar(wchar_t unit) { return unit == rv::kItemMarker || unit == FormatStrObj::kCodeStart; }
     // The caret's shape follows the insert mode: a bar, or a box as wide as a character.
     void UpdateCaret();
     // Only the focused editor shows its caret, and never where a child window covers it (the
@@ -244,6 +269,10 @@ public:
     // The value tip beside the resting mouse; the parent answers its requests (ICM_WERTBERECHNEN
     // with the line's number from 1, processed at once) through its Show.
     EditValueTip& GetValueTip() { return valueTip_; }
+    // The timer's expiry: an open value tip closes, else the value of the resting line is asked for.
+    void CheckHoverValue() { valueTip_.Expire(); }
+    // Opens the value tip with the text beside where the mouse rested (nothing when one is open).
+    void ShowValueTip(const KLPStr& text) { valueTip_.Show(wxString(text.GetData())); }
     // The line under a client point: from the top line down to the one whose bottom passes y; 0
     // below the last line.
     int LineUnderPoint(const wxPoint& point);
@@ -316,9 +345,14 @@ public:
     void OnDeleteEdit(wxCommandEvent& event);
 
     // View options and character formats from the menus; the font height by a dialog or replayed.
-    void OnViewOption(wxCommandEvent& event);
+    void OnFractionView(wxCommandEvent& event);
+    void OnHideDiags(wxCommandEvent& event);
+    void OnMarkLabels(wxCommandEvent& event);
+    void OnShowAllBrackets(wxCommandEvent& event);
     void OnUpdateViewOption(wxUpdateUIEvent& event);
-    void OnFontFormat(wxCommandEvent& event);
+    void OnFontBold(wxCommandEvent& event);
+    void OnFontItalic(wxCommandEvent& event);
+    void OnFontUnderline(wxCommandEvent& event);
     void OnUpdateTextFormat(wxUpdateUIEvent& event);
     void OnFontHeightDialog(wxCommandEvent& event);
     void OnFontHeight(wxCommandEvent& event);
@@ -344,10 +378,19 @@ public:
     int ReplaceAll(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options);
     // Find and replace: the data kept between searches and the dialog while it is open.
     EditFindReplace& GetFind() { return find_; }
+    // Runs a step in the open find dialog, or opens one: for step 0 a replace dialog.
+    void ShowFindReplaceDialog(int step) { find_.ShowDialog(step); }
+    // Step 2 finds, 0 replaces the next hit, 1 replaces all; with the find data kept.
+    void FindReplaceStep(int step) { find_.Step(step); }
     void OnFind(wxCommandEvent& event);
     void OnReplace(wxCommandEvent& event);
     void OnUpdateFind(wxUpdateUIEvent& event);
-    void OnFindDialog(wxFindDialogEvent& event);
+    // The find dialog's buttons: their fields become the find data and their step runs; closing
+    // the dialog forgets it.
+    void OnFindDialogFind(wxFindDialogEvent& event);
+    void OnFindDialogReplace(wxFindDialogEvent& event);
+    void OnFindDialogReplaceAll(wxFindDialogEvent& event);
+    void OnFindDialogClose(wxFindDialogEvent& event);
 
     // The mouse (editdrag.cpp): a press places the caret or selects (whole lines in the left
     // margin), a drag with the button held extends and scrolls beyond the edges, a press inside
@@ -443,6 +486,8 @@ private:
     friend class EditTextDrag;
 
     void Init(const ZahlFormatObj& format, int mode);
+    // A selection change to be recorded (EditSelection::Set): a macro step while recording.
+    void RecordSelection(TextPos start, TextPos end) override;
     void HandleChar(wxKeyEvent& event);
     void HandleKeyDown(wxKeyEvent& event);
     void KeepUpWithKeys();

@@ -87,13 +87,11 @@ void TRVEdit::Paint(wxDC& dc, const wxRect& rect, bool direct)
         ++i;
     }
     if (!printing && IsCaretBoxShown()) {
-        const wxPen previousPen = dc.GetPen();
-        const wxBrush previousBrush = dc.GetBrush();
-        dc.SetPen(wxPen(wxColour(kCaretBoxGrey, kCaretBoxGrey, kCaretBoxGrey), 1));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(GetCaretBoxRect());
-        dc.SetPen(previousPen);
-        dc.SetBrush(previousBrush);
+        // The box goes onto the device painted, also when a caller measures on another.
+        wxDC* const measuring = measureDC;
+        measureDC = &dc;
+        DrawCaretBox(caretX, caretY, false);
+        measureDC = measuring;
     }
     if (!printing)
         DrawPageMarks(dc);
@@ -175,4 +173,30 @@ void TRVEdit::OnPaint(wxPaintEvent&)
     const wxRect rect = GetUpdateRegion().GetBox().Intersect(client);
     if (!rect.IsEmpty())
         dc.Blit(rect.GetPosition(), rect.GetSize(), &memory, rect.GetPosition());
+}
+
+int TRVEdit::WalkText(int x, int y, const wchar_t* text, unsigned length, bool hitTest, bool& hit)
+{
+    const bool own = !IsMeasuring();
+    if (own)
+        BeginMeasure();
+    const int reached = walk_.WalkStretch(x, y, text, length, hitTest, hit);
+    if (own)
+        EndMeasure();
+    return reached;
+}
+
+bool TRVEdit::CheckCurrentLineFlags()
+{
+    const BruchType* line = model.lines.GetCurrent();
+    return line != nullptr && walk_.MarkLabelsFor(*line);
+}
+
+bool TRVEdit::IsPastLayoutError(int index, int offset, int base)
+{
+    const BruchType* line = model.lines.GetCurrent();
+    if (line == nullptr || line->isTextLine || !line->layoutFailed || line->errorPos <= 0
+        || editMode == kEditModeDialog)
+        return false;
+    return index >= line->errorPos + offset - base;
 }

@@ -58,33 +58,27 @@ void EditFindReplace::ShowDialog(int step)
     // The toolkit makes the editor's frame the dialog's parent, and the dialog's buttons send their
     // events there, past the editor: the dialog hands them to the editor itself, which the
     // toolkit unbinds should the editor go first.
-    dialog_->Bind(wxEVT_FIND, &TRVEdit::OnFindDialog, &edit_);
-    dialog_->Bind(wxEVT_FIND_NEXT, &TRVEdit::OnFindDialog, &edit_);
-    dialog_->Bind(wxEVT_FIND_REPLACE, &TRVEdit::OnFindDialog, &edit_);
-    dialog_->Bind(wxEVT_FIND_REPLACE_ALL, &TRVEdit::OnFindDialog, &edit_);
-    dialog_->Bind(wxEVT_FIND_CLOSE, &TRVEdit::OnFindDialog, &edit_);
+    dialog_->Bind(wxEVT_FIND, &TRVEdit::OnFindDialogFind, &edit_);
+    dialog_->Bind(wxEVT_FIND_NEXT, &TRVEdit::OnFindDialogFind, &edit_);
+    dialog_->Bind(wxEVT_FIND_REPLACE, &TRVEdit::OnFindDialogReplace, &edit_);
+    dialog_->Bind(wxEVT_FIND_REPLACE_ALL, &TRVEdit::OnFindDialogReplaceAll, &edit_);
+    dialog_->Bind(wxEVT_FIND_CLOSE, &TRVEdit::OnFindDialogClose, &edit_);
     dialog_->Show();
 }
 
-void EditFindReplace::OnDialogEvent(wxFindDialogEvent& event)
+void EditFindReplace::CloseDialog()
 {
-    const wxEventType type = event.GetEventType();
-    if (type == wxEVT_FIND_CLOSE) {
-        if (dialog_ != nullptr)
-            dialog_->Destroy();
-        dialog_ = nullptr;
-        return;
-    }
+    if (dialog_ != nullptr)
+        dialog_->Destroy();
+    dialog_ = nullptr;
+}
+
+void EditFindReplace::TakeDialogFields(const wxFindDialogEvent& event)
+{
     const int flags = event.GetFlags();
     data_.findText = event.GetFindString();
     data_.replaceText = event.GetReplaceString();
     data_.down = (flags & wxFR_DOWN) != 0;
     data_.wholeWord = (flags & wxFR_WHOLEWORD) != 0;
     data_.matchCase = (flags & wxFR_MATCHCASE) != 0;
-    if (type == wxEVT_FIND_REPLACE)
-        Step(0);
-    else if (type == wxEVT_FIND_REPLACE_ALL)
-        Step(1);
-    else
-        Step(2);
 }

@@ -29,9 +29,10 @@ public:
     void Step(int step);
     // Runs a step in the open dialog, or opens one: for step 0 a replace dialog.
     void ShowDialog(int step);
-    // A button of the dialog: its fields become the data and its step runs; closing it forgets
-    // the dialog.
-    void OnDialogEvent(wxFindDialogEvent& event);
+    // A button of the dialog: its fields become the data (the editor's handler then runs its step).
+    void TakeDialogFields(const wxFindDialogEvent& event);
+    // The dialog closed: it goes and is forgotten.
+    void CloseDialog();
 
 private:
     TRVEdit& edit_;

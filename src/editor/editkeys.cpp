@@ -70,14 +70,12 @@ bool TRVEdit::SetSelectionRecording(bool on)
     return previous;
 }
 
-void TRVEdit::SetSelection(TextPos start, TextPos end, bool record)
+void TRVEdit::SetSelection(TextPos start, TextPos end, bool record) { model.selection.Set(start, end, record); }
+
+void TRVEdit::RecordSelection(TextPos start, TextPos end)
 {
-    EditSelection& selection = model.selection;
-    const bool changed = !(selection.start == start) || !(selection.end == end);
-    if (record && changed && selectionRecording && IsRecordingEdits())
+    if (selectionRecording && IsRecordingEdits())
         RecordMacroSelection(rv::xrc::CMD_SETEDITSELECTION, GetId(), start.column, start.line, end.column, end.line);
-    selection.start = start;
-    selection.end = end;
 }
 
 bool TRVEdit::DeleteSelection()
@@ -682,10 +680,28 @@ int TRVEdit::FindText(int from, const wchar_t* text, bool matchCase, bool wholeW
     return hit;
 }
 
-void TRVEdit::OnFind(wxCommandEvent&) { find_.ShowDialog(2); }
+void TRVEdit::OnFind(wxCommandEvent&) { ShowFindReplaceDialog(2); }
 
-void TRVEdit::OnReplace(wxCommandEvent&) { find_.ShowDialog(0); }
+void TRVEdit::OnReplace(wxCommandEvent&) { ShowFindReplaceDialog(0); }
 
 void TRVEdit::OnUpdateFind(wxUpdateUIEvent& event) { event.Enable(HasFocus() && find_.GetDialog() == nullptr); }
 
-void TRVEdit::OnFindDialog(wxFindDialogEvent& event) { find_.OnDialogEvent(event); }
+void TRVEdit::OnFindDialogFind(wxFindDialogEvent& event)
+{
+    find_.TakeDialogFields(event);
+    FindReplaceStep(2);
+}
+
+void TRVEdit::OnFindDialogReplace(wxFindDialogEvent& event)
+{
+    find_.TakeDialogFields(event);
+    FindReplaceStep(0);
+}
+
+void TRVEdit::OnFindDialogReplaceAll(wxFindDialogEvent& event)
+{
+    find_.TakeDialogFields(event);
+    FindReplaceStep(1);
+}
+
+void TRVEdit::OnFindDialogClose(wxFindDialogEvent&) { find_.CloseDialog(); }

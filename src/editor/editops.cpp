@@ -217,11 +217,13 @@ void TRVEdit::OnDeleteEdit(wxCommandEvent&)
     }
 }
 
-void TRVEdit::OnViewOption(wxCommandEvent& event)
-{
-    if (const int bit = ViewOptionBit(event.GetId()))
-        SetViewOption(event.IsChecked(), bit, true);
-}
+void TRVEdit::OnFractionView(wxCommandEvent& event) { SetViewOption(event.IsChecked(), kViewTypeset, true); }
+
+void TRVEdit::OnHideDiags(wxCommandEvent& event) { SetViewOption(event.IsChecked(), kViewHideChildren, true); }
+
+void TRVEdit::OnMarkLabels(wxCommandEvent& event) { SetViewOption(event.IsChecked(), kViewMarkLabels, true); }
+
+void TRVEdit::OnShowAllBrackets(wxCommandEvent& event) { SetViewOption(event.IsChecked(), kViewAllBrackets, true); }
 
 void TRVEdit::OnUpdateViewOption(wxUpdateUIEvent& event)
 {
@@ -239,16 +241,11 @@ void TRVEdit::OnUpdateViewOption(wxUpdateUIEvent& event)
     event.Check(checked);
 }
 
-void TRVEdit::OnFontFormat(wxCommandEvent& event)
-{
-    const int id = event.GetId();
-    if (id == XRCID(rv::xrc::CMD_FONTBOLD))
-        ApplyCharFormat(kAttrBold, 0);
-    else if (id == XRCID(rv::xrc::CMD_FONTITALIC))
-        ApplyCharFormat(kAttrItalic, 0);
-    else if (id == XRCID(rv::xrc::CMD_FONTUNDERLINE))
-        ApplyCharFormat(kAttrUnderline, 0);
-}
+void TRVEdit::OnFontBold(wxCommandEvent&) { ApplyCharFormat(kAttrBold, 0); }
+
+void TRVEdit::OnFontItalic(wxCommandEvent&) { ApplyCharFormat(kAttrItalic, 0); }
+
+void TRVEdit::OnFontUnderline(wxCommandEvent&) { ApplyCharFormat(kAttrUnderline, 0); }
 
 void TRVEdit::OnUpdateTextFormat(wxUpdateUIEvent& event)
 {

@@ -818,6 +818,88 @@ KLPStr EditTextObj::GetPlainText()
     return out;
 }
 
+namespace {
+
+// One search for a text in a text, with the tests of a place that both directions share.
+class TextSearch {
+public:
+    TextSearch(const KLPStr& hay, const wchar_t* text, const FindOptions& options)
+        : hay_(hay),
+          data_(hay.GetData()),
+          total_(static_cast<int>(hay.GetLength())),
+          text_(text),
+          length_(text == nullptr ? 0 : static_cast<int>(std::wcslen(text))),
+          options_(options)
+    {
+        if (length_ == 0)
+            return;
+        head_ = text[0];
+        asciiHead_ = head_ < 128;
+        headUpper_ = asciiHead_ && head_ >= L'a' && head_ <= L'z' ? head_ - L'a' + L'A' : head_;
+    }
+
+    int Total() const { return total_; }
+    int Length() const { return length_; }
+    bool Matches(int i) const { return MayStartAt(i) && MatchesAt(hay_, i, text_, length_, options_.matchCase); }
+    bool WholeWordAt(int i) const
+    {
+        return !options_.wholeWord
+            || ((i == 0 || !IsWordChar(data_[i - 1])) && (i + length_ >= total_ || !IsWordChar(data_[i + length_])));
+    }
+
+private:
+    // Most places fail at their first character: an ASCII one is told apart without the case
+    // mapping of the whole comparison.
+    bool MayStartAt(int i) const
+    {
+        const wchar_t c = data_[i];
+        if (options_.matchCase)
+            return c == head_;
+        if (c >= 128 || !asciiHead_)
+            return true;
+        return (c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c) == headUpper_;
+    }
+
+    const KLPStr& hay_;
+    const wchar_t* data_;
+    int total_;
+    const wchar_t* text_;
+    int length_;
+    const FindOptions& options_;
+    wchar_t head_ = 0;
+    bool asciiHead_ = false;
+    wchar_t headUpper_ = 0;
+};
+
+} // namespace
+
+int rv::FindForward(const KLPStr& hay, int from, const wchar_t* text, const FindOptions& options)
+{
+    const TextSearch search(hay, text, options);
+    if (search.Length() == 0)
+        return -1;
+    for (int i = std::max(from, 0); i + search.Length() <= search.Total(); ++i)
+        if (search.Matches(i) && search.WholeWordAt(i))
+            return i;
+    return -1;
+}
+
+int rv::FindBackward(const KLPStr& hay, int from, const wchar_t* text, const FindOptions& options)
+{
+    const TextSearch search(hay, text, options);
+    if (search.Length() == 0)
+        return -1;
+    // A rejected hit continues the search before its start.
+    for (int i = std::min(from, search.Total()) - search.Length(); i >= 0; --i) {
+        if (search.Matches(i)) {
+            if (search.WholeWordAt(i))
+                return i;
+            i = i - search.Length() + 1;
+        }
+    }
+    return -1;
+}
+
 int EditTextObj::FindText(int from, const wchar_t* text, const FindOptions& options)
 {
     const int length = text == nullptr ? 0 : static_cast<int>(std::wcslen(text));
@@ -862,45 +944,7 @@ int EditTextObj::FindText(int from, const wchar_t* text, const FindOptions& opti
         const TextPos p = Clamp(options.backwards ? ordered.start : ordered.end);
         from = starts[static_cast<std::size_t>(p.line - 1)] + p.column;
     }
-    const auto total = static_cast<int>(hay.GetLength());
-    const wchar_t* data = hay.GetData();
-    const auto wholeWordAt = [&](int i) {
-        return !options.wholeWord
-            || ((i == 0 || !IsWordChar(data[i - 1])) && (i + length >= total || !IsWordChar(data[i + length])));
-    };
-    // Most places fail at their first character: an ASCII one is told apart without the case
-    // mapping of the whole comparison.
-    const wchar_t head = text[0];
-    const bool asciiHead = head < 128;
-    const wchar_t headUpper = asciiHead && head >= L'a' && head <= L'z' ? head - L'a' + L'A' : head;
-    const auto mayStartAt = [&](int i) {
-        const wchar_t c = data[i];
-        if (options.matchCase)
-            return c == head;
-        if (c >= 128 || !asciiHead)
-            return true;
-        return (c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c) == headUpper;
-    };
-    int hit = -1;
-    if (!options.backwards) {
-        for (int i = std::max(from, 0); i + length <= total; ++i) {
-            if (mayStartAt(i) && MatchesAt(hay, i, text, length, options.matchCase) && wholeWordAt(i)) {
-                hit = i;
-                break;
-            }
-        }
-    } else {
-        // A rejected hit continues the search before its start.
-        for (int i = std::min(from, total) - length; i >= 0; --i) {
-            if (mayStartAt(i) && MatchesAt(hay, i, text, length, options.matchCase)) {
-                if (wholeWordAt(i)) {
-                    hit = i;
-                    break;
-                }
-                i = i - length + 1;
-            }
-        }
-    }
+    const int hit = options.backwards ? FindBackward(hay, from, text, options) : FindForward(hay, from, text, options);
     if (hit >= 0) {
         selection.start = positionOf(hit, selection.start);
         selection.end = positionOf(hit + length, selection.end);

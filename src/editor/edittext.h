@@ -46,6 +46,14 @@ struct FindOptions {
     bool backwards = false;
 };
 
+// The first index i >= from at which `text` occurs in `hay` (ending within it), or -1; exactly with
+// matchCase, else without regard to case. With wholeWord a hit that has a letter or digit directly
+// before or after it is passed over. An empty text is never found.
+int FindForward(const KLPStr& hay, int from, const wchar_t* text, const FindOptions& options);
+// The last index i at which `text` occurs ending at or before `from`, or -1; a hit passed over for
+// wholeWord lets the search go on with the hits that end at or before its start.
+int FindBackward(const KLPStr& hay, int from, const wchar_t* text, const FindOptions& options);
+
 } // namespace rv
 
 class EditTextObj {

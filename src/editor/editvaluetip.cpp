@@ -11,6 +11,12 @@
 
 using namespace rv;
 
+void EditTimer::Notify()
+{
+    if (owner_ != nullptr)
+        owner_->CheckHoverValue();
+}
+
 void EditValueTip::Restart(const wxPoint& point)
 {
     motionPoint_ = point;

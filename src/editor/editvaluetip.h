@@ -18,9 +18,21 @@ class TRVEdit;
 class ToolWindow;
 class wxWindowBase;
 
+// The one-shot timer of an editor's value tip: its expiry is the editor's CheckHoverValue.
+class EditTimer : public wxTimer {
+public:
+    // Without an owner (an editor made by class name) an expiry does nothing.
+    EditTimer() = default;
+    explicit EditTimer(TRVEdit* owner) : owner_(owner) { }
+    void Notify() override;
+
+private:
+    TRVEdit* owner_ = nullptr;
+};
+
 class EditValueTip {
 public:
-    explicit EditValueTip(TRVEdit& edit) : edit_(edit), timer_(*this) { }
+    explicit EditValueTip(TRVEdit& edit) : edit_(edit), timer_(&edit) { }
     EditValueTip(const EditValueTip&) = delete;
     EditValueTip& operator=(const EditValueTip&) = delete;
 
@@ -41,24 +53,15 @@ public:
 
     // The shown tip; null when none is.
     ToolWindow* GetWindow() const { return window_; }
-    wxTimer& GetTimer() { return timer_; }
+    EditTimer& GetTimer() { return timer_; }
     // The line the rest is timed on, from 1; 0 below the last line.
     int GetLine() const { return hoverLine_; }
     // Where the mouse was when the value was asked for, in the editor's client pixels.
     wxPoint GetAnchor() const { return anchor_; }
 
 private:
-    class Timer : public wxTimer {
-    public:
-        explicit Timer(EditValueTip& tip) : tip_(tip) { }
-        void Notify() override { tip_.Expire(); }
-
-    private:
-        EditValueTip& tip_;
-    };
-
     TRVEdit& edit_;
-    Timer timer_;
+    EditTimer timer_;
     wxWeakRef<ToolWindow> window_;
     wxPoint anchor_;
     wxPoint motionPoint_; // where the last move without a button was, in client pixels

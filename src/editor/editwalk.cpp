@@ -358,3 +358,56 @@ void EditLineWalk::FindHit(int top)
     }
     EndLine(top);
 }
+
+int EditLineWalk::WalkStretch(int x, int y, const wchar_t* text, unsigned length, bool hitTest, bool& hit)
+{
+    hit = false;
+    lineNo_ = edit_.model.lines.GetIndex();
+    const BruchType* line = edit_.model.lines.GetCurrent();
+    if (line == nullptr || text == nullptr)
+        return x;
+    if (lineNo_ >= 1 && !line->laidOut && edit_.IsLayoutOnDemand())
+        line = edit_.LaidOutLine(lineNo_);
+    line_ = line;
+    typesetMap_.clear();
+    caretPlaced_ = false;
+    // Where the stretch begins in the line: its raw units there, and the visible columns before.
+    const wchar_t* source = line->text.GetData();
+    const unsigned sourceLength = line->text.GetLength();
+    const bool inLine = text >= source && text < source + sourceLength;
+    const auto rawStart = inLine ? static_cast<unsigned>(text - source) : 0u;
+    unsigned visible = 0;
+    while (inLine && visible < line->text.GetVisibleLength() && line->text.VisibleToRawAfterCodes(visible) < rawStart)
+        ++visible;
+    column_ = static_cast<int>(visible);
+    const bool typeset = !line->isTextLine && !line->layoutFailed && (edit_.viewOptions & kViewTypeset) != 0;
+    const LineRunKind kind = line->isTextLine ? LineRunKind::Text : typeset ? LineRunKind::Typeset : LineRunKind::Plain;
+    // A formula shown plain is drawn red from its error position on.
+    unsigned split = length;
+    if (kind == LineRunKind::Plain)
+        for (unsigned k = 0; k < length; ++k)
+            if (edit_.IsPastLayoutError(static_cast<int>(k), 0, static_cast<int>(rawStart))) {
+                split = k;
+                break;
+            }
+    const bool draws = painter_ != nullptr && !hitTest;
+    if (!draws)
+        ShowSelection(edit_.model.selection.start, edit_.model.selection.end);
+    std::optional<FormulaLineDrawer> walker;
+    if (draws)
+        walker.emplace(*painter_, edit_, edit_.scrollX, MarkLabelsFor(*line));
+    else
+        walker.emplace(edit_, edit_.scrollX, MarkLabelsFor(*line));
+    if (hitTest) {
+        HitFinder finder(*this);
+        x = walker->WalkRun(x, y, text, length, kind, false, finder);
+        hit = finder.Found();
+        return x;
+    }
+    SelectionCuts cuts(*this, draws);
+    if (split > 0 || length == 0)
+        x = walker->WalkRun(x, y, text, split, kind, false, cuts);
+    if (split < length)
+        x = walker->WalkRun(x, y, text + split, length - split, kind, true, cuts);
+    return x;
+}

@@ -43,6 +43,13 @@ public:
     // Walks the current line at top to find the column under the editor's mouse point: the
     // selection's end and the caret go there.
     void FindHit(int top);
+    // One stretch of the current line's text at (x, y), cut at its format codes and through the
+    // hooks of the line walks: drawn with the selection while drawing, else measured; with hitTest
+    // searched for the column under the mouse point (`hit`: found in it). A stretch that lies in
+    // the line's text counts its columns from where it lies there, else from the line's start.
+    int WalkStretch(int x, int y, const wchar_t* text, unsigned length, bool hitTest, bool& hit);
+    // Labels are marked on this line.
+    bool MarkLabelsFor(const BruchType& line) const;
 
 private:
     class SelectionCuts;
@@ -57,7 +64,6 @@ private:
         bool selected, bool error, bool draws);
     void SetTextColours(bool selected, bool error);
     int MeasureWidth(const wchar_t* text, unsigned length);
-    bool MarkLabelsFor(const BruchType& line) const;
     void DrawPageBreakMark(int top);
     bool InSelection(int column) const;
     // The source column of the k-th character the walk passes (for typeset lines through the

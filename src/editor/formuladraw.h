@@ -105,6 +105,10 @@ public:
     // The y of the run walked last (where a caret at the end of the line stands).
     int LastRunY() const { return lastY_; }
 
+    // One stretch of a line's text up to its next item marker: cut at its format codes (applying
+    // them), the pieces handed to the hook. Returns the x reached.
+    int WalkRun(int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, bool error, LineRunHook& hook);
+
     // For a hook: draws (a piece of) a run of the line being walked in `colour`. Returns the x
     // after it.
     int DrawRun(int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, int colour);
@@ -126,8 +130,6 @@ private:
     void EndLine();
     int WalkTypeset(const BruchType& line, int top, LineRunHook& hook);
     int WalkPlain(const BruchType& line, int top, bool errorTail, LineRunHook& hook);
-    // Splits a run at its format codes and hands the pieces to the hook.
-    int WalkRun(int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, bool error, LineRunHook& hook);
     int DrawLabelledText(int x, int y, const wchar_t* text, unsigned length, int colour);
     int DrawPiece(const FontRec& font, int colour, int x, int y, const wchar_t* text, unsigned length);
     void DrawBracket(const BruchType& line, wchar_t bracket, int x, int y);

@@ -768,9 +768,8 @@ void FormulaLayout::AppendRuns(Part& part, const wchar_t* text, int length, bool
     }
 }
 
-void FormulaLayout::AppendPiece(Part& part, KLPStr& piece)
+void rv::ReplaceMultiplySigns(KLPStr& piece)
 {
-    // ReplaceMultiplySigns: a star is shown as a middle dot, except inside a label.
     bool inLabel = false;
     for (unsigned k = 0; k < piece.GetLength(); ++k) {
         const wchar_t c = piece[k];
@@ -781,6 +780,11 @@ void FormulaLayout::AppendPiece(Part& part, KLPStr& piece)
         else if (c == L'*' && !inLabel)
             piece.SetAt(k, kMiddleDot);
     }
+}
+
+void FormulaLayout::AppendPiece(Part& part, KLPStr& piece)
+{
+    ReplaceMultiplySigns(piece);
     if (markLabels) {
         AppendLabelRuns(part, piece);
         return;

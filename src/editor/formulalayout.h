@@ -43,6 +43,10 @@ bool LayoutLine(TextCalcObj& editor, BruchType& line, const ParserObj& parser, i
 // it is enclosed in one bracket pair, both brackets become blanks.
 void RemoveOuterBrackets(KLPStr& layoutText, unsigned start);
 
+// A piece of the term as it is shown: every '*' outside square brackets becomes a middle dot
+// (U+00B7); a star inside a label is part of its name.
+void ReplaceMultiplySigns(KLPStr& piece);
+
 } // namespace rv
 
 class FormulaLayout {

@@ -560,7 +560,7 @@ void ViewCalculation::ComputeValue(TRVEdit* editor, int index)
     } else {
         wxString text;
         if (ComputeValueText(editor, index, text))
-            editor->GetValueTip().Show(text);
+            editor->ShowValueTip(KLPStr(text.wc_str()));
     }
     // The editor may have gone while a message or the graph update ran. Until the notices of the
     // windows a worksheet was opened with have come, the editor's modified flag tells of them, not

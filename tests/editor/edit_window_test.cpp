@@ -538,6 +538,127 @@ public:
     wxImage image;
 };
 
+// An editor whose measuring context a test chooses.
+class MeasuredEdit : public TRVEdit {
+public:
+    using TRVEdit::TRVEdit;
+    void MeasureOn(wxDC* dc) { measureDC = dc; }
+};
+
+// The caret box goes onto the measuring context, only while there is one and nothing is selected:
+// grey, or in the window colour when it is erased.
+TEST_F(EditWindowTest, DrawCaretBoxDrawsOnTheMeasuringContext)
+{
+    auto* measured = test::MakeWorksheetEditor<MeasuredEdit>(frame, wxT("measured"));
+    const wxColour grey(kCaretBoxGrey, kCaretBoxGrey, kCaretBoxGrey);
+    const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const auto draw = [&](const wxColour& ground, bool erase, bool measuring) {
+        wxBitmap bitmap(40, 40);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(ground));
+        dc.Clear();
+        measured->MeasureOn(measuring ? &dc : nullptr);
+        measured->DrawCaretBox(10, 5, erase);
+        measured->MeasureOn(nullptr);
+        dc.SelectObject(wxNullBitmap);
+        const wxImage image = bitmap.ConvertToImage();
+        return wxColour(image.GetRed(10, 7), image.GetGreen(10, 7), image.GetBlue(10, 7));
+    };
+    const wxColour black(0, 0, 0);
+    EXPECT_EQ(draw(window, false, true), grey);
+    EXPECT_EQ(draw(black, true, true), window);
+    EXPECT_EQ(draw(black, false, false), black); // no measuring context: nothing drawn
+    measured->GetSelection().start = TextPos { 0, 1 };
+    measured->GetSelection().end = TextPos { 1, 1 };
+    EXPECT_EQ(draw(window, false, true), window); // a selection shows no caret box
+    measured->Destroy();
+}
+
+// The run walker of a stretch of the current line, measuring and hit-testing: the x it reaches,
+// and the column under the mouse, counted from where the stretch lies in the line.
+TEST_F(EditWindowTest, WalkTextMeasuresAndFindsTheHitInAStretch)
+{
+    SetText(L" abcdef");
+    const FormatStrObj& line = edit->GetLineText(0);
+    const wchar_t* text = line.GetData();
+    const int whole = edit->WalkText(0, 0, text, 7, false);
+    const int half = edit->WalkText(0, 0, text, 4, false);
+    EXPECT_GT(half, 0);
+    EXPECT_GT(whole, half);
+    EXPECT_EQ(edit->WalkText(5, 0, text, 4, false), half + 5);
+
+    bool hit = true;
+    edit->SetMousePoint(wxPoint(kFarRight, 2));
+    edit->WalkText(0, 0, text, 7, true, hit);
+    EXPECT_FALSE(hit); // right of the stretch
+    edit->SetMousePoint(wxPoint(0, 2));
+    edit->GetLineText(0);
+    edit->WalkText(0, 0, text + 3, 4, true, hit);
+    EXPECT_TRUE(hit); // left of it: its first column, 3 in the line
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 3, 1 }));
+    edit->SetMousePoint(wxPoint(kTextLeftMargin + half - 1, 2));
+    edit->GetLineText(0);
+    edit->WalkText(0, 0, text, 7, true, hit);
+    EXPECT_TRUE(hit);
+    EXPECT_EQ(edit->GetSelection().end, (TextPos { 4, 1 })); // the fourth character reaches the mouse
+}
+
+// What the line drawing asks of the current line: label marking, the error tail of a formula that
+// failed to typeset, and the units of markers and codes.
+TEST_F(EditWindowTest, CurrentLineFlagsErrorTailAndCodeUnits)
+{
+    SetText(L"a = 1+2\r\nb = 1+*2\r\n text");
+    edit->GetLineText(0);
+    EXPECT_TRUE(edit->CheckCurrentLineFlags());
+    EXPECT_FALSE(edit->IsPastLayoutError(100, 0, 0)); // typeset: no error tail
+    edit->GetLineText(1);
+    const BruchType* failed = edit->GetLines().GetCurrent();
+    ASSERT_TRUE(failed->layoutFailed);
+    const int e = failed->errorPos;
+    ASSERT_GT(e, 0);
+    EXPECT_FALSE(edit->CheckCurrentLineFlags());
+    EXPECT_TRUE(edit->IsPastLayoutError(e, 0, 0));
+    EXPECT_FALSE(edit->IsPastLayoutError(e - 1, 0, 0));
+    EXPECT_TRUE(edit->IsPastLayoutError(e - 3, 0, 3)); // a stretch 3 into the line
+    EXPECT_FALSE(edit->IsPastLayoutError(e - 4, 0, 3));
+    EXPECT_FALSE(edit->IsPastLayoutError(e, 1, 0));
+    EXPECT_TRUE(edit->IsPastLayoutError(e + 1, 1, 0));
+    edit->GetLineText(2);
+    EXPECT_FALSE(edit->IsPastLayoutError(100, 0, 0)); // a text line
+    EXPECT_TRUE(edit->CheckCurrentLineFlags());
+    edit->SetViewOption(false, kViewMarkLabels, false);
+    EXPECT_FALSE(edit->CheckCurrentLineFlags());
+    edit->SetViewOption(true, kViewMarkLabels, false);
+    edit->SetViewOption(false, kViewTypeset, false);
+    EXPECT_FALSE(edit->CheckCurrentLineFlags());
+    edit->SetViewOption(true, kViewTypeset, false);
+
+    for (const wchar_t unit : { wchar_t(1), wchar_t(12) })
+        EXPECT_TRUE(TRVEdit::IsFormatCodeChar(unit)) << int(unit);
+    for (const wchar_t unit : { wchar_t(0), wchar_t(2), wchar_t(11), wchar_t(13), L'a', L' ' })
+        EXPECT_FALSE(TRVEdit::IsFormatCodeChar(unit)) << int(unit);
+}
+
+// The value tip under its own names: the view's answer opens it once, the timer's expiry
+// (EditTimer::Notify, the editor's CheckHoverValue) closes it.
+TEST_F(EditWindowTest, ShowValueTipAndCheckHoverValue)
+{
+    edit->ShowValueTip(KLPStr(L"a = 1"));
+    ToolWindow* tip = edit->GetValueTip().GetWindow();
+    ASSERT_NE(tip, nullptr);
+    edit->ShowValueTip(KLPStr(L"a = 2")); // one tip at a time
+    EXPECT_EQ(edit->GetValueTip().GetWindow(), tip);
+    edit->CheckHoverValue();
+    EXPECT_EQ(edit->GetValueTip().GetWindow(), nullptr);
+    edit->ShowValueTip(KLPStr(L"a = 3"));
+    ASSERT_NE(edit->GetValueTip().GetWindow(), nullptr);
+    EditTimer& timer = edit->GetValueTip().GetTimer();
+    timer.Notify();
+    EXPECT_EQ(edit->GetValueTip().GetWindow(), nullptr);
+    EditTimer ownerless;
+    ownerless.Notify(); // an editor made by class name: nothing to ask
+}
+
 TEST_F(EditWindowTest, PaintsTheSelectionAndTheCaretBox)
 {
     SetText(L" abcdefgh\r\n\r\n third");

@@ -241,6 +241,65 @@ TEST_F(EditKeysWindowTest, TheFindDialogRunsStepsAndForgetsItselfWhenClosed)
     EXPECT_EQ(edit->GetFind().GetDialog(), nullptr);
 }
 
+// The find dialog's buttons each have their handler: the fields become the find data, and find,
+// replace and replace all run their steps; close forgets the dialog. Steps and the dialog are
+// reached under the editor's own names too.
+TEST_F(EditKeysWindowTest, FindDialogHandlersAndStepsByName)
+{
+    SetText(L"ab ab ab");
+    edit->ShowFindReplaceDialog(0);
+    wxFindReplaceDialog* dialog = edit->GetFind().GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTitle(), wxT("Replace Text"));
+    const auto button = [&](wxEventType type, const wchar_t* find, const wchar_t* replace) {
+        wxFindDialogEvent event(type, dialog->GetId());
+        event.SetFindString(find);
+        event.SetReplaceString(replace);
+        event.SetFlags(wxFR_DOWN | wxFR_MATCHCASE);
+        return event;
+    };
+    int from = 0;
+    int to = 0;
+    wxFindDialogEvent find = button(wxEVT_FIND, L"ab", L"");
+    edit->OnFindDialogFind(find);
+    edit->GetSelectionOffsets(from, to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 2);
+    EXPECT_TRUE(edit->GetFind().GetData().matchCase);
+    wxFindDialogEvent replace = button(wxEVT_FIND_REPLACE, L"ab", L"c");
+    edit->OnFindDialogReplace(replace); // the selected hit
+    EXPECT_EQ(Text(), L"c ab ab");
+    wxFindDialogEvent all = button(wxEVT_FIND_REPLACE_ALL, L"ab", L"d");
+    edit->OnFindDialogReplaceAll(all);
+    EXPECT_EQ(Text(), L"c d d");
+    EXPECT_EQ(edit->GetFind().GetData().replaceText, wxT("d"));
+    // With the dialog open, showing it runs the step.
+    edit->GetSelection().Collapse(TextPos { 0, 1 });
+    edit->GetFind().GetData().findText = wxT("d");
+    edit->ShowFindReplaceDialog(2);
+    EXPECT_EQ(edit->GetFind().GetDialog(), dialog);
+    edit->GetSelectionOffsets(from, to);
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 3);
+    edit->FindReplaceStep(2);
+    edit->GetSelectionOffsets(from, to);
+    EXPECT_EQ(from, 4);
+    wxFindDialogEvent close = button(wxEVT_FIND_CLOSE, L"", L"");
+    edit->OnFindDialogClose(close);
+    EXPECT_EQ(edit->GetFind().GetDialog(), nullptr);
+    // Without a dialog, a find step runs by itself and a show opens a search dialog.
+    edit->GetSelection().Collapse(TextPos { 0, 1 });
+    edit->FindReplaceStep(2);
+    edit->GetSelectionOffsets(from, to);
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(edit->GetFind().GetDialog(), nullptr);
+    edit->ShowFindReplaceDialog(2);
+    ASSERT_NE(edit->GetFind().GetDialog(), nullptr);
+    EXPECT_EQ(edit->GetFind().GetDialog()->GetTitle(), wxT("Search Text"));
+    edit->OnFindDialogClose(close);
+    EXPECT_EQ(edit->GetFind().GetDialog(), nullptr);
+}
+
 TEST_F(EditKeysWindowTest, AnInnerEditorMarksTheWorksheetEditorAndDiscardClears)
 {
     auto* equations = new wxWindow(edit, wxID_ANY, wxPoint(10, 10), wxSize(200, 100));

@@ -282,6 +282,51 @@ TEST_F(EditOpsWindowTest, AnEquationsEditorAsksForItsWindowToBeDeleted)
     EXPECT_EQ(asked[0], equations);
 }
 
+// Each view option and character format has a handler of its own.
+TEST_F(EditOpsWindowTest, ViewOptionAndFontHandlersByName)
+{
+    using Handler = void (TRVEdit::*)(wxCommandEvent&);
+    const struct {
+        Handler handler;
+        int bit;
+    } options[] = {
+        { &TRVEdit::OnFractionView, kViewTypeset },
+        { &TRVEdit::OnHideDiags, kViewHideChildren },
+        { &TRVEdit::OnMarkLabels, kViewMarkLabels },
+        { &TRVEdit::OnShowAllBrackets, kViewAllBrackets },
+    };
+    for (const auto& option : options) {
+        SCOPED_TRACE(option.bit);
+        const int others = edit->GetViewOptions() & ~option.bit;
+        for (const int checked : { 1, 0, 1 }) {
+            wxCommandEvent event(wxEVT_MENU);
+            event.SetInt(checked);
+            (edit->*option.handler)(event);
+            EXPECT_EQ(edit->HasViewOption(option.bit), checked == 1);
+            EXPECT_EQ(edit->GetViewOptions() & ~option.bit, others);
+        }
+    }
+    const struct {
+        Handler handler;
+        wchar_t attribute;
+    } formats[] = {
+        { &TRVEdit::OnFontBold, L'1' },
+        { &TRVEdit::OnFontItalic, L'2' },
+        { &TRVEdit::OnFontUnderline, L'4' },
+    };
+    for (const auto& format : formats) {
+        SetText(L" comment");
+        edit->GetSelection().start = TextPos { 1, 1 };
+        edit->GetSelection().end = TextPos { 4, 1 };
+        wxCommandEvent event(wxEVT_MENU);
+        (edit->*format.handler)(event);
+        const std::wstring line = edit->GetLineText(0).GetData();
+        const std::size_t code = line.find(L'\x0C');
+        ASSERT_NE(code, std::wstring::npos) << static_cast<char>(format.attribute);
+        EXPECT_EQ(line[code + 1], format.attribute);
+    }
+}
+
 TEST_F(EditOpsWindowTest, ViewOptionsAndTextFormatsFromTheMenus)
 {
     SetText(L"f(x) = x\r\n comment");

@@ -245,6 +245,84 @@ TEST(EditTextTest, RowsOfSeveralLongInsertionsWaitInTheirOwnSources)
     EXPECT_EQ(Text(model), expected);
 }
 
+// Setting the selection tells its owner of a change to be recorded, and only then; copies have no
+// owner, and a selection given another's value keeps its own.
+TEST(EditSelectionTest, SetTellsTheOwnerOfRecordedChangesAndNormalizeOrders)
+{
+    struct Owner : EditSelectionOwner {
+        void RecordSelection(TextPos start, TextPos end) override { told.push_back({ start, end }); }
+        std::vector<TextRange> told;
+    } owner;
+    EditSelection selection(&owner);
+    selection.Set(TextPos { 2, 1 }, TextPos { 5, 1 }, true);
+    selection.Set(TextPos { 2, 1 }, TextPos { 5, 1 }, true); // unchanged: nothing to record
+    selection.Set(TextPos { 0, 3 }, TextPos { 1, 2 }, false); // not to be recorded
+    ASSERT_EQ(owner.told.size(), 1u);
+    EXPECT_EQ(owner.told[0], (TextRange(TextPos { 2, 1 }, TextPos { 5, 1 })));
+    EXPECT_EQ(selection.start, (TextPos { 0, 3 }));
+    EXPECT_EQ(selection.end, (TextPos { 1, 2 }));
+
+    selection.drawState = 2;
+    selection.Normalize();
+    EXPECT_EQ(selection.drawState, 0);
+    EXPECT_EQ(selection.orderedStart, (TextPos { 1, 2 }));
+    EXPECT_EQ(selection.orderedEnd, (TextPos { 0, 3 }));
+    EXPECT_EQ(selection.start, (TextPos { 0, 3 })); // the anchor stays where it was
+    selection.Set(TextPos { 4, 2 }, TextPos { 4, 2 }, false);
+    selection.Normalize();
+    EXPECT_EQ(selection.orderedStart, (TextPos { 4, 2 }));
+    EXPECT_EQ(selection.orderedEnd, (TextPos { 4, 2 }));
+
+    EditSelection copy = selection;
+    EXPECT_EQ(copy.GetOwner(), nullptr);
+    copy.Set(TextPos { 0, 1 }, TextPos { 9, 9 }, true); // no owner to tell
+    selection = copy;
+    EXPECT_EQ(selection.GetOwner(), &owner);
+    EXPECT_EQ(selection.end, (TextPos { 9, 9 }));
+    selection.Set(TextPos { 0, 1 }, TextPos { 0, 1 }, true);
+    EXPECT_EQ(owner.told.size(), 2u);
+}
+
+// The two directions of a search over the plain text, by themselves.
+TEST(EditTextTest, FindForwardAndFindBackward)
+{
+    const KLPStr hay(L"x1 = x\r\nAbc abc");
+    const FindOptions plain;
+    FindOptions whole;
+    whole.wholeWord = true;
+    FindOptions exact;
+    exact.matchCase = true;
+    const struct {
+        bool backwards;
+        int from;
+        const wchar_t* text;
+        FindOptions options;
+        int hit;
+    } cases[] = {
+        { false, 0, L"x", plain, 0 },
+        { false, 0, L"x", whole, 5 }, // not the x of x1
+        { false, 1, L"x", plain, 5 },
+        { false, 6, L"x", plain, -1 },
+        { false, 0, L"abc", plain, 8 }, // without regard to case
+        { false, 0, L"abc", exact, 12 },
+        { false, 13, L"abc", plain, -1 }, // a hit must end within the text
+        { false, 0, L"", plain, -1 },
+        { false, -5, L"x1", plain, 0 },
+        { true, 15, L"abc", plain, 12 },
+        { true, 14, L"abc", plain, 8 }, // the hit at 12 ends after 14
+        { true, 15, L"ABC", exact, -1 },
+        { true, 6, L"x", whole, 5 },
+        { true, 5, L"x", whole, -1 }, // the x of x1 is passed over, nothing before it
+        { true, 100, L"abc", plain, 12 },
+        { true, 3, L"", plain, -1 },
+    };
+    for (const auto& c : cases) {
+        const int hit
+            = c.backwards ? FindBackward(hay, c.from, c.text, c.options) : FindForward(hay, c.from, c.text, c.options);
+        EXPECT_EQ(hit, c.hit) << "case " << (&c - cases);
+    }
+}
+
 TEST(EditTextTest, NewModelHoldsOneEmptyLine)
 {
     EditTextObj model;

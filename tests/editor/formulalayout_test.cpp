@@ -243,6 +243,29 @@ TEST_F(LayoutTest, LabelsAndStars)
     EXPECT_EQ(Dump(plain), " {1:0@0[0,0]g1} {2:0@0[0,0]g2}[a_1]+X");
 }
 
+// The step that shows a piece of the term: stars become middle dots outside labels only, and a
+// label's end lets them be dots again.
+TEST(ReplaceMultiplySignsTest, StarsOutsideLabelsBecomeMiddleDots)
+{
+    const struct {
+        const wchar_t* piece;
+        const wchar_t* shown;
+    } cases[] = {
+        { L"X*Y", L"X\u00b7Y" },
+        { L"*X*", L"\u00b7X\u00b7" },
+        { L"[a*b]*X", L"[a*b]\u00b7X" },
+        { L"[a*b", L"[a*b" }, // a label still open at the piece's end
+        { L"X]*[Y*", L"X]\u00b7[Y*" },
+        { L"", L"" },
+        { L"X+Y", L"X+Y" },
+    };
+    for (const auto& c : cases) {
+        KLPStr piece(c.piece);
+        ReplaceMultiplySigns(piece);
+        EXPECT_EQ(std::wstring(piece.GetData()), std::wstring(c.shown)) << "case " << (&c - cases);
+    }
+}
+
 TEST_F(LayoutTest, TextLines)
 {
     struct Case {

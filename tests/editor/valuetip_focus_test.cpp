@@ -35,7 +35,7 @@ struct Answers {
             return;
         }
         if (answer)
-            editor->GetValueTip().Show(wxString::Format(wxT("value of line %d"), event.GetInt()));
+            editor->ShowValueTip(KLPStr(wxString::Format(wxT("value of line %d"), event.GetInt()).wc_str()));
     }
 };
 
