@@ -95,6 +95,14 @@ const MacroCommandEntry* FindRecordableCommand(const wxString& name)
 
 } // namespace rv
 
+void MacroCommandTable::Init()
+{
+    MacroObj::Current();
+    rv::InitMacroCommandTables();
+}
+
+void MacroCommandTable::Exit() { MacroObj::Exit(); }
+
 bool AppMacroRecorder::IsRecording() const { return MacroObj::Current().IsRecording(); }
 
 bool AppMacroRecorder::IsPlaying() const { return MacroObj::Current().IsPlaying(); }

@@ -134,7 +134,7 @@ bool MyApp::OnInit()
     previousEditorHost_ = rv::EditorHostService::Install(&hosts_);
     previousDiagramHost_ = rv::DiagramHostService::Install(&hosts_);
     servicesInstalled_ = true;
-    rv::InitMacroCommandTables();
+    MacroCommandTable::Init();
     CreateDocManager();
     ReadConfig(false);
     CreateMainFrame();
@@ -167,6 +167,7 @@ int MyApp::OnExit()
         rv::DiagramHostService::Install(previousDiagramHost_);
         servicesInstalled_ = false;
     }
+    MacroCommandTable::Exit();
     return wxApp::OnExit();
 }
 

@@ -26,6 +26,13 @@ struct MacroCommandEntry {
 
 // The recordable commands of one window class ("TRVGraphControl", the view, the editor).
 struct MacroCommandTable {
+    // The macro module at the program's start and end: Init makes the program's macro and the
+    // global table, Exit lets the macro (and a calling one) go; the tables themselves are filled
+    // once with the event tables and go with the program. Both belong to the application's macro
+    // core, which owns the macro, and are defined there (app/appmacrorecorder.cpp).
+    static void Init();
+    static void Exit();
+
     wxString className;
     std::vector<MacroCommandEntry> entries;
 };

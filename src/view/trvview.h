@@ -192,7 +192,10 @@ private:
     // viewpanels.cpp: to the panels. A panel's toggle command and its update-UI reach the panels
     // with the command's id, which names the panel.
     void OnLabelEntry(wxCommandEvent& event);
-    void OnPanelCommand(wxCommandEvent& event);
+    void OnSingleValuePanel(wxCommandEvent& event);
+    void OnSubmodulesPanel(wxCommandEvent& event);
+    void OnFunctionPanel(wxCommandEvent& event);
+    void OnInteractiveSolverPanel(wxCommandEvent& event);
     void OnUpdatePanelCommand(wxUpdateUIEvent& event);
 
     // viewsolve.cpp: solving the selected equations (enabled while an editor has the focus) and
@@ -217,11 +220,11 @@ private:
     // viewmacro.cpp: recording and playing macros through the view.
     void OnMacroStep(wxCommandEvent& event);
     void OnRecordMacro(wxCommandEvent& event);
-    void OnUpdateRecordMacro(wxUpdateUIEvent& event);
+    // Record and Play: enabled while a macro is neither played nor recorded.
+    void OnUpdateMacroStart(wxUpdateUIEvent& event);
     void OnEndMacro(wxCommandEvent& event);
     void OnUpdateEndMacro(wxUpdateUIEvent& event);
     void OnPlayMacro(wxCommandEvent& event);
-    void OnUpdatePlayMacro(wxUpdateUIEvent& event);
 
     // viewprint.cpp: to the printing.
     void OnPrintPreview(wxCommandEvent& event);

@@ -106,7 +106,7 @@ void TRVView::OnRecordMacro(wxCommandEvent& /*event*/)
         macro.StartRecording();
 }
 
-void TRVView::OnUpdateRecordMacro(wxUpdateUIEvent& event)
+void TRVView::OnUpdateMacroStart(wxUpdateUIEvent& event)
 {
     const MacroObj& macro = MacroObj::Current();
     event.Enable(!macro.IsPlaying() && !macro.IsRecording());
@@ -157,10 +157,4 @@ void TRVView::OnPlayMacro(wxCommandEvent& /*event*/)
         rv::ViewStepTarget::PostMacroStep(*this);
     else
         rv::ShowMacroError(_("Error reading macro!"), path, reason, editor_);
-}
-
-void TRVView::OnUpdatePlayMacro(wxUpdateUIEvent& event)
-{
-    const MacroObj& macro = MacroObj::Current();
-    event.Enable(!macro.IsPlaying() && !macro.IsRecording());
 }

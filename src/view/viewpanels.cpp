@@ -224,7 +224,13 @@ void ViewPanels::ShowLabelEntry()
     labelEntry_->FillLabels();
 }
 
-void TRVView::OnPanelCommand(wxCommandEvent& event) { panels_.Toggle(event.GetId()); }
+void TRVView::OnSingleValuePanel(wxCommandEvent&) { panels_.Toggle(XRCID(rv::xrc::ICM_SINGLEVALUE)); }
+
+void TRVView::OnSubmodulesPanel(wxCommandEvent&) { panels_.Toggle(XRCID(rv::xrc::ICM_SUBMODULES)); }
+
+void TRVView::OnFunctionPanel(wxCommandEvent&) { panels_.Toggle(XRCID(rv::xrc::ICM_SELECTFUNCTION)); }
+
+void TRVView::OnInteractiveSolverPanel(wxCommandEvent&) { panels_.Toggle(XRCID(rv::xrc::ICM_INTERACTIVESOLVER)); }
 
 void TRVView::OnUpdatePanelCommand(wxUpdateUIEvent& event) { panels_.Tick(event); }
 

@@ -52,6 +52,24 @@ protected:
     AppMacroRecorder recorder_;
 };
 
+// The macro module's start makes the program's macro and the global table's entry, once however
+// often it runs; its end lets a recording macro go.
+TEST_F(AppMacroRecorderTest, MacroCommandTableInitAndExit)
+{
+    MacroCommandTable::Init();
+    const std::size_t tables = MacroCommandTables().size();
+    MacroCommandTable::Init();
+    EXPECT_EQ(MacroCommandTables().size(), tables);
+    const MacroCommandEntry* revert = FindRecordableCommand(wxID_REVERT);
+    ASSERT_NE(revert, nullptr);
+    EXPECT_EQ(revert->name, "wxID_REVERT");
+    MacroObj::Current().StartRecording();
+    EXPECT_TRUE(recorder_.IsRecording());
+    MacroCommandTable::Exit();
+    EXPECT_FALSE(recorder_.IsRecording()); // a new macro, recording nothing
+    EXPECT_NE(FindRecordableCommand(wxID_REVERT), nullptr); // the tables stay
+}
+
 TEST_F(AppMacroRecorderTest, TablesAreSearchedViewDiagramEditorThenGlobal)
 {
     const MacroCommandEntry* copy = FindRecordableCommand(kCopyBrackets);
