@@ -176,13 +176,13 @@ bool TRVDarstellungDlg::Init(wxWindow* parent, int helpId, const wxString& title
         return false;
     BindOkCancel();
     Bind(wxEVT_CHOICE, &TRVDarstellungDlg::OnAxisNumber, this, XRCID(rv::xrc::ID_AXISNUMBER));
-    const auto toggle = [this](wxCommandEvent&) { UpdateEnabling(); };
     for (const char* name : { "ID_DIAGTITEL", "ID_POSTPROC" })
-        Bind(wxEVT_CHECKBOX, toggle, XRCID(name));
+        Bind(wxEVT_CHECKBOX, &TRVDarstellungDlg::OnToggle, this, XRCID(name));
     for (int mode = 0; mode < rv::kHiModes; ++mode)
-        Bind(wxEVT_RADIOBUTTON, toggle, wxXmlResource::GetXRCID(rv::RadioName("ID_HIMODE2", mode)));
+        Bind(wxEVT_RADIOBUTTON, &TRVDarstellungDlg::OnToggle, this,
+            wxXmlResource::GetXRCID(rv::RadioName("ID_HIMODE2", mode)));
     for (const char* name : { "ID_VALUERANGE0", "ID_VALUERANGE1" })
-        Bind(wxEVT_RADIOBUTTON, toggle, XRCID(name));
+        Bind(wxEVT_RADIOBUTTON, &TRVDarstellungDlg::OnToggle, this, XRCID(name));
     Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnNumbersFont, this, wxID_YES);
     Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnTitleFont, this, wxID_NO);
     Bind(wxEVT_BUTTON, &TRVDarstellungDlg::OnLabelsFont, this, XRCID(rv::xrc::IDRETRY));
@@ -277,6 +277,8 @@ void TRVDarstellungDlg::StoreYAxis(int axis)
     y.SetVisible(rv::IsChecked(*this, "ID_VISIBLEAXIS"));
     y.SetRightSide(rv::IsChecked(*this, "ID_RIGHT"));
 }
+
+void TRVDarstellungDlg::OnToggle(wxCommandEvent&) { UpdateEnabling(); }
 
 void TRVDarstellungDlg::UpdateEnabling()
 {

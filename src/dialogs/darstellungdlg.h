@@ -18,6 +18,9 @@ public:
     // the fields into the axis shown before.
     void OnAxisNumber(wxCommandEvent& event);
     void StoreYAxis(int axis);
+    // A custom title, the post processor, a Hi mode or a calculation range chosen: the fields that
+    // depend on them follow (UpdateEnabling).
+    void OnToggle(wxCommandEvent& event);
     void UpdateEnabling();
     void OnOK(wxCommandEvent& event) override;
 

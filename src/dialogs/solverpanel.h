@@ -22,6 +22,8 @@
 class PanelHostRole;
 class wxThread;
 struct InteractiveSolverJob;
+// The record of the running operation (solver/solverthread.h).
+using InteractiveSolverRec = InteractiveSolverJob;
 
 class TRVInteractiveSolverPanel : public wxPanel {
 public:
@@ -43,6 +45,10 @@ public:
     // reads and writes nothing.
     void DetachHost();
     bool IsJobRunning() const { return thread_ != nullptr; }
+    // The record the worker works on: the operation, the operand, the copies of the equations and
+    // their solver. It is made for each job from the worksheet as it stands, so there is one only
+    // while a job runs; null otherwise.
+    InteractiveSolverRec* GetSolverRec() { return thread_ != nullptr ? job_.get() : nullptr; }
     // The equation for insert, as Set took it: its label and its term in brackets.
     const KLPStr& GetInsertLabel() const { return insertLabel_; }
     const KLPStr& GetInsertTerm() const { return insertTerm_; }

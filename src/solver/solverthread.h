@@ -45,6 +45,9 @@ struct InteractiveSolverJob {
     SolverObj solver; // works on equations
 };
 
+// The interactive solver panel's record of its running operation, which the worker reads.
+using InteractiveSolverRec = InteractiveSolverJob;
+
 // Runs an interactive job.
 class InteractiveSolverThread : public wxThread {
 public:

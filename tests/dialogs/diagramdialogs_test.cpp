@@ -184,6 +184,41 @@ TEST_F(DiagramPropertiesDialogTest, TermsPointsAndTextsAsOkStoresThem)
     }
 }
 
+// The toggle handler brings the dependent fields in line with the check boxes and radio buttons
+// as they stand, whichever of them changed.
+TEST_F(DiagramPropertiesDialogTest, OnToggleEnablesTheFieldsThatDependOnTheChoices)
+{
+    TRVDarstellungDlg dialog(&data);
+    ASSERT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), kHelpDiagramDialog, "Diagram properties"));
+    const auto enabled = [&](const char* name) { return dialog.FindWindow(XRCID(name))->IsEnabled(); };
+    wxCommandEvent toggled(wxEVT_CHECKBOX);
+    for (const bool on : { true, false }) {
+        dialog.FindCheckBox("ID_DIAGTITEL")->SetValue(on);
+        dialog.FindCheckBox("ID_POSTPROC")->SetValue(!on);
+        dialog.FindRadioButton(on ? "ID_VALUERANGE1" : "ID_VALUERANGE0")->SetValue(true);
+        dialog.OnToggle(toggled);
+        EXPECT_EQ(enabled("ID_DIAGTEXT"), on);
+        EXPECT_EQ(enabled("ID_POSTTERM"), !on);
+        EXPECT_EQ(enabled("ID_CALCX1"), on);
+        EXPECT_EQ(enabled("ID_CALCXLOG"), on);
+    }
+    const struct {
+        const char* mode;
+        bool steps;
+        bool list;
+    } modes[] = { { "ID_HIMODE25", false, true }, { "ID_HIMODE24", false, false }, { "ID_HIMODE21", true, false } };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        dialog.FindRadioButton(m.mode)->SetValue(true);
+        dialog.OnToggle(toggled);
+        EXPECT_EQ(enabled("ID_HISTARTWERT"), m.steps);
+        EXPECT_EQ(enabled("ID_HIENDWERT"), m.steps);
+        EXPECT_EQ(enabled("ID_HISCHRITTWEITE"), m.steps);
+        EXPECT_EQ(enabled("ID_PARAMETER"), m.list);
+        EXPECT_TRUE(enabled("ID_HIBEZEICHNER"));
+    }
+}
+
 // The conversions read in words of the display's language; the last one's catalogue key is the
 // German "Ortskurve", which the English display shows as its English term.
 TEST_F(DiagramPropertiesDialogTest, TheConversionsAreNamedInEnglish)

@@ -509,6 +509,24 @@ TEST_F(SolverPanelTest, WhileAJobRunsTheProgramAnswersAndCancelDiscardsIt)
     EXPECT_EQ(host.results, 0);
 }
 
+// The record of the running operation, which the worker reads, is there while the job runs.
+TEST_F(SolverPanelTest, GetSolverRecGivesTheRunningJobsRecord)
+{
+    host.solveForReal = true;
+    host.lines = { { L"[y]", LongTerm() } };
+    TRVInteractiveSolverPanel* panel = Solver();
+    EXPECT_EQ(panel->GetSolverRec(), nullptr);
+    Expression(panel)->ChangeValue(wxT("[a]"));
+    Press(panel, "ID_DIVIDE");
+    ASSERT_TRUE(panel->IsJobRunning());
+    const InteractiveSolverRec* rec = panel->GetSolverRec();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->operation, L'/');
+    EXPECT_STREQ(rec->operand.GetData(), L"([a])");
+    Press(panel, "ID_BREAK");
+    EXPECT_EQ(panel->GetSolverRec(), nullptr);
+}
+
 TEST_F(SolverPanelTest, SetTakesTheFirstSelectedEquationAndInsertSubstitutesItsLabel)
 {
     TRVInteractiveSolverPanel* panel = Solver();
