@@ -398,16 +398,18 @@ int EditLineWalk::WalkStretch(int x, int y, const wchar_t* text, unsigned length
         walker.emplace(*painter_, edit_, edit_.scrollX, MarkLabelsFor(*line));
     else
         walker.emplace(edit_, edit_.scrollX, MarkLabelsFor(*line));
+    walker->BeginLine(*line);
     if (hitTest) {
         HitFinder finder(*this);
         x = walker->WalkRun(x, y, text, length, kind, false, finder);
         hit = finder.Found();
-        return x;
+    } else {
+        SelectionCuts cuts(*this, draws);
+        if (split > 0 || length == 0)
+            x = walker->WalkRun(x, y, text, split, kind, false, cuts);
+        if (split < length)
+            x = walker->WalkRun(x, y, text + split, length - split, kind, true, cuts);
     }
-    SelectionCuts cuts(*this, draws);
-    if (split > 0 || length == 0)
-        x = walker->WalkRun(x, y, text, split, kind, false, cuts);
-    if (split < length)
-        x = walker->WalkRun(x, y, text + split, length - split, kind, true, cuts);
+    walker->EndLine();
     return x;
 }

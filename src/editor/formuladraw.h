@@ -105,6 +105,10 @@ public:
     // The y of the run walked last (where a caret at the end of the line stands).
     int LastRunY() const { return lastY_; }
 
+    // A walk of single stretches begins the line they belong to and ends it after them (the
+    // format back to plain).
+    void BeginLine(const BruchType& line);
+    void EndLine();
     // One stretch of a line's text up to its next item marker: cut at its format codes (applying
     // them), the pieces handed to the hook. Returns the x reached.
     int WalkRun(int x, int y, const wchar_t* text, unsigned length, LineRunKind kind, bool error, LineRunHook& hook);
@@ -126,8 +130,6 @@ public:
     int DrawPlainFormulaRun(int x, int y, const wchar_t* text, unsigned length, int colour);
 
 private:
-    void BeginLine(const BruchType& line);
-    void EndLine();
     int WalkTypeset(const BruchType& line, int top, LineRunHook& hook);
     int WalkPlain(const BruchType& line, int top, bool errorTail, LineRunHook& hook);
     int DrawLabelledText(int x, int y, const wchar_t* text, unsigned length, int colour);
