@@ -395,6 +395,9 @@ TEST(ZahlFormatReadTest, ToDouble)
     EXPECT_EQ(format.ToDouble(L"1e299"), 0.0);
     EXPECT_EQ(format.ToDouble(L"1 1/0"), 1.0); // other errors are not reported
     EXPECT_EQ(format.ToDouble(L""), 0.0);
+    // A dialog's number field of more than nine digits: its first nine were taken silently.
+    EXPECT_EQ(format.ToDouble(L"1234567890"), 1234567890.0);
+    EXPECT_EQ(format.ToDouble(L"0.7000000000000001"), 0.7000000000000001);
     EXPECT_EQ(format.ToDouble(nullptr), 0.0);
 }
 
