@@ -125,8 +125,12 @@ bool ZoomAxisRange(const DiagramSettings& settings, AxisRec& axis, double factor
     return true;
 }
 
-bool AutoscaleAxes(DiagramSettings& settings, int options, ParserObj* parser, GraphManagerObj& manager)
+bool AutoscaleAxes(DiagramSettings& settings, int options, ParserObj* parser, GraphManagerObj& manager, bool* tooWide)
 {
+    const auto noteReach = [tooWide](const AxisRec& axis) {
+        if (tooWide != nullptr && DiagramSettings::IsBeyondAxisReach(axis))
+            *tooWide = true;
+    };
     const FpeHandlerGuard fpe;
     ScanState scan { settings.XAxes, settings.YAxes };
     AxisArr& xCopy = scan.xCopy;
@@ -150,6 +154,7 @@ bool AutoscaleAxes(DiagramSettings& settings, int options, ParserObj* parser, Gr
             settings.YAxes.Slot(i).Max = fitted.Max;
         } else if (!ok) {
             result = false;
+            noteReach(fitted);
         }
     }
     settings.YAxes.SetCurrent(AxisArr::kSlots - 1);
@@ -160,6 +165,7 @@ bool AutoscaleAxes(DiagramSettings& settings, int options, ParserObj* parser, Gr
                 settings.XAxes.Slot(i).Max = xCopy.Slot(i).Max;
             } else {
                 result = false;
+                noteReach(xCopy.Slot(i));
             }
         }
         settings.XAxes.SetCurrent(AxisArr::kSlots - 1);

@@ -23,7 +23,10 @@ bool ZoomAxisRange(const DiagramSettings& settings, AxisRec& axis, double factor
 
 // Fits the ranges to the graphs of `manager` shown in this diagram, each passed through the
 // post-processor of `parser` (may be null). Values that are not finite are left out. The manager is
-// left with its last graph selected. True when every requested range could be set.
-bool AutoscaleAxes(DiagramSettings& settings, int options, ParserObj* parser, GraphManagerObj& manager);
+// left with its last graph selected. True when every requested range could be set; tooWide, when
+// given, is set when a range failed for reaching beyond what an axis shows
+// (DiagramSettings::IsBeyondAxisReach).
+bool AutoscaleAxes(
+    DiagramSettings& settings, int options, ParserObj* parser, GraphManagerObj& manager, bool* tooWide = nullptr);
 
 } // namespace rv

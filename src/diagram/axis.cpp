@@ -77,6 +77,13 @@ bool DiagramSettings::IsValidAxisRange(const AxisRec& axis) const
     return lo < hi && std::fabs(hi) < rv::kRangeLimit && hi - lo > std::fabs(hi + lo) / rv::Resolution(NumDigits);
 }
 
+bool DiagramSettings::IsBeyondAxisReach(const AxisRec& axis)
+{
+    if (std::fabs(axis.Min) >= rv::kRangeLimit || std::fabs(axis.Max) >= rv::kRangeLimit)
+        return true;
+    return axis.IsLog() && axis.Min <= rv::kLogMinLimit;
+}
+
 int DiagramSettings::CountYAxes()
 {
     int n = 1;

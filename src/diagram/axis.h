@@ -131,6 +131,9 @@ public:
     // The range can be laid out and drawn: finite, Min < Max, |Max| < 1e50, wider than the
     // resolution of NumDigits digits, and on a logarithmic axis Min > 1e-50 and Max >= 2 Min.
     bool IsValidAxisRange(const AxisRec& axis) const;
+    // The range reaches beyond what any resolution lets an axis show: an end of 1e50 or more in
+    // size, or on a logarithmic axis Min at or below 1e-50.
+    static bool IsBeyondAxisReach(const AxisRec& axis);
     // 1 plus the visible Y axes among slots 1 to 4; leaves the Y cursor at slot 4.
     int CountYAxes();
 

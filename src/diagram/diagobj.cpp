@@ -214,27 +214,9 @@ void DiagObj::FormatAxisNumber(KLPStr& out, double value, int type, bool isY, bo
 
 void DiagObj::FormatEndNumber(KLPStr& out, double value, bool isY, bool rightSide) const
 {
-    // The digits the end needs: those of format type 4 before the point, and after it up to the
-    // last that is not 0 (its "1.00" needs one, "12.5" three).
-    KLPStr exact;
-    FormatNumber(exact, value, kEndFormat, NumDigits);
-    int needed = 0;
-    int zeros = 0; // trailing zeros after the point, not needed
-    bool leading = true;
-    bool afterPoint = false;
-    for (unsigned i = 0; i < exact.GetLength(); ++i) {
-        const wchar_t c = exact[i];
-        if (c < L'0' || c > L'9') {
-            afterPoint = afterPoint || AtDecimalSeparator(exact.GetData() + i);
-            continue;
-        }
-        leading = leading && c == L'0';
-        if (leading && !afterPoint)
-            continue;
-        ++needed;
-        zeros = afterPoint && c == L'0' ? zeros + 1 : 0;
-    }
-    FormatAxisNumber(out, value, kTickFormat, isY, rightSide, std::max({ NumDigits, needed - zeros, 1 }));
+    // The resolution's digits, as the ticks beside the ends have them, whatever the range: the
+    // digits an end seemed to need stood beside the ticks ("8.18306" beside "6.00").
+    FormatAxisNumber(out, value, kTickFormat, isY, rightSide, std::max(NumDigits, 1));
 }
 
 void DiagObj::MeasureAxisNumber(AxisRec& axis, bool isY, const KLPStr& text) const

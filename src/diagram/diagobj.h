@@ -70,8 +70,7 @@ struct ScaleLayout {
 
 class DiagObj : public SkalObj, public ZahlFormatObj {
 public:
-    // Format types of the axis numbers.
-    static constexpr int kEndFormat = ZahlFormatObj::kFormatTrimmed2;
+    // Format type of the axis numbers, the range ends' among them.
     static constexpr int kTickFormat = ZahlFormatObj::kFormatDigits;
     // No scale draws more than this many lines and numbers, whatever its range.
     static constexpr int kMaxScaleTicks = 1000;
@@ -121,8 +120,7 @@ public:
     // The text of an axis number: Y numbers keep one blank towards the plot-facing side, X numbers
     // none. digits 0 takes the resolution (NumDigits).
     void FormatAxisNumber(KLPStr& out, double value, int type, bool isY, bool rightSide, int digits = 0) const;
-    // The text of a range-end number: the resolution's digits as the ticks have them, more where the
-    // end needs them (as many as format type 4 shows).
+    // The text of a range-end number: the resolution's digits, as the ticks have them.
     void FormatEndNumber(KLPStr& out, double value, bool isY, bool rightSide) const;
 
     DiagRect Area; // the whole rectangle of the last layout

@@ -135,6 +135,7 @@ void TRVFunktionCalc::Fail(int code, bool withX)
     error_->function = 0;
     error_->hasX = withX;
     error_->x = withX ? x_ : 0.0;
+    error_->number.clear();
 }
 
 Cpx TRVFunktionCalc::Evaluate(double x, double hi)

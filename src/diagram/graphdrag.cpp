@@ -110,6 +110,7 @@ void GraphDrag::Press(const wxPoint& point, int mode)
     if (!window_.HasCapture())
         window_.CaptureMouse();
     held_ = true;
+    anchored_ = true;
     bandShown_ = false;
 }
 
@@ -117,6 +118,12 @@ bool GraphDrag::MoveTo(const wxPoint& point)
 {
     if (point == lastPoint_)
         return false;
+    if (held_ && !anchored_) {
+        // On its way from the menu to the window the pointer moves nothing: measured from the menu
+        // item, a move of 190 pixels left and 60 up put the legend in the bottom right corner.
+        pressPoint_ += point - lastPoint_;
+        anchored_ = wxRect(window_.GetClientSize()).Contains(point);
+    }
     if (held_) {
         switch (mode_) {
         case rv::kHandleLabelMove:
@@ -235,6 +242,7 @@ void GraphDrag::Toggle(int mode)
         if (!window_.HasCapture())
             window_.CaptureMouse();
         held_ = true;
+        anchored_ = false;
     }
     RefreshBand();
     window_.InvalidateLayout();

@@ -75,8 +75,10 @@ public:
     void LetGo();
     // Ends a drag without applying it.
     void End();
-    // The label or legend move of the menus and keys: started with the mouse captured where the
-    // mouse is, or, when a drag runs, ended without applying it.
+    // The label or legend move of the menus and keys: started with the mouse captured, or, when a
+    // drag runs, ended without applying it. The move follows the pointer from where it first comes
+    // over the window's client area (the pointer may still stand on the menu item chosen); until
+    // then only the keys move it.
     void Toggle(int mode);
     // Return (apply) or Escape: a legend or label move ends; false when none ran. Any mode ends.
     bool FinishByKey(bool apply);
@@ -98,6 +100,8 @@ private:
     TRVGraphControl& window_;
     int mode_ = rv::kHandleIdle;
     bool held_ = false;
+    // The pointer has come over the client area since the move began; a press starts there.
+    bool anchored_ = true;
     wxPoint pressPoint_;
     wxPoint lastPoint_;
     bool bandShown_ = false;

@@ -52,13 +52,15 @@ bool TRVGraphControl::AutoScale()
     GraphManagerObj& graphs = Data.Graphs;
     const int current = Data.AkGraph > 0 ? Data.AkGraph : 1;
     RequestFunctions();
-    bool ok = rv::AutoscaleAxes(Data.Settings[0], Data.AutoMode, &parser_, graphs);
+    bool tooWide = false;
+    bool ok = rv::AutoscaleAxes(Data.Settings[0], Data.AutoMode, &parser_, graphs, &tooWide);
     if (IsSecondDiagramShown())
-        ok = ok && rv::AutoscaleAxes(Data.Settings[1], Data.AutoMode, &parser_, graphs);
+        ok = ok && rv::AutoscaleAxes(Data.Settings[1], Data.AutoMode, &parser_, graphs, &tooWide);
     // A nearly flat graph (1+X/1000) fails because its range is narrower than the axis numbers can
     // tell apart: the message says so and what helps, or the user is left guessing.
-    const int fitting
-        = !ok && graphs.HasGraphs() ? rv::ResolutionThatFits(Data, IsSecondDiagramShown(), &parser_, graphs) : 0;
+    const int fitting = !ok && !tooWide && graphs.HasGraphs()
+        ? rv::ResolutionThatFits(Data, IsSecondDiagramShown(), &parser_, graphs)
+        : 0;
     // The scan leaves the last graph selected; the cursors and commands go on with the current one.
     if (graphs.HasGraphs()) {
         graphs.RestoreCurrentGraph(std::min(current, graphs.GetGraphCount()));
@@ -77,6 +79,12 @@ bool TRVGraphControl::AutoScale()
                     _("A number resolution of %d digits (Diagram properties) shows the values."), fitting);
             else
                 message << _("Plot the difference from a constant value instead, for example f - 1.");
+        } else if (tooWide) {
+            // Values from 1e-300 to 1e300 brought the bare line back at every edit.
+            message << wxS("\n\n")
+                    << _("The range of the values is too wide for the axis: its ends must lie between -1E50 and "
+                         "1E50, on a logarithmic axis above 1E-50.")
+                    << wxS("\n\n") << _("Plot the logarithm of the values instead, for example LOG(f).");
         }
         rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
     }
@@ -255,6 +263,9 @@ int TRVGraphControl::EditGraphProperties(bool newGraph, bool valuesOnly)
         graph.SetName(data.Name.GetData());
     graphs.StoreGraph(graph, result == rv::kDialogAll, true);
     graphs.FetchCurrentGraph();
+    // The new graph is the current one: the graph commands and the cursors go on with it.
+    if (newGraph)
+        Data.AkGraph = graphs.GetCurrentNumber();
     if (recording) {
         rv::RecordMacroCommand(newGraph ? rv::xrc::CMD_ADDGRAPH : rv::xrc::CMD_MODIFYGRAPH, GetId());
         if (XmlNodeObj* step = rv::GetCurrentMacroStep()) {

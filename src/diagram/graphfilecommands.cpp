@@ -56,6 +56,13 @@ void TRVGraphControl::LoadGraph()
 {
     GraphFileLoadOptions options = rv::CurrentGraphFileLoadOptions();
     const int result = rv::ShowLoadGraphDialog(rv::TopWindow(), options, _("Load graph"));
+    // The options chosen stay for the next load, as Save graph keeps its own; the file is chosen
+    // anew each time.
+    if (result == rv::kDialogOk) {
+        GraphFileLoadOptions kept = options;
+        kept.fileName = rv::CurrentGraphFileLoadOptions().fileName;
+        rv::WriteGraphFileLoadOptions(kept);
+    }
     bool failed = false;
     int kept = -1;
     if (result == rv::kDialogOk && options.fileName.GetLength() > 0) {

@@ -189,6 +189,9 @@ void TRVGraphControl::ReplayGraph(wxCommandEvent& event)
     else
         graphs.StoreGraph(graph, all, true);
     graphs.FetchCurrentGraph();
+    // As the command made it: the new graph is the current one.
+    if (add)
+        Data.AkGraph = graphs.GetCurrentNumber();
     rv::ReadLegendXml(Data, *step);
     AutoScale();
     NotifyModified();

@@ -538,6 +538,8 @@ int TRVEdit::FirstLineShowingEnd()
     return top;
 }
 
+int TRVEdit::ScrollEnd() { return std::max(model.GetLastLine(), FirstLineShowingEnd()); }
+
 void TRVEdit::MoveChildrenByScroll(int oldScrollX)
 {
     const int oldScrollY = scrollY;
@@ -1047,7 +1049,7 @@ void TRVEdit::OnScrollWin(wxScrollWinEvent& event)
         else if (type == wxEVT_SCROLLWIN_PAGEUP)
             target = first - LinesForPageUp(first);
         else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
-            target = first + VisibleLinesFrom(first);
+            target = std::min(first + VisibleLinesFrom(first), std::max(ScrollEnd(), first));
         else if (tracking && live)
             target = position + 1;
         else if (tracking)

@@ -143,6 +143,10 @@ public:
     // The top line from which the worksheet's end (the last text line, or the bottom of the
     // lowest window below it) shows at the window's bottom.
     int FirstLineShowingEnd();
+    // The farthest top line the wheel and a page down scroll to: the last text line, as it always
+    // was, or, with windows below the text, the top line that shows the lowest one's bottom at the
+    // window's bottom (they scrolled a page on, to a window empty but for that bottom edge).
+    int ScrollEnd();
     void ScrollCaretIntoView();
     // Scrolls the caret's line into view once the window has its size, unless it shows already
     // (an opened worksheet whose stored scroll does not show its stored caret).

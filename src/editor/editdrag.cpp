@@ -346,9 +346,9 @@ void TRVEdit::OnMouseWheel(wxMouseEvent& event)
     wheelRemainder %= delta;
     if (steps == 0)
         return;
-    // The wheel goes as far as the scroll bar does, to the windows below the last text line; a
+    // The wheel goes to the windows below the last text line, until the lowest shows whole; a
     // notch down never moves up, nor one up from beyond the end back to the top.
-    const int end = std::max(vScrollLines, model.GetLastLine());
+    const int end = ScrollEnd();
     int target = topLine - steps * event.GetLinesPerAction();
     if (steps < 0)
         target = std::min(target, std::max(end, topLine));

@@ -304,7 +304,10 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
     case WXK_NUMPAD_PAGEDOWN: {
         const bool up = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
         const int oldTop = topLine;
-        ScrollToLine(up ? topLine - LinesForPageUp(topLine) : topLine + VisibleLinesFrom(topLine), true);
+        // Down to the end of the worksheet, never back up from beyond it.
+        ScrollToLine(up ? topLine - LinesForPageUp(topLine)
+                        : std::min(topLine + VisibleLinesFrom(topLine), std::max(ScrollEnd(), topLine)),
+            true);
         const int line = std::clamp(caret.line + topLine - oldTop, 1, lastLine);
         caret = TextPos { std::min(caret.column, model.LineLength(line)), line };
         // A page down to the windows below the text leaves the caret on the last line: the view

@@ -36,6 +36,27 @@ template <typename T> void ParserBaseObj<T>::Fail(int code) const
     throw FehlerRec(code, position, functions->GetIndex(), false, 0.0);
 }
 
+template <typename T> void ParserBaseObj<T>::FailNumber(int code, int start, int end) const
+{
+    // The number as the user wrote it: up to where the reader stopped, and on over the digits,
+    // letters and decimal separators that still belong to it ("1e400", "1.5e", "2E-x").
+    int stop = end;
+    while (rv::IsDigit(text[stop]) || rv::IsAsciiLetter(text[stop]) || AtDecimalSeparator(text + stop)
+        || ((text[stop] == L'+' || text[stop] == L'-') && stop > start
+            && (text[stop - 1] == L'e' || text[stop - 1] == L'E')))
+        ++stop;
+    // A pasted run of thousands of digits would not fit a message.
+    constexpr int kShownLength = 40;
+    FehlerRec record(code, end, functions->GetIndex(), false, 0.0);
+    if (stop - start > kShownLength) {
+        record.number.assign(text + start, text + start + kShownLength - 3);
+        record.number += L"...";
+    } else {
+        record.number.assign(text + start, text + stop);
+    }
+    throw record;
+}
+
 // A NaN is no value: the first operation that yields one fails, so that no
 // comparison, IF, MIN or power of 0 can turn it into a harmless-looking one.
 template <typename T> void ParserBaseObj<T>::FailOnNan(const T& v) const
@@ -274,7 +295,7 @@ template <typename T> void ParserBaseObj<T>::ParseFactor()
             const double number = ParseNumber(text, end, error);
             if (error != 0) {
                 position = static_cast<int>(end);
-                Fail(error);
+                FailNumber(error, start, position);
             }
             // "2J" is 2 times J. The literal array holds real numbers only, so
             // such a number stays text and is read at every evaluation.
@@ -424,6 +445,7 @@ bool ParserBaseObj<T>::BeginEvaluation(
     // The real parser refuses a complex Y before anything is evaluated.
     if (!listed || (std::is_same_v<T, double> && yValue.im != 0.0)) {
         err.code = kErrOverflow;
+        err.number.clear();
         err.position = 0;
         err.function = listed ? functions->GetIndex() : 0;
         if (!listed)
@@ -465,6 +487,7 @@ template <typename T> bool ParserBaseObj<T>::ParseGuarded(FehlerRec& err, Cpx& r
         err = e;
     } catch (...) {
         err.code = kErrOverflow;
+        err.number.clear();
         err.position = position;
         err.function = functions->GetIndex();
         value = T {};

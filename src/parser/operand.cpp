@@ -225,7 +225,7 @@ bool NumberChainValue(const ZahlFormatObj& format, KLPStr number, int depth, dou
     }
     unsigned p = 0;
     int error = 0;
-    const double base = format.ParseNumber(number.GetData(), p, error);
+    const double base = format.ParseNumber(number.GetData(), p, error, ZahlFormatObj::DigitRun::kNine);
     if (error != 0)
         return false;
     if (static_cast<int>(p) == Length(number)) {
@@ -370,7 +370,9 @@ wchar_t ClassifyOperand(const ZahlFormatObj& format, const wchar_t* text, int& p
     if (rv::IsDigit(c) || format.AtDecimalSeparator(text + pos)) {
         unsigned p = static_cast<unsigned>(pos);
         int error = 0;
-        format.ParseNumber(text, p, error);
+        // The solver's terms: a longer run of plain digits is an exact number of the solver's,
+        // which it takes before it asks here.
+        format.ParseNumber(text, p, error, ZahlFormatObj::DigitRun::kNine);
         pos = static_cast<int>(p);
         return error == 0 ? kOperandNumber : kOperandNone;
     }

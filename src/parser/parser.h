@@ -180,6 +180,8 @@ protected:
 
 private:
     [[noreturn]] void Fail(int code) const;
+    // A number from start that the reader refused at end: the record carries its text.
+    [[noreturn]] void FailNumber(int code, int start, int end) const;
     // The parts of Evaluate.
     bool BeginEvaluation(Cpx& result, double xValue, const Cpx& yValue, double hiValue, char mode, FehlerRec& err);
     bool ParseGuarded(FehlerRec& err, Cpx& result);

@@ -10,6 +10,7 @@
 //     using FehlerRec = ParserFehlerRec;
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/klpstr.h"
@@ -31,6 +32,9 @@ struct ParserFehlerRec {
     int function = 0; // index of the function entry being evaluated
     bool hasX = false; // x holds the x value of the error
     double x = 0.0;
+    // The text of a number the reader refused (its error is the record's), empty for any other
+    // error: the message names the number, which no x value explains.
+    std::wstring number;
 
     ParserFehlerRec() = default;
     ParserFehlerRec(int code_, int position_, int function_, bool hasX_, double x_)

@@ -292,16 +292,19 @@ double ZahlFormatObj::UnitPrefixFactor(wchar_t c) { return PrefixFactor(c); }
 
 double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& error, DigitRun run) const
 {
-    if (run == DigitRun::kWhole) {
-        // Most texts are runs of at most nine digits, which the nine-digit reader takes quickly;
-        // the others are read whole. Both read the nearest double to the number written.
-        const unsigned start = pos;
-        const double value = ParseDecimal(text, pos, error);
-        if (error == 0)
-            return value;
-        pos = start;
-        return ParseWholeDecimal(text, pos, error);
-    }
+    // Most texts are runs of at most nine digits, which the nine-digit reader takes quickly; the
+    // others are read whole. Both read the nearest double to the number written.
+    const unsigned start = pos;
+    bool tenthDigit = false;
+    const double value = ParseNineDecimal(text, pos, error, tenthDigit);
+    if (error == 0 || run == DigitRun::kNine || (run == DigitRun::kAny && !tenthDigit))
+        return value;
+    pos = start;
+    return ParseWholeDecimal(text, pos, error, run == DigitRun::kAny);
+}
+
+double ZahlFormatObj::ParseNineDecimal(const wchar_t* text, unsigned& pos, int& error, bool& tenthDigit) const
+{
     error = 0;
     if (text == nullptr) {
         error = kErrValueInvalid;
@@ -312,6 +315,7 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
     const unsigned intStart = pos;
     const unsigned whole = ReadDigits(text, pos, error);
     const unsigned intDigits = pos - intStart;
+    tenthDigit = error != 0;
     if (intDigits == 0 && !AtDecimalSeparator(text + pos)) {
         error = kErrValueInvalid;
         return 0.0;
@@ -327,6 +331,7 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
         const unsigned fracStart = pos;
         fraction = ReadDigits(text, pos, error);
         fracDigits = pos - fracStart;
+        tenthDigit = error != 0;
         if (significant == 0)
             significant = -static_cast<int>(LeadingZeros(text + fracStart, fracDigits));
     }
@@ -347,6 +352,7 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
         // still runs and replaces it by 101 when the nine digits read
         // are already out of range.
         const unsigned exponentDigits = ReadDigits(text, pos, error);
+        tenthDigit = error != 0;
         if (pos == expStart) {
             error = kErrValueInvalid;
             return 0.0;
@@ -378,7 +384,7 @@ double ZahlFormatObj::ParseDecimal(const wchar_t* text, unsigned& pos, int& erro
 // The steps of ParseDecimal with every digit of a run kept and no bound of the exponent but the
 // doubles', so that the value is rounded once, from the number written: a unit prefix that is a
 // power of ten moves the exponent instead of multiplying.
-double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int& error) const
+double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int& error, bool withinFormulaRange) const
 {
     error = 0;
     if (text == nullptr) {
@@ -410,6 +416,7 @@ double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int&
 
     long exponent = 0;
     double factor = 1.0;
+    bool beyondFormulaRange = false;
     if (text[pos] != 0) {
         if (text[pos] == L'e' || text[pos] == L'E') {
             ++pos;
@@ -425,6 +432,15 @@ double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int&
             }
             if (negativeExponent)
                 exponent = -exponent;
+            if (withinFormulaRange) {
+                // The significant digits before the point, or minus the zeros after it that lead
+                // the first digit, as the nine-digit reader counts them.
+                long significant = static_cast<long>(wholeDigits - LeadingZeros(text + wholeStart, wholeDigits));
+                if (significant == 0)
+                    significant = -static_cast<long>(LeadingZeros(text + fractionStart, fractionDigits));
+                const long magnitude = significant + exponent;
+                beyondFormulaRange = magnitude < -kExponentLimit || magnitude > kExponentLimit;
+            }
         } else if (int prefix = 0; PrefixExponent(text[pos], prefix)) {
             exponent = prefix;
             ++pos;
@@ -437,7 +453,8 @@ double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int&
     }
 
     double value = 0.0;
-    if (!NearestDouble(text + wholeStart, wholeDigits, text + fractionStart, fractionDigits, exponent, value)) {
+    if (beyondFormulaRange
+        || !NearestDouble(text + wholeStart, wholeDigits, text + fractionStart, fractionDigits, exponent, value)) {
         // As the nine-digit reader does: the value read so far, its exponent not applied.
         error = kErrOverflow;
         if (!NearestDouble(text + wholeStart, wholeDigits, text + fractionStart, fractionDigits, 0, value))
@@ -451,10 +468,11 @@ double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int&
     return value;
 }
 
-bool ZahlFormatObj::ParseFraction(const wchar_t* text, unsigned& pos, int& error, FractionRec& result) const
+bool ZahlFormatObj::ParseFraction(
+    const wchar_t* text, unsigned& pos, int& error, FractionRec& result, DigitRun run) const
 {
     InitFraction(result);
-    const double whole = ParseDecimal(text, pos, error);
+    const double whole = ParseDecimal(text, pos, error, run);
     if (error != 0)
         return false;
 
@@ -468,7 +486,7 @@ bool ZahlFormatObj::ParseFraction(const wchar_t* text, unsigned& pos, int& error
         return true;
     }
 
-    const double top = ParseDecimal(text, pos, error);
+    const double top = ParseDecimal(text, pos, error, run);
     SkipSpaces(text, pos);
     if (error != 0 || !IsStroke(text[pos])) {
         // The first number stands alone and was read well: a fault in the
@@ -482,7 +500,7 @@ bool ZahlFormatObj::ParseFraction(const wchar_t* text, unsigned& pos, int& error
 
     ++pos; // the stroke
     SkipSpaces(text, pos);
-    const double bottom = ParseDecimal(text, pos, error);
+    const double bottom = ParseDecimal(text, pos, error, run);
     if (error != 0 || bottom == 0.0) {
         error = kErrValueInvalid;
         result.numerator = top;
@@ -511,10 +529,10 @@ bool ZahlFormatObj::ParseFraction(const wchar_t* text, unsigned& pos, int& error
     return true;
 }
 
-double ZahlFormatObj::ParseNumber(const wchar_t* text, unsigned& pos, int& error) const
+double ZahlFormatObj::ParseNumber(const wchar_t* text, unsigned& pos, int& error, DigitRun run) const
 {
     FractionRec f;
-    ParseFraction(text, pos, error, f);
+    ParseFraction(text, pos, error, f, run);
     return f.GetValue();
 }
 

@@ -48,11 +48,17 @@ public:
         kFormatDigits = 7, // the given digit count, prefix letter
     };
 
-    // How many digits of a run the reader takes. Formulas and dialog fields take at most nine
-    // (a tenth is an error there). Value tables, whose numbers carry as many digits as it takes to
-    // read back exactly, take every digit, within the whole range of the doubles. Either reads
-    // the double nearest to the number written, unit prefix included.
-    enum class DigitRun { kNine, kWhole };
+    // How the reader takes a run of digits. Each reads the double nearest to the number written,
+    // unit prefix included.
+    // - kAny (formulas, dialog fields, stored numbers): a run of up to nine digits as kNine reads
+    //   it, bit for bit and with its faults; a longer run whole, within the same exponent range,
+    //   so that every number the program writes (the solver's exact results, the 17 digits of a
+    //   value table or the clipboard) reads back in a formula.
+    // - kNine: at most nine digits a run, a tenth is an error. The solver reads its constants so
+    //   (a longer run of plain digits is an exact number it reads itself), and the writer checks
+    //   with it that the texts it puts into formulas keep to such runs.
+    // - kWhole (value tables): every digit, within the whole range of the doubles.
+    enum class DigitRun { kAny, kNine, kWhole };
 
     // The program's default record: list ",", decimal ".", mode 2.
     static const ZahlFormatRec& GetDefaultFormat();
@@ -97,17 +103,18 @@ public:
 
     // --- Reading. Never throws; pos is advanced. error is 0, kErrOverflow (an
     // exponent out of range) or kErrValueInvalid (no number, a tenth digit in a
-    // run, no exponent digits, a zero or unreadable denominator). ---
+    // run of kNine, no exponent digits, a zero or unreadable denominator). ---
 
     // A number or a mixed fraction; 0 on most errors (see ParseFraction).
-    double ParseNumber(const wchar_t* text, unsigned& pos, int& error) const;
+    double ParseNumber(const wchar_t* text, unsigned& pos, int& error, DigitRun run = DigitRun::kAny) const;
     // A number or a mixed fraction ("1 2/3" gives 5/3, unreduced). A plain
     // "2/3" is the number 2 with the position on the stroke. False on error.
-    bool ParseFraction(const wchar_t* text, unsigned& pos, int& error, FractionRec& result) const;
+    bool ParseFraction(
+        const wchar_t* text, unsigned& pos, int& error, FractionRec& result, DigitRun run = DigitRun::kAny) const;
     // One number with its exponent or unit prefix; a following unit word is
     // skipped. With whole runs there is no tenth-digit error, and 101 only
     // where the number lies beyond the doubles.
-    double ParseDecimal(const wchar_t* text, unsigned& pos, int& error, DigitRun run = DigitRun::kNine) const;
+    double ParseDecimal(const wchar_t* text, unsigned& pos, int& error, DigitRun run = DigitRun::kAny) const;
     // A run of at most nine digits; a tenth digit sets 102 and stays unread.
     unsigned ReadDigits(const wchar_t* text, unsigned& pos, int& error) const;
     // The number at the start of text; 0.0 for an exponent out of range, other
@@ -196,7 +203,11 @@ public:
     void FromUserFormat(KLPStr& text) const;
 
 private:
-    double ParseWholeDecimal(const wchar_t* text, unsigned& pos, int& error) const;
+    // The nine-digit reader; tenthDigit tells whether it stopped at a tenth digit of a run.
+    double ParseNineDecimal(const wchar_t* text, unsigned& pos, int& error, bool& tenthDigit) const;
+    // Every digit of every run; withinFormulaRange applies the exponent range of the nine-digit
+    // reader instead of the doubles' own.
+    double ParseWholeDecimal(const wchar_t* text, unsigned& pos, int& error, bool withinFormulaRange = false) const;
     bool FormatWholeDigits(KLPStr& out, double value, int type) const;
 
     // The powers of ten a double holds exactly, as PowerOfTen gives them (a test compares them).

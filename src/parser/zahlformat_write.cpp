@@ -24,6 +24,7 @@ constexpr int kMaxZeroDigits = 64;
 
 // Engineering exponents -12 to 12 and their prefix letters.
 constexpr int kMinExponent = -12;
+constexpr int kMaxExponent = 12;
 constexpr double kPowers[] = { 1e-12, 1e-9, 1e-6, 1e-3, 1.0, 1e3, 1e6, 1e9, 1e12, 1e15 };
 constexpr wchar_t kPrefixLetters[] = { L'p', L'n', 0x00B5, L'm', L' ', L'K', L'M', L'G', L'T' };
 
@@ -523,19 +524,63 @@ double ComposedValue(bool negative, const Digits& d, int intDigits, int shift = 
     return ZahlFormatObj::NearestDecimal(digits, p.exponent - p.fractionDigits + shift, negative);
 }
 
-// The engineering exponent of |value| as format types 0 to 4 choose it
-// (0.995 keeps 0, 0.5 gets -3), for 1e-12 <= |value| < 1e15.
+// The engineering exponent of |value|, for 1e-12 <= |value| < 1e15: the multiple of 3 with
+// 10^e <= |value| < 10^(e+3) (0.995 gets -3, as 0.5 does). A writer whose digits round the
+// scaled value up to 1000 writes it in the next step (RoundsToNextStep).
 int EngineeringExponent(double a)
 {
     int e = 0;
     if (a < 1.0) {
-        while (PowerOf10(e) * 0.99 > a)
+        while (e > kMinExponent && PowerOf10(e) > a)
             e -= 3;
     } else {
-        while (a >= PowerOf10(e + 3))
+        while (e < kMaxExponent && a >= PowerOf10(e + 3))
             e += 3;
     }
     return e;
+}
+
+// Whether the text of a scaled value has four digits before its point: its digits rounded it up
+// to 1000, which the next step writes as 1, so that a column of values keeps one form (0.99985
+// was written "0.99985" beside "841.470m", from a rule that kept [0.99, 1) in the step of 1).
+bool RoundsToNextStep(const std::wstring& text, int e)
+{
+    if (e >= kMaxExponent)
+        return false;
+    const KLPStr& point = ZahlFormatObj::GetGlobalDecimalPoint();
+    int whole = 0;
+    for (std::size_t i = 0; i < text.size() && !MatchAt(text, i, point); ++i)
+        whole += rv::IsDigit(text[i]) ? 1 : 0;
+    return whole > 3;
+}
+
+// The scaled value m of FormatNumber (|m| from 1 to 1000) written in format type `type`, without
+// its prefix letter or exponent.
+std::wstring ScaledText(double m, int type, int digits, const KLPStr& point)
+{
+    std::wstring s;
+    switch (type) {
+    case ZahlFormatObj::kFormatFixed6:
+    case ZahlFormatObj::kFormatFixed3:
+    case ZahlFormatObj::kFormatFixed15:
+    case ZahlFormatObj::kFormatDigits:
+        s = Printf(type == ZahlFormatObj::kFormatFixed15 ? "%.15G" : "%f", m);
+        if (s.empty() || s[0] != L'-')
+            s.insert(0, 1, L' ');
+        CutToDigits(s, digits);
+        break;
+    case ZahlFormatObj::kFormatExp4:
+    case ZahlFormatObj::kFormatExp15:
+        s = std::isfinite(m) ? PlainG(m, type == ZahlFormatObj::kFormatExp4 ? 4 : 15, point) : L"";
+        if (s.empty())
+            s = Printf(type == ZahlFormatObj::kFormatExp4 ? "%.4G" : "%.15G", m);
+        break;
+    default:
+        s = Printf("%5.5f", m);
+        TrimPlaces(s, type == ZahlFormatObj::kFormatTrimmed2);
+        break;
+    }
+    return s;
 }
 
 bool EngineeringRange(double value)
@@ -549,6 +594,11 @@ bool EngineeringRange(double value)
 Digits EngineeringDigits(double value, int count, int& e)
 {
     e = EngineeringExponent(std::fabs(value));
+    const Digits d = Decompose(value / PowerOf10(e), count);
+    // Rounded up to 1000: the next step's 1.
+    if (d.exponent < 3 || e >= kMaxExponent)
+        return d;
+    e += 3;
     return Decompose(value / PowerOf10(e), count);
 }
 
@@ -582,12 +632,12 @@ bool WithinReaderRange(double value)
 }
 
 // What the text reads back as; NaN when the reader refuses it or leaves part
-// of it unread.
+// of it unread. Read in runs of nine digits: the texts written into formulas keep to them.
 double ReadBack(const ZahlFormatObj& format, const wchar_t* text)
 {
     unsigned pos = 0;
     int error = 0;
-    const double v = format.ParseNumber(text, pos, error);
+    const double v = format.ParseNumber(text, pos, error, ZahlFormatObj::DigitRun::kNine);
     return error == 0 && text[pos] == 0 ? v : std::nan("");
 }
 
@@ -1156,37 +1206,28 @@ void ZahlFormatObj::FormatNumber(KLPStr& out, double value, int type, int digits
     } else if (a >= 1e15 || a < 1e-12) {
         s = Printf(wide ? "%.15G" : "%5.3E", value);
     } else {
-        int e = 0;
-        if (a < 1.0) {
-            while (PowerOf10(e) * 0.99 > a)
-                e -= 3;
-        } else {
-            while (a >= PowerOf10(e + 3))
+        int e = EngineeringExponent(a);
+        // Written once in the value's step, and again in the next when the digits rounded it up.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                if (!RoundsToNextStep(s, e))
+                    break;
                 e += 3;
+            }
+            s = ScaledText(value / PowerOf10(e), type, digits, point);
         }
-        const double m = value / PowerOf10(e);
         if (fixed) {
-            s = Printf(type == kFormatFixed15 ? "%.15G" : "%f", m);
-            if (s.empty() || s[0] != L'-')
-                s.insert(0, 1, L' ');
-            CutToDigits(s, digits);
             s += PrefixLetter(e);
         } else if (exponential) {
-            s = std::isfinite(m) ? PlainG(m, type == kFormatExp4 ? 4 : 15, point) : L"";
-            if (s.empty())
-                s = Printf(type == kFormatExp4 ? "%.4G" : "%.15G", m);
             if (e != 0) {
                 s += L'E';
-                char digits[16];
-                const char* end = std::to_chars(digits, digits + sizeof digits, e).ptr;
-                for (const char* c = digits; c != end; ++c)
+                char exponent[16];
+                const char* end = std::to_chars(exponent, exponent + sizeof exponent, e).ptr;
+                for (const char* c = exponent; c != end; ++c)
                     s += static_cast<wchar_t>(*c);
             }
-        } else {
-            s = Printf("%5.5f", m);
-            TrimPlaces(s, type == kFormatTrimmed2);
-            if (e != 0)
-                s += PrefixLetter(e);
+        } else if (e != 0) {
+            s += PrefixLetter(e);
         }
     }
 

@@ -53,7 +53,8 @@ KLPStr Number(const ZahlFormatObj& format, double value, int type, int digits, i
         format.FormatNumber(text, value, type, digits);
         unsigned pos = 0;
         int error = 0;
-        written = format.ParseNumber(text.GetData(), pos, error);
+        // As the writer checks what it puts into a formula: in runs of nine digits.
+        written = format.ParseNumber(text.GetData(), pos, error, ZahlFormatObj::DigitRun::kNine);
         if (error != 0 || text[pos] != 0)
             written = std::nan("");
     } else if (!last) {

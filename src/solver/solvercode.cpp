@@ -443,8 +443,9 @@ KLPStr SolverObj::DecodeTerm(const KLPStr& encoded)
             bool digits = quickPaths_ && text.GetLength() > 0;
             for (unsigned k = 0; k < text.GetLength() && digits; ++k)
                 digits = text[k] >= L'0' && text[k] <= L'9';
-            if (c == kAtomNumber && !digits && parser_.ParseFraction(text.GetData(), p, fault, fraction) && fault == 0
-                && fraction.isFraction && FormatConstant(fraction.numerator, numerator)
+            if (c == kAtomNumber && !digits
+                && parser_.ParseFraction(text.GetData(), p, fault, fraction, ZahlFormatObj::DigitRun::kNine)
+                && fault == 0 && fraction.isFraction && FormatConstant(fraction.numerator, numerator)
                 && FormatConstant(fraction.denominator, denominator)) {
                 out.Append(L"(");
                 out.Append(numerator);

@@ -606,11 +606,13 @@ void SolverTools::FactorListToTerm(KLPStr& target, const KLPStr& factorList)
     }
 }
 
+// In runs of nine digits: a longer run of plain digits is an exact constant the solver reads itself,
+// and one with a point or an exponent no constant its rules fold.
 bool SolverTools::ReadWholeNumber(const KLPStr& text, double& value) const
 {
     unsigned pos = 0;
     int error = 0;
-    value = parser_.ParseNumber(text.GetData(), pos, error);
+    value = parser_.ParseNumber(text.GetData(), pos, error, ZahlFormatObj::DigitRun::kNine);
     return error == 0 && pos == text.GetLength() && std::isfinite(value);
 }
 
@@ -619,7 +621,8 @@ bool SolverTools::ReadWholeFraction(const KLPStr& text, FractionRec& value) cons
     unsigned pos = 0;
     int error = 0;
     // The whole text or nothing: "1\2" is no number, though it starts with one.
-    if (text.GetLength() == 0 || !parser_.ParseFraction(text.GetData(), pos, error, value) || error != 0
+    if (text.GetLength() == 0
+        || !parser_.ParseFraction(text.GetData(), pos, error, value, ZahlFormatObj::DigitRun::kNine) || error != 0
         || pos != text.GetLength())
         return false;
     return std::isfinite(value.numerator) && std::isfinite(value.denominator) && value.denominator != 0.0;

@@ -379,7 +379,10 @@ void ViewCalculation::ShowCalcError(const ParserFehlerRec& err, bool offerPositi
     if (editor == nullptr)
         editor = view_.GetEditor();
     wxString message = wxGetTranslation(rv::ParserErrorMessage(err.code));
-    if (err.hasX) {
+    if (!err.number.empty()) {
+        // The number is at fault wherever X stood.
+        message += wxString::Format(_("\nThe number %s cannot be read."), wxString(err.number));
+    } else if (err.hasX) {
         KLPStr x;
         if (view_.GetRVDocument() != nullptr && view_.GetRVDocument()->GetParser() != nullptr)
             view_.GetRVDocument()->GetParser()->FormatNumber(x, err.x, rv::ReadSetting(rv::setting::kNumberFormat), 0);

@@ -247,6 +247,32 @@ TEST_F(DiagramFaultsUserTest, NewGraphFromValuesTakesTheTableTypedIntoItsEditor)
     EXPECT_EQ(graph->GetCount(), 2);
 }
 
+// The graph New graph from values made is the current one: Value table opened the graph that was
+// current before ("Modify data points - p").
+TEST_F(DiagramFaultsUserTest, NewGraphFromValuesBecomesTheCurrentGraph)
+{
+    GraphFromLine("p = X", L"p");
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    {
+        DialogSteps steps({ FillAndPress<TRVGraphDlg>(
+                                wxID_NO, [](TRVGraphDlg& d) { d.FindTextCtrl("ID_GRAPHTEXT")->SetValue("typed"); }),
+            TypeTable({ "1 10", "2 20" }) });
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHFROMVALUES")));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+        Settle();
+    }
+    ASSERT_NE(diagram->FindGraph(L"typed"), nullptr);
+    wxString title;
+    {
+        DialogSteps steps({ FillAndPress<TRVWerteDlg>(wxID_OK, [&](TRVWerteDlg& d) { title = d.GetTitle(); }) });
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHVALUETABLE")));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); }));
+        Settle();
+    }
+    EXPECT_EQ(title, "Modify data points - typed");
+    EXPECT_EQ(diagram->Data.AkGraph, 2);
+}
+
 // Typed decimals read as the doubles nearest to them, and the table shows them back as typed: the
 // reader lost the last bit of short texts, so 1.25e-11 came back as 12.499999999999999p, 3e-05
 // as 30.000000000000004µ and 0.7000000000000001 as 0.7.

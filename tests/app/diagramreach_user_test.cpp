@@ -17,13 +17,16 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
+#include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/myapp.h"
 #include "apptest.h"
 #include "controls/clipboardoffer.h"
+#include "core/settings.h"
 #include "diagram/diagramhost.h"
 #include "diagram/graphcontrol.h"
+#include "diagram/graphdrag.h"
 #include "diagram/graphlabelmoves.h"
 #include "dialogs/graphdlg.h"
 #include "dialogs/graphfiledlg.h"
@@ -162,6 +165,45 @@ TEST_F(DiagramReachUserTest, TheWheelPageDownAndCtrlEndScrollToADiagramBelowTheT
     EXPECT_TRUE(SettleUntil([&] { return diagramShown() && diagram->GetRect().GetBottom() < height; }))
         << "Ctrl+End shows the worksheet's end";
     EXPECT_EQ(SelectionOf(editor).second, editor->GetTextLength()) << "and the caret at the end of the text";
+}
+
+// The wheel and Page Down end where the worksheet ends, with the diagram below the text whole in
+// sight: they went a page on, to a window empty but for the diagram's bottom edge.
+TEST_F(DiagramReachUserTest, TheWheelAndPageDownEndWhereTheWorksheetEnds)
+{
+    editor->InsertText(L"a = 1\r\nb = 2\r\nc = 3", false, false, false);
+    const int height = editor->GetClientSize().y;
+    ASSERT_LT(diagram->GetSize().y, height);
+    diagram->Move(20, 3 * height);
+    editor->UpdateView(false);
+    Settle();
+    const wxPoint onText(editor->GetClientSize().x - 20, 4);
+    const auto endShown = [&] {
+        const wxRect r = diagram->GetRect();
+        return r.GetTop() >= 0 && r.GetBottom() < height;
+    };
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    for (int i = 0; i < 60 && !endShown(); ++i)
+        ASSERT_TRUE(user::Wheel(editor, onText, 1));
+    ASSERT_TRUE(SettleUntil(endShown)) << "the wheel reached the end";
+    // Notches beyond the end move nothing.
+    ASSERT_TRUE(user::Wheel(editor, onText, 3));
+    Settle();
+    EXPECT_TRUE(endShown()) << "the diagram from " << diagram->GetRect().GetTop() << " to "
+                            << diagram->GetRect().GetBottom() << " in a window of " << height;
+    const int end = editor->GetTopLineIndex();
+
+    user::Press(WXK_HOME, wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("the worksheet's top", [&] { return editor->GetTopLineIndex() == 0; }));
+    for (int i = 0; i < 12 && editor->GetTopLineIndex() < end; ++i) {
+        user::Press(WXK_PAGEDOWN);
+        Settle();
+    }
+    user::Press(WXK_PAGEDOWN);
+    Settle();
+    EXPECT_TRUE(endShown()) << "the diagram from " << diagram->GetRect().GetTop() << " to "
+                            << diagram->GetRect().GetBottom() << " in a window of " << height;
+    EXPECT_EQ(editor->GetTopLineIndex(), end) << "Page Down ends where the wheel does";
 }
 
 TEST_F(DiagramReachUserTest, PastesIntoTheTextKeepTheKeyboardAndNoPasteCoversADiagram)
@@ -374,6 +416,120 @@ TEST_F(DiagramReachUserTest, TheStatusBarAndTheCaretBelongToTheWorksheetInFront)
     diagram = nullptr;
     EXPECT_TRUE(SettleUntil([&] { return bar->GetStatusText(kReadoutStatusField).empty(); }))
         << "a deleted diagram's readout: " << bar->GetStatusText(kReadoutStatusField);
+}
+
+// A formula reads a number of any length as the double nearest to it (a tenth digit was refused:
+// "Value invalid !" with the X value, the caret after the ninth digit); a number it still cannot
+// read is named in the message, which says nothing of X.
+TEST_F(DiagramReachUserTest, AFormulaReadsLongNumbersAndAMessageNamesANumberItCannotRead)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("v2 = 0.3333333333333333*X+1234567890123456*0");
+    {
+        DialogSteps none({});
+        user::Press('G', wxMOD_CONTROL); // New graph
+        ASSERT_TRUE(WaitFor("the new graph", [&] { return diagram->FindGraph(L"v2") != nullptr; }));
+        Settle();
+        EXPECT_TRUE(none.seen.empty()) << none.seen.front();
+    }
+    const GraphDataObj* graph = diagram->FindGraph(L"v2");
+    ASSERT_GT(graph->GetCount(), 0);
+    EXPECT_EQ(graph->GetY(0).re, 0.3333333333333333 * graph->GetX(0));
+
+    user::Press(WXK_END, wxMOD_CONTROL);
+    user::Press(WXK_RETURN);
+    user::Type("v3 = 2*1e400+X");
+    DialogSteps steps({ [](wxDialog&) { return static_cast<int>(wxID_NO); } }); // "Show error position ?"
+    user::Press('G', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("the message", [&] { return steps.AllGiven(); }));
+    Settle();
+    ASSERT_EQ(steps.seen.size(), 1u);
+    EXPECT_TRUE(steps.seen[0].StartsWith("Overflow !\nThe number 1e400 cannot be read.")) << steps.seen[0];
+    EXPECT_FALSE(steps.seen[0].Contains("X value")) << steps.seen[0];
+}
+
+// A range too wide for the axis says so, as one too narrow for the resolution does: the bare
+// line came back at every edit of a diagram holding values up to 1e300.
+TEST_F(DiagramReachUserTest, TheMessageOfARangeTooWideSaysWhy)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("w = 1E200*X");
+    DialogSteps steps({ Acknowledge() });
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the message", [&] { return steps.AllGiven(); }));
+    ASSERT_TRUE(WaitFor("the new graph", [&] { return diagram->FindGraph(L"w") != nullptr; }));
+    ASSERT_EQ(steps.seen.size(), 1u);
+    const wxString message = steps.seen[0];
+    EXPECT_TRUE(message.StartsWith("Automatic adjustment of value range failed !\n")) << message;
+    EXPECT_TRUE(message.Contains("too wide for the axis")) << message;
+    EXPECT_FALSE(message.Contains("resolution")) << message;
+}
+
+// Load graph keeps the options chosen for the next load, as Save graph does: a second table of the
+// same kind lost its header line and asked for a name.
+TEST_F(DiagramReachUserTest, LoadGraphKeepsItsOptionsForTheNextLoad)
+{
+    const GraphFileLoadOptions before = CurrentGraphFileLoadOptions();
+    GraphFromLine("f = 2", L"f");
+    const int load = wxXmlResource::GetXRCID("ICM_LOADGRAPH");
+    const std::filesystem::path first = folder.Path() / "first.txt";
+    const std::filesystem::path second = folder.Path() / "second.txt";
+    std::ofstream(first) << "X a b\n1 10 100\n2 20 200\n";
+    std::ofstream(second) << "X c d\n1 30 300\n2 40 400\n";
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    Choose(load, { FillAndPress<TRVGraphladenDlg>(wxID_OK, [&](TRVGraphladenDlg& d) {
+        d.FindTextCtrl("ID_GRAPHFILE")->SetValue(first.string());
+        d.FindCheckBox("ID_HEADER")->SetValue(true);
+        d.FindCheckBox("ID_XVALUES")->SetValue(true);
+        d.FindCheckBox("ID_SPACE")->SetValue(true);
+        d.FindCheckBox("ID_IMG_DATA")->SetValue(false);
+    }) });
+    EXPECT_NE(diagram->FindGraph(L"a"), nullptr);
+    bool header = false;
+    bool imaginary = true;
+    wxString file;
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    Choose(load, { FillAndPress<TRVGraphladenDlg>(wxID_OK, [&](TRVGraphladenDlg& d) {
+        header = d.FindCheckBox("ID_HEADER")->GetValue();
+        imaginary = d.FindCheckBox("ID_IMG_DATA")->GetValue();
+        file = d.FindTextCtrl("ID_GRAPHFILE")->GetValue();
+        d.FindTextCtrl("ID_GRAPHFILE")->SetValue(second.string());
+    }) });
+    WriteGraphFileLoadOptions(before);
+    EXPECT_TRUE(header);
+    EXPECT_FALSE(imaginary);
+    EXPECT_TRUE(file.empty()) << "the file is chosen anew: " << file;
+    EXPECT_NE(diagram->FindGraph(L"c"), nullptr);
+    EXPECT_NE(diagram->FindGraph(L"d"), nullptr);
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 5);
+}
+
+// Move legend with cursors follows the pointer from where it comes over the diagram: measured from
+// the menu item chosen, a move of 190 pixels left and 60 up put the legend in the bottom right
+// corner, on the X axis's end number.
+TEST_F(DiagramReachUserTest, MoveLegendFollowsThePointerFromWhereItComesOverTheDiagram)
+{
+    GraphFromLine("f = X", L"f");
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(SettleUntil([&] { return diagram->IsLayoutValid(); }));
+    ASSERT_EQ(diagram->Data.LegX, 0);
+    ASSERT_EQ(diagram->Data.LegY, 0);
+    ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_MOVELEGEND")));
+    ASSERT_TRUE(WaitFor("the move to start", [&] { return diagram->GetDrag().GetMode() == kHandleLegendMove; }));
+    const wxPoint centre(diagram->GetClientSize().x / 2, diagram->GetClientSize().y / 2);
+    wxUIActionSimulator pointer;
+    for (int step = 0; step <= 6; ++step) {
+        const wxPoint at = centre + wxPoint(-10 * step, -5 * step);
+        pointer.MouseMove(diagram->ClientToScreen(at));
+        ASSERT_TRUE(WaitFor("the pointer's step", [&] { return diagram->GetDrag().GetLastPoint() == at; }));
+    }
+    user::Press(WXK_RETURN);
+    ASSERT_TRUE(WaitFor("the move to end", [&] { return diagram->GetDrag().GetMode() == kHandleIdle; }));
+    // (-60, -30) pixels in parts of the drawing, which stands inside the handles' margin.
+    const wxSize client = diagram->GetClientSize();
+    const wxSize drawing = client - 2 * wxSize(ScreenDrawingInset(client), ScreenDrawingInset(client));
+    EXPECT_EQ(diagram->Data.LegX, -60 * kLegendOffsetUnitsX / drawing.x);
+    EXPECT_EQ(diagram->Data.LegY, -30 * kLegendOffsetUnitsY / drawing.y);
 }
 
 } // namespace

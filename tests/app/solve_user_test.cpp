@@ -312,8 +312,7 @@ struct FitCase {
     double miss = 5e-6;
 };
 
-// The program reads at most nine digits on each side of the point, as a user types them: the
-// points here are short.
+// The points as the clipboard and the value tables write them, with every digit they need.
 wxString Number(double v) { return wxString::Format("%.17g", v); }
 
 TEST_F(SolveUserTest, TheInsertedApproximationPassesThroughItsPoints)

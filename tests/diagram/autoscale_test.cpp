@@ -137,6 +137,44 @@ TEST_F(AutoscaleTest, ConstantGraphs)
     EXPECT_DOUBLE_EQ(settings.YAxes.Slot(0).Min, -0.02); // the old range stays
 }
 
+// A failed range tells whether its values reach beyond what an axis shows (the message says
+// so) or vary too little for the resolution (more digits help).
+TEST_F(AutoscaleTest, AFailedRangeTellsWhetherItWasTooWide)
+{
+    const struct {
+        const char* name;
+        std::initializer_list<double> xs;
+        std::initializer_list<Cpx> ys;
+        int options;
+        bool log;
+        bool wide;
+    } cases[] = {
+        { "1e-300 to 1e300", { 1, 2, 3 }, { 1e-300, 1, 1e300 }, kAutoscaleY, false, true },
+        { "to -1e60", { 1, 2 }, { -1e60, 0 }, kAutoscaleY, false, true },
+        { "1e-300 to 1 on a log axis", { 1, 2 }, { 1e-300, 1 }, kAutoscaleY, true, true },
+        { "X up to 1e80", { 1, 1e80 }, { 1, 2 }, kAutoscaleX | kAutoscaleY, false, true },
+        { "too narrow", { 1, 2 }, { 1, 1.0001 }, kAutoscaleY, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphManagerObj graphs;
+        GraphDataObj g;
+        g.SetCount(static_cast<int>(c.xs.size()));
+        int i = 0;
+        for (double x : c.xs)
+            g.SetX(i++, x);
+        i = 0;
+        for (const Cpx& y : c.ys)
+            g.SetY(i++, y);
+        graphs.AppendGraph(g, 0);
+        DiagramSettings trial = settings;
+        trial.YAxes.Slot(0).SetLog(c.log);
+        bool tooWide = false;
+        EXPECT_FALSE(AutoscaleAxes(trial, c.options, nullptr, graphs, &tooWide));
+        EXPECT_EQ(tooWide, c.wide);
+    }
+}
+
 TEST_F(AutoscaleTest, LocusFitsRealAndImaginaryPartsAndMakesXLinear)
 {
     settings.Conversion = DiagramSettings::kConvLocus;

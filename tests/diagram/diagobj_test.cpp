@@ -214,7 +214,7 @@ TEST_F(DiagramLayout, NeighbouringNumbersDifferAsWritten)
         std::vector<std::wstring> texts; // of the Y axis
     } cases[] = {
         { 1.265, 1.285, 3, { L" 1.27 ", L" 1.28 " } }, // a Fourier diagram's amplitudes
-        { 1000, 1008, 3, { L" 1.00K " } }, { 0.999, 1.0025, 4, { L" 0.999 ", L" 1.000 ", L" 1.001 ", L" 1.002 " } },
+        { 1000, 1008, 3, { L" 1.00K " } }, { 0.999, 1.0025, 4, { L" 999.0m ", L" 1.000 ", L" 1.001 ", L" 1.002 " } },
         { 0, 10, 3, { L" 0.00 ", L" 2.00 ", L" 4.00 ", L" 6.00 ", L" 8.00 ", L" 10.0 " } }, // as before
     };
     for (const auto& c : cases) {
@@ -347,9 +347,10 @@ TEST_F(DiagramLayout, EndValuesLabelTheEndsAndKeepTicksClear)
     }
 }
 
-// The range-end numbers carry the resolution's digits as the ticks beside them do (with 5 they
-// kept three, "1.00" and "10.0"), more where the end needs them; and no two numbers of an axis come
-// closer than a blank (they stood a tenth of a number apart, and five-digit numbers touched).
+// The range-end numbers carry the resolution's digits as the ticks beside them do, whatever the
+// range (with 5 they kept three, "1.00" and "10.0"; with 3 an end of a zoomed range kept six,
+// "1.23456" beside "7.00"), in the engineering step of their digits; and no two numbers of an axis
+// come closer than a blank (they stood a tenth of a number apart, and five-digit numbers touched).
 TEST_F(DiagramLayout, EndsAndTicksWriteTheResolutionAndKeepApart)
 {
     const struct {
@@ -360,9 +361,13 @@ TEST_F(DiagramLayout, EndsAndTicksWriteTheResolutionAndKeepApart)
     } ranges[] = {
         { 1, 10, 5, L"1.0000", L"10.000" },
         { 0.5, 9.7, 5, L"500.00m", L"9.7000" },
-        { 1.23456, 7, 3, L"1.23456", L"7.00" },
+        { 1.23456, 7, 3, L"1.23", L"7.00" },
+        { -5.70733, 8.18306, 3, L"-5.70", L"8.18" },
+        { 4.22179, 5.5, 4, L"4.221", L"5.500" },
+        { 0.9999999, 2.5, 3, L"999m", L"2.50" },
+        { 0.0009999998333333417, 0.5, 3, L"999\u00B5", L"500m" },
         { 0.5, 9.7, 3, L"500m", L"9.70" },
-        { -2, 1234.5, 4, L"-2.000", L"1.2345K" },
+        { -2, 1234.5, 4, L"-2.000", L"1.234K" },
     };
     for (const auto& r : ranges) {
         for (const bool log : { false, true }) {

@@ -213,8 +213,10 @@ TEST_F(GraphInputTest, TheLegendMovedWithTheKeys)
         ASSERT_EQ(w->GetClientSize(), wxSize(400, 283));
         Command(w, "ICM_MOVELEGEND");
         EXPECT_EQ(w->GetDrag().GetMode(), kHandleLegendMove);
-        const wxPoint press = w->ScreenToClient(wxGetMousePosition());
-        Mouse(w, wxEVT_MOTION, press + wxPoint(-7, -10));
+        // The move counts from where the pointer comes over the window.
+        const wxPoint start(200, 140);
+        Mouse(w, wxEVT_MOTION, start);
+        Mouse(w, wxEVT_MOTION, start + wxPoint(-7, -10));
         Key(w, c.key);
         EXPECT_EQ(w->GetDrag().GetMode(), kHandleIdle);
         EXPECT_EQ(w->Data.LegX, c.wantLegX);
@@ -228,6 +230,33 @@ TEST_F(GraphInputTest, TheLegendMovedWithTheKeys)
         w->Destroy();
         Settle();
     }
+}
+
+// A move of the menus follows the pointer from where it comes over the window; on its way from the
+// menu item the pointer moves nothing.
+TEST_F(GraphInputTest, TheLegendMoveCountsFromWhereThePointerComesOverTheWindow)
+{
+    AddLine();
+    std::vector<std::pair<int, int>> moved;
+    for (const bool fromOutside : { false, true }) {
+        SCOPED_TRACE(fromOutside ? "from outside" : "inside");
+        TRVGraphControl* w = MakeSelected(wxSize(400, 283));
+        Command(w, "ICM_MOVELEGEND");
+        if (fromOutside) {
+            Mouse(w, wxEVT_MOTION, wxPoint(-300, -200));
+            Mouse(w, wxEVT_MOTION, wxPoint(-100, 400));
+        }
+        Mouse(w, wxEVT_MOTION, wxPoint(300, 200));
+        Mouse(w, wxEVT_MOTION, wxPoint(281, 194));
+        Key(w, WXK_RETURN);
+        moved.emplace_back(w->Data.LegX, w->Data.LegY);
+        w->Destroy();
+        Settle();
+    }
+    // (-19, -6) pixels in parts of the drawing, 378 x 261 inside the handles' margin.
+    const std::pair<int, int> want(-19 * kLegendOffsetUnitsX / 378, -6 * kLegendOffsetUnitsY / 261);
+    EXPECT_EQ(moved[0], want);
+    EXPECT_EQ(moved[1], want);
 }
 
 TEST_F(GraphInputTest, ALegendDroppedOutsideTheWindowStaysInReach)
@@ -250,7 +279,8 @@ TEST_F(GraphInputTest, ALegendDroppedOutsideTheWindowStaysInReach)
         ASSERT_FALSE(legend.GetRows().empty());
         // The move band from the legend's command, dropped far beyond the window's edge.
         Command(w, "ICM_MOVELEGEND");
-        const wxPoint start = w->ScreenToClient(wxGetMousePosition());
+        const wxPoint start(client.x / 2, client.y / 2);
+        Mouse(w, wxEVT_MOTION, start);
         Mouse(w, wxEVT_MOTION, start + wxPoint(0, c.dy));
         Key(w, WXK_RETURN);
         Draw(w);

@@ -106,7 +106,16 @@ std::vector<FormulaCase> OperatorCases()
         { L"*2", 0, Err(kErrValueInvalid, 0), Err(kErrValueInvalid, 0) },
         { L"2*", 0, Err(kErrValueInvalid, 2), Err(kErrValueInvalid, 2) },
         { L"1e400", 0, Err(kErrOverflow), Err(kErrOverflow) },
-        { L"1234567890", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
+        { L"1.5e", 0, Err(kErrValueInvalid, 4), Err(kErrValueInvalid, 4) },
+        // a run of any length: what the solver, the value tables and the clipboard write reads
+        // back (a tenth digit was refused)
+        { L"1234567890", 0, Val(1234567890), Val(1234567890) },
+        { L"0.3333333333333333+0*X", 1, Val(0.3333333333333333), Val(0.3333333333333333) },
+        { L"1234567890123456*2", 0, Val(2469135780246912), Val(2469135780246912) },
+        { L"-201461920870/793011022319", 0, Val(-201461920870.0 / 793011022319.0),
+            Val(-201461920870.0 / 793011022319.0) },
+        { L"986.6210821929372E-3", 0, Val(986.6210821929372E-3), Val(986.6210821929372E-3) },
+        { L"1.2345678901E300", 0, Err(kErrOverflow), Err(kErrOverflow) }, // beyond the range as 1E300
         { L"#", 0, Err(kErrValueInvalid, 0), Err(kErrValueInvalid, 0) },
         { L"#A", 0, Err(kErrValueInvalid, 0), Err(kErrValueInvalid, 0) },
         { L"(1==", 0, Err(kErrValueInvalid), Err(kErrValueInvalid) },
@@ -342,6 +351,41 @@ TEST(Evaluator, FailedEvaluationAndTheCallersResult)
         EXPECT_FALSE(parser.Evaluate(result, 0, c.y, err, 0, 1, nullptr));
         EXPECT_EQ(err.code, c.code);
         EXPECT_EQ(result, c.result);
+    }
+}
+
+// A number the reader refuses is named in the record, as the user wrote it; no other error
+// names one. Its x value tells nothing: a graph's message blamed "Last X value was 1.00000".
+TEST(Evaluator, ANumberThatCannotBeReadIsNamed)
+{
+    const std::wstring longRun = L"1" + std::wstring(400, L'0') + L"e0";
+    const struct {
+        std::wstring formula;
+        int code;
+        std::wstring number;
+    } cases[] = {
+        { L"2*1e400+X", kErrOverflow, L"1e400" },
+        { L"X+1.5e", kErrValueInvalid, L"1.5e" },
+        { L"1E-x", kErrValueInvalid, L"1E-x" },
+        { L"SIN(3.25E999;2)", kErrOverflow, L"3.25E999" },
+        { L"X*" + longRun, kErrOverflow, longRun.substr(0, 37) + L"..." },
+        { L"1/0", kErrDivisionByZero, L"" },
+        { L"[none]+1", kErrUnknownLabel, L"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Show(c.formula));
+        for (const char cacheMode : { 0, 1 }) {
+            ParserBaseObj<Cpx> parser(Semicolons());
+            FunctionArrObj list;
+            Fill(list, { { L"[f]", c.formula.c_str() } });
+            parser.SetFunctionList(&list);
+            list.SetCurrent(1);
+            Cpx result;
+            ParserObj::FehlerRec err;
+            EXPECT_FALSE(parser.Evaluate(result, 1.0, Cpx(), err, 0, cacheMode, nullptr));
+            EXPECT_EQ(err.code, c.code);
+            EXPECT_EQ(err.number, c.number);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -75,7 +76,10 @@ struct ReadCase {
     unsigned pos;
     bool german = false; // decimal "," and list ";"
     bool blankBeforeSuffix = false;
+    ZahlFormatObj::DigitRun run = ZahlFormatObj::DigitRun::kAny;
 };
+
+constexpr auto kNineRuns = ZahlFormatObj::DigitRun::kNine;
 
 const ReadCase kReadCases[] = {
     // plain numbers, signs and blanks
@@ -92,9 +96,23 @@ const ReadCase kReadCases[] = {
     { L"-", 0, kErrValueInvalid, 1 },
     { L"abc", 0, kErrValueInvalid, 0 },
     { L".5", 0, kErrValueInvalid, 0, true },
-    // a tenth digit stays unread
-    { L"1234567890", 0, kErrValueInvalid, 9 },
-    { L"0.1234567891", 0, kErrValueInvalid, 11 },
+    // a run of any length reads as the nearest double (a tenth digit was refused), within the
+    // exponent range of any other number
+    { L"1234567890", 1234567890, 0, 10 },
+    { L"0.1234567891", 0.1234567891, 0, 12 },
+    { L"0.7000000000000001", 0.7000000000000001, 0, 18 },
+    { L"1234567890123456+1", 1234567890123456, 0, 16 },
+    { L"-201461920870/793011022319", -201461920870, 0, 13 },
+    { L"0,33333333333333331", 0.33333333333333331, 0, 19, true },
+    { L"12345678901e-10k", 1.2345678901, 0, 16 },
+    { L"1.0000000000001m", 1.0000000000001e-3, 0, 16 },
+    { L"1e0000000015", 1e15, 0, 12 },
+    { L"1234567890e290", 0, kErrOverflow, 14 }, // 10 + 290 > 299, as 1e299
+    { L"0.00100000000001e-297", 1.00000000001e-300, 0, 21 }, // -2 - 297 = -299: allowed
+    { L"1.00000000001e", 0, kErrValueInvalid, 14 },
+    // in runs of nine digits (the solver's) a tenth digit stays unread
+    { L"1234567890", 0, kErrValueInvalid, 9, false, false, kNineRuns },
+    { L"0.1234567891", 0, kErrValueInvalid, 11, false, false, kNineRuns },
     // unit prefixes and unit words
     { L"12.5k", 12500, 0, 5 },
     { L"12.5 k", 12.5, 0, 6 },
@@ -150,7 +168,8 @@ const ReadCase kReadCases[] = {
     { L"1e298 1/1e298", 1e298, kErrOverflow, 13 },
     // a fault in the number after the first one is not the first one's
     { L"2 3e", 2, 0, 2 },
-    { L"2 1234567890/3", 2, 0, 2 },
+    { L"2 1234567890/3", 2, 0, 2, false, false, kNineRuns },
+    { L"2 1234567890/3", 1234567896.0 / 3, 0, 14 },
 };
 
 TEST(ZahlFormatReadTest, ParseNumberTable)
@@ -160,7 +179,7 @@ TEST(ZahlFormatReadTest, ParseNumberTable)
         format.SetBlankBeforeSuffix(c.blankBeforeSuffix);
         unsigned pos = 0;
         int error = -1;
-        const double value = format.ParseNumber(c.text, pos, error);
+        const double value = format.ParseNumber(c.text, pos, error, c.run);
         const std::string name = Narrow(c.text);
         EXPECT_DOUBLE_EQ(value, c.value) << name;
         EXPECT_EQ(error, c.error) << name;
@@ -173,7 +192,7 @@ TEST(ZahlFormatReadTest, ParseDecimalKeepsTheValueReadSoFar)
     const ZahlFormatObj format;
     unsigned pos = 0;
     int error = 0;
-    EXPECT_EQ(format.ParseDecimal(L"1234567890", pos, error), 123456789);
+    EXPECT_EQ(format.ParseDecimal(L"1234567890", pos, error, kNineRuns), 123456789);
     EXPECT_EQ(error, kErrValueInvalid);
     EXPECT_EQ(pos, 9u);
     pos = 0;
@@ -182,11 +201,11 @@ TEST(ZahlFormatReadTest, ParseDecimalKeepsTheValueReadSoFar)
     pos = 0;
     // Nine exponent digits are already out of range: 101 replaces the 102 of
     // the tenth digit.
-    EXPECT_EQ(format.ParseDecimal(L"3e1234567890", pos, error), 3);
+    EXPECT_EQ(format.ParseDecimal(L"3e1234567890", pos, error, kNineRuns), 3);
     EXPECT_EQ(error, kErrOverflow);
     EXPECT_EQ(pos, 11u);
     pos = 0;
-    EXPECT_EQ(format.ParseDecimal(L"1e0000000015", pos, error), 10); // the nine digits read apply
+    EXPECT_EQ(format.ParseDecimal(L"1e0000000015", pos, error, kNineRuns), 10); // the nine digits read apply
     EXPECT_EQ(error, kErrValueInvalid);
     EXPECT_EQ(pos, 11u);
     pos = 0;
@@ -376,6 +395,9 @@ TEST(ZahlFormatReadTest, ToDouble)
     EXPECT_EQ(format.ToDouble(L"1e299"), 0.0);
     EXPECT_EQ(format.ToDouble(L"1 1/0"), 1.0); // other errors are not reported
     EXPECT_EQ(format.ToDouble(L""), 0.0);
+    // A dialog's number field of more than nine digits: its first nine were taken silently.
+    EXPECT_EQ(format.ToDouble(L"1234567890"), 1234567890.0);
+    EXPECT_EQ(format.ToDouble(L"0.7000000000000001"), 0.7000000000000001);
     EXPECT_EQ(format.ToDouble(nullptr), 0.0);
 }
 
@@ -397,12 +419,12 @@ const WriteCase kWriteCases[] = {
     { -2, 0, 0, L"-2.00000 " },
     { 0, 0, 0, L" 0.00000 " },
     { -0.0, 0, 0, L" 0.00000 " },
-    { 0.995, 0, 0, L" 0.99500 " }, // 0.99 rule: stays at e = 0
+    { 0.995, 0, 0, L" 995.000m" }, // the step of its digits (the 0.99 rule kept e = 0)
     { 0.9, 0, 0, L" 900.000m" },
-    { 0.99, 0, 0, L" 0.99000 " }, // 0.99 itself stays at e = 0
+    { 0.99, 0, 0, L" 990.000m" },
     { 0.989, 0, 0, L" 989.000m" },
     { 1000, 0, 0, L" 1.00000K" },
-    { 999.9999996, 0, 0, L" 1000.00 " }, // "%f" rounds to 1000.000000, the cut keeps the e
+    { 999.9999996, 0, 0, L" 1.00000K" }, // "%f" rounds to 1000.000000: the next step
     { 999999999999999.0, 0, 0, L" 1000.00T" },
     { 2e-12, 0, 0, L" 2.00000p" },
     { 1e-12, 0, 0, L" 1.00000p" },
@@ -440,7 +462,7 @@ const WriteCase kWriteCases[] = {
     { -2, 5, 0, L"-2 " },
     { 1.0 / 3, 5, 0, L" 333.333333333333m" },
     { 2500, 5, 0, L" 2.5K" },
-    { 0.991234567890123, 5, 0, L" 0.99123456789012 " }, // the leading 0 counts as a digit
+    { 0.991234567890123, 5, 0, L" 991.234567890123m" },
     { 1.23456789012345678, 5, 0, L" 1.23456789012346 " },
     { 123456789012.345, 5, 0, L" 123.456789012345G" },
     { -0.25, 5, 0, L"-250m" },
@@ -452,7 +474,7 @@ const WriteCase kWriteCases[] = {
     { 0.5, 1, 0, L"500E-3" },
     { 1, 1, 0, L"1" },
     { -12345678, 1, 0, L"-12.35E6" },
-    { 0.995, 1, 0, L"0.995" },
+    { 0.995, 1, 0, L"995E-3" },
     { 0.99999, 1, 0, L"1" },
     { 0, 1, 0, L" 0.0" },
     { 1e15, 1, 0, L"1.000E+15" },
@@ -501,6 +523,91 @@ TEST(ZahlFormatWriteTest, FormatNumberTable)
         format.FormatNumber(out, c.value, c.type, c.digits);
         EXPECT_EQ(Narrow(out.GetData()), Narrow(c.text)) << c.value << " type " << c.type;
         EXPECT_EQ(out.GetLength(), std::wcslen(c.text)) << c.value << " type " << c.type;
+    }
+}
+
+// The digits before the point or the letter of a written number's scaled value (its sign and
+// blanks aside); -1 when the text has no scaled value (an "E" notation beyond the prefixes).
+int ScaledWholeDigits(const std::wstring& text)
+{
+    int whole = 0;
+    bool leadingZero = false;
+    for (const wchar_t c : text) {
+        if (c == L' ' || c == L'-')
+            continue;
+        if (c < L'0' || c > L'9')
+            break;
+        leadingZero = whole == 0 && c == L'0';
+        ++whole;
+    }
+    return leadingZero ? 0 : whole;
+}
+
+// A value is written in the engineering step of its written digits, so that one column has one
+// form: a value that rounds up to the next step is written in that step, and [0.99, 1) of a step
+// is no longer written in the step above ("0.9929829463834806" stood beside
+// "986.6210821929372E-3", sin(0.001) was "0.9999998333333417m", a readout "0.99985" beside
+// "841.470m"). Every text of a value table still reads back exactly.
+TEST(ZahlFormatWriteTest, AValueTakesTheStepOfItsWrittenDigits)
+{
+    const ZahlFormatObj format;
+    const struct {
+        double value;
+        int type;
+        const wchar_t* text;
+    } pinned[] = {
+        { 0.99985, ZahlFormatObj::kFormatFixed6, L" 999.850m" },
+        { 0.9999999, ZahlFormatObj::kFormatFixed6, L" 999.999m" },
+        { 0.9999999996, ZahlFormatObj::kFormatFixed6, L" 1.00000 " },
+        { 999.9999996, ZahlFormatObj::kFormatFixed6, L" 1.00000K" },
+        { 0.995, ZahlFormatObj::kFormatFixed6, L" 995.000m" }, { 0.995, ZahlFormatObj::kFormatFixed3, L" 995m" },
+        { 0.995, ZahlFormatObj::kFormatTrimmed, L"995m" }, { 0.999999996, ZahlFormatObj::kFormatTrimmed, L"1" },
+        { 0.99996, ZahlFormatObj::kFormatExp4, L"1" }, { 999.96, ZahlFormatObj::kFormatExp4, L"1E3" },
+        { 0.9929829463834806, ZahlFormatObj::kFormatExp4, L"993E-3" },
+        { -0.0009999998333333417, ZahlFormatObj::kFormatTrimmed2, L"-999.999\u00B5" },
+        { 999.9999999e12, ZahlFormatObj::kFormatFixed6, L" 1000.00T" }, // no step beyond T
+    };
+    for (const auto& c : pinned) {
+        KLPStr out;
+        format.FormatNumber(out, c.value, c.type, 0);
+        EXPECT_EQ(std::wstring(out.GetData()), std::wstring(c.text)) << c.value << " type " << c.type;
+    }
+    KLPStr out;
+    format.FormatReadBack(out, 0.9929829463834806, ZahlFormatObj::kFormatExp4, ZahlFormatObj::DigitRun::kWhole);
+    EXPECT_EQ(std::wstring(out.GetData()), L"992.9829463834806E-3");
+    format.FormatReadBack(out, 0.0009999998333333417, ZahlFormatObj::kFormatFixed6, ZahlFormatObj::DigitRun::kWhole);
+    EXPECT_EQ(std::wstring(out.GetData()), L" 999.9998333333417\u00B5");
+
+    // Around the edge of every step: each text's scaled value lies from 1 to below 1000, and a
+    // value table's text reads back as the value itself.
+    std::vector<double> values { std::sin(0.001), std::sin(0.001) * 0.001, 999.99999e-3, 0.9999999 };
+    for (int e = -12; e <= 14; ++e) {
+        const double power = std::pow(10.0, e);
+        for (const double f : { 0.99, 0.995, 0.999, 0.9995, 0.99995, 0.999995, 0.9999995, 0.99999995, 0.999999995,
+                 1.0 - 1e-15, 1.0, 1.0 + 1e-15 })
+            values.push_back(f * power);
+    }
+    for (const double magnitude : values) {
+        for (const double v : { magnitude, -magnitude }) {
+            for (int type = ZahlFormatObj::kFormatFixed6; type <= ZahlFormatObj::kFormatDigits; ++type) {
+                SCOPED_TRACE(testing::Message() << std::setprecision(17) << v << " type " << type);
+                format.FormatNumber(out, v, type, 4);
+                const int written = ScaledWholeDigits(out.GetData());
+                if (std::fabs(v) >= 1e-12 && std::fabs(v) < 9.9e14) {
+                    EXPECT_TRUE(written >= 1 && written <= 3) << Narrow(out.GetData());
+                }
+                ASSERT_TRUE(format.FormatReadBack(out, v, type, ZahlFormatObj::DigitRun::kWhole));
+                const int whole = ScaledWholeDigits(out.GetData());
+                if (std::fabs(v) >= 1e-12 && std::fabs(v) < 1e15) {
+                    EXPECT_TRUE(whole >= 1 && whole <= 3) << Narrow(out.GetData());
+                }
+                unsigned pos = 0;
+                int error = -1;
+                const double back = format.ParseDecimal(out.GetData(), pos, error, ZahlFormatObj::DigitRun::kWhole);
+                EXPECT_EQ(error, 0) << Narrow(out.GetData());
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(v)) << Narrow(out.GetData());
+            }
+        }
     }
 }
 
@@ -567,15 +674,19 @@ TEST(ZahlFormatWriteTest, TextsReadBack)
 
 // Types 5 and 6 write up to fifteen digits, but the reader takes at most nine
 // in a run: such a text does not read back.
-TEST(ZahlFormatWriteTest, FifteenDigitsExceedTheReader)
+// Type 5's fifteen digits read in a formula; in runs of nine digits, as the solver reads, not.
+TEST(ZahlFormatWriteTest, FifteenDigitsExceedTheRunsOfNine)
 {
     const ZahlFormatObj format;
     KLPStr out;
     format.FormatNumber(out, 1.0 / 3, 5, 0);
     unsigned pos = 0;
     int error = 0;
-    format.ParseNumber(out.GetData(), pos, error);
+    format.ParseNumber(out.GetData(), pos, error, kNineRuns);
     EXPECT_EQ(error, kErrValueInvalid);
+    pos = 0;
+    EXPECT_EQ(format.ParseNumber(out.GetData(), pos, error), 0.333333333333333);
+    EXPECT_EQ(error, 0);
 }
 
 TEST(ZahlFormatWriteTest, FormatFraction)
@@ -908,8 +1019,8 @@ TEST(ZahlFormatWholeRunTest, WritesTheTypeWithTheDigitsTheValueNeeds)
         { 1234.5678, kExp4, false, L"1.2345678E3" },
         { 1234.5678, kFixed6, false, L" 1.2345678K" },
         { 30000, kFixed6, false, L" 30.0000K" },
-        { 0.995, kFixed6, false, L" 0.99500 " },
-        { 0.995, kExp4, false, L"0.995" },
+        { 0.995, kFixed6, false, L" 995.000m" },
+        { 0.995, kExp4, false, L"995E-3" },
         { 1e-6, kFixed6, false, L" 1.00000\u00B5" },
         { 0.1 + 0.2, kExp4, false, L"300.00000000000004E-3" },
         // One unit beside a short decimal: every digit it takes.

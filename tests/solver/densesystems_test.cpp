@@ -229,6 +229,11 @@ TEST(DenseSystemsTest, FifteenEquationsOfTheFaultSolveExactly)
         L"201461920870/793011022319");
     EXPECT_TRUE(solution[0].IsNegative());
     ExpectExactAnswer(rows, 0);
+    // The answer reads back in a formula, its parts of twelve digits too (a tenth digit was
+    // refused there).
+    const Outcome outcome = Solve(rows, 0);
+    ParserBaseObj<double> formula((ZahlFormatObj()));
+    EXPECT_EQ(formula.CalculateText(outcome.answer.c_str(), 0), -201461920870.0 / 793011022319.0) << outcome.answer;
 }
 
 // A small deterministic generator, so that the systems are the same with every library.

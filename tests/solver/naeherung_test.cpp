@@ -112,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadApproxPointsTest,
         ReadCase { ";", ",", L"1,5;2 3;4,25", true, { { 1.5, 2 }, { 3, 4.25 } } },
         ReadCase { ",", ".", L"1,2 x,4 5,6", false, { { 1, 2 } } },
         ReadCase { ",", ".", L"1,2 3", false, { { 1, 2 } } },
-        ReadCase { ",", ".", L"1,2 1234567890,1 5,6", false, { { 1, 2 } } },
+        // A number of more than nine digits is read as any other (a tenth digit ended the list).
+        ReadCase { ",", ".", L"1,2 1234567890,1 5,0.7000000000000001", true,
+            { { 1, 2 }, { 1234567890, 1 }, { 5, 0.7000000000000001 } } },
+        ReadCase { ",", ".", L"1,2 1.5e,1 5,6", false, { { 1, 2 } } },
         // An X beyond the exponent range ends the reading even though the Y
         // after it reads well.
         ReadCase { ",", ".", L"1,2 3,4 1e999,5 6,7", true, { { 1, 2 }, { 3, 4 } } },
