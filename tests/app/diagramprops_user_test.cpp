@@ -477,6 +477,15 @@ TEST_F(DiagramPropertiesUserTest, ARefusedValueBringsTheDialogBackOnItsPage)
             },
             [](TRVHilfeDlg& d) { d.FindTextCtrl("ID_Y2")->SetValue("100"); },
             "Same X and Y scaling needs X and Y ranges within a factor of ten !", kPropertiesAxisPage },
+        // A Fourier counter with Start, End and Step all 0 was refused as "Too many steps".
+        { "Fourier counter without a step",
+            [](TRVHilfeDlg& d) {
+                d.FindRadioButton("ID_HIMODE23")->SetValue(true);
+                for (const char* field : { "ID_HISTARTWERT", "ID_HIENDWERT", "ID_HISCHRITTWEITE" })
+                    d.FindTextCtrl(field)->SetValue("0");
+            },
+            [](TRVHilfeDlg& d) { d.FindTextCtrl("ID_HISCHRITTWEITE")->SetValue("1"); }, "The step of 'Hi' is 0 !",
+            kPropertiesHiPage },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
