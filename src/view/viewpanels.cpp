@@ -285,6 +285,9 @@ void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* sol
         // brackets.
         if (code == kErrSolverSyntax)
             message += _("\nLabels are written in [ ], as in [a] = [b]+1.");
+        // "<E> =" takes a label of the selected equations; anything else solved nothing.
+        if (code == kErrSolverNotSolved)
+            message += _("\n\"<E> =\" solves the selected equations for a label of theirs, written as u or [u].");
         rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, wxTheApp->GetTopWindow());
     }
 }
