@@ -510,6 +510,54 @@ TEST_F(DiagramPropertiesUserTest, ARefusedValueBringsTheDialogBackOnItsPage)
     EXPECT_NE(diagram->Data.Settings[0].SameXAndYScale, 0);
 }
 
+// A post-processor term that the parser cannot read was taken without a word and drew every graph
+// as 0: OK refuses it with the parser's message and the dialog stays on its page with the entries
+// kept. The status bar's readout then follows the values drawn with the corrected term (it kept
+// the value of the term before).
+TEST_F(DiagramPropertiesUserTest, AnUnreadablePostProcessorTermIsRefusedAndTheReadoutFollowsTheGraph)
+{
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("h = X");
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "h = X"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the graph h", [&] { return diagram->FindGraph(L"h") != nullptr; }));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_MAX")));
+    ASSERT_TRUE(WaitFor("the readout of the graph's point", [&] { return !diagram->GetStatusText().empty(); }));
+    const wxString before = diagram->GetStatusText();
+
+    int pageAfterRefusal = -1;
+    wxString keptTitle;
+    const std::vector<wxString> messages = ChooseAnswered(frame, diagram, "ICM_DIAGRAMOPTIONS", { [&](TRVHilfeDlg& d) {
+        d.FindCheckBox("ID_POSTPROC")->SetValue(true);
+        d.FindTextCtrl("ID_POSTTERM")->Enable(true);
+        d.FindTextCtrl("ID_POSTTERM")->SetValue("Y*(");
+        d.FindTextCtrl("ID_DIAGTEXT")->SetValue("kept");
+        d.CallAfter([&d, &pageAfterRefusal, &keptTitle] {
+            d.CallAfter([&d, &pageAfterRefusal, &keptTitle] {
+                ASSERT_TRUE(d.IsModal()) << "the unreadable term closed the dialog";
+                pageAfterRefusal = PageShown(d);
+                keptTitle = d.FindTextCtrl("ID_DIAGTEXT")->GetValue();
+                d.FindTextCtrl("ID_POSTTERM")->SetValue("3*Y");
+                EXPECT_TRUE(PressButton(&d, wxID_OK));
+            });
+        });
+        return int(wxID_OK);
+    } });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Value invalid !\n\nPost processor: \"Y*(\"");
+    EXPECT_EQ(pageAfterRefusal, kPropertiesCalculationPage);
+    EXPECT_EQ(keptTitle, "kept");
+    EXPECT_STREQ(diagram->Data.PostProcTerm.GetText(), L"3*Y");
+    EXPECT_EQ(diagram->Data.PostProc, 1);
+    const GraphDataObj& shown = diagram->Data.Graphs.GetCurrentGraph();
+    ASSERT_GT(shown.GetCount(), 1);
+    EXPECT_EQ(shown.GetY(1).re, 3 * shown.GetX(1));
+    EXPECT_NE(diagram->GetStatusText(), before);
+    EXPECT_EQ(diagram->GetStatusText(), wxString(diagram->GetDiagram(false).GetReadoutText().GetData()));
+}
+
 // No harmonics typed is an invalid entry, not too many: the command says so and the diagram stays.
 TEST_F(DiagramPropertiesUserTest, NoHarmonicsAreRefusedAsInvalidNotSetToTheMaximum)
 {
