@@ -554,8 +554,15 @@ TEST_F(DiagramPropertiesUserTest, AnUnreadablePostProcessorTermIsRefusedAndTheRe
     const GraphDataObj& shown = diagram->Data.Graphs.GetCurrentGraph();
     ASSERT_GT(shown.GetCount(), 1);
     EXPECT_EQ(shown.GetY(1).re, 3 * shown.GetX(1));
-    EXPECT_NE(diagram->GetStatusText(), before);
-    EXPECT_EQ(diagram->GetStatusText(), wxString(diagram->GetDiagram(false).GetReadoutText().GetData()));
+    // The readout " X: 10.0000 , Y: 30.0000 " of the point the cursor stands on, now drawn at 3 Y.
+    const wxString readout = diagram->GetStatusText();
+    EXPECT_NE(readout, before);
+    double x = 0;
+    double y = 0;
+    ASSERT_TRUE(readout.AfterFirst(':').BeforeFirst(',').Strip(wxString::both).ToCDouble(&x)) << readout;
+    ASSERT_TRUE(readout.AfterLast(':').Strip(wxString::both).ToCDouble(&y)) << readout;
+    EXPECT_NE(x, 0);
+    EXPECT_DOUBLE_EQ(y, 3 * x) << readout;
 }
 
 // No harmonics typed is an invalid entry, not too many: the command says so and the diagram stays.
