@@ -565,6 +565,51 @@ TEST_F(DiagramPropertiesUserTest, AnUnreadablePostProcessorTermIsRefusedAndTheRe
     EXPECT_DOUBLE_EQ(y, 3 * x) << readout;
 }
 
+// Update graph with a Fourier diagram focused looked the graph's name up as a label, but the name
+// carries the diagram's range ("f F Hi=..."): it said "Graph specified as function parameter not
+// found" and calculated nothing. The function is found without the range, and its graph is
+// calculated again.
+TEST_F(DiagramPropertiesUserTest, UpdateGraphRecalculatesAFourierGraph)
+{
+    Choose("ICM_FOURDIALOG", [](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_FOUTEXT")->SetValue("0.5");
+        d.FindTextCtrl("ID_FOUOBW")->SetValue("5");
+        d.FindRadioButton("ID_SW31")->SetValue(true);
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("f = 1");
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "f = 1"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the Fourier graph of f", [&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
+    const wxString name(diagram->GetCurrentGraphName());
+    ASSERT_TRUE(name.StartsWith("f ")) << name;
+    const auto points = [this] {
+        const GraphDataObj& graph = diagram->Data.Graphs.GetCurrentGraph();
+        std::vector<double> ys;
+        for (int i = 0; i < graph.GetCount(); ++i)
+            ys.push_back(graph.GetY(i).re);
+        return ys;
+    };
+    const std::vector<double> before = points();
+    ASSERT_GT(before.size(), 1u);
+
+    // The function changed, the diagram focused, Update graph chosen from the menu.
+    ASSERT_TRUE(editor->SetSelectionOffsets(4, 5, false));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("3");
+    ASSERT_TRUE(WaitFor("the changed line in the editor", [&] { return wxString(editor->GetPlainText()) == "f = 3"; }));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    const int update = XRCID("CMD_UPDATEGRAPH");
+    ASSERT_TRUE(user::IsEnabledInMenu(frame, update));
+    ASSERT_TRUE(user::ChooseMenu(frame, update));
+    EXPECT_TRUE(WaitFor("the graph calculated again", [&] { return points() != before; }));
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 1);
+    EXPECT_EQ(wxString(diagram->GetCurrentGraphName()), name);
+}
+
 // No harmonics typed is an invalid entry, not too many: the command says so and the diagram stays.
 TEST_F(DiagramPropertiesUserTest, NoHarmonicsAreRefusedAsInvalidNotSetToTheMaximum)
 {
