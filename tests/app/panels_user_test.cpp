@@ -514,6 +514,33 @@ TEST_F(SolverUserTest, SolvingForAPlainNameSolvesForItsLabelAndAnythingElseSaysW
     }
 }
 
+// A new equations window is 100 pixels wide: "* <E>" with 2 made its lines wider, and they were
+// cut off at the window's edge inside a character, the right-hand sides out of sight. The window
+// grows to show the lines whole.
+TEST_F(SolverUserTest, TheEquationsWindowGrowsToShowTheTransformedLinesWhole)
+{
+    Open(L"[u]+[v] = 5\r\n[u]-[v] = 1\r\n[q] = 1");
+    wxWindow* window = target->GetParent();
+    window->SetSize(wxSize(100, 100));
+    Settle();
+    ASSERT_EQ(target->HorizontalScrollEnd(), 0) << "the lines fit before";
+    Select(0, 2);
+    expression->ChangeValue(wxT("2"));
+    Run("ID_MULTIPLY");
+    Settle();
+    EXPECT_EQ(EditorLines(target)[0], L"(([u]+[v])*2) = 10");
+    EXPECT_GT(window->GetSize().x, 100);
+    EXPECT_EQ(target->HorizontalScrollEnd(), 0) << "every line shows whole, up to its end";
+    EXPECT_EQ(target->GetScrollX(), 0);
+    // Solved for u: the fraction's numerator shows up to its last digit.
+    Select(0, 2);
+    expression->ChangeValue(wxT("u"));
+    Run("ID_SOLVE");
+    Settle();
+    EXPECT_EQ(EditorLines(target)[0], L"[u] = (-[v]*2+10)\\2");
+    EXPECT_EQ(target->HorizontalScrollEnd(), 0);
+}
+
 TEST_F(SolverUserTest, CancelStopsALongJobWhileTheProgramAnswers)
 {
     std::wstring term;
