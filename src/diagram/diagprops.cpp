@@ -39,6 +39,15 @@ bool CheckParameterRange(CalcRangeRec& range)
     }
 }
 
+// A counted mode with a step of 0 never gets from Start to End; "Too many steps" for it sent the
+// user looking for a range that was too wide.
+bool SteppedWithoutStep(const CalcRangeRec& range)
+{
+    const bool stepped = range.Mode == CalcRangeRec::kModeFourier || range.Mode == CalcRangeRec::kModeSum
+        || range.Mode == CalcRangeRec::kModeSweep;
+    return stepped && range.Step == 0;
+}
+
 // One axis slot: a negative start on a logarithmic axis becomes 1..10 while the axis follows the
 // graphs; otherwise it, or a range that cannot be drawn, is a fault.
 void CheckAxis(AxisRec& axis, bool automatic, const DiagramSettings& digits, const wxString& caption, int slot,
@@ -114,7 +123,9 @@ std::vector<PropertiesFault> CheckDiagramProperties(DiagramPropertiesData& data,
     std::vector<PropertiesFault> faults;
     const wxString product = wxString::FromAscii(kProductCaption);
     DiagramOptionsBase& options = data.Options;
-    if (!CheckParameterRange(options.Range))
+    if (SteppedWithoutStep(options.Range))
+        faults.push_back({ _("The step of 'Hi' is 0 !"), product, kPropertiesHiPage });
+    else if (!CheckParameterRange(options.Range))
         faults.push_back({ _("Too many steps for 'Hi' !"), product, kPropertiesHiPage });
     const auto points = static_cast<std::uint32_t>(options.Points);
     if (points < static_cast<std::uint32_t>(DiagramOptionsBase::kMinPoints)

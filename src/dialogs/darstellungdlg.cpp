@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "core/sharednames.h"
 #include "dialogs/dialogparts.h"
+#include "parser/errorcodes.h"
 #include "parser/parser.h"
 #include "platform/messagebox.h"
 #include "res/xrcnames.h"
@@ -121,6 +122,48 @@ bool IsNumberTerm(const TRVHilfeDlg& dialog, const char* name)
     parser.Evaluate(result, 0.0, Cpx(), err, 0.0, 0, nullptr);
     parser.SetFunctionList(nullptr);
     return err.code == 0 && std::isfinite(result.re);
+}
+
+// The parser's message for a post-processor term that it cannot read, empty for one it reads. The
+// term is evaluated as the diagram evaluates it, alone in its list with X and Y, at a few points:
+// a term that fails at every one of them for a fault of its text (a missing operand is "Value
+// invalid", "Y*(" among them) would draw every graph as 0. A fault of the values at one point
+// (1/(Y-1) at Y = 1), or of the mathematics (the root of a negative number), is the user's to keep.
+wxString PostProcessorFault(const wxString& term)
+{
+    FunctionArrObj list;
+    list.GetCurrent()->term.Assign(term.wc_str());
+    ParserBaseObj<double> parser(ActiveFormat());
+    parser.SetFunctionList(&list);
+    constexpr struct {
+        double x;
+        double y;
+    } kPoints[] = { { 1.0, 1.0 }, { 0.5, -2.5 }, { 3.0, 0.25 } };
+    int code = 0;
+    for (const auto& point : kPoints) {
+        Cpx result;
+        ParserFehlerRec err;
+        list.SetCurrent(0);
+        parser.ResetAccumulators();
+        parser.Evaluate(result, point.x, Cpx(point.y, 0.0), err, 0.0, 1, nullptr);
+        code = err.code;
+        if (code == 0)
+            break;
+    }
+    parser.SetFunctionList(nullptr);
+    switch (code) {
+    case kErrValueInvalid:
+    case kErrUnknownFunction:
+    case kErrInvalidCharacter:
+    case kErrUnknownLabel:
+    case kErrParenthesis:
+    case kErrFunctionNotAllowed:
+    case kErrArgumentCount:
+    case kErrSyntax:
+        return wxGetTranslation(ParserErrorMessage(code));
+    default:
+        return wxString();
+    }
 }
 
 // The fields read as terms, by the page they are on and what they belong to, in the order OK
@@ -314,9 +357,27 @@ bool TRVDarstellungDlg::RefuseNonNumbers()
     return false;
 }
 
+bool TRVDarstellungDlg::RefuseUnreadablePostProcessor()
+{
+    wxTextCtrl* text = FindTextCtrl("ID_POSTTERM");
+    if (text == nullptr || !rv::IsChecked(*this, "ID_POSTPROC"))
+        return false;
+    const wxString fault = rv::PostProcessorFault(text->GetValue());
+    if (fault.empty())
+        return false;
+    // Every graph would be drawn as 0: the user sees the parser's message and corrects the term.
+    if (auto* book = dynamic_cast<wxNotebook*>(FindWindow(XRCID(rv::xrc::ID_NOTEBOOK))))
+        book->SetSelection(static_cast<std::size_t>(rv::kPropertiesCalculationPage));
+    rv::ShowMessageBox(wxString::Format(wxS("%s\n\n%s: \"%s\""), fault, _("Post processor"), text->GetValue()),
+        wxOK | wxICON_EXCLAMATION, this);
+    text->SetFocus();
+    text->SelectAll();
+    return true;
+}
+
 void TRVDarstellungDlg::OnOK(wxCommandEvent&)
 {
-    if (RefuseNonNumbers())
+    if (RefuseNonNumbers() || RefuseUnreadablePostProcessor())
         return;
     DiagramPropertiesData& d = *data_;
     d.Title = rv::FieldText(*this, "ID_DIAGTEXT").wc_str();

@@ -28,6 +28,9 @@ private:
     // Shows the first enabled term field whose text gives no number, with a message; false when
     // every one gives a number.
     bool RefuseNonNumbers();
+    // Shows the parser's message for an active post-processor term that it cannot read; false
+    // when the term reads or the post-processor is off.
+    bool RefuseUnreadablePostProcessor();
     void OnNumbersFont(wxCommandEvent& event);
     void OnTitleFont(wxCommandEvent& event);
     void OnLabelsFont(wxCommandEvent& event);

@@ -1,5 +1,6 @@
 #include "dialogs/einzelwertpanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <wx/app.h>
@@ -160,11 +161,13 @@ TRVEinzelwertPanel::ResultText TRVEinzelwertPanel::FormatResult(const ZahlFormat
     return result;
 }
 
-KLPStr TRVEinzelwertPanel::MakeTable(ParserObj& parser, FunctionArrObj& list, double x, int numberFormat, int form)
+KLPStr TRVEinzelwertPanel::MakeTable(
+    ParserObj& parser, FunctionArrObj& list, double x, int numberFormat, int form, int lastEntry)
 {
     KLPStr table;
     parser.SetFunctionList(&list);
-    for (int i = 1; i <= list.GetLastIndex(); ++i) {
+    const int last = lastEntry >= 0 ? std::min(lastEntry, list.GetLastIndex()) : list.GetLastIndex();
+    for (int i = 1; i <= last; ++i) {
         list.SetCurrent(i);
         const CpxObj& entry = *list.GetCurrent();
         if (entry.parameters.GetLength() != 0 || entry.label.GetLength() == 0 || entry.label[0] <= L' ')
@@ -304,7 +307,7 @@ bool TRVEinzelwertPanel::Calculate(bool showErrors)
     const int form = ReadForm();
     FunctionArrObj& list = context_.functions;
     if (context_.host != nullptr)
-        context_.host->ReadFunctions(list, true, context_.target);
+        context_.host->ReadFunctionsWithSubmodules(list, true, context_.target);
     else
         list.Clear(true);
     const int caretEntry = list.GetIndex();
@@ -403,12 +406,17 @@ void TRVEinzelwertPanel::DetachHost()
 KLPStr TRVEinzelwertPanel::MakeTable()
 {
     FunctionArrObj& list = context_.functions;
-    if (context_.host != nullptr)
+    // The table lists the worksheet's own lines; a submodule's functions serve their evaluation.
+    int lines = 0;
+    if (context_.host != nullptr) {
         context_.host->ReadFunctions(list, true, context_.target);
-    else
+        lines = list.GetLastIndex();
+        context_.host->ReadFunctionsWithSubmodules(list, true, context_.target);
+    } else {
         list.Clear(true);
+    }
     const double x = ReadX();
-    KLPStr table = MakeTable(*parser_, list, x, NumberFormatSetting(), ReadForm());
+    KLPStr table = MakeTable(*parser_, list, x, NumberFormatSetting(), ReadForm(), lines);
     return table;
 }
 

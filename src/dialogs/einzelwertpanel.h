@@ -59,9 +59,11 @@ public:
     // the entry's label and parameter text; without one the term stands for it.
     static ResultText FormatResult(const ZahlFormatObj& format, int numberFormat, Cpx value, double x, bool tableMode,
         const KLPStr& name, const KLPStr& term, int form);
-    // The table of Show all: every entry from 1 on that has no parameter text and a label starting
-    // with a printing character, evaluated at x, one line each.
-    static KLPStr MakeTable(ParserObj& parser, FunctionArrObj& list, double x, int numberFormat, int form);
+    // The table of Show all: every entry from 1 on (up to lastEntry when it is not negative) that has
+    // no parameter text and a label starting with a printing character, evaluated at x, one line
+    // each.
+    static KLPStr MakeTable(
+        ParserObj& parser, FunctionArrObj& list, double x, int numberFormat, int form, int lastEntry = -1);
 
     explicit TRVEinzelwertPanel(const EinzelwertContext& context);
     ~TRVEinzelwertPanel() override;

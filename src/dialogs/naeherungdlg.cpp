@@ -16,6 +16,7 @@
 #include "dialogs/dialogparts.h"
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
+#include "platform/nativewidth.h"
 #include "res/xrcnames.h"
 
 namespace rv {
@@ -82,6 +83,12 @@ bool TRVNaeherungDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     SetPointRange(data->Mode);
     if (wxSpinCtrl* count = FindSpinCtrl("ID_NUMPTS"))
         count->SetValue(data->NumPts);
+    // The notebook as wide as its tab labels need: "Exponential approximation" was cut off.
+    if (const int tabs = rv::NativeMinimumWidth(book); tabs > book->GetSize().x) {
+        book->SetMinSize(wxSize(tabs, book->GetMinSize().y));
+        GetSizer()->Fit(this);
+        Centre();
+    }
     if (wxTextCtrl* name = FindTextCtrl("ID_ERGEBNIS"))
         name->SetFocus();
     return true;
@@ -157,14 +164,19 @@ void TRVNaeherungDlg::OnListSelected(wxCommandEvent& /*event*/)
         line->ChangeValue(points->GetString(static_cast<unsigned>(selection)));
 }
 
+bool TRVNaeherungDlg::IsListed(const wxString& text) const
+{
+    for (unsigned i = 0; i < points->GetCount(); ++i)
+        if (points->GetString(i).CmpNoCase(text) == 0)
+            return true;
+    return false;
+}
+
 void TRVNaeherungDlg::OnAddEntry(wxCommandEvent& /*event*/)
 {
     wxTextCtrl* line = FindTextCtrl("ID_NEWLINE");
     const wxString text = line != nullptr ? line->GetValue() : wxString();
-    bool listed = false;
-    for (unsigned i = 0; i < points->GetCount() && !listed; ++i)
-        listed = points->GetString(i).CmpNoCase(text) == 0;
-    if (text.empty() || listed) {
+    if (text.empty() || IsListed(text)) {
         wxBell();
         return;
     }
@@ -194,7 +206,10 @@ void TRVNaeherungDlg::OnOK(wxCommandEvent& /*event*/)
             list += wxT(" ");
         list += points->GetString(i);
     }
-    if (const wxTextCtrl* line = FindTextCtrl("ID_NEWLINE"); line != nullptr && !line->GetValue().empty())
+    // The entry left in the field counts as added, and is refused as Add refuses it when the list
+    // holds it already.
+    if (const wxTextCtrl* line = FindTextCtrl("ID_NEWLINE");
+        line != nullptr && !line->GetValue().empty() && !IsListed(line->GetValue()))
         list += wxT(" ") + line->GetValue();
     data->ParamStr.Assign(list.wc_str());
     for (int i = 0; i < 3; ++i) {

@@ -39,6 +39,8 @@ private:
     void OnTypeChanged(wxCommandEvent& event);
     // The digit of the selected type radio; -1 when none is selected.
     int SelectedType() const;
+    // Whether the list holds the text, compared without regard to case.
+    bool IsListed(const wxString& text) const;
     void SetPointRange(int type);
 
     ApproximationData* data;

@@ -43,6 +43,12 @@ public:
         ReadCurrentFunctions(list, allLines);
         return true;
     }
+    // The same, with the functions of the worksheet's submodules behind the lines, as a graph
+    // reads them: a line may use a label that only a submodule defines.
+    virtual bool ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor)
+    {
+        return ReadFunctions(list, allLines, editor);
+    }
     // The message of an evaluation error; with offerPosition the user may jump to the fault in
     // the editor.
     virtual void ShowCalcError(const ParserFehlerRec& /*err*/, bool /*offerPosition*/, TRVEdit* /*editor*/) { }

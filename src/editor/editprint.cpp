@@ -303,6 +303,10 @@ void TRVEdit::DrawToDC(wxDC& dc, bool offScreen, const wxSize& size)
         SetMeasureByCharacter(true);
         TakeDeviceMetrics(dc);
         paintAll = true;
+        // What the window holds, from its first line and each line's start: a picture or a
+        // printed page does not depend on where the window was scrolled on screen.
+        topLine = 1;
+        scrollX = 0;
         model.selection.Collapse(model.selection.end);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         Paint(dc, wxRect(0, 0, size.x, size.y), true);
@@ -311,6 +315,8 @@ void TRVEdit::DrawToDC(wxDC& dc, bool offScreen, const wxSize& size)
     }
     fontInfo = kept.fontInfo;
     ApplyZoom(kept.zoom);
+    topLine = kept.topLine;
+    scrollX = kept.scrollX;
     paintAll = kept.paintAll;
     model.selection = kept.selection;
     SetCaretPos(kept.caretX, kept.caretY);

@@ -139,10 +139,12 @@ void PktRec::Grow(int n)
 
 namespace rv {
 
-bool ReadApproxPoints(NaeherungObj& fitter, const wchar_t* text)
+bool ReadApproxPoints(NaeherungObj& fitter, const wchar_t* text, std::size_t* stoppedAt)
 {
     PktRec& points = fitter.points;
     points.SetCount(0);
+    if (stoppedAt != nullptr)
+        *stoppedAt = 0;
     if (text == nullptr)
         return false;
     // The number reader counts positions in unsigned ints.
@@ -154,21 +156,27 @@ bool ReadApproxPoints(NaeherungObj& fitter, const wchar_t* text)
     while (pos < length) {
         while (text[pos] == L' ')
             ++pos;
+        const unsigned pair = pos;
         const int i = points.GetCount();
         int error = 0;
         points.GetX()[i] = fitter.ParseNumber(text, pos, error);
         // The reader clears its error code on entry: a failed X must not be
         // forgotten when the Y that follows reads well.
-        if (error != 0)
-            break;
-        while (pos < length && (text[pos] == L' ' || fitter.AtListSeparator(text + pos)))
-            ++pos;
-        points.GetY()[i] = fitter.ParseNumber(text, pos, error);
-        if (error != 0)
-            break;
+        if (error == 0) {
+            while (pos < length && (text[pos] == L' ' || fitter.AtListSeparator(text + pos)))
+                ++pos;
+            points.GetY()[i] = fitter.ParseNumber(text, pos, error);
+        }
+        if (error != 0) {
+            if (stoppedAt != nullptr)
+                *stoppedAt = pair;
+            return points.GetCount() > 1;
+        }
         if (!points.SetCount(i + 1))
             return false;
     }
+    if (stoppedAt != nullptr)
+        *stoppedAt = length;
     return points.GetCount() > 1;
 }
 

@@ -7,6 +7,7 @@
 // logarithms in place.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -68,8 +69,10 @@ namespace rv {
 
 // Reads pairs "x y" or "x<list separator>y", the pairs separated by blanks.
 // Reading stops at the first number that cannot be read; the complete pairs
-// before it are kept. True when more than one point was read.
-bool ReadApproxPoints(NaeherungObj& fitter, const wchar_t* text);
+// before it are kept. True when more than one point was read. With stoppedAt,
+// the position of the pair that could not be read is written there (the
+// text's length when every pair was read).
+bool ReadApproxPoints(NaeherungObj& fitter, const wchar_t* text, std::size_t* stoppedAt = nullptr);
 
 // The polynomial through all points; empty when the system cannot be solved
 // (a zero pivot, a non-finite coefficient, no points or too many points).

@@ -43,6 +43,13 @@ KLPStr WithoutOuterBrackets(const KLPStr& text)
 
 } // namespace
 
+KLPStr SearchedLabel(const KLPStr& text)
+{
+    if (text.GetLength() > 0 && text[0] != L'[')
+        return Concat({ L"[", text.GetData(), L"]" });
+    return text;
+}
+
 } // namespace rv
 
 using namespace rv;
@@ -104,8 +111,7 @@ void SolverObj::PrepareEquations()
             resultText_.Append(Concat({ entry->label.GetData(), L"=", entry->term.GetData(), kLineEnd }));
         }
     }
-    if (searched_.GetLength() > 0 && searched_[0] != L'[')
-        searched_ = Concat({ L"[", searched_.GetData(), L"]" });
+    searched_ = rv::SearchedLabel(searched_);
     if (searched_.GetLength() > 0)
         keptLabels_.insert(searched_);
     AddLabelsToSet(keptLabels_, keepList_);
@@ -572,6 +578,7 @@ bool SolverObj::ApplyOperation(const wchar_t* operand, int operation)
     const wchar_t op = static_cast<wchar_t>(operation);
     if (op != L'=' && op != L'+' && op != L'-' && op != L'*' && op != L'/' && error_ == 0)
         error_ = kErrSolverSyntax; // the sides would get a stray character
+    bool solvedAny = false;
     for (int i = 1; i <= equations_->GetLastIndex(); ++i) {
         equations_->SetCurrent(i);
         CpxObj* entry = equations_->GetCurrent();
@@ -580,8 +587,9 @@ bool SolverObj::ApplyOperation(const wchar_t* operand, int operation)
         KLPStr left = entry->label;
         KLPStr right = entry->term;
         if (op == L'=') {
-            KLPStr label = p;
+            KLPStr label = rv::SearchedLabel(p);
             SolveForLabel(left, right, label, false, false, false);
+            solvedAny = solvedAny || label.GetLength() > 0;
         } else if (error_ == 0 && right.GetLength() > 0) {
             EncodeEquation(left, right, true);
             KLPStr encoded = p;
@@ -610,6 +618,10 @@ bool SolverObj::ApplyOperation(const wchar_t* operand, int operation)
             entry->term = right;
         }
     }
+    // Solving for something that no equation could be solved for changed nothing: said, not
+    // passed over in silence.
+    if (op == L'=' && !solvedAny && error_ == 0)
+        error_ = kErrSolverNotSolved;
     if (error_ == kErrSolverCancelled)
         *equations_ = saved;
     return error_ == 0;

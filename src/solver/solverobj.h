@@ -314,4 +314,8 @@ namespace rv {
 // Sorts the lines of a text (each keeps its line end) and drops duplicates.
 void SortLogLines(KLPStr& text);
 
+// The label a text to solve for names: a plain name u is the label [u]; a text that begins with
+// its bracket stands as it is.
+KLPStr SearchedLabel(const KLPStr& text);
+
 } // namespace rv

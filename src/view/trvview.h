@@ -131,6 +131,7 @@ public:
     ViewCalculation& GetCalculation() { return calculation_; }
     const ViewCalculation& GetCalculation() const { return calculation_; }
     bool ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor) override;
+    bool ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor) override;
     void ReadCurrentFunctions(FunctionArrObj& list, bool allLines) override;
     void ShowCalcError(const ParserFehlerRec& err, bool offerPosition, TRVEdit* editor) override;
     void InsertResult(const wchar_t* text, int selFrom, int selTo) override;

@@ -278,11 +278,7 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
         bool recalculated = false;
         // A function's graph is named by the function's name and what the diagram's range adds to
         // every name; only the diagram's few graphs are looked at, not every line again.
-        CalcRangeRec range = diagram->Data.Range;
-        KLPStr suffix;
-        range.GetParameterText(suffix, range.GetFirst(), diagram->Data.Graphs);
-        range.GetRangeText(suffix, diagram->Data.Graphs);
-        const std::wstring ending(suffix.GetData(), suffix.GetLength());
+        const std::wstring ending = GraphNameEnding(*diagram);
         std::set<std::size_t> shown;
         DatFeldObj& graphList = diagram->Data.Graphs.GetGraphList();
         if (diagram->Data.Graphs.HasGraphs()) {
@@ -344,6 +340,15 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
     // The automatic update runs while the user types or rests the mouse on a line: the diagram
     // that was active is so again, but the keyboard focus stays where the user has it.
     view_.SetActiveDiagram(active, activeOnly);
+}
+
+std::wstring ViewCalculation::GraphNameEnding(TRVGraphControl& diagram)
+{
+    CalcRangeRec range = diagram.Data.Range;
+    KLPStr suffix;
+    range.GetParameterText(suffix, range.GetFirst(), diagram.Data.Graphs);
+    range.GetRangeText(suffix, diagram.Data.Graphs);
+    return std::wstring(suffix.GetData(), suffix.GetLength());
 }
 
 void ViewCalculation::LocateCalcError(CalcJobRec& job)
@@ -492,11 +497,18 @@ void ViewCalculation::UpdateGraphCommand()
         const GraphManagerObj& graphs = view_.GetActiveDiagram()->Data.Graphs;
         bool going = true;
         if (focused && graphs.HasGraphs()) {
-            // The diagram's current graph names the function to calculate.
-            const int u
-                = view_.GetRVDocument()->GetParser()->FindLabel(view_.GetActiveDiagram()->GetCurrentGraphName());
+            // The diagram's current graph names the function to calculate, with what the diagram's
+            // range adds to every graph's name (a Fourier graph's range) taken off.
+            std::wstring function(view_.GetActiveDiagram()->GetCurrentGraphName());
+            const std::wstring ending = GraphNameEnding(*view_.GetActiveDiagram());
+            if (!ending.empty() && function.size() > ending.size()
+                && function.compare(function.size() - ending.size(), ending.size(), ending) == 0)
+                function.resize(function.size() - ending.size());
+            const int u = view_.GetRVDocument()->GetParser()->FindLabel(function.c_str());
             if (u == 0) {
-                rv::WarnOfCalculation(_("Graph specified as function parameter not found in current diagram !"));
+                rv::WarnOfCalculation(_("Graph specified as function parameter not found in current diagram !")
+                    + wxString::Format(_("\n\nThe worksheet has no function \"%s\" for the graph \"%s\"."),
+                        wxString(function), wxString(view_.GetActiveDiagram()->GetCurrentGraphName())));
                 going = false;
             } else {
                 const int offset = view_.GetEditor()->GetLineStartOffset(u - 1);

@@ -138,6 +138,9 @@ private:
     // The offset of the error's position in line `index - 1` of the editor: the term begins after
     // the line's equals sign and the blanks behind it.
     static int GetErrorOffset(TRVEdit* editor, int index, int position);
+    // What the diagram's range adds to the name of every graph it calculates (" F Hi=1-11 d2" in
+    // Fourier mode): a graph's name without it is the name of its function.
+    static std::wstring GraphNameEnding(TRVGraphControl& diagram);
     void EndProgress();
 
     TRVView& view_;

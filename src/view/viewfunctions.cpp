@@ -574,6 +574,11 @@ bool TRVView::ReadFunctions(FunctionArrObj& list, bool allLines, TRVEdit* editor
     return calculation_.ReadFunctions(list, allLines, editor);
 }
 
+bool TRVView::ReadFunctionsWithSubmodules(FunctionArrObj& list, bool allLines, TRVEdit* editor)
+{
+    return calculation_.ReadFunctionsWithSubmodules(list, allLines, editor);
+}
+
 void TRVView::ReadCurrentFunctions(FunctionArrObj& list, bool allLines)
 {
     calculation_.ReadCurrentFunctions(list, allLines);

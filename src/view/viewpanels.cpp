@@ -26,6 +26,7 @@
 #include "dialogs/solverpanel.h"
 #include "dialogs/submodulespanel.h"
 #include "editor/edit.h"
+#include "editor/equationsctrl.h"
 #include "platform/messagebox.h"
 #include "res/xrcnames.h"
 #include "solver/solverthread.h"
@@ -283,6 +284,18 @@ void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* sol
         }
         target.InsertText(text.GetData(), true, true, true);
         target.SetSelectionOffsets(start, target.GetLineStartOffset(-1), true);
+        // An equations window as narrow as it was made cut the transformed lines off at its edge,
+        // inside a character ("-v*2+1" for "-v*2+10"): it grows to show them whole, as far as the
+        // worksheet leaves it room, and scrolls sideways beyond that.
+        if (auto* window = dynamic_cast<TRVEquationsControl*>(target.GetParent());
+            window != nullptr && editor_ != nullptr) {
+            const int missing = target.HorizontalScrollEnd();
+            const int room = editor_->GetClientSize().x - window->GetRect().GetRight() - 1;
+            if (const int grow = std::min(missing, room); grow > 0) {
+                window->SetSize(window->GetSize() + wxSize(grow, 0));
+                target.SetSelectionOffsets(start, target.GetLineStartOffset(-1), true);
+            }
+        }
         return;
     }
     if (solver != nullptr) {
@@ -291,6 +304,9 @@ void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* sol
         // brackets.
         if (code == kErrSolverSyntax)
             message += _("\nLabels are written in [ ], as in [a] = [b]+1.");
+        // "<E> =" takes a label of the selected equations; anything else solved nothing.
+        if (code == kErrSolverNotSolved)
+            message += _("\n\"<E> =\" solves the selected equations for a label of theirs, written as u or [u].");
         rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, wxTheApp->GetTopWindow());
     }
 }

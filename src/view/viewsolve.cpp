@@ -99,6 +99,19 @@ wxString ThreePointExponential(const ApproximationData& data, const ZahlFormatOb
     return wxString(rv::WriteThreePointExponential(format, type, a, b, c, x1, x2 - x1).GetData());
 }
 
+// What the message about points that cannot be read adds: the entry where reading stopped and how
+// a point is written; nothing when every entry was read (too few points).
+wxString UnreadPointText(const wxString& typed, std::size_t stopped, const ZahlFormatObj& format)
+{
+    if (stopped >= typed.length())
+        return wxString();
+    const wxString entry = typed.Mid(stopped).BeforeFirst(wxT(' '));
+    const wxString separator(format.GetSeparators().listSeparator.GetData());
+    return wxString::Format(_("\n\nThe entry \"%s\" is no point: X and Y are written with \"%s\" between them, "
+                              "as in 1%s2, and the points apart by blanks."),
+        entry, separator, separator);
+}
+
 } // namespace
 } // namespace rv
 
@@ -341,8 +354,11 @@ void TRVView::OnApproximation(wxCommandEvent& /*event*/)
             }
             data.ParamStr.Assign(points.wc_str());
         }
-        if (!rv::ReadApproxPoints(fitter, data.ParamStr.GetData())) {
-            rv::Warn(_("Couldn't read points !"));
+        std::size_t stopped = 0;
+        const bool read = rv::ReadApproxPoints(fitter, data.ParamStr.GetData(), &stopped);
+        const wxString typed(data.ParamStr.GetData());
+        if (!read || stopped < typed.length()) {
+            rv::Warn(_("Couldn't read points !") + rv::UnreadPointText(typed, stopped, format));
             return;
         }
         const KLPStr fit = data.Mode == ApproximationData::kPolynomial ? rv::FitInterpolationPolynomial(fitter)

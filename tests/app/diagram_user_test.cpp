@@ -17,6 +17,7 @@
 #include "diagram/graphcontrol.h"
 #include "dialogs/labeldlg.h"
 #include "editor/edit.h"
+#include "support/dialoganswer.h"
 #include "support/userway.h"
 #include "view/trvview.h"
 #include "worksheettest.h"
@@ -262,10 +263,19 @@ TEST_F(DiagramUserTest, UpdateGraphWithTheDiagramFocusedCalculatesItsCurrentGrap
         [&] { return std::wstring(editor->GetPlainText()).rfind(L"k = 3*X", 0) == 0; }));
     SelectDiagram();
     bool chosen = false;
+    wxString message;
     wxTEST_DIALOG(chosen = user::ChooseMenu(frame, update),
-        wxExpectModal<wxMessageDialog>(wxID_OK).Describe(
-            "Graph specified as function parameter not found in current diagram !"));
+        DialogAnswer<wxMessageDialog>(
+            [&](wxMessageDialog& box) {
+                message = box.GetMessage();
+                return wxID_OK;
+            },
+            "the message that the graph's function is missing"));
     EXPECT_TRUE(chosen);
+    // The message names what is missing.
+    EXPECT_EQ(message,
+        "Graph specified as function parameter not found in current diagram !\n\nThe worksheet has no function "
+        "\"g\" for the graph \"g\".");
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 1);
     EXPECT_NE(diagram->FindGraph(L"g"), nullptr);
 }

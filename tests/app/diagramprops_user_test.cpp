@@ -477,6 +477,15 @@ TEST_F(DiagramPropertiesUserTest, ARefusedValueBringsTheDialogBackOnItsPage)
             },
             [](TRVHilfeDlg& d) { d.FindTextCtrl("ID_Y2")->SetValue("100"); },
             "Same X and Y scaling needs X and Y ranges within a factor of ten !", kPropertiesAxisPage },
+        // A Fourier counter with Start, End and Step all 0 was refused as "Too many steps".
+        { "Fourier counter without a step",
+            [](TRVHilfeDlg& d) {
+                d.FindRadioButton("ID_HIMODE23")->SetValue(true);
+                for (const char* field : { "ID_HISTARTWERT", "ID_HIENDWERT", "ID_HISCHRITTWEITE" })
+                    d.FindTextCtrl(field)->SetValue("0");
+            },
+            [](TRVHilfeDlg& d) { d.FindTextCtrl("ID_HISCHRITTWEITE")->SetValue("1"); }, "The step of 'Hi' is 0 !",
+            kPropertiesHiPage },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -499,6 +508,106 @@ TEST_F(DiagramPropertiesUserTest, ARefusedValueBringsTheDialogBackOnItsPage)
     }
     EXPECT_EQ(diagram->Data.Points, 200);
     EXPECT_NE(diagram->Data.Settings[0].SameXAndYScale, 0);
+}
+
+// A post-processor term that the parser cannot read was taken without a word and drew every graph
+// as 0: OK refuses it with the parser's message and the dialog stays on its page with the entries
+// kept. The status bar's readout then follows the values drawn with the corrected term (it kept
+// the value of the term before).
+TEST_F(DiagramPropertiesUserTest, AnUnreadablePostProcessorTermIsRefusedAndTheReadoutFollowsTheGraph)
+{
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("h = X");
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "h = X"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the graph h", [&] { return diagram->FindGraph(L"h") != nullptr; }));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_MAX")));
+    ASSERT_TRUE(WaitFor("the readout of the graph's point", [&] { return !diagram->GetStatusText().empty(); }));
+    const wxString before = diagram->GetStatusText();
+
+    int pageAfterRefusal = -1;
+    wxString keptTitle;
+    const std::vector<wxString> messages = ChooseAnswered(frame, diagram, "ICM_DIAGRAMOPTIONS", { [&](TRVHilfeDlg& d) {
+        d.FindCheckBox("ID_POSTPROC")->SetValue(true);
+        d.FindTextCtrl("ID_POSTTERM")->Enable(true);
+        d.FindTextCtrl("ID_POSTTERM")->SetValue("Y*(");
+        d.FindTextCtrl("ID_DIAGTEXT")->SetValue("kept");
+        d.CallAfter([&d, &pageAfterRefusal, &keptTitle] {
+            d.CallAfter([&d, &pageAfterRefusal, &keptTitle] {
+                ASSERT_TRUE(d.IsModal()) << "the unreadable term closed the dialog";
+                pageAfterRefusal = PageShown(d);
+                keptTitle = d.FindTextCtrl("ID_DIAGTEXT")->GetValue();
+                d.FindTextCtrl("ID_POSTTERM")->SetValue("3*Y");
+                EXPECT_TRUE(PressButton(&d, wxID_OK));
+            });
+        });
+        return int(wxID_OK);
+    } });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Value invalid !\n\nPost processor: \"Y*(\"");
+    EXPECT_EQ(pageAfterRefusal, kPropertiesCalculationPage);
+    EXPECT_EQ(keptTitle, "kept");
+    EXPECT_STREQ(diagram->Data.PostProcTerm.GetText(), L"3*Y");
+    EXPECT_EQ(diagram->Data.PostProc, 1);
+    const GraphDataObj& shown = diagram->Data.Graphs.GetCurrentGraph();
+    ASSERT_GT(shown.GetCount(), 1);
+    EXPECT_EQ(shown.GetY(1).re, 3 * shown.GetX(1));
+    // The readout " X: 10.0000 , Y: 30.0000 " of the point the cursor stands on, now drawn at 3 Y.
+    const wxString readout = diagram->GetStatusText();
+    EXPECT_NE(readout, before);
+    double x = 0;
+    double y = 0;
+    ASSERT_TRUE(readout.AfterFirst(':').BeforeFirst(',').Strip(wxString::both).ToCDouble(&x)) << readout;
+    ASSERT_TRUE(readout.AfterLast(':').Strip(wxString::both).ToCDouble(&y)) << readout;
+    EXPECT_NE(x, 0);
+    EXPECT_DOUBLE_EQ(y, 3 * x) << readout;
+}
+
+// Update graph with a Fourier diagram focused looked the graph's name up as a label, but the name
+// carries the diagram's range ("f F Hi=..."): it said "Graph specified as function parameter not
+// found" and calculated nothing. The function is found without the range, and its graph is
+// calculated again.
+TEST_F(DiagramPropertiesUserTest, UpdateGraphRecalculatesAFourierGraph)
+{
+    Choose("ICM_FOURDIALOG", [](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_FOUTEXT")->SetValue("0.5");
+        d.FindTextCtrl("ID_FOUOBW")->SetValue("5");
+        d.FindRadioButton("ID_SW31")->SetValue(true);
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("f = 1");
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "f = 1"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the Fourier graph of f", [&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
+    const wxString name(diagram->GetCurrentGraphName());
+    ASSERT_TRUE(name.StartsWith("f ")) << name;
+    const auto points = [this] {
+        const GraphDataObj& graph = diagram->Data.Graphs.GetCurrentGraph();
+        std::vector<double> ys;
+        for (int i = 0; i < graph.GetCount(); ++i)
+            ys.push_back(graph.GetY(i).re);
+        return ys;
+    };
+    const std::vector<double> before = points();
+    ASSERT_GT(before.size(), 1u);
+
+    // The function changed, the diagram focused, Update graph chosen from the menu.
+    ASSERT_TRUE(editor->SetSelectionOffsets(4, 5, false));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("3");
+    ASSERT_TRUE(WaitFor("the changed line in the editor", [&] { return wxString(editor->GetPlainText()) == "f = 3"; }));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    const int update = XRCID("CMD_UPDATEGRAPH");
+    ASSERT_TRUE(user::IsEnabledInMenu(frame, update));
+    ASSERT_TRUE(user::ChooseMenu(frame, update));
+    EXPECT_TRUE(WaitFor("the graph calculated again", [&] { return points() != before; }));
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 1);
+    EXPECT_EQ(wxString(diagram->GetCurrentGraphName()), name);
 }
 
 // No harmonics typed is an invalid entry, not too many: the command says so and the diagram stays.

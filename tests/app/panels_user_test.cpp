@@ -481,6 +481,66 @@ TEST_F(SolverUserTest, AnEquationWithoutBracketsIsRefusedWithTheHintToBracketIts
     EXPECT_EQ(EditorLines(target), std::vector<std::wstring> { L"a = b+1" });
 }
 
+// A plain name in "Expression" is the label it names, as the Solve functions dialog takes it (it
+// did nothing and said nothing); an expression that names no label of the equations says so.
+TEST_F(SolverUserTest, SolvingForAPlainNameSolvesForItsLabelAndAnythingElseSaysWhy)
+{
+    Open(L"[u]+[v] = 5\r\n[u]-[v] = 1\r\n[q] = 1");
+    Select(0, 2);
+    expression->ChangeValue(wxT("u"));
+    Run("ID_SOLVE");
+    const std::vector<std::wstring> solved = EditorLines(target);
+    ASSERT_EQ(solved.size(), 3u);
+    EXPECT_EQ(solved[0], L"[u] = -[v]+5");
+    EXPECT_EQ(solved[1], L"[u] = [v]+1");
+    EXPECT_EQ(solved[2], L"[q] = 1");
+
+    for (const wxString& operand : { wxString("u+v"), wxString("w") }) {
+        SCOPED_TRACE(operand);
+        Select(0, 2);
+        expression->ChangeValue(operand);
+        wxString message;
+        wxTEST_DIALOG(Run("ID_SOLVE"),
+            rv::test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    message = box.GetMessage();
+                    return wxID_OK;
+                },
+                "the message that nothing was solved"));
+        EXPECT_EQ(message,
+            "Couldn't solve for searched label !\n\"<E> =\" solves the selected equations for a label of theirs, "
+            "written as u or [u].");
+        EXPECT_EQ(EditorLines(target), solved);
+    }
+}
+
+// A new equations window is 100 pixels wide: "* <E>" with 2 made its lines wider, and they were
+// cut off at the window's edge inside a character, the right-hand sides out of sight. The window
+// grows to show the lines whole.
+TEST_F(SolverUserTest, TheEquationsWindowGrowsToShowTheTransformedLinesWhole)
+{
+    Open(L"[u]+[v] = 5\r\n[u]-[v] = 1\r\n[q] = 1");
+    wxWindow* window = target->GetParent();
+    window->SetSize(wxSize(100, 100));
+    Settle();
+    ASSERT_EQ(target->HorizontalScrollEnd(), 0) << "the lines fit before";
+    Select(0, 2);
+    expression->ChangeValue(wxT("2"));
+    Run("ID_MULTIPLY");
+    Settle();
+    EXPECT_EQ(EditorLines(target)[0], L"(([u]+[v])*2) = 10");
+    EXPECT_GT(window->GetSize().x, 100);
+    EXPECT_EQ(target->HorizontalScrollEnd(), 0) << "every line shows whole, up to its end";
+    EXPECT_EQ(target->GetScrollX(), 0);
+    // Solved for u: the fraction's numerator shows up to its last digit.
+    Select(0, 2);
+    expression->ChangeValue(wxT("u"));
+    Run("ID_SOLVE");
+    Settle();
+    EXPECT_EQ(EditorLines(target)[0], L"[u] = (-[v]*2+10)\\2");
+    EXPECT_EQ(target->HorizontalScrollEnd(), 0);
+}
+
 TEST_F(SolverUserTest, CancelStopsALongJobWhileTheProgramAnswers)
 {
     std::wstring term;

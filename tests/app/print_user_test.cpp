@@ -5,6 +5,7 @@
 // dialog and the print job) is replaced by one that cancels or prints onto a memory bitmap.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,7 @@
 #include "dialogs/solverdlg.h"
 #include "dialogs/umformendlg.h"
 #include "editor/edit.h"
+#include "editor/equationsctrl.h"
 #include "solvedriver.h"
 #include "support/buttons.h"
 #include "support/dialoganswer.h"
@@ -433,6 +435,60 @@ TEST_F(PrintUserTest, TheEditDialogsPrintButtonPrintsItsOwnEditor)
     EXPECT_NE(runner.targets.front(), editor);
     EXPECT_EQ(runner.pages, 1);
     EXPECT_GT(Ink(runner.lastPage), 0) << "the dialog's text printed";
+}
+
+// An equations window scrolled sideways on screen printed only the part in view ("u+v = 5" as
+// "+v = 5"): the printed page is the same whatever the window's scroll, and shows the lines from
+// their start.
+TEST_F(PrintUserTest, AnEquationsWindowPrintsFromItsLinesStartsWhereverItIsScrolled)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_NEWEQUATIONS")));
+    TRVEquationsControl* window = nullptr;
+    ASSERT_TRUE(WaitFor("the equations window", [&] {
+        for (wxWindow* child : editor->GetChildren())
+            if ((window = dynamic_cast<TRVEquationsControl*>(child)) != nullptr)
+                return true;
+        return false;
+    }));
+    TRVEdit* equations = window->GetEdit();
+    ASSERT_NE(equations, nullptr);
+    // Lines wider than the window, so that its end lies beyond the right edge.
+    std::wstring wide = L"u+v = 5";
+    while (wide.size() < 120)
+        wide += L"+[w" + std::to_wstring(wide.size()) + L"]";
+    equations->InsertText((wide + L"\r\nmax(Arg1,Arg2) = 1").c_str(), false, false, false);
+    equations->SetSelectionOffsets(0, 0, true);
+    Settle();
+    ASSERT_EQ(equations->GetScrollX(), 0);
+
+    FakePrintRunner runner;
+    runner.cancel = false;
+    ScopedService<PrintRunner> scope(&runner);
+    const auto print = [&] {
+        EXPECT_TRUE(user::FocusForKeys(editor));
+        EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT));
+        Settle();
+        EXPECT_EQ(runner.pages, 1);
+        return runner.lastPage;
+    };
+    const wxImage atStart = print();
+    ASSERT_GT(Ink(atStart), 0);
+
+    // The caret to the first line's end, as the user moves it there: the window scrolls sideways.
+    user::Click(equations, wxPoint(20, 8));
+    ASSERT_TRUE(user::FocusForKeys(equations));
+    user::Press(WXK_HOME, wxMOD_CONTROL);
+    user::Press(WXK_END);
+    ASSERT_TRUE(WaitFor("the window scrolled sideways", [&] { return equations->GetScrollX() > 0; }));
+    const int scrolled = equations->GetScrollX();
+    const wxImage whileScrolled = print();
+    EXPECT_EQ(equations->GetScrollX(), scrolled) << "the window stays where the user scrolled it";
+    ASSERT_EQ(whileScrolled.GetSize(), atStart.GetSize());
+    EXPECT_EQ(0,
+        std::memcmp(whileScrolled.GetData(), atStart.GetData(),
+            static_cast<std::size_t>(atStart.GetWidth()) * atStart.GetHeight() * 3))
+        << "the page printed while the window is scrolled differs from the page at its start";
 }
 
 // The toolkit's own print dialog (GTK's: no wxWidgets window stands behind its controls),

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -385,6 +386,71 @@ TEST_F(SolveUserTest, TheInsertedApproximationPassesThroughItsPoints)
             EXPECT_EQ(code, 0);
             EXPECT_NEAR(value, y, c.miss * (high - low)) << "at x = " << x << " in " << wxString(formula);
         }
+    }
+}
+
+// The points typed in the fitting dialog, each added with Add.
+void TypePoints(TRVNaeherungDlg& d, std::initializer_list<const char*> points)
+{
+    d.FindTextCtrl("ID_ERGEBNIS")->SetValue("g");
+    d.FindCheckBox("ID_CURGRAPH")->SetValue(false);
+    dynamic_cast<wxNotebook*>(d.FindWindow(wxXmlResource::GetXRCID("ID_PARAMBK")))->SetSelection(0);
+    d.FindRadioButton("ID_SW12")->SetValue(true);
+    PressButton(&d, "IDIGNORE");
+    for (const char* point : points) {
+        d.FindTextCtrl("ID_NEWLINE")->SetValue(point);
+        PressButton(&d, wxID_YES);
+    }
+}
+
+// A point typed with a semicolon went into the list without a word, and Insert said only
+// "Couldn't read points !": the message names the entry and the separator it lacks, and nothing is
+// inserted. A point the list holds already, left in the field at Insert, is refused there as Add
+// refuses it (it was stored twice). The dialog shows its second tab whole.
+TEST_F(SolveUserTest, TheFittingDialogNamesThePointItCannotReadAndRefusesADuplicateAtInsert)
+{
+    SetText(L"");
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    {
+        DialogDriver driver;
+        driver.answerBox = [](const wxString&) { return wxID_OK; };
+        driver.approximation = [](TRVNaeherungDlg& d) { TypePoints(d, { "0,1", "1;2", "2,5" }); };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+        ASSERT_TRUE(WaitFor("the message", [&] { return !driver.boxes.empty(); }));
+        Settle();
+        ASSERT_EQ(driver.boxes.size(), 1u);
+        EXPECT_EQ(driver.boxes[0],
+            "Couldn't read points !\n\nThe entry \"1;2\" is no point: X and Y are written with \",\" between them, as "
+            "in 1,2, and the points apart by blanks.");
+        EXPECT_EQ(editor->GetPlainText(), std::wstring());
+    }
+    {
+        DialogDriver driver;
+        driver.approximation = [](TRVNaeherungDlg& d) {
+            TypePoints(d, { "0,1", "1,3", "2,5" });
+            // The notebook as wide as GTK asks for its tabs, so that "Exponential approximation" is
+            // not cut off at the dialog's right edge.
+            using PreferredWidthFn = void (*)(void* widget, int* minimum, int* natural);
+            const auto preferred
+                = reinterpret_cast<PreferredWidthFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+            ASSERT_NE(preferred, nullptr);
+            auto* book = dynamic_cast<wxNotebook*>(d.FindWindow(wxXmlResource::GetXRCID("ID_PARAMBK")));
+            int minimum = 0;
+            int natural = 0;
+            preferred(book->GetHandle(), &minimum, &natural);
+            EXPECT_GE(book->GetSize().x, minimum);
+            EXPECT_LE(book->GetRect().GetRight(), d.GetClientSize().x);
+            // Refused by Add with a beep, and left in the field.
+            d.FindTextCtrl("ID_NEWLINE")->SetValue("1,3");
+            PressButton(&d, wxID_YES);
+            EXPECT_EQ(d.FindListBox("ID_PARAMETER")->GetCount(), 3u);
+            EXPECT_EQ(d.FindTextCtrl("ID_NEWLINE")->GetValue(), "1,3");
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+        ASSERT_TRUE(WaitFor("the fitted function", [&] { return editor->GetPlainText() != std::wstring(); }));
+        Settle();
+        EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? wxString() : driver.boxes[0]);
+        EXPECT_STREQ(view->GetRVDocument()->ApproximationData.ParamStr.GetData(), L"0,1 1,3 2,5");
     }
 }
 

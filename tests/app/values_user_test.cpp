@@ -237,12 +237,9 @@ TEST_F(ValuesUserTest, TheTipAfterTypingShowsTheValueOfTheChangedText)
     EXPECT_EQ(view->GetCalculation().GetTipLinesRead() - read, 1);
 }
 
-TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
+// The submodules panel chosen through the menu bar, and the file added with its Add button.
+void AddSubmoduleInThePanel(TRVView* view, const std::string& submodule)
 {
-    const std::string submodule = SaveWorksheet(L"s = 5\r\n", nullptr, "sub.kvx");
-    TRVView* view = Worksheet(L"g = [s]*X\r\n");
-    ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->GetActiveDiagram(), nullptr);
     wxFrame* frame = user::MenuFrame();
     const int toggle = XRCID("ICM_SUBMODULES");
     EXPECT_FALSE(TickedInMenu(frame, toggle));
@@ -264,6 +261,17 @@ TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
     ASSERT_EQ(list->GetCount(), 1u);
     EXPECT_EQ(list->GetString(0), wxString(submodule));
     EXPECT_TRUE(view->GetDocument()->IsModified());
+}
+
+TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
+{
+    const std::string submodule = SaveWorksheet(L"s = 5\r\n", nullptr, "sub.kvx");
+    TRVView* view = Worksheet(L"g = [s]*X\r\n");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetActiveDiagram(), nullptr);
+    AddSubmoduleInThePanel(view, submodule);
+    if (HasFatalFailure())
+        return;
 
     TRVEdit* editor = view->GetEditor();
     ASSERT_TRUE(user::FocusForKeys(editor));
@@ -278,6 +286,41 @@ TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
     ASSERT_NE(graph, nullptr);
     ASSERT_GT(graph->GetCount(), 0);
     EXPECT_DOUBLE_EQ(graph->GetY(1).re, 5 * graph->GetX(1));
+}
+
+// Calculate value reads the submodules' functions as Update graph does: a typed expression and a
+// worksheet line that use a label only the submodule defines are evaluated (they stopped at
+// "Unknown label !"), and Show all lists the worksheet's own lines, not the submodule's.
+TEST_F(ValuesUserTest, CalculateValueSeesTheFunctionsOfASubmodule)
+{
+    const std::string submodule = SaveWorksheet(L"g = 7\r\n", nullptr, "sub.kvx");
+    TRVView* view = Worksheet(L"h = [g]+1\r\n");
+    ASSERT_NE(view, nullptr);
+    AddSubmoduleInThePanel(view, submodule);
+    if (HasFatalFailure())
+        return;
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("ICM_SINGLEVALUE")));
+    Settle();
+    auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view->GetPanels().FindPanel("pnlEinzelwert"));
+    ASSERT_NE(panel, nullptr);
+    const auto result = [&] { return dynamic_cast<wxStaticText*>(ChildNamed(panel, "ID_ERGEBNIS"))->GetLabel(); };
+
+    // A typed expression, calculated with the panel's button.
+    auto* field = dynamic_cast<wxComboBox*>(ChildNamed(panel, "ID_DIESEFUNKTXT"));
+    ASSERT_NE(field, nullptr);
+    field->ChangeValue(wxT("[g]*2"));
+    ClickOn(panel->FindWindow(wxID_YES));
+    EXPECT_EQ(result(), "14");
+
+    // The worksheet's line, asked for by the mouse resting on it.
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(editor->SetSelectionOffsets(0, 0, false));
+    RestOn(editor, 1);
+    EXPECT_FALSE(panel->IsOwnFunction());
+    EXPECT_EQ(result(), "8");
+
+    EXPECT_EQ(std::wstring(panel->MakeTable().GetData()), L"[h](x = 0.00000) = 8.00000\r\n");
 }
 
 } // namespace

@@ -34,6 +34,7 @@ struct CheckCase {
 };
 
 const char* const kSteps = "Too many steps for 'Hi' !";
+const char* const kNoStep = "The step of 'Hi' is 0 !";
 const char* const kPoints = "Number of points must be between 2 and 2000000 !";
 const char* const kLog = "In logarithmic mode only positive values !";
 const char* const kRange = "Value range invalid !";
@@ -101,7 +102,11 @@ TEST(DiagramPropertiesCheck, EachCheckAtItsLimits)
         { "negative step, fourier", [](DiagramPropertiesData& d) { Sweep(d, 3, 0, 10, -1); }, 0, kSteps,
             "Ravelo Vektis" },
         { "backwards range, positive step", [](DiagramPropertiesData& d) { Sweep(d, 0, 10, 0, 1); }, 0, "", "" },
-        { "zero step, sum", [](DiagramPropertiesData& d) { Sweep(d, 0, 0, 10, 0); }, 0, kSteps, "Ravelo Vektis" },
+        // A step of 0 is named as such, not taken for too many steps.
+        { "zero step, sum", [](DiagramPropertiesData& d) { Sweep(d, 0, 0, 10, 0); }, 0, kNoStep, "Ravelo Vektis" },
+        { "zero step, sweep", [](DiagramPropertiesData& d) { Sweep(d, 1, 0, 10, 0); }, 0, kNoStep, "Ravelo Vektis" },
+        { "fourier 0..0 step 0", [](DiagramPropertiesData& d) { Sweep(d, 3, 0, 0, 0); }, 0, kNoStep, "Ravelo Vektis" },
+        { "zero step, single value", [](DiagramPropertiesData& d) { Sweep(d, 2, 0, 0, 0); }, 0, "", "" },
         { "negative step, single value", [](DiagramPropertiesData& d) { Sweep(d, 2, 0, 10, -1); }, 0, "", "" },
         { "negative step, off", [](DiagramPropertiesData& d) { Sweep(d, 4, 0, 10, -1); }, 0, "", "" },
         { "negative step, list", [](DiagramPropertiesData& d) { Sweep(d, 5, 0, 10, -1); }, 0, "", "" },

@@ -280,6 +280,58 @@ TEST_F(DiagramPropertiesDialogTest, OkRefusesAFieldThatGivesNoNumberOnItsPage)
     EXPECT_EQ(data.Options.Range.Step, 7);
 }
 
+// An active post-processor term the parser cannot read is refused at OK with the parser's message,
+// on the calculation page; a term that reads is taken, whatever value it gives at the point tried
+// (1/Y at Y = 0), and so is any text while the post-processor is off.
+TEST_F(DiagramPropertiesDialogTest, OkRefusesAnActivePostProcessorTermTheParserCannotRead)
+{
+    const struct {
+        const char* typed;
+        bool active;
+        const char* message; // "" when OK takes the term
+    } cases[] = {
+        { "Y*(", true, "Value invalid !" },
+        { "(Y-1)/(Y-1)", true, "" },
+        { "2*Y)", true, "Parenthesis error !" },
+        { "FOO(Y)", true, "Unknown function !" },
+        { "[a]*Y", true, "Unknown label !" },
+        { "2*Y+X", true, "" },
+        { "1/(Y-1)", true, "" },
+        { "Y*(", false, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TRVDarstellungDlg dialog(&data);
+        ASSERT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), kHelpDiagramDialog, "Diagram properties"));
+        dialog.FindCheckBox("ID_POSTPROC")->SetValue(c.active);
+        dialog.UpdateEnabling();
+        Type(dialog, "ID_POSTTERM", c.typed);
+        MessageAnswer messages;
+        int pressed = 0;
+        int pageShown = -1;
+        const int result = RunModalDriven(&dialog, [&] {
+            if (pressed == 1) {
+                pageShown = dynamic_cast<wxNotebook*>(dialog.FindWindow(XRCID("ID_NOTEBOOK")))->GetSelection();
+                Type(dialog, "ID_POSTTERM", "Y*3");
+            }
+            ++pressed;
+            PressButton(&dialog, wxID_OK);
+            return pressed < 2 && dialog.IsModal();
+        });
+        EXPECT_EQ(result, wxID_OK);
+        if (*c.message == 0) {
+            EXPECT_TRUE(messages.messages.empty());
+            EXPECT_EQ(pressed, 1);
+            EXPECT_STREQ(data.PostProcTerm.GetData(), wxString(c.typed).wc_str());
+            continue;
+        }
+        ASSERT_EQ(messages.messages.size(), 1u) << "the first OK was refused, the second taken";
+        EXPECT_EQ(messages.messages[0], std::string(c.message) + "\n\nPost processor: \"" + c.typed + "\"");
+        EXPECT_EQ(pageShown, kPropertiesCalculationPage);
+        EXPECT_STREQ(data.PostProcTerm.GetData(), L"Y*3");
+    }
+}
+
 // The Y fields belong to the axis shown: choosing another axis stores them into the one shown
 // before, and OK stores the fields of the axis chosen last.
 TEST_F(DiagramPropertiesDialogTest, EachYAxisKeepsItsOwnEdits)

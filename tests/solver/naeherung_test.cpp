@@ -123,6 +123,29 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadApproxPointsTest,
         // A format without list separator: the pairs are split by blanks only.
         ReadCase { "", ".", L"1 2 3 4", true, { { 1, 2 }, { 3, 4 } } }, ReadCase { ",", ".", L"", false, {} }));
 
+// Where the reading stopped names the pair that could not be read, for the message that shows it.
+TEST(ReadApproxPointsStopTest, TheStopIsThePairThatCouldNotBeRead)
+{
+    const struct {
+        const wchar_t* text;
+        std::size_t stoppedAt;
+    } cases[] = {
+        { L"0,1 1,3 2,7", 11 },
+        { L"0,1 1;2 2,5", 4 },
+        { L"0,1  ;3,4", 5 },
+        { L"1,2 3", 4 },
+        { L" 1,2 3,4 ", 9 },
+        { L"", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToCharString(c.text).GetData());
+        NaeherungObj fitter(ZahlFormatObj(ZahlFormatRec(",", ".", 2)));
+        std::size_t stopped = 99;
+        ReadApproxPoints(fitter, c.text, &stopped);
+        EXPECT_EQ(stopped, c.stoppedAt);
+    }
+}
+
 TEST(ReadApproxPointsNullTest, NullTextReadsNothing)
 {
     NaeherungObj fitter { ZahlFormatObj() };

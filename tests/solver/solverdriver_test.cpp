@@ -416,6 +416,8 @@ TEST(SolverDriverTest, InteractiveOperations)
     };
     const Case cases[] = {
         { L"[x]", L'=', { L"[x]=-[a]+[b]", L"[x]=[c]\\2" } },
+        // A plain name is the label it names, as the label to solve for of a solving job.
+        { L"x", L'=', { L"[x]=-[a]+[b]", L"[x]=[c]\\2" } },
         // Each side is written back as one bracketed fraction.
         { L"[a]", L'+', { L"([x]+[a]*2)=([b]+[a])", L"(2*[x]+[a])=([c]+[a])" } },
         { L"-[a]", L'-', { L"([x]+[a]*2)=([b]+[a])", L"(2*[x]+[a])=([c]+[a])" } },
@@ -429,6 +431,18 @@ TEST(SolverDriverTest, InteractiveOperations)
         EXPECT_EQ(job.solver->GetErrorCode(), 0);
         ASSERT_EQ(job.equations.GetLastIndex(), 2);
         EXPECT_EQ((std::vector<std::wstring> { job.Equation(1), job.Equation(2) }), c.equations);
+    }
+}
+
+// Solving for what no equation can be solved for reports it instead of changing nothing in silence.
+TEST(SolverDriverTest, SolvingForNoLabelOfTheEquationsIsAnError)
+{
+    for (const wchar_t* operand : { L"y", L"[x]+[a]", L"" }) {
+        SCOPED_TRACE(testing::Message() << std::wstring(operand));
+        Job job({ { L"[x]+[a]", L"[b]" } }, L"", L"", 0);
+        EXPECT_FALSE(job.solver->ApplyOperation(operand, L'='));
+        EXPECT_EQ(job.solver->GetErrorCode(), kErrSolverNotSolved);
+        EXPECT_EQ(job.Equation(1), L"[x]+[a]=[b]");
     }
 }
 
