@@ -2,6 +2,7 @@
 // Positions and sizes are stored in 1/96 inch, so a worksheet keeps its layout on screens of any
 // resolution; the conversion uses the worksheet editor's screen.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
@@ -89,6 +90,84 @@ bool SelectionWithinText(TRVEdit& editor, std::int32_t from, std::int32_t to)
 std::int32_t ToStored(std::int64_t pixels, int ppi)
 {
     return ppi > 0 ? static_cast<std::int32_t>(pixels * kStoredDpi / ppi) : static_cast<std::int32_t>(pixels);
+}
+
+// The zoom in percent at which the view stores places, sizes and scroll positions: the
+// worksheet's own size, whatever zoom it is drawn at. Stored at the zoom of the moment, each save
+// and reopen at another zoom moved and shrank every window by a pixel's truncation.
+constexpr std::int32_t kWindowZoom = 100;
+
+int RoundToInt(double value) { return SaturateToInt(std::round(value)); }
+
+// A window's place and size as a file gives them, made into the rectangle the window is created
+// with (pixels, relative to the editor as it is scrolled now) and, for a file that stores them at
+// the worksheet's own size, the window's zoom-1 record.
+struct WindowPlace {
+    wxRect pixels;
+    wxRect full;
+    bool atFullSize = false;
+};
+
+// The place in the worksheet is the stored place plus the scroll it counts from (an older file's
+// stored scroll, added before the editor scrolls, and the editor's own scroll at this moment); it
+// is that place that is brought into what a worksheet holds. Bringing the stored place alone into
+// range moved every window that lay far above the view the file was saved at onto one place.
+// `fromFile` false: a window the program makes at a place of its own, in pixels of the view.
+WindowPlace PlaceWindow(TRVEdit& editor, const RVDaten& doc, wxSize ppi, std::int32_t x, std::int32_t y,
+    std::int32_t width, std::int32_t height, bool addScroll, bool fromFile)
+{
+    const float zoom = editor.GetZoom();
+    const bool atFullSize = fromFile && doc.WindowZoom == kWindowZoom && zoom > 0 && std::isfinite(zoom);
+    const double scale = atFullSize ? zoom : 1.0;
+    const int originY = editor.GetScrollOrigin().y;
+    const std::int64_t base = addScroll ? doc.ScrollPosY : 0;
+    const std::int64_t scrolled = ppi.y > 0 ? std::llround(originY / scale * kStoredDpi / ppi.y) : originY;
+    const std::int64_t place = std::clamp<std::int64_t>(std::int64_t(y) + base + scrolled, INT32_MIN, INT32_MAX);
+    std::int32_t kept = static_cast<std::int32_t>(place);
+    KeepChildRectDrawable(x, kept, width, height);
+    // Relative to what the editor's client area counts from; the stored place itself when it was
+    // in range.
+    const std::int64_t inView = kept == place ? std::int64_t(y) + base : std::int64_t(kept) - scrolled;
+    WindowPlace result;
+    result.atFullSize = atFullSize;
+    if (!atFullSize) {
+        result.pixels
+            = wxRect(ToPixels(x, ppi.x), ToPixels(inView, ppi.y), ToPixels(width, ppi.x), ToPixels(height, ppi.y));
+        return result;
+    }
+    result.full = wxRect(ToPixels(x, ppi.x), ToPixels(inView, ppi.y), ToPixels(width, ppi.x), ToPixels(height, ppi.y));
+    // As the editor's zoom lays its windows out: places rounded, sizes truncated, at least a pixel.
+    result.pixels = wxRect(RoundToInt(result.full.x * scale), RoundToInt(result.full.y * scale),
+        std::max(1, SaturateToInt(result.full.width * scale)), std::max(1, SaturateToInt(result.full.height * scale)));
+    return result;
+}
+
+// The window takes the zoom-1 record of a file that stores the worksheet's own size, not one divided
+// back from its pixels.
+void ApplyFullSize(wxResizeableControl& control, const WindowPlace& place, float zoom)
+{
+    control.SetInitialZoom(zoom);
+    if (place.atFullSize)
+        control.GetZoomRect().SetLogical(place.full.GetSize(), place.full.GetPosition());
+}
+
+// The stored form of a window's rectangle: the worksheet's own size in 1/96 inch. Sizes are the
+// window's zoom-1 record; places its pixels divided by its zoom, rounded (the record's places are
+// truncated at every scroll).
+wxRect FullSizeRect(wxWindow& child, wxSize ppi)
+{
+    const wxRect rect = child.GetRect();
+    auto* control = dynamic_cast<wxResizeableControl*>(&child);
+    const float zoom = control != nullptr ? control->GetZoomRect().GetZoom() : 1.0f;
+    if (control == nullptr || !(zoom > 0) || !std::isfinite(zoom))
+        return wxRect(ToStored(rect.x, ppi.x), ToStored(rect.y, ppi.y), ToStored(rect.width, ppi.x),
+            ToStored(rect.height, ppi.y));
+    const wxSize size = control->GetZoomRect().GetLogicalSize();
+    const auto stored = [](double pixels, int ppiAxis) {
+        return ppiAxis > 0 ? SaturateToInt(std::round(pixels * kStoredDpi / ppiAxis)) : SaturateToInt(pixels);
+    };
+    return wxRect(stored(rect.x / double(zoom), ppi.x), stored(rect.y / double(zoom), ppi.y), ToStored(size.x, ppi.x),
+        ToStored(size.y, ppi.y));
 }
 
 void ApplyStyles(TRVEdit& editor)
@@ -242,10 +321,10 @@ bool TRVView::BuildWindows(bool createDiagram)
         if (!picture.HasData()) {
             continue;
         }
-        rv::KeepChildRectDrawable(picture.WinXPos, picture.WinYPos, picture.WinWidth, picture.WinHeight);
-        const wxPoint position(
-            rv::ToPixels(picture.WinXPos, ppi.x), rv::ToPixels(std::int64_t(picture.WinYPos) + doc.ScrollPosY, ppi.y));
-        const wxSize size(rv::ToPixels(picture.WinWidth, ppi.x), rv::ToPixels(picture.WinHeight, ppi.y));
+        const rv::WindowPlace place = rv::PlaceWindow(
+            *editor_, doc, ppi, picture.WinXPos, picture.WinYPos, picture.WinWidth, picture.WinHeight, true, true);
+        const wxPoint position = place.pixels.GetPosition();
+        const wxSize size = place.pixels.GetSize();
         const auto byteCount = static_cast<int>(std::min<std::size_t>(picture.Data.size(), INT32_MAX));
         wxPictureControl* control = nullptr;
         if (picture.Type == KLPStr(L"XPM")) {
@@ -268,17 +347,17 @@ bool TRVView::BuildWindows(bool createDiagram)
                 rv::kChildControlName);
             control = metafile;
         }
-        control->SetInitialZoom(editor_->GetZoom());
+        rv::ApplyFullSize(*control, place, editor_->GetZoom());
         control->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     }
 
     EquationsArrObj& equations = *doc.EquationsWindows;
     for (bool more = equations.MoveFirst(); more; more = equations.MoveNext()) {
         EquationsObj& stored = *equations.GetCurrent();
-        rv::KeepChildRectDrawable(stored.WinXPos, stored.WinYPos, stored.WinWidth, stored.WinHeight);
-        const wxPoint position(
-            rv::ToPixels(stored.WinXPos, ppi.x), rv::ToPixels(std::int64_t(stored.WinYPos) + doc.ScrollPosY, ppi.y));
-        const wxSize size(rv::ToPixels(stored.WinWidth, ppi.x), rv::ToPixels(stored.WinHeight, ppi.y));
+        const rv::WindowPlace place = rv::PlaceWindow(
+            *editor_, doc, ppi, stored.WinXPos, stored.WinYPos, stored.WinWidth, stored.WinHeight, true, true);
+        const wxPoint position = place.pixels.GetPosition();
+        const wxSize size = place.pixels.GetSize();
         EquationsContent content;
         content.text = stored.text.GetData();
         content.font = &stored.font;
@@ -289,7 +368,8 @@ bool TRVView::BuildWindows(bool createDiagram)
         content.hasScroll = true;
         content.scrollLine = stored.ScrollPosY;
         content.scrollX = rv::ToPixels(stored.ScrollPosX, ppi.x);
-        CreateEquationsWindow(position, size, content);
+        if (TRVEquationsControl* window = CreateEquationsWindow(position, size, content))
+            rv::ApplyFullSize(*window, place, editor_->GetZoom());
     }
 
     RenumberChildren();
@@ -340,7 +420,11 @@ void TRVView::RestoreScroll()
 {
     const TRVDocument& doc = *document_;
     const wxSize ppi = GetEditorPPI();
-    editor_->ScrollToStoredPosition(doc.ScrollLine, rv::ToPixels(doc.ScrollPosX, ppi.x), rv::ChildReach(ppi));
+    // Stored at the worksheet's own size, the offset is drawn at the editor's zoom.
+    const float zoom = editor_->GetZoom();
+    const double scale = doc.WindowZoom == rv::kWindowZoom && zoom > 0 && std::isfinite(zoom) ? zoom : 1.0;
+    editor_->ScrollToStoredPosition(
+        doc.ScrollLine, rv::RoundToInt(rv::ToPixels(doc.ScrollPosX, ppi.x) * scale), rv::ChildReach(ppi));
 }
 
 TRVGraphControl* TRVView::CreateDiagramWindow(DiagDataArrObj& list, bool addScroll)
@@ -350,16 +434,18 @@ TRVGraphControl* TRVView::CreateDiagramWindow(DiagDataArrObj& list, bool addScro
         return nullptr;
     }
     // A place, a size or a font from a file that the toolkit cannot draw is brought into range
-    // before the window is made of them.
+    // before the window is made of them; the place as a place in the worksheet (see PlaceWindow),
+    // not as stored.
     data->KeepDrawable();
     const wxSize ppi = GetEditorPPI();
-    const std::int64_t y = std::int64_t(data->WinYPos) + (addScroll ? document_->ScrollPosY : 0);
-    const wxPoint position(rv::ToPixels(data->WinXPos, ppi.x), rv::ToPixels(y, ppi.y));
-    const wxSize size(rv::ToPixels(data->WinWidth, ppi.x), rv::ToPixels(data->WinHeight, ppi.y));
-    auto* diagram = new TRVGraphControl(
-        editor_, 0, *data, *document_->GetParser(), position, size, rv::kChildControlStyle, rv::kChildControlName);
+    std::int32_t width = static_cast<std::int32_t>(std::min<std::uint32_t>(data->WinWidth, INT32_MAX));
+    std::int32_t height = static_cast<std::int32_t>(std::min<std::uint32_t>(data->WinHeight, INT32_MAX));
+    const rv::WindowPlace place
+        = rv::PlaceWindow(*editor_, *document_, ppi, data->WinXPos, data->WinYPos, width, height, addScroll, addScroll);
+    auto* diagram = new TRVGraphControl(editor_, 0, *data, *document_->GetParser(), place.pixels.GetPosition(),
+        place.pixels.GetSize(), rv::kChildControlStyle, rv::kChildControlName);
     activeDiagram_ = diagram;
-    diagram->SetInitialZoom(editor_->GetZoom());
+    rv::ApplyFullSize(*diagram, place, editor_->GetZoom());
     SetActiveDiagram(diagram);
     RenumberChildren();
     return diagram;
@@ -605,8 +691,12 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
     editor_->GetSelectionOffsets(selStart, selEnd);
     doc.SelStart = selStart;
     doc.SelEnd = selEnd;
-    doc.ScrollPosX = rv::ToStored(origin.x, ppi.x);
-    doc.ScrollPosY = rv::ToStored(origin.y, ppi.y);
+    // At the worksheet's own size, as the windows' places below.
+    const float zoom = editor_->GetZoom();
+    const double scale = zoom > 0 && std::isfinite(zoom) ? zoom : 1.0;
+    doc.WindowZoom = rv::kWindowZoom;
+    doc.ScrollPosX = rv::ToStored(rv::RoundToInt(origin.x / scale), ppi.x);
+    doc.ScrollPosY = rv::ToStored(rv::RoundToInt(origin.y / scale), ppi.y);
     doc.ViewOptions.SetBrackets(editor_->HasViewOption(rv::kViewAllBrackets));
     doc.ViewOptions.SetFractionDisplay(editor_->HasViewOption(rv::kViewTypeset));
     doc.ViewOptions.SetHideDiags(editor_->HasViewOption(rv::kViewHideChildren));
@@ -614,11 +704,11 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
     editor_->DiscardEdits();
 
     for (wxWindow* child : editor_->GetChildren()) {
-        const wxRect rect = child->GetRect();
-        const std::int32_t x = rv::ToStored(rect.x, ppi.x);
-        const std::int32_t y = rv::ToStored(rect.y, ppi.y);
-        const std::int32_t width = rv::ToStored(rect.width, ppi.x);
-        const std::int32_t height = rv::ToStored(rect.height, ppi.y);
+        const wxRect rect = rv::FullSizeRect(*child, ppi);
+        const std::int32_t x = rect.x;
+        const std::int32_t y = rect.y;
+        const std::int32_t width = rect.width;
+        const std::int32_t height = rect.height;
         if (auto* picture = dynamic_cast<wxPictureControl*>(child)) {
             doc.Pictures->Append();
             PictureObj& stored = *doc.Pictures->GetCurrent();

@@ -1,0 +1,208 @@
+// Worksheets the program saved, opened and saved again untouched: the second file holds what the
+// first held. Each window's place in the worksheet (its stored place plus the stored scroll), its
+// size and the stored top line, for worksheets saved scrolled down to their end.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/trvdocument.h"
+#include "support/support.h"
+#include "viewfixture.h"
+
+namespace rv::test {
+namespace {
+
+// A 4 x 2 XPM picture, as the program stores one.
+constexpr char kPictureElement[]
+    = "<WinWidth>48</WinWidth><WinHeight>24</WinHeight><Type>XPM</Type><Size>102</Size><DataBase64><![CDATA["
+      "LyogWFBNICovCnN0YXRpYyBjb25zdCBjaGFyICpwaWN0dXJlW10gPSB7CiI0IDIgMiAxIiwKInIgYyAjRkYwMDAwIiwKImIgYyAjMDAwMEZG"
+      "IiwKInJyYmIiLAoiYmJyciIKfTsK]]></DataBase64>";
+
+// A worksheet of `lines` lines with a diagram at each place of `diagrams` (1/96 inch from the
+// worksheet's top), and a picture and an equations window at each place of `others`.
+std::string Worksheet(int lines, const std::vector<int>& diagrams, const std::vector<int>& others)
+{
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n<Functions count=\""
+        << lines << "\">";
+    for (int i = 1; i <= lines; ++i)
+        out << "<Function" << i << ">[a" << i << "] = " << i << "</Function" << i << ">\n";
+    out << "</Functions>\n<Editor><Zoom>100</Zoom><ScrollLine>0</ScrollLine></Editor>\n";
+    int n = 0;
+    for (int y : diagrams) {
+        ++n;
+        out << "<Diagram" << n << "><Points>20</Points><WinXPos>" << 250 + n << "</WinXPos><WinYPos>" << y
+            << "</WinYPos><WinWidth>378</WinWidth><WinHeight>267</WinHeight></Diagram" << n << ">\n";
+    }
+    n = 0;
+    for (int y : others) {
+        ++n;
+        out << "<Picture" << n << "><WinXPos>20</WinXPos><WinYPos>" << y << "</WinYPos>" << kPictureElement
+            << "</Picture" << n << ">\n";
+    }
+    n = 0;
+    for (int y : others) {
+        ++n;
+        out << "<Equations" << n << "><WinXPos>100</WinXPos><WinYPos>" << y + 40
+            << "</WinYPos><WinWidth>200</WinWidth><WinHeight>96</WinHeight><Equations>x = " << n
+            << "</Equations></Equations" << n << ">\n";
+    }
+    out << "</Ravelo_Vektis_Document>\n";
+    return out.str();
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The number of the first element `name` at or after `from`; `found` false when there is none.
+long ElementAfter(const std::string& text, std::size_t from, const std::string& name, bool& found)
+{
+    const std::string open = "<" + name + ">";
+    const std::size_t at = text.find(open, from);
+    found = at != std::string::npos;
+    return found ? std::strtol(text.c_str() + at + open.size(), nullptr, 10) : 0;
+}
+
+// What a saved file says of its windows' places.
+struct StoredLayout {
+    long scrollLine = 0;
+    long scrollPosY = 0;
+    // Per window in file order: its kind and number, then x, y in the worksheet, width, height.
+    std::vector<std::string> names;
+    std::vector<std::vector<long>> windows;
+};
+
+StoredLayout ReadLayout(const std::string& path)
+{
+    const std::string text = ReadAll(path);
+    StoredLayout layout;
+    bool found = false;
+    const std::size_t editor = text.find("<Editor>");
+    layout.scrollLine = ElementAfter(text, editor, "ScrollLine", found);
+    layout.scrollPosY = ElementAfter(text, editor, "ScrollPosY", found);
+    for (const char* kind : { "<Diagram", "<Picture", "<Equations" }) {
+        for (std::size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + 1)) {
+            const char next = text[at + std::string(kind).size()];
+            if (next < '0' || next > '9')
+                continue;
+            layout.names.push_back(text.substr(at + 1, text.find('>', at) - at - 1));
+            std::vector<long> window;
+            for (const char* field : { "WinXPos", "WinYPos", "WinWidth", "WinHeight" })
+                window.push_back(ElementAfter(text, at, field, found));
+            window[1] += layout.scrollPosY;
+            layout.windows.push_back(window);
+        }
+    }
+    return layout;
+}
+
+class SavedAgainTest : public ViewTest {
+protected:
+    // Opens `content`, scrolls its view to the end of its lines and saves it as the program does;
+    // then opens that file and saves it again untouched. The two saved files' layouts.
+    std::pair<StoredLayout, StoredLayout> SaveScrolledDownTwice(const std::string& content, const std::string& name)
+    {
+        const std::string made = (folder / (name + "-made.kvx")).string();
+        const std::string first = (folder / (name + "-first.kvx")).string();
+        const std::string second = (folder / (name + "-second.kvx")).string();
+        std::ofstream(made, std::ios::binary) << content;
+        TRVView* view = Open(made);
+        EXPECT_NE(view, nullptr);
+        if (view == nullptr)
+            return {};
+        TRVEdit* editor = view->GetEditor();
+        // The view at the end of the lines, as Ctrl+End leaves it.
+        editor->ScrollBy(editor->GetLastLineIndex() - 10 - editor->GetTopLineIndex(), 0);
+        Settle();
+        EXPECT_GT(editor->GetTopLineIndex(), editor->GetLastLineIndex() / 2);
+        EXPECT_TRUE(view->GetRVDocument()->SaveFile(first));
+        Manager().CloseDocument(view->GetRVDocument(), true);
+        Settle();
+
+        TRVView* reopened = Open(first);
+        EXPECT_NE(reopened, nullptr);
+        if (reopened == nullptr)
+            return {};
+        EXPECT_TRUE(reopened->GetRVDocument()->SaveFile(second));
+        Manager().CloseDocument(reopened->GetRVDocument(), true);
+        Settle();
+        return { ReadLayout(first), ReadLayout(second) };
+    }
+
+    static void ExpectSameLayout(const StoredLayout& first, const StoredLayout& second)
+    {
+        EXPECT_EQ(second.scrollLine, first.scrollLine);
+        ASSERT_EQ(second.names, first.names);
+        for (std::size_t i = 0; i < first.windows.size(); ++i) {
+            SCOPED_TRACE(first.names[i]);
+            for (std::size_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(second.windows[i][k], first.windows[i][k], 1) << "field " << k;
+        }
+    }
+
+    TemporaryDirectory folder;
+};
+
+TEST_F(SavedAgainTest, AWorksheetSavedAtTheEndOfItsLinesKeepsEveryWindowsPlace)
+{
+    const auto [first, second] = SaveScrolledDownTwice(Worksheet(200, { 20, 320 }, { 1500 }), "lines200");
+    ASSERT_EQ(first.names.size(), 4u);
+    // The program saved the worksheet scrolled down: the windows above the view lie far above it.
+    EXPECT_GT(first.scrollPosY, 3200);
+    EXPECT_NEAR(first.windows[0][1], 20, 1);
+    EXPECT_NEAR(first.windows[1][1], 320, 1);
+    ExpectSameLayout(first, second);
+}
+
+TEST_F(SavedAgainTest, ALongWorksheetWithTwentyDiagramsKeepsEveryWindowsPlaceAndItsTopLine)
+{
+    std::vector<int> diagrams;
+    for (int i = 0; i < 20; ++i)
+        diagrams.push_back(20 + i * 9000);
+    const auto [first, second] = SaveScrolledDownTwice(Worksheet(10000, diagrams, { 4000, 90000 }), "lines10000");
+    ASSERT_EQ(first.names.size(), 24u);
+    EXPECT_GT(first.scrollLine, 9000);
+    EXPECT_NEAR(first.windows[19][1], 20 + 19 * 9000, 1);
+    ExpectSameLayout(first, second);
+}
+
+// An older-format worksheet saved scrolled down holds its windows' places relative to its view, with
+// the view's scroll beside them: a diagram and an equations window 20 and 60 from the worksheet's top
+// under a view scrolled 5841 down come back there, and are saved there.
+TEST_F(SavedAgainTest, AnOlderFormatWorksheetSavedScrolledDownKeepsItsWindowsPlaces)
+{
+    std::string content = "Ravelo Vektis V 6.07\r\nFunktions_Anz  :200\r\n";
+    for (int i = 1; i <= 200; ++i)
+        content += "[a" + std::to_string(i) + "] = " + std::to_string(i) + "\r\n";
+    content += "Editor_ScrollposY  :5841\r\n[Diagramm #]  :0\r\nWinXPos  :250\r\nWinYPos  :-5821\r\nWinWidth  :378\r\n"
+               "WinHeight  :267\r\n[Equations #]  :1\r\nEquations_Lines  :1\r\nx = 1\r\nEquations_XPos  :20\r\n"
+               "Equations_YPos  :-5781\r\nEquations_Width  :150\r\nEquations_Height  :100\r\n";
+    const std::string made = (folder / "older.kvx").string();
+    const std::string saved = (folder / "older-saved.kvx").string();
+    std::ofstream(made, std::ios::binary) << content;
+    TRVView* view = Open(made);
+    ASSERT_NE(view, nullptr);
+    const wxPoint origin = view->GetEditor()->GetScrollOrigin();
+    const wxSize ppi = view->GetEditorPPI();
+    const auto diagrams = Children<TRVGraphControl>(view);
+    const auto equations = Children<TRVEquationsControl>(view);
+    ASSERT_EQ(diagrams.size(), 1u);
+    ASSERT_EQ(equations.size(), 1u);
+    EXPECT_NEAR(diagrams[0]->GetPosition().y + origin.y, 20 * ppi.y / 96, 1);
+    EXPECT_NEAR(equations[0]->GetPosition().y + origin.y, 60 * ppi.y / 96, 1);
+    ASSERT_TRUE(view->GetRVDocument()->SaveFile(saved));
+    const StoredLayout layout = ReadLayout(saved);
+    ASSERT_EQ(layout.windows.size(), 2u);
+    EXPECT_NEAR(layout.windows[0][1], 20, 1);
+    EXPECT_NEAR(layout.windows[1][1], 60, 1);
+}
+
+} // namespace
+} // namespace rv::test
