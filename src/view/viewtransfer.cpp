@@ -23,6 +23,7 @@
 #include "dialogs/dialogparts.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
+#include "editor/formuladraw.h"
 #include "platform/messagebox.h"
 #include "platform/picturedata.h"
 #include "res/xrcnames.h"
@@ -104,7 +105,7 @@ int RoundToInt(double value) { return SaturateToInt(std::round(value)); }
 // the worksheet's own size, the window's zoom-1 record.
 struct WindowPlace {
     wxRect pixels;
-    wxRect full;
+    wxRect full; // the zoom-1 record
     bool atFullSize = false;
 };
 
@@ -135,25 +136,32 @@ WindowPlace PlaceWindow(TRVEdit& editor, const RVDaten& doc, wxSize ppi, std::in
             = wxRect(ToPixels(x, ppi.x), ToPixels(inView, ppi.y), ToPixels(width, ppi.x), ToPixels(height, ppi.y));
         return result;
     }
-    result.full = wxRect(ToPixels(x, ppi.x), ToPixels(inView, ppi.y), ToPixels(width, ppi.x), ToPixels(height, ppi.y));
-    // As the editor's zoom lays its windows out: places rounded, sizes truncated, at least a pixel.
-    result.pixels = wxRect(RoundToInt(result.full.x * scale), RoundToInt(result.full.y * scale),
+    // The window's zoom-1 record as the editor's zoom keeps it: places are its pixels divided by the
+    // zoom (across, the worksheet zooms about the text's left margin, which stays where it is); and
+    // its pixels as the zoom makes them of the record, truncated.
+    const double fromLeft = kTextLeftMargin / scale - kTextLeftMargin;
+    result.full = wxRect(RoundToInt(ToPixels(x, ppi.x) + fromLeft), ToPixels(inView, ppi.y), ToPixels(width, ppi.x),
+        ToPixels(height, ppi.y));
+    result.pixels = wxRect(SaturateToInt(result.full.x * scale), SaturateToInt(result.full.y * scale),
         std::max(1, SaturateToInt(result.full.width * scale)), std::max(1, SaturateToInt(result.full.height * scale)));
     return result;
 }
 
-// The window takes the zoom-1 record of a file that stores the worksheet's own size, not one divided
-// back from its pixels.
-void ApplyFullSize(wxResizeableControl& control, const WindowPlace& place, float zoom)
+// A window made with its initial zoom takes the zoom-1 record of a file that stores the worksheet's
+// own size, not one divided back from its pixels; the record's pixels are those it was made with, so
+// that the window's first size event, which brings them, changes nothing.
+void KeepFullSize(wxResizeableControl& control, const WindowPlace& place)
 {
-    control.SetInitialZoom(zoom);
-    if (place.atFullSize)
-        control.GetZoomRect().SetLogical(place.full.GetSize(), place.full.GetPosition());
+    if (!place.atFullSize)
+        return;
+    ZoomRect& record = control.GetZoomRect();
+    record.SetLogical(place.full.GetSize(), place.full.GetPosition());
+    record.ApplyZoom(nullptr, record.GetZoom(), 0, 0, 0, 0);
 }
 
 // The stored form of a window's rectangle: the worksheet's own size in 1/96 inch. Sizes are the
-// window's zoom-1 record; places its pixels divided by its zoom, rounded (the record's places are
-// truncated at every scroll).
+// window's zoom-1 record; places its pixels unzoomed (across, about the text's left margin, as the
+// editor zooms them), rounded: the record's places are truncated at every scroll.
 wxRect FullSizeRect(wxWindow& child, wxSize ppi)
 {
     const wxRect rect = child.GetRect();
@@ -162,12 +170,19 @@ wxRect FullSizeRect(wxWindow& child, wxSize ppi)
     if (control == nullptr || !(zoom > 0) || !std::isfinite(zoom))
         return wxRect(ToStored(rect.x, ppi.x), ToStored(rect.y, ppi.y), ToStored(rect.width, ppi.x),
             ToStored(rect.height, ppi.y));
-    const wxSize size = control->GetZoomRect().GetLogicalSize();
+    const ZoomRect& record = control->GetZoomRect();
+    // The record's place where it gives the window's pixels; else (a scroll truncates it) the
+    // pixels divided by the zoom.
+    const auto unzoomed = [zoom](int logical, int pixels) {
+        return SaturateToInt(double(logical) * zoom) == pixels ? double(logical) : pixels / double(zoom);
+    };
+    const double x = unzoomed(record.GetLogicalPosition().x, rect.x) - kTextLeftMargin / double(zoom) + kTextLeftMargin;
+    const double y = unzoomed(record.GetLogicalPosition().y, rect.y);
     const auto stored = [](double pixels, int ppiAxis) {
         return ppiAxis > 0 ? SaturateToInt(std::round(pixels * kStoredDpi / ppiAxis)) : SaturateToInt(pixels);
     };
-    return wxRect(stored(rect.x / double(zoom), ppi.x), stored(rect.y / double(zoom), ppi.y), ToStored(size.x, ppi.x),
-        ToStored(size.y, ppi.y));
+    const wxSize size = record.GetLogicalSize();
+    return wxRect(stored(x, ppi.x), stored(y, ppi.y), ToStored(size.x, ppi.x), ToStored(size.y, ppi.y));
 }
 
 void ApplyStyles(TRVEdit& editor)
@@ -347,7 +362,8 @@ bool TRVView::BuildWindows(bool createDiagram)
                 rv::kChildControlName);
             control = metafile;
         }
-        rv::ApplyFullSize(*control, place, editor_->GetZoom());
+        control->SetInitialZoom(editor_->GetZoom());
+        rv::KeepFullSize(*control, place);
         control->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     }
 
@@ -369,7 +385,7 @@ bool TRVView::BuildWindows(bool createDiagram)
         content.scrollLine = stored.ScrollPosY;
         content.scrollX = rv::ToPixels(stored.ScrollPosX, ppi.x);
         if (TRVEquationsControl* window = CreateEquationsWindow(position, size, content))
-            rv::ApplyFullSize(*window, place, editor_->GetZoom());
+            rv::KeepFullSize(*window, place);
     }
 
     RenumberChildren();
@@ -445,7 +461,8 @@ TRVGraphControl* TRVView::CreateDiagramWindow(DiagDataArrObj& list, bool addScro
     auto* diagram = new TRVGraphControl(editor_, 0, *data, *document_->GetParser(), place.pixels.GetPosition(),
         place.pixels.GetSize(), rv::kChildControlStyle, rv::kChildControlName);
     activeDiagram_ = diagram;
-    rv::ApplyFullSize(*diagram, place, editor_->GetZoom());
+    diagram->SetInitialZoom(editor_->GetZoom());
+    rv::KeepFullSize(*diagram, place);
     SetActiveDiagram(diagram);
     RenumberChildren();
     return diagram;

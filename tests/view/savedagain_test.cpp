@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mainframe.h"
 #include "document/trvdocument.h"
 #include "support/support.h"
 #include "viewfixture.h"
@@ -147,6 +148,31 @@ protected:
         }
     }
 
+    // Types the zoom into the main tool bar's zoom box and presses Return there.
+    static void ZoomTo(int percent)
+    {
+        RVZoomBox* box = wxGetApp().GetZoomBox();
+        ASSERT_NE(box, nullptr);
+        box->SetValue(wxString::Format("%d%%", percent));
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
+        enter.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(enter);
+        Settle();
+    }
+
+    // Opens `path`, zooms to `percent`, saves to `saved` and closes it.
+    void ZoomAndSave(const std::string& path, int percent, const std::string& saved)
+    {
+        TRVView* view = Open(path);
+        ASSERT_NE(view, nullptr);
+        ZoomTo(percent);
+        EXPECT_EQ(view->GetRVDocument()->Zoom, percent);
+        ASSERT_TRUE(view->GetRVDocument()->SaveFile(saved));
+        view->GetRVDocument()->Modify(false); // as the save command leaves it
+        Manager().CloseDocument(view->GetRVDocument(), true);
+        Settle();
+    }
+
     TemporaryDirectory folder;
 };
 
@@ -171,6 +197,66 @@ TEST_F(SavedAgainTest, ALongWorksheetWithTwentyDiagramsKeepsEveryWindowsPlaceAnd
     EXPECT_GT(first.scrollLine, 9000);
     EXPECT_NEAR(first.windows[19][1], 20 + 19 * 9000, 1);
     ExpectSameLayout(first, second);
+}
+
+// A default diagram, an equations window and a picture of 24 x 16 (pasted pictures keep their size,
+// below what a drag makes), saved at 70 %, reopened and saved at 100 %, three times over: every
+// window where it was and as large. The file held pixels of the zoom, divided back on each load (the
+// diagram shrank to 373 x 263 in three rounds), and the load made every window at least 20 high.
+TEST_F(SavedAgainTest, ASaveAtAnotherZoomKeepsEveryWindowsPlaceAndSize)
+{
+    const std::string made = (folder / "zoom.kvx").string();
+    std::string content = Worksheet(3, { 20 }, { 150 });
+    const std::size_t picture = content.find("<WinWidth>48</WinWidth><WinHeight>24</WinHeight>");
+    ASSERT_NE(picture, std::string::npos);
+    content.replace(picture, 48, "<WinWidth>24</WinWidth><WinHeight>16</WinHeight>");
+    std::ofstream(made, std::ios::binary) << content;
+    const std::string start = (folder / "zoom-start.kvx").string();
+    ZoomAndSave(made, 100, start);
+    const StoredLayout before = ReadLayout(start);
+    ASSERT_EQ(before.names, (std::vector<std::string> { "Diagram1", "Picture1", "Equations1" }));
+    EXPECT_EQ(before.windows[0], (std::vector<long> { 251, 20, 378, 267 }));
+    EXPECT_EQ(before.windows[1], (std::vector<long> { 20, 150, 24, 16 }));
+    std::string path = start;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string atSeventy = (folder / ("zoom70-" + std::to_string(round) + ".kvx")).string();
+        const std::string atHundred = (folder / ("zoom100-" + std::to_string(round) + ".kvx")).string();
+        ZoomAndSave(path, 70, atSeventy);
+        ZoomAndSave(atSeventy, 100, atHundred);
+        ExpectSameLayout(before, ReadLayout(atSeventy));
+        ExpectSameLayout(before, ReadLayout(atHundred));
+        path = atHundred;
+    }
+}
+
+// A worksheet that an older version saved at 70 % holds its windows as they were drawn at 70 %: it
+// opens as it did, each window drawn that size at 70 %.
+TEST_F(SavedAgainTest, AWorksheetThatAnOlderVersionSavedAtAZoomOpensAsItDid)
+{
+    std::string content = Worksheet(3, { 20 }, {});
+    const std::size_t zoom = content.find("<Zoom>100</Zoom>");
+    ASSERT_NE(zoom, std::string::npos);
+    content.replace(zoom, 16, "<Zoom>70</Zoom>");
+    const std::size_t size = content.find("<WinWidth>378</WinWidth><WinHeight>267</WinHeight>");
+    ASSERT_NE(size, std::string::npos);
+    content.replace(size, 50, "<WinWidth>274</WinWidth><WinHeight>194</WinHeight>");
+    const std::string made = (folder / "older70.kvx").string();
+    std::ofstream(made, std::ios::binary) << content;
+    TRVView* view = Open(made);
+    ASSERT_NE(view, nullptr);
+    const wxSize ppi = view->GetEditorPPI();
+    const auto diagrams = Children<TRVGraphControl>(view);
+    ASSERT_EQ(diagrams.size(), 1u);
+    EXPECT_EQ(diagrams[0]->GetSize(), wxSize(274 * ppi.x / 96, 194 * ppi.y / 96));
+    // Saved again, it holds the worksheet's own size: what it is drawn at 70 %, divided by the zoom.
+    const std::string saved = (folder / "older70-saved.kvx").string();
+    ASSERT_TRUE(view->GetRVDocument()->SaveFile(saved));
+    const StoredLayout layout = ReadLayout(saved);
+    ASSERT_EQ(layout.windows.size(), 1u);
+    const float ratio = view->GetEditor()->GetZoom();
+    EXPECT_NEAR(layout.windows[0][2], 274 / ratio, 1.5);
+    EXPECT_NEAR(layout.windows[0][3], 194 / ratio, 1.5);
 }
 
 // An older-format worksheet saved scrolled down holds its windows' places relative to its view, with
