@@ -230,6 +230,58 @@ TEST_F(SavedAgainTest, ASaveAtAnotherZoomKeepsEveryWindowsPlaceAndSize)
     }
 }
 
+// A worksheet saved at a zoom the zoom box does not list, typed into it, shows that zoom in the box
+// when reopened, not the zoom of the worksheet in front before.
+TEST_F(SavedAgainTest, TheZoomBoxShowsTheZoomOfAReopenedWorksheet)
+{
+    const std::string made = (folder / "box.kvx").string();
+    const std::string saved = (folder / "box70.kvx").string();
+    std::ofstream(made, std::ios::binary) << Worksheet(3, {}, {});
+    ZoomAndSave(made, 70, saved);
+    RVZoomBox* box = wxGetApp().GetZoomBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->FindString("70%"), wxNOT_FOUND) << "a zoom the list does not offer";
+    TRVView* view = Open(saved);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetRVDocument()->Zoom, 70);
+    EXPECT_EQ(box->GetValue(), "70%");
+    EXPECT_EQ(wxGetApp().GetZoom(), 70);
+}
+
+// The diagram's current graph (the second, chosen by a click on its legend row) comes back as saved,
+// and is saved so again.
+TEST_F(SavedAgainTest, TheCurrentGraphOfADiagramComesBackAsSaved)
+{
+    const std::string graphs
+        = "<AkGraph>2</AkGraph><Graph1><Points>2</Points><Name>f1(x)</"
+          "Name><XValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADwPw=="
+          "]]></XValuesBase64><YValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADwPw==]]></YValuesBase64></Graph1><Graph2>"
+          "<Points>2</Points><Name>f2(x)</Name><XValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADwPw==]]></XValuesBase64>"
+          "<YValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADgPw==]]></YValuesBase64></Graph2>";
+    std::string content = Worksheet(2, { 20 }, {});
+    content.insert(content.find("</Diagram1>"), graphs);
+    const std::string made = (folder / "current.kvx").string();
+    std::ofstream(made, std::ios::binary) << content;
+    std::string path = made;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        TRVView* view = Open(path);
+        ASSERT_NE(view, nullptr);
+        const auto diagrams = Children<TRVGraphControl>(view);
+        ASSERT_EQ(diagrams.size(), 1u);
+        EXPECT_EQ(diagrams[0]->Data.AkGraph, 2);
+        EXPECT_EQ(diagrams[0]->Data.Graphs.GetCurrentNumber(), 2) << "the graph the cursors follow";
+        path = (folder / ("current" + std::to_string(round) + ".kvx")).string();
+        ASSERT_TRUE(view->GetRVDocument()->SaveFile(path));
+        view->GetRVDocument()->Modify(false);
+        Manager().CloseDocument(view->GetRVDocument(), true);
+        Settle();
+        bool found = false;
+        EXPECT_EQ(ElementAfter(ReadAll(path), 0, "AkGraph", found), 2);
+        EXPECT_TRUE(found);
+    }
+}
+
 // A worksheet that an older version saved at 70 % holds its windows as they were drawn at 70 %: it
 // opens as it did, each window drawn that size at 70 %.
 TEST_F(SavedAgainTest, AWorksheetThatAnOlderVersionSavedAtAZoomOpensAsItDid)
