@@ -92,6 +92,8 @@ constexpr int kApproximationPoints = 3;
 
 // --- writing ---
 
+} // namespace
+
 KLPStr WorksheetLine(const CpxObj& entry)
 {
     KLPStr line = entry.label;
@@ -106,6 +108,8 @@ KLPStr WorksheetLine(const CpxObj& entry)
     line.Append(entry.term);
     return line;
 }
+
+namespace {
 
 void WriteFunctions(const RVDaten& data, XmlNodeObj* root)
 {

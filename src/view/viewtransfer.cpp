@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/dialogparts.h"
+#include "document/rvxmlio.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
 #include "editor/formuladraw.h"
@@ -183,6 +184,52 @@ wxRect FullSizeRect(wxWindow& child, wxSize ppi)
     };
     const wxSize size = record.GetLogicalSize();
     return wxRect(stored(x, ppi.x), stored(y, ppi.y), ToStored(size.x, ppi.x), ToStored(size.y, ppi.y));
+}
+
+// The column in a line as stored (`stored`) of a column in the line as typed: the stored form
+// brackets the label, writes " = " between name and term and drops other blanks around the '='.
+// Characters that agree are walked in step; a blank it dropped is passed over in the typed line,
+// what only the stored form has in the stored one.
+int StoredColumn(const wchar_t* typed, int typedLength, const wchar_t* stored, int storedLength, int column)
+{
+    int i = 0;
+    int j = 0;
+    while (i < column && j < storedLength) {
+        const wchar_t s = stored[j];
+        if (i < typedLength && typed[i] == s) {
+            ++i;
+            ++j;
+        } else if (i < typedLength && typed[i] == L' ') {
+            ++i;
+        } else if (s == L'[' || s == L']' || s == L' ' || s == L'=') {
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    return j;
+}
+
+// An offset into the worksheet editor's text as the file stores its lines (`list`, read from the
+// editor, one entry a line), so that the caret and the selection come back on the characters they
+// were on: offsets into the typed text selected others once the lines came back in stored form.
+std::int32_t StoredOffset(TRVEdit& editor, FunctionArrObj& list, int offset)
+{
+    const int line = editor.GetLineFromOffset(offset);
+    const int column = std::max(0, offset - editor.GetLineStartOffset(line));
+    const int cursor = list.GetIndex();
+    std::int64_t stored = 0;
+    for (int j = 0; j < line && list.SetCurrent(j + 1); ++j)
+        stored += WorksheetLine(*list.GetCurrent()).GetLength() + 2;
+    if (list.SetCurrent(line + 1)) {
+        const KLPStr storedLine = WorksheetLine(*list.GetCurrent());
+        const FormatStrObj& typed = editor.GetLineText(line);
+        stored += StoredColumn(typed.GetData(), static_cast<int>(typed.GetLength()), storedLine.GetData(),
+            static_cast<int>(storedLine.GetLength()), column);
+    }
+    list.SetCurrent(cursor);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(stored, INT32_MAX));
 }
 
 void ApplyStyles(TRVEdit& editor)
@@ -706,8 +753,8 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
     int selStart = 0;
     int selEnd = 0;
     editor_->GetSelectionOffsets(selStart, selEnd);
-    doc.SelStart = selStart;
-    doc.SelEnd = selEnd;
+    doc.SelStart = rv::StoredOffset(*editor_, *doc.FunctionList, selStart);
+    doc.SelEnd = selStart == selEnd ? doc.SelStart : rv::StoredOffset(*editor_, *doc.FunctionList, selEnd);
     // At the worksheet's own size, as the windows' places below.
     const float zoom = editor_->GetZoom();
     const double scale = zoom > 0 && std::isfinite(zoom) ? zoom : 1.0;
