@@ -251,9 +251,23 @@ std::vector<std::uint8_t> ImageAsXpm(const wxImage& image)
     return bytes;
 }
 
+// A picture from a file that could not be shown: its control keeps the type and the bytes as the
+// file stored them, so that a save writes them back instead of dropping the picture unsaid.
+class StoredPictureBytes : public wxClientData {
+public:
+    StoredPictureBytes(const PictureObj& picture) : type(picture.Type), data(picture.Data) { }
+    KLPStr type;
+    std::vector<std::uint8_t> data;
+};
+
 // The picture of a control as it is stored.
 void StorePicture(wxPictureControl& control, PictureObj& picture)
 {
+    if (const auto* kept = dynamic_cast<const StoredPictureBytes*>(control.GetClientObject())) {
+        picture.Type = kept->type;
+        picture.SetData(kept->data);
+        return;
+    }
     picture.Type = L"XPM";
     auto* metafile = dynamic_cast<wxMetafileControl*>(&control);
     const bool asBitmap = IsOptionSet(kOptMetafilesAsBitmaps);
@@ -389,11 +403,15 @@ bool TRVView::BuildWindows(bool createDiagram)
         const wxSize size = place.pixels.GetSize();
         const auto byteCount = static_cast<int>(std::min<std::size_t>(picture.Data.size(), INT32_MAX));
         wxPictureControl* control = nullptr;
+        bool shown = false;
+        // An unreadable picture still gets its (empty) control, without the toolkit's message: it is
+        // kept as stored below.
+        wxLogNull quiet;
         if (picture.Type == KLPStr(L"XPM")) {
             wxMemoryInputStream in(picture.Data.data(), picture.Data.size());
             wxImage image;
-            // An unreadable picture still gets its (empty) control.
             image.LoadFile(in, wxBITMAP_TYPE_XPM);
+            shown = image.IsOk();
             auto* bitmap = new TRVBitmapControl;
             bitmap->Create(editor_, 0, image.IsOk() ? wxBitmap(image) : wxBitmap(), position, size,
                 rv::kChildControlStyle, rv::kChildControlName);
@@ -402,13 +420,17 @@ bool TRVView::BuildWindows(bool createDiagram)
             auto* bitmap = new TRVBitmapControl;
             bitmap->Create(editor_, 0, picture.Data.data(), byteCount, position, size, rv::kChildControlStyle,
                 rv::kChildControlName);
+            shown = bitmap->GetBitmap() != nullptr && bitmap->GetBitmap()->IsOk();
             control = bitmap;
         } else {
             auto* metafile = new TRVMetafileControl;
             metafile->Create(editor_, 0, picture.Data.data(), byteCount, position, size, rv::kChildControlStyle,
                 rv::kChildControlName);
+            shown = metafile->GetMetafile()->IsOk();
             control = metafile;
         }
+        if (!shown)
+            control->SetClientObject(new rv::StoredPictureBytes(picture));
         control->SetInitialZoom(editor_->GetZoom());
         rv::KeepFullSize(*control, place);
         control->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));

@@ -311,6 +311,43 @@ TEST_F(SavedAgainTest, AWorksheetThatAnOlderVersionSavedAtAZoomOpensAsItDid)
     EXPECT_NEAR(layout.windows[0][3], 194 / ratio, 1.5);
 }
 
+// An older-format worksheet whose picture cannot be decoded (its bytes are no picture of its type)
+// opens without a toolkit assertion or message, and the next save keeps the picture as it was
+// stored: its type and its bytes. The save wrote no picture, and the bytes were lost unsaid.
+TEST_F(SavedAgainTest, AnUndecodablePictureIsSavedBackAsItWasStored)
+{
+    const std::string bytes = "not a picture";
+    for (const char* type : { "XPM", "Dib", "EnhMetaFile" }) {
+        SCOPED_TRACE(type);
+        const std::string content = std::string("Ravelo Vektis V 6.07\r\nFunktions_Anz  :1\r\n[a] = 1\r\n")
+            + "[Picture #]  :0\r\nPicture_Type  :" + type + "\r\nPicture_Size  :" + std::to_string(bytes.size())
+            + "\r\nPicture_Data  :\r\n" + bytes
+            + "\r\nPicture_XPos  :20\r\nPicture_YPos  :40\r\nPicture_Width  :30\r\nPicture_Height  :30\r\n";
+        const std::string made = (folder / (std::string("undecodable-") + type + ".kvx")).string();
+        const std::string saved = (folder / (std::string("undecodable-") + type + "-saved.kvx")).string();
+        std::ofstream(made, std::ios::binary) << content;
+        LogCapture log;
+        TRVView* view = Open(made);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(Children<wxPictureControl>(view).size(), 1u) << "the picture keeps its place";
+        for (wxWindow* child : view->GetEditor()->GetChildren()) {
+            child->Refresh();
+            child->Update();
+        }
+        ASSERT_TRUE(view->GetRVDocument()->SaveFile(saved));
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+        const std::string text = ReadAll(saved);
+        bool found = false;
+        EXPECT_EQ(ElementAfter(text, text.find("<Picture1>"), "Size", found), long(bytes.size()));
+        EXPECT_NE(text.find(std::string("<Type>") + type + "</Type>"), std::string::npos) << text;
+        // Base64 of the bytes.
+        EXPECT_NE(text.find("bm90IGEgcGljdHVyZQ=="), std::string::npos);
+        view->GetRVDocument()->Modify(false);
+        Manager().CloseDocument(view->GetRVDocument(), true);
+        Settle();
+    }
+}
+
 // An older-format worksheet saved scrolled down holds its windows' places relative to its view, with
 // the view's scroll beside them: a diagram and an equations window 20 and 60 from the worksheet's top
 // under a view scrolled 5841 down come back there, and are saved there.
