@@ -1,5 +1,6 @@
 // A worksheet the user typed, saved and opened again: the caret and the selection come back on the
-// characters they were on, though the lines come back in their stored form.
+// characters they were on, though the lines come back in their stored form; and a worksheet opened
+// and closed at once with Ctrl+W asks nothing.
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // Worksheets the program saved, opened and saved again untouched: the second file holds what the
-// first held. Each window's place in the worksheet (its stored place plus the stored scroll), its
-// size and the stored top line, for worksheets saved scrolled down to their end.
+// first held. Each window's place in the worksheet (its stored place plus the stored scroll) and
+// size, and the stored top line, for worksheets saved scrolled down to their end (in both file
+// formats) and at another zoom; a worksheet an older version saved at a zoom; the diagram's current
+// graph; a picture that cannot be shown; and the zoom box after the reopen.
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "app/mainframe.h"
-#include "core/base64.h"
 #include "document/trvdocument.h"
 #include "support/support.h"
 #include "viewfixture.h"
@@ -347,44 +348,6 @@ TEST_F(SavedAgainTest, AnUndecodablePictureIsSavedBackAsItWasStored)
         Manager().CloseDocument(view->GetRVDocument(), true);
         Settle();
     }
-}
-
-// A worksheet file without an editor record, with two diagrams each holding a graph of 10,000 points
-// of the worksheet's function, opened and closed at once: nothing changed it, so it is not modified,
-// its tab shows no mark, and closing it asks nothing.
-TEST_F(SavedAgainTest, AnOpenedWorksheetThatNothingChangedClosesWithoutAQuestion)
-{
-    constexpr int kPoints = 10000;
-    std::string xs;
-    std::string ys;
-    for (int i = 0; i < kPoints; ++i) {
-        const double x = i * 0.001;
-        xs.append(reinterpret_cast<const char*>(&x), sizeof x);
-        ys.append(reinterpret_cast<const char*>(&x), sizeof x);
-    }
-    std::string x64;
-    std::string y64;
-    Base64Encode(xs.data(), unsigned(xs.size()), x64);
-    Base64Encode(ys.data(), unsigned(ys.size()), y64);
-    std::string content = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
-                          "<Functions count=\"1\"><Function1>f1(x) = x</Function1></Functions>\n";
-    for (int n = 1; n <= 2; ++n)
-        content += "<Diagram" + std::to_string(n) + "><Points>" + std::to_string(kPoints) + "</Points><WinYPos>"
-            + std::to_string(n * 300) + "</WinYPos><Graph1><Points>" + std::to_string(kPoints)
-            + "</Points><Name>f1</Name><XValuesBase64><![CDATA[" + x64 + "]]></XValuesBase64><YValuesBase64><![CDATA["
-            + y64 + "]]></YValuesBase64></Graph1></Diagram" + std::to_string(n) + ">\n";
-    content += "</Ravelo_Vektis_Document>\n";
-    const std::string made = (folder / "mid200.kvx").string();
-    std::ofstream(made, std::ios::binary) << content;
-    TRVView* view = Open(made);
-    ASSERT_NE(view, nullptr);
-    for (int i = 0; i < 5; ++i)
-        Settle();
-    EXPECT_FALSE(view->GetRVDocument()->IsModified());
-    EXPECT_FALSE(view->GetRVDocument()->wxDocument::IsModified()) << "the tab's mark";
-    // Closing asks nothing: the test's guard fails on any box.
-    EXPECT_TRUE(Manager().CloseDocument(view->GetRVDocument(), false));
-    Settle();
 }
 
 // An older-format worksheet saved scrolled down holds its windows' places relative to its view, with
