@@ -603,6 +603,12 @@ void wxResizeableControl::OnSize(wxSizeEvent& event)
     zoomRect_.SetPixelSize(event.GetSize().x, event.GetSize().y);
 }
 
+void wxResizeableControl::MoveWithParentScroll(const wxPoint& at)
+{
+    noticedPosition_ = at;
+    Move(at.x, at.y, wxSIZE_ALLOW_MINUS_ONE);
+}
+
 void wxResizeableControl::OnMove(wxMoveEvent& event)
 {
     if (event.GetPosition() != noticedPosition_) {

@@ -116,6 +116,9 @@ public:
 
     ZoomRect& GetZoomRect() { return zoomRect_; }
     void SetInitialZoom(float zoom) { zoomRect_.SetInitialZoom(zoom); }
+    // Moves the control with its parent's scroll: its place in the parent's content stays, so the
+    // move is no change the parent is told of (a scroll marked the worksheet changed).
+    void MoveWithParentScroll(const wxPoint& at);
 
     bool IsSelected() const { return selected_; }
     // The move or resize of the control's own mouse handlers. A control that replaces those

@@ -84,10 +84,10 @@ namespace rv {
 inline constexpr std::int32_t kColourBlack = 0x000000;
 
 // The place and size of a window inside a worksheet, in 1/96 inch, as files store them. A size is
-// kept below what the toolkit can make a window of at the largest zoom and above what leaves room
-// for a window's frame, a place within what a worksheet of the largest size can scroll to. True
-// when all were within.
-inline constexpr std::int32_t kSmallestChildExtent = 20;
+// kept below what the toolkit can make a window of at the largest zoom and above nothing (a pasted
+// picture may be smaller than a drag can make a window, and comes back the size it was saved), a
+// place within what a worksheet of the largest size can scroll to. True when all were within.
+inline constexpr std::int32_t kSmallestChildExtent = 1;
 inline constexpr std::int32_t kLargestChildExtent = 3200;
 inline constexpr std::int32_t kLargestChildPlace = 10000000;
 bool KeepChildRectDrawable(std::int32_t& x, std::int32_t& y, std::int32_t& width, std::int32_t& height);

@@ -1,5 +1,6 @@
 #include "diagram/diagdata.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rv {
@@ -216,7 +217,17 @@ bool DiagDataObj::ResetPlots()
 
 bool DiagDataObj::KeepDrawable()
 {
-    bool unchanged = rv::KeepChildRectDrawable(WinXPos, WinYPos, WinWidth, WinHeight);
+    // The place counts from the view the record was stored under (a worksheet's windows lie as far
+    // above the view as the worksheet reaches): here it is only kept within that reach, and whoever
+    // knows the view brings the place in the worksheet into range.
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool unchanged = rv::KeepChildRectDrawable(x, y, WinWidth, WinHeight);
+    for (std::int32_t* place : { &WinXPos, &WinYPos }) {
+        const std::int32_t kept = std::clamp(*place, -rv::kLargestChildPlace, rv::kLargestChildPlace);
+        unchanged = unchanged && kept == *place;
+        *place = kept;
+    }
     for (FontRec* font : { &Legend.FontLegend, &FontAxis, &FontTitle, &FontAxisLabels })
         unchanged = font->KeepDrawable() && unchanged;
     const int current = Labels.GetIndex(); // the list's cursor stays where it is

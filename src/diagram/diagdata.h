@@ -132,9 +132,9 @@ public:
     // digit counts, point counts, the current graph, the graphs' axis slots and the
     // list position of the parameter range are brought into their bounds. True when nothing changed.
     bool ResetPlots();
-    // The part of that check that the window needs before it is made: its place and size, and
-    // the sizes of its fonts and its labels' fonts, within what the toolkit can draw. True when
-    // nothing changed.
+    // The part of that check that the window needs before it is made: its size, and the sizes of
+    // its fonts and its labels' fonts, within what the toolkit can draw, its place within what a
+    // worksheet reaches. True when nothing changed.
     bool KeepDrawable();
     // Copies the settings of source; geometry: window place and size; labelsAndGraphs: the labels,
     // and the graphs, whose points move out of source. AkGraph is not copied.

@@ -108,8 +108,13 @@ void TRVGraphControl::Init(DiagDataObj& stored)
     legendFont_ = FontRec();
     activeDiagram_ = 0;
     labelMoves_.SetSelectedLabelNumber(0);
+    // The record's copy leaves the current graph out; a window made of a stored record takes it,
+    // so that a worksheet comes back with the graph its cursors followed.
+    Data.AkGraph = stored.AkGraph;
     Data.ResetPlots();
     Data.Graphs.Init(Data.PostProc, parser_);
+    if (Data.AkGraph > 0)
+        Data.Graphs.SelectGraph(Data.AkGraph);
     layoutValid_ = false;
     menuOpen_ = false;
     deletePending_ = false;

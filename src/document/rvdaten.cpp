@@ -58,6 +58,7 @@ void RVDaten::SetDefaults()
     SelEnd = 0;
     ApproximationData.Reset();
     Zoom = kDefaultZoom;
+    WindowZoom = 0;
     PageLandscape = 0;
     OpenPanels.Clear(false);
 }
@@ -83,6 +84,7 @@ void RVDaten::Swap(RVDaten& other)
     swap(SelEnd, other.SelEnd);
     swap(ApproximationData, other.ApproximationData);
     swap(Zoom, other.Zoom);
+    swap(WindowZoom, other.WindowZoom);
     swap(PageLandscape, other.PageLandscape);
     swap(Submodules, other.Submodules);
     swap(OpenPanels, other.OpenPanels);

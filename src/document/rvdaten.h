@@ -68,6 +68,10 @@ public:
     std::int32_t SelEnd = 0;
     ::ApproximationData ApproximationData;
     std::int32_t Zoom = kDefaultZoom;
+    // The zoom in percent at which the windows' places and sizes and the two scroll positions are
+    // stored; 0 when the file does not say, as older files do not: they hold them at `Zoom`, as
+    // the windows were drawn. The view stores them at 100, so that a save at any zoom keeps them.
+    std::int32_t WindowZoom = 0;
     std::int32_t PageLandscape = 0;
     KLStrListObj Submodules;
     KettObj<int> OpenPanels { false };

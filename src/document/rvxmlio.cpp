@@ -50,6 +50,8 @@ constexpr wchar_t Brackets[] = L"Brackets";
 constexpr wchar_t HideDiags[] = L"HideDiags";
 constexpr wchar_t MarkLabels[] = L"MarkLabels";
 constexpr wchar_t Zoom[] = L"Zoom";
+// Written only when the view said at which zoom the places are stored; older files lack it.
+constexpr wchar_t WindowZoom[] = L"WindowZoom";
 constexpr wchar_t PageLandscape[] = L"PageLandscape";
 constexpr wchar_t Font[] = L"Font";
 constexpr wchar_t ScrollLine[] = L"ScrollLine";
@@ -90,6 +92,8 @@ constexpr int kApproximationPoints = 3;
 
 // --- writing ---
 
+} // namespace
+
 KLPStr WorksheetLine(const CpxObj& entry)
 {
     KLPStr line = entry.label;
@@ -104,6 +108,8 @@ KLPStr WorksheetLine(const CpxObj& entry)
     line.Append(entry.term);
     return line;
 }
+
+namespace {
 
 void WriteFunctions(const RVDaten& data, XmlNodeObj* root)
 {
@@ -165,6 +171,8 @@ void WriteEditor(const RVDaten& data, XmlNodeObj* root)
     WriteFlagElement(editor, tag::HideDiags, data.ViewOptions.IsHideDiags() ? 1 : 0);
     WriteFlagElement(editor, tag::MarkLabels, data.ViewOptions.IsMarkLabels() ? 1 : 0);
     WriteIntElement(editor, tag::Zoom, data.Zoom);
+    if (data.WindowZoom != 0)
+        WriteIntElement(editor, tag::WindowZoom, data.WindowZoom);
     WriteIntElement(editor, tag::PageLandscape, data.PageLandscape);
     WriteFontElement(editor, tag::Font, data.EditorFont);
     WriteUIntElement(editor, tag::ScrollLine, static_cast<std::uint32_t>(data.ScrollLine));
@@ -358,6 +366,8 @@ void ReadEditor(RVDaten& data, const XmlNodeObj& element)
             data.ViewOptions.SetMarkLabels(ReadFlagValue(*c));
         else if (HasName(*c, tag::Zoom))
             data.Zoom = ReadIntValue(*c);
+        else if (HasName(*c, tag::WindowZoom))
+            data.WindowZoom = ReadIntValue(*c);
         else if (HasName(*c, tag::PageLandscape))
             data.PageLandscape = ReadIntValue(*c);
         else if (HasName(*c, tag::ScrollLine))

@@ -38,6 +38,10 @@ inline constexpr int kMaxEquationsWindows = 1000;
 inline constexpr int kMaxSubmodules = 1000;
 inline constexpr int kMaxOpenPanels = 100;
 
+// A worksheet line as the file stores it and a load gives it back: the label (in brackets, as the
+// worksheet reads it), the parameters, " = " and the term.
+KLPStr WorksheetLine(const CpxObj& entry);
+
 // Whether a save of data and the diagrams stays within what a load reads back:
 // lines, diagrams, pictures, equations windows, and the graphs and labels of
 // each diagram. False and the reason (which bound, and by how much) when not.

@@ -388,7 +388,7 @@ void TRVEdit::ScrollWindowBy(int dx, int dy)
     // zoom records follow.
     for (wxResizeableControl* child : ResizeableChildren()) {
         const wxPoint at = child->GetPosition();
-        child->Move(at.x + dx, at.y + dy, wxSIZE_ALLOW_MINUS_ONE);
+        child->MoveWithParentScroll(wxPoint(at.x + dx, at.y + dy));
     }
     Refresh();
     if (wxCaret* caret = GetCaret())
@@ -550,7 +550,7 @@ void TRVEdit::MoveChildrenByScroll(int oldScrollX)
         return;
     for (wxResizeableControl* child : ResizeableChildren()) {
         const wxPoint at = child->GetPosition();
-        child->Move(at.x + dx, at.y + dy, wxSIZE_ALLOW_MINUS_ONE);
+        child->MoveWithParentScroll(wxPoint(at.x + dx, at.y + dy));
     }
     UpdateCaretVisibility();
 }

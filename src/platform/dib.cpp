@@ -314,7 +314,7 @@ bool ReadPackedDib(const void* data, std::size_t size, wxImage& image, DibFormat
 DibFormat DefaultDibFormat(const wxImage& image)
 {
     DibFormat format;
-    format.bitCount = image.HasAlpha() ? 32 : 24;
+    format.bitCount = image.IsOk() && image.HasAlpha() ? 32 : 24;
     return format;
 }
 

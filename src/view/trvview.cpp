@@ -222,9 +222,17 @@ void TRVView::OnActivateView(bool activate, wxView* /*activeView*/, wxView* /*de
     if (!activate || box == nullptr || document_ == nullptr) {
         return;
     }
-    const int choice = box->FindString(wxString::Format("%i%%", static_cast<int>(document_->Zoom)));
+    // The box shows the zoom the worksheet is drawn at, also one typed into it that the list does
+    // not offer (70 %); the shell's zoom follows, as when the box chose it.
+    const wxString zoom = wxString::Format("%i%%", static_cast<int>(document_->Zoom));
+    const int choice = box->FindString(zoom);
     if (choice != wxNOT_FOUND) {
         box->SetSelection(choice);
+    } else if (document_->Zoom >= rv::kMinZoom && document_->Zoom <= rv::kMaxZoom) {
+        box->SetValue(zoom);
+    }
+    if (document_->Zoom >= rv::kMinZoom && document_->Zoom <= rv::kMaxZoom) {
+        wxGetApp().SetZoom(document_->Zoom);
     }
 }
 

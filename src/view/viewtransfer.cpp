@@ -2,6 +2,7 @@
 // Positions and sizes are stored in 1/96 inch, so a worksheet keeps its layout on screens of any
 // resolution; the conversion uses the worksheet editor's screen.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
@@ -20,8 +21,10 @@
 #include "core/settings.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/dialogparts.h"
+#include "document/rvxmlio.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
+#include "editor/formuladraw.h"
 #include "platform/messagebox.h"
 #include "platform/picturedata.h"
 #include "res/xrcnames.h"
@@ -91,6 +94,144 @@ std::int32_t ToStored(std::int64_t pixels, int ppi)
     return ppi > 0 ? static_cast<std::int32_t>(pixels * kStoredDpi / ppi) : static_cast<std::int32_t>(pixels);
 }
 
+// The zoom in percent at which the view stores places, sizes and scroll positions: the
+// worksheet's own size, whatever zoom it is drawn at. Stored at the zoom of the moment, each save
+// and reopen at another zoom moved and shrank every window by a pixel's truncation.
+constexpr std::int32_t kWindowZoom = 100;
+
+int RoundToInt(double value) { return SaturateToInt(std::round(value)); }
+
+// A window's place and size as a file gives them, made into the rectangle the window is created
+// with (pixels, relative to the editor as it is scrolled now) and, for a file that stores them at
+// the worksheet's own size, the window's zoom-1 record.
+struct WindowPlace {
+    wxRect pixels;
+    wxRect full; // the zoom-1 record
+    bool atFullSize = false;
+};
+
+// The place in the worksheet is the stored place plus the scroll it counts from (an older file's
+// stored scroll, added before the editor scrolls, and the editor's own scroll at this moment); it
+// is that place that is brought into what a worksheet holds. Bringing the stored place alone into
+// range moved every window that lay far above the view the file was saved at onto one place.
+// `fromFile` false: a window the program makes at a place of its own, in pixels of the view.
+WindowPlace PlaceWindow(TRVEdit& editor, const RVDaten& doc, wxSize ppi, std::int32_t x, std::int32_t y,
+    std::int32_t width, std::int32_t height, bool addScroll, bool fromFile)
+{
+    const float zoom = editor.GetZoom();
+    const bool atFullSize = fromFile && doc.WindowZoom == kWindowZoom && zoom > 0 && std::isfinite(zoom);
+    const double scale = atFullSize ? zoom : 1.0;
+    const int originY = editor.GetScrollOrigin().y;
+    const std::int64_t base = addScroll ? doc.ScrollPosY : 0;
+    const std::int64_t scrolled = ppi.y > 0 ? std::llround(originY / scale * kStoredDpi / ppi.y) : originY;
+    const std::int64_t place = std::clamp<std::int64_t>(std::int64_t(y) + base + scrolled, INT32_MIN, INT32_MAX);
+    std::int32_t kept = static_cast<std::int32_t>(place);
+    KeepChildRectDrawable(x, kept, width, height);
+    // Relative to what the editor's client area counts from; the stored place itself when it was
+    // in range.
+    const std::int64_t inView = kept == place ? std::int64_t(y) + base : std::int64_t(kept) - scrolled;
+    WindowPlace result;
+    result.atFullSize = atFullSize;
+    if (!atFullSize) {
+        result.pixels
+            = wxRect(ToPixels(x, ppi.x), ToPixels(inView, ppi.y), ToPixels(width, ppi.x), ToPixels(height, ppi.y));
+        return result;
+    }
+    // The window's zoom-1 record as the editor's zoom keeps it: places are its pixels divided by the
+    // zoom (across, the worksheet zooms about the text's left margin, which stays where it is); and
+    // its pixels as the zoom makes them of the record, truncated.
+    const double fromLeft = kTextLeftMargin / scale - kTextLeftMargin;
+    result.full = wxRect(RoundToInt(ToPixels(x, ppi.x) + fromLeft), ToPixels(inView, ppi.y), ToPixels(width, ppi.x),
+        ToPixels(height, ppi.y));
+    result.pixels = wxRect(SaturateToInt(result.full.x * scale), SaturateToInt(result.full.y * scale),
+        std::max(1, SaturateToInt(result.full.width * scale)), std::max(1, SaturateToInt(result.full.height * scale)));
+    return result;
+}
+
+// A window made with its initial zoom takes the zoom-1 record of a file that stores the worksheet's
+// own size, not one divided back from its pixels; the record's pixels are those it was made with, so
+// that the window's first size event, which brings them, changes nothing.
+void KeepFullSize(wxResizeableControl& control, const WindowPlace& place)
+{
+    if (!place.atFullSize)
+        return;
+    ZoomRect& record = control.GetZoomRect();
+    record.SetLogical(place.full.GetSize(), place.full.GetPosition());
+    record.ApplyZoom(nullptr, record.GetZoom(), 0, 0, 0, 0);
+}
+
+// The stored form of a window's rectangle: the worksheet's own size in 1/96 inch. Sizes are the
+// window's zoom-1 record; places its pixels unzoomed (across, about the text's left margin, as the
+// editor zooms them), rounded: the record's places are truncated at every scroll.
+wxRect FullSizeRect(wxWindow& child, wxSize ppi)
+{
+    const wxRect rect = child.GetRect();
+    auto* control = dynamic_cast<wxResizeableControl*>(&child);
+    const float zoom = control != nullptr ? control->GetZoomRect().GetZoom() : 1.0f;
+    if (control == nullptr || !(zoom > 0) || !std::isfinite(zoom))
+        return wxRect(ToStored(rect.x, ppi.x), ToStored(rect.y, ppi.y), ToStored(rect.width, ppi.x),
+            ToStored(rect.height, ppi.y));
+    const ZoomRect& record = control->GetZoomRect();
+    // The record's place where it gives the window's pixels; else (a scroll truncates it) the
+    // pixels divided by the zoom.
+    const auto unzoomed = [zoom](int logical, int pixels) {
+        return SaturateToInt(double(logical) * zoom) == pixels ? double(logical) : pixels / double(zoom);
+    };
+    const double x = unzoomed(record.GetLogicalPosition().x, rect.x) - kTextLeftMargin / double(zoom) + kTextLeftMargin;
+    const double y = unzoomed(record.GetLogicalPosition().y, rect.y);
+    const auto stored = [](double pixels, int ppiAxis) {
+        return ppiAxis > 0 ? SaturateToInt(std::round(pixels * kStoredDpi / ppiAxis)) : SaturateToInt(pixels);
+    };
+    const wxSize size = record.GetLogicalSize();
+    return wxRect(stored(x, ppi.x), stored(y, ppi.y), ToStored(size.x, ppi.x), ToStored(size.y, ppi.y));
+}
+
+// The column in a line as stored (`stored`) of a column in the line as typed: the stored form
+// brackets the label, writes " = " between name and term and drops other blanks around the '='.
+// Characters that agree are walked in step; a blank it dropped is passed over in the typed line,
+// what only the stored form has in the stored one.
+int StoredColumn(const wchar_t* typed, int typedLength, const wchar_t* stored, int storedLength, int column)
+{
+    int i = 0;
+    int j = 0;
+    while (i < column && j < storedLength) {
+        const wchar_t s = stored[j];
+        if (i < typedLength && typed[i] == s) {
+            ++i;
+            ++j;
+        } else if (i < typedLength && typed[i] == L' ') {
+            ++i;
+        } else if (s == L'[' || s == L']' || s == L' ' || s == L'=') {
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    return j;
+}
+
+// An offset into the worksheet editor's text as the file stores its lines (`list`, read from the
+// editor, one entry a line), so that the caret and the selection come back on the characters they
+// were on: offsets into the typed text selected others once the lines came back in stored form.
+std::int32_t StoredOffset(TRVEdit& editor, FunctionArrObj& list, int offset)
+{
+    const int line = editor.GetLineFromOffset(offset);
+    const int column = std::max(0, offset - editor.GetLineStartOffset(line));
+    const int cursor = list.GetIndex();
+    std::int64_t stored = 0;
+    for (int j = 0; j < line && list.SetCurrent(j + 1); ++j)
+        stored += WorksheetLine(*list.GetCurrent()).GetLength() + 2;
+    if (list.SetCurrent(line + 1)) {
+        const KLPStr storedLine = WorksheetLine(*list.GetCurrent());
+        const FormatStrObj& typed = editor.GetLineText(line);
+        stored += StoredColumn(typed.GetData(), static_cast<int>(typed.GetLength()), storedLine.GetData(),
+            static_cast<int>(storedLine.GetLength()), column);
+    }
+    list.SetCurrent(cursor);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(stored, INT32_MAX));
+}
+
 void ApplyStyles(TRVEdit& editor)
 {
     editor.SetLabelFontStyle(ReadSetting(setting::kLabelFontStyle));
@@ -110,9 +251,23 @@ std::vector<std::uint8_t> ImageAsXpm(const wxImage& image)
     return bytes;
 }
 
+// A picture from a file that could not be shown: its control keeps the type and the bytes as the
+// file stored them, so that a save writes them back instead of dropping the picture unsaid.
+class StoredPictureBytes : public wxClientData {
+public:
+    StoredPictureBytes(const PictureObj& picture) : type(picture.Type), data(picture.Data) { }
+    KLPStr type;
+    std::vector<std::uint8_t> data;
+};
+
 // The picture of a control as it is stored.
 void StorePicture(wxPictureControl& control, PictureObj& picture)
 {
+    if (const auto* kept = dynamic_cast<const StoredPictureBytes*>(control.GetClientObject())) {
+        picture.Type = kept->type;
+        picture.SetData(kept->data);
+        return;
+    }
     picture.Type = L"XPM";
     auto* metafile = dynamic_cast<wxMetafileControl*>(&control);
     const bool asBitmap = IsOptionSet(kOptMetafilesAsBitmaps);
@@ -242,17 +397,21 @@ bool TRVView::BuildWindows(bool createDiagram)
         if (!picture.HasData()) {
             continue;
         }
-        rv::KeepChildRectDrawable(picture.WinXPos, picture.WinYPos, picture.WinWidth, picture.WinHeight);
-        const wxPoint position(
-            rv::ToPixels(picture.WinXPos, ppi.x), rv::ToPixels(std::int64_t(picture.WinYPos) + doc.ScrollPosY, ppi.y));
-        const wxSize size(rv::ToPixels(picture.WinWidth, ppi.x), rv::ToPixels(picture.WinHeight, ppi.y));
+        const rv::WindowPlace place = rv::PlaceWindow(
+            *editor_, doc, ppi, picture.WinXPos, picture.WinYPos, picture.WinWidth, picture.WinHeight, true, true);
+        const wxPoint position = place.pixels.GetPosition();
+        const wxSize size = place.pixels.GetSize();
         const auto byteCount = static_cast<int>(std::min<std::size_t>(picture.Data.size(), INT32_MAX));
         wxPictureControl* control = nullptr;
+        bool shown = false;
+        // An unreadable picture still gets its (empty) control, without the toolkit's message: it is
+        // kept as stored below.
+        wxLogNull quiet;
         if (picture.Type == KLPStr(L"XPM")) {
             wxMemoryInputStream in(picture.Data.data(), picture.Data.size());
             wxImage image;
-            // An unreadable picture still gets its (empty) control.
             image.LoadFile(in, wxBITMAP_TYPE_XPM);
+            shown = image.IsOk();
             auto* bitmap = new TRVBitmapControl;
             bitmap->Create(editor_, 0, image.IsOk() ? wxBitmap(image) : wxBitmap(), position, size,
                 rv::kChildControlStyle, rv::kChildControlName);
@@ -261,24 +420,29 @@ bool TRVView::BuildWindows(bool createDiagram)
             auto* bitmap = new TRVBitmapControl;
             bitmap->Create(editor_, 0, picture.Data.data(), byteCount, position, size, rv::kChildControlStyle,
                 rv::kChildControlName);
+            shown = bitmap->GetBitmap() != nullptr && bitmap->GetBitmap()->IsOk();
             control = bitmap;
         } else {
             auto* metafile = new TRVMetafileControl;
             metafile->Create(editor_, 0, picture.Data.data(), byteCount, position, size, rv::kChildControlStyle,
                 rv::kChildControlName);
+            shown = metafile->GetMetafile()->IsOk();
             control = metafile;
         }
+        if (!shown)
+            control->SetClientObject(new rv::StoredPictureBytes(picture));
         control->SetInitialZoom(editor_->GetZoom());
+        rv::KeepFullSize(*control, place);
         control->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     }
 
     EquationsArrObj& equations = *doc.EquationsWindows;
     for (bool more = equations.MoveFirst(); more; more = equations.MoveNext()) {
         EquationsObj& stored = *equations.GetCurrent();
-        rv::KeepChildRectDrawable(stored.WinXPos, stored.WinYPos, stored.WinWidth, stored.WinHeight);
-        const wxPoint position(
-            rv::ToPixels(stored.WinXPos, ppi.x), rv::ToPixels(std::int64_t(stored.WinYPos) + doc.ScrollPosY, ppi.y));
-        const wxSize size(rv::ToPixels(stored.WinWidth, ppi.x), rv::ToPixels(stored.WinHeight, ppi.y));
+        const rv::WindowPlace place = rv::PlaceWindow(
+            *editor_, doc, ppi, stored.WinXPos, stored.WinYPos, stored.WinWidth, stored.WinHeight, true, true);
+        const wxPoint position = place.pixels.GetPosition();
+        const wxSize size = place.pixels.GetSize();
         EquationsContent content;
         content.text = stored.text.GetData();
         content.font = &stored.font;
@@ -289,7 +453,8 @@ bool TRVView::BuildWindows(bool createDiagram)
         content.hasScroll = true;
         content.scrollLine = stored.ScrollPosY;
         content.scrollX = rv::ToPixels(stored.ScrollPosX, ppi.x);
-        CreateEquationsWindow(position, size, content);
+        if (TRVEquationsControl* window = CreateEquationsWindow(position, size, content))
+            rv::KeepFullSize(*window, place);
     }
 
     RenumberChildren();
@@ -340,7 +505,11 @@ void TRVView::RestoreScroll()
 {
     const TRVDocument& doc = *document_;
     const wxSize ppi = GetEditorPPI();
-    editor_->ScrollToStoredPosition(doc.ScrollLine, rv::ToPixels(doc.ScrollPosX, ppi.x), rv::ChildReach(ppi));
+    // Stored at the worksheet's own size, the offset is drawn at the editor's zoom.
+    const float zoom = editor_->GetZoom();
+    const double scale = doc.WindowZoom == rv::kWindowZoom && zoom > 0 && std::isfinite(zoom) ? zoom : 1.0;
+    editor_->ScrollToStoredPosition(
+        doc.ScrollLine, rv::RoundToInt(rv::ToPixels(doc.ScrollPosX, ppi.x) * scale), rv::ChildReach(ppi));
 }
 
 TRVGraphControl* TRVView::CreateDiagramWindow(DiagDataArrObj& list, bool addScroll)
@@ -350,16 +519,19 @@ TRVGraphControl* TRVView::CreateDiagramWindow(DiagDataArrObj& list, bool addScro
         return nullptr;
     }
     // A place, a size or a font from a file that the toolkit cannot draw is brought into range
-    // before the window is made of them.
+    // before the window is made of them; the place as a place in the worksheet (see PlaceWindow),
+    // not as stored.
     data->KeepDrawable();
     const wxSize ppi = GetEditorPPI();
-    const std::int64_t y = std::int64_t(data->WinYPos) + (addScroll ? document_->ScrollPosY : 0);
-    const wxPoint position(rv::ToPixels(data->WinXPos, ppi.x), rv::ToPixels(y, ppi.y));
-    const wxSize size(rv::ToPixels(data->WinWidth, ppi.x), rv::ToPixels(data->WinHeight, ppi.y));
-    auto* diagram = new TRVGraphControl(
-        editor_, 0, *data, *document_->GetParser(), position, size, rv::kChildControlStyle, rv::kChildControlName);
+    std::int32_t width = static_cast<std::int32_t>(std::min<std::uint32_t>(data->WinWidth, INT32_MAX));
+    std::int32_t height = static_cast<std::int32_t>(std::min<std::uint32_t>(data->WinHeight, INT32_MAX));
+    const rv::WindowPlace place
+        = rv::PlaceWindow(*editor_, *document_, ppi, data->WinXPos, data->WinYPos, width, height, addScroll, addScroll);
+    auto* diagram = new TRVGraphControl(editor_, 0, *data, *document_->GetParser(), place.pixels.GetPosition(),
+        place.pixels.GetSize(), rv::kChildControlStyle, rv::kChildControlName);
     activeDiagram_ = diagram;
     diagram->SetInitialZoom(editor_->GetZoom());
+    rv::KeepFullSize(*diagram, place);
     SetActiveDiagram(diagram);
     RenumberChildren();
     return diagram;
@@ -603,10 +775,14 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
     int selStart = 0;
     int selEnd = 0;
     editor_->GetSelectionOffsets(selStart, selEnd);
-    doc.SelStart = selStart;
-    doc.SelEnd = selEnd;
-    doc.ScrollPosX = rv::ToStored(origin.x, ppi.x);
-    doc.ScrollPosY = rv::ToStored(origin.y, ppi.y);
+    doc.SelStart = rv::StoredOffset(*editor_, *doc.FunctionList, selStart);
+    doc.SelEnd = selStart == selEnd ? doc.SelStart : rv::StoredOffset(*editor_, *doc.FunctionList, selEnd);
+    // At the worksheet's own size, as the windows' places below.
+    const float zoom = editor_->GetZoom();
+    const double scale = zoom > 0 && std::isfinite(zoom) ? zoom : 1.0;
+    doc.WindowZoom = rv::kWindowZoom;
+    doc.ScrollPosX = rv::ToStored(rv::RoundToInt(origin.x / scale), ppi.x);
+    doc.ScrollPosY = rv::ToStored(rv::RoundToInt(origin.y / scale), ppi.y);
     doc.ViewOptions.SetBrackets(editor_->HasViewOption(rv::kViewAllBrackets));
     doc.ViewOptions.SetFractionDisplay(editor_->HasViewOption(rv::kViewTypeset));
     doc.ViewOptions.SetHideDiags(editor_->HasViewOption(rv::kViewHideChildren));
@@ -614,11 +790,11 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
     editor_->DiscardEdits();
 
     for (wxWindow* child : editor_->GetChildren()) {
-        const wxRect rect = child->GetRect();
-        const std::int32_t x = rv::ToStored(rect.x, ppi.x);
-        const std::int32_t y = rv::ToStored(rect.y, ppi.y);
-        const std::int32_t width = rv::ToStored(rect.width, ppi.x);
-        const std::int32_t height = rv::ToStored(rect.height, ppi.y);
+        const wxRect rect = rv::FullSizeRect(*child, ppi);
+        const std::int32_t x = rect.x;
+        const std::int32_t y = rect.y;
+        const std::int32_t width = rect.width;
+        const std::int32_t height = rect.height;
         if (auto* picture = dynamic_cast<wxPictureControl*>(child)) {
             doc.Pictures->Append();
             PictureObj& stored = *doc.Pictures->GetCurrent();

@@ -336,14 +336,15 @@ TEST_F(MacroUserTest, ARecordedMacroRepeatsEveryWindowsWorkInTheWorksheetOpenedA
     ASSERT_TRUE(
         WaitFor("the text of the equations window", [&] { return Equations()->GetText() == KLPStr(L"a = 1"); }));
 
-    // The diagram: selected by a first click, then graph 3 by its legend row, twice.
+    // The diagram: selected by a first click, then graph 2 by its legend row, twice.
     user::Click(diagram, wxPoint(4, 100));
     ASSERT_TRUE(WaitFor("the diagram to be selected", [&] { return diagram->IsSelected(); }));
     user::WaitOutDoubleClick();
-    user::Click(diagram, LegendRow(3));
-    ASSERT_TRUE(WaitFor("graph 3 to be the active graph", [&] { return diagram->Data.AkGraph == 3; }));
+    ASSERT_EQ(diagram->Data.AkGraph, 3) << "the graph made last, current when the worksheet was saved";
+    user::Click(diagram, LegendRow(2));
+    ASSERT_TRUE(WaitFor("graph 2 to be the active graph", [&] { return diagram->Data.AkGraph == 2; }));
     user::WaitOutDoubleClick();
-    user::Click(diagram, LegendRow(3));
+    user::Click(diagram, LegendRow(2));
     user::WaitOutDoubleClick();
 
     // A zoom box over the middle of the plot.
@@ -403,7 +404,7 @@ TEST_F(MacroUserTest, ARecordedMacroRepeatsEveryWindowsWorkInTheWorksheetOpenedA
     SCOPED_TRACE(wxString(all.str()).utf8_string());
     const auto count = [&](const std::wstring& step) { return std::count(steps.begin(), steps.end(), step); };
     const std::wstring inDiagram = L" window=" + std::to_wstring(diagramId);
-    EXPECT_EQ(count(L"CMD_SELECTGRAPH" + inDiagram + L" index=3"), 1);
+    EXPECT_EQ(count(L"CMD_SELECTGRAPH" + inDiagram + L" index=2"), 1);
     EXPECT_EQ(count(L"CMD_MODIFYDIAGRAM" + inDiagram), 1);
     EXPECT_EQ(count(L"CMD_ADDLABEL" + inDiagram), 1);
     EXPECT_EQ(count(L"CMD_MODIFYGRAPH" + inDiagram + L" allgraphs=1"), 1);

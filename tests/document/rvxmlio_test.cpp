@@ -397,6 +397,23 @@ TEST(WorksheetXml, ScrollPosYIsWrittenButNotReadBack)
     EXPECT_EQ(read.ScrollPosY, 21);
 }
 
+// The zoom the places are stored at is written when the view said it, and read back; a worksheet of
+// an older version, without it, reads 0: its places are those of its zoom.
+TEST(WorksheetXml, TheZoomOfTheStoredPlacesIsWrittenWhenKnownAndReadBack)
+{
+    RVDaten data(Separators());
+    data.Zoom = 70;
+    EXPECT_EQ(Save(data).find("WindowZoom"), std::string::npos);
+    data.WindowZoom = 100;
+    RVDaten read(Separators());
+    ASSERT_TRUE(Load(read, Save(data)));
+    EXPECT_EQ(read.Zoom, 70);
+    EXPECT_EQ(read.WindowZoom, 100);
+    RVDaten older(Separators());
+    ASSERT_TRUE(Load(older, Document("<Editor><Zoom>70</Zoom></Editor>")));
+    EXPECT_EQ(older.WindowZoom, 0);
+}
+
 TEST(WorksheetXml, PicturesWithoutDataAreSkippedAndGapsFilled)
 {
     RVDaten data(Separators());

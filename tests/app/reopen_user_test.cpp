@@ -1,0 +1,131 @@
+// A worksheet the user typed, saved and opened again: the caret and the selection come back on the
+// characters they were on, though the lines come back in their stored form; and a worksheet opened
+// and closed at once with Ctrl+W asks nothing.
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <wx/docview.h>
+
+#include "apptest.h"
+#include "core/base64.h"
+#include "document/trvdocument.h"
+#include "editor/edit.h"
+#include "support/settle.h"
+#include "support/support.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+#include "worksheettest.h"
+
+namespace rv::test {
+namespace {
+
+class ReopenTest : public NewWorksheetTest {
+protected:
+    // Saves the worksheet as the program does, closes it and opens the file again.
+    TRVView* SaveAndReopen()
+    {
+        const std::string path = (folder / "typed.kvx").string();
+        EXPECT_TRUE(view->GetRVDocument()->SaveFile(path));
+        view->GetRVDocument()->Modify(false);
+        wxDocManager::GetDocumentManager()->CloseDocument(document, true);
+        Settle();
+        document = nullptr;
+        return OpenWorksheet(wxString::FromUTF8(path));
+    }
+
+    static std::wstring Selected(TRVEdit* reopened)
+    {
+        int from = 0;
+        int to = 0;
+        reopened->GetSelectionOffsets(from, to);
+        return std::wstring(reopened->GetPlainText())
+            .substr(std::size_t(std::min(from, to)), std::size_t(std::abs(to - from)));
+    }
+
+    TemporaryDirectory folder;
+};
+
+TEST_F(ReopenTest, TheSelectionComesBackOnTheCharactersItWasOn)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("a=1");
+    user::Press(WXK_RETURN);
+    user::Type("b=22");
+    user::Press(WXK_HOME, wxMOD_SHIFT);
+    ASSERT_TRUE(WaitFor("line 2 selected", [&] { return Selected(editor) == L"b=22"; })) << wxString(Selected(editor));
+    TRVView* reopened = SaveAndReopen();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(EditorLines(reopened->GetEditor()).at(1), L"[b] = 22");
+    EXPECT_EQ(Selected(reopened->GetEditor()), L"[b] = 22");
+}
+
+TEST_F(ReopenTest, TheCaretComesBackBetweenTheCharactersItWasBetween)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("a=1");
+    user::Press(WXK_RETURN);
+    user::Type("b  =  22");
+    user::Press(WXK_LEFT);
+    ASSERT_TRUE(WaitFor("the caret between the digits", [&] {
+        int from = 0;
+        int to = 0;
+        editor->GetSelectionOffsets(from, to);
+        return from == to && from == editor->GetLineStartOffset(1) + 7;
+    }));
+    TRVView* reopened = SaveAndReopen();
+    ASSERT_NE(reopened, nullptr);
+    TRVEdit* again = reopened->GetEditor();
+    EXPECT_EQ(EditorLines(again).at(1), L"[b] = 22");
+    int from = 0;
+    int to = 0;
+    again->GetSelectionOffsets(from, to);
+    EXPECT_EQ(from, to);
+    // Between the two digits of the second line.
+    EXPECT_EQ(std::wstring(again->GetPlainText()).substr(0, std::size_t(from)), L"[a] = 1\r\n[b] = 2");
+}
+
+// A worksheet file without an editor record, with two diagrams each holding a graph of 10,000 points
+// of the worksheet's function, opened and closed at once with Ctrl+W: nothing changed it, so closing
+// asks nothing (the test's guard fails on any box) and its tab shows no mark.
+TEST(ReopenCloseTest, AnOpenedWorksheetThatNothingChangedClosesWithoutAQuestion)
+{
+    constexpr int kPoints = 10000;
+    std::string xs;
+    for (int i = 0; i < kPoints; ++i) {
+        const double x = i * 0.001;
+        xs.append(reinterpret_cast<const char*>(&x), sizeof x);
+    }
+    std::string x64;
+    Base64Encode(xs.data(), unsigned(xs.size()), x64);
+    std::string content = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
+                          "<Functions count=\"200\"><Function1>f1(x) = x</Function1>";
+    for (int i = 2; i <= 200; ++i)
+        content += "<Function" + std::to_string(i) + ">[a" + std::to_string(i) + "] = " + std::to_string(i)
+            + "</Function" + std::to_string(i) + ">";
+    content += "</Functions>\n";
+    for (int n = 1; n <= 2; ++n)
+        content += "<Diagram" + std::to_string(n) + "><Points>" + std::to_string(kPoints) + "</Points><WinYPos>"
+            + std::to_string(n * 1500) + "</WinYPos><Graph1><Points>" + std::to_string(kPoints)
+            + "</Points><Name>f1</Name><XValuesBase64><![CDATA[" + x64 + "]]></XValuesBase64><YValuesBase64><![CDATA["
+            + x64 + "]]></YValuesBase64></Graph1></Diagram" + std::to_string(n) + ">\n";
+    content += "</Ravelo_Vektis_Document>\n";
+    TemporaryDirectory folder;
+    MadeWorksheets made;
+    const std::string path = (folder / "mid200.kvx").string();
+    std::ofstream(path, std::ios::binary) << content;
+    TRVView* view = OpenWorksheet(wxString::FromUTF8(path));
+    ASSERT_NE(view, nullptr);
+    wxDocument* document = view->GetDocument();
+    EXPECT_FALSE(document->wxDocument::IsModified()) << "the tab's mark";
+    ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
+    user::Press('W', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitFor("the worksheet closed", [&] {
+        const wxDocVector open = wxDocManager::GetDocumentManager()->GetDocumentsVector();
+        return std::find(open.begin(), open.end(), document) == open.end();
+    }));
+    made.CloseMade();
+}
+
+} // namespace
+} // namespace rv::test

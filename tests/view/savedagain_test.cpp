@@ -1,0 +1,385 @@
+// Worksheets the program saved, opened and saved again untouched: the second file holds what the
+// first held. Each window's place in the worksheet (its stored place plus the stored scroll) and
+// size, and the stored top line, for worksheets saved scrolled down to their end (in both file
+// formats) and at another zoom; a worksheet an older version saved at a zoom; the diagram's current
+// graph; a picture that cannot be shown; and the zoom box after the reopen.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/mainframe.h"
+#include "document/trvdocument.h"
+#include "support/support.h"
+#include "viewfixture.h"
+
+namespace rv::test {
+namespace {
+
+// A 4 x 2 XPM picture, as the program stores one.
+constexpr char kPictureElement[]
+    = "<WinWidth>48</WinWidth><WinHeight>24</WinHeight><Type>XPM</Type><Size>102</Size><DataBase64><![CDATA["
+      "LyogWFBNICovCnN0YXRpYyBjb25zdCBjaGFyICpwaWN0dXJlW10gPSB7CiI0IDIgMiAxIiwKInIgYyAjRkYwMDAwIiwKImIgYyAjMDAwMEZG"
+      "IiwKInJyYmIiLAoiYmJyciIKfTsK]]></DataBase64>";
+
+// A worksheet of `lines` lines with a diagram at each place of `diagrams` (1/96 inch from the
+// worksheet's top), and a picture and an equations window at each place of `others`.
+std::string Worksheet(int lines, const std::vector<int>& diagrams, const std::vector<int>& others)
+{
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n<Functions count=\""
+        << lines << "\">";
+    for (int i = 1; i <= lines; ++i)
+        out << "<Function" << i << ">[a" << i << "] = " << i << "</Function" << i << ">\n";
+    out << "</Functions>\n<Editor><Zoom>100</Zoom><ScrollLine>0</ScrollLine></Editor>\n";
+    int n = 0;
+    for (int y : diagrams) {
+        ++n;
+        out << "<Diagram" << n << "><Points>20</Points><WinXPos>" << 250 + n << "</WinXPos><WinYPos>" << y
+            << "</WinYPos><WinWidth>378</WinWidth><WinHeight>267</WinHeight></Diagram" << n << ">\n";
+    }
+    n = 0;
+    for (int y : others) {
+        ++n;
+        out << "<Picture" << n << "><WinXPos>20</WinXPos><WinYPos>" << y << "</WinYPos>" << kPictureElement
+            << "</Picture" << n << ">\n";
+    }
+    n = 0;
+    for (int y : others) {
+        ++n;
+        out << "<Equations" << n << "><WinXPos>100</WinXPos><WinYPos>" << y + 40
+            << "</WinYPos><WinWidth>200</WinWidth><WinHeight>96</WinHeight><Equations>x = " << n
+            << "</Equations></Equations" << n << ">\n";
+    }
+    out << "</Ravelo_Vektis_Document>\n";
+    return out.str();
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The number of the first element `name` at or after `from`; `found` false when there is none.
+long ElementAfter(const std::string& text, std::size_t from, const std::string& name, bool& found)
+{
+    const std::string open = "<" + name + ">";
+    const std::size_t at = text.find(open, from);
+    found = at != std::string::npos;
+    return found ? std::strtol(text.c_str() + at + open.size(), nullptr, 10) : 0;
+}
+
+// What a saved file says of its windows' places.
+struct StoredLayout {
+    long scrollLine = 0;
+    long scrollPosY = 0;
+    // Per window in file order: its kind and number, then x, y in the worksheet, width, height.
+    std::vector<std::string> names;
+    std::vector<std::vector<long>> windows;
+};
+
+StoredLayout ReadLayout(const std::string& path)
+{
+    const std::string text = ReadAll(path);
+    StoredLayout layout;
+    bool found = false;
+    const std::size_t editor = text.find("<Editor>");
+    layout.scrollLine = ElementAfter(text, editor, "ScrollLine", found);
+    layout.scrollPosY = ElementAfter(text, editor, "ScrollPosY", found);
+    for (const char* kind : { "<Diagram", "<Picture", "<Equations" }) {
+        for (std::size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + 1)) {
+            const char next = text[at + std::string(kind).size()];
+            if (next < '0' || next > '9')
+                continue;
+            layout.names.push_back(text.substr(at + 1, text.find('>', at) - at - 1));
+            std::vector<long> window;
+            for (const char* field : { "WinXPos", "WinYPos", "WinWidth", "WinHeight" })
+                window.push_back(ElementAfter(text, at, field, found));
+            window[1] += layout.scrollPosY;
+            layout.windows.push_back(window);
+        }
+    }
+    return layout;
+}
+
+class SavedAgainTest : public ViewTest {
+protected:
+    // Opens `content`, scrolls its view to the end of its lines and saves it as the program does;
+    // then opens that file and saves it again untouched. The two saved files' layouts.
+    std::pair<StoredLayout, StoredLayout> SaveScrolledDownTwice(const std::string& content, const std::string& name)
+    {
+        const std::string made = (folder / (name + "-made.kvx")).string();
+        const std::string first = (folder / (name + "-first.kvx")).string();
+        const std::string second = (folder / (name + "-second.kvx")).string();
+        std::ofstream(made, std::ios::binary) << content;
+        TRVView* view = Open(made);
+        EXPECT_NE(view, nullptr);
+        if (view == nullptr)
+            return {};
+        TRVEdit* editor = view->GetEditor();
+        // The view at the end of the lines, as Ctrl+End leaves it.
+        editor->ScrollBy(editor->GetLastLineIndex() - 10 - editor->GetTopLineIndex(), 0);
+        Settle();
+        EXPECT_GT(editor->GetTopLineIndex(), editor->GetLastLineIndex() / 2);
+        EXPECT_TRUE(view->GetRVDocument()->SaveFile(first));
+        Manager().CloseDocument(view->GetRVDocument(), true);
+        Settle();
+
+        TRVView* reopened = Open(first);
+        EXPECT_NE(reopened, nullptr);
+        if (reopened == nullptr)
+            return {};
+        EXPECT_TRUE(reopened->GetRVDocument()->SaveFile(second));
+        Manager().CloseDocument(reopened->GetRVDocument(), true);
+        Settle();
+        return { ReadLayout(first), ReadLayout(second) };
+    }
+
+    static void ExpectSameLayout(const StoredLayout& first, const StoredLayout& second)
+    {
+        EXPECT_EQ(second.scrollLine, first.scrollLine);
+        ASSERT_EQ(second.names, first.names);
+        for (std::size_t i = 0; i < first.windows.size(); ++i) {
+            SCOPED_TRACE(first.names[i]);
+            for (std::size_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(second.windows[i][k], first.windows[i][k], 1) << "field " << k;
+        }
+    }
+
+    // Types the zoom into the main tool bar's zoom box and presses Return there.
+    static void ZoomTo(int percent)
+    {
+        RVZoomBox* box = wxGetApp().GetZoomBox();
+        ASSERT_NE(box, nullptr);
+        box->SetValue(wxString::Format("%d%%", percent));
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
+        enter.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(enter);
+        Settle();
+    }
+
+    // Opens `path`, zooms to `percent`, saves to `saved` and closes it.
+    void ZoomAndSave(const std::string& path, int percent, const std::string& saved)
+    {
+        TRVView* view = Open(path);
+        ASSERT_NE(view, nullptr);
+        ZoomTo(percent);
+        EXPECT_EQ(view->GetRVDocument()->Zoom, percent);
+        ASSERT_TRUE(view->GetRVDocument()->SaveFile(saved));
+        view->GetRVDocument()->Modify(false); // as the save command leaves it
+        Manager().CloseDocument(view->GetRVDocument(), true);
+        Settle();
+    }
+
+    TemporaryDirectory folder;
+};
+
+TEST_F(SavedAgainTest, AWorksheetSavedAtTheEndOfItsLinesKeepsEveryWindowsPlace)
+{
+    const auto [first, second] = SaveScrolledDownTwice(Worksheet(200, { 20, 320 }, { 1500 }), "lines200");
+    ASSERT_EQ(first.names.size(), 4u);
+    // The program saved the worksheet scrolled down: the windows above the view lie far above it.
+    EXPECT_GT(first.scrollPosY, 3200);
+    EXPECT_NEAR(first.windows[0][1], 20, 1);
+    EXPECT_NEAR(first.windows[1][1], 320, 1);
+    ExpectSameLayout(first, second);
+}
+
+TEST_F(SavedAgainTest, ALongWorksheetWithTwentyDiagramsKeepsEveryWindowsPlaceAndItsTopLine)
+{
+    std::vector<int> diagrams;
+    for (int i = 0; i < 20; ++i)
+        diagrams.push_back(20 + i * 9000);
+    const auto [first, second] = SaveScrolledDownTwice(Worksheet(10000, diagrams, { 4000, 90000 }), "lines10000");
+    ASSERT_EQ(first.names.size(), 24u);
+    EXPECT_GT(first.scrollLine, 9000);
+    EXPECT_NEAR(first.windows[19][1], 20 + 19 * 9000, 1);
+    ExpectSameLayout(first, second);
+}
+
+// A default diagram, an equations window and a picture of 24 x 16 (pasted pictures keep their size,
+// below what a drag makes), saved at 70 %, reopened and saved at 100 %, three times over: every
+// window where it was and as large. The file held pixels of the zoom, divided back on each load (the
+// diagram shrank to 373 x 263 in three rounds), and the load made every window at least 20 high.
+TEST_F(SavedAgainTest, ASaveAtAnotherZoomKeepsEveryWindowsPlaceAndSize)
+{
+    const std::string made = (folder / "zoom.kvx").string();
+    std::string content = Worksheet(3, { 20 }, { 150 });
+    const std::size_t picture = content.find("<WinWidth>48</WinWidth><WinHeight>24</WinHeight>");
+    ASSERT_NE(picture, std::string::npos);
+    content.replace(picture, 48, "<WinWidth>24</WinWidth><WinHeight>16</WinHeight>");
+    std::ofstream(made, std::ios::binary) << content;
+    const std::string start = (folder / "zoom-start.kvx").string();
+    ZoomAndSave(made, 100, start);
+    const StoredLayout before = ReadLayout(start);
+    ASSERT_EQ(before.names, (std::vector<std::string> { "Diagram1", "Picture1", "Equations1" }));
+    EXPECT_EQ(before.windows[0], (std::vector<long> { 251, 20, 378, 267 }));
+    EXPECT_EQ(before.windows[1], (std::vector<long> { 20, 150, 24, 16 }));
+    std::string path = start;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string atSeventy = (folder / ("zoom70-" + std::to_string(round) + ".kvx")).string();
+        const std::string atHundred = (folder / ("zoom100-" + std::to_string(round) + ".kvx")).string();
+        ZoomAndSave(path, 70, atSeventy);
+        ZoomAndSave(atSeventy, 100, atHundred);
+        ExpectSameLayout(before, ReadLayout(atSeventy));
+        ExpectSameLayout(before, ReadLayout(atHundred));
+        path = atHundred;
+    }
+}
+
+// A worksheet saved at a zoom the zoom box does not list, typed into it, shows that zoom in the box
+// when reopened, not the zoom of the worksheet in front before.
+TEST_F(SavedAgainTest, TheZoomBoxShowsTheZoomOfAReopenedWorksheet)
+{
+    const std::string made = (folder / "box.kvx").string();
+    const std::string saved = (folder / "box70.kvx").string();
+    std::ofstream(made, std::ios::binary) << Worksheet(3, {}, {});
+    ZoomAndSave(made, 70, saved);
+    RVZoomBox* box = wxGetApp().GetZoomBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->FindString("70%"), wxNOT_FOUND) << "a zoom the list does not offer";
+    TRVView* view = Open(saved);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetRVDocument()->Zoom, 70);
+    EXPECT_EQ(box->GetValue(), "70%");
+    EXPECT_EQ(wxGetApp().GetZoom(), 70);
+}
+
+// The diagram's current graph (the second, chosen by a click on its legend row) comes back as saved,
+// and is saved so again.
+TEST_F(SavedAgainTest, TheCurrentGraphOfADiagramComesBackAsSaved)
+{
+    const std::string graphs
+        = "<AkGraph>2</AkGraph><Graph1><Points>2</Points><Name>f1(x)</"
+          "Name><XValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADwPw=="
+          "]]></XValuesBase64><YValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADwPw==]]></YValuesBase64></Graph1><Graph2>"
+          "<Points>2</Points><Name>f2(x)</Name><XValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADwPw==]]></XValuesBase64>"
+          "<YValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADgPw==]]></YValuesBase64></Graph2>";
+    std::string content = Worksheet(2, { 20 }, {});
+    content.insert(content.find("</Diagram1>"), graphs);
+    const std::string made = (folder / "current.kvx").string();
+    std::ofstream(made, std::ios::binary) << content;
+    std::string path = made;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        TRVView* view = Open(path);
+        ASSERT_NE(view, nullptr);
+        const auto diagrams = Children<TRVGraphControl>(view);
+        ASSERT_EQ(diagrams.size(), 1u);
+        EXPECT_EQ(diagrams[0]->Data.AkGraph, 2);
+        EXPECT_EQ(diagrams[0]->Data.Graphs.GetCurrentNumber(), 2) << "the graph the cursors follow";
+        path = (folder / ("current" + std::to_string(round) + ".kvx")).string();
+        ASSERT_TRUE(view->GetRVDocument()->SaveFile(path));
+        view->GetRVDocument()->Modify(false);
+        Manager().CloseDocument(view->GetRVDocument(), true);
+        Settle();
+        bool found = false;
+        EXPECT_EQ(ElementAfter(ReadAll(path), 0, "AkGraph", found), 2);
+        EXPECT_TRUE(found);
+    }
+}
+
+// A worksheet that an older version saved at 70 % holds its windows as they were drawn at 70 %: it
+// opens as it did, each window drawn that size at 70 %.
+TEST_F(SavedAgainTest, AWorksheetThatAnOlderVersionSavedAtAZoomOpensAsItDid)
+{
+    std::string content = Worksheet(3, { 20 }, {});
+    const std::size_t zoom = content.find("<Zoom>100</Zoom>");
+    ASSERT_NE(zoom, std::string::npos);
+    content.replace(zoom, 16, "<Zoom>70</Zoom>");
+    const std::size_t size = content.find("<WinWidth>378</WinWidth><WinHeight>267</WinHeight>");
+    ASSERT_NE(size, std::string::npos);
+    content.replace(size, 50, "<WinWidth>274</WinWidth><WinHeight>194</WinHeight>");
+    const std::string made = (folder / "older70.kvx").string();
+    std::ofstream(made, std::ios::binary) << content;
+    TRVView* view = Open(made);
+    ASSERT_NE(view, nullptr);
+    const wxSize ppi = view->GetEditorPPI();
+    const auto diagrams = Children<TRVGraphControl>(view);
+    ASSERT_EQ(diagrams.size(), 1u);
+    EXPECT_EQ(diagrams[0]->GetSize(), wxSize(274 * ppi.x / 96, 194 * ppi.y / 96));
+    // Saved again, it holds the worksheet's own size: what it is drawn at 70 %, divided by the zoom.
+    const std::string saved = (folder / "older70-saved.kvx").string();
+    ASSERT_TRUE(view->GetRVDocument()->SaveFile(saved));
+    const StoredLayout layout = ReadLayout(saved);
+    ASSERT_EQ(layout.windows.size(), 1u);
+    const float ratio = view->GetEditor()->GetZoom();
+    EXPECT_NEAR(layout.windows[0][2], 274 / ratio, 1.5);
+    EXPECT_NEAR(layout.windows[0][3], 194 / ratio, 1.5);
+}
+
+// An older-format worksheet whose picture cannot be decoded (its bytes are no picture of its type)
+// opens without a toolkit assertion or message, and the next save keeps the picture as it was
+// stored: its type and its bytes. The save wrote no picture, and the bytes were lost unsaid.
+TEST_F(SavedAgainTest, AnUndecodablePictureIsSavedBackAsItWasStored)
+{
+    const std::string bytes = "not a picture";
+    for (const char* type : { "XPM", "Dib", "EnhMetaFile" }) {
+        SCOPED_TRACE(type);
+        const std::string content = std::string("Ravelo Vektis V 6.07\r\nFunktions_Anz  :1\r\n[a] = 1\r\n")
+            + "[Picture #]  :0\r\nPicture_Type  :" + type + "\r\nPicture_Size  :" + std::to_string(bytes.size())
+            + "\r\nPicture_Data  :\r\n" + bytes
+            + "\r\nPicture_XPos  :20\r\nPicture_YPos  :40\r\nPicture_Width  :30\r\nPicture_Height  :30\r\n";
+        const std::string made = (folder / (std::string("undecodable-") + type + ".kvx")).string();
+        const std::string saved = (folder / (std::string("undecodable-") + type + "-saved.kvx")).string();
+        std::ofstream(made, std::ios::binary) << content;
+        LogCapture log;
+        TRVView* view = Open(made);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(Children<wxPictureControl>(view).size(), 1u) << "the picture keeps its place";
+        for (wxWindow* child : view->GetEditor()->GetChildren()) {
+            child->Refresh();
+            child->Update();
+        }
+        ASSERT_TRUE(view->GetRVDocument()->SaveFile(saved));
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+        const std::string text = ReadAll(saved);
+        bool found = false;
+        EXPECT_EQ(ElementAfter(text, text.find("<Picture1>"), "Size", found), long(bytes.size()));
+        EXPECT_NE(text.find(std::string("<Type>") + type + "</Type>"), std::string::npos) << text;
+        // Base64 of the bytes.
+        EXPECT_NE(text.find("bm90IGEgcGljdHVyZQ=="), std::string::npos);
+        view->GetRVDocument()->Modify(false);
+        Manager().CloseDocument(view->GetRVDocument(), true);
+        Settle();
+    }
+}
+
+// An older-format worksheet saved scrolled down holds its windows' places relative to its view, with
+// the view's scroll beside them: a diagram and an equations window 20 and 60 from the worksheet's top
+// under a view scrolled 5841 down come back there, and are saved there.
+TEST_F(SavedAgainTest, AnOlderFormatWorksheetSavedScrolledDownKeepsItsWindowsPlaces)
+{
+    std::string content = "Ravelo Vektis V 6.07\r\nFunktions_Anz  :200\r\n";
+    for (int i = 1; i <= 200; ++i)
+        content += "[a" + std::to_string(i) + "] = " + std::to_string(i) + "\r\n";
+    content += "Editor_ScrollposY  :5841\r\n[Diagramm #]  :0\r\nWinXPos  :250\r\nWinYPos  :-5821\r\nWinWidth  :378\r\n"
+               "WinHeight  :267\r\n[Equations #]  :1\r\nEquations_Lines  :1\r\nx = 1\r\nEquations_XPos  :20\r\n"
+               "Equations_YPos  :-5781\r\nEquations_Width  :150\r\nEquations_Height  :100\r\n";
+    const std::string made = (folder / "older.kvx").string();
+    const std::string saved = (folder / "older-saved.kvx").string();
+    std::ofstream(made, std::ios::binary) << content;
+    TRVView* view = Open(made);
+    ASSERT_NE(view, nullptr);
+    const wxPoint origin = view->GetEditor()->GetScrollOrigin();
+    const wxSize ppi = view->GetEditorPPI();
+    const auto diagrams = Children<TRVGraphControl>(view);
+    const auto equations = Children<TRVEquationsControl>(view);
+    ASSERT_EQ(diagrams.size(), 1u);
+    ASSERT_EQ(equations.size(), 1u);
+    EXPECT_NEAR(diagrams[0]->GetPosition().y + origin.y, 20 * ppi.y / 96, 1);
+    EXPECT_NEAR(equations[0]->GetPosition().y + origin.y, 60 * ppi.y / 96, 1);
+    ASSERT_TRUE(view->GetRVDocument()->SaveFile(saved));
+    const StoredLayout layout = ReadLayout(saved);
+    ASSERT_EQ(layout.windows.size(), 2u);
+    EXPECT_NEAR(layout.windows[0][1], 20, 1);
+    EXPECT_NEAR(layout.windows[1][1], 60, 1);
+}
+
+} // namespace
+} // namespace rv::test
