@@ -941,6 +941,7 @@ void BM_RealSizeValueTableOK(benchmark::State& state)
     if (!rv::bench::StartToolkit(state))
         return;
     const int points = static_cast<int>(state.range(0));
+    const bool edited = state.range(1) != 0;
     static TRVView* view = rv::bench::NewWorksheet(L"f = 2\r\n");
     if (view == nullptr) {
         state.SkipWithError("no worksheet");
@@ -958,6 +959,8 @@ void BM_RealSizeValueTableOK(benchmark::State& state)
         }
         graphs.FetchCurrentGraph();
     }
+    GraphDataObj original;
+    graphs.GetEditGraph().CopyTo(original, true);
     std::string narrow;
     {
         KLPStr text;
@@ -973,6 +976,14 @@ void BM_RealSizeValueTableOK(benchmark::State& state)
             wxTheApp->CallAfter([&, turns] { pressOk(dialog == nullptr ? turns : turns - 1); });
             return;
         }
+        if (edited) {
+            // A third number typed at the end of a row in the middle, as the user would.
+            TRVEdit* table = dialog->GetEditor();
+            const int row = table->GetModel().GetLastLine() / 2;
+            const TextPos end { table->GetModel().LineLength(row), row };
+            table->SetSelection(end, end, false);
+            table->InsertText(L"1", false, true, false);
+        }
         dialog->Update();
         wxWindow* ok = dialog->FindWindow(wxID_OK);
         wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
@@ -983,6 +994,9 @@ void BM_RealSizeValueTableOK(benchmark::State& state)
     };
     // The OK's milliseconds, and the whole command's.
     const auto command = [&](double& whole) {
+        // Each run starts from the same points.
+        original.CopyTo(graphs.GetEditGraph(), true);
+        graphs.FetchCurrentGraph();
         wxTheApp->CallAfter([&] { pressOk(3); });
         wxCommandEvent menu(wxEVT_MENU, XRCID(rv::xrc::ICM_GRAPHVALUETABLE));
         menu.SetEventObject(diagram);
@@ -1003,7 +1017,8 @@ void BM_RealSizeValueTableOK(benchmark::State& state)
         whole = std::min(whole, all);
         reference = std::min(reference, Ms([&] { benchmark::DoNotOptimize(ReadWithFromChars(narrow)); }));
     }
-    if (graphs.GetCurrentGraph().GetCount() != points) {
+    if (graphs.GetCurrentGraph().GetCount() != points
+        || (edited && graphs.GetCurrentGraph().GetY((points + 2) / 2 - 2).im != 1.0)) {
         state.SkipWithError("the points did not come back");
         return;
     }
@@ -1018,6 +1033,12 @@ void BM_RealSizeValueTableOK(benchmark::State& state)
     }
     diagram->Destroy();
 }
-BENCHMARK(BM_RealSizeValueTableOK)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100000)->Arg(1000000);
+// Second argument 1: a row in the middle typed into before OK, so that new point arrays are made.
+BENCHMARK(BM_RealSizeValueTableOK)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Args({ 100000, 0 })
+    ->Args({ 1000000, 0 })
+    ->Args({ 1000000, 1 });
 
 } // namespace
