@@ -859,7 +859,8 @@ std::shared_ptr<const LineSource> EditTextObj::GetPlainLines()
                 continue;
             }
         }
-        out->AppendText(KLPStr(plain.GetData(), plain.GetLength(), KLPStr::ExactSize {}));
+        out->AppendText(
+            plain.GetLength() == 0 ? KLPStr() : KLPStr(plain.GetData(), plain.GetLength(), KLPStr::ExactSize {}));
     }
     return out;
 }
