@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "app/myapp.h"
+#include "view/programdialogs.h"
 #include "view/trvview.h"
 
 namespace rv::bench {
@@ -23,6 +24,8 @@ bool StartProgram()
         int argc = 1;
         static char name[] = "rv_bench";
         static char* argv[] = { name, nullptr };
+        // As the program's main: the diagrams' commands reach the program's dialogs.
+        rv::InstallProgramDialogs();
         wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
         if (!wxEntryStart(argc, argv))
             return false;

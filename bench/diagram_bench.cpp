@@ -215,6 +215,22 @@ void BM_CalculatorBare(benchmark::State& state)
 }
 BENCHMARK(BM_CalculatorBare)->Name("Calculator/graph10k/bare")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The graph above at a default diagram's 200 points (and 1,000), beside the compiled loop at the same X:
+// what the calculator adds per point where a graph is short. Counters: ns a point of each and their
+// ratio "vs_bare" (aim: at most 1.25).
+void BM_CalculatorDefault(benchmark::State& state)
+{
+    GraphJob job(1, static_cast<int>(state.range(0)));
+    const double ours = BestMs([&] { return job.Calculate(); });
+    const double bare = BestMs([&] { return job.Bare(); });
+    state.counters["vs_bare"] = ours / bare;
+    state.counters["ns_point"] = ours * 1e6 / static_cast<double>(state.range(0));
+    state.counters["bare_ns_point"] = bare * 1e6 / static_cast<double>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(job.Calculate());
+}
+BENCHMARK(BM_CalculatorDefault)->Name("Calculator/default")->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // A family of 100 curves of 1,000 points, one per parameter value.
 void BM_CalculatorFamily(benchmark::State& state)
 {

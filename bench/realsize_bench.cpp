@@ -29,6 +29,9 @@
 //   BM_RealSizeValueTable       the value table of a graph opened in its dialog (the table's lines
 //                               made, the dialog made and shown) over reading the same numbers from
 //                               the table's text with std::from_chars
+//   BM_RealSizeValueTableOK     OK of that dialog as the program runs it (the diagram window's
+//                               value-table command), from the press of OK until the command
+//                               returns with the points read back, over the same from_chars
 //
 // It needs a display: run under xvfb-run when there is none (./bench.sh does). Without one the
 // rows skip themselves.
@@ -40,6 +43,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +69,7 @@
 #include "dialogs/wertedlg.h"
 #include "editor/edit.h"
 #include "parser/parser.h"
+#include "res/xrcnames.h"
 #include "view/trvview.h"
 
 namespace {
@@ -885,9 +890,9 @@ void BM_RealSizeValueTable(benchmark::State& state)
     // As the graph window opens it: the table's lines made (its columns' width found), the dialog
     // made with them and shown.
     const auto open = [&] {
-        KLPStr text;
         graphs.FetchCurrentGraph();
-        TRVWerteDlg dialog(&text, graphs.GetValueTableLines(false, false, true));
+        std::shared_ptr<const rv::LineSource> lines = graphs.GetValueTableLines(false, false, true);
+        TRVWerteDlg dialog(&lines);
         if (!dialog.Init(wxTheApp->GetTopWindow(), 0, wxT("Modify data points")))
             std::abort();
         dialog.Show();
@@ -917,5 +922,123 @@ void BM_RealSizeValueTable(benchmark::State& state)
 }
 // Two points: what making and showing the dialog costs whatever the table.
 BENCHMARK(BM_RealSizeValueTable)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(2)->Arg(100000)->Arg(1000000);
+
+// The values dialog of the modal loop the value-table command runs, once it shows.
+TRVWerteDlg* ShownValuesDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<TRVWerteDlg*>(window); dialog != nullptr && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+// OK of the values dialog as the program runs it: the diagram window's value-table command
+// (as its menu item sends it) opens the dialog on the graph's table; once it shows, OK is pressed
+// and timed until the command returns (the dialog closed and gone, the table read back into the
+// graph, the undo step and the graph stored). Beside reading the table's numbers with from_chars.
+void BM_RealSizeValueTableOK(benchmark::State& state)
+{
+    if (!rv::bench::StartToolkit(state))
+        return;
+    const int points = static_cast<int>(state.range(0));
+    const bool edited = state.range(1) != 0;
+    static TRVView* view = rv::bench::NewWorksheet(L"f = 2\r\n");
+    if (view == nullptr) {
+        state.SkipWithError("no worksheet");
+        return;
+    }
+    TRVGraphControl* diagram = rv::bench::AddCalculatedDiagram(*view, 200, wxPoint(20, 20), wxSize(300, 220), 1, 1);
+    GraphManagerObj& graphs = diagram->Data.Graphs;
+    {
+        GraphDataObj& wave = graphs.GetEditGraph();
+        wave.SetCount(points);
+        for (int i = 0; i < points; ++i) {
+            const double x = 10.0 * i / (points - 1);
+            wave.SetX(i, x);
+            wave.SetY(i, Cpx(50 + 40 * std::sin(3 * x) * std::cos(0.1 * i), 0));
+        }
+        graphs.FetchCurrentGraph();
+    }
+    GraphDataObj original;
+    graphs.GetEditGraph().CopyTo(original, true);
+    std::string narrow;
+    {
+        KLPStr text;
+        graphs.WriteValueTable(nullptr, &text, false, false, false, rv::ReadSetting(rv::setting::kNumberFormat) == 0);
+        for (unsigned i = 0; i < text.GetLength(); ++i)
+            narrow.push_back(static_cast<char>(text[i]));
+    }
+    double pressed = 0;
+    // Presses OK once the dialog shows and has handled what showing it asked for.
+    std::function<void(int)> pressOk = [&](int turns) {
+        TRVWerteDlg* dialog = ShownValuesDialog();
+        if (dialog == nullptr || turns > 0) {
+            wxTheApp->CallAfter([&, turns] { pressOk(dialog == nullptr ? turns : turns - 1); });
+            return;
+        }
+        if (edited) {
+            // A third number typed at the end of a row in the middle, as the user would.
+            TRVEdit* table = dialog->GetEditor();
+            const int row = table->GetModel().GetLastLine() / 2;
+            const TextPos end { table->GetModel().LineLength(row), row };
+            table->SetSelection(end, end, false);
+            table->InsertText(L"1", false, true, false);
+        }
+        dialog->Update();
+        wxWindow* ok = dialog->FindWindow(wxID_OK);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        click.SetEventObject(ok);
+        pressed
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        ok->GetEventHandler()->ProcessEvent(click);
+    };
+    // The OK's milliseconds, and the whole command's.
+    const auto command = [&](double& whole) {
+        // Each run starts from the same points.
+        original.CopyTo(graphs.GetEditGraph(), true);
+        graphs.FetchCurrentGraph();
+        wxTheApp->CallAfter([&] { pressOk(3); });
+        wxCommandEvent menu(wxEVT_MENU, XRCID(rv::xrc::ICM_GRAPHVALUETABLE));
+        menu.SetEventObject(diagram);
+        double ok = 0;
+        whole = Ms([&] {
+            diagram->GetEventHandler()->ProcessEvent(menu);
+            ok = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count()
+                - pressed;
+        });
+        return ok;
+    };
+    double ours = 1e300;
+    double whole = 1e300;
+    double reference = 1e300;
+    for (int run = 0; run < 2; ++run) {
+        double all = 0;
+        ours = std::min(ours, command(all));
+        whole = std::min(whole, all);
+        reference = std::min(reference, Ms([&] { benchmark::DoNotOptimize(ReadWithFromChars(narrow)); }));
+    }
+    if (graphs.GetCurrentGraph().GetCount() != points
+        || (edited && graphs.GetCurrentGraph().GetY((points + 2) / 2 - 2).im != 1.0)) {
+        state.SkipWithError("the points did not come back");
+        return;
+    }
+    state.counters["ok_ms"] = ours;
+    state.counters["command_ms"] = whole;
+    state.counters["from_chars_ms"] = reference;
+    state.counters["ratio"] = ours / reference;
+    state.counters["vs_aim"] = ours / reference / 3.0;
+    for (auto _ : state) {
+        double all = 0;
+        command(all);
+    }
+    diagram->Destroy();
+}
+// Second argument 1: a row in the middle typed into before OK, so that new point arrays are made.
+BENCHMARK(BM_RealSizeValueTableOK)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Args({ 100000, 0 })
+    ->Args({ 1000000, 0 })
+    ->Args({ 1000000, 1 });
 
 } // namespace

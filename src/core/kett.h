@@ -67,7 +67,7 @@ public:
     {
         elements_.push_back(NewElement());
         if (waiting_ != nullptr)
-            waiting_->sources.push_back(0);
+            waiting_->sources.push_back(kNoSource);
         index_ = static_cast<std::int32_t>(elements_.size()) - 1;
         Track();
         return false;
@@ -78,7 +78,7 @@ public:
     {
         elements_.insert(elements_.begin() + index_, NewElement());
         if (waiting_ != nullptr)
-            waiting_->sources.insert(waiting_->sources.begin() + index_, 0);
+            waiting_->sources.insert(waiting_->sources.begin() + index_, kNoSource);
         Track();
         return true;
     }
@@ -193,7 +193,7 @@ protected:
             return;
         if (waiting_ == nullptr) {
             waiting_ = std::make_unique<Waiting>();
-            waiting_->sources.resize(elements_.size(), 0);
+            waiting_->sources.resize(elements_.size(), kNoSource);
         }
         const auto position = static_cast<std::size_t>(std::clamp(at, 0, GetLastIndex() + 1));
         if (position == elements_.size()) {
@@ -215,6 +215,15 @@ protected:
     }
     // The source number of a waiting element i.
     std::uint32_t WaitingSource(int i) const { return waiting_->sources[static_cast<std::size_t>(i)]; }
+    // The source number element i was made from, waiting or made since; kNoSource for an element
+    // that never waited.
+    static constexpr std::uint32_t kNoSource = 0xFFFFFFFF;
+    std::uint32_t SourceNumber(int i) const
+    {
+        return waiting_ != nullptr && static_cast<std::uint32_t>(i) < waiting_->sources.size()
+            ? waiting_->sources[static_cast<std::size_t>(i)]
+            : kNoSource;
+    }
     // The element a waiting one of the source number stands for.
     virtual std::unique_ptr<T> MakeWaiting([[maybe_unused]] std::uint32_t source) const { return NewElement(); }
 

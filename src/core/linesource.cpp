@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 namespace rv {
 
@@ -32,6 +33,40 @@ bool AppendLines(const LineSource& lines, KLPStr& out)
         o = lines.WriteLine(k, o);
     }
     return true;
+}
+
+TextLines::TextLines(const wchar_t* text, std::shared_ptr<const KLPStr> owned) : text_(text), owned_(std::move(owned))
+{
+    if (text == nullptr) {
+        spans_.push_back(Span { 0, 0 });
+        return;
+    }
+    const wchar_t* start = text;
+    for (const wchar_t* p = text;; ++p) {
+        if (*p != 0 && *p != L'\r' && *p != L'\n')
+            continue;
+        spans_.push_back(Span { static_cast<std::uint32_t>(start - text), static_cast<std::uint32_t>(p - start) });
+        if (*p == 0)
+            break;
+        if (*p == L'\r' && p[1] == L'\n')
+            ++p;
+        start = p + 1;
+    }
+}
+
+KLPStr TextLines::GetLine(std::uint32_t k) const
+{
+    const Span& span = spans_[k];
+    return span.length == 0 ? KLPStr() : KLPStr(text_ + span.start, span.length, KLPStr::ExactSize {});
+}
+
+void TextLines::Own()
+{
+    if (owned_ != nullptr || spans_.empty())
+        return;
+    const Span& end = spans_.back();
+    owned_ = std::make_shared<const KLPStr>(text_, end.start + end.length, KLPStr::ExactSize {});
+    text_ = owned_->GetData();
 }
 
 } // namespace rv

@@ -58,9 +58,11 @@ public:
     // The data points dialog on `text`; after kDialogOk the text holds the edited lines.
     virtual int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title);
     // The same for a text given as its lines, which the dialog reads only as far as it shows them;
-    // after kDialogOk the text holds the edited lines, after anything else it is as it was.
+    // after kDialogOk `lines` are the lines as edited, where a line the user never reached may
+    // stand as the line it was (rv::LineSource::GetOrigin); after anything else they are as they
+    // were.
     virtual int EditValueLines(
-        wxWindow* parent, std::shared_ptr<const rv::LineSource> lines, KLPStr& text, int helpId, const wxString& title);
+        wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId, const wxString& title);
     // The diagram properties dialog ("dlgDarstellung") on `data`, opened at the record's page.
     virtual int EditDiagramProperties(wxWindow* parent, DiagramPropertiesData& data, int helpId, const wxString& title);
     // The Fourier options dialog ("dlgFourier"); after kDialogOk the record's result word says
@@ -78,14 +80,17 @@ inline int DiagramDialogs::EditGraph(wxWindow*, GraphDialogData&, bool, int, con
 }
 inline int DiagramDialogs::EditValues(wxWindow*, KLPStr&, int, const wxString&) { return rv::kDialogCancel; }
 inline int DiagramDialogs::EditValueLines(
-    wxWindow* parent, std::shared_ptr<const rv::LineSource> lines, KLPStr& text, int helpId, const wxString& title)
+    wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId, const wxString& title)
 {
-    KLPStr edited = text;
-    if (!rv::AppendLines(*lines, edited))
+    KLPStr edited;
+    if (lines != nullptr && !rv::AppendLines(*lines, edited))
         return rv::kDialogCancel;
     const int result = EditValues(parent, edited, helpId, title);
-    if (result == rv::kDialogOk)
-        text = std::move(edited);
+    if (result == rv::kDialogOk) {
+        auto text = std::make_shared<const KLPStr>(std::move(edited));
+        const wchar_t* data = text->GetData();
+        lines = std::make_shared<const rv::TextLines>(data, std::move(text));
+    }
     return result;
 }
 inline int DiagramDialogs::EditDiagramProperties(wxWindow*, DiagramPropertiesData&, int, const wxString&)
@@ -121,12 +126,10 @@ inline int ShowValuesDialog(wxWindow* parent, KLPStr& text, const wxString& titl
     return dialogs != nullptr ? dialogs->EditValues(parent, text, kHelpValuesDialog, title) : kDialogCancel;
 }
 
-inline int ShowValuesDialog(
-    wxWindow* parent, std::shared_ptr<const LineSource> lines, KLPStr& text, const wxString& title)
+inline int ShowValuesDialog(wxWindow* parent, std::shared_ptr<const LineSource>& lines, const wxString& title)
 {
     DiagramDialogs* dialogs = DiagramDialogsService::Get();
-    return dialogs != nullptr ? dialogs->EditValueLines(parent, std::move(lines), text, kHelpValuesDialog, title)
-                              : kDialogCancel;
+    return dialogs != nullptr ? dialogs->EditValueLines(parent, lines, kHelpValuesDialog, title) : kDialogCancel;
 }
 
 inline int ShowDiagramPropertiesDialog(wxWindow* parent, DiagramPropertiesData& data, const wxString& title)

@@ -135,15 +135,20 @@ bool GraphDataObj::operator!=(const GraphDataObj& other) const
 
 void GraphDataObj::CopyTo(GraphDataObj& target, bool withPoints) const
 {
-    target.name_ = name_;
-    target.fileName_ = fileName_;
-    std::memcpy(target.tag_, tag_, kTagBytes);
     if (withPoints && count_ != 0) {
         target.points_ = points_;
         target.count_ = count_;
     } else {
         target.SetCount(count_);
     }
+    CopyPropertiesTo(target);
+}
+
+void GraphDataObj::CopyPropertiesTo(GraphDataObj& target) const
+{
+    target.name_ = name_;
+    target.fileName_ = fileName_;
+    std::memcpy(target.tag_, tag_, kTagBytes);
     target.Flags = Flags;
     target.Symbol = Symbol;
     target.Style = Style;
@@ -178,6 +183,12 @@ void GraphDataObj::AdoptPoints(std::vector<double>&& xs, std::vector<Cpx>&& ys)
     points_ = std::move(own);
     count_ = static_cast<std::int32_t>(n);
     Reserve(count_);
+}
+
+void GraphDataObj::SharePoints(const GraphDataObj& from, int count)
+{
+    points_ = from.points_;
+    count_ = std::clamp(count, 0, from.count_);
 }
 
 void GraphDataObj::SetName(const wchar_t* name) { name_ = rv::CutName(name); }

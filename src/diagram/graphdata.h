@@ -79,11 +79,16 @@ public:
     bool operator!=(const GraphDataObj& other) const;
 
     void CopyTo(GraphDataObj& target, bool withPoints) const;
+    // Everything but the points and their count: names, tag, options and axis slots.
+    void CopyPropertiesTo(GraphDataObj& target) const;
     // Takes the source's arrays; the source is left with empty arrays and count 0.
     void MoveFrom(GraphDataObj& source);
     // Takes the arrays as the points (count = the shorter length); arrays shorter than two entries
     // are padded with zeros.
     void AdoptPoints(std::vector<double>&& xs, std::vector<Cpx>&& ys);
+    // Takes the first `count` points of another graph (at most its count), sharing its arrays
+    // until one of the two writes.
+    void SharePoints(const GraphDataObj& from, int count);
 
     // Names are cut to kMaxNameLength characters; a null name is the empty name.
     const wchar_t* GetName() const { return name_.c_str(); }

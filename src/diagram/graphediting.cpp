@@ -163,19 +163,20 @@ int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph)
     if (name.GetLength() > 0)
         title += wxS(" - ") + wxString(name.GetData());
     KLPStr text;
+    // The table's lines, which the dialog writes as it shows them (a graph of a million points
+    // opens on its first rows at once), and after OK the lines as edited, in which the rows never
+    // reached are read from the points they were written from.
+    std::shared_ptr<const rv::LineSource> lines;
     int result = rv::kDialogCancel;
     if (newGraph) {
         result = rv::ShowValuesDialog(rv::TopWindow(), text, title);
     } else {
-        // The table's lines, which the dialog writes as it shows them: a graph of a million points
-        // opens on its first rows at once.
-        std::shared_ptr<const rv::LineSource> lines;
         {
             const wxBusyCursor busy;
             const bool engineering = rv::ReadSetting(rv::setting::kNumberFormat) == 0;
             lines = graphs.GetValueTableLines(false, false, engineering);
         }
-        result = rv::ShowValuesDialog(rv::TopWindow(), std::move(lines), text, title);
+        result = rv::ShowValuesDialog(rv::TopWindow(), lines, title);
     }
     graphs.RestoreCurrentGraph(current);
     // Only a confirmed text is read: after Cancel the points stay exactly as they were.
@@ -184,7 +185,9 @@ int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph)
     bool read = false;
     {
         const wxBusyCursor busy;
-        read = graphs.ReadValueTable(nullptr, text.GetData(), ValueTableReadOptions { .sort = true, .add = newGraph });
+        const ValueTableReadOptions options { .sort = true, .add = newGraph };
+        read = newGraph || lines == nullptr ? graphs.ReadValueTable(nullptr, text.GetData(), options)
+                                            : graphs.ReadValueTable(*lines, options);
     }
     if (!read) {
         rv::ShowMessageBox(_("Invalid entry !"), wxOK | wxICON_EXCLAMATION, rv::TopWindow());

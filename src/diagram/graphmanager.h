@@ -155,6 +155,10 @@ public:
     // files are opened.
     bool ReadValueTable(const wchar_t* fileName, const wchar_t* text, const ValueTableReadOptions& options,
         const wchar_t* baseFolder = nullptr);
+    // The same from the lines of a text (as the data points dialog hands them back). A line that
+    // is, unchanged, a row of a table of GetValueTableLines is taken from the points it was made
+    // with, exactly as its text reads back, without reading the text.
+    bool ReadValueTable(const rv::LineSource& lines, const ValueTableReadOptions& options);
 
     // Why the last ReadGraphs or value-table read or write failed; empty after a success.
     const KLPStr& GetLastError() const { return lastError_; }
@@ -169,6 +173,8 @@ public:
     static void SkipToSeparator(const wchar_t* text, unsigned& pos, const wchar_t* separator, bool tabs, bool blanks);
 
 private:
+    bool ReadValueTable(const wchar_t* fileName, const wchar_t* text, const rv::LineSource* lines,
+        const ValueTableReadOptions& options, const wchar_t* baseFolder);
     int ChooseAutomaticColour();
     bool ReadGraphRecord(std::istream& in, const wchar_t* baseFolder, LinkedTableCache* links);
     void WriteGraphRecord(std::ostream& out, const GraphDataObj& graph) const;

@@ -60,24 +60,47 @@ bool StartsWithFileTitle(std::wstring_view line)
 class LineReader {
 public:
     LineReader(std::FILE* file, const wchar_t* text) : file_(file), text_(text) { }
+    // The lines of a source. A line that stands for a line of another source (GetOrigin) which
+    // `take` turns into a point is handed out as an empty line with TookPoint() true.
+    using TakePoint = bool (*)(void* context, const LineSource* origin, std::uint32_t line, double& x, Cpx& y);
+    LineReader(const LineSource& lines, TakePoint take, void* context)
+        : file_(nullptr),
+          text_(nullptr),
+          lines_(&lines),
+          take_(take),
+          context_(context)
+    {
+    }
 
     // False at the end; `tooLong` reports a line beyond the bound. The view holds until the next
     // call.
     bool Next(std::wstring_view& line, bool& tooLong)
     {
         tooLong = false;
-        const bool more = file_ != nullptr ? NextFromFile(line, tooLong) : NextFromText(line, tooLong);
+        tookPoint_ = false;
+        const bool more = file_ != nullptr ? NextFromFile(line, tooLong)
+            : lines_ != nullptr            ? NextFromLines(line, tooLong)
+                                           : NextFromText(line, tooLong);
         number_ += more ? 1 : 0;
         return more;
     }
     // The number of the line read last, from 1.
     int Number() const { return number_; }
+    // Whether the line read last was taken as the point below instead of a text.
+    bool TookPoint() const { return tookPoint_; }
+    double PointX() const { return x_; }
+    const Cpx& PointY() const { return y_; }
+    // The line of the source the point was taken from.
+    const LineSource* Origin() const { return origin_; }
+    std::uint32_t OriginLine() const { return originLine_; }
 
     // About how many lines a file holds, judged from the first block read and the file's size (0
     // before the first read, and for a text): the point arrays take their room at once instead
     // of growing through copies of themselves.
     std::size_t EstimatedLines() const
     {
+        if (lines_ != nullptr)
+            return lines_->GetLineCount();
         if (file_ == nullptr || filled_ == 0)
             return 0;
         const auto ends = static_cast<std::size_t>(std::count(bytes_.data(), bytes_.data() + filled_, '\n'));
@@ -182,10 +205,42 @@ private:
         return true;
     }
 
+    bool NextFromLines(std::wstring_view& line, bool& tooLong)
+    {
+        if (next_ >= lines_->GetLineCount())
+            return false;
+        const auto k = static_cast<std::uint32_t>(next_++);
+        const LineSource* origin = nullptr;
+        std::uint32_t at = 0;
+        if (lines_->GetOrigin(k, origin, at) && take_(context_, origin, at, x_, y_)) {
+            tookPoint_ = true;
+            origin_ = origin;
+            originLine_ = at;
+            line = std::wstring_view();
+            return true;
+        }
+        const KLPStr text = lines_->GetLine(k);
+        if (text.GetLength() > GraphManagerObj::kMaxTableLine) {
+            tooLong = true;
+            return false;
+        }
+        gathered_.assign(text.GetData(), text.GetLength());
+        line = gathered_;
+        return true;
+    }
+
     static constexpr std::size_t kBlock = 1 << 16;
 
     std::FILE* file_;
     const wchar_t* text_;
+    const LineSource* lines_ = nullptr;
+    TakePoint take_ = nullptr;
+    void* context_ = nullptr;
+    bool tookPoint_ = false;
+    const LineSource* origin_ = nullptr;
+    std::uint32_t originLine_ = 0;
+    double x_ = 0.0;
+    Cpx y_;
     std::string bytes_;
     std::wstring wide_; // the block decoded, one character more for a last line without its end
     std::wstring gathered_;
@@ -219,6 +274,16 @@ void SkipField(const wchar_t* line, unsigned& pos, const ValueTableReadOptions& 
 {
     GraphManagerObj::SkipToSeparator(line, pos, separator, o.tab, o.blank);
     GraphManagerObj::SkipSeparators(line, pos, separator, o.tab, o.blank);
+}
+
+// Whether a line holds nothing but separators: the reader stores nothing for it.
+bool StoresNothing(std::wstring_view line, const wchar_t* separator, const ValueTableReadOptions& o)
+{
+    if (line.empty())
+        return true;
+    unsigned pos = 0;
+    GraphManagerObj::SkipSeparators(line.data(), pos, separator, o.tab, o.blank);
+    return line.data()[pos] == 0;
 }
 
 class TableReader {
@@ -307,6 +372,14 @@ public:
         return true;
     }
 
+    // A point taken as it stands, as ReadDataLine stores the row "x re" or "x re im" it was
+    // written as.
+    void StorePoint(double x, const Cpx& y)
+    {
+        Store(ColumnAt(0), xs.size(), y);
+        xs.push_back(x);
+    }
+
     Column& ColumnAt(std::size_t i)
     {
         while (columns.size() <= i) {
@@ -327,9 +400,9 @@ public:
 
     void SetFormat(const ZahlFormatRec& rec) { format_.SetFormat(rec); }
 
-private:
     const wchar_t* Separator() const { return format_.GetSeparators().listSeparator.GetData(); }
 
+private:
     void Store(Column& column, std::size_t p, const Cpx& y)
     {
         if (column.ys.size() < p)
@@ -359,15 +432,19 @@ bool ReadSeparatorLine(std::wstring_view line, ZahlFormatRec& rec)
     return true;
 }
 
+// Rising X, NaN last, so that the order stays strict whatever the values.
+bool XBefore(double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); }
+
 // Sorting by rising X keeps points with equal X in their order, as a bubble sort would, but takes
 // n log n steps on any table.
 void SortByX(std::vector<double>& xs, std::vector<Column>& columns)
 {
+    // A table in order (as a graph's own table mostly is) is its own stable sort.
+    if (std::is_sorted(xs.begin(), xs.end(), XBefore))
+        return;
     std::vector<std::size_t> order(xs.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
-    // NaN sorts last, so that the order stays strict whatever the values.
-    std::stable_sort(order.begin(), order.end(),
-        [&xs](std::size_t a, std::size_t b) { return !std::isnan(xs[a]) && (std::isnan(xs[b]) || xs[a] < xs[b]); });
+    std::stable_sort(order.begin(), order.end(), [&xs](std::size_t a, std::size_t b) { return XBefore(xs[a], xs[b]); });
     std::vector<double> sortedX(xs.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         sortedX[i] = xs[order[i]];
@@ -449,6 +526,40 @@ public:
         if (y.im != 0.0)
             out = Cell(y.im, std::copy(separator, separator + separatorUnits, out));
         return out;
+    }
+
+    // The point row k (from 1) was written from, as its text reads back: every finite number
+    // reads back as itself, and an imaginary part of 0 is not written, so it reads as +0. False
+    // for a line that is no row and a row with a number that is not finite, whose text the reader
+    // has to judge.
+    bool Point(std::uint32_t k, double& x, Cpx& y) const
+    {
+        if (k == 0 || k > count_)
+            return false;
+        x = graph_.XData()[k - 1];
+        y = graph_.YData()[k - 1];
+        if (y.im == 0.0)
+            y.im = 0.0;
+        return std::isfinite(x) && std::isfinite(y.re) && std::isfinite(y.im);
+    }
+    // Whether row k reads back as its point bit for bit (its imaginary part no -0).
+    bool ReadsBackWhole(std::uint32_t k) const
+    {
+        const double im = graph_.YData()[k - 1].im;
+        return im != 0.0 || !std::signbit(im);
+    }
+    const GraphDataObj& Graph() const { return graph_; }
+    // Whether a reader of `format` with the options reads a row of these lines as the point it was
+    // written from: the same separators, a decimal separator of one character that no column
+    // separator can be taken for (a table with one of two characters may not read back), the X
+    // column first and each Y followed by its imaginary part, no line of titles.
+    bool ReadsAsWritten(const ZahlFormatObj& format, const ValueTableReadOptions& o) const
+    {
+        const KLPStr& list = format.GetSeparators().listSeparator;
+        return o.xIncluded && o.xColumn == 1 && o.imaginary && !o.header && point_.GetLength() == 1 && point_[0] != L' '
+            && point_[0] != L'\t' && !(list.GetLength() == 1 && list[0] == point_[0]) && separator_.GetLength() == 1
+            && separator_[0] != point_[0] && format.GetWrittenDecimalPoint() == point_
+            && list == format_.GetSeparators().listSeparator;
     }
 
 private:
@@ -618,6 +729,17 @@ bool GraphManagerObj::WriteValueTable(
 bool GraphManagerObj::ReadValueTable(
     const wchar_t* fileName, const wchar_t* text, const ValueTableReadOptions& o, const wchar_t* baseFolder)
 {
+    return ReadValueTable(fileName, text, nullptr, o, baseFolder);
+}
+
+bool GraphManagerObj::ReadValueTable(const rv::LineSource& lines, const ValueTableReadOptions& o)
+{
+    return ReadValueTable(nullptr, nullptr, &lines, o, nullptr);
+}
+
+bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* text, const rv::LineSource* source,
+    const ValueTableReadOptions& o, const wchar_t* baseFolder)
+{
     lastError_ = L"";
     readNotice_ = L"";
     const bool fromFile = fileName != nullptr && fileName[0] != 0;
@@ -629,7 +751,7 @@ bool GraphManagerObj::ReadValueTable(
             lastError_ = error.c_str();
             return false;
         }
-    } else if (text == nullptr) {
+    } else if (text == nullptr && source == nullptr) {
         return false;
     }
     struct Closer {
@@ -645,12 +767,67 @@ bool GraphManagerObj::ReadValueTable(
     rv::Column& first = reader.ColumnAt(0);
     const GraphDataObj* current = list_->GetCurrent();
     const bool fromCurrent = current != nullptr && !o.resetStyle;
+    // Its flags stay: a re-read linked graph keeps its diagrams. Its points are replaced by those
+    // read, so none are made for it (a million zeros were written into fresh pages).
     if (fromCurrent)
-        current->CopyTo(first.graph, false); // its flags stay: a re-read linked graph keeps its diagrams
+        current->CopyPropertiesTo(first.graph);
     first.ys.reserve(rv::kGrowStep);
     reader.xs.reserve(rv::kGrowStep);
 
-    rv::LineReader lines(file, fromFile ? nullptr : text);
+    // A row of a value table's lines the reader reads as written is taken from its point.
+    struct Taker {
+        const ZahlFormatObj& format;
+        const ValueTableReadOptions& options;
+        const rv::LineSource* checked = nullptr;
+        const rv::ValueTableLines* table = nullptr;
+    } taker { o.format != nullptr ? *o.format : static_cast<const ZahlFormatObj&>(*this), o };
+    const rv::LineReader::TakePoint take
+        = [](void* context, const rv::LineSource* origin, std::uint32_t line, double& x, Cpx& y) {
+              auto& t = *static_cast<Taker*>(context);
+              if (origin != t.checked) {
+                  t.checked = origin;
+                  t.table = dynamic_cast<const rv::ValueTableLines*>(origin);
+                  if (t.table != nullptr && !t.table->ReadsAsWritten(t.format, t.options))
+                      t.table = nullptr;
+              }
+              return t.table != nullptr && t.table->Point(line, x, y);
+          };
+    rv::LineReader lines = fromFile || source == nullptr ? rv::LineReader(file, fromFile ? nullptr : text)
+                                                         : rv::LineReader(*source, take, &taker);
+    // The rows taken from a table, from its first on and in its order, before anything else was
+    // read: a table confirmed as it was shown comes back as the points it was written from,
+    // shared with them, without a new array of a million points (whose fresh pages cost more
+    // than all the rest of OK).
+    struct SharedRows {
+        const rv::ValueTableLines* table = nullptr;
+        std::uint32_t count = 0;
+        bool Extends(const rv::ValueTableLines* from, std::uint32_t row, const rv::TableReader& reader)
+        {
+            const bool starts = count == 0 && row == 1 && reader.xs.empty() && reader.columns.size() == 1
+                && reader.columns[0].ys.empty();
+            if (!(starts || (from == table && row == count + 1)) || !from->ReadsBackWhole(row))
+                return false;
+            table = from;
+            ++count;
+            return true;
+        }
+        // Rows taken so far stored as points, as when something else is read.
+        void Store(rv::TableReader& reader)
+        {
+            for (std::uint32_t row = 1; row <= count; ++row) {
+                double x = 0.0;
+                Cpx y;
+                table->Point(row, x, y);
+                reader.StorePoint(x, y);
+            }
+            count = 0;
+        }
+        bool InOrder() const
+        {
+            const double* xs = table->Graph().XData();
+            return std::is_sorted(xs, xs + count, rv::XBefore);
+        }
+    } shared;
     std::wstring_view line;
     bool tooLong = false;
     bool firstLine = true;
@@ -685,6 +862,20 @@ bool GraphManagerObj::ReadValueTable(
             if (o.add && fromFile)
                 reader.columns[0].graph.SetName(L"");
         }
+        if (lines.TookPoint()) {
+            const auto* table = static_cast<const rv::ValueTableLines*>(lines.Origin());
+            const std::uint32_t row = lines.OriginLine();
+            if (!shared.Extends(table, row, reader)) {
+                shared.Store(reader);
+                reader.StorePoint(lines.PointX(), lines.PointY());
+            }
+            const std::size_t taken = reader.xs.size() + shared.count;
+            if (taken > static_cast<std::size_t>(kMaxTablePoints) || taken * reader.columns.size() > kMaxTableValues)
+                break;
+            continue;
+        }
+        if (!rv::StoresNothing(line, reader.Separator(), o))
+            shared.Store(reader);
         if (!reader.ReadDataLine(line)) {
             if (reader.StartsWithNumber(line) && skipped++ == 0)
                 firstSkipped = lines.Number();
@@ -695,7 +886,9 @@ bool GraphManagerObj::ReadValueTable(
         if (reader.columns.size() > kMaxTableGraphs)
             break;
     }
-    const std::size_t points = reader.xs.size();
+    if (shared.count > 0 && o.sort && !shared.InOrder())
+        shared.Store(reader);
+    const std::size_t points = reader.xs.size() + shared.count;
     const wchar_t* problem = nullptr;
     if (tooLong)
         problem = L"A line of the value table is too long";
@@ -705,7 +898,8 @@ bool GraphManagerObj::ReadValueTable(
         problem = L"The value table holds more than 1,000 graphs";
     else if (points * reader.columns.size() > kMaxTableValues)
         problem = L"The value table holds too many values";
-    reader.Finish();
+    if (shared.count == 0)
+        reader.Finish();
     if (problem == nullptr && (reader.columns.empty() || points < 2))
         problem = L"The value table holds fewer than 2 readable points";
     if (problem != nullptr) {
@@ -732,9 +926,13 @@ bool GraphManagerObj::ReadValueTable(
     for (std::size_t k = 0; k < reader.columns.size(); ++k) {
         rv::Column& c = reader.columns[k];
         GraphDataObj& g = c.graph;
-        // The last graph takes the X array itself, the others a copy.
-        std::vector<double> xs = k + 1 < reader.columns.size() ? reader.xs : std::move(reader.xs);
-        g.AdoptPoints(std::move(xs), std::move(c.ys));
+        if (shared.count > 0) {
+            g.SharePoints(shared.table->Graph(), static_cast<int>(shared.count));
+        } else {
+            // The last graph takes the X array itself, the others a copy.
+            std::vector<double> xs = k + 1 < reader.columns.size() ? reader.xs : std::move(reader.xs);
+            g.AdoptPoints(std::move(xs), std::move(c.ys));
+        }
         if (o.resetStyle) {
             g.Symbol = 0;
             g.Flags = GraphDataObj::kDefaultFlags;

@@ -4,11 +4,13 @@
 
 #include "editor/edit.h"
 
-TRVWerteDlg::TRVWerteDlg(KLPStr* text) : TRVWerteDlg(text, nullptr) { }
+TRVWerteDlg::TRVWerteDlg(KLPStr* text) : text_(text)
+{
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent& event) { OnOK(event); }, wxID_OK);
+}
 
-TRVWerteDlg::TRVWerteDlg(KLPStr* text, std::shared_ptr<const rv::LineSource> lines)
-    : text_(text),
-      lines_(std::move(lines))
+TRVWerteDlg::TRVWerteDlg(std::shared_ptr<const rv::LineSource>* lines) : edited_(lines), lines_(*lines)
 {
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent& event) { OnOK(event); }, wxID_OK);
@@ -21,8 +23,9 @@ bool TRVWerteDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     // A table of a million points shows a few pages of them: the editor lays out the lines it
     // shows, the others as they are scrolled to or asked for.
     editor->SetLayoutOnDemand(true);
-    if (lines_ != nullptr) {
-        editor->InsertLines(lines_, false, true, true);
+    if (edited_ != nullptr) {
+        if (lines_ != nullptr)
+            editor->InsertLines(lines_, false, true, true);
     } else {
         table_ = std::make_shared<KLPStr>(std::move(*text_));
         editor->InsertText(std::shared_ptr<const KLPStr>(table_), false, true, true);
@@ -46,9 +49,15 @@ TRVWerteDlg::~TRVWerteDlg()
 
 void TRVWerteDlg::OnOK(wxCommandEvent&)
 {
-    // Straight from the lines: through the editor's hand-over string the whole table was copied
-    // once more.
-    *text_ = editor->GetModel().GetPlainText();
+    if (edited_ != nullptr) {
+        // The rows never reached are handed back as the table's own: writing them all and reading
+        // them back cost a million rows seconds.
+        *edited_ = editor->GetModel().GetPlainLines();
+    } else {
+        // Straight from the lines: through the editor's hand-over string the whole table was
+        // copied once more.
+        *text_ = editor->GetModel().GetPlainText();
+    }
     table_.reset();
     EndModal(wxID_OK);
 }

@@ -47,6 +47,24 @@ const rv::LineSource* BruchArrObj::GetWaitingSource(int i, std::uint32_t& line) 
     return run.source.get();
 }
 
+const rv::LineSource* BruchArrObj::GetLineOrigin(int i, std::uint32_t& line) const
+{
+    const std::uint32_t number = SourceNumber(i);
+    if (number == kNoSource || runs_.empty() || number >= runs_.back().firstNumber + runs_.back().count)
+        return nullptr;
+    const WaitingRun& run = RunOf(number);
+    line = run.firstLine + (number - run.firstNumber);
+    return run.source.get();
+}
+
+std::shared_ptr<const rv::LineSource> BruchArrObj::ShareWaitingSource(const rv::LineSource* source) const
+{
+    for (const WaitingRun& run : runs_)
+        if (run.source.get() == source)
+            return run.source;
+    return nullptr;
+}
+
 void BruchArrObj::MarkWaitingChanged(int i)
 {
     if (!IsWaiting(i))

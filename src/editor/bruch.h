@@ -101,6 +101,11 @@ public:
         const rv::LineSource* source = GetWaitingSource(i, line);
         return source != nullptr && source->PeekLine(line, start, length);
     }
+    // The source line i was made from, waiting or made since, while the list keeps that source;
+    // null otherwise. A made line may have been changed since: its text tells.
+    const rv::LineSource* GetLineOrigin(int i, std::uint32_t& line) const;
+    // The source GetWaitingSource gave, shared; null for none of this list's.
+    std::shared_ptr<const rv::LineSource> ShareWaitingSource(const rv::LineSource* source) const;
     // Marks waiting line i changed, as its `changed` will read once it is made.
     void MarkWaitingChanged(int i);
 

@@ -100,74 +100,6 @@ bool MatchesAt(const KLPStr& hay, int i, const wchar_t* text, int length, bool m
     return CompareNoCaseN(hay.GetData() + i, text, length) == 0;
 }
 
-struct TextSpan {
-    std::uint32_t start;
-    std::uint32_t length;
-};
-
-// Splits a text at CR LF, LF or CR into the spans of its lines.
-std::vector<TextSpan> SplitLines(const wchar_t* text)
-{
-    std::vector<TextSpan> spans;
-    if (text == nullptr)
-        return { TextSpan { 0, 0 } };
-    const wchar_t* start = text;
-    for (const wchar_t* p = text;; ++p) {
-        if (*p != 0 && *p != L'\r' && *p != L'\n')
-            continue;
-        spans.push_back(TextSpan { static_cast<std::uint32_t>(start - text), static_cast<std::uint32_t>(p - start) });
-        if (*p == 0)
-            break;
-        if (*p == L'\r' && p[1] == L'\n')
-            ++p;
-        start = p + 1;
-    }
-    return spans;
-}
-
-// The lines of a text held in one piece: the text (owned, when lines may wait in it) and where
-// each line stands.
-class TextLines final : public LineSource {
-public:
-    TextLines(const wchar_t* text, std::shared_ptr<const KLPStr> owned)
-        : text_(text),
-          owned_(std::move(owned)),
-          spans_(SplitLines(text))
-    {
-    }
-
-    std::uint32_t GetLineCount() const override { return static_cast<std::uint32_t>(spans_.size()); }
-    // A line's text, made at once with exactly its room: a table handed over whole has a million
-    // lines, which as strings grown a character at a time, each with room to grow, took more time
-    // and memory than the text.
-    KLPStr GetLine(std::uint32_t k) const override
-    {
-        const TextSpan& span = spans_[k];
-        return span.length == 0 ? KLPStr() : KLPStr(text_ + span.start, span.length, KLPStr::ExactSize {});
-    }
-    bool PeekLine(std::uint32_t k, const wchar_t*& start, std::uint32_t& length) const override
-    {
-        start = text_ + spans_[k].start;
-        length = spans_[k].length;
-        return true;
-    }
-
-    // The text becomes the source's own, so that its lines can wait in it.
-    void Own()
-    {
-        if (owned_ != nullptr || spans_.empty())
-            return;
-        const TextSpan& end = spans_.back();
-        owned_ = std::make_shared<const KLPStr>(text_, end.start + end.length, KLPStr::ExactSize {});
-        text_ = owned_->GetData();
-    }
-
-private:
-    const wchar_t* text_;
-    std::shared_ptr<const KLPStr> owned_;
-    std::vector<TextSpan> spans_;
-};
-
 // From this many lines on, the lines between the first and the last of an inserted text wait in the
 // list, made from their source when first reached.
 constexpr std::size_t kWaitingLinesFrom = 1000;
@@ -871,6 +803,74 @@ private:
     wchar_t headUpper_ = 0;
 };
 
+// The lines of an editor as GetPlainLines hands them over: runs of lines of one source in the
+// order of the editor's lines, a made line's plain text a run of its own.
+class EditedLines final : public LineSource {
+public:
+    // Appends line `line` of a source the lines keep, as the next line.
+    void AppendOrigin(const std::shared_ptr<const LineSource>& source, std::uint32_t line)
+    {
+        if (!runs_.empty() && runs_.back().source == source.get() && runs_.back().first + runs_.back().count == line) {
+            ++runs_.back().count;
+        } else {
+            if (kept_.empty() || kept_.back() != source)
+                kept_.push_back(source);
+            runs_.push_back(Run { source.get(), line, 1, count_ });
+        }
+        ++count_;
+    }
+    void AppendText(KLPStr text)
+    {
+        runs_.push_back(Run { nullptr, static_cast<std::uint32_t>(texts_.size()), 1, count_ });
+        texts_.push_back(std::move(text));
+        ++count_;
+    }
+
+    std::uint32_t GetLineCount() const override { return count_; }
+    KLPStr GetLine(std::uint32_t k) const override
+    {
+        const auto [run, at] = Find(k);
+        if (run.source == nullptr)
+            return texts_[at];
+        // A source line may hold format codes; these lines are plain.
+        KLPStr line = run.source->GetLine(at);
+        if (std::wmemchr(line.GetData(), FormatStrObj::kCodeStart, line.GetLength()) != nullptr) {
+            KLPStr plain;
+            FormatStrObj(line).GetPlainText(plain);
+            return plain;
+        }
+        return line;
+    }
+    bool GetOrigin(std::uint32_t k, const LineSource*& source, std::uint32_t& line) const override
+    {
+        const auto [run, at] = Find(k);
+        source = run.source;
+        line = at;
+        return source != nullptr;
+    }
+
+private:
+    struct Run {
+        const LineSource* source; // null: texts_
+        std::uint32_t first; // the source's line, or the text's index
+        std::uint32_t count;
+        std::uint32_t start; // the first line's number here
+    };
+    // The run of line k and the line of its source (or its text's index).
+    std::pair<const Run&, std::uint32_t> Find(std::uint32_t k) const
+    {
+        const auto after = std::upper_bound(
+            runs_.begin(), runs_.end(), k, [](std::uint32_t n, const Run& run) { return n < run.start; });
+        const Run& run = *(after - 1);
+        return { run, run.first + (k - run.start) };
+    }
+
+    std::vector<Run> runs_;
+    std::vector<KLPStr> texts_;
+    std::vector<std::shared_ptr<const LineSource>> kept_;
+    std::uint32_t count_ = 0;
+};
+
 } // namespace
 
 int rv::FindForward(const KLPStr& hay, int from, const wchar_t* text, const FindOptions& options)
@@ -898,6 +898,49 @@ int rv::FindBackward(const KLPStr& hay, int from, const wchar_t* text, const Fin
         }
     }
     return -1;
+}
+
+std::shared_ptr<const LineSource> EditTextObj::GetPlainLines()
+{
+    auto out = std::make_shared<EditedLines>();
+    const int last = GetLastLine();
+    const LineSource* shared = nullptr;
+    std::shared_ptr<const LineSource> source;
+    KLPStr plain;
+    for (int i = 1; i <= last; ++i) {
+        std::uint32_t k = 0;
+        if (const LineSource* waiting = lines.GetWaitingSource(i, k)) {
+            if (waiting != shared) {
+                shared = waiting;
+                source = lines.ShareWaitingSource(waiting);
+            }
+            out->AppendOrigin(source, k);
+            continue;
+        }
+        Line(i)->text.GetPlainText(plain);
+        // A line made from a source and left as it was (the rows of a table a user looked at)
+        // stands as its source line too.
+        if (const LineSource* origin = lines.GetLineOrigin(i, k)) {
+            KLPStr was = origin->GetLine(k);
+            if (std::wmemchr(was.GetData(), FormatStrObj::kCodeStart, was.GetLength()) != nullptr) {
+                KLPStr wasPlain;
+                FormatStrObj(was).GetPlainText(wasPlain);
+                was = wasPlain;
+            }
+            if (was.GetLength() == plain.GetLength()
+                && std::wmemcmp(was.GetData(), plain.GetData(), plain.GetLength()) == 0) {
+                if (origin != shared) {
+                    shared = origin;
+                    source = lines.ShareWaitingSource(origin);
+                }
+                out->AppendOrigin(source, k);
+                continue;
+            }
+        }
+        out->AppendText(
+            plain.GetLength() == 0 ? KLPStr() : KLPStr(plain.GetData(), plain.GetLength(), KLPStr::ExactSize {}));
+    }
+    return out;
 }
 
 int EditTextObj::FindText(int from, const wchar_t* text, const FindOptions& options)

@@ -109,6 +109,11 @@ public:
     TextPos OffsetToPos(int offset, TextPos otherwise);
     // The text without format codes, lines joined by CR LF.
     KLPStr GetPlainText();
+    // The same text as its lines, as they stand now: the lines made as their plain text, the lines
+    // still waiting as the lines of the source they were handed over with (GetOrigin), neither
+    // made nor written; later edits do not change them. OK of a table of a million rows, of
+    // which the user saw a few pages, hands the rows back without writing them.
+    std::shared_ptr<const rv::LineSource> GetPlainLines();
     // Searches the plain text from offset `from` (-1: from the selection, at its end forward and
     // at its start backwards) and selects the hit; its offset, or -1.
     int FindText(int from, const wchar_t* text, const rv::FindOptions& options);

@@ -46,10 +46,10 @@ public:
         return ResultOf(dialog.ShowModal());
     }
 
-    int EditValueLines(wxWindow* parent, std::shared_ptr<const rv::LineSource> lines, KLPStr& text, int helpId,
-        const wxString& title) override
+    int EditValueLines(
+        wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId, const wxString& title) override
     {
-        TRVWerteDlg dialog(&text, std::move(lines));
+        TRVWerteDlg dialog(&lines);
         if (!dialog.Init(parent, helpId, title))
             return kDialogCancel;
         return ResultOf(dialog.ShowModal());

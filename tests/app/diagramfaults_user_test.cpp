@@ -18,6 +18,7 @@
 
 #include "app/myapp.h"
 #include "apptest.h"
+#include "diagram/diagundo.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/graphdlg.h"
 #include "dialogs/wertedlg.h"
@@ -363,6 +364,13 @@ TEST_F(DiagramFaultsUserTest, ALongValueTableShowsTheRowsTheUserGoesToAndComesBa
         if (back.GetX(i) != original.GetX(i) || back.GetY(i).re != original.GetY(i).re || back.GetY(i).im != 0.0)
             ++differ;
     EXPECT_EQ(differ, 0) << "points that came back changed";
+    // The rows were read from the points they were written from, not from a text of them: the graph
+    // holds the very arrays it held before, which the command's undo step keeps.
+    DiagUndoHistory& history = diagram->GetUndoHistory();
+    bool shared = false;
+    for (int i = 0; i < history.GetCount() && !shared; ++i)
+        shared = back.SharesPointsWith(history.GetItem(i)->Snapshot.Data.Graphs.GetCurrentGraph());
+    EXPECT_TRUE(shared) << "the points were made anew";
 }
 
 // A row in the middle of a long table, whose line the editor made only when the user went to it:

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/linesource.h"
 #include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
 #include "support/support.h"
@@ -568,6 +570,109 @@ TEST(ValueTableWriter, TheLinesKeepThePointsTheyWereMadeWith)
     KLPStr after;
     ASSERT_TRUE(rv::AppendLines(*lines, after));
     EXPECT_EQ(std::wstring(after.GetData()), std::wstring(before.GetData()));
+}
+
+// The lines of a table as an editor hands them back: every line stands as the table's own line
+// (GetOrigin), except those of `asText`, which are given as their text.
+class HandedBackLines final : public LineSource {
+public:
+    HandedBackLines(std::shared_ptr<const LineSource> table, std::vector<std::uint32_t> asText)
+        : table_(std::move(table)),
+          asText_(std::move(asText))
+    {
+    }
+    std::uint32_t GetLineCount() const override { return table_->GetLineCount(); }
+    KLPStr GetLine(std::uint32_t k) const override { return table_->GetLine(k); }
+    bool GetOrigin(std::uint32_t k, const LineSource*& source, std::uint32_t& line) const override
+    {
+        if (std::find(asText_.begin(), asText_.end(), k) != asText_.end())
+            return false;
+        source = table_.get();
+        line = k;
+        return true;
+    }
+
+private:
+    std::shared_ptr<const LineSource> table_;
+    std::vector<std::uint32_t> asText_;
+};
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// Rows handed back as the table's own lines are read as the points they were written from, bit for
+// bit what reading their text gives, over the edge values of the table's text (zeros with their
+// sign, the ends of the doubles, rounding edges, numbers that are not finite, imaginary parts of
+// -0), in both number types, each column separator and several decimal separators; with every row
+// taken from the table, and with some rows given as text among them. A table in order that comes
+// back whole shares the graph's arrays.
+TEST(ValueTableWriter, RowsHandedBackAsTheTablesOwnReadAsTheirText)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = { 0.0, -0.0, 1, -1, 42, -123456789, 1e15, 999999999999999.9, 1e-12, 9.99e-13, 0.001, 0.995,
+        999.9999999999999, 1e300, -1e-300, std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(), 0.1, 1.0 / 3, -2.0 / 3,
+        12345.678901234567, std::nan(""), inf, -inf, 5e-324, 1e-7, 30000 };
+    const int n = static_cast<int>(std::size(values));
+    GraphDataObj edges;
+    edges.SetCount(n);
+    for (int i = 0; i < n; ++i) {
+        edges.SetX(i, values[(i + 5) % n]);
+        edges.SetY(i, Cpx(values[i], i % 3 == 1 ? values[n - 1 - i] : i % 3 == 2 ? -0.0 : 0.0));
+    }
+    GraphDataObj rising; // in order and finite: comes back whole
+    rising.SetCount(50);
+    for (int i = 0; i < 50; ++i) {
+        rising.SetX(i, i / 7.0);
+        rising.SetY(i, Cpx(std::sin(i) * 1e3, i % 5 == 0 ? 0.25 * i : 0.0));
+    }
+    for (const GraphDataObj* table : { &edges, &rising }) {
+        for (const wchar_t* decimal : { L".", L",", L"\u00B7", L"\u066B", L"<>" }) {
+            for (const bool engineering : { false, true }) {
+                for (const int columns : { 0, 1, 2 }) { // blank, tab, list separator
+                    for (const bool someAsText : { false, true }) {
+                        SCOPED_TRACE(testing::Message()
+                            << "decimal " << decimal << " engineering " << engineering << " columns " << columns
+                            << " some as text " << someAsText << " rows " << table->GetCount());
+                        GraphManagerObj m;
+                        ZahlFormatRec rec(";", ".", 2);
+                        rec.decimalSeparator = decimal;
+                        m.SetFormat(rec);
+                        m.SetWorkingGraph(*table, true);
+                        const auto lines = m.GetValueTableLines(columns == 1, columns == 2, engineering);
+                        KLPStr text;
+                        ASSERT_TRUE(AppendLines(*lines, text));
+                        std::vector<std::uint32_t> asText;
+                        if (someAsText)
+                            asText = { 0, 2, 3, 11, static_cast<std::uint32_t>(table->GetCount()) };
+                        const HandedBackLines handed(lines, asText);
+                        const ValueTableReadOptions options { .sort = true, .add = true };
+                        GraphManagerObj fromText;
+                        fromText.SetFormat(rec);
+                        GraphManagerObj fromLines;
+                        fromLines.SetFormat(rec);
+                        const bool readText = fromText.ReadValueTable(nullptr, text.GetData(), options);
+                        ASSERT_EQ(fromLines.ReadValueTable(handed, options), readText);
+                        if (!readText)
+                            continue;
+                        EXPECT_EQ(std::wstring(fromLines.GetReadNotice().GetData()),
+                            std::wstring(fromText.GetReadNotice().GetData()));
+                        ASSERT_EQ(fromLines.GetGraphCount(), fromText.GetGraphCount());
+                        const GraphDataObj& a = fromText.GetCurrentGraph();
+                        const GraphDataObj& b = fromLines.GetCurrentGraph();
+                        ASSERT_EQ(b.GetCount(), a.GetCount());
+                        int differ = 0;
+                        for (int i = 0; i < a.GetCount(); ++i)
+                            if (Bits(a.GetX(i)) != Bits(b.GetX(i)) || Bits(a.GetY(i).re) != Bits(b.GetY(i).re)
+                                || Bits(a.GetY(i).im) != Bits(b.GetY(i).im))
+                                ++differ;
+                        EXPECT_EQ(differ, 0) << "points read otherwise than their text";
+                        const bool whole = table == &rising && !someAsText && std::wcslen(decimal) == 1;
+                        EXPECT_EQ(b.SharesPointsWith(m.GetCurrentGraph()), whole);
+                    }
+                }
+            }
+        }
+    }
 }
 
 // The numbers of a value table come back exactly through every form the program writes and reads

@@ -216,6 +216,72 @@ TEST(EditTextTest, ThePlainTextOfWaitingRowsLeavesTheirCodesOut)
     EXPECT_EQ(Text(model), text);
 }
 
+// The lines handed back as they stand: a row still waiting, and one made and left as it was, stand
+// as the line of their source; a row typed into, lines typed before the table and a row made after
+// every row of its source was made are their own text; the lines join to the plain text (codes
+// left out) and stay as they were when the model changes afterwards.
+TEST(EditTextTest, ThePlainLinesNameTheSourceLinesOfRowsLeftAsTheyWere)
+{
+    const std::wstring table = LongTable(1500);
+    const auto source = std::make_shared<const WrittenLines>(table);
+    EditTextObj model;
+    model.InsertText(L"typed\r\n", false);
+    model.InsertLines(source, false);
+    model.Line(5); // made, as the rows of the first page are
+    model.Line(800);
+    Caret(model, 3, 800);
+    Type(model, L"7"); // a row made and typed into
+    const auto lines = model.GetPlainLines();
+    ASSERT_EQ(static_cast<int>(lines->GetLineCount()), model.GetLastLine());
+    const auto originOf = [&](int line) {
+        const rv::LineSource* from = nullptr;
+        std::uint32_t at = 0;
+        return lines->GetOrigin(static_cast<std::uint32_t>(line - 1), from, at) && from == source.get()
+            ? static_cast<int>(at)
+            : -1;
+    };
+    EXPECT_EQ(originOf(1), -1) << "typed before the table";
+    EXPECT_EQ(originOf(3), 1) << "waiting";
+    EXPECT_EQ(originOf(5), 3) << "made and left as it was";
+    EXPECT_EQ(originOf(800), -1) << "typed into";
+    EXPECT_EQ(originOf(801), 799) << "waiting";
+    const std::wstring plain = model.GetPlainText().GetData();
+    KLPStr joined;
+    ASSERT_TRUE(rv::AppendLines(*lines, joined));
+    EXPECT_EQ(std::wstring(joined.GetData()), plain);
+    // Edits after the hand-over change nothing in it.
+    Caret(model, 0, 900);
+    Type(model, L"x");
+    joined = KLPStr();
+    ASSERT_TRUE(rv::AppendLines(*lines, joined));
+    EXPECT_EQ(std::wstring(joined.GetData()), plain);
+
+    // Every row made: the source is let go, and the rows are their own text.
+    for (int line = 1; line <= model.GetLastLine(); ++line)
+        model.Line(line);
+    const auto made = model.GetPlainLines();
+    const rv::LineSource* from = nullptr;
+    std::uint32_t at = 0;
+    EXPECT_FALSE(made->GetOrigin(4, from, at));
+    joined = KLPStr();
+    ASSERT_TRUE(rv::AppendLines(*made, joined));
+    EXPECT_EQ(std::wstring(joined.GetData()), std::wstring(model.GetPlainText().GetData()));
+
+    // A text handed over with format codes in its rows: waiting rows stand as its lines, their
+    // text without the codes.
+    std::wstring coded;
+    for (int i = 0; i < 2500; ++i)
+        coded += (i > 0 ? L"\r\n" : L"") + (i % 500 == 7 ? std::wstring { FormatStrObj::kCodeStart, L'1' } : L"")
+            + L" row " + std::to_wstring(i);
+    EditTextObj withCodes;
+    withCodes.InsertText(coded.c_str(), false);
+    const auto codedLines = withCodes.GetPlainLines();
+    EXPECT_TRUE(codedLines->GetOrigin(1007, from, at));
+    joined = KLPStr();
+    ASSERT_TRUE(rv::AppendLines(*codedLines, joined));
+    EXPECT_EQ(std::wstring(joined.GetData()), std::wstring(withCodes.GetPlainText().GetData()));
+}
+
 // Long texts inserted into the rows of another that still wait: each row is made from its own
 // source, a mark of a changed row that waits holds once it is made, and the whole reads back.
 TEST(EditTextTest, RowsOfSeveralLongInsertionsWaitInTheirOwnSources)
