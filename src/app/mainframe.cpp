@@ -231,7 +231,9 @@ wxDocTemplate* RVDocManager::FindTemplateForPath(const wxString& path)
     return path.empty() || templates.empty() ? nullptr : templates.front();
 }
 
-void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/)
+void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/) { CloseAllAsking(); }
+
+bool RVDocManager::CloseAllAsking()
 {
     const wxDocVector asked = GetDocumentsVector();
     for (wxDocument* document : asked) {
@@ -244,8 +246,9 @@ void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/)
         if (document->IsModified())
             rv::BringToFront(*document);
         if (!CloseDocument(document, false))
-            return;
+            return false;
     }
+    return true;
 }
 
 wxDocument* RVDocManager::CreateDocument(const wxString& path, long flags)
@@ -339,6 +342,24 @@ MyFrame::MyFrame(wxDocManager* manager, wxFrame* parent, wxWindowID id, const wx
         Bind(wxEVT_MENU, &MyFrame::OnWindowCommand, this, command.id);
     }
     Bind(wxEVT_UPDATE_UI, &MyFrame::OnUpdateCommand, this);
+    GetClientWindow()->Bind(wxEVT_SET_FOCUS, &MyFrame::OnTabsFocus, this);
+}
+
+void MyFrame::OnTabsFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    // After the toolkit has finished the click, which may bring another tab to the front.
+    CallAfter(&MyFrame::HandKeyboardToTheEditorInFront);
+}
+
+void MyFrame::HandKeyboardToTheEditorInFront()
+{
+    auto* front = dynamic_cast<RVMDIChildFrame*>(GetActiveChild());
+    const wxWindow* focus = FindFocus();
+    if (IsBeingDeleted() || front == nullptr || (focus != GetClientWindow() && focus != front))
+        return;
+    if (front->GetEditor() != nullptr)
+        front->GetEditor()->SetFocus();
 }
 
 MyFrame::~MyFrame() { aui_.UnInit(); }
@@ -451,7 +472,7 @@ void MyFrame::OnOptions(wxCommandEvent& /*event*/)
         const int answer = rv::ShowMessageBox(
             _("Options dialog can only be opened when all documents are closed !\nClose Documents now ?"),
             wxYES_NO | wxICON_INFORMATION, this);
-        if (answer != wxYES || !manager->CloseDocuments(false)) {
+        if (answer != wxYES || !wxGetApp().GetDocManager()->CloseAllAsking()) {
             return;
         }
     }
@@ -466,6 +487,12 @@ void MyFrame::OnHelpContents(wxCommandEvent& /*event*/) { wxGetApp().GetHelpCont
 void MyFrame::OnClose(wxCloseEvent& event)
 {
     MyApp& app = wxGetApp();
+    // The framework would ask about each worksheet with another in front; a close that cannot be
+    // refused (the session ending) leaves the framework to close them without a choice.
+    if (event.CanVeto() && app.GetDocManager() != nullptr && !app.GetDocManager()->CloseAllAsking()) {
+        event.Veto();
+        return;
+    }
     const bool maximised = IsMaximized();
     app.SetOption(rv::kOptFrameMaximised, maximised);
     if (!maximised) {
@@ -534,6 +561,11 @@ RVMDIChildFrame::RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParent
     Bind(wxEVT_SIZE, &RVMDIChildFrame::OnSize, this);
     Bind(wxEVT_IDLE, &RVMDIChildFrame::OnIdle, this);
     Bind(wxEVT_CHILD_FOCUS, &RVMDIChildFrame::OnChildFocus, this);
+    Bind(wxEVT_SET_FOCUS, [parent](wxFocusEvent& event) {
+        event.Skip();
+        if (auto* main = dynamic_cast<MyFrame*>(parent))
+            main->CallAfter(&MyFrame::HandKeyboardToTheEditorInFront);
+    });
 }
 
 bool RVMDIChildFrame::IsInFront() const

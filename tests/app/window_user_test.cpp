@@ -181,6 +181,47 @@ TEST_F(WindowMenuTest, TheLabelDialogAndTheKeysActOnTheWorksheetInFront)
     }
 }
 
+// A click on a worksheet's tab brings it to the front with the keyboard in its editor: keys typed
+// next land there, and Right moves its caret as in any editor, not the tabs. The strip of tabs
+// kept the keyboard, so the keys reached no worksheet. A click on the tab already in front leaves
+// the keyboard in its editor as well.
+TEST_F(WindowMenuTest, AClickOnAWorksheetTabPutsTheKeyboardInItsEditor)
+{
+    TRVView* first = NewWorksheetFromMenu();
+    ASSERT_NE(first, nullptr);
+    first->GetEditor()->InsertText(L"ab", true, true, false);
+    first->GetEditor()->SetSelectionOffsets(0, 0, false);
+    TRVView* second = NewWorksheetFromMenu();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(user::FocusForKeys(second->GetEditor()));
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow());
+    ASSERT_NE(parent, nullptr);
+
+    ASSERT_TRUE(user::ClickTab(parent->GetClientWindow(), first->GetFrame()));
+    ASSERT_TRUE(WaitFor("the clicked tab in front", [&] { return ActiveWorksheet() == first; }));
+    user::Press(WXK_RIGHT);
+    user::Type("zz");
+    user::Press(WXK_RETURN);
+    user::Type("yy");
+    const std::vector<std::wstring> typed { L"azz", L"yyb" };
+    EXPECT_TRUE(WaitFor("the keys in the clicked worksheet", [&] { return EditorLines(first->GetEditor()) == typed; }))
+        << std::wstring(first->GetEditor()->GetPlainText());
+    EXPECT_EQ(ActiveWorksheet(), first) << "Right moves the caret, not the tabs";
+    EXPECT_EQ(std::wstring(second->GetEditor()->GetPlainText()), L"");
+
+    user::WaitOutDoubleClick();
+    ASSERT_TRUE(user::ClickTab(parent->GetClientWindow(), first->GetFrame()));
+    user::Type("x");
+    const std::vector<std::wstring> more { L"azz", L"yyxb" };
+    EXPECT_TRUE(WaitFor("the key after a click on the tab in front", [&] {
+        return EditorLines(first->GetEditor()) == more;
+    })) << std::wstring(first->GetEditor()->GetPlainText());
+    for (TRVView* worksheet : { first, second }) {
+        worksheet->ClearModified();
+        worksheet->GetDocument()->Modify(false);
+    }
+}
+
 // An editor of a worksheet behind that has the keyboard (the moment before it is handed to the
 // worksheet in front) does not take the commands of the menu of the worksheet in front: Select
 // all of the front worksheet's menu selected the hidden worksheet's text.
