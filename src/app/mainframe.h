@@ -16,6 +16,7 @@
 #include "controls/sidepanels.h"
 
 class wxImage;
+class wxScrollBar;
 class wxMenu;
 
 namespace rv {
@@ -188,10 +189,19 @@ private:
     bool IsPanel(const wxWindow* child, const wxWindow* shownPanel) const;
     int NaturalWidth(wxWindow* panel);
     void OnPanelDestroyed(wxWindowDestroyEvent& event);
+    // The panel column taller than the frame scrolls, with a scroll bar beside it and the wheel
+    // over its panels, so that every open panel can be reached; a window of a panel that takes
+    // the keyboard is scrolled into sight.
+    void OnColumnScroll(wxScrollEvent& event);
+    void OnColumnWheel(wxMouseEvent& event);
+    void ScrollColumnTo(int scroll);
+    void ShowInColumn(wxWindow* window);
 
     wxWindow* plainView_ = nullptr;
     wxWindow* editor_ = nullptr;
     wxWindow* shownPanel_ = nullptr;
+    wxScrollBar* columnBar_ = nullptr;
+    int columnScroll_ = 0; // how far the panel column is scrolled down, in pixels
     std::size_t childCount_ = 0;
     // Each panel's width as it was made: the column stretches every panel to the widest, so the
     // current widths no longer tell how narrow the column may become when the widest one goes.

@@ -368,6 +368,65 @@ TEST_F(PanelsUserTest, EveryPanelShowsWholeInsideItsBoxesAtTheFirstWindowSize)
     view->GetDocument()->Modify(false);
 }
 
+// The side-panel column could not be scrolled: with Function selection, Calculate value and the
+// interactive solver open in a window of a 1000 pixels high screen, the solver was cut off after
+// its "Expression" and the wheel did not move the column. With the wheel over the column, the
+// last window of each panel comes into sight, and the first panel's title again.
+TEST_F(PanelsUserTest, EveryOpenPanelCanBeReachedWhenTheColumnIsTallerThanTheWindow)
+{
+    wxTheApp->GetTopWindow()->SetSize(0, 0, 1280, 1000);
+    Settle();
+    TRVView* view = Worksheet(L"[abc] = 1\r\n");
+    ASSERT_NE(view, nullptr);
+    const std::pair<const char*, const char*> panels[] = { { "ICM_SELECTFUNCTION", "pnlFunktionen" },
+        { "ICM_SINGLEVALUE", "pnlEinzelwert" }, { "ICM_INTERACTIVESOLVER", "pnlInteractiveSolver" } };
+    for (const auto& [command, name] : panels) {
+        if (view->GetPanels().FindPanel(name) == nullptr || !view->GetPanels().FindPanel(name)->IsShown()) {
+            ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID(command))) << name;
+        }
+    }
+    Settle();
+    auto* frame = dynamic_cast<RVMDIChildFrame*>(view->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    int total = 0;
+    for (const auto& [command, name] : panels) {
+        wxWindow* panel = view->GetPanels().FindPanel(name);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->IsShown());
+        total += panel->GetSize().y;
+    }
+    const int strip = frame->GetPlainView()->GetSize().y;
+    const wxRect column(frame->ClientToScreen(wxPoint(0, strip)),
+        wxSize(frame->GetEditor()->GetPosition().x, frame->GetClientSize().y - strip));
+    ASSERT_GT(total, column.height) << "the panels are taller than the frame";
+    const auto inSight = [&](wxWindow* window) { return column.Contains(window->GetScreenRect()); };
+    const wxPoint overColumn(column.width / 3, strip + column.height / 2);
+    const auto wheelUntilInSight = [&](wxWindow* window, int notches) {
+        for (int turn = 0; turn < 60 && !inSight(window); ++turn) {
+            EXPECT_TRUE(user::Wheel(frame, overColumn, notches));
+            Settle();
+        }
+        return inSight(window);
+    };
+
+    wxWindow* catalogue = view->GetPanels().FindPanel("pnlFunktionen");
+    wxWindow* value = view->GetPanels().FindPanel("pnlEinzelwert");
+    wxWindow* solver = view->GetPanels().FindPanel("pnlInteractiveSolver");
+    const std::pair<wxWindow*, const char*> lastOfEach[] = {
+        { catalogue->GetChildren().back(), "the catalogue's last window" },
+        { value->FindWindow(wxID_RETRY), "Calculate value's Show all" },
+        { solver->FindWindow(XRCID("ID_BREAK")), "the interactive solver's Cancel" },
+    };
+    for (const auto& [window, what] : lastOfEach) {
+        ASSERT_NE(window, nullptr) << what;
+        EXPECT_TRUE(wheelUntilInSight(window, 1)) << what << " brought into sight with the wheel";
+    }
+    wxWindow* title = catalogue->FindWindow(XRCID("ID_PANELTITLE"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(wheelUntilInSight(title, -1)) << "the catalogue's title back in sight";
+    view->GetDocument()->Modify(false);
+}
+
 // "All" is the category the catalogue starts with: its row is the first one in sight, in every
 // worksheet and whichever way the catalogue came.
 TEST_F(PanelsUserTest, TheCatalogueShowsItsFirstCategoryInEveryWorksheet)
