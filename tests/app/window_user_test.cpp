@@ -12,6 +12,8 @@
 #include <wx/filename.h>
 #include <wx/fontdlg.h>
 #include <wx/fontenum.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpdata.h>
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/print.h>
@@ -539,6 +541,40 @@ TEST_F(WindowMenuTest, CtrlPPrintsAndF1OpensTheHelpFromTheWorksheet)
     ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
     user::Press(WXK_F1);
     EXPECT_TRUE(WaitFor("F1 to open the help", [&] { return help.count == 1; })) << "F1 opens the help";
+}
+
+// Help > Contents opened the help book small at the screen's top-left corner, over the program:
+// it opens at a size its pages read at, beside the program's window where the screen has room.
+// The program finds its book beside it; this test program is elsewhere, so the controller is given
+// the book of the sources.
+TEST_F(WindowMenuTest, HelpOpensAtAReadableSizeBesideTheProgramsWindow)
+{
+    wxHtmlHelpController& help = wxGetApp().GetHelpController();
+    if (help.GetHelpData()->GetBookRecArray().empty()) {
+        ASSERT_TRUE(help.AddBook(wxFileName(wxString::FromUTF8(RV_HELP_BOOK))));
+    }
+    wxWindow* top = wxGetApp().GetTopWindow();
+    const wxRect kept = top->GetRect();
+    top->SetSize(0, 0, 420, 700);
+    Settle();
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Help/Contents"));
+    wxFrame* book = nullptr;
+    ASSERT_TRUE(WaitFor("the help book on the screen", [&] {
+        book = help.GetFrame();
+        return book != nullptr && book->IsShownOnScreen();
+    }));
+    Settle();
+    const wxRect at = book->GetRect();
+    const wxRect main = top->GetRect();
+    EXPECT_GE(at.width, 640) << "wide enough to read";
+    EXPECT_GE(at.height, main.height) << "as high as the program's window";
+    EXPECT_FALSE(at.Intersects(main)) << "beside the program's window, not over it";
+    EXPECT_EQ(at.x, main.GetRight() + 1) << "on its right, where the screen has room";
+    EXPECT_EQ(at.y, main.y);
+    book->Close(true);
+    EXPECT_TRUE(WaitFor("the help book to close", [&] { return help.GetFrame() == nullptr; }));
+    top->SetSize(kept);
+    Settle();
 }
 
 } // namespace
