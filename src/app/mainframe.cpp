@@ -684,7 +684,10 @@ void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
         if (IsPanel(child, shownPanel))
             total += child->GetSize().y;
     }
-    const bool scrolls = width > 0 && total > room && room > 0;
+    // A frame not yet given its size (a new one) has no room to scroll in: a scroll bar smaller
+    // than its own arrows is refused by the toolkit.
+    constexpr int kLeastScrollRoom = 64;
+    const bool scrolls = width > 0 && total > room && room >= kLeastScrollRoom;
     columnScroll_ = scrolls ? std::clamp(columnScroll_, 0, total - room) : 0;
     int barWidth = 0;
     if (scrolls) {
