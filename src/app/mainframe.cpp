@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
@@ -231,7 +232,9 @@ wxDocTemplate* RVDocManager::FindTemplateForPath(const wxString& path)
     return path.empty() || templates.empty() ? nullptr : templates.front();
 }
 
-void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/)
+void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/) { CloseAllAsking(); }
+
+bool RVDocManager::CloseAllAsking()
 {
     const wxDocVector asked = GetDocumentsVector();
     for (wxDocument* document : asked) {
@@ -244,8 +247,9 @@ void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/)
         if (document->IsModified())
             rv::BringToFront(*document);
         if (!CloseDocument(document, false))
-            return;
+            return false;
     }
+    return true;
 }
 
 wxDocument* RVDocManager::CreateDocument(const wxString& path, long flags)
@@ -339,6 +343,24 @@ MyFrame::MyFrame(wxDocManager* manager, wxFrame* parent, wxWindowID id, const wx
         Bind(wxEVT_MENU, &MyFrame::OnWindowCommand, this, command.id);
     }
     Bind(wxEVT_UPDATE_UI, &MyFrame::OnUpdateCommand, this);
+    GetClientWindow()->Bind(wxEVT_SET_FOCUS, &MyFrame::OnTabsFocus, this);
+}
+
+void MyFrame::OnTabsFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    // After the toolkit has finished the click, which may bring another tab to the front.
+    CallAfter(&MyFrame::HandKeyboardToTheEditorInFront);
+}
+
+void MyFrame::HandKeyboardToTheEditorInFront()
+{
+    auto* front = dynamic_cast<RVMDIChildFrame*>(GetActiveChild());
+    const wxWindow* focus = FindFocus();
+    if (IsBeingDeleted() || front == nullptr || (focus != GetClientWindow() && focus != front))
+        return;
+    if (front->GetEditor() != nullptr)
+        front->GetEditor()->SetFocus();
 }
 
 MyFrame::~MyFrame() { aui_.UnInit(); }
@@ -451,7 +473,7 @@ void MyFrame::OnOptions(wxCommandEvent& /*event*/)
         const int answer = rv::ShowMessageBox(
             _("Options dialog can only be opened when all documents are closed !\nClose Documents now ?"),
             wxYES_NO | wxICON_INFORMATION, this);
-        if (answer != wxYES || !manager->CloseDocuments(false)) {
+        if (answer != wxYES || !wxGetApp().GetDocManager()->CloseAllAsking()) {
             return;
         }
     }
@@ -466,6 +488,12 @@ void MyFrame::OnHelpContents(wxCommandEvent& /*event*/) { wxGetApp().GetHelpCont
 void MyFrame::OnClose(wxCloseEvent& event)
 {
     MyApp& app = wxGetApp();
+    // The framework would ask about each worksheet with another in front; a close that cannot be
+    // refused (the session ending) leaves the framework to close them without a choice.
+    if (event.CanVeto() && app.GetDocManager() != nullptr && !app.GetDocManager()->CloseAllAsking()) {
+        event.Veto();
+        return;
+    }
     const bool maximised = IsMaximized();
     app.SetOption(rv::kOptFrameMaximised, maximised);
     if (!maximised) {
@@ -534,6 +562,11 @@ RVMDIChildFrame::RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParent
     Bind(wxEVT_SIZE, &RVMDIChildFrame::OnSize, this);
     Bind(wxEVT_IDLE, &RVMDIChildFrame::OnIdle, this);
     Bind(wxEVT_CHILD_FOCUS, &RVMDIChildFrame::OnChildFocus, this);
+    Bind(wxEVT_SET_FOCUS, [parent](wxFocusEvent& event) {
+        event.Skip();
+        if (auto* main = dynamic_cast<MyFrame*>(parent))
+            main->CallAfter(&MyFrame::HandKeyboardToTheEditorInFront);
+    });
 }
 
 bool RVMDIChildFrame::IsInFront() const
@@ -545,6 +578,8 @@ bool RVMDIChildFrame::IsInFront() const
 void RVMDIChildFrame::OnChildFocus(wxChildFocusEvent& event)
 {
     event.Skip();
+    if (IsInFront())
+        ShowInColumn(FindFocus());
     // Looked at once the toolkit has finished the change it is in the middle of (a tab change
     // moves the keyboard before or after the new tab is in front).
     if (!IsInFront())
@@ -578,6 +613,7 @@ RVMDIChildFrame::~RVMDIChildFrame()
     // The panels go after this frame's members.
     for (const auto& [panel, width] : naturalWidths_) {
         panel->Unbind(wxEVT_DESTROY, &RVMDIChildFrame::OnPanelDestroyed, this);
+        panel->Unbind(wxEVT_MOUSEWHEEL, &RVMDIChildFrame::OnColumnWheel, this);
     }
     wxMenuBar* bar = GetMenuBar();
     RVDocManager* manager = wxGetApp().GetDocManager();
@@ -617,6 +653,7 @@ int RVMDIChildFrame::NaturalWidth(wxWindow* panel)
     if (added) {
         // A panel made later may get the same address.
         panel->Bind(wxEVT_DESTROY, &RVMDIChildFrame::OnPanelDestroyed, this);
+        panel->Bind(wxEVT_MOUSEWHEEL, &RVMDIChildFrame::OnColumnWheel, this);
     }
     return entry->second;
 }
@@ -640,7 +677,40 @@ void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
         }
     }
     const int stripHeight = plainView_ != nullptr ? plainView_->GetSize().y : 0;
-    int y = stripHeight;
+    const wxSize client = GetClientSize();
+    const int room = std::max(client.y - stripHeight, 0);
+    int total = 0;
+    for (wxWindow* child : GetChildren()) {
+        if (IsPanel(child, shownPanel))
+            total += child->GetSize().y;
+    }
+    // A frame not yet given its size (a new one) has no room to scroll in: a scroll bar smaller
+    // than its own arrows is refused by the toolkit.
+    constexpr int kLeastScrollRoom = 64;
+    const bool scrolls = width > 0 && total > room && room >= kLeastScrollRoom;
+    columnScroll_ = scrolls ? std::clamp(columnScroll_, 0, total - room) : 0;
+    int barWidth = 0;
+    if (scrolls) {
+        if (columnBar_ == nullptr) {
+            columnBar_ = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+            columnBar_->Bind(wxEVT_SCROLL_TOP, &RVMDIChildFrame::OnColumnScroll, this);
+            columnBar_->Bind(wxEVT_SCROLL_BOTTOM, &RVMDIChildFrame::OnColumnScroll, this);
+            columnBar_->Bind(wxEVT_SCROLL_LINEUP, &RVMDIChildFrame::OnColumnScroll, this);
+            columnBar_->Bind(wxEVT_SCROLL_LINEDOWN, &RVMDIChildFrame::OnColumnScroll, this);
+            columnBar_->Bind(wxEVT_SCROLL_PAGEUP, &RVMDIChildFrame::OnColumnScroll, this);
+            columnBar_->Bind(wxEVT_SCROLL_PAGEDOWN, &RVMDIChildFrame::OnColumnScroll, this);
+            columnBar_->Bind(wxEVT_SCROLL_THUMBTRACK, &RVMDIChildFrame::OnColumnScroll, this);
+            columnBar_->Bind(wxEVT_SCROLL_THUMBRELEASE, &RVMDIChildFrame::OnColumnScroll, this);
+            columnBar_->Bind(wxEVT_SCROLL_CHANGED, &RVMDIChildFrame::OnColumnScroll, this);
+        }
+        barWidth = columnBar_->GetBestSize().x;
+        columnBar_->SetSize(width, stripHeight, barWidth, room);
+        columnBar_->SetScrollbar(columnScroll_, room, total, room);
+        columnBar_->Show();
+    } else if (columnBar_ != nullptr) {
+        columnBar_->Hide();
+    }
+    int y = stripHeight - columnScroll_;
     for (wxWindow* child : GetChildren()) {
         if (IsPanel(child, shownPanel)) {
             const int height = child->GetSize().y;
@@ -650,15 +720,64 @@ void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
             y += height;
         }
     }
+    // The strip stays above the column scrolled under it.
+    if (plainView_ != nullptr)
+        plainView_->Raise();
     // A frame still smaller than the panels (a new one before its first size) gives the editor
     // no room rather than a negative size, which the toolkit refuses (and -1 would keep the old).
-    const wxSize client = GetClientSize();
     if (plainView_ != nullptr) {
         plainView_->SetSize(plainView_->GetPosition().x, 0, std::max(client.x, 0), stripHeight);
     }
     if (editor_ != nullptr) {
-        editor_->SetSize(width, stripHeight, std::max(client.x - width, 0), std::max(client.y - stripHeight, 0));
+        const int left = width + barWidth;
+        editor_->SetSize(left, stripHeight, std::max(client.x - left, 0), room);
     }
+}
+
+void RVMDIChildFrame::ScrollColumnTo(int scroll)
+{
+    if (columnBar_ == nullptr || !columnBar_->IsShown() || scroll == columnScroll_)
+        return;
+    columnScroll_ = scroll;
+    LayoutPanels(nullptr);
+}
+
+void RVMDIChildFrame::OnColumnScroll(wxScrollEvent& event) { ScrollColumnTo(event.GetPosition()); }
+
+void RVMDIChildFrame::OnColumnWheel(wxMouseEvent& event)
+{
+    if (columnBar_ == nullptr || !columnBar_->IsShown() || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL
+        || event.GetWheelDelta() == 0) {
+        event.Skip();
+        return;
+    }
+    // A notch moves the column by its lines of a panel's text.
+    const int lineHeight = std::max(GetCharHeight(), 1);
+    const int notches = event.GetWheelRotation() / event.GetWheelDelta();
+    ScrollColumnTo(columnScroll_ - notches * event.GetLinesPerAction() * lineHeight);
+}
+
+void RVMDIChildFrame::ShowInColumn(wxWindow* window)
+{
+    if (columnBar_ == nullptr || !columnBar_->IsShown() || window == nullptr)
+        return;
+    wxWindow* panel = window;
+    while (panel != nullptr && panel->GetParent() != this)
+        panel = panel->GetParent();
+    // A click on a window half in sight leaves it where it is: moved under the pointer between
+    // the press and the release, the click would miss it.
+    if (panel == nullptr || panel == editor_ || panel == plainView_ || panel == columnBar_
+        || wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+        return;
+    const int stripHeight = plainView_ != nullptr ? plainView_->GetSize().y : 0;
+    const int room = GetClientSize().y - stripHeight;
+    // The window's top and bottom in the column, unscrolled.
+    const int top = ScreenToClient(window->GetScreenPosition()).y - stripHeight + columnScroll_;
+    const int bottom = top + window->GetSize().y;
+    if (top < columnScroll_)
+        ScrollColumnTo(top);
+    else if (bottom > columnScroll_ + room)
+        ScrollColumnTo(std::min(top, bottom - room));
 }
 
 void RVMDIChildFrame::OnSize(wxSizeEvent& event)

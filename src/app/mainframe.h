@@ -16,6 +16,7 @@
 #include "controls/sidepanels.h"
 
 class wxImage;
+class wxScrollBar;
 class wxMenu;
 
 namespace rv {
@@ -73,11 +74,14 @@ public:
     // which say why when it is no worksheet, instead of being passed over without a word.
     wxDocTemplate* FindTemplateForPath(const wxString& path) override;
 
+    // Closes every worksheet, for File > Close all, File > Exit and the options: each is asked
+    // about in turn, brought to the front first so that the user sees what the question is about,
+    // and each that the user lets go is closed. Cancel (or a save that did not happen) keeps that
+    // one and the ones after it: the user who cancels wants to stop, not to be asked about every
+    // other worksheet. False when a worksheet stays open.
+    bool CloseAllAsking();
+
 private:
-    // File > Close all: every worksheet is asked about in turn, brought to the front first so that
-    // the user sees what the question is about, and each that the user lets go is closed. Cancel
-    // (or a save that did not happen) keeps that one and ends Close all, as it ends leaving the
-    // program: the user who cancels wants to stop, not to be asked about every other worksheet.
     void OnCloseAll(wxCommandEvent& event);
 };
 
@@ -118,6 +122,10 @@ public:
     // The status bar whose fields are repainted with the frame's next paint (RVStatusBar).
     wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
 
+    // When the strip of tabs or the frame of the worksheet in front has the keyboard (a click on
+    // a tab leaves it there), it goes to that worksheet's editor.
+    void HandKeyboardToTheEditorInFront();
+
 private:
     void LoadToolBars();
     void OnZoom(wxCommandEvent& event);
@@ -126,6 +134,11 @@ private:
     void OnHelpContents(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnWindowCommand(wxCommandEvent& event);
+    // A click on a worksheet's tab gives the strip of tabs the keyboard, and the change of tab
+    // then gives it to the new worksheet's frame itself, where typed keys reach no worksheet (and
+    // the arrow keys would move between the tabs): the keyboard goes on to the editor of the
+    // worksheet in front, as after Window > Next.
+    void OnTabsFocus(wxFocusEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     // Whether the frames, the application, the document manager or the active worksheet (its
     // view, document and windows) have a handler for the command.
@@ -176,10 +189,19 @@ private:
     bool IsPanel(const wxWindow* child, const wxWindow* shownPanel) const;
     int NaturalWidth(wxWindow* panel);
     void OnPanelDestroyed(wxWindowDestroyEvent& event);
+    // The panel column taller than the frame scrolls, with a scroll bar beside it and the wheel
+    // over its panels, so that every open panel can be reached; a window of a panel that takes
+    // the keyboard is scrolled into sight.
+    void OnColumnScroll(wxScrollEvent& event);
+    void OnColumnWheel(wxMouseEvent& event);
+    void ScrollColumnTo(int scroll);
+    void ShowInColumn(wxWindow* window);
 
     wxWindow* plainView_ = nullptr;
     wxWindow* editor_ = nullptr;
     wxWindow* shownPanel_ = nullptr;
+    wxScrollBar* columnBar_ = nullptr;
+    int columnScroll_ = 0; // how far the panel column is scrolled down, in pixels
     std::size_t childCount_ = 0;
     // Each panel's width as it was made: the column stretches every panel to the widest, so the
     // current widths no longer tell how narrow the column may become when the widest one goes.

@@ -1,10 +1,13 @@
 #include "app/myapp.h"
 
+#include <algorithm>
 #include <clocale>
 #include <wx/dcmemory.h>
 #include <wx/dir.h>
+#include <wx/display.h>
 #include <wx/docmdi.h>
 #include <wx/filename.h>
+#include <wx/html/helpfrm.h>
 #include <wx/imaggif.h>
 #include <wx/imagpng.h>
 #include <wx/intl.h>
@@ -144,6 +147,37 @@ bool MyApp::OnInit()
     OpenFirstDocument(args);
     return true;
 }
+
+namespace rv {
+
+wxRect HelpWindowPlace(const wxRect& main, const wxRect& screen, const wxSize& left)
+{
+    constexpr int kReadableWidth = 720;
+    constexpr int kReadableHeight = 600;
+    const int width = std::min(std::max(left.x, kReadableWidth), screen.width);
+    const int height = std::min(std::max({ left.y, main.height, kReadableHeight }), screen.height);
+    int x = screen.GetRight() + 1 - width;
+    if (main.GetRight() + 1 + width <= screen.GetRight() + 1)
+        x = main.GetRight() + 1;
+    else if (main.x - width >= screen.x)
+        x = main.x - width;
+    const int y = std::clamp(main.y, screen.y, screen.GetBottom() + 1 - height);
+    return { x, y, width, height };
+}
+
+wxHtmlHelpFrame* HelpController::CreateHelpFrame(wxHtmlHelpData* data)
+{
+    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    const wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    if (frame != nullptr && main != nullptr && main != frame) {
+        const int display = wxDisplay::GetFromWindow(main);
+        const wxRect screen = wxDisplay(display != wxNOT_FOUND ? static_cast<unsigned>(display) : 0u).GetClientArea();
+        frame->SetSize(HelpWindowPlace(main->GetRect(), screen, frame->GetSize()));
+    }
+    return frame;
+}
+
+} // namespace rv
 
 int MyApp::OnRun()
 {

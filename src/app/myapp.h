@@ -61,6 +61,18 @@ namespace rv {
 // boxes in its place.
 class StartLog : public wxLogStderr { };
 
+// Where the help book's window goes: at a size its pages read at (at least as large as it was
+// last left), as high as the program's window `main`, beside it on the side of `screen` with room
+// for it, else against the screen's right edge.
+wxRect HelpWindowPlace(const wxRect& main, const wxRect& screen, const wxSize& left);
+
+// The help book's controller: its window opens beside the program's window at HelpWindowPlace;
+// the toolkit's own opened small at the screen's top-left corner, over the program.
+class HelpController : public wxHtmlHelpController {
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override;
+};
+
 } // namespace rv
 
 // It is the help book of the dialogs and panels too.
@@ -154,7 +166,7 @@ private:
     RVZoomBox* zoomBox_ = nullptr;
     int zoom_ = rv::kDefaultZoom;
     wxString programDir_;
-    wxHtmlHelpController help_;
+    rv::HelpController help_;
     AppMacroRecorder recorder_;
     AppSettings* previousSettings_ = nullptr;
     HelpBook* previousHelp_ = nullptr;

@@ -1,10 +1,12 @@
 #include "dialogs/aboutdlg.h"
 
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
-#include <wx/frame.h>
 #include <wx/html/htmlwin.h>
 #include <wx/hyperlink.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include "core/help.h"
@@ -137,12 +139,26 @@ ShowHTMLControl::ShowHTMLControl(wxWindow* parent, int id, const wxString& label
     Bind(wxEVT_LEFT_DOWN, &ShowHTMLControl::OnLeftDown, this);
 }
 
-void ShowHTMLControl::OnLeftDown(wxMouseEvent& /*event*/)
+// Shown once the click has been handled, not inside the handler of the press.
+void ShowHTMLControl::OnLeftDown(wxMouseEvent& /*event*/) { CallAfter(&ShowHTMLControl::ShowLicence); }
+
+void ShowHTMLControl::ShowLicence()
 {
-    auto* frame = new wxFrame(wxGetTopLevelParent(this), wxID_ANY, _("Licence"), wxDefaultPosition, wxSize(640, 480),
-        wxDEFAULT_FRAME_STYLE, "frame");
-    auto* page = new wxHtmlWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "htmlWindow");
+    wxDialog box(wxGetTopLevelParent(this), wxID_ANY, _("Licence"), wxDefaultPosition, wxDefaultSize,
+        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "frame");
+    auto* page
+        = new wxHtmlWindow(&box, wxID_ANY, wxDefaultPosition, wxSize(640, 480), wxHW_SCROLLBAR_AUTO, "htmlWindow");
     page->LoadFile(wxFileName(filePath));
-    frame->Centre();
-    frame->Show();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(page, 1, wxEXPAND);
+    auto* close = new wxButton(&box, wxID_CLOSE);
+    sizer->Add(close, 0, wxALIGN_RIGHT | wxALL, 5);
+    box.SetSizerAndFit(sizer);
+    // Its button and Escape close the licence alone.
+    box.SetEscapeId(wxID_CLOSE);
+    box.SetAffirmativeId(wxID_CLOSE);
+    box.CentreOnParent();
+    // The wheel and the page keys read the page.
+    page->SetFocus();
+    box.ShowModal();
 }

@@ -47,6 +47,9 @@ public:
 
 private:
     void OnLeftDown(wxMouseEvent& event);
+    // The licence in a box of its own above the About box: a window beside a modal box got no
+    // input (neither the wheel nor Page Down nor its close button), and Escape closed both.
+    void ShowLicence();
 
     wxString filePath;
 };

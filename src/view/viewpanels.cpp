@@ -28,6 +28,7 @@
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
 #include "platform/messagebox.h"
+#include "platform/processsymbol.h"
 #include "res/xrcnames.h"
 #include "solver/solverthread.h"
 #include "solver/solvertools.h"
@@ -55,6 +56,89 @@ void KeepBoxLabelsWhole(wxSizer* sizer)
         KeepBoxLabelsWhole(item->GetSizer());
 }
 
+// GTK draws a box's frame inside the box and gives what the box holds only the room within the
+// frame, while the toolkit's sizer lays the contents out over the whole box below its label: the
+// right column and the bottom row lost their edge under the frame (the interactive solver's
+// "/ <E>", "- <E>", "<E> =" and "Insert"). The frame's own widths, which depend on the desktop's
+// theme, are read from GTK by giving the box a trial size, and the contents are kept clear of it.
+struct BoxFrame {
+    int right = 0; // what the frame takes on the right and the bottom beyond what the sizer allows
+    int bottom = 0;
+};
+
+BoxFrame MeasureBoxFrame(wxStaticBox& box)
+{
+    struct Allocation {
+        int x, y, width, height;
+    };
+    using BinChildFn = void* (*)(void*);
+    using PreferredFn = void (*)(void*, int*, int*);
+    using AllocateFn = void (*)(void*, Allocation*);
+    using AllocationFn = void (*)(void*, Allocation*);
+    const auto binChild = ProcessSymbol<BinChildFn>("gtk_bin_get_child");
+    const auto preferredWidth = ProcessSymbol<PreferredFn>("gtk_widget_get_preferred_width");
+    const auto preferredHeight = ProcessSymbol<PreferredFn>("gtk_widget_get_preferred_height");
+    const auto allocate = ProcessSymbol<AllocateFn>("gtk_widget_size_allocate");
+    const auto allocation = ProcessSymbol<AllocationFn>("gtk_widget_get_allocation");
+    void* frame = box.GetHandle();
+    void* inner = frame != nullptr && binChild != nullptr ? binChild(frame) : nullptr;
+    if (inner == nullptr || preferredWidth == nullptr || preferredHeight == nullptr || allocate == nullptr
+        || allocation == nullptr)
+        return {};
+    int least = 0;
+    int natural = 0;
+    preferredWidth(frame, &least, &natural);
+    preferredHeight(frame, &least, &natural);
+    // Any size larger than the frame's least shows the frame's widths; the real layout follows.
+    constexpr int kTrialSize = 1000;
+    Allocation trial { 0, 0, kTrialSize, kTrialSize };
+    allocate(frame, &trial);
+    Allocation room {};
+    allocation(inner, &room);
+    int top = 0;
+    int other = 0;
+    box.GetBordersForSizer(&top, &other);
+    BoxFrame taken;
+    taken.right = std::max(0, kTrialSize - room.width - 2 * other);
+    taken.bottom = std::max(0, kTrialSize - room.height - top - other);
+    return taken;
+}
+
+void KeepBoxContentsInsideFrames(wxSizer* sizer)
+{
+    if (sizer == nullptr)
+        return;
+    for (wxSizerItem* item : sizer->GetChildren())
+        KeepBoxContentsInsideFrames(item->GetSizer());
+    auto* boxed = dynamic_cast<wxStaticBoxSizer*>(sizer);
+    if (boxed == nullptr)
+        return;
+    const BoxFrame frame = MeasureBoxFrame(*boxed->GetStaticBox());
+    const int border = std::max(frame.right, frame.bottom);
+    if (border == 0)
+        return;
+    // The contents move into a sizer of their own that keeps the border on the right and below.
+    auto* contents = new wxBoxSizer(boxed->GetOrientation());
+    while (!boxed->GetChildren().empty()) {
+        wxSizerItem* item = boxed->GetChildren().front();
+        const int proportion = item->GetProportion();
+        const int flags = item->GetFlag();
+        const int itemBorder = item->GetBorder();
+        if (wxWindow* window = item->GetWindow()) {
+            boxed->Detach(0);
+            contents->Add(window, proportion, flags, itemBorder);
+        } else if (wxSizer* inner = item->GetSizer()) {
+            boxed->Detach(0);
+            contents->Add(inner, proportion, flags, itemBorder);
+        } else {
+            const wxSize spacer = item->GetSpacer();
+            boxed->Remove(0);
+            contents->Add(spacer.x, spacer.y, proportion, flags, itemBorder);
+        }
+    }
+    boxed->Add(contents, 1, wxEXPAND | wxRIGHT | wxBOTTOM, border);
+}
+
 // Loads the layout into a new panel of the frame; null (and no panel) when the layout is missing.
 template <typename Panel> Panel* LoadPanel(Panel* panel, wxWindow* frame, const char* name)
 {
@@ -64,6 +148,7 @@ template <typename Panel> Panel* LoadPanel(Panel* panel, wxWindow* frame, const 
     }
     panel->Init();
     KeepBoxLabelsWhole(panel->GetSizer());
+    KeepBoxContentsInsideFrames(panel->GetSizer());
     panel->Fit();
     return panel;
 }

@@ -261,8 +261,10 @@ void ViewPrinting::ShowPageSetup()
     pageSetupData_.SetMarginBottomRight(setup.marginBottomRight);
     {
         rv::MarginCheckedPageSetupDialog dialog(wxTheApp->GetTopWindow(), &pageSetupData_);
-        dialog.ShowModal();
-        // Whatever closed it: the dialog's data hold what was there before unless OK took more.
+        // Cancel changes nothing: the pages a print measured on the printer (209 mm where the
+        // paper's table says 210) were replaced by the table's, and the worksheet marked modified.
+        if (dialog.ShowModal() != wxID_OK)
+            return;
         pageSetupData_ = dialog.GetPageSetupDialogData();
         printData_ = pageSetupData_.GetPrintData();
     }

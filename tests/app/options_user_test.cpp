@@ -1,25 +1,30 @@
 // The main frame's About and Options chosen through the menu bar, as a user chooses them: the
 // about box opens, the options dialog opens only when no worksheet is open (the frame asks
 // first), and what it sets reaches the next new worksheet.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 #include <wx/checkbox.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/html/htmlwin.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
+#include "core/help.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/optionendlg.h"
 #include "support/dialoganswer.h"
@@ -155,6 +160,150 @@ TEST(ShellUser, TheAboutBoxKeepsItsSizeAndPlaceWhenOpenedAgain)
         EXPECT_LE(std::abs(centre.x - parentCentre.x), 40) << "centred on the program's window";
         EXPECT_LE(std::abs(centre.y - parentCentre.y), 40) << "centred on the program's window";
     }
+}
+
+// The help book's pages of the sources, where the licence page lies; this test program is not
+// beside the program's own.
+class SourceHelpPages : public HelpBook {
+public:
+    void ShowTopic(int /*topic*/) override { }
+    std::wstring PageFolder() const override
+    {
+        return wxFileName(wxString::FromUTF8(RV_HELP_BOOK)).GetPath().ToStdWstring();
+    }
+};
+
+// Walks the About box's licence as a user does, a step at each round of a timer while the boxes
+// run their real modal loops: "Show GPL licence" clicked, Page Down and the wheel in the licence,
+// Escape, then the About box's OK.
+class LicenceWalk {
+public:
+    LicenceWalk()
+    {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
+        timer_.Start(50);
+    }
+    bool done = false;
+    bool licenceShown = false;
+    bool pagedDown = false;
+    bool wheeled = false;
+    bool licenceClosed = false;
+    bool aboutStayed = false;
+
+private:
+    static wxWindow* ShownTop(const std::function<bool(wxWindow*)>& which)
+    {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (!top->IsBeingDeleted() && top->IsShownOnScreen() && which(top))
+                return top;
+        return nullptr;
+    }
+    static wxWindow* About()
+    {
+        return ShownTop([](wxWindow* top) { return dynamic_cast<TRVAboutDlg*>(top) != nullptr; });
+    }
+    static wxWindow* Licence()
+    {
+        return ShownTop(
+            [](wxWindow* top) { return dynamic_cast<wxDialog*>(top) != nullptr && top->GetLabel() == "Licence"; });
+    }
+    static wxWindow* LicenceLink(wxWindow* parent)
+    {
+        for (wxWindow* child : parent->GetChildren()) {
+            if (dynamic_cast<ShowHTMLControl*>(child) != nullptr)
+                return child;
+            if (wxWindow* inner = LicenceLink(child))
+                return inner;
+        }
+        return nullptr;
+    }
+    static void ClickMiddle(wxWindow* window)
+    {
+        user::Click(window, wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
+    }
+
+    void Step()
+    {
+        if (busy_ || done)
+            return;
+        busy_ = true;
+        Walk();
+        busy_ = false;
+    }
+    void Walk()
+    {
+        wxWindow* about = About();
+        wxWindow* licence = Licence();
+        // A walk that cannot go on ends the boxes, so that the menu command returns.
+        if (std::chrono::steady_clock::now() - start_ > std::chrono::seconds(20)) {
+            for (wxWindow* box : { licence, about }) {
+                if (auto* dialog = dynamic_cast<wxDialog*>(box); dialog != nullptr && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            }
+            done = true;
+            return;
+        }
+        if (step_ == 0 && about != nullptr && licence == nullptr) {
+            if (wxWindow* link = LicenceLink(about)) {
+                // The licence's own modal loop runs inside the click, and a timer does not fire
+                // again inside its own round: the click is made by a timer of its own.
+                step_ = 1;
+                clickTimer_.Bind(wxEVT_TIMER, [link](wxTimerEvent&) { ClickMiddle(link); });
+                clickTimer_.StartOnce(10);
+            }
+        } else if (step_ == 1 && licence != nullptr) {
+            licenceShown = true;
+            auto* page = dynamic_cast<wxHtmlWindow*>(licence->FindWindow("htmlWindow"));
+            step_ = 2;
+            if (page == nullptr || !user::FocusForKeys(page))
+                return;
+            const int top = page->GetViewStart().y;
+            user::Press(WXK_PAGEDOWN);
+            pagedDown = WaitFor("Page Down to move the licence on", [&] { return page->GetViewStart().y > top; });
+            const int next = page->GetViewStart().y;
+            user::Wheel(page, wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y / 2), 3);
+            wheeled = WaitFor("the wheel to move the licence on", [&] { return page->GetViewStart().y > next; });
+            user::Press(WXK_ESCAPE);
+        } else if (step_ == 2 && licence == nullptr) {
+            licenceClosed = true;
+            aboutStayed = about != nullptr;
+            step_ = 3;
+            if (about != nullptr) {
+                about->Raise();
+                Settle();
+                if (wxWindow* ok = about->FindWindow(wxID_OK))
+                    ClickMiddle(ok);
+            }
+        } else if (step_ == 3 && about == nullptr) {
+            done = true;
+        }
+    }
+
+    wxTimer timer_;
+    wxTimer clickTimer_;
+    bool busy_ = false;
+    int step_ = 0;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// The About box's licence window could not be scrolled with the wheel or Page Down, nor closed
+// with its button, while the About box was open, and Escape closed both: it is a box of its own
+// above the About box, read whole with the keys and the wheel, closed alone with Escape; the
+// About box's OK then closes the About box.
+TEST(ShellUser, TheLicenceCanBeReadWholeAndClosedOnItsOwn)
+{
+    SourceHelpPages pages;
+    ScopedService<HelpBook> book(&pages);
+    RealModalLoop realLoops;
+    LicenceWalk walk;
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_ABOUT));
+    EXPECT_TRUE(WaitFor(
+        "the licence walk to end", [&] { return walk.done; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(walk.licenceShown);
+    EXPECT_TRUE(walk.pagedDown) << "Page Down reads on";
+    EXPECT_TRUE(walk.wheeled) << "the wheel reads on";
+    EXPECT_TRUE(walk.licenceClosed) << "Escape closes the licence";
+    EXPECT_TRUE(walk.aboutStayed) << "and leaves the About box open";
 }
 
 TEST(ShellUser, OptionsAsksToCloseTheOpenWorksheetsFirst)

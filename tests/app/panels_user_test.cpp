@@ -3,6 +3,7 @@
 // the menus show them, and the panels' buttons clicked.
 #include <algorithm>
 #include <chrono>
+#include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -22,6 +23,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/appsettings.h"
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
@@ -308,6 +310,121 @@ TEST_F(PanelsUserTest, ThePanelColumnIsAsWideAsItsWidestPanel)
         wxGetApp().GetDocManager()->CloseDocument(view->GetDocument(), true);
         Settle();
     }
+}
+
+// The room GTK gives what a box holds: inside the frame it draws within the box, which the
+// toolkit's own sizes do not show.
+wxSize RoomInside(wxStaticBox& box)
+{
+    using BinChildFn = void* (*)(void*);
+    using SizeFn = int (*)(void*);
+    const auto binChild = reinterpret_cast<BinChildFn>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    const auto width = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+    const auto height = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+    void* inner = binChild != nullptr ? binChild(box.GetHandle()) : nullptr;
+    if (inner == nullptr || width == nullptr || height == nullptr)
+        return box.GetClientSize();
+    return wxSize(width(inner), height(inner));
+}
+
+// The interactive solver panel was still cut off on the right at the program's first window size:
+// GTK draws a box's frame inside the box, and the buttons of its right column ("/ <E>", "- <E>",
+// "<E> =", "Insert") ran under the frame's right edge. Each panel, opened alone in a worksheet of
+// the first window size, shows every window inside the room of its boxes and of the panel.
+TEST_F(PanelsUserTest, EveryPanelShowsWholeInsideItsBoxesAtTheFirstWindowSize)
+{
+    const FrameRect first;
+    wxTheApp->GetTopWindow()->SetSize(first.x, first.y, first.width, first.height);
+    Settle();
+    TRVView* view = Worksheet(L"[abc] = 1\r\n[y] = 2*[x]\r\n");
+    ASSERT_NE(view, nullptr);
+    const std::pair<const char*, const char*> panels[]
+        = { { "ICM_INTERACTIVESOLVER", "pnlInteractiveSolver" }, { "ICM_SINGLEVALUE", "pnlEinzelwert" },
+              { "ICM_SUBMODULES", "pnlSubmodules" }, { "ICM_SELECTFUNCTION", "pnlFunktionen" } };
+    for (const auto& [command, name] : panels) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID(command)));
+        wxWindow* panel = view->GetPanels().FindPanel(name);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(WaitFor("the panel on the screen", [&] { return panel->IsShownOnScreen(); }));
+        Settle();
+        EXPECT_LE(RightmostChild(panel), panel->GetClientSize().x) << "nothing cut off on the right";
+        for (wxWindow* child : panel->GetChildren()) {
+            auto* box = dynamic_cast<wxStaticBox*>(child);
+            if (box == nullptr)
+                continue;
+            const wxSize room = RoomInside(*box);
+            for (wxWindow* inside : box->GetChildren()) {
+                const wxRect at = inside->GetRect();
+                EXPECT_LE(at.GetRight() + 1, room.x)
+                    << "\"" << inside->GetLabel() << "\" inside \"" << box->GetLabel() << "\"";
+                EXPECT_LE(at.GetBottom() + 1, room.y)
+                    << "\"" << inside->GetLabel() << "\" inside \"" << box->GetLabel() << "\"";
+            }
+        }
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID(command)));
+        Settle();
+    }
+    view->GetDocument()->Modify(false);
+}
+
+// The side-panel column could not be scrolled: with Function selection, Calculate value and the
+// interactive solver open in a window of a 1000 pixels high screen, the solver was cut off after
+// its "Expression" and the wheel did not move the column. With the wheel over the column, the
+// last window of each panel comes into sight, and the first panel's title again.
+TEST_F(PanelsUserTest, EveryOpenPanelCanBeReachedWhenTheColumnIsTallerThanTheWindow)
+{
+    wxTheApp->GetTopWindow()->SetSize(0, 0, 1280, 1000);
+    Settle();
+    TRVView* view = Worksheet(L"[abc] = 1\r\n");
+    ASSERT_NE(view, nullptr);
+    const std::pair<const char*, const char*> panels[] = { { "ICM_SELECTFUNCTION", "pnlFunktionen" },
+        { "ICM_SINGLEVALUE", "pnlEinzelwert" }, { "ICM_INTERACTIVESOLVER", "pnlInteractiveSolver" } };
+    for (const auto& [command, name] : panels) {
+        if (view->GetPanels().FindPanel(name) == nullptr || !view->GetPanels().FindPanel(name)->IsShown()) {
+            ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID(command))) << name;
+        }
+    }
+    Settle();
+    auto* frame = dynamic_cast<RVMDIChildFrame*>(view->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    int total = 0;
+    for (const auto& [command, name] : panels) {
+        wxWindow* panel = view->GetPanels().FindPanel(name);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->IsShown());
+        total += panel->GetSize().y;
+    }
+    const int strip = frame->GetPlainView()->GetSize().y;
+    const wxRect column(frame->ClientToScreen(wxPoint(0, strip)),
+        wxSize(frame->GetEditor()->GetPosition().x, frame->GetClientSize().y - strip));
+    ASSERT_GT(total, column.height) << "the panels are taller than the frame";
+    const auto inSight = [&](wxWindow* window) { return column.Contains(window->GetScreenRect()); };
+    const wxPoint overColumn(column.width / 3, strip + column.height / 2);
+    const auto wheelUntilInSight = [&](wxWindow* window, int notches) {
+        for (int turn = 0; turn < 60 && !inSight(window); ++turn) {
+            EXPECT_TRUE(user::Wheel(frame, overColumn, notches));
+            Settle();
+        }
+        return inSight(window);
+    };
+
+    wxWindow* catalogue = view->GetPanels().FindPanel("pnlFunktionen");
+    wxWindow* value = view->GetPanels().FindPanel("pnlEinzelwert");
+    wxWindow* solver = view->GetPanels().FindPanel("pnlInteractiveSolver");
+    const std::pair<wxWindow*, const char*> lastOfEach[] = {
+        { catalogue->GetChildren().back(), "the catalogue's last window" },
+        { value->FindWindow(wxID_RETRY), "Calculate value's Show all" },
+        { solver->FindWindow(XRCID("ID_BREAK")), "the interactive solver's Cancel" },
+    };
+    for (const auto& [window, what] : lastOfEach) {
+        ASSERT_NE(window, nullptr) << what;
+        EXPECT_TRUE(wheelUntilInSight(window, 1)) << what << " brought into sight with the wheel";
+    }
+    wxWindow* title = catalogue->FindWindow(XRCID("ID_PANELTITLE"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(wheelUntilInSight(title, -1)) << "the catalogue's title back in sight";
+    view->GetDocument()->Modify(false);
 }
 
 // "All" is the category the catalogue starts with: its row is the first one in sight, in every

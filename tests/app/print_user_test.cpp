@@ -736,5 +736,35 @@ TEST_F(PrintToFileTest, PageViewShowsThePagesThatPrint)
     }
 }
 
+// After a print, Page setup showed "Paper size" (no paper) in its paper list although the pages
+// were A4, and its Cancel marked the worksheet modified: the dialog shows the paper in use, and
+// Cancel changes nothing.
+TEST_F(PrintToFileTest, PageSetupAfterAPrintShowsThePaperAndItsCancelChangesNothing)
+{
+    const std::filesystem::path pdf = PrintTo("pdf");
+    ASSERT_FALSE(pdf.empty());
+    view->ClearModified();
+    view->GetDocument()->Modify(false);
+    const EditPageSetup before = editor->GetPageSetup();
+    wxString paper;
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT_SETUP)),
+        rv::test::DialogAnswer<wxGenericPageSetupDialog>(
+            [&](wxGenericPageSetupDialog& dialog) {
+                if (dialog.m_paperTypeChoice != nullptr)
+                    paper = dialog.m_paperTypeChoice->GetValue();
+                return wxID_CANCEL;
+            },
+            "the page setup, its paper read, cancelled"));
+    Settle();
+    EXPECT_EQ(paper, "A4 sheet, 210 x 297 mm");
+    EXPECT_FALSE(view->GetDocument()->IsModified()) << "Cancel changes nothing";
+    const EditPageSetup after = editor->GetPageSetup();
+    EXPECT_EQ(after.pageWidth, before.pageWidth);
+    EXPECT_EQ(after.pageHeight, before.pageHeight);
+    EXPECT_EQ(after.marginTopLeft, before.marginTopLeft);
+    EXPECT_EQ(after.marginBottomRight, before.marginBottomRight);
+}
+
 } // namespace
 } // namespace rv::test

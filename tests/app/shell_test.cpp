@@ -858,5 +858,30 @@ TEST(Shell, ExitWritesTheSettingsWithTheFrameRectangle)
     EXPECT_EQ(app.GetDocManager(), nullptr);
 }
 
+// The help book's window beside the program's window, on the side of the screen with room, as
+// high as the program's window and at least as large as it was left; against the screen's right
+// edge when neither side has room.
+TEST(Shell, TheHelpWindowGoesBesideTheProgramsWindow)
+{
+    const wxRect screen(0, 0, 1600, 1000);
+    struct Case {
+        const char* what;
+        wxRect main;
+        wxSize left;
+        wxRect expected;
+    };
+    const Case cases[] = {
+        { "room on the right", { 0, 0, 640, 480 }, { 700, 480 }, { 640, 0, 720, 600 } },
+        { "room on the left only", { 800, 100, 700, 800 }, { 700, 480 }, { 80, 100, 720, 800 } },
+        { "no room either side", { 300, 0, 1000, 1000 }, { 700, 480 }, { 880, 0, 720, 1000 } },
+        { "left larger by the user", { 0, 0, 640, 480 }, { 900, 700 }, { 640, 0, 900, 700 } },
+        { "taller than the screen", { 0, 500, 640, 900 }, { 700, 480 }, { 640, 100, 720, 900 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HelpWindowPlace(c.main, screen, c.left), c.expected);
+    }
+}
+
 } // namespace
 } // namespace rv

@@ -8,6 +8,7 @@
 #include <wx/docview.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
@@ -201,6 +202,79 @@ TEST_F(SmallFaultsTest, CancelInCloseAllEndsItWithTheWorksheetAskedAboutInFront)
     EXPECT_EQ(ActiveWorksheet(), changed[1]);
     for (wxDocument* document : open)
         document->Modify(false);
+}
+
+// The other commands that close every worksheet ask as Close all does: Extras > Options after its
+// "Close Documents now ?" answered Yes, and File > Exit. The worksheet asked about is in front while
+// its question shows (the question named a worksheet while another stayed in front), and Cancel
+// ends the command: the worksheets after it stay, the options dialog does not open and the program
+// does not end.
+TEST_F(SmallFaultsTest, OptionsAndExitAskAboutEachWorksheetInFrontAndEndAtCancel)
+{
+    struct Case {
+        const char* what;
+        int command;
+        bool asksFirst; // the options' own question comes before the worksheets'
+    };
+    const Case cases[] = {
+        { "Extras > Options", XRCID("CMD_OPTIONEN"), true },
+        { "File > Exit", wxID_EXIT, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorksheetsKept kept;
+        std::vector<TRVView*> changed;
+        for (const char* text : { "a = 1", "b = 2" }) {
+            TRVView* view = NewWorksheetFromMenu();
+            ASSERT_NE(view, nullptr);
+            ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
+            user::Type(text);
+            ASSERT_TRUE(WaitFor("the worksheet to be modified", [&] { return view->GetDocument()->IsModified(); }));
+            changed.push_back(view);
+        }
+        // An unchanged worksheet in front; the ones open before the test close without a question.
+        TRVView* front = NewWorksheetFromMenu();
+        ASSERT_NE(front, nullptr);
+        for (wxDocument* document : Manager().GetDocumentsVector()) {
+            auto* view = dynamic_cast<TRVView*>(document->GetFirstView());
+            if (view != nullptr && std::find(changed.begin(), changed.end(), view) == changed.end()) {
+                view->ClearModified();
+                document->Modify(false);
+            }
+        }
+        ASSERT_EQ(ActiveWorksheet(), front);
+        wxFrame* top = dynamic_cast<wxFrame*>(wxGetApp().GetTopWindow());
+        ASSERT_NE(top, nullptr);
+
+        std::vector<TRVView*> inFront;
+        const auto cancel = [&](wxMessageDialog&) {
+            inFront.push_back(ActiveWorksheet());
+            return wxID_CANCEL;
+        };
+        const auto yes = [](wxMessageDialog&) { return wxID_YES; };
+        if (c.asksFirst) {
+            wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), c.command)),
+                rv::test::DialogAnswer<wxMessageDialog>(yes, "Close Documents now, Yes"),
+                rv::test::DialogAnswer<wxMessageDialog>(cancel, "the question about the first, Cancel"));
+        } else {
+            wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), c.command)),
+                rv::test::DialogAnswer<wxMessageDialog>(cancel, "the question about the first, Cancel"));
+        }
+        Settle();
+        EXPECT_EQ(inFront, (std::vector<TRVView*> { changed[0] }));
+        EXPECT_EQ(wxGetApp().GetTopWindow(), top) << "the program goes on";
+        EXPECT_FALSE(top->IsBeingDeleted());
+        const wxDocVector open = Manager().GetDocumentsVector();
+        ASSERT_EQ(open.size(), 3u);
+        EXPECT_EQ(open[0], changed[0]->GetDocument());
+        EXPECT_EQ(open[1], changed[1]->GetDocument());
+        EXPECT_EQ(open[2], front->GetDocument());
+        EXPECT_EQ(ActiveWorksheet(), changed[0]);
+        for (TRVView* view : changed) {
+            view->ClearModified();
+            view->GetDocument()->Modify(false);
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <wx/filename.h>
 #include <wx/fontdlg.h>
 #include <wx/fontenum.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpdata.h>
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/print.h>
@@ -175,6 +177,47 @@ TEST_F(WindowMenuTest, TheLabelDialogAndTheKeysActOnTheWorksheetInFront)
     EXPECT_FALSE(first->GetDocument()->IsModified());
     // Nor does the worksheet in front take the other's editor for the target of its panels.
     EXPECT_NE(second->GetCalculation().GetTextTarget(), first->GetEditor());
+    for (TRVView* worksheet : { first, second }) {
+        worksheet->ClearModified();
+        worksheet->GetDocument()->Modify(false);
+    }
+}
+
+// A click on a worksheet's tab brings it to the front with the keyboard in its editor: keys typed
+// next land there, and Right moves its caret as in any editor, not the tabs. The strip of tabs
+// kept the keyboard, so the keys reached no worksheet. A click on the tab already in front leaves
+// the keyboard in its editor as well.
+TEST_F(WindowMenuTest, AClickOnAWorksheetTabPutsTheKeyboardInItsEditor)
+{
+    TRVView* first = NewWorksheetFromMenu();
+    ASSERT_NE(first, nullptr);
+    first->GetEditor()->InsertText(L"ab", true, true, false);
+    first->GetEditor()->SetSelectionOffsets(0, 0, false);
+    TRVView* second = NewWorksheetFromMenu();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(user::FocusForKeys(second->GetEditor()));
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow());
+    ASSERT_NE(parent, nullptr);
+
+    ASSERT_TRUE(user::ClickTab(parent->GetClientWindow(), first->GetFrame()));
+    ASSERT_TRUE(WaitFor("the clicked tab in front", [&] { return ActiveWorksheet() == first; }));
+    user::Press(WXK_RIGHT);
+    user::Type("zz");
+    user::Press(WXK_RETURN);
+    user::Type("yy");
+    const std::vector<std::wstring> typed { L"azz", L"yyb" };
+    EXPECT_TRUE(WaitFor("the keys in the clicked worksheet", [&] { return EditorLines(first->GetEditor()) == typed; }))
+        << std::wstring(first->GetEditor()->GetPlainText());
+    EXPECT_EQ(ActiveWorksheet(), first) << "Right moves the caret, not the tabs";
+    EXPECT_EQ(std::wstring(second->GetEditor()->GetPlainText()), L"");
+
+    user::WaitOutDoubleClick();
+    ASSERT_TRUE(user::ClickTab(parent->GetClientWindow(), first->GetFrame()));
+    user::Type("x");
+    const std::vector<std::wstring> more { L"azz", L"yyxb" };
+    EXPECT_TRUE(WaitFor("the key after a click on the tab in front", [&] {
+        return EditorLines(first->GetEditor()) == more;
+    })) << std::wstring(first->GetEditor()->GetPlainText());
     for (TRVView* worksheet : { first, second }) {
         worksheet->ClearModified();
         worksheet->GetDocument()->Modify(false);
@@ -498,6 +541,40 @@ TEST_F(WindowMenuTest, CtrlPPrintsAndF1OpensTheHelpFromTheWorksheet)
     ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
     user::Press(WXK_F1);
     EXPECT_TRUE(WaitFor("F1 to open the help", [&] { return help.count == 1; })) << "F1 opens the help";
+}
+
+// Help > Contents opened the help book small at the screen's top-left corner, over the program:
+// it opens at a size its pages read at, beside the program's window where the screen has room.
+// The program finds its book beside it; this test program is elsewhere, so the controller is given
+// the book of the sources.
+TEST_F(WindowMenuTest, HelpOpensAtAReadableSizeBesideTheProgramsWindow)
+{
+    wxHtmlHelpController& help = wxGetApp().GetHelpController();
+    if (help.GetHelpData()->GetBookRecArray().empty()) {
+        ASSERT_TRUE(help.AddBook(wxFileName(wxString::FromUTF8(RV_HELP_BOOK))));
+    }
+    wxWindow* top = wxGetApp().GetTopWindow();
+    const wxRect kept = top->GetRect();
+    top->SetSize(0, 0, 420, 700);
+    Settle();
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Help/Contents"));
+    wxFrame* book = nullptr;
+    ASSERT_TRUE(WaitFor("the help book on the screen", [&] {
+        book = help.GetFrame();
+        return book != nullptr && book->IsShownOnScreen();
+    }));
+    Settle();
+    const wxRect at = book->GetRect();
+    const wxRect main = top->GetRect();
+    EXPECT_GE(at.width, 640) << "wide enough to read";
+    EXPECT_GE(at.height, main.height) << "as high as the program's window";
+    EXPECT_FALSE(at.Intersects(main)) << "beside the program's window, not over it";
+    EXPECT_EQ(at.x, main.GetRight() + 1) << "on its right, where the screen has room";
+    EXPECT_EQ(at.y, main.y);
+    book->Close(true);
+    EXPECT_TRUE(WaitFor("the help book to close", [&] { return help.GetFrame() == nullptr; }));
+    top->SetSize(kept);
+    Settle();
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "dialogs/programresources.h"
 #include "platform/links.h"
 #include "support/buttons.h"
+#include "support/dialoganswer.h"
 #include "support/dialogguard.h"
 #include "support/settle.h"
 #include "support/support.h"
@@ -34,6 +35,7 @@
 namespace rv {
 namespace {
 
+using test::DialogAnswer;
 using test::PressButton;
 using test::RunModalThen;
 using test::Settle;
@@ -393,23 +395,37 @@ TEST_F(AboutTest, AFailedMailLinkSaysSoAndClosesTheBoxAllTheSame)
     EXPECT_EQ(fake.opened.size(), 1u);
 }
 
-TEST_F(AboutTest, EachClickOnTheLicenceOpensAFrameEvenWithoutTheFile)
+TEST_F(AboutTest, EachClickOnTheLicenceOpensItsBoxEvenWithoutTheFile)
 {
     test::LogCapture log; // the page's own message for each missing file
     ShowHTMLControl* licence = FindChild<ShowHTMLControl>(*dialog);
     ASSERT_NE(licence, nullptr);
-    ClickOn(*licence);
-    ClickOn(*licence);
-    Settle();
-    const std::vector<wxWindow*> frames = LicenceFrames();
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0]->GetSize(), wxSize(640, 480));
-    EXPECT_TRUE(frames[0]->IsShown());
+    std::vector<wxSize> pages;
+    const auto read = [&](wxDialog& box) {
+        EXPECT_EQ(box.GetTitle(), "Licence");
+        if (wxWindow* page = box.FindWindow("htmlWindow"))
+            pages.push_back(page->GetSize());
+        return wxID_CLOSE;
+    };
+    wxTEST_DIALOG(
+        {
+            ClickOn(*licence);
+            ClickOn(*licence);
+            Settle();
+        },
+        DialogAnswer<wxDialog>(read, "the first licence box"), DialogAnswer<wxDialog>(read, "the second licence box"));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_GE(pages[0].x, 640);
+    EXPECT_GE(pages[0].y, 480);
 
     ShowHTMLControl missing(dialog, wxID_ANY, "x", "/no/such/folder/gpl.html");
-    ClickOn(missing);
-    Settle();
-    EXPECT_EQ(LicenceFrames().size(), 3u);
+    wxTEST_DIALOG(
+        {
+            ClickOn(missing);
+            Settle();
+        },
+        DialogAnswer<wxDialog>(read, "the licence box of a missing file"));
+    EXPECT_EQ(pages.size(), 3u);
 }
 
 } // namespace

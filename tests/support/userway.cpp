@@ -40,6 +40,7 @@ struct GtkCalls {
     int (*getAllocatedHeight)(void* widget);
     int (*getMapped)(void* widget);
     int (*isSensitive)(void* widget);
+    void* (*tabLabel)(void* notebook, void* child);
 };
 
 template <typename Function> void Load(Function& function, const char* name)
@@ -63,6 +64,7 @@ const GtkCalls& Gtk()
         Load(c.getAllocatedHeight, "gtk_widget_get_allocated_height");
         Load(c.getMapped, "gtk_widget_get_mapped");
         Load(c.isSensitive, "gtk_widget_is_sensitive");
+        Load(c.tabLabel, "gtk_notebook_get_tab_label");
         return c;
     }();
     return calls;
@@ -452,6 +454,16 @@ void Click(wxWindow* window, const wxPoint& point, int button)
     Deliver();
     simulator.MouseClick(button);
     Deliver();
+}
+
+bool ClickTab(wxWindow* book, wxWindow* page)
+{
+    void* label = Gtk().tabLabel(book->GetHandle(), page->GetHandle());
+    const std::optional<wxRect> rect = label != nullptr ? SettledScreenRect(label) : std::nullopt;
+    if (!rect)
+        return false;
+    ClickAt(rect->GetPosition() + wxSize(rect->width / 2, rect->height / 2));
+    return true;
 }
 
 void DoubleClick(wxWindow* window, const wxPoint& point)

@@ -59,6 +59,10 @@ bool Wheel(wxWindow* window, const wxPoint& point, int notches);
 
 // The mouse, at a point of `window`'s client area.
 void Click(wxWindow* window, const wxPoint& point, int button = wxMOUSE_BTN_LEFT);
+// A click on the tab of `page` in the notebook `book` (a notebook of a dialog, or the main frame's
+// strip of worksheet tabs with a worksheet's frame as the page). False when the tab is not on the
+// screen.
+bool ClickTab(wxWindow* book, wxWindow* page);
 void DoubleClick(wxWindow* window, const wxPoint& point);
 
 // Two presses in one spot within the display's double-click time are a double click: a test whose
