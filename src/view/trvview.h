@@ -222,6 +222,8 @@ private:
     void OnUpdateEndMacro(wxUpdateUIEvent& event);
     void OnPlayMacro(wxCommandEvent& event);
     void OnUpdatePlayMacro(wxUpdateUIEvent& event);
+    // A macro playing in this worksheet stops (the worksheet goes).
+    void StopMacroPlay();
 
     // viewprint.cpp: to the printing.
     void OnPrintPreview(wxCommandEvent& event);
