@@ -585,6 +585,9 @@ void TRVView::PastePicture()
         control->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
         control->ClearBackground();
         control->SetFocus();
+        // The tab shows the change, and the save commands follow the document's state.
+        if (document_ != nullptr)
+            document_->Modify(true);
     }
     RenumberChildren();
 }

@@ -7,15 +7,19 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/docview.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/mstream.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
 
+#include "app/mainframe.h"
+#include "app/myapp.h"
 #include "apptest.h"
 #include "controls/clipboardoffer.h"
 #include "core/sharednames.h"
@@ -135,6 +139,49 @@ TEST_F(HostileClipboardTest, APictureTooLargeForAWorksheetIsRefusedBeforeItIsDec
     ASSERT_TRUE(Offer(kPngMimeType, png, &ClipboardOffer::HasPicture));
     PasteInto(editor);
     EXPECT_TRUE(WaitFor("the picture window", [&] { return editor->GetChildren().size() == children + 1; }));
+}
+
+// A pasted picture is a change of the worksheet: its tab shows the change at once, and Ctrl+S
+// saves it while the picture has the keyboard (the tab showed nothing and Ctrl+S did nothing,
+// though closing asked to save).
+TEST_F(HostileClipboardTest, APastedPictureMarksTheWorksheetChangedAndCtrlSSavesIt)
+{
+    // A worksheet opened as the program opens it.
+    const std::filesystem::path file = folder_ / "sheet.kvx";
+    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(file.string())));
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+    Settle();
+    view = OpenWorksheet(wxString::FromUTF8(file.string()));
+    ASSERT_NE(view, nullptr);
+    document = view->GetDocument();
+    editor = view->GetEditor();
+    Settle();
+    wxWindow* tab = view->GetFrame();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_FALSE(tab->GetLabel().EndsWith("*")) << tab->GetLabel();
+    const std::size_t children = editor->GetChildren().size();
+
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage small(3, 2);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(small.SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::string png(out.GetLength(), '\0');
+    out.CopyTo(png.data(), png.size());
+    ASSERT_TRUE(Offer(kPngMimeType, png, &ClipboardOffer::HasPicture));
+    PasteInto(editor);
+    ASSERT_TRUE(WaitFor("the picture window", [&] { return editor->GetChildren().size() == children + 1; }));
+    wxWindow* picture = editor->GetChildren().back();
+    ASSERT_TRUE(WaitFor("the picture to have the keyboard", [&] { return wxWindow::FindFocus() == picture; }));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(tab->GetLabel().EndsWith("*")) << tab->GetLabel();
+
+    user::Press('S', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitFor("the save", [&] { return !document->IsModified(); }));
+    EXPECT_FALSE(tab->GetLabel().EndsWith("*")) << tab->GetLabel();
+    std::ifstream saved(file);
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<Picture1>"), std::string::npos);
 }
 
 } // namespace
