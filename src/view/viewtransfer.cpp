@@ -532,25 +532,28 @@ void TRVView::PastePicture()
     }
     wxPictureControl* control = nullptr;
     wxString refused;
-    if (wxTheClipboard->Open()) {
+    rv::ClipboardPaste clipboard;
+    {
         const wxDataFormat emfFormat(rv::kEmfMimeType);
         const wxDataFormat pngFormat(rv::kPngMimeType);
         wxCustomDataObject emfData(emfFormat);
         wxCustomDataObject pngData(pngFormat);
         EnhMetaFileObj metafile;
         // Clipboard bytes are outside input: a metafile that does not read is no metafile.
-        if (wxTheClipboard->IsSupported(emfFormat) && rv::ReadClipboard(emfData)
+        if (clipboard.IsSupported(emfFormat) && clipboard.Read(emfData)
             && metafile.SetBits(emfData.GetData(), emfData.GetSize())) {
             auto* window = new TRVMetafileControl;
             window->Create(editor_, 0, std::move(metafile), rv::kPastePosition, rv::kPasteMetafileSize,
                 rv::kChildControlStyle, rv::kChildControlName);
             control = window;
-        } else if (wxTheClipboard->IsSupported(pngFormat)) {
+        } else if (!clipboard.IsOwnerSilent() && clipboard.IsSupported(pngFormat)) {
             // The size comes from the picture's header before anything is decoded: a small file may
             // unpack to gigabytes, and a worksheet could not store the picture anyway.
             wxBitmap bitmap;
-            if (!rv::ReadClipboard(pngData) || pngData.GetSize() == 0) {
-                refused = _("The picture on the clipboard is empty.");
+            if (!clipboard.Read(pngData) || pngData.GetSize() == 0) {
+                // An owner that does not answer is said once, when the paste ends.
+                if (!clipboard.IsOwnerSilent())
+                    refused = _("The picture on the clipboard is empty.");
             } else if (const wxSize size = rv::PngSize(pngData.GetData(), pngData.GetSize());
                        size.x <= 0 || size.y <= 0) {
                 refused = _("The picture on the clipboard cannot be read.");
@@ -575,7 +578,6 @@ void TRVView::PastePicture()
                 control = window;
             }
         }
-        wxTheClipboard->Close();
     }
     if (!refused.empty()) {
         rv::ShowMessageBox(refused, wxOK | wxICON_EXCLAMATION, wxTheApp->GetTopWindow());
