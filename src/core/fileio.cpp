@@ -51,6 +51,12 @@ int OpenRegularDescriptor(const std::string& path, struct stat& info, std::wstri
         ::close(fd);
         errno = 0;
         error = Describe(path, L"Not a regular file:");
+        // What it is instead, as the user may not see it from the name (a link to a device).
+        error += S_ISDIR(info.st_mode)                       ? L" (a folder)"
+            : S_ISFIFO(info.st_mode)                         ? L" (a named pipe)"
+            : S_ISSOCK(info.st_mode)                         ? L" (a socket)"
+            : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? L" (a device)"
+                                                             : L"";
         return -1;
     }
     return fd;
