@@ -436,6 +436,9 @@ bool TRVDocument::LoadFile(const wxString& path)
             ok = false;
             reason = rv::SystemReason();
         }
+        // Checked before any picture is unpacked; refused whole, so that a save cannot lose any.
+        if (ok && !rv::CheckPictureMemory(*read.Pictures, reason))
+            ok = false;
         if (!ok && reason.empty()) {
             reason = readersSay.Text().ToStdWstring();
         }

@@ -525,6 +525,22 @@ TRVEquationsControl* TRVView::CreateEquationsWindow(
     return window;
 }
 
+// A picture of the largest size a paste takes fits into an empty worksheet.
+static_assert(rv::kWorksheetPicturePixels >= rv::kMaxBitmapPixels);
+
+long long TRVView::ShownPicturePixels() const
+{
+    long long pixels = 0;
+    if (editor_ != nullptr) {
+        for (wxWindow* child : editor_->GetChildren()) {
+            auto* control = dynamic_cast<wxBitmapControl*>(child);
+            if (const wxBitmap* bitmap = control != nullptr ? control->GetBitmap() : nullptr; bitmap && bitmap->IsOk())
+                pixels += static_cast<long long>(bitmap->GetWidth()) * bitmap->GetHeight();
+        }
+    }
+    return pixels;
+}
+
 void TRVView::PastePicture()
 {
     if (editor_ == nullptr) {
@@ -562,6 +578,13 @@ void TRVView::PastePicture()
                     _("The picture on the clipboard has %d x %d pixels; a worksheet holds pictures of at most %d "
                       "pixels on a side and %lld pixels in all."),
                     size.x, size.y, rv::kMaxBitmapSide, rv::kMaxBitmapPixels);
+            } else if (const long long total = ShownPicturePixels() + static_cast<long long>(size.x) * size.y;
+                       total > rv::WorksheetPicturePixels()) {
+                // What a worksheet may hold in all: a save of more could not be opened again.
+                refused = wxString::Format(
+                    _("The picture on the clipboard has %d x %d pixels; with the worksheet's other pictures that "
+                      "makes %lld pixels, and a worksheet holds pictures of at most %lld pixels in all."),
+                    size.x, size.y, total, rv::WorksheetPicturePixels());
             } else {
                 wxMemoryInputStream in(pngData.GetData(), pngData.GetSize());
                 wxLogNull quiet; // a damaged picture is answered below, not by the toolkit's box

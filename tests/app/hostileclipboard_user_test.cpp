@@ -31,8 +31,10 @@
 #include "app/myapp.h"
 #include "apptest.h"
 #include "controls/clipboardoffer.h"
+#include "controls/picturectrl.h"
 #include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
+#include "document/worksheetrecords.h"
 #include "editor/edit.h"
 #include "platform/picturedata.h"
 #include "support/dialoganswer.h"
@@ -241,6 +243,74 @@ TEST_F(HostileClipboardTest, AClipboardOwnerThatDoesNotAnswerIsGivenUpOnceWithAM
     }
     SetClipboardPatience(kept);
     EXPECT_FALSE(document->IsModified());
+}
+
+// The pictures of one worksheet are bounded in all (here at three pictures of 40 x 30 pixels; in
+// the program at 2^27 pixels, four of the largest picture a paste takes): a paste beyond is refused
+// with the bound named, the pictures the program saved within it all come back, and a file whose
+// pictures together take more is refused whole before any is unpacked. Thirty pictures of one bit
+// a pixel took 3.2 GB to open.
+TEST_F(HostileClipboardTest, ThePicturesOfAWorksheetAreBoundedInAllAndEverySavedOneComesBack)
+{
+    const long long kept = SetWorksheetPicturePixels(3 * 40 * 30);
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        reinterpret_cast<void*>(1), [kept](void*) { SetWorksheetPicturePixels(kept); });
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage picture(40, 30);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(picture.SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::string png(out.GetLength(), '\0');
+    out.CopyTo(png.data(), png.size());
+    const auto pictures = [this] {
+        std::size_t n = 0;
+        for (wxWindow* child : editor->GetChildren())
+            n += dynamic_cast<wxBitmapControl*>(child) != nullptr ? 1 : 0;
+        return n;
+    };
+    for (std::size_t i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(Offer(kPngMimeType, png, &ClipboardOffer::HasPicture));
+        PasteInto(editor);
+        ASSERT_TRUE(WaitFor("the pasted picture", [&] { return pictures() == i; }));
+    }
+    wxString said;
+    ASSERT_TRUE(Offer(kPngMimeType, png, &ClipboardOffer::HasPicture));
+    wxTEST_DIALOG(PasteInto(editor),
+        DialogAnswer<wxMessageDialog>(
+            [&said](wxMessageDialog& box) {
+                said = box.GetMessage();
+                return static_cast<int>(wxID_OK);
+            },
+            "the fourth picture refused"));
+    EXPECT_NE(said.find("at most 3600 pixels in all"), wxString::npos) << said;
+    EXPECT_EQ(pictures(), 3u);
+
+    // Saved by the program and opened as the program opens a file: every picture comes back.
+    const std::filesystem::path file = folder_ / "pictures.kvx";
+    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(file.string())));
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+    Settle();
+    view = OpenWorksheet(wxString::FromUTF8(file.string()));
+    ASSERT_NE(view, nullptr);
+    document = view->GetDocument();
+    editor = view->GetEditor();
+    EXPECT_EQ(pictures(), 3u);
+
+    // The same file where a worksheet holds fewer: refused whole, with the bound named.
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+    Settle();
+    SetWorksheetPicturePixels(2 * 40 * 30);
+    const std::size_t documents = wxGetApp().GetDocManager()->GetDocumentsVector().size();
+    said.clear();
+    wxTEST_DIALOG(EXPECT_EQ(OpenWorksheet(wxString::FromUTF8(file.string())), nullptr),
+        DialogAnswer<wxMessageDialog>(
+            [&said](wxMessageDialog& box) {
+                said = box.GetMessage();
+                return static_cast<int>(wxID_OK);
+            },
+            "the worksheet refused"));
+    EXPECT_NE(said.find("at most 2400 pixels in all"), wxString::npos) << said;
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), documents);
 }
 
 // A pasted picture is a change of the worksheet: its tab shows the change at once, and Ctrl+S
