@@ -21,6 +21,7 @@
 #include "app/filetypes.h"
 #include "app/mainframe.h"
 #include "app/resources.h"
+#include "core/utf8.h"
 #include "document/trvdocument.h"
 #include "platform/messagebox.h"
 #include "res/app_icon_rv.xpm"
@@ -337,8 +338,38 @@ void MyApp::CreateMainFrame()
     frame->Show();
 }
 
-void MyApp::OpenFirstDocument(const wxArrayString& args)
+namespace {
+
+std::vector<std::string>& RawArguments()
 {
+    static std::vector<std::string> raw;
+    return raw;
+}
+
+} // namespace
+
+void MyApp::KeepRawArguments(int argc, char** argv) { RawArguments().assign(argv, argv + (argc > 0 ? argc : 0)); }
+
+void MyApp::OpenFirstDocument(const wxArrayString& args) { OpenFirstDocument(args, RawArguments()); }
+
+void MyApp::OpenFirstDocument(const wxArrayString& args, const std::vector<std::string>& raw)
+{
+    // A name the toolkit could not convert arrives empty, and an empty name meant a new worksheet.
+    if (raw.size() >= 2) {
+        const std::string& name = raw[1];
+        std::string again;
+        rv::EncodeUtf8(again, rv::DecodeUtf8(name));
+        if (again != name) {
+            wxString shown;
+            for (const unsigned char c : name)
+                shown += c >= 0x20 && c < 0x7F ? wxString(wxUniChar(c)) : wxString::Format("\\x%02X", c);
+            rv::ShowMessageBox(wxString::Format(_("Error opening file %s\n\nThe name given on the command line is "
+                                                  "not valid UTF-8, so no file of that name can be opened."),
+                                   shown),
+                wxOK | wxICON_EXCLAMATION, GetTopWindow());
+            return;
+        }
+    }
     wxString path = rv::CommandLineDocument(args);
     // A name without a '.' means its ".kvx" file; a file of that very name, without the ending,
     // is opened when there is no such ".kvx" file.
@@ -359,9 +390,12 @@ bool MyApp::OpenDocumentFile(const wxString& path, const wxString& given)
         return false;
     }
     // A name from outside may be a folder, a pipe or a device; only a regular file is read.
-    if (!rv::IsRegularFile(path)) {
-        rv::ShowMessageBox(
-            _("Error opening file ") + (given.empty() ? path : given), wxOK | wxICON_EXCLAMATION, GetTopWindow());
+    std::wstring reason;
+    if (!rv::IsRegularFile(path, reason)) {
+        wxString message = _("Error opening file ") + (given.empty() ? path : given);
+        if (!reason.empty())
+            message << "\n\n" << wxString(reason);
+        rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, GetTopWindow());
         return false;
     }
     return docManager_->CreateDocument(path, wxDOC_SILENT) != nullptr;

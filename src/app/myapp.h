@@ -12,6 +12,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 #include <wx/app.h>
 #include <wx/dataobj.h>
 #include <wx/html/helpctrl.h>
@@ -140,6 +142,11 @@ public:
     void CreateDocManager();
     void CreateMainFrame();
     void OpenFirstDocument(const wxArrayString& args);
+    // As above, with the arguments as the process got them, before the toolkit converted them: a
+    // name that is not valid UTF-8 converts to nothing, and is refused with a message.
+    void OpenFirstDocument(const wxArrayString& args, const std::vector<std::string>& raw);
+    // The process's arguments as bytes, kept by the program's main for OpenFirstDocument.
+    static void KeepRawArguments(int argc, char** argv);
 
 private:
     void ShowSplash();

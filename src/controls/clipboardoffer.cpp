@@ -1,15 +1,25 @@
 #include "controls/clipboardoffer.h"
 
+#include <algorithm>
+#include <wx/app.h>
 #include <wx/module.h>
 
 #include "core/sharednames.h"
+#include "platform/clipboardask.h"
 #include "platform/clipboardwatch.h"
+#include "platform/messagebox.h"
 #include "platform/picturedata.h"
 
 namespace rv {
 namespace {
 
 ClipboardOffer* theOffer = nullptr;
+
+// A question to the clipboard's owner is waited for this long, and a paste's questions together at
+// most twice as long: GTK's own limit is half a minute a question.
+std::chrono::milliseconds patience { 2000 };
+
+ClipboardPaste* currentPaste = nullptr;
 
 // The formats, made once the toolkit runs (a private format registers its name with it).
 struct Formats {
@@ -97,12 +107,9 @@ template <typename Supports> void ClipboardOffer::Set(Supports&& supports)
 
 void ClipboardOffer::Refresh()
 {
-    if (!wxTheClipboard->Open()) {
-        Set([](const wxDataFormat&) { return false; });
-        return;
-    }
-    Set([](const wxDataFormat& format) { return wxTheClipboard->IsSupported(format); });
-    wxTheClipboard->Close();
+    // Inside a paste the paste's answers are taken; else a question of its own, which tells nobody.
+    ClipboardPaste paste(false);
+    Set([&paste](const wxDataFormat& format) { return paste.IsSupported(format); });
 }
 
 void ClipboardOffer::NoteOwnCopy(const wxDataObject* data)
@@ -145,6 +152,116 @@ void ClipboardOffer::OnFormats(wxClipboardEvent& event)
         askAgain_ = false;
         AskAsync();
     }
+}
+
+struct ClipboardPaste::Answers {
+    // What the paste's questions have waited so far (not the time a question to the user takes).
+    std::chrono::milliseconds waited { 0 };
+    bool asked = false;
+    bool silent = false;
+    bool toolkit = false; // no questions of our own: the toolkit's are asked
+    std::vector<std::string> formats;
+};
+
+std::chrono::milliseconds SetClipboardPatience(std::chrono::milliseconds wait)
+{
+    const std::chrono::milliseconds was = patience;
+    patience = wait;
+    return was;
+}
+
+ClipboardPaste::ClipboardPaste(bool tellUser) : outer_(currentPaste), tellUser_(tellUser)
+{
+    if (outer_ != nullptr)
+        return;
+    answers_ = std::make_unique<Answers>();
+    answers_->toolkit = !CanAskClipboard();
+    currentPaste = this;
+}
+
+ClipboardPaste::~ClipboardPaste()
+{
+    if (outer_ != nullptr)
+        return;
+    currentPaste = nullptr;
+    if (answers_->toolkit && answers_->asked)
+        wxTheClipboard->Close();
+    if (answers_->silent && tellUser_)
+        ShowMessageBox(_("The program that holds the clipboard does not answer; nothing was pasted."),
+            wxOK | wxICON_EXCLAMATION, wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
+}
+
+template <typename Question> bool ClipboardPaste::Ask(Question&& question)
+{
+    Answers& a = *answers_;
+    const std::chrono::milliseconds left = 2 * patience - a.waited;
+    if (left.count() <= 0)
+        return false;
+    const auto start = std::chrono::steady_clock::now();
+    const bool answered = question(std::min(left, patience));
+    a.waited += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return answered;
+}
+
+bool ClipboardPaste::AskFormats()
+{
+    if (outer_ != nullptr)
+        return outer_->AskFormats();
+    Answers& a = *answers_;
+    if (a.asked)
+        return !a.silent;
+    a.asked = true;
+    if (a.toolkit) {
+        a.toolkit = wxTheClipboard->Open();
+        return true;
+    }
+    a.silent = !Ask([&a](std::chrono::milliseconds wait) {
+        return AskClipboardFormats(wait, a.formats) == ClipboardReply::kAnswered;
+    });
+    return !a.silent;
+}
+
+bool ClipboardPaste::IsOwnerSilent() const { return outer_ != nullptr ? outer_->IsOwnerSilent() : answers_->silent; }
+
+bool ClipboardPaste::IsSupported(const wxDataFormat& format)
+{
+    if (outer_ != nullptr)
+        return outer_->IsSupported(format);
+    if (!AskFormats())
+        return false;
+    if (answers_->toolkit)
+        return wxTheClipboard->IsSupported(format);
+    const std::string name(format.GetId().utf8_str());
+    return std::find(answers_->formats.begin(), answers_->formats.end(), name) != answers_->formats.end();
+}
+
+bool ClipboardPaste::Read(wxDataObject& data)
+{
+    if (outer_ != nullptr)
+        return outer_->Read(data);
+    if (!AskFormats())
+        return false;
+    if (answers_->toolkit)
+        return ReadClipboard(data);
+    const std::size_t count = data.GetFormatCount(wxDataObject::Set);
+    std::vector<wxDataFormat> formats(count);
+    data.GetAllFormats(formats.data(), wxDataObject::Set);
+    for (const wxDataFormat& format : formats) {
+        if (!IsSupported(format))
+            continue;
+        std::string bytes;
+        bool received = false;
+        const std::string name(format.GetId().utf8_str());
+        if (!Ask([&](std::chrono::milliseconds wait) {
+                return AskClipboardData(name, wait, bytes, received) == ClipboardReply::kAnswered;
+            })) {
+            answers_->silent = true;
+            return false;
+        }
+        // An offered format with nothing behind it is no data, as the toolkit's reader has it.
+        return received && !bytes.empty() && data.SetData(format, bytes.size(), bytes.data());
+    }
+    return false;
 }
 
 bool PutOnClipboard(wxDataObject* data)

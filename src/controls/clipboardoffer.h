@@ -10,7 +10,10 @@
 // no watch is possible, each question asks the clipboard, as before.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/event.h>
@@ -75,6 +78,43 @@ private:
     unsigned long ownCopies_ = 0;
     unsigned long askedAfter_ = 0;
 };
+
+// One paste's questions to the program that owns the clipboard. The formats on offer are asked
+// once, at the first question; each question waits at most the clipboard's patience, all of them
+// together at most twice that (a slow owner cannot add up to minutes), and when the
+// owner leaves one unanswered nothing more is asked of it in this paste: every further question
+// answers "not offered" at once, and the paste ends with one message that the clipboard's owner
+// does not answer. A paste that hands on to another (the worksheet's to an editor's or a
+// diagram's) makes that one share its answers, and only the outermost gives the message.
+class ClipboardPaste {
+public:
+    // `tellUser`: a silent owner is said in a message when this paste ends (an outermost one).
+    explicit ClipboardPaste(bool tellUser = true);
+    ~ClipboardPaste();
+    ClipboardPaste(const ClipboardPaste&) = delete;
+    ClipboardPaste& operator=(const ClipboardPaste&) = delete;
+
+    bool IsSupported(const wxDataFormat& format);
+    // Reads `data` in the first of its formats on offer, as wxClipboard::GetData does; false when
+    // none could be read (an empty payload among them) or the owner did not answer.
+    bool Read(wxDataObject& data);
+    // Whether the owner left a question of this paste unanswered.
+    bool IsOwnerSilent() const;
+
+private:
+    struct Answers;
+    // Runs `question` with the wait left to this paste; false when it found no answer.
+    template <typename Question> bool Ask(Question&& question);
+    bool AskFormats();
+
+    ClipboardPaste* outer_ = nullptr;
+    std::unique_ptr<Answers> answers_; // the outermost paste's
+    bool tellUser_ = true;
+};
+
+// How long a question to the clipboard's owner is waited for (a few seconds); returns the previous
+// wait. Tests shorten it.
+std::chrono::milliseconds SetClipboardPatience(std::chrono::milliseconds wait);
 
 // Puts `data` on the clipboard, which owns it afterwards, and tells the offer. False, with `data`
 // deleted, when the clipboard does not open.

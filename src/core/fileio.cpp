@@ -1,5 +1,6 @@
 #include "core/fileio.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -50,6 +51,12 @@ int OpenRegularDescriptor(const std::string& path, struct stat& info, std::wstri
         ::close(fd);
         errno = 0;
         error = Describe(path, L"Not a regular file:");
+        // What it is instead, as the user may not see it from the name (a link to a device).
+        error += S_ISDIR(info.st_mode)                       ? L" (a folder)"
+            : S_ISFIFO(info.st_mode)                         ? L" (a named pipe)"
+            : S_ISSOCK(info.st_mode)                         ? L" (a socket)"
+            : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? L" (a device)"
+                                                             : L"";
         return -1;
     }
     return fd;
@@ -98,30 +105,74 @@ bool IsForeignLinkInSharedFolder(const struct stat& info, const std::string& fol
 
 // The file a path names after its symbolic links: saving replaces that file, so the link stays a
 // link and the file it leads to gets the new content. A link to a missing file leads to where the
-// new file is made. `foreign` names a link that is not followed (see IsForeignLinkInSharedFolder).
+// new file is made. The path is walked one name at a time and every link on the way is followed
+// here, not by the kernel, so that each is checked where it lies: `foreign` names a link that is
+// not followed (see IsForeignLinkInSharedFolder), a folder link as much as the last name.
 bool FollowLinks(const std::string& path, std::string& target, std::string& foreign)
 {
     constexpr int kMaxLinks = 40; // as the kernel's own bound
-    target = path;
     foreign.clear();
-    for (int hops = 0; hops < kMaxLinks; ++hops) {
+    // The names still to walk, the next one last.
+    std::vector<std::string> rest;
+    const auto push = [&rest](const std::string& names) {
+        std::vector<std::string> split;
+        std::size_t at = 0;
+        while (at <= names.size()) {
+            const std::size_t slash = std::min(names.find('/', at), names.size());
+            if (slash > at)
+                split.push_back(names.substr(at, slash - at));
+            at = slash + 1;
+        }
+        rest.insert(rest.end(), split.rbegin(), split.rend());
+    };
+    // What is walked so far, free of links: "" is the working folder, "/" the root.
+    std::string walked = !path.empty() && path[0] == '/' ? "/" : "";
+    const auto join = [](const std::string& folder, const std::string& name) {
+        return folder.empty() ? name : folder == "/" ? "/" + name : folder + "/" + name;
+    };
+    push(path);
+    int hops = 0;
+    while (!rest.empty()) {
+        const std::string name = std::move(rest.back());
+        rest.pop_back();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            // What is walked holds no link, so its parent is its text without the last name.
+            const std::size_t slash = walked.rfind('/');
+            const std::string last = slash == std::string::npos ? walked : walked.substr(slash + 1);
+            if (walked.empty() || last == "..")
+                walked = join(walked, name);
+            else if (walked != "/")
+                walked = slash == std::string::npos ? std::string() : slash == 0 ? "/" : walked.substr(0, slash);
+            continue;
+        }
+        const std::string next = join(walked, name);
         struct stat info { };
-        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return true;
-        if (IsForeignLinkInSharedFolder(info, FolderOf(target))) {
-            foreign = target;
+        if (::lstat(next.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            walked = next;
+            continue;
+        }
+        if (IsForeignLinkInSharedFolder(info, walked.empty() ? "." : walked)) {
+            foreign = next;
             errno = EACCES;
             return false;
         }
+        if (++hops > kMaxLinks) {
+            errno = ELOOP;
+            return false;
+        }
         std::string link(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        const ssize_t n = ::readlink(next.c_str(), link.data(), link.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
             return false;
         link.resize(static_cast<std::size_t>(n));
-        target = link[0] == '/' ? link : FolderOf(target) + "/" + link;
+        if (link[0] == '/')
+            walked = "/";
+        push(link);
     }
-    errno = ELOOP;
-    return false;
+    target = walked.empty() ? "." : walked;
+    return true;
 }
 
 // The stem of the temporary names of a target, beside it; each save adds a unique part. A name

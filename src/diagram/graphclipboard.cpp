@@ -249,18 +249,19 @@ void TRVGraphControl::Paste(wxCommandEvent&)
     // graph name can open.
     const wxDataFormat diagramFormat(rv::kDiagramFormatName);
     const wxDataFormat graphFormat(rv::kGraphFormatName);
-    if (!wxTheClipboard->Open())
-        return;
-    const bool diagramOffered = wxTheClipboard->IsSupported(diagramFormat);
-    const bool graphsOffered = wxTheClipboard->IsSupported(graphFormat);
-    const bool textOffered = !diagramOffered && !graphsOffered && wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
+    rv::ClipboardPaste clipboard;
+    const bool diagramOffered = clipboard.IsSupported(diagramFormat);
+    const bool graphsOffered = clipboard.IsSupported(graphFormat);
+    const bool textOffered = !diagramOffered && !graphsOffered && clipboard.IsSupported(wxDF_UNICODETEXT);
     wxCustomDataObject image(diagramFormat);
     wxCustomDataObject graphs(graphFormat);
     wxTextDataObject text;
-    const bool imageRead = diagramOffered && rv::ReadClipboard(image);
-    const bool graphsRead = graphsOffered && rv::ReadClipboard(graphs);
-    const bool textRead = textOffered && rv::ReadClipboard(text);
-    wxTheClipboard->Close();
+    const bool imageRead = diagramOffered && clipboard.Read(image);
+    const bool graphsRead = graphsOffered && !clipboard.IsOwnerSilent() && clipboard.Read(graphs);
+    const bool textRead = textOffered && clipboard.Read(text);
+    // An owner that does not answer is said once, when the paste ends; nothing is pasted.
+    if (clipboard.IsOwnerSilent())
+        return;
 
     DiagDataObj read(Data.Graphs.GetSeparators());
     if (diagramOffered
@@ -327,15 +328,13 @@ bool TRVGraphControl::CheckClipboardDiagram()
 {
     const wxDataFormat format(rv::kDiagramFormatName);
     wxCustomDataObject image(format);
-    bool taken = false;
-    if (wxTheClipboard->Open()) {
-        taken = wxTheClipboard->IsSupported(format) && rv::ReadClipboard(image);
-        wxTheClipboard->Close();
-    }
+    rv::ClipboardPaste clipboard;
+    const bool taken = clipboard.IsSupported(format) && clipboard.Read(image);
     DiagDataObj scratch;
     if (taken && rv::ReadDiagramImage(static_cast<const std::uint8_t*>(image.GetData()), image.GetSize(), scratch))
         return true;
-    rv::InvalidEntry();
+    if (!clipboard.IsOwnerSilent())
+        rv::InvalidEntry();
     return false;
 }
 

@@ -243,7 +243,12 @@ bool WriteWorksheet(const RVDaten& data, AtomicFileWriter& file, const DiagDataP
 bool IsRegularFile(const wxString& path)
 {
     std::wstring ignored;
-    const InputFile file(OpenRegularFile(path.utf8_string(), ignored));
+    return IsRegularFile(path, ignored);
+}
+
+bool IsRegularFile(const wxString& path, std::wstring& reason)
+{
+    const InputFile file(OpenRegularFile(path.utf8_string(), reason));
     return file != nullptr;
 }
 
@@ -398,17 +403,23 @@ bool TRVDocument::LoadFile(const wxString& path)
         errno = 0;
         // Editors often begin a UTF-8 file with a byte order mark; it says nothing the readers
         // need. A UTF-16 one is named, since the worksheet readers take UTF-8 alone.
-        char mark[3] = {};
+        char mark[4] = {};
         in.read(mark, sizeof mark);
         const std::streamsize marked = in.gcount();
-        const bool utf16
-            = marked >= 2 && ((mark[0] == '\xFF' && mark[1] == '\xFE') || (mark[0] == '\xFE' && mark[1] == '\xFF'));
-        if (marked < 3 || std::memcmp(mark, "\xEF\xBB\xBF", 3) != 0) {
-            in.clear();
-            in.seekg(0);
-        }
+        // UTF-32 first: its little-endian mark begins as UTF-16's does.
+        const bool utf32
+            = marked >= 4 && (std::memcmp(mark, "\xFF\xFE\0\0", 4) == 0 || std::memcmp(mark, "\0\0\xFE\xFF", 4) == 0);
+        const bool utf16 = !utf32 && marked >= 2
+            && ((mark[0] == '\xFF' && mark[1] == '\xFE') || (mark[0] == '\xFE' && mark[1] == '\xFF'));
+        in.clear();
+        in.seekg(marked >= 3 && std::memcmp(mark, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0);
         const auto first = in.peek();
-        if (utf16) {
+        if (utf32) {
+            ok = false;
+            reason = _("The file is written in UTF-32 (it begins with that byte order mark); worksheets are read in "
+                       "UTF-8.")
+                         .ToStdWstring();
+        } else if (utf16) {
             ok = false;
             reason = _("The file is written in UTF-16 (it begins with that byte order mark); worksheets are read in "
                        "UTF-8.")
@@ -425,6 +436,9 @@ bool TRVDocument::LoadFile(const wxString& path)
             ok = false;
             reason = rv::SystemReason();
         }
+        // Checked before any picture is unpacked; refused whole, so that a save cannot lose any.
+        if (ok && !rv::CheckPictureMemory(*read.Pictures, reason))
+            ok = false;
         if (!ok && reason.empty()) {
             reason = readersSay.Text().ToStdWstring();
         }

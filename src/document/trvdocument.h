@@ -105,6 +105,8 @@ namespace rv {
 // when a name comes from outside (command line, drag and drop, a worksheet's references). The
 // check is the one of the program's file access, so what passes here is what a load opens.
 bool IsRegularFile(const wxString& path);
+// As above; `reason` says why not (missing, a folder, a pipe, a device, unreadable).
+bool IsRegularFile(const wxString& path, std::wstring& reason);
 
 // A submodule name found in a worksheet, taken relative to the worksheet's own folder (none:
 // as it stands), with "." and ".." folded away.

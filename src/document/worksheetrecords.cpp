@@ -1,6 +1,12 @@
 #include "document/worksheetrecords.h"
 
+#include <cstdio>
+#include <string_view>
 #include <utility>
+#include <wx/intl.h>
+#include <wx/string.h>
+
+#include "core/bytecodec.h"
 
 int HistoryArr::SetCount(int n)
 {
@@ -84,3 +90,89 @@ bool ApproximationData::operator==(const ApproximationData& other) const
     return ErgStr == other.ErgStr && ParamStr == other.ParamStr && Mode == other.Mode && CurGraph == other.CurGraph
         && NumPts == other.NumPts;
 }
+
+namespace rv {
+namespace {
+
+long long pictureBound = kWorksheetPicturePixels;
+
+// The first string of an XPM image holds "width height colours characters-per-pixel"; the reader
+// of the toolkit skips comments, takes the text between the first quotes and scans the numbers as
+// unsigned values, and so does this.
+long long XpmPixels(const std::vector<std::uint8_t>& data)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t quote = text.find('"', at);
+        const std::size_t comment = text.find("/*", at);
+        if (quote == std::string_view::npos)
+            return 0;
+        if (comment != std::string_view::npos && comment < quote) {
+            const std::size_t end = text.find("*/", comment + 2);
+            if (end == std::string_view::npos)
+                return 0;
+            at = end + 2;
+            continue;
+        }
+        const std::size_t close = text.find('"', quote + 1);
+        const std::string values(text.substr(quote + 1, close == std::string_view::npos ? 64 : close - quote - 1));
+        unsigned width = 0;
+        unsigned height = 0;
+        if (std::sscanf(values.c_str(), "%u %u", &width, &height) != 2)
+            return 0;
+        return static_cast<long long>(width) * height;
+    }
+}
+
+long long DibPixels(const std::vector<std::uint8_t>& data)
+{
+    BufferReader in(data.data(), data.size());
+    std::uint32_t headerSize = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    if (!in.ReadU32(headerSize) || !in.ReadI32(width) || !in.ReadI32(height) || width <= 0 || height == INT32_MIN)
+        return 0;
+    return static_cast<long long>(width) * (height < 0 ? -static_cast<long long>(height) : height);
+}
+
+} // namespace
+
+long long PicturePixels(const PictureObj& picture)
+{
+    if (picture.Type == KLPStr(L"XPM"))
+        return XpmPixels(picture.Data);
+    if (picture.Type == KLPStr(L"Dib"))
+        return DibPixels(picture.Data);
+    return 0;
+}
+
+long long WorksheetPicturePixels() { return pictureBound; }
+
+long long SetWorksheetPicturePixels(long long pixels)
+{
+    const long long was = pictureBound;
+    pictureBound = pixels;
+    return was;
+}
+
+bool CheckPictureMemory(const PictureArrObj& pictures, std::wstring& reason)
+{
+    PictureArrObj walk = pictures; // a walk of its own: the list is const
+    long long total = 0;
+    if (walk.MoveFirst()) {
+        do
+            if (walk.GetCurrent()->HasData())
+                total += PicturePixels(*walk.GetCurrent());
+        while (walk.MoveNext() && total <= pictureBound);
+    }
+    if (total <= pictureBound)
+        return true;
+    reason = wxString::Format(_("The pictures of the worksheet take more than %lld pixels when shown; a worksheet "
+                                "holds pictures of at most %lld pixels in all (%lld MB)."),
+        pictureBound, pictureBound, pictureBound * 4 / (1 << 20))
+                 .ToStdWstring();
+    return false;
+}
+
+} // namespace rv

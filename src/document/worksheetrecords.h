@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/kett.h"
@@ -98,6 +99,26 @@ public:
 };
 
 class PictureArrObj : public ListObj<PictureObj> { };
+
+namespace rv {
+
+// The pixels a stored picture takes once shown, read from its header without decoding anything:
+// a bitmap is held as pixels whatever its stored depth (one of one bit a pixel takes thirty-two
+// times its stored bytes), a metafile as its bytes (0 here).
+long long PicturePixels(const PictureObj& picture);
+
+// What the pictures of one worksheet may take in all, in pixels: a file within the reader's other
+// limits could otherwise hold a thousand pictures that unpack to gigabytes. Four pictures of the
+// largest size a paste takes (2^25 pixels, 128 MB each as shown) fit, 512 MB in all; the paste
+// keeps a worksheet within it, so every worksheet the program saves loads again. Tests lower it.
+long long WorksheetPicturePixels();
+long long SetWorksheetPicturePixels(long long pixels); // returns the previous bound
+inline constexpr long long kWorksheetPicturePixels = 1LL << 27;
+
+// Whether the pictures together fit the bound; `reason` names it when not.
+bool CheckPictureMemory(const PictureArrObj& pictures, std::wstring& reason);
+
+} // namespace rv
 
 // The inputs of the solve dialog.
 struct SolveTemplateBase {

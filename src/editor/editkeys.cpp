@@ -622,17 +622,15 @@ bool TRVEdit::Paste()
 {
     const bool was = SetSelectionRecording(false);
     bool pasted = false;
-    if (wxTheClipboard->Open()) {
-        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
-            wxTextDataObject data;
-            if (rv::ReadClipboard(data)) {
-                // Outside text: control units would become hidden format codes.
-                const KLPStr clean = CleanOutsideText(data.GetText().wc_str());
-                InsertText(clean.GetData(), true, true, false);
-                pasted = true;
-            }
+    {
+        rv::ClipboardPaste clipboard;
+        wxTextDataObject data;
+        if (clipboard.IsSupported(wxDF_UNICODETEXT) && clipboard.Read(data)) {
+            // Outside text: control units would become hidden format codes.
+            const KLPStr clean = CleanOutsideText(data.GetText().wc_str());
+            InsertText(clean.GetData(), true, true, false);
+            pasted = true;
         }
-        wxTheClipboard->Close();
     }
     SetSelectionRecording(was);
     return pasted;

@@ -10,6 +10,7 @@
 int main(int argc, char** argv)
 {
     rv::InstallProgramDialogs();
+    MyApp::KeepRawArguments(argc, argv);
     wxApp::SetInstance(new MyApp(wxCLASSINFO(TRVView)));
     // Until the application has started, a message (the display cannot be reached) goes to the
     // standard error.

@@ -166,7 +166,11 @@ wxEND_EVENT_TABLE()
 
 TRVView::TRVView() = default;
 
-TRVView::~TRVView() { panels_.Detach(); }
+TRVView::~TRVView()
+{
+    StopMacroPlay();
+    panels_.Detach();
+}
 
 template <void (TRVView::*Handler)(wxCommandEvent&)> void TRVView::Recorded(wxCommandEvent& event)
 {
@@ -299,6 +303,7 @@ bool TRVView::OnClose(bool deleteWindow)
     const bool lastWorksheet = IsLastWorksheet(GetDocument());
     const wxDocManager* manager = GetDocumentManager();
     const bool inFront = manager != nullptr && manager->GetCurrentView() == this;
+    StopMacroPlay();
     document_ = nullptr;
     panels_.Detach();
     if (deleteWindow) {

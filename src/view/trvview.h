@@ -226,6 +226,11 @@ private:
     void OnEndMacro(wxCommandEvent& event);
     void OnUpdateEndMacro(wxUpdateUIEvent& event);
     void OnPlayMacro(wxCommandEvent& event);
+    // A macro playing in this worksheet stops (the worksheet goes).
+    void StopMacroPlay();
+
+    // viewtransfer.cpp: the pixels of the worksheet's bitmap pictures, as a paste adds to them.
+    long long ShownPicturePixels() const;
 
     // viewprint.cpp: to the printing.
     void OnPrintPreview(wxCommandEvent& event);

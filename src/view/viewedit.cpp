@@ -96,9 +96,13 @@ void TRVView::OnPaste(wxCommandEvent& event)
     // The editor that had the focus when the command came: the question below takes the focus
     // away while it is open, and it need not come back before the text is pasted.
     auto* focused = dynamic_cast<TRVEdit*>(wxWindow::FindFocus());
-    // A paste acts on what is offered now, whatever the cache last heard.
+    // A paste acts on what is offered now, whatever the cache last heard; the paths below share
+    // its one question to the clipboard's owner.
+    rv::ClipboardPaste clipboard;
     rv::ClipboardOffer& offer = rv::ClipboardOffer::Get();
     offer.Refresh();
+    if (clipboard.IsOwnerSilent())
+        return;
     wxArrayString choices;
     if (offer.HasPicture())
         choices.Add(_("Graphics"));

@@ -6,14 +6,26 @@
 // macro file comes from outside, and an internal message or a frame command in it could start a
 // second player inside the first, open another macro over the one playing, or close the worksheet
 // while its view plays the step.
+//
+// A macro may repeat its steps a hundred thousand times. It never shuts the user out: the next
+// step is asked for only when the toolkit has nothing else to do (an idle pass with nothing of the
+// display waiting), so that the windows paint and take keys and the menus open between any two
+// steps; "End macro" and Escape stop the play at once, and the status bar says that a macro plays.
+// Everything runs on the user-interface thread; a step is never started inside another (a step
+// that shows a message lets the toolkit run), nor while a modal dialog is open.
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/appmacrorecorder.h"
 #include "app/macroobj.h"
 #include "app/macroplayer.h"
+#include "app/myapp.h"
 #include "editor/edit.h"
 #include "platform/messagebox.h"
 #include "view/trvview.h"
@@ -34,6 +46,113 @@ void ShowMacroError(const wxString& message, const wxString& file, const wxStrin
         text += "\n\n" + reason;
     ShowMessageBox(text, wxOK | wxICON_WARNING, parent);
 }
+
+wxString PlayingText() { return _("Playing macro... (Escape or Extras > End macro recording stops it)"); }
+
+void ShowMacroStatus(const wxString& text)
+{
+    if (wxStatusBar* bar = wxGetApp().GetStatusBar())
+        bar->SetStatusText(text, 0);
+}
+
+bool IsModalDialogOpen()
+{
+    for (const wxWindow* window : wxTopLevelWindows) {
+        const auto* dialog = dynamic_cast<const wxDialog*>(window);
+        if (dialog != nullptr && dialog->IsModal() && dialog->IsShown())
+            return true;
+    }
+    return false;
+}
+
+// Escape anywhere but in a dialog stops the play; the key goes no further.
+class EscapeStopsPlay : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_KEY_DOWN || static_cast<wxKeyEvent&>(event).GetKeyCode() != WXK_ESCAPE
+            || !MacroObj::Current().IsPlaying())
+            return Event_Skip;
+        // In an open menu Escape closes the menu, in a dialog the dialog.
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (window != nullptr
+            && (wxDynamicCast(window, wxMenuBar) != nullptr
+                || dynamic_cast<const wxDialog*>(wxGetTopLevelParent(window)) != nullptr))
+            return Event_Skip;
+        MacroObj::Stop();
+        return Event_Processed;
+    }
+};
+
+// The play under way: the worksheet it plays in (one macro plays at a time in the whole program),
+// whether a step runs now, and whether the next one is wanted.
+class MacroPlay {
+public:
+    static MacroPlay& Get()
+    {
+        static MacroPlay play;
+        return play;
+    }
+
+    TRVView* View() const { return view_; }
+    bool InStep() const { return inStep_; }
+    void SetInStep(bool inStep) { inStep_ = inStep; }
+
+    void Start(TRVView& view)
+    {
+        if (view_ == &view)
+            return;
+        End();
+        view_ = &view;
+        wxTheApp->Bind(wxEVT_IDLE, &MacroPlay::OnIdle, this);
+        wxEvtHandler::AddFilter(&escape_);
+        ShowMacroStatus(PlayingText());
+    }
+
+    // Asks for the next step once the toolkit is idle.
+    void WantNextStep()
+    {
+        stepWanted_ = true;
+        wxWakeUpIdle();
+    }
+
+    // The play has ended, or its worksheet goes.
+    void End()
+    {
+        if (view_ == nullptr)
+            return;
+        view_ = nullptr;
+        stepWanted_ = false;
+        wxTheApp->Unbind(wxEVT_IDLE, &MacroPlay::OnIdle, this);
+        wxEvtHandler::RemoveFilter(&escape_);
+        ShowMacroStatus(wxString());
+    }
+
+private:
+    void OnIdle(wxIdleEvent& event)
+    {
+        event.Skip();
+        if (inStep_)
+            return;
+        if (!MacroObj::Current().IsPlaying()) {
+            End();
+            return;
+        }
+        if (!stepWanted_ || IsModalDialogOpen())
+            return;
+        stepWanted_ = false;
+        // A menu's help takes the field while the menu is open and leaves it empty.
+        if (wxStatusBar* bar = wxGetApp().GetStatusBar(); bar != nullptr && bar->GetStatusText(0).empty())
+            bar->SetStatusText(PlayingText(), 0);
+        wxQueueEvent(view_, new wxCommandEvent(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kMacro)));
+        event.RequestMore();
+    }
+
+    TRVView* view_ = nullptr;
+    bool inStep_ = false;
+    bool stepWanted_ = false;
+    EscapeStopsPlay escape_;
+};
 
 // The view's part of playing one step.
 class ViewStepTarget : public MacroStepTarget {
@@ -75,7 +194,7 @@ public:
         ShowMacroError(_("Error reading macro!"), fileName, reason, view_.GetEditor());
     }
 
-    void PostNextStep() override { PostMacroStep(view_); }
+    void PostNextStep() override { MacroPlay::Get().WantNextStep(); }
 
     static void PostMacroStep(TRVView& view)
     {
@@ -92,11 +211,26 @@ private:
 
 void TRVView::OnMacroStep(wxCommandEvent& /*event*/)
 {
-    // A stray message while nothing plays must not end a recording.
-    if (!MacroObj::Current().IsPlaying())
+    // A stray message while nothing plays must not end a recording; one for another worksheet's
+    // play, or one that arrives while a step runs, plays nothing.
+    rv::MacroPlay& play = rv::MacroPlay::Get();
+    if (!MacroObj::Current().IsPlaying() || play.InStep() || (play.View() != nullptr && play.View() != this))
         return;
+    play.Start(*this);
+    play.SetInStep(true);
     rv::ViewStepTarget target(*this);
-    rv::PlayMacroStep(target);
+    const bool goesOn = rv::PlayMacroStep(target);
+    play.SetInStep(false);
+    if (!goesOn || !MacroObj::Current().IsPlaying())
+        play.End();
+}
+
+void TRVView::StopMacroPlay()
+{
+    if (rv::MacroPlay::Get().View() != this)
+        return;
+    MacroObj::Stop();
+    rv::MacroPlay::Get().End();
 }
 
 void TRVView::OnRecordMacro(wxCommandEvent& /*event*/)
@@ -117,6 +251,7 @@ void TRVView::OnEndMacro(wxCommandEvent& /*event*/)
     MacroObj& macro = MacroObj::Current();
     if (macro.IsPlaying()) {
         MacroObj::Stop();
+        rv::MacroPlay::Get().End();
         return;
     }
     if (!macro.IsRecording())
@@ -153,8 +288,9 @@ void TRVView::OnPlayMacro(wxCommandEvent& /*event*/)
         if (reason.empty())
             reason = readerSays.Text();
     }
-    if (loaded)
+    if (loaded) {
+        rv::MacroPlay::Get().Start(*this);
         rv::ViewStepTarget::PostMacroStep(*this);
-    else
+    } else
         rv::ShowMacroError(_("Error reading macro!"), path, reason, editor_);
 }

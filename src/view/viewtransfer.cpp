@@ -697,6 +697,22 @@ TRVEquationsControl* TRVView::CreateEquationsWindow(
     return window;
 }
 
+// A picture of the largest size a paste takes fits into an empty worksheet.
+static_assert(rv::kWorksheetPicturePixels >= rv::kMaxBitmapPixels);
+
+long long TRVView::ShownPicturePixels() const
+{
+    long long pixels = 0;
+    if (editor_ != nullptr) {
+        for (wxWindow* child : editor_->GetChildren()) {
+            auto* control = dynamic_cast<wxBitmapControl*>(child);
+            if (const wxBitmap* bitmap = control != nullptr ? control->GetBitmap() : nullptr; bitmap && bitmap->IsOk())
+                pixels += static_cast<long long>(bitmap->GetWidth()) * bitmap->GetHeight();
+        }
+    }
+    return pixels;
+}
+
 void TRVView::PastePicture()
 {
     if (editor_ == nullptr) {
@@ -704,25 +720,28 @@ void TRVView::PastePicture()
     }
     wxPictureControl* control = nullptr;
     wxString refused;
-    if (wxTheClipboard->Open()) {
+    rv::ClipboardPaste clipboard;
+    {
         const wxDataFormat emfFormat(rv::kEmfMimeType);
         const wxDataFormat pngFormat(rv::kPngMimeType);
         wxCustomDataObject emfData(emfFormat);
         wxCustomDataObject pngData(pngFormat);
         EnhMetaFileObj metafile;
         // Clipboard bytes are outside input: a metafile that does not read is no metafile.
-        if (wxTheClipboard->IsSupported(emfFormat) && rv::ReadClipboard(emfData)
+        if (clipboard.IsSupported(emfFormat) && clipboard.Read(emfData)
             && metafile.SetBits(emfData.GetData(), emfData.GetSize())) {
             auto* window = new TRVMetafileControl;
             window->Create(editor_, 0, std::move(metafile), rv::kPastePosition, rv::kPasteMetafileSize,
                 rv::kChildControlStyle, rv::kChildControlName);
             control = window;
-        } else if (wxTheClipboard->IsSupported(pngFormat)) {
+        } else if (!clipboard.IsOwnerSilent() && clipboard.IsSupported(pngFormat)) {
             // The size comes from the picture's header before anything is decoded: a small file may
             // unpack to gigabytes, and a worksheet could not store the picture anyway.
             wxBitmap bitmap;
-            if (!rv::ReadClipboard(pngData) || pngData.GetSize() == 0) {
-                refused = _("The picture on the clipboard is empty.");
+            if (!clipboard.Read(pngData) || pngData.GetSize() == 0) {
+                // An owner that does not answer is said once, when the paste ends.
+                if (!clipboard.IsOwnerSilent())
+                    refused = _("The picture on the clipboard is empty.");
             } else if (const wxSize size = rv::PngSize(pngData.GetData(), pngData.GetSize());
                        size.x <= 0 || size.y <= 0) {
                 refused = _("The picture on the clipboard cannot be read.");
@@ -731,6 +750,13 @@ void TRVView::PastePicture()
                     _("The picture on the clipboard has %d x %d pixels; a worksheet holds pictures of at most %d "
                       "pixels on a side and %lld pixels in all."),
                     size.x, size.y, rv::kMaxBitmapSide, rv::kMaxBitmapPixels);
+            } else if (const long long total = ShownPicturePixels() + static_cast<long long>(size.x) * size.y;
+                       total > rv::WorksheetPicturePixels()) {
+                // What a worksheet may hold in all: a save of more could not be opened again.
+                refused = wxString::Format(
+                    _("The picture on the clipboard has %d x %d pixels; with the worksheet's other pictures that "
+                      "makes %lld pixels, and a worksheet holds pictures of at most %lld pixels in all."),
+                    size.x, size.y, total, rv::WorksheetPicturePixels());
             } else {
                 wxMemoryInputStream in(pngData.GetData(), pngData.GetSize());
                 wxLogNull quiet; // a damaged picture is answered below, not by the toolkit's box
@@ -747,7 +773,6 @@ void TRVView::PastePicture()
                 control = window;
             }
         }
-        wxTheClipboard->Close();
     }
     if (!refused.empty()) {
         rv::ShowMessageBox(refused, wxOK | wxICON_EXCLAMATION, wxTheApp->GetTopWindow());
@@ -757,6 +782,9 @@ void TRVView::PastePicture()
         control->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
         control->ClearBackground();
         control->SetFocus();
+        // The tab shows the change, and the save commands follow the document's state.
+        if (document_ != nullptr)
+            document_->Modify(true);
     }
     RenumberChildren();
 }

@@ -217,6 +217,11 @@ public:
         const char byte = cp1252::FromWide(static_cast<wchar_t>(c));
         if (byte == cp1252::kReplacement && c != static_cast<unsigned char>(cp1252::kReplacement))
             return false;
+        // The five bytes the code page leaves undefined stand for their C1 controls in memory only:
+        // a reader of the declared encoding refuses them, so those controls go as references.
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 0x80 && value < 0xA0 && static_cast<std::uint32_t>(cp1252::ToWide(value)) == value)
+            return false;
         out.push_back(byte);
         return true;
     }
@@ -249,8 +254,11 @@ public:
             char buffer[16];
             const std::size_t n = converter_.FromWChar(buffer, sizeof buffer, in, 1);
             std::string bytes;
-            if (n != wxCONV_FAILED && n > 0 && n <= sizeof buffer)
-                bytes.assign(buffer, n);
+            // The reader takes such an encoding one byte at a time through the same converter: a
+            // character is written as bytes only when its one byte reads back as that character.
+            wchar_t back[4] = {};
+            if (n == 1 && converter_.ToWChar(back, 4, buffer, 1) == 1 && static_cast<std::uint32_t>(back[0]) == c)
+                bytes.assign(1, buffer[0]);
             known = bytes_.emplace(c, bytes).first;
         }
         if (known->second.empty())

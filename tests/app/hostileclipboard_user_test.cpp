@@ -3,23 +3,38 @@
 // formats and a picture too large for a worksheet get the program's own answer. An empty payload
 // raised the toolkit's assertion box, and a 20,000 x 20,000 picture was decoded whole (2.8 GB)
 // into a worksheet that could then not be opened again.
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/docview.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/mstream.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
 
+#include "app/mainframe.h"
+#include "app/myapp.h"
 #include "apptest.h"
 #include "controls/clipboardoffer.h"
+#include "controls/picturectrl.h"
 #include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
+#include "document/worksheetrecords.h"
 #include "editor/edit.h"
 #include "platform/picturedata.h"
 #include "support/dialoganswer.h"
@@ -52,6 +67,45 @@ protected:
             return false;
         ClipboardOffer& offer = ClipboardOffer::Get();
         return WaitFor("the other program's offer", [&] { return !offer.IsAsking() && (offer.*heard)(); });
+    }
+
+    // Another program that offers `bytes` as `format` (once the program's own offer has heard of it,
+    // `heard`) and then stops, answering nothing more; its process id, or 0.
+    pid_t StoppedOwner(const std::string& format, const std::string& bytes, bool (ClipboardOffer::*heard)())
+    {
+        const std::filesystem::path file = folder_ / "offer";
+        std::ofstream(file, std::ios::binary) << bytes;
+        const std::string path = file.string();
+        const char* const argv[]
+            = { "xclip", "-quiet", "-selection", "clipboard", "-t", format.c_str(), "-i", path.c_str(), nullptr };
+        ClipboardOffer& offer = ClipboardOffer::Get();
+        const unsigned long before = offer.RefreshCount();
+        // Its output goes nowhere: a stopped program holding the test's output would hold its reader.
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, "xclip", &quiet, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (spawned != 0)
+            return 0;
+        if (!WaitFor("the other program's offer",
+                [&] { return offer.RefreshCount() > before && !offer.IsAsking() && (offer.*heard)(); })) {
+            EndOwner(pid);
+            return 0;
+        }
+        ::kill(pid, SIGSTOP);
+        return pid;
+    }
+
+    void EndOwner(pid_t pid)
+    {
+        // The program takes the clipboard back before the stopped one goes.
+        PutOnClipboard(new wxTextDataObject(wxS("-")));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        Settle();
     }
 
     // The PNG header of a picture of `width` x `height` pixels, with no pixels behind it.
@@ -135,6 +189,171 @@ TEST_F(HostileClipboardTest, APictureTooLargeForAWorksheetIsRefusedBeforeItIsDec
     ASSERT_TRUE(Offer(kPngMimeType, png, &ClipboardOffer::HasPicture));
     PasteInto(editor);
     EXPECT_TRUE(WaitFor("the picture window", [&] { return editor->GetChildren().size() == children + 1; }));
+}
+
+// Another program takes the clipboard and then stops (as `kill -STOP` stops it): it answers no
+// question. A paste asks it once, gives up when the first question goes unanswered (a fraction of
+// a second here; a few seconds in the program), says that the clipboard's owner does not answer and
+// pastes nothing, in each of the formats a paste reads. Each question waited for the toolkit's time
+// limit of half a minute, and a paste asked up to six: the window froze for two minutes.
+TEST_F(HostileClipboardTest, AClipboardOwnerThatDoesNotAnswerIsGivenUpOnceWithAMessage)
+{
+    const std::chrono::milliseconds kept = SetClipboardPatience(std::chrono::milliseconds(300));
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage small(3, 2);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(small.SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::string png(out.GetLength(), '\0');
+    out.CopyTo(png.data(), png.size());
+    const struct Case {
+        const char* what;
+        std::string format;
+        std::string bytes;
+        bool (ClipboardOffer::*heard)();
+        bool intoDiagram;
+    } cases[] = {
+        { "a diagram into the diagram", kDiagramFormatName, "x", &ClipboardOffer::HasDiagram, true },
+        { "graphs into the diagram", kGraphFormatName, "x", &ClipboardOffer::HasGraph, true },
+        { "text into the worksheet", "UTF8_STRING", "a = 1", &ClipboardOffer::HasText, false },
+        { "a picture into the worksheet", kPngMimeType, png, &ClipboardOffer::HasPicture, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t children = editor->GetChildren().size();
+        const int graphs = diagram->Data.Graphs.GetGraphCount();
+        const std::wstring text = editor->GetPlainText();
+        const pid_t owner = StoppedOwner(c.format, c.bytes, c.heard);
+        ASSERT_GT(owner, 0);
+        const std::unique_ptr<void, std::function<void(void*)>> ended(
+            reinterpret_cast<void*>(1), [this, owner](void*) { EndOwner(owner); });
+        std::vector<wxString> said;
+        wxTEST_DIALOG(PasteInto(c.intoDiagram ? static_cast<wxWindow*>(diagram) : editor),
+            DialogAnswer<wxMessageDialog>(
+                [&said](wxMessageDialog& box) {
+                    said.push_back(box.GetMessage());
+                    return static_cast<int>(wxID_OK);
+                },
+                "the owner given up"));
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find("does not answer"), wxString::npos) << said[0];
+        EXPECT_EQ(editor->GetChildren().size(), children);
+        EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), graphs);
+        EXPECT_EQ(std::wstring(editor->GetPlainText()), text);
+    }
+    SetClipboardPatience(kept);
+    EXPECT_FALSE(document->IsModified());
+}
+
+// The pictures of one worksheet are bounded in all (here at three pictures of 40 x 30 pixels; in
+// the program at 2^27 pixels, four of the largest picture a paste takes): a paste beyond is refused
+// with the bound named, the pictures the program saved within it all come back, and a file whose
+// pictures together take more is refused whole before any is unpacked. Thirty pictures of one bit
+// a pixel took 3.2 GB to open.
+TEST_F(HostileClipboardTest, ThePicturesOfAWorksheetAreBoundedInAllAndEverySavedOneComesBack)
+{
+    const long long kept = SetWorksheetPicturePixels(3 * 40 * 30);
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        reinterpret_cast<void*>(1), [kept](void*) { SetWorksheetPicturePixels(kept); });
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage picture(40, 30);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(picture.SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::string png(out.GetLength(), '\0');
+    out.CopyTo(png.data(), png.size());
+    const auto pictures = [this] {
+        std::size_t n = 0;
+        for (wxWindow* child : editor->GetChildren())
+            n += dynamic_cast<wxBitmapControl*>(child) != nullptr ? 1 : 0;
+        return n;
+    };
+    for (std::size_t i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(Offer(kPngMimeType, png, &ClipboardOffer::HasPicture));
+        PasteInto(editor);
+        ASSERT_TRUE(WaitFor("the pasted picture", [&] { return pictures() == i; }));
+    }
+    wxString said;
+    ASSERT_TRUE(Offer(kPngMimeType, png, &ClipboardOffer::HasPicture));
+    wxTEST_DIALOG(PasteInto(editor),
+        DialogAnswer<wxMessageDialog>(
+            [&said](wxMessageDialog& box) {
+                said = box.GetMessage();
+                return static_cast<int>(wxID_OK);
+            },
+            "the fourth picture refused"));
+    EXPECT_NE(said.find("at most 3600 pixels in all"), wxString::npos) << said;
+    EXPECT_EQ(pictures(), 3u);
+
+    // Saved by the program and opened as the program opens a file: every picture comes back.
+    const std::filesystem::path file = folder_ / "pictures.kvx";
+    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(file.string())));
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+    Settle();
+    view = OpenWorksheet(wxString::FromUTF8(file.string()));
+    ASSERT_NE(view, nullptr);
+    document = view->GetDocument();
+    editor = view->GetEditor();
+    EXPECT_EQ(pictures(), 3u);
+
+    // The same file where a worksheet holds fewer: refused whole, with the bound named.
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+    Settle();
+    SetWorksheetPicturePixels(2 * 40 * 30);
+    const std::size_t documents = wxGetApp().GetDocManager()->GetDocumentsVector().size();
+    said.clear();
+    wxTEST_DIALOG(EXPECT_EQ(OpenWorksheet(wxString::FromUTF8(file.string())), nullptr),
+        DialogAnswer<wxMessageDialog>(
+            [&said](wxMessageDialog& box) {
+                said = box.GetMessage();
+                return static_cast<int>(wxID_OK);
+            },
+            "the worksheet refused"));
+    EXPECT_NE(said.find("at most 2400 pixels in all"), wxString::npos) << said;
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), documents);
+}
+
+// A pasted picture is a change of the worksheet: its tab shows the change at once, and Ctrl+S
+// saves it while the picture has the keyboard (the tab showed nothing and Ctrl+S did nothing,
+// though closing asked to save).
+TEST_F(HostileClipboardTest, APastedPictureMarksTheWorksheetChangedAndCtrlSSavesIt)
+{
+    // A worksheet opened as the program opens it.
+    const std::filesystem::path file = folder_ / "sheet.kvx";
+    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(file.string())));
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+    Settle();
+    view = OpenWorksheet(wxString::FromUTF8(file.string()));
+    ASSERT_NE(view, nullptr);
+    document = view->GetDocument();
+    editor = view->GetEditor();
+    Settle();
+    wxWindow* tab = view->GetFrame();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_FALSE(tab->GetLabel().EndsWith("*")) << tab->GetLabel();
+    const std::size_t children = editor->GetChildren().size();
+
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage small(3, 2);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(small.SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::string png(out.GetLength(), '\0');
+    out.CopyTo(png.data(), png.size());
+    ASSERT_TRUE(Offer(kPngMimeType, png, &ClipboardOffer::HasPicture));
+    PasteInto(editor);
+    ASSERT_TRUE(WaitFor("the picture window", [&] { return editor->GetChildren().size() == children + 1; }));
+    wxWindow* picture = editor->GetChildren().back();
+    ASSERT_TRUE(WaitFor("the picture to have the keyboard", [&] { return wxWindow::FindFocus() == picture; }));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(tab->GetLabel().EndsWith("*")) << tab->GetLabel();
+
+    user::Press('S', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitFor("the save", [&] { return !document->IsModified(); }));
+    EXPECT_FALSE(tab->GetLabel().EndsWith("*")) << tab->GetLabel();
+    std::ifstream saved(file);
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<Picture1>"), std::string::npos);
 }
 
 } // namespace

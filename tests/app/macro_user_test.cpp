@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include <wx/docview.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
@@ -586,6 +588,87 @@ TEST_F(MacroUserTest, AMacroThatCannotGoOnEndsWithOneMessageThatSaysWhy)
         EXPECT_FALSE(MacroObj::Current().IsPlaying());
         EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
     }
+}
+
+// A macro that types one letter many times never shuts the user out: between its steps the
+// worksheet takes the pointer and keys, the menus open and show Play greyed, the status bar says
+// that a macro plays, and "End macro recording" chosen in the menu bar, or Escape, stops the play
+// at once. The steps ran one after another inside one pass of the event loop, and nothing else ran
+// until the last: a file that asked for a billion repeats (played a hundred thousand times) had the
+// program killed. Twenty thousand make the test's file, which a stop ends long before.
+TEST_F(MacroUserTest, AMacroThatRepeatsForEverIsStoppedFromTheMenuOrWithEscape)
+{
+    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
+    Settle();
+    Take(ActiveWorksheet());
+    if (HasFatalFailure())
+        return;
+    const std::filesystem::path file = folder / "forever.xml";
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<Ravelo_Vektis_Macro version=\"1.0\" repeatcount=\"20000\">"
+                           "<CMD_EDITINSERT window=\""
+                        << editor->GetId()
+                        << "\" startx=\"0\" starty=\"0\" endx=\"1\" endy=\"0\">r</CMD_EDITINSERT>"
+                           "</Ravelo_Vektis_Macro>";
+    const int play = wxXmlResource::GetXRCID("ICM_PLAYMACRO");
+    const int end = wxXmlResource::GetXRCID("ICM_ENDMACRO");
+    const auto typed = [this] { return std::wstring(editor->GetPlainText()).size(); };
+    const auto status = [] { return wxGetApp().GetStatusBar()->GetStatusText(0); };
+    const struct {
+        const char* how;
+        std::function<void()> stop;
+    } ways[] = {
+        { "End macro recording in the menu bar",
+            [&] {
+                EXPECT_TRUE(user::IsEnabledInMenu(frame, end));
+                EXPECT_TRUE(user::ChooseMenu(frame, end));
+            } },
+        { "Escape", [] { user::Press(WXK_ESCAPE); } },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        bool chosen = false;
+        wxTEST_DIALOG(chosen = user::ChooseMenu(frame, play), MacroFile(file));
+        ASSERT_TRUE(chosen);
+        const std::size_t before = typed();
+        ASSERT_TRUE(WaitFor("the macro to type", [&] { return typed() >= before + 10; }));
+        ASSERT_TRUE(MacroObj::Current().IsPlaying());
+        EXPECT_TRUE(status().StartsWith("Playing macro")) << status();
+        EXPECT_FALSE(user::IsEnabledInMenu(frame, play)) << "a second play while one plays";
+        way.stop();
+        ASSERT_TRUE(WaitFor("the macro to stop", [] { return !MacroObj::Current().IsPlaying(); }));
+        const std::size_t stopped = typed();
+        EXPECT_LT(stopped, before + 20001) << "the macro ran to its end";
+        Settle();
+        EXPECT_EQ(typed(), stopped) << "a step after the stop";
+        EXPECT_FALSE(status().StartsWith("Playing macro")) << status();
+        EXPECT_TRUE(user::IsEnabledInMenu(frame, play));
+    }
+}
+
+// A worksheet closed while its macro plays takes the play with it: nothing is played into the
+// worksheet that is gone, and the next macro can be played.
+TEST_F(MacroUserTest, AWorksheetClosedWhileItsMacroPlaysEndsThePlay)
+{
+    wxDocument* document = wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW);
+    ASSERT_NE(document, nullptr);
+    Settle();
+    Take(ActiveWorksheet());
+    if (HasFatalFailure())
+        return;
+    const std::filesystem::path file = folder / "long.xml";
+    std::ofstream(file) << "<Ravelo_Vektis_Macro repeatcount=\"20000\"><CMD_PAGEBREAK/></Ravelo_Vektis_Macro>";
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_PLAYMACRO")), MacroFile(file));
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(MacroObj::Current().IsPlaying());
+    document->Modify(false);
+    view->ClearModified();
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+    Settle();
+    EXPECT_FALSE(MacroObj::Current().IsPlaying());
+    EXPECT_TRUE(wxGetApp().GetStatusBar()->GetStatusText(0).empty());
 }
 
 // One failure, one message: a recorded macro that cannot be written where the user chose is

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
+#include <sys/stat.h>
 #include <vector>
 #include <wx/button.h>
 #include <wx/caret.h>
@@ -483,9 +485,51 @@ TEST_F(UserFaultsTest, AFolderNamedOnTheCommandLineIsReportedByTheNameGiven)
             },
             "the folder refused"));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].EndsWith(given)) << messages[0];
+    EXPECT_TRUE(messages[0].StartsWith("Error opening file " + given + "\n\n")) << messages[0];
     EXPECT_FALSE(messages[0].Contains("sub.kvx")) << messages[0];
     EXPECT_EQ(Manager().GetDocumentsVector().size(), documents);
+}
+
+// A name on the command line that cannot be opened is refused with a message that says why: a
+// folder, a named pipe and a link to a device each say what they are (the message named no
+// reason), and a name that is not valid UTF-8, which the toolkit hands over as nothing, says so
+// instead of opening a new empty worksheet without a word. No worksheet opens for any of them.
+TEST_F(UserFaultsTest, ANameOnTheCommandLineThatCannotBeOpenedIsRefusedWithTheReason)
+{
+    TemporaryDirectory folder;
+    std::filesystem::create_directory(folder / "sub.kvx");
+    ASSERT_EQ(mkfifo((folder / "pipe.kvx").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.kvx");
+    const std::string unreadable = (folder / "caf\xE9.kvx").string();
+    std::ofstream(unreadable).close(); // there, but not by a name the toolkit can convert
+    const struct Case {
+        std::string name; // as the process gets it
+        const char* reason;
+    } cases[] = {
+        { (folder / "sub.kvx").string(), "(a folder)" },
+        { (folder / "pipe.kvx").string(), "(a named pipe)" },
+        { (folder / "zero.kvx").string(), "(a device)" },
+        { unreadable, "not valid UTF-8" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        wxArrayString args;
+        args.Add("ravelo-vektis");
+        args.Add(wxString::FromUTF8(c.name));
+        const size_t documents = Manager().GetDocumentsVector().size();
+        std::vector<wxString> messages;
+        wxTEST_DIALOG(wxGetApp().OpenFirstDocument(args, { "ravelo-vektis", c.name }),
+            rv::test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    messages.push_back(box.GetMessage());
+                    return wxID_OK;
+                },
+                "the name refused"));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].StartsWith("Error opening file ")) << messages[0];
+        EXPECT_TRUE(messages[0].Contains(c.reason)) << messages[0];
+        EXPECT_EQ(Manager().GetDocumentsVector().size(), documents);
+    }
 }
 
 // One failure, one message: a file that does not read as a worksheet, chosen in File > Open, is
@@ -495,7 +539,7 @@ TEST_F(UserFaultsTest, AFileThatDoesNotReadGivesOneMessageWithTheReason)
 {
     struct Case {
         const char* name;
-        const char* content;
+        std::string content;
         const char* reason;
     };
     const Case cases[] = {
@@ -503,6 +547,9 @@ TEST_F(UserFaultsTest, AFileThatDoesNotReadGivesOneMessageWithTheReason)
         { "cut.kvx", "<?xml version=\"1.0\"?>\n<RVDocument><Functions>", "XML parsing error" },
         { "utf16le.kvx", "\xFF\xFE<", "written in UTF-16" },
         { "utf16be.kvx", "\xFE\xFF", "written in UTF-16" },
+        // Its little-endian mark begins as UTF-16's does; it was called UTF-16.
+        { "utf32le.kvx", std::string("\xFF\xFE\0\0<\0\0\0", 8), "written in UTF-32" },
+        { "utf32be.kvx", std::string("\0\0\xFE\xFF\0\0\0<", 8), "written in UTF-32" },
     };
     TemporaryDirectory folder;
     for (const Case& c : cases) {

@@ -346,6 +346,52 @@ TEST(AtomicFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
     }
 }
 
+// The same for a link that is a folder of the path: another user plants share/d -> ../private/sub,
+// and a save to share/d/w.kvx would replace the file in the other folder. Each link on the way is
+// checked where it lies, also one reached through a link of the user's own.
+TEST(AtomicFile, AnotherUsersFolderLinkInASharedFolderIsNotFollowedAnywhereInThePath)
+{
+    constexpr uid_t kOther = 54321;
+    const uid_t me = geteuid();
+    const struct Layout {
+        const char* what;
+        const char* saved; // below the shared folder
+        uid_t linkOwner; // of share/d
+        const char* refusedLink; // below the shared folder; empty when the save goes through
+    } layouts[] = {
+        { "another user's folder link", "d/w.kvx", kOther, "d" },
+        { "another user's folder link, reached through the user's own", "e/w.kvx", kOther, "d" },
+        { "another user's folder link, and back up", "d/../d/w.kvx", kOther, "d" },
+        { "the user's own folder link", "d/w.kvx", me, "" },
+        { "the user's own folder link, reached through another", "e/w.kvx", me, "" },
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.what);
+        test::TemporaryDirectory folder;
+        const auto shared = folder / "share";
+        std::filesystem::create_directories(shared);
+        std::filesystem::create_directories(folder / "private" / "sub");
+        ASSERT_TRUE(WriteFileAtomically(folder / "private" / "sub" / "w.kvx", "kept"));
+        std::filesystem::create_directory_symlink("../private/sub", shared / "d");
+        std::filesystem::create_directory_symlink("d", shared / "e");
+        if (lchown((shared / "d").c_str(), l.linkOwner, static_cast<gid_t>(-1)) != 0) {
+            GTEST_SKIP() << "links of another owner cannot be made here";
+        }
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        std::wstring error;
+        const bool saved = WriteFileAtomically((shared / l.saved).string(), "new", error);
+        const bool followed = l.refusedLink[0] == 0;
+        EXPECT_EQ(saved, followed) << error;
+        EXPECT_EQ(ReadAll(folder / "private" / "sub" / "w.kvx"), followed ? "new" : "kept");
+        EXPECT_EQ(EntriesIn(folder / "private" / "sub"), 1) << "nothing else was made there";
+        if (!followed) {
+            EXPECT_EQ(error.rfind(L"Not saved through the link '" + (shared / l.refusedLink).wstring() + L"'", 0), 0u)
+                << error;
+        }
+        chmod(shared.c_str(), 0755);
+    }
+}
+
 TEST(AtomicFile, WhatASaveCannotKeepIsSaid)
 {
     test::TemporaryDirectory folder;

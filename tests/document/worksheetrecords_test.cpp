@@ -115,3 +115,72 @@ TEST(AuflVorlageStruct, CopiesItsParameterListEntryByEntry)
 
 } // namespace
 } // namespace rv
+
+namespace {
+
+PictureObj StoredPicture(const wchar_t* type, const std::string& bytes)
+{
+    PictureObj picture;
+    picture.Type = type;
+    picture.SetData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return picture;
+}
+
+// The 40-byte header of a packed bitmap of `width` x `height` (negative: top-down) at one bit a
+// pixel, with no pixels behind it.
+std::string DibHeader(std::int32_t width, std::int32_t height)
+{
+    std::string bytes;
+    for (const std::uint32_t v : { 40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height) })
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((v >> shift) & 0xFF);
+    bytes += std::string("\x01\0\x01\0", 4);
+    return bytes + std::string(24, '\0');
+}
+
+} // namespace
+
+// What a picture takes once shown is read from its header, before anything is unpacked: a bitmap
+// of one bit a pixel takes thirty-two times its stored bytes, and a forged header asks for what
+// no data stands behind.
+TEST(PictureMemory, ThePixelsOfAPictureComeFromItsHeader)
+{
+    const struct {
+        const char* what;
+        PictureObj picture;
+        long long pixels;
+    } cases[] = {
+        { "a bitmap of one bit a pixel", StoredPicture(L"Dib", DibHeader(8192, 4096)), 8192LL * 4096 },
+        { "stored top down", StoredPicture(L"Dib", DibHeader(100, -30)), 3000 },
+        { "a damaged bitmap", StoredPicture(L"Dib", "BM"), 0 },
+        { "an XPM image as the toolkit writes it",
+            StoredPicture(L"XPM",
+                "/* XPM */\nstatic const char *const xpm_data[] = {\n/* columns rows colors chars-per-pixel */\n"
+                "\"3 2 1 1\",\n\"  c #FFFFFF\",\n\"   \",\n\"   \"\n};\n"),
+            6 },
+        { "an XPM header with nothing behind it", StoredPicture(L"XPM", "/* \"1 1\" */ \"30000 30000 1 1\""),
+            30000LL * 30000 },
+        { "a metafile", StoredPicture(L"EnhMetaFile", DibHeader(8192, 4096)), 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rv::PicturePixels(c.picture), c.pixels);
+    }
+}
+
+// The pictures of one worksheet are bounded in all: four of the largest a paste takes fit, a fifth
+// is refused with the bound named.
+TEST(PictureMemory, ThePicturesOfAWorksheetAreBoundedInAll)
+{
+    PictureArrObj pictures;
+    std::wstring reason;
+    for (int i = 0; i < 4; ++i) {
+        pictures.Append();
+        *pictures.GetCurrent() = StoredPicture(L"Dib", DibHeader(8192, 4096));
+    }
+    EXPECT_TRUE(rv::CheckPictureMemory(pictures, reason)) << reason;
+    pictures.Append();
+    *pictures.GetCurrent() = StoredPicture(L"Dib", DibHeader(1, 1));
+    EXPECT_FALSE(rv::CheckPictureMemory(pictures, reason));
+    EXPECT_NE(reason.find(L"at most 134217728 pixels in all"), std::wstring::npos) << reason;
+}

@@ -651,6 +651,14 @@ TEST_F(XmlTreeTest, FuzzFindsLoadSaveLoad)
         { "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><\xE9/>", "name in Latin-1" },
         // CDATA pieces are UTF-8 and are written as they are: the bytes C3 A9 come back as C3 83 C2 A9.
         { "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><![CDATA[\xE9]]></a>", "CDATA in Latin-1" },
+        // The code page leaves five bytes undefined; their C1 controls were written as those bytes,
+        // which the reader of windows-1252 refuses.
+        { "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>&#x90;</a>", "undefined byte of windows-1252" },
+        { "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a v=\"&#x81;&#x8D;&#x8F;&#x9D;\x80\"/>",
+            "undefined bytes of windows-1252 in an attribute" },
+        // An encoding read through the converter one byte at a time: a character that takes two
+        // bytes in it was written as those two, which the byte-wise reader refuses.
+        { "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>&#x3042;</a>", "a character of two bytes" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
