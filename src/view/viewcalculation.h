@@ -79,6 +79,8 @@ public:
     // without cancel and without error. Mode 1 updates the graph of the function's name, 0 adds
     // a new graph; batch calculations take no undo snapshot and leave the rescaling to the caller.
     bool Calculate(int mode, bool batch, TRVGraphControl* diagram);
+    // Closes the progress that a batch of calculations (`batch` above) kept for all of them.
+    void EndProgress();
     void UpdateGraphs(bool activeOnly);
     // The message of an evaluation error; with offerPosition the user may jump to the fault in the
     // editor (null: the worksheet editor).
@@ -138,7 +140,6 @@ private:
     // The offset of the error's position in line `index - 1` of the editor: the term begins after
     // the line's equals sign and the blanks behind it.
     static int GetErrorOffset(TRVEdit* editor, int index, int position);
-    void EndProgress();
 
     TRVView& view_;
     FunctionArrObj* functions_ = nullptr;
