@@ -108,8 +108,13 @@ private:
     // Brings the entries of a list read through `cache` up to the editor's lines; true when an
     // entry changed.
     bool SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit& editor);
-    // Has the parser, attached to a list read through `cache` and holding only the lines'
-    // entries, look labels up in an index of them, made again when a reading changed the labels.
+    // The submodules' functions behind the lines' entries of a list read through `cache` (which
+    // holds none beyond them); a reading that brought other functions than the last one counts as
+    // a change of the labels.
+    void AppendSubmodulesKept(LineCache& cache, FunctionArrObj& list);
+    // Has the parser, attached to a list read through `cache` and holding the lines' entries and
+    // the submodules' functions appended through it, look labels up in an index of them, made
+    // again when a reading changed the labels.
     static void IndexLabels(LineCache& cache, const FunctionArrObj& list, ParserObj& parser);
     // Changes when a reading of ReadFunctionsKept may have changed which entry a function's name
     // finds: the labels changed other than by a comment's text, or entries moved.
