@@ -68,6 +68,10 @@ public:
     // How many lines the automatic graph update read since the view began: one after an edit
     // reads only the lines the edit changed.
     long GetGraphLinesRead() const;
+    // Changes when a reading of ReadFunctionsKept may have changed which entry a function's name
+    // finds: the labels changed other than by a comment's text, or entries moved, or the
+    // submodules' functions are others than at the last reading.
+    std::uint64_t GetFunctionLabelsStamp() const;
     // An editor asks for the value of its entry `index` (the value tip, or the single-value panel
     // when it is shown); it becomes the text target, and a changed worksheet updates its graphs.
     void ComputeValue(TRVEdit* editor, int index);
@@ -116,9 +120,6 @@ private:
     // the submodules' functions appended through it, look labels up in an index of them, made
     // again when a reading changed the labels.
     static void IndexLabels(LineCache& cache, const FunctionArrObj& list, ParserObj& parser);
-    // Changes when a reading of ReadFunctionsKept may have changed which entry a function's name
-    // finds: the labels changed other than by a comment's text, or entries moved.
-    std::uint64_t GetFunctionLabelsStamp();
     // The functions the graph update may calculate, each with the entry of its last definition
     // (the one that counts) and its name, in the order their names first stand, and found by
     // name; kept while the labels stand (viewcalc.cpp).

@@ -127,7 +127,7 @@ long ViewCalculation::GetTipLinesRead() const { return tip_->lines.linesRead; }
 
 long ViewCalculation::GetGraphLinesRead() const { return graphLines_->linesRead; }
 
-std::uint64_t ViewCalculation::GetFunctionLabelsStamp() { return graphLines_->labelsStamp; }
+std::uint64_t ViewCalculation::GetFunctionLabelsStamp() const { return graphLines_->labelsStamp; }
 
 void ViewCalculation::SetFunctionList(FunctionArrObj* list)
 {
