@@ -60,6 +60,9 @@ TRVGraphControl* AddCalculatedDiagram(
         view.GetCalculation().GetFunctionList()->SetCurrent(firstEntry + k);
         view.GetCalculation().Calculate(CalcJobRec::kModeNew, true, diagram);
     }
+    // As the graph command ends its calculations: a progress window left open would keep the
+    // worksheet's frame disabled and without the keyboard focus.
+    view.GetCalculation().EndProgress();
     return diagram;
 }
 

@@ -5,8 +5,12 @@
 //   BM_RealSizeUpdateAllGraphs  Update all graphs of a diagram at 10,000 lines over 1.5 times its
 //                               evaluations plus 50 ms
 //   BM_RealSizeMouseRest        the value tip's request for a line at 10,000 lines over 100 lines
-//   BM_RealSizeRestAfterEdit    a key typed into a comment line and the rest that follows it,
-//                               which updates the diagrams that follow the worksheet
+//   BM_RealSizeRestAfterEdit    the rest of the mouse after a key typed into a comment line in
+//                               the middle, as the editor's timer asks the view for the resting
+//                               line's value and the view updates the diagrams that follow the
+//                               worksheet; at 10,000 and at 40,000 lines over 100, without and
+//                               with a submodule named ("key_ms": the key and its repaint,
+//                               "lines_read": the lines the rest read again)
 //   BM_RealSizeClick            a click on a line and the repaint it asks for
 //   BM_RealSizePageStep         Page Down or Page Up and its repaint, with 20 diagrams over
 //                               without; "paints_per_step" counts the editor's paints per key
@@ -44,10 +48,12 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 #include <wx/app.h>
@@ -66,7 +72,9 @@
 #include "diagram/funktioncalc.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphmanager.h"
+#include "dialogs/calcprogress.h"
 #include "dialogs/wertedlg.h"
+#include "document/trvdocument.h"
 #include "editor/edit.h"
 #include "parser/parser.h"
 #include "res/xrcnames.h"
@@ -105,9 +113,13 @@ std::unique_ptr<Sheet> Build(int lines, int diagrams)
     if (out->view == nullptr)
         return nullptr;
     out->editor = out->view->GetEditor();
+    // Making the worksheet is no row's: no progress window shows for it (one would take the
+    // keyboard focus from the frame).
+    const auto delay = TRVBerechnenDlg::SetShowDelay(std::chrono::hours(1));
     for (int d = 0; d < diagrams; ++d)
         out->diagrams.push_back(rv::bench::AddCalculatedDiagram(
             *out->view, kPoints, wxPoint(420, 20 + 260 * d), wxSize(300, 220), 4 * d + 1, 2));
+    TRVBerechnenDlg::SetShowDelay(delay);
     out->editor->SetSelectionOffsets(0, 0, true);
     out->editor->SetModifiedFlag(false);
     return out;
@@ -297,25 +309,176 @@ void BM_RealSizeMouseRest(benchmark::State& state)
 }
 BENCHMARK(BM_RealSizeMouseRest)->Unit(benchmark::kMillisecond);
 
+// The comment line nearest the middle of the worksheet (from 0).
+int MiddleComment(const Sheet& sheet) { return sheet.lines / 2 - sheet.lines / 2 % 4 + 2; }
+
+// A point left of the diagrams on a shown line that reads another (g = SQRT([f]^2+1)), whose value
+// the tip shows; (-1, -1) when no such line is shown.
+wxPoint PointOnShownFunction(TRVEdit& editor)
+{
+    const int height = editor.GetClientSize().y;
+    for (int y = 2; y < height; y += 2) {
+        const int line = editor.LineUnderPoint(wxPoint(60, y)); // from 1
+        if (line > 0 && (line - 1) % 4 == 1 && editor.LineUnderPoint(wxPoint(60, y + 4)) == line)
+            return wxPoint(60, y + 2);
+    }
+    return wxPoint(-1, -1);
+}
+
+// The mouse come to rest: a move to the point as the toolkit reports it, and the expiry of the
+// editor's rest timer, which asks the view for the line's value (and with it updates the diagrams
+// of a changed worksheet). True when the tip showed a value.
+bool RestOn(Sheet& sheet, const wxPoint& at)
+{
+    TRVEdit& editor = *sheet.editor;
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(at);
+    move.SetEventObject(&editor);
+    editor.GetEventHandler()->ProcessEvent(move);
+    EditValueTip& tip = editor.GetValueTip();
+    tip.GetTimer().Stop();
+    tip.GetTimer().Notify();
+    const bool shown = tip.GetWindow() != nullptr;
+    tip.Close();
+    return shown;
+}
+
+// While it stands, the worksheets name a submodule of two functions, a worksheet file of the
+// program's in a folder of its own.
+class Submodule {
+public:
+    Submodule(std::initializer_list<Sheet*> sheets) : sheets_(sheets)
+    {
+        char pattern[] = "/tmp/rv_bench_submodule_XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            std::abort();
+        folder_ = pattern;
+        path_ = folder_ + "/module.kvx";
+        TRVDocument module;
+        for (const wchar_t* line : { L"[sub1]|X^2+1", L"[sub2]|SQRT(X+4)" }) {
+            const std::wstring text(line);
+            module.FunctionList->Append();
+            (*module.FunctionList)->label = text.substr(0, text.find(L'|')).c_str();
+            (*module.FunctionList)->term = text.substr(text.find(L'|') + 1).c_str();
+        }
+        if (!module.SaveFile(wxString(path_)))
+            std::abort();
+        for (Sheet* sheet : sheets_) {
+            KLStrListObj& names = sheet->view->GetRVDocument()->Submodules;
+            names.Append();
+            names.SetCurrentText(wxString(path_).wc_str());
+        }
+    }
+    ~Submodule()
+    {
+        for (Sheet* sheet : sheets_)
+            sheet->view->GetRVDocument()->Submodules.Clear();
+        std::remove(path_.c_str());
+        rmdir(folder_.c_str());
+    }
+    Submodule(const Submodule&) = delete;
+    Submodule& operator=(const Submodule&) = delete;
+
+private:
+    std::vector<Sheet*> sheets_;
+    std::string folder_;
+    std::string path_;
+};
+
+// Arguments: the lines of the large worksheet; 1 when both worksheets name a submodule.
 void BM_RealSizeRestAfterEdit(benchmark::State& state)
 {
-    // A character typed at the end of a comment line in the middle and taken back by the next
-    // run, then the rest on the line that reads another.
-    CompareSizes(state, [](Sheet& sheet) {
-        const int line = sheet.lines / 2 - 1; // (lines / 2 - 2) % 4 == 2: a comment
+    Sheet* small = nullptr;
+    Sheet* large = nullptr;
+    if (!GetPair(state, small, large, kSmall, kDiagrams, static_cast<int>(state.range(0))))
+        return;
+    std::unique_ptr<Submodule> submodule;
+    if (state.range(1) != 0)
+        submodule = std::make_unique<Submodule>(std::initializer_list<Sheet*> { small, large });
+    // The caret at the end of the comment line in the middle, as a click leaves it; the key typed
+    // there and taken back by the next run (Backspace), each as the toolkit hands it to the
+    // editor, and painted.
+    const auto key = [](Sheet& sheet, int keys) {
         TRVEdit& editor = *sheet.editor;
-        const int end = editor.GetLineStartOffset(line - 1) + editor.GetLineLength(line - 1);
-        if (editor.GetLineText(line - 1).GetVisibleLength() > Line(line - 1).size()) {
-            editor.SetSelectionOffsets(end - 1, end, false);
-            editor.InsertText(L"", false, true, false);
-        } else {
-            editor.SetSelectionOffsets(end, end, false);
-            editor.InsertText(L"x", false, true, false);
+        const int line = MiddleComment(sheet);
+        const bool typed = editor.GetLineText(line).GetVisibleLength() > Line(line).size();
+        const int end = editor.GetLineStartOffset(line) + editor.GetLineLength(line);
+        editor.SetSelectionOffsets(end, end, true);
+        for (int k = 0; k < keys; ++k) {
+            if (typed)
+                rv::bench::PressKey(editor, WXK_BACK);
+            else
+                rv::bench::TypeChar(editor, L'x');
         }
-        Rest(sheet, 6);
-    });
+        Repaint(sheet);
+    };
+    struct Side {
+        double key = 1e300;
+        double rest = 1e300;
+        long linesRead = 0;
+        int withoutValue = 0;
+    };
+    const auto once = [&key](Sheet& sheet, Side& side, int keys) {
+        Get(sheet.lines, kDiagrams);
+        Settle();
+        side.key = std::min(side.key, Ms([&] { key(sheet, keys); }));
+        Settle();
+        // The tip asks only of a focused editor: a loaded machine may hand the focus over late.
+        for (int turn = 0; turn < 100 && wxWindow::FindFocus() != sheet.editor; ++turn) {
+            wxGetTopLevelParent(sheet.editor)->Raise();
+            sheet.editor->SetFocus();
+            Settle();
+        }
+        const wxPoint at = PointOnShownFunction(*sheet.editor);
+        ViewCalculation& calculation = sheet.view->GetCalculation();
+        const long read = calculation.GetGraphLinesRead() + calculation.GetTipLinesRead();
+        bool shown = false;
+        side.rest = std::min(side.rest, Ms([&] { shown = RestOn(sheet, at); }));
+        side.linesRead = calculation.GetGraphLinesRead() + calculation.GetTipLinesRead() - read;
+        // A rest of a worksheet whose diagrams it does not update measured something else. One
+        // that showed no value is counted: on a slow machine the calculation's progress window
+        // may take the keyboard focus, and the tip then closes at once.
+        if (!sheet.view->IsEditorModified())
+            std::abort();
+        if (!shown)
+            ++side.withoutValue;
+    };
+    // The first rest on a worksheet reads all its lines, once: it is no rest after an edit (and
+    // no progress window of it may take the keyboard focus from the frame).
+    {
+        const auto delay = TRVBerechnenDlg::SetShowDelay(std::chrono::hours(1));
+        Side first;
+        once(*small, first, 1);
+        once(*large, first, 1);
+        TRVBerechnenDlg::SetShowDelay(delay);
+    }
+    Side smallSide;
+    Side largeSide;
+    for (int run = 0; run < 6; ++run) {
+        once(*small, smallSide, 1);
+        once(*large, largeSide, 1);
+    }
+    Report(state, Pair { smallSide.rest, largeSide.rest }, 2.0);
+    state.counters["small_key_ms"] = smallSide.key;
+    state.counters["large_key_ms"] = largeSide.key;
+    state.counters["lines_read"] = static_cast<double>(largeSide.linesRead);
+    state.counters["rests_without_value"] = smallSide.withoutValue + largeSide.withoutValue;
+    // The first rest after 20 keys typed (and after the 20 that take them back).
+    Side burst;
+    for (int run = 0; run < 2; ++run)
+        once(*large, burst, 20);
+    state.counters["large_rest_after_20_keys_ms"] = burst.rest;
+    Side one;
+    for (auto _ : state)
+        once(*large, one, 1);
 }
-BENCHMARK(BM_RealSizeRestAfterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealSizeRestAfterEdit)
+    ->Args({ kLarge, 0 })
+    ->Args({ 40000, 0 })
+    ->Args({ kLarge, 1 })
+    ->Args({ 40000, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void Press(TRVEdit& editor, wxEventType type, const wxPoint& at)
 {

@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -281,12 +282,21 @@ bool EditTextObj::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
     } else {
         FormatStrObj& first = Line(s.line)->text;
         const unsigned from = first.VisibleToRaw(static_cast<unsigned>(s.column));
-        text.Append(first.GetData() + from);
-        text.Append(L"\r\n");
+        // Joined in a buffer that grows in proportion to its size and taken over at once: the string keeps
+        // a fixed slack only, and a text of thousands of lines appended to it line by line was
+        // copied again for nearly every line where the allocator could not grow it in place.
+        std::wstring joined;
+        const auto add = [&joined](const FormatStrObj& line, unsigned to, unsigned end) {
+            end = std::min(end, line.GetLength());
+            if (line.GetData() != nullptr && to < end)
+                joined.append(line.GetData() + to, end - to);
+        };
+        add(first, from, first.GetLength());
+        joined += L"\r\n";
         const bool keepFirst = s.column > 0;
         for (int i = s.line + 1; i < e.line; ++i) {
-            text.Append(Line(i)->text);
-            text.Append(L"\r\n");
+            add(Line(i)->text, 0, Line(i)->text.GetLength());
+            joined += L"\r\n";
         }
         FormatStrObj& last = Line(e.line)->text;
         unsigned head = last.VisibleToRaw(static_cast<unsigned>(e.column));
@@ -299,14 +309,15 @@ bool EditTextObj::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
         const bool afterPageBreak
             = !keepFirst && e.line == s.line + 1 && IsPageBreakLine(first) && last.GetLength() == 0;
         if (afterPageBreak) {
-            text.Assign(L"\r\n");
+            joined = L"\r\n";
             if (remove) {
                 RemoveLine(e.line);
                 moved = true;
             }
         }
         if (!afterPageBreak)
-            text.Append(last.GetData(), head);
+            add(last, 0, head);
+        text.Assign(joined.c_str());
         if (remove && !afterPageBreak) {
             last.KLPStr::Delete(0, head);
             if (keepFirst) {

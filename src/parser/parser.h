@@ -56,6 +56,7 @@ public:
     // the next SetFunctionList; null: in the list. The caller drops it or calls SetFunctionList
     // before it changes a label or the places of the entries. A copy of the parser has none.
     void SetLabelIndex(const rv::LabelIndex* index) { labelIndex_.index = index; }
+    const rv::LabelIndex* GetLabelIndex() const { return labelIndex_.index; }
     // Clears flag 2 of every entry, so that S, AVG, DIFF and D start anew.
     void ResetAccumulators();
     // A list is attached and its current entry has a formula.

@@ -68,6 +68,10 @@ public:
     // How many lines the automatic graph update read since the view began: one after an edit
     // reads only the lines the edit changed.
     long GetGraphLinesRead() const;
+    // Changes when a reading of ReadFunctionsKept may have changed which entry a function's name
+    // finds: the labels changed other than by a comment's text, or entries moved, or the
+    // submodules' functions are others than at the last reading.
+    std::uint64_t GetFunctionLabelsStamp() const;
     // An editor asks for the value of its entry `index` (the value tip, or the single-value panel
     // when it is shown); it becomes the text target, and a changed worksheet updates its graphs.
     void ComputeValue(TRVEdit* editor, int index);
@@ -79,6 +83,8 @@ public:
     // without cancel and without error. Mode 1 updates the graph of the function's name, 0 adds
     // a new graph; batch calculations take no undo snapshot and leave the rescaling to the caller.
     bool Calculate(int mode, bool batch, TRVGraphControl* diagram);
+    // Closes the progress that a batch of calculations (`batch` above) kept for all of them.
+    void EndProgress();
     void UpdateGraphs(bool activeOnly);
     // The message of an evaluation error; with offerPosition the user may jump to the fault in the
     // editor (null: the worksheet editor).
@@ -106,12 +112,14 @@ private:
     // Brings the entries of a list read through `cache` up to the editor's lines; true when an
     // entry changed.
     bool SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit& editor);
-    // Has the parser, attached to a list read through `cache` and holding only the lines'
-    // entries, look labels up in an index of them, made again when a reading changed the labels.
+    // The submodules' functions behind the lines' entries of a list read through `cache` (which
+    // holds none beyond them); a reading that brought other functions than the last one counts as
+    // a change of the labels.
+    void AppendSubmodulesKept(LineCache& cache, FunctionArrObj& list);
+    // Has the parser, attached to a list read through `cache` and holding the lines' entries and
+    // the submodules' functions appended through it, look labels up in an index of them, made
+    // again when a reading changed the labels.
     static void IndexLabels(LineCache& cache, const FunctionArrObj& list, ParserObj& parser);
-    // Changes when a reading of ReadFunctionsKept may have changed which entry a function's name
-    // finds: the labels changed other than by a comment's text, or entries moved.
-    std::uint64_t GetFunctionLabelsStamp();
     // The functions the graph update may calculate, each with the entry of its last definition
     // (the one that counts) and its name, in the order their names first stand, and found by
     // name; kept while the labels stand (viewcalc.cpp).
@@ -141,7 +149,6 @@ private:
     // What the diagram's range adds to the name of every graph it calculates (" F Hi=1-11 d2" in
     // Fourier mode): a graph's name without it is the name of its function.
     static std::wstring GraphNameEnding(TRVGraphControl& diagram);
-    void EndProgress();
 
     TRVView& view_;
     FunctionArrObj* functions_ = nullptr;

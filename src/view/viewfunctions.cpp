@@ -100,6 +100,10 @@ struct ViewCalculation::LineCache {
     std::uint64_t labelsIndexed = 0;
     const FunctionArrObj* listIndexed = nullptr;
     int entriesIndexed = -1;
+    // The submodules' functions appended behind the lines by the last reading: their label,
+    // parameters and term. They are read from their files at every rest; only a change of them
+    // changes what a name finds.
+    std::vector<std::wstring> appended;
 };
 
 // The value tip's lines, and the parser of its own that evaluates them.
@@ -123,14 +127,7 @@ long ViewCalculation::GetTipLinesRead() const { return tip_->lines.linesRead; }
 
 long ViewCalculation::GetGraphLinesRead() const { return graphLines_->linesRead; }
 
-std::uint64_t ViewCalculation::GetFunctionLabelsStamp()
-{
-    // The submodules' functions are read again from their files each time.
-    const TRVDocument* document = view_.GetRVDocument();
-    if (document != nullptr && document->Submodules.GetLastIndex() >= 0)
-        ++graphLines_->labelsStamp;
-    return graphLines_->labelsStamp;
-}
+std::uint64_t ViewCalculation::GetFunctionLabelsStamp() const { return graphLines_->labelsStamp; }
 
 void ViewCalculation::SetFunctionList(FunctionArrObj* list)
 {
@@ -179,6 +176,7 @@ bool ViewCalculation::SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit&
         list.Clear(true);
         texts.clear();
         stamps.clear();
+        cache.appended.clear();
         ++cache.labelsStamp;
     }
     // Entries beyond the lines' (submodule functions) are the caller's to put back.
@@ -260,9 +258,27 @@ bool ViewCalculation::SyncLines(LineCache& cache, FunctionArrObj& list, TRVEdit&
     return true;
 }
 
+void ViewCalculation::AppendSubmodulesKept(LineCache& cache, FunctionArrObj& list)
+{
+    const int lines = static_cast<int>(cache.texts.size());
+    AppendSubmoduleFunctions(list);
+    std::vector<std::wstring> appended;
+    for (int i = lines + 1; i <= list.GetLastIndex(); ++i) {
+        const CpxObj& entry = *list.ElementAt(i);
+        appended.emplace_back(entry.label.GetData(), entry.label.GetLength());
+        appended.emplace_back(entry.parameters.GetData(), entry.parameters.GetLength());
+        appended.emplace_back(entry.term.GetData(), entry.term.GetLength());
+    }
+    if (appended != cache.appended) {
+        cache.appended = std::move(appended);
+        ++cache.labelsStamp;
+    }
+}
+
 void ViewCalculation::IndexLabels(LineCache& cache, const FunctionArrObj& list, ParserObj& parser)
 {
-    if (!cache.valid || list.GetLastIndex() != static_cast<int>(cache.texts.size())) {
+    if (!cache.valid
+        || list.GetLastIndex() != static_cast<int>(cache.texts.size()) + static_cast<int>(cache.appended.size() / 3)) {
         parser.SetLabelIndex(nullptr);
         return;
     }
@@ -311,9 +327,12 @@ void ViewCalculation::ReadFunctionsKept(TRVEdit& editor, bool withSubmodules)
     ParserObj* parser = document != nullptr ? document->GetParser() : nullptr;
     if (parser != nullptr)
         parser->SetFunctionList(functions_);
-    if (withSubmodules)
-        AppendSubmoduleFunctions(list);
-    // With the submodules' functions behind the lines' the labels are looked up in the list.
+    if (withSubmodules) {
+        AppendSubmodulesKept(cache, list);
+    } else if (!cache.appended.empty()) {
+        cache.appended.clear();
+        ++cache.labelsStamp;
+    }
     if (parser != nullptr)
         IndexLabels(cache, list, *parser);
 }
@@ -508,10 +527,11 @@ bool ViewCalculation::ComputeValueText(TRVEdit* editor, int index, wxString& tex
     bool changed = SyncLines(tip_->lines, list, *editor);
     // The submodules are read from their files at every rest, as they may have changed there.
     const int lineEntries = static_cast<int>(tip_->lines.texts.size());
-    if (list.GetLastIndex() > lineEntries || document->Submodules.GetLastIndex() >= 0) {
+    if (list.GetLastIndex() > lineEntries || document->Submodules.GetLastIndex() >= 0
+        || !tip_->lines.appended.empty()) {
         while (list.GetLastIndex() > lineEntries && list.SetCurrent(list.GetLastIndex()))
             list.DeleteCurrent();
-        AppendSubmoduleFunctions(list);
+        AppendSubmodulesKept(tip_->lines, list);
         changed = true;
     }
     // A changed entry may be read by any other: every value held is stale.

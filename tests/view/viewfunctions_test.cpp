@@ -254,6 +254,42 @@ TEST_F(SubmodulesTest, EachFileOfASubmoduleTreeIsReadOnceDepthFirst)
     EXPECT_EQ(text, "Function value (x = 0) : 6");
 }
 
+// A rest reads the submodules' functions from their files again, but only a change of them changes
+// what a name finds: while the file stays the same, an edit of a comment keeps the functions the
+// graph update made, and names (the submodule's too) are found through the index of the labels
+// instead of a walk over every line; a changed file is read from the next rest on.
+TEST_F(SubmodulesTest, TheSubmodulesFunctionsChangeWhatANameFindsOnlyWhenTheyChange)
+{
+    Write("B.kvx", { { L"[s]", L"2" } }, {});
+    Type(L"a = [s]*10\r\n comment\r\nb = [a]+1");
+    Name({ L"B.kvx" });
+    ViewCalculation& calculation = view->GetCalculation();
+    const auto rest = [&](int index) {
+        calculation.ReadFunctionsKept(*editor, true);
+        wxString text;
+        calculation.ComputeValueText(editor, index, text);
+        return text;
+    };
+    EXPECT_EQ(rest(3), "Function value (x = 0) : 21");
+    const std::uint64_t stamp = calculation.GetFunctionLabelsStamp();
+    for (int key = 0; key < 3; ++key) {
+        SCOPED_TRACE(key);
+        const int end = editor->GetLineStartOffset(1) + editor->GetLineLength(1);
+        ASSERT_TRUE(editor->SetSelectionOffsets(end, end, false));
+        editor->InsertText(L"x", false, true, false);
+        EXPECT_EQ(rest(1), "Function value (x = 0) : 20");
+        EXPECT_EQ(calculation.GetFunctionLabelsStamp(), stamp);
+        calculation.ReadFunctionsKept(*editor, true);
+        EXPECT_NE(view->GetRVDocument()->GetParser()->GetLabelIndex(), nullptr);
+    }
+    Write("B.kvx", { { L"[s]", L"3" } }, {});
+    EXPECT_EQ(rest(3), "Function value (x = 0) : 31");
+    EXPECT_NE(calculation.GetFunctionLabelsStamp(), stamp);
+    // Named no more: [s] is found nowhere.
+    Name({});
+    EXPECT_EQ(rest(1), wxString());
+}
+
 TEST_F(SubmodulesTest, ElevenNestedSubmodulesAreARecursion)
 {
     for (int i = 1; i <= 11; ++i) {
