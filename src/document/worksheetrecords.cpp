@@ -125,13 +125,27 @@ long long XpmPixels(const std::vector<std::uint8_t>& data)
     }
 }
 
+// Only a header the bitmap reader takes counts: bytes that are no bitmap are never unpacked, so
+// they take no memory, whatever their first words would say as a width and a height.
 long long DibPixels(const std::vector<std::uint8_t>& data)
 {
     BufferReader in(data.data(), data.size());
     std::uint32_t headerSize = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    if (!in.ReadU32(headerSize) || !in.ReadI32(width) || !in.ReadI32(height) || width <= 0 || height == INT32_MIN)
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = 0;
+    if (!in.ReadU32(headerSize) || !in.ReadI32(width) || !in.ReadI32(height) || !in.ReadU16(planes)
+        || !in.ReadU16(bitCount) || !in.ReadU32(compression))
+        return 0;
+    constexpr std::uint32_t kInfoHeader = 40;
+    if (headerSize < kInfoHeader || headerSize > data.size() || width <= 0 || height == 0 || height == INT32_MIN)
+        return 0;
+    const bool depthRead
+        = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+    const bool packingRead = compression == 0 || (compression == 3 && (bitCount == 16 || bitCount == 32));
+    if (!depthRead || !packingRead)
         return 0;
     return static_cast<long long>(width) * (height < 0 ? -static_cast<long long>(height) : height);
 }

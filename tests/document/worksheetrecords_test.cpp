@@ -153,6 +153,10 @@ TEST(PictureMemory, ThePixelsOfAPictureComeFromItsHeader)
         { "a bitmap of one bit a pixel", StoredPicture(L"Dib", DibHeader(8192, 4096)), 8192LL * 4096 },
         { "stored top down", StoredPicture(L"Dib", DibHeader(100, -30)), 3000 },
         { "a damaged bitmap", StoredPicture(L"Dib", "BM"), 0 },
+        // Bytes the bitmap reader refuses are never unpacked: their first words are no size.
+        { "text stored as a bitmap", StoredPicture(L"Dib", "not a picture, but long enough for a header"), 0 },
+        { "a header longer than the bytes", StoredPicture(L"Dib", "\xff\xff\0\0" + DibHeader(100, 30).substr(4)), 0 },
+        { "a depth no bitmap has", StoredPicture(L"Dib", DibHeader(100, 30).replace(14, 1, "\x07")), 0 },
         { "an XPM image as the toolkit writes it",
             StoredPicture(L"XPM",
                 "/* XPM */\nstatic const char *const xpm_data[] = {\n/* columns rows colors chars-per-pixel */\n"
