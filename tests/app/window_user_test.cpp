@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 #include <wx/docview.h>
 #include <wx/eventfilter.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/fontdlg.h>
 #include <wx/fontenum.h>
@@ -17,6 +19,7 @@
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/print.h>
+#include <wx/sstream.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
@@ -406,6 +409,65 @@ TEST_F(WindowMenuTest, TheFileHistoryShowsEveryEntryInOneForm)
         const wxString label = item->GetItemLabelText();
         EXPECT_TRUE(label.Contains(wxFileName(history->GetHistoryFile(i)).GetPath())) << label;
     }
+}
+
+// The recent files of a configuration, as the program's start loads them (a file history of the
+// toolkit's own configuration keys, "file1" on).
+void LoadRecentFiles(const std::vector<wxString>& files)
+{
+    wxString text;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        text += wxString::Format("file%zu=%s\n", i + 1, files[i]);
+    wxStringInputStream in(text);
+    wxFileConfig config(in);
+    Manager().FileHistoryLoad(config);
+}
+
+// The recent files a File menu lists, in its order.
+std::vector<wxString> RecentFilesListed(wxFrame* frame)
+{
+    std::vector<wxString> listed;
+    wxMenu* file = frame->GetMenuBar()->GetMenu(0);
+    const int base = Manager().GetFileHistory()->GetBaseId();
+    for (int i = 0; i < 9; ++i) {
+        if (const wxMenuItem* item = file->FindItem(base + i))
+            listed.push_back(item->GetItemLabelText().AfterFirst(' '));
+    }
+    return listed;
+}
+
+// Five recent files loaded at the start: the File menu lists the same five whether a worksheet is
+// open or not, before a worksheet is opened, while one is, and after the last one is closed.
+TEST_F(WindowMenuTest, TheFileMenuListsTheSameRecentFilesWithOrWithoutAWorksheet)
+{
+    const wxFileHistory* history = Manager().GetFileHistory();
+    std::vector<wxString> before;
+    for (size_t i = 0; i < history->GetCount(); ++i)
+        before.push_back(history->GetHistoryFile(i));
+    for (wxDocument* document : Manager().GetDocumentsVector()) {
+        if (auto* view = dynamic_cast<TRVView*>(document->GetFirstView()))
+            view->ClearModified();
+        document->Modify(false);
+    }
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_CLOSE_ALL));
+    Settle();
+    ASSERT_TRUE(Manager().GetDocumentsVector().empty());
+
+    TemporaryDirectory folder;
+    std::vector<wxString> recent;
+    for (const char* name : { "a.kvx", "b.kvx", "c.kvx", "d.kvx", "e.kvx" })
+        recent.push_back(wxString::FromUTF8((folder / name).c_str()));
+    LoadRecentFiles(recent);
+
+    EXPECT_EQ(RecentFilesListed(user::MenuFrame()), recent) << "no worksheet open";
+    ASSERT_NE(NewWorksheetFromMenu(), nullptr);
+    EXPECT_EQ(RecentFilesListed(user::MenuFrame()), recent) << "a worksheet open";
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_CLOSE));
+    Settle();
+    ASSERT_TRUE(Manager().GetDocumentsVector().empty());
+    EXPECT_EQ(RecentFilesListed(user::MenuFrame()), recent) << "the last worksheet closed";
+
+    LoadRecentFiles(before);
 }
 
 // A worksheet written where its function font is installed, opened where it is not: the font
