@@ -46,6 +46,21 @@
 namespace rv::test {
 namespace {
 
+// The bytes of a PNG picture of 3 x 2 pixels, as a picture program would offer it; empty when the
+// toolkit could not write it.
+std::string SmallPng()
+{
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage small(3, 2);
+    wxMemoryOutputStream out;
+    if (!small.SaveFile(out, wxBITMAP_TYPE_PNG))
+        return {};
+    std::string png(out.GetLength(), '\0');
+    out.CopyTo(png.data(), png.size());
+    return png;
+}
+
 class HostileClipboardTest : public NewWorksheetTest {
 protected:
     void TearDown() override
@@ -179,13 +194,8 @@ TEST_F(HostileClipboardTest, APictureTooLargeForAWorksheetIsRefusedBeforeItIsDec
     EXPECT_NE(said.find("cannot be read"), wxString::npos) << said;
     EXPECT_EQ(editor->GetChildren().size(), children);
 
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    wxImage small(3, 2);
-    wxMemoryOutputStream out;
-    ASSERT_TRUE(small.SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::string png(out.GetLength(), '\0');
-    out.CopyTo(png.data(), png.size());
+    const std::string png = SmallPng();
+    ASSERT_FALSE(png.empty());
     ASSERT_TRUE(Offer(kPngMimeType, png, &ClipboardOffer::HasPicture));
     PasteInto(editor);
     EXPECT_TRUE(WaitFor("the picture window", [&] { return editor->GetChildren().size() == children + 1; }));
@@ -199,13 +209,8 @@ TEST_F(HostileClipboardTest, APictureTooLargeForAWorksheetIsRefusedBeforeItIsDec
 TEST_F(HostileClipboardTest, AClipboardOwnerThatDoesNotAnswerIsGivenUpOnceWithAMessage)
 {
     const std::chrono::milliseconds kept = SetClipboardPatience(std::chrono::milliseconds(300));
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    wxImage small(3, 2);
-    wxMemoryOutputStream out;
-    ASSERT_TRUE(small.SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::string png(out.GetLength(), '\0');
-    out.CopyTo(png.data(), png.size());
+    const std::string png = SmallPng();
+    ASSERT_FALSE(png.empty());
     const struct Case {
         const char* what;
         std::string format;
@@ -333,13 +338,8 @@ TEST_F(HostileClipboardTest, APastedPictureMarksTheWorksheetChangedAndCtrlSSaves
     ASSERT_FALSE(tab->GetLabel().EndsWith("*")) << tab->GetLabel();
     const std::size_t children = editor->GetChildren().size();
 
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    wxImage small(3, 2);
-    wxMemoryOutputStream out;
-    ASSERT_TRUE(small.SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::string png(out.GetLength(), '\0');
-    out.CopyTo(png.data(), png.size());
+    const std::string png = SmallPng();
+    ASSERT_FALSE(png.empty());
     ASSERT_TRUE(Offer(kPngMimeType, png, &ClipboardOffer::HasPicture));
     PasteInto(editor);
     ASSERT_TRUE(WaitFor("the picture window", [&] { return editor->GetChildren().size() == children + 1; }));
