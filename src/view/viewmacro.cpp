@@ -74,9 +74,9 @@ public:
             || !MacroObj::Current().IsPlaying())
             return Event_Skip;
         // In an open menu Escape closes the menu, in a dialog the dialog.
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         if (window != nullptr
-            && (wxDynamicCast(window, wxMenuBar) != nullptr
+            && (window->IsKindOf(wxCLASSINFO(wxMenuBar))
                 || dynamic_cast<const wxDialog*>(wxGetTopLevelParent(window)) != nullptr))
             return Event_Skip;
         MacroObj::Stop();

@@ -285,15 +285,15 @@ TEST_F(EditOpsWindowTest, AnEquationsEditorAsksForItsWindowToBeDeleted)
 // Each view option and character format has a handler of its own.
 TEST_F(EditOpsWindowTest, ViewOptionAndFontHandlersByName)
 {
-    using Handler = void (TRVEdit::*)(wxCommandEvent&);
+    using Handler = void (*)(TRVEdit&, wxCommandEvent&);
     const struct {
         Handler handler;
         int bit;
     } options[] = {
-        { &TRVEdit::OnFractionView, kViewTypeset },
-        { &TRVEdit::OnHideDiags, kViewHideChildren },
-        { &TRVEdit::OnMarkLabels, kViewMarkLabels },
-        { &TRVEdit::OnShowAllBrackets, kViewAllBrackets },
+        { [](TRVEdit& e, wxCommandEvent& event) { e.OnFractionView(event); }, kViewTypeset },
+        { [](TRVEdit& e, wxCommandEvent& event) { e.OnHideDiags(event); }, kViewHideChildren },
+        { [](TRVEdit& e, wxCommandEvent& event) { e.OnMarkLabels(event); }, kViewMarkLabels },
+        { [](TRVEdit& e, wxCommandEvent& event) { e.OnShowAllBrackets(event); }, kViewAllBrackets },
     };
     for (const auto& option : options) {
         SCOPED_TRACE(option.bit);
@@ -301,7 +301,7 @@ TEST_F(EditOpsWindowTest, ViewOptionAndFontHandlersByName)
         for (const int checked : { 1, 0, 1 }) {
             wxCommandEvent event(wxEVT_MENU);
             event.SetInt(checked);
-            (edit->*option.handler)(event);
+            option.handler(*edit, event);
             EXPECT_EQ(edit->HasViewOption(option.bit), checked == 1);
             EXPECT_EQ(edit->GetViewOptions() & ~option.bit, others);
         }
@@ -310,16 +310,16 @@ TEST_F(EditOpsWindowTest, ViewOptionAndFontHandlersByName)
         Handler handler;
         wchar_t attribute;
     } formats[] = {
-        { &TRVEdit::OnFontBold, L'1' },
-        { &TRVEdit::OnFontItalic, L'2' },
-        { &TRVEdit::OnFontUnderline, L'4' },
+        { [](TRVEdit& e, wxCommandEvent& event) { e.OnFontBold(event); }, L'1' },
+        { [](TRVEdit& e, wxCommandEvent& event) { e.OnFontItalic(event); }, L'2' },
+        { [](TRVEdit& e, wxCommandEvent& event) { e.OnFontUnderline(event); }, L'4' },
     };
     for (const auto& format : formats) {
         SetText(L" comment");
         edit->GetSelection().start = TextPos { 1, 1 };
         edit->GetSelection().end = TextPos { 4, 1 };
         wxCommandEvent event(wxEVT_MENU);
-        (edit->*format.handler)(event);
+        format.handler(*edit, event);
         const std::wstring line = edit->GetLineText(0).GetData();
         const std::size_t code = line.find(L'\x0C');
         ASSERT_NE(code, std::wstring::npos) << static_cast<char>(format.attribute);
