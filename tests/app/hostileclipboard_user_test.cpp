@@ -70,6 +70,19 @@ protected:
         NewWorksheetTest::TearDown();
     }
 
+    // The worksheet saved by the program as `file`, closed, and opened again as the program opens a
+    // file; the fixture's view, document and editor are then the reopened worksheet's.
+    void SaveAndReopen(const std::filesystem::path& file)
+    {
+        ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(file.string())));
+        ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+        Settle();
+        view = OpenWorksheet(wxString::FromUTF8(file.string()));
+        ASSERT_NE(view, nullptr);
+        document = view->GetDocument();
+        editor = view->GetEditor();
+    }
+
     // Another program offers `bytes` as `format` until something else takes the clipboard; true once
     // the program's own offer has heard of it (`heard`), so that no question of the program's is
     // still under way when the test goes on.
@@ -292,13 +305,9 @@ TEST_F(HostileClipboardTest, ThePicturesOfAWorksheetAreBoundedInAllAndEverySaved
 
     // Saved by the program and opened as the program opens a file: every picture comes back.
     const std::filesystem::path file = folder_ / "pictures.kvx";
-    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(file.string())));
-    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
-    Settle();
-    view = OpenWorksheet(wxString::FromUTF8(file.string()));
-    ASSERT_NE(view, nullptr);
-    document = view->GetDocument();
-    editor = view->GetEditor();
+    SaveAndReopen(file);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(pictures(), 3u);
 
     // The same file where a worksheet holds fewer: refused whole, with the bound named.
@@ -325,13 +334,9 @@ TEST_F(HostileClipboardTest, APastedPictureMarksTheWorksheetChangedAndCtrlSSaves
 {
     // A worksheet opened as the program opens it.
     const std::filesystem::path file = folder_ / "sheet.kvx";
-    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(file.string())));
-    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
-    Settle();
-    view = OpenWorksheet(wxString::FromUTF8(file.string()));
-    ASSERT_NE(view, nullptr);
-    document = view->GetDocument();
-    editor = view->GetEditor();
+    SaveAndReopen(file);
+    if (HasFatalFailure())
+        return;
     Settle();
     wxWindow* tab = view->GetFrame();
     ASSERT_NE(tab, nullptr);
