@@ -423,21 +423,51 @@ void LoadRecentFiles(const std::vector<wxString>& files)
     Manager().FileHistoryLoad(config);
 }
 
-// The recent files a File menu lists, in its order.
+// The recent files a File menu lists, in its order: the toolkit's items of the menu as the user
+// sees them (shown ones only, their mnemonic marks taken out), which the menu's own records could
+// hold otherwise.
 std::vector<wxString> RecentFilesListed(wxFrame* frame)
 {
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    const auto call = [](const char* name) {
+        void* function = dlsym(RTLD_DEFAULT, name);
+        if (function == nullptr)
+            ADD_FAILURE() << "the toolkit has no " << name;
+        return function;
+    };
+    const auto children = reinterpret_cast<List* (*)(void*)>(call("gtk_container_get_children"));
+    const auto visible = reinterpret_cast<int (*)(void*)>(call("gtk_widget_get_visible"));
+    const auto label = reinterpret_cast<const char* (*)(void*)>(call("gtk_menu_item_get_label"));
+    const auto freeList = reinterpret_cast<void (*)(List*)>(call("g_list_free"));
     std::vector<wxString> listed;
-    wxMenu* file = frame->GetMenuBar()->GetMenu(0);
-    const int base = Manager().GetFileHistory()->GetBaseId();
-    for (int i = 0; i < 9; ++i) {
-        if (const wxMenuItem* item = file->FindItem(base + i))
-            listed.push_back(item->GetItemLabelText().AfterFirst(' '));
+    if (children == nullptr || visible == nullptr || label == nullptr || freeList == nullptr)
+        return listed;
+    const wxMenu* file = frame->GetMenuBar()->GetMenu(0);
+    List* items = children(file->m_menu);
+    for (List* item = items; item != nullptr; item = item->next) {
+        const char* text = visible(item->data) != 0 ? label(item->data) : nullptr;
+        std::string bytes;
+        for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+            if (*c == '_' && c[1] != '\0')
+                ++c;
+            bytes += *c;
+        }
+        const wxString shown = wxString::FromUTF8(bytes);
+        // A recent file's entry is its number, a space and the whole path.
+        if (shown.BeforeFirst(' ').IsNumber() && shown.AfterFirst(' ').StartsWith("/"))
+            listed.push_back(shown.AfterFirst(' '));
     }
+    freeList(items);
     return listed;
 }
 
-// Five recent files loaded at the start: the File menu lists the same five whether a worksheet is
-// open or not, before a worksheet is opened, while one is, and after the last one is closed.
+// Five recent files loaded at the start: the File menu lists the same ones whether a worksheet is
+// open or not, before a worksheet is opened, while one is, after it is saved under a new name, and
+// after the last one is closed.
 TEST_F(WindowMenuTest, TheFileMenuListsTheSameRecentFilesWithOrWithoutAWorksheet)
 {
     const wxFileHistory* history = Manager().GetFileHistory();
@@ -462,6 +492,12 @@ TEST_F(WindowMenuTest, TheFileMenuListsTheSameRecentFilesWithOrWithoutAWorksheet
     EXPECT_EQ(RecentFilesListed(user::MenuFrame()), recent) << "no worksheet open";
     ASSERT_NE(NewWorksheetFromMenu(), nullptr);
     EXPECT_EQ(RecentFilesListed(user::MenuFrame()), recent) << "a worksheet open";
+    // A sixth entry while the File menu without worksheets is out of sight.
+    const wxString saved = wxString::FromUTF8((folder / "f.kvx").c_str());
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Save as..")), ChooseFile(saved));
+    Settle();
+    recent.insert(recent.begin(), saved);
+    EXPECT_EQ(RecentFilesListed(user::MenuFrame()), recent) << "a worksheet saved under a new name";
     ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_CLOSE));
     Settle();
     ASSERT_TRUE(Manager().GetDocumentsVector().empty());
