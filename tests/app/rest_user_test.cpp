@@ -60,9 +60,9 @@ private:
 
 using RestUserTest = PanelRoomTest;
 
-// Select all on a worksheet longer than its window scrolls to the last line and shows the
-// selection in one frame, and the program then rests: GTK's fading scroll bars ran an animation
-// over the whole window, two to three seconds of drawing after every scroll, at any length.
+// Select all on a worksheet longer than its window scrolls to the last line, and once the selection
+// shows the program rests: GTK's fading scroll bars ran an animation over the whole window, two to
+// three seconds of drawing after every scroll, at any length of worksheet.
 TEST_F(RestUserTest, SelectAllOnALongWorksheetDrawsItsFrameAndRests)
 {
     std::wstring lines;
