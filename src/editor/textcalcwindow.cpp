@@ -7,6 +7,7 @@
 
 #include "core/saturate.h"
 #include "editor/pages.h"
+#include "platform/scrollbars.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TRVTextCalc, wxWindow);
 
@@ -16,6 +17,9 @@ TRVTextCalc::TRVTextCalc(
     wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style, const wxString& name)
     : wxWindow(parent, id, position, size, style, name)
 {
+    // An editor scrolls with most commands that move its caret: fading bars would redraw the whole
+    // top window for seconds after each (see platform/scrollbars.h).
+    rv::UseClassicScrollbars(this);
     fontInfo.faceName.Set(L"");
     wxClientDC dc(this);
     screenPPI = dc.GetPPI();

@@ -173,7 +173,8 @@ TEST_F(DiagramReachUserTest, TheWheelAndPageDownEndWhereTheWorksheetEnds)
 {
     editor->InsertText(L"a = 1\r\nb = 2\r\nc = 3", false, false, false);
     const int height = editor->GetClientSize().y;
-    ASSERT_LT(diagram->GetSize().y, height);
+    // Lower than the window by more than a line, so that a scroll by whole lines can show it whole.
+    diagram->SetSize(diagram->GetSize().x, height / 2);
     diagram->Move(20, 3 * height);
     editor->UpdateView(false);
     Settle();

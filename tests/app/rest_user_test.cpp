@@ -1,0 +1,108 @@
+// The program at rest once the screen shows what a command did: nothing goes on drawing after it.
+#include <gtest/gtest.h>
+#include <string>
+#include <wx/toplevel.h>
+
+#include "apptest.h"
+#include "editor/edit.h"
+#include "platform/processsymbol.h"
+#include "platform/scrollbars.h"
+#include "support/userway.h"
+#include "view/trvview.h"
+#include "worksheettest.h"
+
+namespace rv::test {
+namespace {
+
+// Counts the frames of the top window's frame clock from its making on: those that draw, and those
+// that step an animation (a fade, a transition). Drawing alone (a repaint, the caret's blink) asks
+// for no animation step.
+class FrameCount {
+public:
+    explicit FrameCount(wxWindow* window)
+    {
+        using ClockFn = void* (*)(void* widget);
+        const auto clockOf = ProcessSymbol<ClockFn>("gtk_widget_get_frame_clock");
+        const auto connect = ProcessSymbol<ConnectFn>("g_signal_connect_data");
+        wxWindow* top = wxGetTopLevelParent(window);
+        clock_ = clockOf != nullptr && top != nullptr ? clockOf(top->GetHandle()) : nullptr;
+        if (clock_ == nullptr || connect == nullptr)
+            return;
+        handlers_[0] = connect(clock_, "update", &FrameCount::Step, &steps_, nullptr, 0);
+        handlers_[1] = connect(clock_, "paint", &FrameCount::Step, &paints_, nullptr, 0);
+    }
+    ~FrameCount()
+    {
+        using DisconnectFn = void (*)(void* instance, unsigned long handler);
+        const auto disconnect = ProcessSymbol<DisconnectFn>("g_signal_handler_disconnect");
+        for (unsigned long handler : handlers_)
+            if (handler != 0 && disconnect != nullptr)
+                disconnect(clock_, handler);
+    }
+    FrameCount(const FrameCount&) = delete;
+    FrameCount& operator=(const FrameCount&) = delete;
+
+    bool Watching() const { return handlers_[0] != 0 && handlers_[1] != 0; }
+    int AnimationSteps() const { return steps_; }
+    int Paints() const { return paints_; }
+
+private:
+    using Handler = void (*)(void* clock, void* count);
+    using ConnectFn = unsigned long (*)(
+        void* instance, const char* signal, Handler handler, void* data, void* destroyData, int flags);
+    static void Step(void* /*clock*/, void* count) { ++*static_cast<int*>(count); }
+
+    void* clock_ = nullptr;
+    unsigned long handlers_[2] = { 0, 0 };
+    int steps_ = 0;
+    int paints_ = 0;
+};
+
+using RestUserTest = PanelRoomTest;
+
+// Select all on a worksheet longer than its window scrolls to the last line, and once the selection
+// shows the program rests: GTK's fading scroll bars ran an animation over the whole window, two to
+// three seconds of drawing after every scroll, at any length of worksheet.
+TEST_F(RestUserTest, SelectAllOnALongWorksheetDrawsItsFrameAndRests)
+{
+    std::wstring lines;
+    for (int i = 1; i <= 100; ++i)
+        lines += L"a" + std::to_wstring(i) + L" = " + std::to_wstring(i) + L"\r\n";
+    TRVView* view = Worksheet(lines.c_str());
+    ASSERT_NE(view, nullptr);
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(WaitFor("the worksheet's window with its size", [&] { return editor->GetClientSize().y > 100; }));
+    EXPECT_FALSE(HasFadingScrollbars(editor));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press(WXK_HOME, wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("Ctrl+Home to show the first line", [&] { return editor->GetScrollPos(wxVERTICAL) == 0; }));
+
+    FrameCount frames(editor);
+    ASSERT_TRUE(frames.Watching());
+    user::Press('A', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("Ctrl+A to select the whole worksheet", [&] {
+        int from = -1;
+        int to = -1;
+        editor->GetSelectionOffsets(from, to);
+        return from == 0 && to == editor->GetTextLength();
+    }));
+    Settle();
+    EXPECT_GT(editor->GetScrollPos(wxVERTICAL), 0) << "Select all shows the last line";
+
+    // Frames asked for one at a time: the styles the command changed take a step or two, and then
+    // a frame comes with no step of anything. The fading bar stepped every frame for a second.
+    int stepping = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        const int steps = frames.AnimationSteps();
+        const int paints = frames.Paints();
+        editor->Refresh();
+        ASSERT_TRUE(WaitFor("the frame asked for", [&] { return frames.Paints() > paints; }));
+        if (frames.AnimationSteps() == steps)
+            break;
+        ++stepping;
+    }
+    EXPECT_LE(stepping, 2) << "frames that stepped an animation after Select all";
+}
+
+} // namespace
+} // namespace rv::test
