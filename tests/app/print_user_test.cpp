@@ -186,6 +186,113 @@ TEST_F(PrintUserTest, PageViewShowsTheWorksheetsPagesWhereTheMainFrameIs)
     EXPECT_FALSE(editor->IsPrinting()) << "the screen is the screen's while the preview shows";
 }
 
+// The page of a preview as its canvas paints it: the white sheet within the canvas's grey.
+struct PreviewPage {
+    wxImage image;
+    wxRect sheet;
+};
+
+PreviewPage PaintPreviewPage(wxPrintPreviewBase& preview)
+{
+    wxPreviewCanvas* canvas = preview.GetCanvas();
+    wxBitmap bitmap(canvas->GetVirtualSize());
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxGREY_BRUSH);
+        dc.Clear();
+        preview.PaintPage(canvas, dc);
+    }
+    PreviewPage page { bitmap.ConvertToImage(), wxRect() };
+    const wxImage& image = page.image;
+    const auto white = [&](int x, int y) {
+        return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+    };
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 0; x < image.GetWidth(); ++x)
+        if (white(x, image.GetHeight() / 2)) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    for (int y = 0; y < image.GetHeight(); ++y)
+        if (white(image.GetWidth() / 2, y)) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    page.sheet = wxRect(wxPoint(left, top), wxPoint(right, bottom));
+    return page;
+}
+
+bool InkAt(const wxImage& image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight()
+        && (image.GetRed(x, y) < 160 || image.GetGreen(x, y) < 160 || image.GetBlue(x, y) < 160);
+}
+
+// Page view at its 70 % (and a step or two smaller, through its zoom-out button) drew the "+" of
+// "[ResistanceOfTheWire]+1^2" onto the "1", or past it: the items of a line stand where the pages
+// were laid out, but the piece after a label was placed by the widths of the preview's small
+// bitmap, which rounds each character to its own pixels (55 for the 50 of "b = 3+1" at 70 %).
+// The "+" is drawn in the cell the page gives it, just before the item of the "1".
+TEST_F(PrintUserTest, PageViewAtItsSmallerZoomsDrawsThePlusBeforeARaisedPowerWhereThePageLaysItOut)
+{
+    SetText(L"y = [ResistanceOfTheWire]+1^2\r\n");
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
+    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
+    wxPreviewFrame* shown = FindPreviewFrame();
+    wxPrintPreviewBase* preview = PreviewOf(shown);
+    ASSERT_NE(preview, nullptr);
+    wxPreviewControlBar* bar = shown->GetControlBar();
+    ASSERT_NE(bar, nullptr);
+    wxWindow* zoomOut = bar->FindWindow(wxID_PREVIEW_ZOOM_OUT);
+    ASSERT_NE(zoomOut, nullptr) << "the zoom-out button of Page view";
+    ASSERT_TRUE(WaitFor("Page view shown", [&] { return shown->IsShownOnScreen() && zoomOut->IsShownOnScreen(); }));
+    EXPECT_EQ(bar->GetZoomControl(), 70) << "Page view opens at 70 %";
+    std::vector<std::pair<int, PreviewPage>> pages;
+    pages.emplace_back(preview->GetZoom(), PaintPreviewPage(*preview));
+    for (const int zoom : { 65, 60 }) {
+        user::Click(zoomOut, wxPoint(zoomOut->GetSize().x / 2, zoomOut->GetSize().y / 2));
+        ASSERT_TRUE(WaitFor("Page view a step smaller", [&] { return preview->GetZoom() == zoom; })) << zoom;
+        pages.emplace_back(zoom, PaintPreviewPage(*preview));
+    }
+
+    // Where the page lays out the "1": its item, in the layout the pages were counted with.
+    auto* printout = dynamic_cast<RVPrintOut*>(preview->GetPrintout());
+    ASSERT_NE(printout, nullptr);
+    printout->PaginateWorksheet(nullptr);
+    const PagePixels pixels = editor->GetPagePixels();
+    BruchArrObj& lines = editor->GetLines();
+    ASSERT_TRUE(lines.SetCurrent(1));
+    const BruchType& line = *lines.GetCurrent();
+    int one = -1;
+    const wchar_t* p = line.layoutText.GetData();
+    for (unsigned i = 0; i + kItemMarkerUnits < line.layoutText.GetLength(); ++i)
+        if (p[i] == kItemMarker && p[i + kItemMarkerUnits] == L'1')
+            one = line.xPositions[static_cast<unsigned>(ReadItemMarker(p + i))];
+    wxMemoryDC measuring;
+    measuring.SetFont(editor->GetFont());
+    const int plus = one - measuring.GetTextExtent("+").x;
+    printout->OnEndPrinting();
+    ASSERT_FALSE(line.layoutFailed);
+    ASSERT_GT(plus, 0) << "the item of the \"1\" after the \"+\"";
+
+    for (const auto& [zoom, page] : pages) {
+        SCOPED_TRACE(wxString::Format("Page view at %d %%", zoom).ToStdString());
+        ASSERT_FALSE(page.sheet.IsEmpty());
+        const double scale = static_cast<double>(page.sheet.width) / pixels.width;
+        const auto column = [&](double x) { return page.sheet.x + static_cast<int>((pixels.left + x) * scale); };
+        const int top = page.sheet.y + static_cast<int>(pixels.top * scale);
+        // The left half of the "+" cell: its bar and the left of its stem; nothing else of the
+        // line reaches there.
+        bool inked = false;
+        for (int y = top; y < top + static_cast<int>(4 * editor->GetHalfLine() * scale) && !inked; ++y)
+            for (int x = column(plus + 1); x < column((plus + one) / 2.0) && !inked; ++x)
+                inked = InkAt(page.image, x, y);
+        EXPECT_TRUE(inked) << "ink of the \"+\" between page pixels " << column(plus + 1) << " and "
+                           << column((plus + one) / 2.0);
+    }
+}
+
 TEST_F(PrintUserTest, PageViewOfAFocusedDiagramIsLandscapeAndTheWorksheetsOrientationReturns)
 {
     TRVGraphControl* diagram = view->GetActiveDiagram();
