@@ -63,11 +63,11 @@ public:
         orientations.push_back(data.GetOrientation());
         if (cancel)
             return false;
-        wxBitmap bitmap(1240, 1754);
+        wxBitmap bitmap(page);
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        const PrintRun run = DrivePrintout(printout, dc, 150, [&](int) {});
+        const PrintRun run = DrivePrintout(printout, dc, ppi, [&](int) {});
         pages = static_cast<int>(run.printed.size());
         dc.SelectObject(wxNullBitmap);
         lastPage = bitmap.ConvertToImage();
@@ -75,6 +75,8 @@ public:
         return true;
     }
     bool cancel = true;
+    wxSize page { 1240, 1754 }; // A4 at 150 dpi
+    int ppi = 150; // of the device, whatever its own says
     std::vector<wxWindow*> targets;
     std::vector<wxPrintOrientation> orientations;
     int pages = 0;
@@ -443,6 +445,63 @@ TEST_F(PrintUserTest, PageSetupRefusesMarginsThatLeaveNoRoomToPrint)
             EXPECT_EQ(editor->GetPageSetup().marginTopLeft, wxPoint(100, 140));
             EXPECT_EQ(editor->GetPageSetup().marginBottomRight, wxPoint(100, 150));
         }
+    }
+}
+
+// Reads the paper list of the page setup that File > Page setup shows, and cancels it.
+std::string PaperShownInPageSetup(wxFrame* frame)
+{
+    wxString paper;
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT_SETUP)),
+        rv::test::DialogAnswer<wxGenericPageSetupDialog>(
+            [&](wxGenericPageSetupDialog& dialog) {
+                if (dialog.m_paperTypeChoice != nullptr)
+                    paper = dialog.m_paperTypeChoice->GetValue();
+                return wxID_CANCEL;
+            },
+            "the page setup, its paper read, cancelled"));
+    Settle();
+    return paper.utf8_string();
+}
+
+// Page setup showed "Paper size" (no entry) in its paper list whenever the print data named no
+// paper of the toolkit's table: in a worksheet before its first Page setup, and after a print whose
+// printer gave no paper by name, only the device of its pages (measured there: 209 x 296 mm on A4,
+// 215 x 279 on Letter). The list shows the paper the pages are laid out on.
+TEST_F(PrintUserTest, PageSetupShowsThePaperInUseBeforeAndAfterAPrint)
+{
+    const struct {
+        const char* when;
+        wxSize printedOn; // pixels at 96 dpi; empty: no print
+        const char* paper;
+    } cases[] = {
+        { "a new worksheet", wxSize(), "A4 sheet, 210 x 297 mm" },
+        { "after a print on A4", wxSize(793, 1122), "A4 sheet, 210 x 297 mm" },
+        { "after a print on Letter", wxSize(816, 1056), "Letter, 8 1/2 x 11 in" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
+        Settle();
+        view = ActiveWorksheet();
+        ASSERT_NE(view, nullptr);
+        editor = view->GetEditor();
+        frame = user::MenuFrame();
+        SetText(L"a = 1\r\n");
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        if (c.printedOn != wxSize()) {
+            FakePrintRunner runner;
+            runner.cancel = false;
+            runner.page = c.printedOn;
+            runner.ppi = 96;
+            ScopedService<PrintRunner> scope(&runner);
+            EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT));
+            Settle();
+            EXPECT_EQ(runner.pages, 1);
+        }
+        view->GetDocument()->Modify(false);
+        EXPECT_EQ(PaperShownInPageSetup(frame), c.paper);
+        EXPECT_FALSE(view->GetDocument()->IsModified()) << "Cancel changes nothing";
     }
 }
 
@@ -871,6 +930,40 @@ TEST_F(PrintToFileTest, PageSetupAfterAPrintShowsThePaperAndItsCancelChangesNoth
     EXPECT_EQ(after.pageHeight, before.pageHeight);
     EXPECT_EQ(after.marginTopLeft, before.marginTopLeft);
     EXPECT_EQ(after.marginBottomRight, before.marginBottomRight);
+}
+
+// Page view's own Print button prints through a print dialog of its own, whose choice stays with
+// Page view: the worksheet's print data still named no paper afterwards, and Page setup showed
+// "Paper size" (no entry) although the PDF was A4.
+TEST_F(PrintToFileTest, PageSetupAfterAPrintFromPageViewShowsThePaper)
+{
+    SetText(L"a = 1\r\n");
+    const std::filesystem::path file = folder / "fromview.pdf";
+    GtkPrintToFile answer("file://" + file.string(), "pdf");
+    answer.Choose(const_cast<wxPrintData&>(view->GetPrinting().GetPrintData()));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
+    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
+    wxPreviewFrame* shown = FindPreviewFrame();
+    wxWindow* print
+        = shown->GetControlBar() != nullptr ? shown->GetControlBar()->FindWindow(wxID_PREVIEW_PRINT) : nullptr;
+    ASSERT_NE(print, nullptr) << "the Print button of Page view";
+    ASSERT_TRUE(WaitFor("Page view shown", [&] { return print->IsShownOnScreen(); }));
+    {
+        RealModalLoop dialog;
+        user::Click(print, wxPoint(print->GetSize().x / 2, print->GetSize().y / 2));
+        EXPECT_TRUE(WaitFor(
+            "the print dialog to be answered", [&] { return answer.pressed; }, std::chrono::milliseconds(20000)));
+        EXPECT_TRUE(WaitFor(
+            "the printed file", [&] { return ReadFile(file).find("%%EOF") != std::string::npos; },
+            std::chrono::milliseconds(20000)));
+    }
+    if (wxPreviewFrame* preview = FindPreviewFrame())
+        preview->Close(true);
+    Settle();
+    EXPECT_NE(PopplerOutput("pdfinfo", file).find("(A4)"), std::string::npos) << "the PDF is A4";
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    EXPECT_EQ(PaperShownInPageSetup(frame), "A4 sheet, 210 x 297 mm");
 }
 
 } // namespace
