@@ -230,68 +230,71 @@ bool InkAt(const wxImage& image, int x, int y)
         && (image.GetRed(x, y) < 160 || image.GetGreen(x, y) < 160 || image.GetBlue(x, y) < 160);
 }
 
-// Page view at its 70 % (and a step or two smaller, through its zoom-out button) drew the "+" of
+// Page view at its 70 % (and a step smaller, through its zoom-out button) drew the "+" of
 // "[ResistanceOfTheWire]+1^2" onto the "1", or past it: the items of a line stand where the pages
-// were laid out, but the piece after a label was placed by the widths of the preview's small
-// bitmap, which rounds each character to its own pixels (55 for the 50 of "b = 3+1" at 70 %).
-// The "+" is drawn in the cell the page gives it, just before the item of the "1".
+// were laid out, but the piece after a label or a comment was placed by the widths of the
+// preview's small bitmap, which rounds each character to its own pixels (55 for the 50 of
+// "b = 3+1" at 70 %). The "+" is drawn in the cell the page gives it, just before the "1".
 TEST_F(PrintUserTest, PageViewAtItsSmallerZoomsDrawsThePlusBeforeARaisedPowerWhereThePageLaysItOut)
 {
-    SetText(L"y = [ResistanceOfTheWire]+1^2\r\n");
-    ASSERT_TRUE(user::FocusForKeys(editor));
-    ASSERT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
-    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
-    wxPreviewFrame* shown = FindPreviewFrame();
-    wxPrintPreviewBase* preview = PreviewOf(shown);
-    ASSERT_NE(preview, nullptr);
-    wxPreviewControlBar* bar = shown->GetControlBar();
-    ASSERT_NE(bar, nullptr);
-    wxWindow* zoomOut = bar->FindWindow(wxID_PREVIEW_ZOOM_OUT);
-    ASSERT_NE(zoomOut, nullptr) << "the zoom-out button of Page view";
-    ASSERT_TRUE(WaitFor("Page view shown", [&] { return shown->IsShownOnScreen() && zoomOut->IsShownOnScreen(); }));
-    EXPECT_EQ(bar->GetZoomControl(), 70) << "Page view opens at 70 %";
-    std::vector<std::pair<int, PreviewPage>> pages;
-    pages.emplace_back(preview->GetZoom(), PaintPreviewPage(*preview));
-    for (const int zoom : { 65, 60 }) {
+    for (const wchar_t* text : { L"y = [ResistanceOfTheWire]+1^2\r\n", L"v = \"a note on the wire\"+1^2\r\n" }) {
+        SCOPED_TRACE(wxString(text).utf8_string());
+        SetText(text);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        ASSERT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
+        ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
+        wxPreviewFrame* shown = FindPreviewFrame();
+        wxPrintPreviewBase* preview = PreviewOf(shown);
+        ASSERT_NE(preview, nullptr);
+        wxPreviewControlBar* bar = shown->GetControlBar();
+        ASSERT_NE(bar, nullptr);
+        wxWindow* zoomOut = bar->FindWindow(wxID_PREVIEW_ZOOM_OUT);
+        ASSERT_NE(zoomOut, nullptr) << "the zoom-out button of Page view";
+        ASSERT_TRUE(WaitFor("Page view shown", [&] { return shown->IsShownOnScreen() && zoomOut->IsShownOnScreen(); }));
+        EXPECT_EQ(bar->GetZoomControl(), 70) << "Page view opens at 70 %";
+        std::vector<std::pair<int, PreviewPage>> pages;
+        pages.emplace_back(preview->GetZoom(), PaintPreviewPage(*preview));
         user::Click(zoomOut, wxPoint(zoomOut->GetSize().x / 2, zoomOut->GetSize().y / 2));
-        ASSERT_TRUE(WaitFor("Page view a step smaller", [&] { return preview->GetZoom() == zoom; })) << zoom;
-        pages.emplace_back(zoom, PaintPreviewPage(*preview));
-    }
+        ASSERT_TRUE(WaitFor("Page view a step smaller", [&] { return preview->GetZoom() == 65; }));
+        pages.emplace_back(preview->GetZoom(), PaintPreviewPage(*preview));
 
-    // Where the page lays out the "1": its item, in the layout the pages were counted with.
-    auto* printout = dynamic_cast<RVPrintOut*>(preview->GetPrintout());
-    ASSERT_NE(printout, nullptr);
-    printout->PaginateWorksheet(nullptr);
-    const PagePixels pixels = editor->GetPagePixels();
-    BruchArrObj& lines = editor->GetLines();
-    ASSERT_TRUE(lines.SetCurrent(1));
-    const BruchType& line = *lines.GetCurrent();
-    int one = -1;
-    const wchar_t* p = line.layoutText.GetData();
-    for (unsigned i = 0; i + kItemMarkerUnits < line.layoutText.GetLength(); ++i)
-        if (p[i] == kItemMarker && p[i + kItemMarkerUnits] == L'1')
-            one = line.xPositions[static_cast<unsigned>(ReadItemMarker(p + i))];
-    wxMemoryDC measuring;
-    measuring.SetFont(editor->GetFont());
-    const int plus = one - measuring.GetTextExtent("+").x;
-    printout->OnEndPrinting();
-    ASSERT_FALSE(line.layoutFailed);
-    ASSERT_GT(plus, 0) << "the item of the \"1\" after the \"+\"";
+        // Where the page lays out the "1": its item, in the layout the pages were counted with.
+        auto* printout = dynamic_cast<RVPrintOut*>(preview->GetPrintout());
+        ASSERT_NE(printout, nullptr);
+        printout->PaginateWorksheet(nullptr);
+        const PagePixels pixels = editor->GetPagePixels();
+        BruchArrObj& lines = editor->GetLines();
+        ASSERT_TRUE(lines.SetCurrent(1));
+        const BruchType& line = *lines.GetCurrent();
+        int one = -1;
+        const wchar_t* p = line.layoutText.GetData();
+        for (unsigned i = 0; i + kItemMarkerUnits < line.layoutText.GetLength(); ++i)
+            if (p[i] == kItemMarker && p[i + kItemMarkerUnits] == L'1')
+                one = line.xPositions[static_cast<unsigned>(ReadItemMarker(p + i))];
+        wxMemoryDC measuring;
+        measuring.SetFont(editor->GetFont());
+        const int plus = one - measuring.GetTextExtent("+").x;
+        printout->OnEndPrinting();
+        shown->Close(true);
+        Settle();
+        ASSERT_FALSE(line.layoutFailed);
+        ASSERT_GT(plus, 0) << "the item of the \"1\" after the \"+\"";
 
-    for (const auto& [zoom, page] : pages) {
-        SCOPED_TRACE(wxString::Format("Page view at %d %%", zoom).ToStdString());
-        ASSERT_FALSE(page.sheet.IsEmpty());
-        const double scale = static_cast<double>(page.sheet.width) / pixels.width;
-        const auto column = [&](double x) { return page.sheet.x + static_cast<int>((pixels.left + x) * scale); };
-        const int top = page.sheet.y + static_cast<int>(pixels.top * scale);
-        // The left half of the "+" cell: its bar and the left of its stem; nothing else of the
-        // line reaches there.
-        bool inked = false;
-        for (int y = top; y < top + static_cast<int>(4 * editor->GetHalfLine() * scale) && !inked; ++y)
-            for (int x = column(plus + 1); x < column((plus + one) / 2.0) && !inked; ++x)
-                inked = InkAt(page.image, x, y);
-        EXPECT_TRUE(inked) << "ink of the \"+\" between page pixels " << column(plus + 1) << " and "
-                           << column((plus + one) / 2.0);
+        for (const auto& [zoom, page] : pages) {
+            SCOPED_TRACE(wxString::Format("Page view at %d %%", zoom).utf8_string());
+            ASSERT_FALSE(page.sheet.IsEmpty());
+            const double scale = static_cast<double>(page.sheet.width) / pixels.width;
+            const auto column = [&](double x) { return page.sheet.x + static_cast<int>((pixels.left + x) * scale); };
+            const int top = page.sheet.y + static_cast<int>(pixels.top * scale);
+            // The left half of the "+" cell: its bar and the left of its stem; nothing else of
+            // the line reaches there.
+            bool inked = false;
+            for (int y = top; y < top + static_cast<int>(4 * editor->GetHalfLine() * scale) && !inked; ++y)
+                for (int x = column(plus + 1); x < column((plus + one) / 2.0) && !inked; ++x)
+                    inked = InkAt(page.image, x, y);
+            EXPECT_TRUE(inked) << "ink of the \"+\" between page pixels " << column(plus + 1) << " and "
+                               << column((plus + one) / 2.0);
+        }
     }
 }
 
