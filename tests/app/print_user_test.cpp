@@ -298,6 +298,46 @@ TEST_F(PrintUserTest, PageViewAtItsSmallerZoomsDrawsThePlusBeforeARaisedPowerWhe
     }
 }
 
+// A formula that cannot be typeset is drawn as typed, red from where it fails; the red tail was
+// placed by the preview's own widths, a space or more right of the rest ("3+1 ²" for "3+1²").
+// In Page view it follows the rest as on the screen: less than a blank between the two.
+TEST_F(PrintUserTest, PageViewDrawsAFailedFormulasRedTailRightAfterItsStart)
+{
+    SetText(L"b = 3+1\u00b2\r\n");
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
+    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
+    wxPrintPreviewBase* preview = PreviewOf(FindPreviewFrame());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->GetZoom(), 70);
+    const PreviewPage page = PaintPreviewPage(*preview);
+    const wxImage& image = page.image;
+    const auto red = [&](int x, int y) {
+        return image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 150 && image.GetBlue(x, y) < 150;
+    };
+    // The red tail's first column, and the last column of the rest's ink left of it, in its rows.
+    int tail = -1, top = image.GetHeight(), bottom = -1;
+    for (int y = page.sheet.y; y <= page.sheet.GetBottom(); ++y)
+        for (int x = page.sheet.x; x < page.sheet.x + page.sheet.width / 3; ++x)
+            if (red(x, y)) {
+                tail = tail < 0 ? x : std::min(tail, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(tail, 0) << "the red tail";
+    int rest = -1;
+    for (int y = top - 2 * (bottom - top); y <= bottom + (bottom - top); ++y)
+        for (int x = page.sheet.x; x < tail; ++x)
+            if (InkAt(image, x, y) && !red(x, y))
+                rest = std::max(rest, x);
+    ASSERT_GE(rest, 0) << "the formula's ink before its red tail";
+    wxMemoryDC measuring;
+    measuring.SetFont(editor->GetFont());
+    const double blank
+        = measuring.GetTextExtent(" ").x * static_cast<double>(page.sheet.width) / editor->GetPagePixels().width;
+    EXPECT_LT(tail - rest - 1, blank) << "columns between the formula's ink and its red tail";
+}
+
 TEST_F(PrintUserTest, PageViewOfAFocusedDiagramIsLandscapeAndTheWorksheetsOrientationReturns)
 {
     TRVGraphControl* diagram = view->GetActiveDiagram();
