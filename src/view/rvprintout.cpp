@@ -36,12 +36,12 @@ void RVPrintOut::EndEditorPrinting()
     if (!editorPrinting_)
         return;
     editorPrinting_ = false;
+    measuring_.reset();
+    measuringBitmap_.reset();
     if (TRVEdit* editor = GetEditorTarget()) {
         editor->EndPrint();
         editor->SetPrintResolution(wxSize());
     }
-    measuring_.reset();
-    measuringBitmap_.reset();
 }
 
 wxSize RVPrintOut::LogicalResolution()
