@@ -192,8 +192,9 @@ public:
     // receives the column of the page that started at the counter.
     int FindPageEnd(int unit, int& pageCounter, bool* hasText = nullptr, int* column = nullptr);
     // While in print mode the pages are those BeginPrint counted: the lines keep its half-line
-    // unit on any device that draws them.
-    void DrawPage(wxDC& dc, int page);
+    // unit on any device that draws them. `layoutDevice` is the device BeginPrint measured on,
+    // when it is not `dc`: the pieces of a line are placed by its widths, as its items were.
+    void DrawPage(wxDC& dc, int page, wxDC* layoutDevice = nullptr);
     // Whether a child window lies on the page that starts at `pageCounter`.
     bool DrawChildrenOnPage(int pageCounter, int firstLine, int nextPageStart, int unit);
     // The page geometry and the flow of pages for a half-line unit, at the resolution in use.

@@ -166,17 +166,24 @@ bool TRVEdit::DrawChildrenOnPage(int pageCounter, int firstLine, int nextPageSta
     return ChildrenOnPage(row, unit, nullptr, scrollX, zoomRatio);
 }
 
-void TRVEdit::DrawPage(wxDC& dc, int page)
+void TRVEdit::DrawPage(wxDC& dc, int page, wxDC* layoutDevice)
 {
     const KeptLayout kept { fontInfo, zoom, topLine, scrollX, paintAll, model.selection, caretX, caretY,
         GetResolutionInUse() };
     const float screenRatio = zoomRatio;
     wxDC* const keptMeasure = measureDC;
+    // The items of a line stand where the layout device measured them, but the pieces of a run
+    // (a label, a comment, the text after a drawn bracket, a failed formula's tail) follow the
+    // widths measured while drawing. A device that rounds each character's width to its own few
+    // pixels (the page view at 70 %: 55 for the 50 of "b = 3+1") pushed the piece after a label
+    // onto the next item, and "+1" of "[R]+1^2" was drawn as one glyph. Measured on the layout
+    // device, the pieces end where the items begin.
+    wxDC& measuring = layoutDevice != nullptr && layoutDevice->IsOk() ? *layoutDevice : dc;
     {
-        ScopedDCMeasurer measurer(dc);
-        measureDC = &dc;
+        ScopedDCMeasurer measurer(measuring);
+        measureDC = &measuring;
         SetMeasureByCharacter(true);
-        TakeDeviceMetrics(dc);
+        TakeDeviceMetrics(measuring);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         // A device that rounds its font metrics otherwise (the preview's small bitmap) would find
         // other page ends than the ones counted, and space the lines past the page's end.

@@ -36,6 +36,8 @@ void RVPrintOut::EndEditorPrinting()
     if (!editorPrinting_)
         return;
     editorPrinting_ = false;
+    measuring_.reset();
+    measuringBitmap_.reset();
     if (TRVEdit* editor = GetEditorTarget()) {
         editor->EndPrint();
         editor->SetPrintResolution(wxSize());
@@ -66,14 +68,15 @@ void RVPrintOut::PaginateWorksheet(wxDC* /*device*/)
     // a fixed fine resolution: the preview's device (a bitmap the size of the preview, whose font
     // metrics round to its few pixels) found 30 lines a page where the printer found 33, and
     // counted other pages than the ones printed. Page view and print now count alike.
-    wxBitmap bitmap(1, 1);
-    wxMemoryDC measuring(bitmap);
-    const wxSize screen = LogicalResolution();
-    measuring.SetUserScale(
-        static_cast<double>(kMeasuringPPI) / screen.x, static_cast<double>(kMeasuringPPI) / screen.y);
     EndEditorPrinting();
+    measuring_.reset();
+    measuringBitmap_ = std::make_unique<wxBitmap>(1, 1);
+    measuring_ = std::make_unique<wxMemoryDC>(*measuringBitmap_);
+    const wxSize screen = LogicalResolution();
+    measuring_->SetUserScale(
+        static_cast<double>(kMeasuringPPI) / screen.x, static_cast<double>(kMeasuringPPI) / screen.y);
     editor->SetPrintResolution(screen);
-    const int unit = editor->BeginPrint(measuring);
+    const int unit = editor->BeginPrint(*measuring_);
     editorPrinting_ = true;
     // Count and flags from this one pass, whatever device measured before.
     rawPages_ = 0;
@@ -199,7 +202,7 @@ bool RVPrintOut::OnPrintPage(int page)
         const int raw = GetRawPage(page);
         editor->SetPrintResolution(LogicalResolution());
         if (raw > 0)
-            editor->DrawPage(*dc, raw);
+            editor->DrawPage(*dc, raw, measuring_.get());
     } else if (TRVGraphControl* diagram = GetDiagramTarget()) {
         diagram->PrintTo(*dc, width, height);
     }

@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include <wx/bitmap.h>
 #include <wx/datetime.h>
+#include <wx/dcmemory.h>
 #include <wx/print.h>
 
 #include "core/service.h"
@@ -73,6 +75,10 @@ private:
     std::vector<bool> flags_;
     std::vector<int> starts_; // the first line of each raw page, indexed as the flags
     bool editorPrinting_ = false;
+    // The device the pages were counted and the lines laid out on, kept while the editor prints:
+    // every page measures its lines' pieces there, whatever device shows it.
+    std::unique_ptr<wxBitmap> measuringBitmap_;
+    std::unique_ptr<wxMemoryDC> measuring_;
     std::function<void(wxDC&)> deviceHook_;
 };
 

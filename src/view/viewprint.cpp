@@ -6,7 +6,9 @@
 // paper of the print data (and from the printer's device once a print job gives one); the pages
 // are then known with no printer installed. The native page-setup dialog has no margins: the
 // generic one is shown.
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <wx/app.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/msgdlg.h>
@@ -44,6 +46,45 @@ wxSize PaperMillimetres(const wxPrintData& data)
     if (data.GetOrientation() == wxLANDSCAPE)
         return wxSize(std::max(size.x, size.y), std::min(size.x, size.y));
     return wxSize(std::min(size.x, size.y), std::max(size.x, size.y));
+}
+
+// The paper of the table that the page setup's list shows for the paper in use: the print data's
+// when the table knows it; else the one of the print data's size, or of the pages' size (what a
+// print measured on the printer), either way round and within the few millimetres a printer's
+// measure loses; wxPAPER_NONE when no paper of the table has the size. A print data that names no
+// paper (a worksheet before its first page setup, a printer that gives its paper as a size alone)
+// left the list showing no paper at all.
+wxPaperSize PaperInUse(const wxPrintData& data, const wxSize& pages)
+{
+    if (wxThePrintPaperDatabase == nullptr)
+        return wxPAPER_NONE;
+    const wxPaperSize named = data.GetPaperId();
+    if (named != wxPAPER_NONE && wxThePrintPaperDatabase->FindPaperType(named) != nullptr)
+        return named;
+    constexpr int kToleranceMillimetres = 2;
+    for (const wxSize& size : { data.GetPaperSize(), pages }) {
+        if (size.x <= 0 || size.y <= 0)
+            continue;
+        const int shorter = std::min(size.x, size.y);
+        const int longer = std::max(size.x, size.y);
+        wxPaperSize nearest = wxPAPER_NONE;
+        int nearestOff = 2 * kToleranceMillimetres + 1;
+        for (std::size_t i = 0; i < wxThePrintPaperDatabase->GetCount(); ++i) {
+            const wxPrintPaperType* paper = wxThePrintPaperDatabase->Item(i);
+            // Tenths of millimetres, rounded: 215.9 mm is Letter's 216.
+            const wxSize tenths = paper->GetSize();
+            const int offShorter = std::abs((std::min(tenths.x, tenths.y) + 5) / 10 - shorter);
+            const int offLonger = std::abs((std::max(tenths.x, tenths.y) + 5) / 10 - longer);
+            if (offShorter <= kToleranceMillimetres && offLonger <= kToleranceMillimetres
+                && offShorter + offLonger < nearestOff) {
+                nearest = paper->GetId();
+                nearestOff = offShorter + offLonger;
+            }
+        }
+        if (nearest != wxPAPER_NONE)
+            return nearest;
+    }
+    return wxPAPER_NONE;
 }
 
 // The toolkit's page setup reads a margin with atoi: a mistyped margin became 0 mm and the text
@@ -256,6 +297,14 @@ void ViewPrinting::ShowPageSetup()
         return;
     pageSetupData_.SetPrintData(printData_);
     const EditPageSetup setup = worksheet->GetPageSetup();
+    // The list shows the paper in use; with none of the table's, no paper rather than the one the
+    // dialog showed last.
+    const wxSize pages(setup.pageWidth, setup.pageHeight);
+    const wxPaperSize paper = rv::PaperInUse(printData_, pages);
+    if (paper != wxPAPER_NONE)
+        pageSetupData_.SetPaperSize(paper);
+    else
+        pageSetupData_.SetPaperSize(printData_.GetPaperSize().x > 0 ? printData_.GetPaperSize() : pages);
     pageSetupData_.GetPrintData().SetOrientation(setup.landscape ? wxLANDSCAPE : wxPORTRAIT);
     pageSetupData_.SetMarginTopLeft(setup.marginTopLeft);
     pageSetupData_.SetMarginBottomRight(setup.marginBottomRight);

@@ -63,11 +63,11 @@ public:
         orientations.push_back(data.GetOrientation());
         if (cancel)
             return false;
-        wxBitmap bitmap(1240, 1754);
+        wxBitmap bitmap(page);
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        const PrintRun run = DrivePrintout(printout, dc, 150, [&](int) {});
+        const PrintRun run = DrivePrintout(printout, dc, ppi, [&](int) {});
         pages = static_cast<int>(run.printed.size());
         dc.SelectObject(wxNullBitmap);
         lastPage = bitmap.ConvertToImage();
@@ -75,6 +75,8 @@ public:
         return true;
     }
     bool cancel = true;
+    wxSize page { 1240, 1754 }; // A4 at 150 dpi
+    int ppi = 150; // of the device, whatever its own says
     std::vector<wxWindow*> targets;
     std::vector<wxPrintOrientation> orientations;
     int pages = 0;
@@ -184,6 +186,156 @@ TEST_F(PrintUserTest, PageViewShowsTheWorksheetsPagesWhereTheMainFrameIs)
     EXPECT_EQ(pages->GetMinPage(), 1);
     EXPECT_EQ(pages->GetCurrentPage(), 1);
     EXPECT_FALSE(editor->IsPrinting()) << "the screen is the screen's while the preview shows";
+}
+
+// The page of a preview as its canvas paints it: the white sheet within the canvas's grey.
+struct PreviewPage {
+    wxImage image;
+    wxRect sheet;
+};
+
+PreviewPage PaintPreviewPage(wxPrintPreviewBase& preview)
+{
+    wxPreviewCanvas* canvas = preview.GetCanvas();
+    wxBitmap bitmap(canvas->GetVirtualSize());
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxGREY_BRUSH);
+        dc.Clear();
+        preview.PaintPage(canvas, dc);
+    }
+    PreviewPage page { bitmap.ConvertToImage(), wxRect() };
+    const wxImage& image = page.image;
+    const auto white = [&](int x, int y) {
+        return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+    };
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 0; x < image.GetWidth(); ++x)
+        if (white(x, image.GetHeight() / 2)) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    for (int y = 0; y < image.GetHeight(); ++y)
+        if (white(image.GetWidth() / 2, y)) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    page.sheet = wxRect(wxPoint(left, top), wxPoint(right, bottom));
+    return page;
+}
+
+bool InkAt(const wxImage& image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight()
+        && (image.GetRed(x, y) < 160 || image.GetGreen(x, y) < 160 || image.GetBlue(x, y) < 160);
+}
+
+// Page view at its 70 % (and a step smaller, through its zoom-out button) drew the "+" of
+// "[ResistanceOfTheWire]+1^2" onto the "1", or past it: the items of a line stand where the pages
+// were laid out, but the piece after a label or a comment was placed by the widths of the
+// preview's small bitmap, which rounds each character to its own pixels (55 for the 50 of
+// "b = 3+1" at 70 %). The "+" is drawn in the cell the page gives it, just before the "1".
+TEST_F(PrintUserTest, PageViewAtItsSmallerZoomsDrawsThePlusBeforeARaisedPowerWhereThePageLaysItOut)
+{
+    for (const wchar_t* text : { L"y = [ResistanceOfTheWire]+1^2\r\n", L"v = \"a note on the wire\"+1^2\r\n" }) {
+        SCOPED_TRACE(wxString(text).utf8_string());
+        SetText(text);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        ASSERT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
+        ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
+        wxPreviewFrame* shown = FindPreviewFrame();
+        wxPrintPreviewBase* preview = PreviewOf(shown);
+        ASSERT_NE(preview, nullptr);
+        wxPreviewControlBar* bar = shown->GetControlBar();
+        ASSERT_NE(bar, nullptr);
+        wxWindow* zoomOut = bar->FindWindow(wxID_PREVIEW_ZOOM_OUT);
+        ASSERT_NE(zoomOut, nullptr) << "the zoom-out button of Page view";
+        ASSERT_TRUE(WaitFor("Page view shown", [&] { return shown->IsShownOnScreen() && zoomOut->IsShownOnScreen(); }));
+        EXPECT_EQ(bar->GetZoomControl(), 70) << "Page view opens at 70 %";
+        std::vector<std::pair<int, PreviewPage>> pages;
+        pages.emplace_back(preview->GetZoom(), PaintPreviewPage(*preview));
+        user::Click(zoomOut, wxPoint(zoomOut->GetSize().x / 2, zoomOut->GetSize().y / 2));
+        ASSERT_TRUE(WaitFor("Page view a step smaller", [&] { return preview->GetZoom() == 65; }));
+        pages.emplace_back(preview->GetZoom(), PaintPreviewPage(*preview));
+
+        // Where the page lays out the "1": its item, in the layout the pages were counted with.
+        auto* printout = dynamic_cast<RVPrintOut*>(preview->GetPrintout());
+        ASSERT_NE(printout, nullptr);
+        printout->PaginateWorksheet(nullptr);
+        const PagePixels pixels = editor->GetPagePixels();
+        BruchArrObj& lines = editor->GetLines();
+        ASSERT_TRUE(lines.SetCurrent(1));
+        const BruchType& line = *lines.GetCurrent();
+        int one = -1;
+        const wchar_t* p = line.layoutText.GetData();
+        for (unsigned i = 0; i + kItemMarkerUnits < line.layoutText.GetLength(); ++i)
+            if (p[i] == kItemMarker && p[i + kItemMarkerUnits] == L'1')
+                one = line.xPositions[static_cast<unsigned>(ReadItemMarker(p + i))];
+        wxMemoryDC measuring;
+        measuring.SetFont(editor->GetFont());
+        const int plus = one - measuring.GetTextExtent("+").x;
+        printout->OnEndPrinting();
+        shown->Close(true);
+        Settle();
+        ASSERT_FALSE(line.layoutFailed);
+        ASSERT_GT(plus, 0) << "the item of the \"1\" after the \"+\"";
+
+        for (const auto& [zoom, page] : pages) {
+            SCOPED_TRACE(wxString::Format("Page view at %d %%", zoom).utf8_string());
+            ASSERT_FALSE(page.sheet.IsEmpty());
+            const double scale = static_cast<double>(page.sheet.width) / pixels.width;
+            const auto column = [&](double x) { return page.sheet.x + static_cast<int>((pixels.left + x) * scale); };
+            const int top = page.sheet.y + static_cast<int>(pixels.top * scale);
+            // The left half of the "+" cell: its bar and the left of its stem; nothing else of
+            // the line reaches there.
+            bool inked = false;
+            for (int y = top; y < top + static_cast<int>(4 * editor->GetHalfLine() * scale) && !inked; ++y)
+                for (int x = column(plus + 1); x < column((plus + one) / 2.0) && !inked; ++x)
+                    inked = InkAt(page.image, x, y);
+            EXPECT_TRUE(inked) << "ink of the \"+\" between page pixels " << column(plus + 1) << " and "
+                               << column((plus + one) / 2.0);
+        }
+    }
+}
+
+// A formula that cannot be typeset is drawn as typed, red from where it fails; the red tail was
+// placed by the preview's own widths, a space or more right of the rest ("3+1 ²" for "3+1²").
+// In Page view it follows the rest as on the screen: less than a blank between the two.
+TEST_F(PrintUserTest, PageViewDrawsAFailedFormulasRedTailRightAfterItsStart)
+{
+    SetText(L"b = 3+1\u00b2\r\n");
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
+    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
+    wxPrintPreviewBase* preview = PreviewOf(FindPreviewFrame());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->GetZoom(), 70);
+    const PreviewPage page = PaintPreviewPage(*preview);
+    const wxImage& image = page.image;
+    const auto red = [&](int x, int y) {
+        return image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 150 && image.GetBlue(x, y) < 150;
+    };
+    // The red tail's first column, and the last column of the rest's ink left of it, in its rows.
+    int tail = -1, top = image.GetHeight(), bottom = -1;
+    for (int y = page.sheet.y; y <= page.sheet.GetBottom(); ++y)
+        for (int x = page.sheet.x; x < page.sheet.x + page.sheet.width / 3; ++x)
+            if (red(x, y)) {
+                tail = tail < 0 ? x : std::min(tail, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(tail, 0) << "the red tail";
+    int rest = -1;
+    for (int y = top - 2 * (bottom - top); y <= bottom + (bottom - top); ++y)
+        for (int x = page.sheet.x; x < tail; ++x)
+            if (InkAt(image, x, y) && !red(x, y))
+                rest = std::max(rest, x);
+    ASSERT_GE(rest, 0) << "the formula's ink before its red tail";
+    wxMemoryDC measuring;
+    measuring.SetFont(editor->GetFont());
+    const double blank
+        = measuring.GetTextExtent(" ").x * static_cast<double>(page.sheet.width) / editor->GetPagePixels().width;
+    EXPECT_LT(tail - rest - 1, blank) << "columns between the formula's ink and its red tail";
 }
 
 TEST_F(PrintUserTest, PageViewOfAFocusedDiagramIsLandscapeAndTheWorksheetsOrientationReturns)
@@ -336,6 +488,63 @@ TEST_F(PrintUserTest, PageSetupRefusesMarginsThatLeaveNoRoomToPrint)
             EXPECT_EQ(editor->GetPageSetup().marginTopLeft, wxPoint(100, 140));
             EXPECT_EQ(editor->GetPageSetup().marginBottomRight, wxPoint(100, 150));
         }
+    }
+}
+
+// Reads the paper list of the page setup that File > Page setup shows, and cancels it.
+std::string PaperShownInPageSetup(wxFrame* frame)
+{
+    wxString paper;
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT_SETUP)),
+        rv::test::DialogAnswer<wxGenericPageSetupDialog>(
+            [&](wxGenericPageSetupDialog& dialog) {
+                if (dialog.m_paperTypeChoice != nullptr)
+                    paper = dialog.m_paperTypeChoice->GetValue();
+                return wxID_CANCEL;
+            },
+            "the page setup, its paper read, cancelled"));
+    Settle();
+    return paper.utf8_string();
+}
+
+// Page setup showed "Paper size" (no entry) in its paper list whenever the print data named no
+// paper of the toolkit's table: in a worksheet before its first Page setup, and after a print whose
+// printer gave no paper by name, only the device of its pages (measured there: 209 x 296 mm on A4,
+// 215 x 279 on Letter). The list shows the paper the pages are laid out on.
+TEST_F(PrintUserTest, PageSetupShowsThePaperInUseBeforeAndAfterAPrint)
+{
+    const struct {
+        const char* when;
+        wxSize printedOn; // pixels at 96 dpi; empty: no print
+        const char* paper;
+    } cases[] = {
+        { "a new worksheet", wxSize(), "A4 sheet, 210 x 297 mm" },
+        { "after a print on A4", wxSize(793, 1122), "A4 sheet, 210 x 297 mm" },
+        { "after a print on Letter", wxSize(816, 1056), "Letter, 8 1/2 x 11 in" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        wxGetApp().GetDocManager()->CreateDocument(wxString(), wxDOC_NEW);
+        Settle();
+        view = ActiveWorksheet();
+        ASSERT_NE(view, nullptr);
+        editor = view->GetEditor();
+        frame = user::MenuFrame();
+        SetText(L"a = 1\r\n");
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        if (c.printedOn != wxSize()) {
+            FakePrintRunner runner;
+            runner.cancel = false;
+            runner.page = c.printedOn;
+            runner.ppi = 96;
+            ScopedService<PrintRunner> scope(&runner);
+            EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT));
+            Settle();
+            EXPECT_EQ(runner.pages, 1);
+        }
+        view->GetDocument()->Modify(false);
+        EXPECT_EQ(PaperShownInPageSetup(frame), c.paper);
+        EXPECT_FALSE(view->GetDocument()->IsModified()) << "Cancel changes nothing";
     }
 }
 
@@ -764,6 +973,40 @@ TEST_F(PrintToFileTest, PageSetupAfterAPrintShowsThePaperAndItsCancelChangesNoth
     EXPECT_EQ(after.pageHeight, before.pageHeight);
     EXPECT_EQ(after.marginTopLeft, before.marginTopLeft);
     EXPECT_EQ(after.marginBottomRight, before.marginBottomRight);
+}
+
+// Page view's own Print button prints through a print dialog of its own, whose choice stays with
+// Page view: the worksheet's print data still named no paper afterwards, and Page setup showed
+// "Paper size" (no entry) although the PDF was A4.
+TEST_F(PrintToFileTest, PageSetupAfterAPrintFromPageViewShowsThePaper)
+{
+    SetText(L"a = 1\r\n");
+    const std::filesystem::path file = folder / "fromview.pdf";
+    GtkPrintToFile answer("file://" + file.string(), "pdf");
+    answer.Choose(const_cast<wxPrintData&>(view->GetPrinting().GetPrintData()));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::ChooseMenu(frame, wxID_PREVIEW));
+    ASSERT_TRUE(WaitFor("the print preview", [] { return FindPreviewFrame() != nullptr; }));
+    wxPreviewFrame* shown = FindPreviewFrame();
+    wxWindow* print
+        = shown->GetControlBar() != nullptr ? shown->GetControlBar()->FindWindow(wxID_PREVIEW_PRINT) : nullptr;
+    ASSERT_NE(print, nullptr) << "the Print button of Page view";
+    ASSERT_TRUE(WaitFor("Page view shown", [&] { return print->IsShownOnScreen(); }));
+    {
+        RealModalLoop dialog;
+        user::Click(print, wxPoint(print->GetSize().x / 2, print->GetSize().y / 2));
+        EXPECT_TRUE(WaitFor(
+            "the print dialog to be answered", [&] { return answer.pressed; }, std::chrono::milliseconds(20000)));
+        EXPECT_TRUE(WaitFor(
+            "the printed file", [&] { return ReadFile(file).find("%%EOF") != std::string::npos; },
+            std::chrono::milliseconds(20000)));
+    }
+    if (wxPreviewFrame* preview = FindPreviewFrame())
+        preview->Close(true);
+    Settle();
+    EXPECT_NE(PopplerOutput("pdfinfo", file).find("(A4)"), std::string::npos) << "the PDF is A4";
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    EXPECT_EQ(PaperShownInPageSetup(frame), "A4 sheet, 210 x 297 mm");
 }
 
 } // namespace
