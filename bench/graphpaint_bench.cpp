@@ -13,6 +13,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/docmdi.h>
+#include <wx/docview.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
@@ -130,8 +131,8 @@ private:
     RVDiagObj diagram_;
 };
 
-// The worksheet with the diagram window of the ten graphs, made once and kept; its frame is brought
-// to the front on each call. Null when the program made no worksheet.
+// The worksheet with the diagram window of the ten graphs, made once and kept. Null when the
+// program made no worksheet.
 struct PaintWindow {
     TRVView* view = nullptr;
     TRVGraphControl* window = nullptr;
@@ -147,18 +148,13 @@ struct PaintWindow {
         return paints != before;
     }
 
-    static PaintWindow* Get()
+    static PaintWindow* Get(TRVView* view)
     {
-        static const std::unique_ptr<PaintWindow> made = [] {
+        static const std::unique_ptr<PaintWindow> made = [view] {
             auto out = std::make_unique<PaintWindow>();
-            out->view = rv::bench::NewWorksheet(L"");
+            out->view = view;
             if (out->view == nullptr)
                 return std::unique_ptr<PaintWindow>();
-            // The worksheet's frame over the whole screen: on the screen of xvfb-run, 1280 x 1024,
-            // the window shows whole beside the function list (a window partly hidden would paint
-            // less).
-            if (wxWindow* top = wxGetTopLevelParent(out->view->GetEditor()))
-                top->SetSize(wxRect(wxGetDisplaySize()));
             DiagDataObj data;
             TenWaves(data);
             data.AutoMode = 0;
@@ -177,11 +173,6 @@ struct PaintWindow {
             }
             return out;
         }();
-        if (!made)
-            return nullptr;
-        if (auto* frame = dynamic_cast<wxDocMDIChildFrame*>(made->view->GetFrame()))
-            frame->Activate();
-        rv::bench::Pump();
         return made.get();
     }
 
@@ -199,6 +190,56 @@ struct PaintWindow {
     }
 };
 
+// For the row's run, the worksheet of `view` in front and the program's frame over the whole screen
+// (on the screen of xvfb-run, 1280 x 1024, the diagram window shows whole beside the function
+// list; a window partly hidden would paint less); the worksheet that was current and the frame's
+// place are given back at the end, as later benchmarks take the current worksheet for their own.
+class InFront {
+public:
+    explicit InFront(TRVView*& view)
+        : previous_(wxDocManager::GetDocumentManager()->GetCurrentView()),
+          top_(wxTheApp->GetTopWindow()),
+          place_(top_ != nullptr ? top_->GetRect() : wxRect())
+    {
+        if (view == nullptr)
+            view = rv::bench::NewWorksheet(L"");
+        if (view == nullptr)
+            return;
+        Activate(view);
+        if (top_ != nullptr)
+            top_->SetSize(wxRect(wxGetDisplaySize()));
+        // Until the toolkit has laid out the larger frame.
+        const wxSize room(kWidth + 20, kHeight + 20);
+        const auto start = std::chrono::steady_clock::now();
+        while ((view->GetEditor()->GetClientSize().x < room.x || view->GetEditor()->GetClientSize().y < room.y)
+            && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+            wxYield();
+            wxMilliSleep(4);
+        }
+    }
+    ~InFront()
+    {
+        if (top_ != nullptr)
+            top_->SetSize(place_);
+        if (previous_ != nullptr)
+            Activate(previous_);
+    }
+    InFront(const InFront&) = delete;
+    InFront& operator=(const InFront&) = delete;
+
+private:
+    static void Activate(wxView* view)
+    {
+        if (auto* frame = dynamic_cast<wxDocMDIChildFrame*>(view->GetFrame()))
+            frame->Activate();
+        rv::bench::Pump();
+    }
+
+    wxView* previous_;
+    wxWindow* top_;
+    wxRect place_;
+};
+
 // The repaint a user waits for: the window refreshed and painted by the toolkit through its paint
 // handler, with the window's frame, legend and handles around the graphs. Counters: "painter_ms",
 // the best of seven paints of the graphs with the program's painter into a memory DC
@@ -209,7 +250,9 @@ void BM_PaintTenGraphs(benchmark::State& state)
 {
     if (!rv::bench::StartToolkit(state))
         return;
-    PaintWindow* paint = PaintWindow::Get();
+    static TRVView* view = nullptr;
+    const InFront inFront(view);
+    PaintWindow* paint = PaintWindow::Get(view);
     if (paint == nullptr) {
         state.SkipWithError("no worksheet");
         return;
