@@ -6,7 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build/release" --target rv_bench -DCMAKE_BUILD_TYPE=Release
+# ./test.sh builds the same tree without the benchmarks: ask for them.
+"$root/scripts/build.sh" "$root/build/release" --target rv_bench -DCMAKE_BUILD_TYPE=Release -DRV_BUILD_BENCH=ON
 program="$root/build/release/bench/rv_bench"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a "$program" "$@"

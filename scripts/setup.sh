@@ -7,7 +7,7 @@ packages=(
   libwxgtk3.2-dev wx-common libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libginac-dev
   xvfb xauth xclip fonts-liberation2 poppler-utils
-  clang-format clang libclang-rt-14-dev
+  clang-format clang libclang-rt-14-dev lld
   locales xdg-utils acl
 )
 

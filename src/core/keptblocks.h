@@ -13,16 +13,12 @@
 
 #include <cstddef>
 
+#include "core/sanitizer.h"
+
 class KeptBlocks {
 public:
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RV_ADDRESS_SANITIZER)
     static constexpr bool kEnabled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) // clang names it only so
-    static constexpr bool kEnabled = false;
-#else
-    static constexpr bool kEnabled = true;
-#endif
 #else
     static constexpr bool kEnabled = true;
 #endif

@@ -30,6 +30,7 @@ public:
 
     // The opening steps: false when the layout is not in the resources.
     bool InitDialog(wxWindow* parent, const wxString& layout, int helpId, const wxString& title, bool centre = true);
+    using wxDialog::InitDialog; // the window's own, which the toolkit calls, stays reachable
 
     virtual void OnHelp(wxCommandEvent& event);
     virtual void OnCancel(wxCommandEvent& event);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/klpstr.h"
+#include "core/sanitizer.h"
 #include "parser/fraction.h"
 #include "parser/parser.h"
 #include "parser/parsertypes.h"
@@ -211,7 +212,7 @@ public:
     static void Release();
 
 private:
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RV_ADDRESS_SANITIZER)
     static constexpr bool kEnabled = false;
 #else
     static constexpr bool kEnabled = true;

@@ -235,6 +235,7 @@ private:
     // viewprint.cpp: to the printing.
     void OnPrintPreview(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
+    using wxView::OnPrint; // the printout's page drawing, which the document framework calls
     void OnPageSetup(wxCommandEvent& event);
 
     // Mail, links and the update of Save (viewdesktop.cpp).

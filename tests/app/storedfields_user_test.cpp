@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apptest.h"
+#include "core/sanitizer.h"
 #include "diagram/graphcontrol.h"
 #include "editor/edit.h"
 #include "support/settle.h"
@@ -25,7 +26,7 @@ namespace {
 // Below zero, the largest int, and beyond any integer; a zero, a float text or "NaN" read as a
 // plain number within these. Under AddressSanitizer, whose window tests run three times slower,
 // the largest int alone: the normal build, which CI runs too, takes the whole table.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RV_ADDRESS_SANITIZER)
 const char* const kExtremes[] = { "2147483647" };
 #else
 const char* const kExtremes[] = { "-1", "2147483647", "99999999999999999999" };

@@ -8,6 +8,10 @@ namespace {
 
 constexpr int kLifetimeMs = 30000;
 
+} // namespace
+
+// Outside the anonymous namespace: the wxGetApp() that wxIMPLEMENT_APP defines for it would be
+// unused in this file alone.
 class ClipboardOwnerApp : public wxApp {
 public:
     bool OnInit() override
@@ -24,7 +28,5 @@ public:
 private:
     wxTimer timer_;
 };
-
-} // namespace
 
 wxIMPLEMENT_APP(ClipboardOwnerApp);

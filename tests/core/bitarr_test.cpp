@@ -122,7 +122,8 @@ TEST(BitArrObj, CopiesAreExactAndAssignmentReplacesTheBits)
     EXPECT_EQ(SetBits(used), (V { 0, 17 }));
     EXPECT_EQ(used.GetTop(), 17u);
     EXPECT_TRUE(used.IsEqual(source));
-    used = used;
+    const BitArrObj& same = used; // through a reference, as a caller assigns an object to itself
+    used = same;
     EXPECT_EQ(SetBits(used), (V { 0, 17 }));
 }
 

@@ -45,7 +45,8 @@ TEST(FixedWStr, SetFromItsOwnTail)
     FixedWStr s(L"abcdef");
     s.Set(s.GetAt(2));
     EXPECT_STREQ(s.GetText(), L"cdef");
-    s = s;
+    const FixedWStr& same = s; // through a reference, as a caller assigns a string to itself
+    s = same;
     EXPECT_STREQ(s.GetText(), L"cdef");
 }
 

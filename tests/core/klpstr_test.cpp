@@ -61,7 +61,8 @@ TEST(KLPStr, EmptyAndMovedFromStringsStayUsable)
     assigned = std::move(target);
     EXPECT_EQ(W(assigned), L"moved text");
     EXPECT_EQ(W(target), L""); // NOLINT
-    assigned = std::move(assigned);
+    KLPStr& same = assigned; // through a reference, as a caller moves a string onto itself
+    assigned = std::move(same);
     EXPECT_EQ(W(assigned), L"moved text");
 
     // A vector that grows moves its strings; their texts stay.
@@ -305,7 +306,8 @@ TEST(KLPStr, CopiesNeverShareBuffers)
     EXPECT_EQ(W(b), L"abc");
     EXPECT_EQ(W(c), L"abc");
     EXPECT_NE(b.GetData(), a.GetData());
-    c = c;
+    const KLPStr& same = c; // through a reference, as a caller assigns a string to itself
+    c = same;
     EXPECT_EQ(W(c), L"abc");
 }
 

@@ -11,6 +11,8 @@
 #include <vector>
 #include <wx/log.h>
 
+#include "core/sanitizer.h"
+
 namespace rv::test {
 
 // A folder under the system's temporary folder, removed with everything in it at destruction.
@@ -87,7 +89,7 @@ private:
 // times slower and would run them past the time a test is given.
 constexpr int SampleSize(int whole)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RV_ADDRESS_SANITIZER)
     return whole / 50;
 #else
     return whole;
