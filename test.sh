@@ -45,9 +45,9 @@ if [ -x "$root/scripts/fuzz-smoke.sh" ]; then
 fi
 
 # One test process per test suite: a window test pays for starting the toolkit once per process.
-# No benchmarks: no test runs them, and their twenty files, compiled one by one at full
-# optimisation, were two of the build's seven minutes on two cores; ./bench.sh builds them.
-run_suite "Release" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DRV_TEST_PER_SUITE=ON -DRV_BUILD_BENCH=OFF
+# The benchmarks are built too, though no test runs them: a benchmark that no longer compiles is
+# seen here, not at the next ./bench.sh.
+run_suite "Release" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DRV_TEST_PER_SUITE=ON -DRV_BUILD_BENCH=ON
 # The toolkit's own libraries keep caches for the life of the process, and GTK's print dialog reads
 # memory it freed (tests/support/asan.supp): only our leaks and faults count.
 # -O1 with line tables, as sanitizer builds usually are: the reports keep their files and lines, and
