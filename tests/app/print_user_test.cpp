@@ -280,7 +280,9 @@ TEST_F(PrintUserTest, PageViewAtItsSmallerZoomsDrawsThePlusBeforeARaisedPowerWhe
         ASSERT_FALSE(line.layoutFailed);
         ASSERT_GT(plus, 0) << "the item of the \"1\" after the \"+\"";
 
-        for (const auto& [zoom, page] : pages) {
+        for (const auto& zoomAndPage : pages) {
+            const int zoom = zoomAndPage.first;
+            const auto& page = zoomAndPage.second;
             SCOPED_TRACE(wxString::Format("Page view at %d %%", zoom).utf8_string());
             ASSERT_FALSE(page.sheet.IsEmpty());
             const double scale = static_cast<double>(page.sheet.width) / pixels.width;
