@@ -957,18 +957,8 @@ TEST_F(PrintToFileTest, PageSetupAfterAPrintShowsThePaperAndItsCancelChangesNoth
     view->ClearModified();
     view->GetDocument()->Modify(false);
     const EditPageSetup before = editor->GetPageSetup();
-    wxString paper;
     ASSERT_TRUE(user::FocusForKeys(editor));
-    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, wxID_PRINT_SETUP)),
-        rv::test::DialogAnswer<wxGenericPageSetupDialog>(
-            [&](wxGenericPageSetupDialog& dialog) {
-                if (dialog.m_paperTypeChoice != nullptr)
-                    paper = dialog.m_paperTypeChoice->GetValue();
-                return wxID_CANCEL;
-            },
-            "the page setup, its paper read, cancelled"));
-    Settle();
-    EXPECT_EQ(paper, "A4 sheet, 210 x 297 mm");
+    EXPECT_EQ(PaperShownInPageSetup(frame), "A4 sheet, 210 x 297 mm");
     EXPECT_FALSE(view->GetDocument()->IsModified()) << "Cancel changes nothing";
     const EditPageSetup after = editor->GetPageSetup();
     EXPECT_EQ(after.pageWidth, before.pageWidth);

@@ -28,6 +28,7 @@
 #include "dialogs/naeherungdlg.h"
 #include "document/trvdocument.h"
 #include "editor/edit.h"
+#include "platform/processsymbol.h"
 #include "support/dialoganswer.h"
 #include "support/dialogguard.h"
 #include "support/fileselector.h"
@@ -433,19 +434,15 @@ std::vector<wxString> RecentFilesListed(wxFrame* frame)
         List* next;
         List* prev;
     };
-    const auto call = [](const char* name) {
-        void* function = dlsym(RTLD_DEFAULT, name);
-        if (function == nullptr)
-            ADD_FAILURE() << "the toolkit has no " << name;
-        return function;
-    };
-    const auto children = reinterpret_cast<List* (*)(void*)>(call("gtk_container_get_children"));
-    const auto visible = reinterpret_cast<int (*)(void*)>(call("gtk_widget_get_visible"));
-    const auto label = reinterpret_cast<const char* (*)(void*)>(call("gtk_menu_item_get_label"));
-    const auto freeList = reinterpret_cast<void (*)(List*)>(call("g_list_free"));
+    const auto children = ProcessSymbol<List* (*)(void*)>("gtk_container_get_children");
+    const auto visible = ProcessSymbol<int (*)(void*)>("gtk_widget_get_visible");
+    const auto label = ProcessSymbol<const char* (*)(void*)>("gtk_menu_item_get_label");
+    const auto freeList = ProcessSymbol<void (*)(List*)>("g_list_free");
     std::vector<wxString> listed;
-    if (children == nullptr || visible == nullptr || label == nullptr || freeList == nullptr)
+    if (children == nullptr || visible == nullptr || label == nullptr || freeList == nullptr) {
+        ADD_FAILURE() << "the toolkit's menu functions are not in the process";
         return listed;
+    }
     const wxMenu* file = frame->GetMenuBar()->GetMenu(0);
     List* items = children(file->m_menu);
     for (List* item = items; item != nullptr; item = item->next) {
