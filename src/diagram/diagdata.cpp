@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 namespace rv {
 namespace {
@@ -147,6 +149,166 @@ void CalcRangeRec::GetRangeText(KLPStr& text, const ZahlFormatObj& format) const
         text.Append(Unit.GetText());
     }
 }
+
+namespace rv {
+namespace {
+
+// The unit prefixes a number in a graph's name ends with (or a blank for none).
+bool IsNamePrefixLetter(wchar_t c)
+{
+    return c == L'p' || c == L'n' || c == 0x00B5 || c == L'u' || c == L'm' || c == L' ' || c == L'k' || c == L'K'
+        || c == L'M' || c == L'G' || c == L'T';
+}
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// Where a number as a graph's name writes it (a sign or its blank, digits with a decimal
+// separator, then an exponent or a unit prefix) may end when it begins at `from`: its end without
+// and with the prefix, which may be a blank; none when no number begins there.
+std::vector<std::size_t> NumberEnds(const std::wstring& s, std::size_t from, const ZahlFormatObj& format)
+{
+    std::size_t i = from;
+    if (i < s.size() && (s[i] == L' ' || s[i] == L'-' || s[i] == L'+'))
+        ++i;
+    bool digits = false;
+    while (i < s.size()) {
+        if (IsDigit(s[i])) {
+            digits = true;
+            ++i;
+        } else if (s[i] == L'.' || s[i] == L',') {
+            ++i;
+        } else if (format.AtDecimalSeparator(s.c_str() + i)) {
+            i += format.GetSeparators().decimalSeparator.GetLength();
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return {};
+    if (i < s.size() && (s[i] == L'E' || s[i] == L'e')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == L'+' || s[j] == L'-'))
+            ++j;
+        const std::size_t exponent = j;
+        while (j < s.size() && IsDigit(s[j]))
+            ++j;
+        if (j > exponent)
+            return { j };
+    }
+    if (i < s.size() && IsNamePrefixLetter(s[i]))
+        return { i, i + 1 };
+    return { i };
+}
+
+// Whether s from `from` on is `count` numbers with the texts `between` after all but the last,
+// and then the end or a unit (a blank and any text when `blankUnit`, else any text).
+bool MatchNumbers(const std::wstring& s, std::size_t from, const wchar_t* const* between, int count, bool blankUnit,
+    const ZahlFormatObj& format)
+{
+    for (const std::size_t end : NumberEnds(s, from, format)) {
+        if (count == 1) {
+            if (end == s.size() || !blankUnit || s[end] == L' ')
+                return true;
+            continue;
+        }
+        const std::wstring_view next(between[0]);
+        if (s.compare(end, next.size(), next) == 0
+            && MatchNumbers(s, end + next.size(), between + 1, count - 1, blankUnit, format))
+            return true;
+    }
+    return false;
+}
+
+// Whether s from `from` on is a range text a sum (" S ") or Fourier (" F Hi=") range writes
+// without a label: three numbers "from-to dstep", then perhaps a blank and a unit.
+bool IsRangeText(const std::wstring& s, std::size_t from, bool fourier, const ZahlFormatObj& format)
+{
+    const std::wstring_view head = fourier ? std::wstring_view(L" F Hi=") : std::wstring_view(L" S ");
+    if (s.compare(from, head.size(), head) != 0)
+        return false;
+    static const wchar_t* const kBetween[] = { L"-", L" d" };
+    return MatchNumbers(s, from + head.size(), kBetween, 3, true, format);
+}
+
+// Whether s from `from` on is a parameter text: a blank, `name` ("Hi" or any name without blanks
+// when empty), "=", a number and perhaps a unit.
+bool IsParameterText(const std::wstring& s, std::size_t from, const std::wstring& name, const ZahlFormatObj& format)
+{
+    if (from >= s.size() || s[from] != L' ')
+        return false;
+    const std::size_t equal = s.find(L'=', from + 1);
+    if (equal == std::wstring::npos || equal == from + 1)
+        return false;
+    const std::wstring_view written(s.data() + from + 1, equal - from - 1);
+    if (name.empty() ? written.find(L' ') != std::wstring_view::npos : written != name)
+        return false;
+    return MatchNumbers(s, equal + 1, nullptr, 1, false, format);
+}
+
+} // namespace
+
+GraphFunctionNames FunctionNamesOfGraph(
+    const std::wstring& graphName, const CalcRangeRec& range, const ZahlFormatObj& format)
+{
+    GraphFunctionNames names;
+    const auto add = [&names](std::wstring name) {
+        if (!name.empty() && std::find(names.lookup.begin(), names.lookup.end(), name) == names.lookup.end())
+            names.lookup.push_back(std::move(name));
+    };
+    CalcRangeRec current = range;
+    KLPStr written;
+    current.GetParameterText(written, current.GetFirst(), format);
+    current.GetRangeText(written, format);
+    const std::wstring ending(written.GetData(), written.GetLength());
+    if (!ending.empty() && graphName.size() > ending.size()
+        && graphName.compare(graphName.size() - ending.size(), ending.size(), ending) == 0)
+        names.shown = graphName.substr(0, graphName.size() - ending.size());
+    add(names.shown);
+    add(graphName);
+
+    // The kinds of text a range adds, those of the range's own mode first.
+    const std::wstring label(range.Label.GetText());
+    const std::wstring parameter = label.empty() ? std::wstring(kDefaultParameterName) : label;
+    const auto sum = [&](std::size_t at) { return IsRangeText(graphName, at, false, format); };
+    const auto fourier = [&](std::size_t at) { return IsRangeText(graphName, at, true, format); };
+    const auto labelled = [&](std::size_t at) {
+        return !label.empty() && graphName.compare(at, std::wstring::npos, L" " + label) == 0;
+    };
+    const auto valued = [&](std::size_t at) { return IsParameterText(graphName, at, parameter, format); };
+    const auto anyValued = [&](std::size_t at) { return IsParameterText(graphName, at, std::wstring(), format); };
+    std::vector<std::function<bool(std::size_t)>> kinds;
+    switch (range.Mode) {
+    case CalcRangeRec::kModeSum:
+        kinds = { labelled, sum, fourier, valued, anyValued };
+        break;
+    case CalcRangeRec::kModeFourier:
+        kinds = { labelled, fourier, sum, valued, anyValued };
+        break;
+    case CalcRangeRec::kModeSweep:
+    case CalcRangeRec::kModeSingleNamed:
+    case CalcRangeRec::kModeList:
+        kinds = { valued, anyValued, fourier, sum };
+        break;
+    default:
+        kinds = { fourier, sum, valued, anyValued };
+        break;
+    }
+    std::vector<std::wstring> stripped;
+    for (const auto& kind : kinds) {
+        // The shortest text first: a function's own name may end like a range.
+        for (std::size_t at = graphName.size(); at-- > 1;) {
+            if (graphName[at] == L' ' && kind(at))
+                stripped.push_back(graphName.substr(0, at));
+        }
+    }
+    if (names.shown.empty())
+        names.shown = stripped.empty() ? graphName : stripped.front();
+    for (std::wstring& name : stripped)
+        add(std::move(name));
+    return names;
+}
+
+} // namespace rv
 
 DiagramOptions::DiagramOptions()
 {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/fixedwstr.h"
@@ -59,6 +60,27 @@ public:
 };
 
 class FourierRangeRec : public CalcRangeRec { };
+
+namespace rv {
+
+// The function a graph of a diagram was calculated for, read from the graph's name: a function's
+// graph is named by the function and the text its diagram's range adds (GetParameterText,
+// GetRangeText), and that text changes with the range, so a graph made before a change of the
+// range carries a text the diagram no longer writes.
+struct GraphFunctionNames {
+    // The names to look the function up by, the likeliest first: the graph's name less what the
+    // range writes now, the name whole (a function whose own name ends like a range, a graph of a
+    // diagram whose range adds nothing), less a range or parameter text of the kind the range's
+    // mode writes, then of the other kinds (the mode changed since), each the shortest text first.
+    std::vector<std::wstring> lookup;
+    // The name a message names as the missing function: the graph's name less the range text it
+    // carries, or whole when it carries none.
+    std::wstring shown;
+};
+GraphFunctionNames FunctionNamesOfGraph(
+    const std::wstring& graphName, const CalcRangeRec& range, const ZahlFormatObj& format);
+
+} // namespace rv
 
 struct DiagramOptionsBase {
     static constexpr std::int32_t kDefaultPoints = 200;

@@ -498,17 +498,19 @@ void ViewCalculation::UpdateGraphCommand()
         bool going = true;
         if (focused && graphs.HasGraphs()) {
             // The diagram's current graph names the function to calculate, with what the diagram's
-            // range adds to every graph's name (a Fourier graph's range) taken off.
-            std::wstring function(view_.GetActiveDiagram()->GetCurrentGraphName());
-            const std::wstring ending = GraphNameEnding(*view_.GetActiveDiagram());
-            if (!ending.empty() && function.size() > ending.size()
-                && function.compare(function.size() - ending.size(), ending.size(), ending) == 0)
-                function.resize(function.size() - ending.size());
-            const int u = view_.GetRVDocument()->GetParser()->FindLabel(function.c_str());
+            // range added to its name when it was calculated (a Fourier graph's range) taken off:
+            // the range may have changed since.
+            TRVGraphControl& diagram = *view_.GetActiveDiagram();
+            const std::wstring graph(diagram.GetCurrentGraphName());
+            const rv::GraphFunctionNames names
+                = rv::FunctionNamesOfGraph(graph, diagram.Data.Range, diagram.Data.Graphs);
+            int u = 0;
+            for (auto name = names.lookup.begin(); u == 0 && name != names.lookup.end(); ++name)
+                u = view_.GetRVDocument()->GetParser()->FindLabel(name->c_str());
             if (u == 0) {
                 rv::WarnOfCalculation(_("Graph specified as function parameter not found in current diagram !")
                     + wxString::Format(_("\n\nThe worksheet has no function \"%s\" for the graph \"%s\"."),
-                        wxString(function), wxString(view_.GetActiveDiagram()->GetCurrentGraphName())));
+                        wxString(names.shown), wxString(graph)));
                 going = false;
             } else {
                 const int offset = view_.GetEditor()->GetLineStartOffset(u - 1);

@@ -610,6 +610,98 @@ TEST_F(DiagramPropertiesUserTest, UpdateGraphRecalculatesAFourierGraph)
     EXPECT_EQ(wxString(diagram->GetCurrentGraphName()), name);
 }
 
+// Answers the message boxes of a command, Yes where the box asks, and notes their texts; any
+// other dialog is a fault.
+class MessageAnswers : public wxModalDialogHook {
+public:
+    MessageAnswers() { Register(); }
+    ~MessageAnswers() override { Unregister(); }
+    std::vector<wxString> messages;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (box == nullptr) {
+            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+            return wxID_CANCEL;
+        }
+        messages.push_back(box->GetMessage());
+        return (box->GetMessageDialogStyle() & wxYES_NO) != 0 ? wxID_YES : wxID_OK;
+    }
+    void Exit(wxDialog*) override { }
+};
+
+// A change of the Fourier settings changes the range text that every new graph's name carries.
+// Update graph with the diagram focused took off only the text of the range as it is now, so the
+// function of a graph calculated before the change was not found ("The worksheet has no function
+// "p F Hi= 500m- 5.50  d 1.00 "") and nothing was calculated. The function is found whatever range
+// its graph's name carries, and Update graph goes on as from the function's line: the graph of the
+// range as it is now is not there, and with Yes to the question it is made. A graph whose function
+// is gone gets the message, which names the function.
+TEST_F(DiagramPropertiesUserTest, UpdateGraphFindsTheFunctionAfterTheFourierSettingsChanged)
+{
+    const auto fourier = [this](const char* harmonics) {
+        Choose("ICM_FOURDIALOG", [harmonics](TRVHilfeDlg& d) {
+            d.FindTextCtrl("ID_FOUTEXT")->SetValue("0.5");
+            d.FindTextCtrl("ID_FOUOBW")->SetValue(harmonics);
+            d.FindRadioButton("ID_SW30")->SetValue(true);
+            return int(wxID_OK);
+        });
+    };
+    ASSERT_NO_FATAL_FAILURE(fourier("5"));
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("p = 1");
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "p = 1"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the Fourier graph of p", [&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
+    const wxString first(diagram->GetCurrentGraphName());
+    ASSERT_TRUE(first.StartsWith("p F Hi=")) << first;
+
+    ASSERT_NO_FATAL_FAILURE(fourier("2"));
+    const int endOfText = static_cast<int>(editor->GetTextLength());
+    ASSERT_TRUE(editor->SetSelectionOffsets(endOfText, endOfText, true));
+    {
+        MessageAnswers answers;
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        ASSERT_EQ(wxString(diagram->GetCurrentGraphName()), first);
+        user::Press('K', wxMOD_CONTROL); // Update graph
+        ASSERT_TRUE(WaitFor("the graph of the new range", [&] { return diagram->Data.Graphs.GetGraphCount() == 2; }))
+            << (answers.messages.empty() ? wxString("no message") : answers.messages.front());
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_TRUE(answers.messages[0].StartsWith("Graph with name 'p F Hi=")) << answers.messages[0];
+        EXPECT_TRUE(answers.messages[0].EndsWith("' not found, create new graph ?")) << answers.messages[0];
+    }
+    const wxString second(diagram->GetCurrentGraphName());
+    EXPECT_TRUE(second.StartsWith("p F Hi=")) << second;
+    EXPECT_NE(second, first);
+    EXPECT_GT(diagram->Data.Graphs.GetCurrentGraph().GetCount(), 1);
+    int from = 0;
+    int to = 0;
+    editor->GetSelectionOffsets(from, to);
+    EXPECT_EQ(from, 0) << "the caret goes to the function's line";
+
+    // The function renamed: its graph has none, and the message names the one it lacks.
+    ASSERT_TRUE(editor->SetSelectionOffsets(0, 1, true));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("q");
+    ASSERT_TRUE(WaitFor("the renamed line in the editor", [&] { return wxString(editor->GetPlainText()) == "q = 1"; }));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_EQ(wxString(diagram->GetCurrentGraphName()), second);
+    MessageAnswers answers;
+    user::Press('K', wxMOD_CONTROL); // Update graph
+    ASSERT_TRUE(WaitFor("the message", [&] { return !answers.messages.empty(); }));
+    EXPECT_EQ(answers.messages[0].ToStdString(),
+        ("Graph specified as function parameter not found in current diagram !\n\nThe worksheet has no function "
+         "\"p\" for the graph \""
+            + second + "\".")
+            .ToStdString());
+    Settle();
+    EXPECT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
+}
+
 // No harmonics typed is an invalid entry, not too many: the command says so and the diagram stays.
 TEST_F(DiagramPropertiesUserTest, NoHarmonicsAreRefusedAsInvalidNotSetToTheMaximum)
 {

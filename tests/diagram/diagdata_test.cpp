@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "diagram/diagdata.h"
@@ -104,6 +106,108 @@ TEST(CalcRangeRec, Texts)
     t = L"";
     r.GetRangeText(t, format);
     EXPECT_TRUE(t == L" Rechteck");
+}
+
+// A range of the calculation parameter: mode, from, to, step, label, unit.
+CalcRangeRec Range(
+    int mode, double start, double end, double step, const wchar_t* label = L"", const wchar_t* unit = L"")
+{
+    CalcRangeRec r;
+    r.Mode = mode;
+    r.Start = start;
+    r.End = end;
+    r.Step = step;
+    r.Label.Set(label);
+    r.Unit.Set(unit);
+    return r;
+}
+
+// The name the program gives the graph of `function` in a diagram with the range, for the
+// parameter's value `value` (the first when NaN).
+std::wstring GraphName(
+    const wchar_t* function, CalcRangeRec range, const ZahlFormatObj& format, double value = std::nan(""))
+{
+    KLPStr name(function);
+    range.GetParameterText(name, std::isnan(value) ? range.GetFirst() : value, format);
+    range.GetRangeText(name, format);
+    return std::wstring(name.GetData(), name.GetLength());
+}
+
+// The function a graph was calculated for is found by its name, whatever range text the name
+// carries: that of the range as it is, of the range before a change of its numbers, its label or
+// its unit, or of a range of another mode; first by the name less the range's own text, then
+// whole, and last less the shortest text a range could have added, so that a function whose own
+// name ends like a range is found under that name. The message names the name less its range text.
+TEST(FunctionNamesOfGraph, FindTheFunctionWhateverRangeTextItsGraphCarries)
+{
+    const ZahlFormatObj format;
+    ZahlFormatRec commaRecord = ZahlFormatObj::GetDefaultFormat();
+    commaRecord.decimalSeparator = L",";
+    commaRecord.listSeparator = L";";
+    const ZahlFormatObj comma(commaRecord);
+    const CalcRangeRec fourier5 = Range(CalcRangeRec::kModeFourier, 0.5, 5.5, 1);
+    const CalcRangeRec fourier2 = Range(CalcRangeRec::kModeFourier, 0.5, 2.5, 1);
+    const CalcRangeRec off = Range(CalcRangeRec::kModeOff, 0, 0, 0);
+    const std::wstring rangeLike = L"q" + GraphName(L"", Range(CalcRangeRec::kModeFourier, 1, 2, 1), format);
+    const struct {
+        const char* what;
+        std::wstring graph;
+        CalcRangeRec now;
+        std::vector<std::wstring> functions; // the worksheet's
+        const wchar_t* found; // null: none
+        const wchar_t* shown;
+        const ZahlFormatObj* format = nullptr;
+    } cases[] = {
+        { "Fourier range as it is", GraphName(L"p", fourier5, format), fourier5, { L"p" }, L"p", L"p" },
+        { "Fourier harmonics changed", GraphName(L"p", fourier5, format), fourier2, { L"p" }, L"p", L"p" },
+        { "Fourier function gone", GraphName(L"p", fourier5, format), fourier2, { L"q" }, nullptr, L"p" },
+        { "Fourier range with a unit changed",
+            GraphName(L"p", Range(CalcRangeRec::kModeFourier, 0.25, 1e3, 250e-3, L"", L"Hz"), format), fourier2,
+            { L"p" }, L"p", L"p" },
+        { "Fourier range labelled since", GraphName(L"p", fourier5, format),
+            Range(CalcRangeRec::kModeFourier, 0.5, 2.5, 1, L"Rechteck"), { L"p" }, L"p", L"p" },
+        { "labelled Fourier range changed",
+            GraphName(L"p", Range(CalcRangeRec::kModeFourier, 0.5, 5.5, 1, L"Rechteck"), format),
+            Range(CalcRangeRec::kModeFourier, 0.5, 2.5, 1, L"Rechteck"), { L"p" }, L"p", L"p" },
+        { "sum range with negative numbers changed",
+            GraphName(L"p", Range(CalcRangeRec::kModeSum, -2, 3, 0.5, L"", L"V"), format),
+            Range(CalcRangeRec::kModeSum, 1, 10, 2), { L"p" }, L"p", L"p" },
+        { "big numbers", GraphName(L"p", Range(CalcRangeRec::kModeSum, 1e-20, 1e20, 1e19), format),
+            Range(CalcRangeRec::kModeSum, 1, 10, 2), { L"p" }, L"p", L"p" },
+        { "decimal comma", GraphName(L"p", fourier5, comma), fourier2, { L"p" }, L"p", L"p", &comma },
+        { "the second of several sweep graphs", GraphName(L"p", Range(CalcRangeRec::kModeSweep, 1, 3, 1), format, 2),
+            Range(CalcRangeRec::kModeSweep, 1, 3, 1), { L"p" }, L"p", L"p" },
+        { "a sweep graph with another parameter name and unit",
+            GraphName(L"p", Range(CalcRangeRec::kModeSweep, 1, 3, 1, L"t", L"s"), format, 3),
+            Range(CalcRangeRec::kModeList, 1, 3, 1), { L"p" }, L"p", L"p" },
+        { "Fourier switched off", GraphName(L"p", fourier5, format), off, { L"p" }, L"p", L"p" },
+        { "Fourier switched on", L"p", fourier2, { L"p" }, L"p", L"p" },
+        { "a function name with blanks", GraphName(L"my f", fourier5, format), fourier2, { L"f", L"my f" }, L"my f",
+            L"my f" },
+        { "a function name like a range", rangeLike, off, { L"q", rangeLike }, rangeLike.c_str(), L"q" },
+        { "a function name like a range, range changed", GraphName(rangeLike.c_str(), fourier5, format), fourier2,
+            { L"q", rangeLike }, rangeLike.c_str(), rangeLike.c_str() },
+        { "a graph from values", L"Messwerte", fourier2, { L"p" }, nullptr, L"Messwerte" },
+        { "a name with words where the numbers stand", L"a S b-c dx", Range(CalcRangeRec::kModeSum, 1, 2, 1), { L"a" },
+            nullptr, L"a S b-c dx" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GraphFunctionNames names = FunctionNamesOfGraph(c.graph, c.now, c.format != nullptr ? *c.format : format);
+        const wchar_t* found = nullptr;
+        for (const std::wstring& name : names.lookup) {
+            const auto it = std::find(c.functions.begin(), c.functions.end(), name);
+            if (it != c.functions.end()) {
+                found = it->c_str();
+                break;
+            }
+        }
+        if (c.found == nullptr)
+            EXPECT_EQ(found, nullptr) << std::wstring(found);
+        else
+            EXPECT_STREQ(found, c.found) << c.graph;
+        EXPECT_EQ(names.shown, c.shown) << c.graph;
+    }
 }
 
 TEST(DiagDataObj, Defaults)
