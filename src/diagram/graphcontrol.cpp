@@ -507,15 +507,18 @@ int TRVGraphControl::HitDiagram(const wxPoint& point, bool select, int forced)
     return match + 1;
 }
 
-void TRVGraphControl::UpdateStatusText()
+wxString TRVGraphControl::ReadoutText()
 {
     RVDiagObj& d = GetActiveDiag();
     const KLPStr& difference = d.GetDifferenceText();
-    const KLPStr& readout = d.GetReadoutText();
     if (difference.GetLength() > 0 && d.GetCursors().GetDataCursor().IsShown())
-        statusText_ = rv::ToWx(difference);
-    else
-        statusText_ = rv::ToWx(readout);
+        return rv::ToWx(difference);
+    return rv::ToWx(d.GetReadoutText());
+}
+
+void TRVGraphControl::UpdateStatusText()
+{
+    statusText_ = ReadoutText();
     rv::SetDiagramStatusText(statusText_, rv::kReadoutStatusField);
 }
 

@@ -114,6 +114,9 @@ public:
     int HitDiagram(const wxPoint& point, bool select, int forced = -1);
     // The active diagram's readout into the status bar.
     void UpdateStatusText();
+    // The active diagram's readout rebuilt from the values as they are drawn; into the status bar
+    // when it changed and this is the worksheet's active diagram, whose readout the bar shows.
+    void ShowReadoutAsDrawn();
     const wxString& GetStatusText() const { return statusText_; }
 
     // Labels, in the diagram each belongs to.
@@ -286,6 +289,9 @@ public:
 private:
     void Construct(const ZahlFormatObj& format);
     bool IsFocused() const;
+    // The active diagram's difference readout while its data cursor shows one, else its position
+    // readout.
+    wxString ReadoutText();
     // Zoom of the active diagram's visible Y axes and X slot 0 by a factor.
     void ZoomActiveDiagram(double factor);
     // A cursor move of the active diagram and the readout.

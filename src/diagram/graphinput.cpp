@@ -345,4 +345,19 @@ void TRVGraphControl::OnPaint(wxPaintEvent& event)
 {
     diagram1_.UpdateCursorReadout(false);
     wxResizeableControl::OnPaint(event);
+    ShowReadoutAsDrawn();
+}
+
+void TRVGraphControl::ShowReadoutAsDrawn()
+{
+    // Whatever changed the values drawn (a post-processor term, the display mode, an undo, a
+    // graph calculated again or deleted) has just been drawn: the readout of the point under the
+    // cursor is built from those values, and the status bar follows when it shows this window's.
+    GetActiveDiag().UpdateCursorReadout(false);
+    const wxString text = ReadoutText();
+    if (text == statusText_)
+        return;
+    statusText_ = text;
+    if (highlight_)
+        rv::SetDiagramStatusText(statusText_, rv::kReadoutStatusField);
 }

@@ -4,6 +4,7 @@
 // worksheet is modified and its file keeps the change. A double click on the diagram's title opens
 // the properties at the "Styles" page.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -15,17 +16,20 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
+#include "diagram/diagramhost.h"
 #include "diagram/diagramtexts.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/darstellungdlg.h"
 #include "dialogs/fourierdlg.h"
 #include "editor/edit.h"
+#include "parser/zahlformat.h"
 #include "support/buttons.h"
 #include "support/dialogguard.h"
 #include "support/support.h"
@@ -608,6 +612,121 @@ TEST_F(DiagramPropertiesUserTest, UpdateGraphRecalculatesAFourierGraph)
     EXPECT_TRUE(WaitFor("the graph calculated again", [&] { return points() != before; }));
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 1);
     EXPECT_EQ(wxString(diagram->GetCurrentGraphName()), name);
+}
+
+// X and Y of the status bar's readout (" X: 1.00000 , Y: 841.470m").
+bool ReadoutPoint(const wxString& text, double& x, double& y)
+{
+    const int xAt = text.Find("X:");
+    const int yAt = text.Find(" Y:");
+    if (xAt == wxNOT_FOUND || yAt == wxNOT_FOUND || yAt < xAt)
+        return false;
+    const ZahlFormatObj format;
+    const wxString xText = text.Mid(static_cast<std::size_t>(xAt) + 2).BeforeFirst(',').Strip(wxString::both);
+    const wxString yText = text.Mid(static_cast<std::size_t>(yAt) + 3).Strip(wxString::both);
+    x = format.ToDouble(xText.wc_str());
+    y = format.ToDouble(yText.wc_str());
+    return !xText.empty() && !yText.empty();
+}
+
+// After every change of the values drawn, the status bar's readout gives the value of the graph
+// as drawn at the point the cursor stands on, or nothing once there is no graph. It kept the value
+// from before the change (with a new post-processor term, the old term's value; with "Y*2", the
+// value a third of the function) until the cursor moved.
+TEST_F(DiagramPropertiesUserTest, TheReadoutFollowsEveryChangeOfTheValuesDrawn)
+{
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("s = SIN(X)+2");
+    ASSERT_TRUE(
+        WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "s = SIN(X)+2"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the graph s", [&] { return diagram->FindGraph(L"s") != nullptr; }));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_MAX")));
+
+    wxStatusBar* bar = wxGetApp().GetStatusBar();
+    const auto readout = [bar] { return bar->GetStatusText(kReadoutStatusField); };
+    // Whether the readout gives the point the cursor stands on, at the value `drawn` of its X;
+    // without `drawn`, whether it is empty.
+    const auto shows = [&](const std::function<double(double)>& drawn) {
+        if (!drawn)
+            return readout().empty();
+        double x = 0;
+        double y = 0;
+        if (!ReadoutPoint(readout(), x, y) || !diagram->Data.Graphs.HasGraphs())
+            return false;
+        const GraphDataObj& graph = diagram->Data.Graphs.GetCurrentGraph();
+        const int at = static_cast<int>(diagram->GetActiveDiag().GetCurrentPointIndex());
+        const double cursorX = graph.GetX(at);
+        const double tolerance = 1e-5;
+        return std::abs(x - cursorX) <= tolerance * std::max(1.0, std::abs(cursorX))
+            && std::abs(y - drawn(x)) <= tolerance * std::max(1.0, std::abs(drawn(x)));
+    };
+    ASSERT_TRUE(WaitFor("the readout of the graph", [&] { return shows([](double x) { return std::sin(x) + 2; }); }))
+        << readout();
+
+    const auto properties = [this](std::function<void(TRVHilfeDlg&)> set) {
+        return [this, set] {
+            Choose("ICM_DIAGRAMOPTIONS", [set](TRVHilfeDlg& d) {
+                set(d);
+                return int(wxID_OK);
+            });
+        };
+    };
+    const auto term = [properties](const char* text) {
+        return properties([text](TRVHilfeDlg& d) {
+            d.FindCheckBox("ID_POSTPROC")->SetValue(true);
+            d.FindTextCtrl("ID_POSTTERM")->Enable(true);
+            d.FindTextCtrl("ID_POSTTERM")->SetValue(text);
+        });
+    };
+    const auto conversion = [properties](int item) {
+        return properties([item](TRVHilfeDlg& d) { d.FindChoice("ID_CONVERSION")->SetSelection(item); });
+    };
+    const auto key = [this](int code) {
+        return [this, code] {
+            ASSERT_TRUE(user::FocusForKeys(diagram));
+            user::Press(code, wxMOD_CONTROL);
+        };
+    };
+    const auto third = [](double x) { return (std::sin(x) + 2) * 0.3333333333333333; };
+    const auto twice = [](double x) { return (std::sin(x) + 2) * 2; };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::function<double(double)> drawn;
+    } steps[] = {
+        { "a third by the post-processor", term("Y*0.3333333333333333"), third },
+        { "twice by the post-processor", term("Y*2"), twice },
+        { "the change undone", key('Z'), third },
+        { "the change redone", key('Y'), twice },
+        { "shown in dB", conversion(3), [twice](double x) { return 20 * std::log10(twice(x)); } },
+        { "shown as the real part again", conversion(0), twice },
+        { "a logarithmic Y axis", properties([](TRVHilfeDlg& d) { d.FindCheckBox("ID_YLOG")->SetValue(true); }),
+            twice },
+        { "the function changed and its graph updated from its line",
+            [&] {
+                ASSERT_TRUE(editor->SetSelectionOffsets(4, 10, true));
+                ASSERT_TRUE(user::FocusForKeys(editor));
+                user::Type("COS(X)");
+                ASSERT_TRUE(WaitFor("the changed line in the editor",
+                    [&] { return wxString(editor->GetPlainText()) == "s = COS(X)+2"; }));
+                user::Press('K', wxMOD_CONTROL); // Update graph
+            },
+            [](double x) { return (std::cos(x) + 2) * 2; } },
+        { "the graph deleted",
+            [&] {
+                ASSERT_TRUE(user::FocusForKeys(diagram));
+                ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_DELETEGRAPH")));
+            },
+            nullptr },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_NO_FATAL_FAILURE(step.act());
+        EXPECT_TRUE(WaitFor("the readout of the values drawn", [&] { return shows(step.drawn); })) << readout();
+    }
 }
 
 // Answers the message boxes of a command, Yes where the box asks, and notes their texts; any
