@@ -629,6 +629,25 @@ bool ReadoutPoint(const wxString& text, double& x, double& y)
     return !xText.empty() && !yText.empty();
 }
 
+// Whether the status bar's readout gives the point the active diagram's cursor stands on, at the
+// value `drawn` of its X; without `drawn`, whether it is empty.
+bool ReadoutShows(TRVGraphControl* diagram, const std::function<double(double)>& drawn)
+{
+    const wxString readout = wxGetApp().GetStatusBar()->GetStatusText(kReadoutStatusField);
+    if (!drawn)
+        return readout.empty();
+    double x = 0;
+    double y = 0;
+    if (!ReadoutPoint(readout, x, y) || !diagram->Data.Graphs.HasGraphs())
+        return false;
+    const GraphDataObj& graph = diagram->Data.Graphs.GetCurrentGraph();
+    const int at = static_cast<int>(diagram->GetActiveDiag().GetCurrentPointIndex());
+    const double cursorX = graph.GetX(at);
+    const double tolerance = 1e-5;
+    return std::abs(x - cursorX) <= tolerance * std::max(1.0, std::abs(cursorX))
+        && std::abs(y - drawn(x)) <= tolerance * std::max(1.0, std::abs(drawn(x)));
+}
+
 // After every change of the values drawn, the status bar's readout gives the value of the graph
 // as drawn at the point the cursor stands on, or nothing once there is no graph. It kept the value
 // from before the change (with a new post-processor term, the old term's value; with "Y*2", the
@@ -645,24 +664,8 @@ TEST_F(DiagramPropertiesUserTest, TheReadoutFollowsEveryChangeOfTheValuesDrawn)
     ASSERT_TRUE(user::FocusForKeys(diagram));
     ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_MAX")));
 
-    wxStatusBar* bar = wxGetApp().GetStatusBar();
-    const auto readout = [bar] { return bar->GetStatusText(kReadoutStatusField); };
-    // Whether the readout gives the point the cursor stands on, at the value `drawn` of its X;
-    // without `drawn`, whether it is empty.
-    const auto shows = [&](const std::function<double(double)>& drawn) {
-        if (!drawn)
-            return readout().empty();
-        double x = 0;
-        double y = 0;
-        if (!ReadoutPoint(readout(), x, y) || !diagram->Data.Graphs.HasGraphs())
-            return false;
-        const GraphDataObj& graph = diagram->Data.Graphs.GetCurrentGraph();
-        const int at = static_cast<int>(diagram->GetActiveDiag().GetCurrentPointIndex());
-        const double cursorX = graph.GetX(at);
-        const double tolerance = 1e-5;
-        return std::abs(x - cursorX) <= tolerance * std::max(1.0, std::abs(cursorX))
-            && std::abs(y - drawn(x)) <= tolerance * std::max(1.0, std::abs(drawn(x)));
-    };
+    const auto readout = [] { return wxGetApp().GetStatusBar()->GetStatusText(kReadoutStatusField); };
+    const auto shows = [this](const std::function<double(double)>& drawn) { return ReadoutShows(diagram, drawn); };
     ASSERT_TRUE(WaitFor("the readout of the graph", [&] { return shows([](double x) { return std::sin(x) + 2; }); }))
         << readout();
 
@@ -726,6 +729,68 @@ TEST_F(DiagramPropertiesUserTest, TheReadoutFollowsEveryChangeOfTheValuesDrawn)
         SCOPED_TRACE(step.what);
         ASSERT_NO_FATAL_FAILURE(step.act());
         EXPECT_TRUE(WaitFor("the readout of the values drawn", [&] { return shows(step.drawn); })) << readout();
+    }
+}
+
+// The second diagram's cursor: its readout follows the values it draws after a change of the
+// post-processor and of its display mode; after undo, which makes the first diagram the active one,
+// the readout is the first diagram's.
+TEST_F(DiagramPropertiesUserTest, TheSecondDiagramsReadoutFollowsItsValuesDrawn)
+{
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("s = SIN(X)-2");
+    ASSERT_TRUE(
+        WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "s = SIN(X)-2"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the graph s", [&] { return diagram->FindGraph(L"s") != nullptr; }));
+    Choose("CMD_SECONDDIAGRAM", [](TRVHilfeDlg& d) {
+        d.FindChoice("ID_CONVERSION")->SetSelection(2); // "Absolute"
+        return int(wxID_OK);
+    });
+    ASSERT_TRUE(diagram->IsSecondDiagramShown());
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    user::Press(WXK_DOWN, wxMOD_SHIFT);
+    ASSERT_TRUE(WaitFor("the second diagram active", [&] { return diagram->GetActiveDiagramIndex() == 1; }));
+    ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_MAX")));
+    const auto readout = [] { return wxGetApp().GetStatusBar()->GetStatusText(kReadoutStatusField); };
+    const auto absolute = [](double x) { return 2 - std::sin(x); };
+    ASSERT_TRUE(WaitFor("the readout of the second diagram", [&] { return ReadoutShows(diagram, absolute); }))
+        << readout();
+
+    const struct {
+        const char* what;
+        std::function<void(TRVHilfeDlg&)> set; // null: the undo key
+        int active; // the diagram whose cursor the readout follows then
+        std::function<double(double)> drawn;
+    } steps[] = {
+        { "three times by the post-processor",
+            [](TRVHilfeDlg& d) {
+                d.FindCheckBox("ID_POSTPROC")->SetValue(true);
+                d.FindTextCtrl("ID_POSTTERM")->Enable(true);
+                d.FindTextCtrl("ID_POSTTERM")->SetValue("3*Y");
+            },
+            1, [absolute](double x) { return 3 * absolute(x); } },
+        { "shown in dB", [](TRVHilfeDlg& d) { d.FindChoice("ID_CONVERSION")->SetSelection(3); }, 1,
+            [absolute](double x) { return 20 * std::log10(3 * absolute(x)); } },
+        // Undo makes the first diagram the active one.
+        { "the change undone", nullptr, 0, [](double x) { return 3 * (std::sin(x) - 2); } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.set) {
+            Choose("ICM_DIAGRAMOPTIONS", [&step](TRVHilfeDlg& d) {
+                EXPECT_TRUE(d.GetTitle().EndsWith("#2")) << d.GetTitle();
+                step.set(d);
+                return int(wxID_OK);
+            });
+        } else {
+            ASSERT_TRUE(user::FocusForKeys(diagram));
+            user::Press('Z', wxMOD_CONTROL);
+        }
+        ASSERT_TRUE(WaitFor("the active diagram", [&] { return diagram->GetActiveDiagramIndex() == step.active; }));
+        EXPECT_TRUE(WaitFor("the readout of the values drawn", [&] { return ReadoutShows(diagram, step.drawn); }))
+            << readout();
     }
 }
 
