@@ -256,7 +256,9 @@ TEST_F(GraphEditingTest, UnreadableOrTooShortTextsChangeNothing)
         const char* fault;
         int line;
     } cases[] = {
-        { L"not a table", "Line 1: \"not a table\"", 1 },
+        // A first line that is no number is a title: nothing is named but what is missing.
+        { L"not a table", "A graph needs at least two points, one a line.", 0 },
+        { L"1 2\r\nnot a table", "Line 2: \"not a table\"", 2 },
         { L"1 2\r\n", "A graph needs at least two points, one a line.", 0 },
         { L"", "A graph needs at least two points, one a line.", 0 },
         { L"X-Werte Y-Real\r\n1 2\r\n\r\n3 4;5", "Line 4: \"3 4;5\"", 4 },
