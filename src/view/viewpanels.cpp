@@ -395,12 +395,12 @@ std::unique_ptr<InteractiveSolverJob> TRVView::RunInteractiveSolver(const wchar_
     if (worksheet) {
         job->solver.GetErrorCode() = kErrSolverInFunctionEditor;
     } else if (operation != L'=' && document_->GetParser() != nullptr) {
-        // The solver reads an empty bracket as 0 and steps over an operator with nothing behind
-        // it: "* <E>" with 2*() made every equation 0 = 0, "/ <E>" with 2* divided by 2. Such an
-        // expression is refused before it changes anything.
+        // The solver reads an empty bracket as 0 and steps over an operator with nothing behind or
+        // before it: "* <E>" with 2*() made every equation 0 = 0, "/ <E>" with 2* divided by 2 and
+        // "+ <E>" with *2 added 2. Such an expression is refused before it changes anything.
         const rv::TermFault fault = rv::FindTermFault(*document_->GetParser(), operand).fault;
         if (fault == rv::TermFault::kEmptyBrackets || fault == rv::TermFault::kOperatorAtEnd
-            || fault == rv::TermFault::kUnclosedBracket)
+            || fault == rv::TermFault::kOperatorFirst || fault == rv::TermFault::kUnclosedBracket)
             job->solver.GetErrorCode() = kErrSolverSyntax;
     }
     return job;

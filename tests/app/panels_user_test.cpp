@@ -600,8 +600,8 @@ TEST_F(SolverUserTest, AnEquationWithoutBracketsIsRefusedWithTheHintToBracketIts
 
 // A syntax fault in the expression is named as what it is: "2*(" with "* <E>" was blamed on labels
 // written without brackets (the hint on labels stays where a name is the fault, as the test above
-// shows). Empty brackets and an operator with nothing behind it are refused before anything
-// changes: the equations became 0 = 0, or were divided by 2 for "2*".
+// shows). Empty brackets and an operator with nothing behind or before it are refused before
+// anything changes: the equations became 0 = 0, were divided by 2 for "2*" and had 2 added for "*2".
 TEST_F(SolverUserTest, ASyntaxFaultInTheExpressionIsNamedAndOnlyABareNameGetsTheHintOnLabels)
 {
     Open(L"[u]+[v] = 5\r\n[q] = 1");
@@ -616,6 +616,9 @@ TEST_F(SolverUserTest, ASyntaxFaultInTheExpressionIsNamedAndOnlyABareNameGetsThe
         { "2*", "ID_DIVIDE", "Syntax error !\nThe operator * has nothing behind it in the expression." },
         { "[u]-", "ID_SUBTRACT", "Syntax error !\nThe operator - has nothing behind it in the expression." },
         { "2#", "ID_MULTIPLY", "Syntax error !\nThe character # cannot be read in the expression." },
+        { "*2", "ID_ADD", "Syntax error !\nThe operator * has nothing before it in the expression." },
+        // The solver names a ) without its ( itself.
+        { "2)", "ID_MULTIPLY", "Parenthesis error !" },
     };
     const std::vector<std::wstring> before = EditorLines(target);
     for (const auto& c : cases) {
