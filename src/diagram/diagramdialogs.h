@@ -55,14 +55,16 @@ public:
     // It returns kDialogOk, kDialogAll, kDialogValues or kDialogCancel, and the record holds the
     // controls' values after each: the caller drops them after Cancel.
     virtual int EditGraph(wxWindow* parent, GraphDialogData& data, bool newGraph, int helpId, const wxString& title);
-    // The data points dialog on `text`; after kDialogOk the text holds the edited lines.
-    virtual int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title);
+    // The data points dialog on `text`; after kDialogOk the text holds the edited lines. A
+    // selectLine from 1 opens it with that line selected (the line a read named), else the caret
+    // stands at the start.
+    virtual int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title, int selectLine);
     // The same for a text given as its lines, which the dialog reads only as far as it shows them;
     // after kDialogOk `lines` are the lines as edited, where a line the user never reached may
     // stand as the line it was (rv::LineSource::GetOrigin); after anything else they are as they
     // were.
-    virtual int EditValueLines(
-        wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId, const wxString& title);
+    virtual int EditValueLines(wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId,
+        const wxString& title, int selectLine);
     // The diagram properties dialog ("dlgDarstellung") on `data`, opened at the record's page.
     virtual int EditDiagramProperties(wxWindow* parent, DiagramPropertiesData& data, int helpId, const wxString& title);
     // The Fourier options dialog ("dlgFourier"); after kDialogOk the record's result word says
@@ -78,14 +80,14 @@ inline int DiagramDialogs::EditGraph(wxWindow*, GraphDialogData&, bool, int, con
 {
     return rv::kDialogCancel;
 }
-inline int DiagramDialogs::EditValues(wxWindow*, KLPStr&, int, const wxString&) { return rv::kDialogCancel; }
+inline int DiagramDialogs::EditValues(wxWindow*, KLPStr&, int, const wxString&, int) { return rv::kDialogCancel; }
 inline int DiagramDialogs::EditValueLines(
-    wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId, const wxString& title)
+    wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId, const wxString& title, int selectLine)
 {
     KLPStr edited;
     if (lines != nullptr && !rv::AppendLines(*lines, edited))
         return rv::kDialogCancel;
-    const int result = EditValues(parent, edited, helpId, title);
+    const int result = EditValues(parent, edited, helpId, title, selectLine);
     if (result == rv::kDialogOk) {
         auto text = std::make_shared<const KLPStr>(std::move(edited));
         const wchar_t* data = text->GetData();
@@ -120,16 +122,18 @@ inline int ShowGraphDialog(wxWindow* parent, GraphDialogData& data, bool newGrap
     return dialogs != nullptr ? dialogs->EditGraph(parent, data, newGraph, kHelpGraphDialog, title) : kDialogCancel;
 }
 
-inline int ShowValuesDialog(wxWindow* parent, KLPStr& text, const wxString& title)
+inline int ShowValuesDialog(wxWindow* parent, KLPStr& text, const wxString& title, int selectLine = 0)
 {
     DiagramDialogs* dialogs = DiagramDialogsService::Get();
-    return dialogs != nullptr ? dialogs->EditValues(parent, text, kHelpValuesDialog, title) : kDialogCancel;
+    return dialogs != nullptr ? dialogs->EditValues(parent, text, kHelpValuesDialog, title, selectLine) : kDialogCancel;
 }
 
-inline int ShowValuesDialog(wxWindow* parent, std::shared_ptr<const LineSource>& lines, const wxString& title)
+inline int ShowValuesDialog(
+    wxWindow* parent, std::shared_ptr<const LineSource>& lines, const wxString& title, int selectLine = 0)
 {
     DiagramDialogs* dialogs = DiagramDialogsService::Get();
-    return dialogs != nullptr ? dialogs->EditValueLines(parent, lines, kHelpValuesDialog, title) : kDialogCancel;
+    return dialogs != nullptr ? dialogs->EditValueLines(parent, lines, kHelpValuesDialog, title, selectLine)
+                              : kDialogCancel;
 }
 
 inline int ShowDiagramPropertiesDialog(wxWindow* parent, DiagramPropertiesData& data, const wxString& title)

@@ -24,6 +24,21 @@
 namespace rv {
 namespace {
 
+// Why a confirmed value table did not read: the first line at fault (from 1, with its text; 0 when
+// no line is but there are too few points) and the form a line has.
+wxString UnreadableTableMessage(int line, const KLPStr& text)
+{
+    // A pasted line can be as long as a table's line may be; the box shows its start.
+    constexpr std::size_t kShownChars = 60;
+    wxString shown(text.GetData());
+    if (shown.length() > kShownChars)
+        shown = shown.Left(kShownChars) + wxS("...");
+    const wxString fault = line > 0 ? wxString::Format(_("Line %d: \"%s\""), line, shown)
+                                    : wxString(_("A graph needs at least two points, one a line."));
+    return wxString::Format(
+        wxS("%s\n\n%s\n%s"), _("Invalid entry !"), fault, _("Each line holds X and Y apart by a blank or a tab."));
+}
+
 // The highest number resolution the diagram properties offer.
 constexpr int kMaxOfferedNumDigits = 10;
 
@@ -167,33 +182,34 @@ int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph)
     // opens on its first rows at once), and after OK the lines as edited, in which the rows never
     // reached are read from the points they were written from.
     std::shared_ptr<const rv::LineSource> lines;
-    int result = rv::kDialogCancel;
-    if (newGraph) {
-        result = rv::ShowValuesDialog(rv::TopWindow(), text, title);
-    } else {
+    if (!newGraph) {
+        const wxBusyCursor busy;
+        const bool engineering = rv::ReadSetting(rv::setting::kNumberFormat) == 0;
+        lines = graphs.GetValueTableLines(false, false, engineering);
+    }
+    // A text that does not read comes back in the dialog as it was confirmed, with the line at
+    // fault selected: the points typed are the user's, only Cancel gives them up.
+    int selectLine = 0;
+    for (;;) {
+        const int result = newGraph ? rv::ShowValuesDialog(rv::TopWindow(), text, title, selectLine)
+                                    : rv::ShowValuesDialog(rv::TopWindow(), lines, title, selectLine);
+        graphs.RestoreCurrentGraph(current);
+        // Only a confirmed text is read: after Cancel the points stay exactly as they were.
+        if (result != rv::kDialogOk)
+            return rv::kDialogCancel;
+        bool read = false;
         {
             const wxBusyCursor busy;
-            const bool engineering = rv::ReadSetting(rv::setting::kNumberFormat) == 0;
-            lines = graphs.GetValueTableLines(false, false, engineering);
+            const ValueTableReadOptions options { .sort = true, .add = newGraph };
+            read = newGraph || lines == nullptr ? graphs.ReadValueTable(nullptr, text.GetData(), options)
+                                                : graphs.ReadValueTable(*lines, options);
         }
-        result = rv::ShowValuesDialog(rv::TopWindow(), lines, title);
+        if (read)
+            return rv::kDialogOk;
+        selectLine = graphs.GetFirstRefusedLine();
+        rv::ShowMessageBox(rv::UnreadableTableMessage(selectLine, graphs.GetFirstRefusedText()),
+            wxOK | wxICON_EXCLAMATION, rv::TopWindow());
     }
-    graphs.RestoreCurrentGraph(current);
-    // Only a confirmed text is read: after Cancel the points stay exactly as they were.
-    if (result != rv::kDialogOk)
-        return rv::kDialogCancel;
-    bool read = false;
-    {
-        const wxBusyCursor busy;
-        const ValueTableReadOptions options { .sort = true, .add = newGraph };
-        read = newGraph || lines == nullptr ? graphs.ReadValueTable(nullptr, text.GetData(), options)
-                                            : graphs.ReadValueTable(*lines, options);
-    }
-    if (!read) {
-        rv::ShowMessageBox(_("Invalid entry !"), wxOK | wxICON_EXCLAMATION, rv::TopWindow());
-        return rv::kDialogCancel;
-    }
-    return rv::kDialogOk;
 }
 
 int TRVGraphControl::EditGraphProperties(bool newGraph, bool valuesOnly)

@@ -165,6 +165,12 @@ public:
     // After a value-table read that succeeded: how many lines holding numbers the reader refused
     // were skipped, and the first of them; empty when none was. It is logged as a warning too.
     const KLPStr& GetReadNotice() const { return readNotice_; }
+    // After a value-table read: the first line that holds something and did not read (its X or its
+    // first Y could not be read, or a value of it threw its column away), from 1, with its text;
+    // 0 when every line read. A first line that does not begin with a number is the table's title
+    // and is not counted.
+    int GetFirstRefusedLine() const { return refusedLine_; }
+    const KLPStr& GetFirstRefusedText() const { return refusedText_; }
 
     // Blanks appended until the text is at least width characters long.
     static void PadRight(KLPStr& text, unsigned width);
@@ -199,6 +205,8 @@ private:
     std::unique_ptr<DatFeldObj> list_;
     KLPStr lastError_;
     KLPStr readNotice_;
+    int refusedLine_ = 0;
+    KLPStr refusedText_;
 };
 
 // Inline: a value table calls them a few times for every line.

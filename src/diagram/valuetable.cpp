@@ -337,6 +337,7 @@ public:
     // False when the line is in error; otherwise the point is stored.
     bool ReadDataLine(std::wstring_view line)
     {
+        markedBad_ = false;
         const wchar_t* text = line.data();
         const wchar_t* sep = Separator();
         const std::size_t p = xs.size();
@@ -354,10 +355,12 @@ public:
             Column& column = ColumnAt(yColumns++);
             Cpx y;
             if (!ReadField(format_, text, pos, o_, sep, y.re)) {
+                markedBad_ = markedBad_ || !column.bad;
                 column.bad = true;
                 SkipField(text, pos, o_, sep);
             }
             if (o_.imaginary && text[pos] != 0 && !ReadField(format_, text, pos, o_, sep, y.im)) {
+                markedBad_ = markedBad_ || !column.bad;
                 column.bad = true;
                 SkipField(text, pos, o_, sep);
             }
@@ -400,6 +403,9 @@ public:
 
     void SetFormat(const ZahlFormatRec& rec) { format_.SetFormat(rec); }
 
+    // Whether the line read last threw a column away that was whole before.
+    bool MarkedBad() const { return markedBad_; }
+
     const wchar_t* Separator() const { return format_.GetSeparators().listSeparator.GetData(); }
 
 private:
@@ -415,6 +421,7 @@ private:
 
     const ValueTableReadOptions& o_;
     ZahlFormatObj format_;
+    bool markedBad_ = false;
 };
 
 // The separators of the program's own file header: list, decimal, leading-zero mode.
@@ -742,6 +749,8 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
 {
     lastError_ = L"";
     readNotice_ = L"";
+    refusedLine_ = 0;
+    refusedText_ = L"";
     const bool fromFile = fileName != nullptr && fileName[0] != 0;
     std::FILE* file = nullptr;
     if (fromFile) {
@@ -876,7 +885,13 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
         }
         if (!rv::StoresNothing(line, reader.Separator(), o))
             shared.Store(reader);
-        if (!reader.ReadDataLine(line)) {
+        const bool read = reader.ReadDataLine(line);
+        if (refusedLine_ == 0 && (!read || reader.MarkedBad()) && !rv::StoresNothing(line, reader.Separator(), o)
+            && (lines.Number() > 1 || reader.StartsWithNumber(line))) {
+            refusedLine_ = lines.Number();
+            refusedText_ = KLPStr(line.data(), static_cast<unsigned>(line.size()), KLPStr::ExactSize {});
+        }
+        if (!read) {
             if (reader.StartsWithNumber(line) && skipped++ == 0)
                 firstSkipped = lines.Number();
         } else if (reader.xs.size() > static_cast<std::size_t>(kMaxTablePoints)

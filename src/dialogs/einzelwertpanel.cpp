@@ -331,6 +331,10 @@ bool TRVEinzelwertPanel::Calculate(bool showErrors)
         current->SetLabel(rv::CurrentFunctionLabel());
     bool ok = error.code == 0;
     if (!ok) {
+        // Emptied before the message shows: the user reads the panel beside it, and the number
+        // of the function calculated before read as this one's answer.
+        ShowResult(wxString(), wxString());
+        EnableInsert(false);
         const bool inTyped = own && error.function == list.GetLastIndex();
         if (showErrors && context_.host != nullptr)
             context_.host->ShowCalcError(error, !inTyped, context_.target);
@@ -341,8 +345,6 @@ bool TRVEinzelwertPanel::Calculate(bool showErrors)
             field_->SetInsertionPoint(position);
             caret_ = static_cast<int>(position);
         }
-        ShowResult(wxString(), wxString());
-        EnableInsert(false);
     } else {
         list.SetCurrent(index);
         const CpxObj& entry = *list.GetCurrent();

@@ -30,8 +30,10 @@ public:
     // interactively: its job comes back with the solver's error 209 set and must not be run.
     virtual std::unique_ptr<InteractiveSolverJob> RunInteractiveSolver(const wchar_t* operand, wchar_t operation) = 0;
     // Writes the equations back in place of the lines the text target's selection touches and
-    // selects them; with a solver that reports an error, shows its message instead.
-    virtual void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver) = 0;
+    // selects them; with a solver that reports an error, shows its message instead, which for a
+    // syntax error names the fault found in the expression as typed (null: none) or in the
+    // equations.
+    virtual void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver, const wchar_t* expression) = 0;
 
     // What the single-value and submodules panels need besides; a host that serves only the
     // other panels keeps these neutral.

@@ -124,10 +124,11 @@ void TRVInteractiveSolverPanel::Init()
     UpdateControls();
 }
 
-bool TRVInteractiveSolverPanel::StartOperation(wchar_t operation, const wchar_t* operand)
+bool TRVInteractiveSolverPanel::StartOperation(wchar_t operation, const wchar_t* operand, const wchar_t* typed)
 {
     if (thread_ != nullptr || host_ == nullptr)
         return false;
+    typed_ = typed != nullptr ? typed : L"";
     job_ = host_->RunInteractiveSolver(operand, operation);
     if (job_ == nullptr)
         return false;
@@ -142,7 +143,7 @@ bool TRVInteractiveSolverPanel::StartOperation(wchar_t operation, const wchar_t*
     }
     // Refused before it ran: the error is shown and nothing changes.
     const std::unique_ptr<InteractiveSolverJob> refused = std::move(job_);
-    host_->InsertSolverResult(refused->equations, &refused->solver);
+    host_->InsertSolverResult(refused->equations, &refused->solver, typed_.GetData());
     return false;
 }
 
@@ -154,12 +155,13 @@ void TRVInteractiveSolverPanel::OnOperation(wxCommandEvent& event)
         if (event.GetId() != wxXmlResource::GetXRCID(button.name))
             continue;
         const wxString operand = button.bracketed ? wxT("(") + text + wxT(")") : text;
-        StartOperation(button.operation, operand.wc_str());
+        StartOperation(button.operation, operand.wc_str(), text.wc_str());
         return;
     }
 }
 
-void TRVInteractiveSolverPanel::OnOptimize(wxCommandEvent& /*event*/) { StartOperation(L'+', L"0"); }
+// Optimize reads no expression: a fault is looked for in the equations only.
+void TRVInteractiveSolverPanel::OnOptimize(wxCommandEvent& /*event*/) { StartOperation(L'+', L"0", L""); }
 
 void TRVInteractiveSolverPanel::OnSetCurrent(wxCommandEvent& /*event*/)
 {
@@ -194,7 +196,7 @@ void TRVInteractiveSolverPanel::OnInsert(wxCommandEvent& /*event*/)
             rv::ReplaceLabelOperands(entry.term.Edit(), insertLabel_, insertTerm_);
         }
     }
-    host_->InsertSolverResult(equations_, nullptr);
+    host_->InsertSolverResult(equations_, nullptr, nullptr);
 }
 
 void TRVInteractiveSolverPanel::OnBreak(wxCommandEvent& /*event*/)
@@ -230,7 +232,7 @@ void TRVInteractiveSolverPanel::OnPoll(wxTimerEvent& /*event*/)
     const std::unique_ptr<InteractiveSolverJob> ended = std::move(job_);
     UpdateControls();
     if (host_ != nullptr)
-        host_->InsertSolverResult(ended->equations, &ended->solver);
+        host_->InsertSolverResult(ended->equations, &ended->solver, typed_.GetData());
 }
 
 void TRVInteractiveSolverPanel::DetachHost()

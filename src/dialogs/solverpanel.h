@@ -38,9 +38,10 @@ public:
     // place of the placeholder "ID_EXPRESSION", the handlers, the controls' states.
     void Init();
 
-    // Starts one operation ('+', '-', '*', '/', '=') with the operand as given. False when a job
-    // runs already or none was started (an error was then shown).
-    bool StartOperation(wchar_t operation, const wchar_t* operand);
+    // Starts one operation ('+', '-', '*', '/', '=') with the operand as given, made of the
+    // expression as typed (which a syntax error's message reads). False when a job runs already
+    // or none was started (an error was then shown).
+    bool StartOperation(wchar_t operation, const wchar_t* operand, const wchar_t* typed);
     // The worksheet goes before the panel: a running job is stopped, and from now on the panel
     // reads and writes nothing.
     void DetachHost();
@@ -75,6 +76,8 @@ private:
     FunctionArrObj equations_;
     KLPStr insertLabel_;
     KLPStr insertTerm_;
+    // The expression of the running job as typed.
+    KLPStr typed_;
 };
 
 namespace rv {

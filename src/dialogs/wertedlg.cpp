@@ -37,6 +37,18 @@ bool TRVWerteDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     return true;
 }
 
+void TRVWerteDlg::SelectLine(int line)
+{
+    // By line and column, not by offset: an offset far down a long table lays out every line above.
+    if (line < 1 || line > editor->GetModel().GetLastLine())
+        return;
+    editor->SetSelection(TextPos { 0, line }, TextPos { editor->GetModel().LineLength(line), line }, true);
+    // The dialog is not shown yet: the line comes into view once the editor has its size.
+    editor->ShowCaretOnceSized();
+    editor->Refresh();
+    editor->ShowCaretPosition();
+}
+
 TRVWerteDlg::~TRVWerteDlg()
 {
     // Shown without a modal loop (or left without EndModal): the caller's text as it was. Only the

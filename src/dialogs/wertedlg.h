@@ -21,6 +21,9 @@ public:
 
     // The edit dialog with the text in its editor and the caret at its start.
     bool Init(wxWindow* parent, int helpId, const wxString& title);
+    // After Init: line n (from 1) selected whole and scrolled into view, as the line a failed read
+    // names; nothing for a line the text does not have.
+    void SelectLine(int line);
 
     void OnOK(wxCommandEvent& event) override;
     void EndModal(int code) override;

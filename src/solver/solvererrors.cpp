@@ -1,5 +1,10 @@
 #include "solver/solvererrors.h"
 
+#include <vector>
+
+#include "core/charclass.h"
+#include "parser/operand.h"
+#include "parser/zahlformat.h"
 #include "solver/solvertools.h"
 
 namespace rv {
@@ -50,6 +55,129 @@ KLPStr SolverErrorText(int code)
     text.Append(kIndexLabel);
     text.AppendInt(code);
     return text;
+}
+
+namespace {
+
+bool IsOperator(wchar_t c)
+{
+    return c == L'+' || c == L'-' || c == L'*' || c == L'/' || c == L'\\' || c == L'^' || c == L'|';
+}
+
+bool StartsName(wchar_t c) { return IsAsciiLetter(c) || c == L'_'; }
+
+} // namespace
+
+TermFaultAt FindTermFault(const ZahlFormatObj& format, const wchar_t* text)
+{
+    if (text == nullptr)
+        return {};
+    const auto length = static_cast<int>(std::wcslen(text));
+    std::vector<int> open; // the places of the '(' not closed yet
+    bool expectOperand = true;
+    bool afterSign = false;
+    bool afterFunction = false; // a name of the table, which may take its arguments in brackets
+    wchar_t lastOperator = 0;
+    int lastOperatorAt = 0;
+    int pos = 0;
+    while (pos < length) {
+        const wchar_t c = text[pos];
+        if (c == L' ') {
+            ++pos;
+            continue;
+        }
+        if (c == L'"') {
+            // A comment, to its closing quote or the end.
+            ++pos;
+            while (pos < length && text[pos] != L'"')
+                ++pos;
+            pos += pos < length ? 1 : 0;
+            continue;
+        }
+        const bool listSeparator = format.AtListSeparator(text + pos) || c == L';' || c == L',';
+        if (!expectOperand && afterFunction && !IsOperator(c) && c != L')' && !listSeparator) {
+            // A name of the table takes the operand behind it: SIN X, SIN(X), SIN COS X.
+            expectOperand = true;
+            afterFunction = false;
+        }
+        if (!expectOperand) {
+            if (IsOperator(c)) {
+                lastOperator = c;
+                lastOperatorAt = pos++;
+                expectOperand = true;
+                afterSign = false;
+            } else if (c == L')') {
+                if (open.empty())
+                    return { TermFault::kUnmatchedBracket, pos, c };
+                open.pop_back();
+                ++pos;
+            } else if (!open.empty() && listSeparator) {
+                // Between the arguments of a function.
+                ++pos;
+                expectOperand = true;
+                lastOperator = 0;
+            } else if (StartsName(c) || IsDigit(c) || c == L'[' || c == L'\'' || c == L'(') {
+                return { TermFault::kMissingOperator, pos, c };
+            } else {
+                return { TermFault::kStrayCharacter, pos, c };
+            }
+            afterFunction = false;
+            continue;
+        }
+        // An operand is due.
+        if ((c == L'+' || c == L'-') && !afterSign) {
+            afterSign = true;
+            lastOperator = c;
+            lastOperatorAt = pos++;
+            continue;
+        }
+        afterSign = false;
+        if (c == L'(') {
+            int next = pos + 1;
+            while (text[next] == L' ')
+                ++next;
+            if (text[next] == L')')
+                return { TermFault::kEmptyBrackets, pos, c };
+            open.push_back(pos++);
+            lastOperator = 0;
+            continue;
+        }
+        if (c == L')') {
+            if (open.empty())
+                return { TermFault::kUnmatchedBracket, pos, c };
+            if (lastOperator != 0)
+                return { TermFault::kOperatorAtEnd, lastOperatorAt, lastOperator };
+            return { TermFault::kEmptyBrackets, open.back(), L'(' };
+        }
+        if (IsOperator(c))
+            return { TermFault::kOperatorFirst, pos, c };
+        if (c == L'[' || c == L'\'') {
+            const wchar_t close = c == L'[' ? L']' : L'\'';
+            int end = pos + 1;
+            while (end < length && text[end] != close)
+                ++end;
+            if (end >= length)
+                return { TermFault::kUnclosedLabel, pos, c };
+            pos = end + 1;
+            expectOperand = false;
+            continue;
+        }
+        const int start = pos;
+        unsigned char row = 0;
+        const wchar_t kind = ClassifyOperand(format, text, pos, row);
+        if (kind == kOperandNone || pos <= start) {
+            if (StartsName(c))
+                return { TermFault::kBareName, start, c };
+            return { TermFault::kStrayCharacter, start, c };
+        }
+        afterFunction = kind == kOperandFunction;
+        expectOperand = false;
+    }
+    if (!open.empty())
+        return { TermFault::kUnclosedBracket, open.back(), L'(' };
+    if (expectOperand && lastOperator != 0)
+        return { TermFault::kOperatorAtEnd, lastOperatorAt, lastOperator };
+    return {};
 }
 
 } // namespace rv

@@ -38,20 +38,22 @@ public:
         return result == wxID_OK || result == wxID_YES || result == wxID_NO ? result : kDialogCancel;
     }
 
-    int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title) override
+    int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title, int selectLine) override
     {
         TRVWerteDlg dialog(&text);
         if (!dialog.Init(parent, helpId, title))
             return kDialogCancel;
+        dialog.SelectLine(selectLine);
         return ResultOf(dialog.ShowModal());
     }
 
-    int EditValueLines(
-        wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId, const wxString& title) override
+    int EditValueLines(wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId,
+        const wxString& title, int selectLine) override
     {
         TRVWerteDlg dialog(&lines);
         if (!dialog.Init(parent, helpId, title))
             return kDialogCancel;
+        dialog.SelectLine(selectLine);
         return ResultOf(dialog.ShowModal());
     }
 

@@ -140,7 +140,7 @@ public:
     ViewPanels& GetPanels() { return panels_; }
     const ViewPanels& GetPanels() const { return panels_; }
     std::unique_ptr<InteractiveSolverJob> RunInteractiveSolver(const wchar_t* operand, wchar_t operation) override;
-    void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver) override;
+    void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver, const wchar_t* expression) override;
 
     // --- Edit commands (viewedit.cpp) ---
     // The diagram windows among the worksheet editor's children.

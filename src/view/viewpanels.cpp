@@ -30,6 +30,7 @@
 #include "platform/messagebox.h"
 #include "platform/processsymbol.h"
 #include "res/xrcnames.h"
+#include "solver/solvererrors.h"
 #include "solver/solverthread.h"
 #include "solver/solvertools.h"
 #include "view/trvview.h"
@@ -151,6 +152,63 @@ template <typename Panel> Panel* LoadPanel(Panel* panel, wxWindow* frame, const 
     KeepBoxContentsInsideFrames(panel->GetSizer());
     panel->Fit();
     return panel;
+}
+
+// The line below "Syntax error !" of the interactive solver: the first fault found in the
+// expression as typed, else in the equations' sides as the solver reads them; empty when none is
+// found. Only a name outside brackets gets the hint on writing labels: an unclosed bracket blamed
+// on labels sent the user looking for a fault that was not there.
+wxString SolverSyntaxHint(const ZahlFormatObj& format, const FunctionArrObj& equations, const wchar_t* expression)
+{
+    const auto describe = [](const TermFaultAt& at, const wxString& where) -> wxString {
+        const wxString character(at.character);
+        switch (at.fault) {
+        case TermFault::kNone:
+            return wxString();
+        case TermFault::kBareName:
+            return _("\nLabels are written in [ ], as in [a] = [b]+1.");
+        case TermFault::kUnclosedBracket:
+            return wxString::Format(_("\nA bracket ( is not closed in %s."), where);
+        case TermFault::kUnmatchedBracket:
+            return wxString::Format(_("\nA bracket ) has no ( before it in %s."), where);
+        case TermFault::kEmptyBrackets:
+            return wxString::Format(_("\nBrackets ( ) hold nothing in %s."), where);
+        case TermFault::kOperatorAtEnd:
+            return wxString::Format(_("\nThe operator %s has nothing behind it in %s."), character, where);
+        case TermFault::kOperatorFirst:
+            return wxString::Format(_("\nThe operator %s has nothing before it in %s."), character, where);
+        case TermFault::kMissingOperator:
+            return wxString::Format(_("\nAn operator is missing before %s in %s."), character, where);
+        case TermFault::kUnclosedLabel:
+            return wxString::Format(_("\nA label's [ is not closed in %s."), where);
+        case TermFault::kStrayCharacter:
+            return wxString::Format(_("\nThe character %s cannot be read in %s."), character, where);
+        }
+        return wxString();
+    };
+    // A plain name in the expression is taken as a symbol of its own: the fault is more likely
+    // in the equations, and the hint on labels comes only when they have none.
+    TermFaultAt inExpression;
+    if (expression != nullptr) {
+        inExpression = FindTermFault(format, expression);
+        if (inExpression.fault != TermFault::kNone && inExpression.fault != TermFault::kBareName)
+            return describe(inExpression, _("the expression"));
+    }
+    FunctionArrObj list = equations;
+    for (int i = 1; i <= list.GetLastIndex(); ++i) {
+        list.SetCurrent(i);
+        const CpxObj& entry = *list.GetCurrent();
+        // The solver leaves lines without a label, or with one that starts with a blank, alone.
+        if (entry.label.GetLength() == 0 || entry.label[0] == L' ')
+            continue;
+        const wxString line = wxString::Format(
+            _("the line \"%s = %s\""), wxString(entry.label.GetData()), wxString(entry.term.GetData()));
+        for (const KLPStr* side : { &entry.label, &entry.term.Text() }) {
+            if (const TermFaultAt at = FindTermFault(format, side->GetData()); at.fault != TermFault::kNone)
+                return describe(at, line);
+        }
+    }
+    return describe(inExpression, _("the expression"));
 }
 
 } // namespace
@@ -290,9 +348,10 @@ std::unique_ptr<InteractiveSolverJob> FrontWorksheetHost::RunInteractiveSolver(
     return Front().RunInteractiveSolver(operand, operation);
 }
 
-void FrontWorksheetHost::InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver)
+void FrontWorksheetHost::InsertSolverResult(
+    const FunctionArrObj& equations, SolverObj* solver, const wchar_t* expression)
 {
-    Front().InsertSolverResult(equations, solver);
+    Front().InsertSolverResult(equations, solver, expression);
 }
 
 void ViewPanels::ShowLabelEntry()
@@ -333,12 +392,21 @@ std::unique_ptr<InteractiveSolverJob> TRVView::RunInteractiveSolver(const wchar_
     if (!worksheet)
         calculation_.ReadFunctions(lines, false, textTarget);
     auto job = std::make_unique<InteractiveSolverJob>(lines, operand, operation, L"", L"", document_->GetParser());
-    if (worksheet)
+    if (worksheet) {
         job->solver.GetErrorCode() = kErrSolverInFunctionEditor;
+    } else if (operation != L'=' && document_->GetParser() != nullptr) {
+        // The solver reads an empty bracket as 0 and steps over an operator with nothing behind or
+        // before it: "* <E>" with 2*() made every equation 0 = 0, "/ <E>" with 2* divided by 2 and
+        // "+ <E>" with *2 added 2. Such an expression is refused before it changes anything.
+        const rv::TermFault fault = rv::FindTermFault(*document_->GetParser(), operand).fault;
+        if (fault == rv::TermFault::kEmptyBrackets || fault == rv::TermFault::kOperatorAtEnd
+            || fault == rv::TermFault::kOperatorFirst || fault == rv::TermFault::kUnclosedBracket)
+            job->solver.GetErrorCode() = kErrSolverSyntax;
+    }
     return job;
 }
 
-void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver)
+void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver, const wchar_t* expression)
 {
     const int code = solver != nullptr ? solver->GetErrorCode() : 0;
     if (TRVEdit* const textTarget = calculation_.GetTextTarget(); textTarget != nullptr && code == 0) {
@@ -385,10 +453,8 @@ void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* sol
     }
     if (solver != nullptr) {
         wxString message = TRVSolverDlg::ErrorText(code);
-        // The usual slip behind it is a label typed as in the worksheet's display, without its
-        // brackets.
-        if (code == kErrSolverSyntax)
-            message += _("\nLabels are written in [ ], as in [a] = [b]+1.");
+        if (code == kErrSolverSyntax && document_ != nullptr && document_->GetParser() != nullptr)
+            message += rv::SolverSyntaxHint(*document_->GetParser(), equations, expression);
         // "<E> =" takes a label of the selected equations; anything else solved nothing.
         if (code == kErrSolverNotSolved)
             message += _("\n\"<E> =\" solves the selected equations for a label of theirs, written as u or [u].");

@@ -26,7 +26,7 @@ public:
     void ReadCurrentFunctions(FunctionArrObj& list, bool allLines) override;
     void InsertResult(const wchar_t* text, int selFrom, int selTo) override;
     std::unique_ptr<InteractiveSolverJob> RunInteractiveSolver(const wchar_t* operand, wchar_t operation) override;
-    void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver) override;
+    void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver, const wchar_t* expression) override;
 
 private:
     // The view of the worksheet in front; the one that made the dialog when the frame shows none.

@@ -248,6 +248,145 @@ TEST_F(DiagramFaultsUserTest, NewGraphFromValuesTakesTheTableTypedIntoItsEditor)
     EXPECT_EQ(graph->GetCount(), 2);
 }
 
+wxString Joined(const std::vector<wxString>& texts)
+{
+    wxString all;
+    for (const wxString& text : texts)
+        all += (all.empty() ? "" : " | ") + text;
+    return all;
+}
+
+// A typed table that does not read comes back in the data points dialog as it was typed, with the
+// line the message names selected; the message names the first line that does not read (not an
+// empty one, nor a line that did) and the form that does. Cancel then gives the graph up; the line
+// mended, OK makes it. Before, "Invalid entry !" alone, and every typed point was gone.
+TEST_F(DiagramFaultsUserTest, ATypedTableThatDoesNotReadComesBackWithTheLineNamed)
+{
+    struct Case {
+        std::vector<wxString> rows;
+        int badLine; // 0: no line is at fault, there are too few points
+        wxString mended; // the bad line as the user mends it, or empty to cancel
+    };
+    const Case cases[] = {
+        { { "0;0", "100u;0.62", "200u;0.86", "300u;0.95", "400u;0.98", "500u;0.99" }, 1, "" },
+        { { "0;0", "1 1" }, 1, "" },
+        { { "0 0", "1;1" }, 2, "1 1" },
+        { { "0 0", "", "1 x" }, 3, "" },
+        { { "0 0 1;2", "1 1 2" }, 1, "0 0 1" },
+        { { "5 5" }, 0, "" },
+    };
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.front() + " ...");
+        const wxString name = wxString::Format("meas%d", ++made);
+        wxString typed;
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            typed += (i > 0 ? "\r\n" : "") + c.rows[i];
+        wxString shownAgain;
+        TextPos selectedFrom;
+        TextPos selectedTo;
+        const auto readAgain = [&](TRVWerteDlg& d) {
+            shownAgain = d.GetEditor()->GetPlainText();
+            selectedFrom = d.GetEditor()->GetSelection().start;
+            selectedTo = d.GetEditor()->GetSelection().end;
+        };
+        const int graphs = diagram->Data.Graphs.GetGraphCount();
+        std::vector<DialogSteps::Step> answers
+            = { FillAndPress<TRVGraphDlg>(
+                    wxID_NO, [name](TRVGraphDlg& d) { d.FindTextCtrl("ID_GRAPHTEXT")->SetValue(name); }),
+                  TypeTable(c.rows), Acknowledge() };
+        if (c.mended.empty()) {
+            answers.push_back(FillAndPress<TRVWerteDlg>(wxID_CANCEL, readAgain));
+        } else {
+            // The selected line typed over, as a user mends it.
+            answers.push_back([&, mended = c.mended](wxDialog& dialog) {
+                auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
+                EXPECT_NE(values, nullptr) << "\"" << dialog.GetTitle() << "\"";
+                if (values == nullptr)
+                    return static_cast<int>(wxID_CANCEL);
+                readAgain(*values);
+                values->CallAfter([values, mended] {
+                    EXPECT_TRUE(KeysGoTo(*values));
+                    user::Type(mended);
+                    EXPECT_TRUE(PressButton(values, wxID_OK));
+                });
+                return static_cast<int>(wxID_NONE);
+            });
+        }
+        DialogSteps steps(answers);
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHFROMVALUES")));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); })) << "seen: " << Joined(steps.seen);
+        Settle();
+        ASSERT_EQ(steps.seen.size(), 4u);
+        const wxString& message = steps.seen[2];
+        EXPECT_TRUE(message.StartsWith("Invalid entry !")) << message;
+        EXPECT_TRUE(message.Contains("X and Y apart by a blank or a tab")) << message;
+        if (c.badLine > 0) {
+            EXPECT_TRUE(message.Contains(
+                wxString::Format("Line %d: \"%s\"", c.badLine, c.rows[static_cast<std::size_t>(c.badLine - 1)])))
+                << message;
+            EXPECT_EQ(selectedFrom, (TextPos { 0, c.badLine }));
+            EXPECT_EQ(selectedTo,
+                (TextPos { static_cast<int>(c.rows[static_cast<std::size_t>(c.badLine - 1)].length()), c.badLine }));
+        } else {
+            EXPECT_TRUE(message.Contains("at least two points")) << message;
+        }
+        EXPECT_EQ(shownAgain, typed) << "the table comes back as it was typed";
+        if (c.mended.empty()) {
+            EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), graphs) << "Cancel gives the new graph up";
+            EXPECT_EQ(diagram->FindGraph(name.wc_str()), nullptr);
+        } else {
+            const GraphDataObj* graph = diagram->FindGraph(name.wc_str());
+            ASSERT_NE(graph, nullptr);
+            EXPECT_EQ(graph->GetCount(), static_cast<int>(c.rows.size()));
+        }
+    }
+}
+
+// The same for the points of a graph: a line typed above the table that does not read (its Y runs
+// into a semicolon, which throws the whole column away) comes back named and selected; Cancel keeps
+// the points as they were.
+TEST_F(DiagramFaultsUserTest, AnEditedTableThatDoesNotReadComesBackAndCancelKeepsThePoints)
+{
+    GraphFromLine("p = X", L"p");
+    GraphDataObj before;
+    diagram->Data.Graphs.GetCurrentGraph().CopyTo(before, true);
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    wxString shown;
+    wxString shownAgain;
+    TextPos selectedTo;
+    {
+        DialogSteps steps({ [&](wxDialog& dialog) {
+                               auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
+                               EXPECT_NE(values, nullptr);
+                               if (values == nullptr)
+                                   return static_cast<int>(wxID_CANCEL);
+                               values->CallAfter([values, &shown] {
+                                   EXPECT_TRUE(KeysGoTo(*values));
+                                   user::Type("7 8;9");
+                                   user::Press(WXK_RETURN);
+                                   shown = values->GetEditor()->GetPlainText();
+                                   EXPECT_TRUE(PressButton(values, wxID_OK));
+                               });
+                               return static_cast<int>(wxID_NONE);
+                           },
+            Acknowledge(), FillAndPress<TRVWerteDlg>(wxID_CANCEL, [&](TRVWerteDlg& d) {
+                shownAgain = d.GetEditor()->GetPlainText();
+                selectedTo = d.GetEditor()->GetSelection().end;
+            }) });
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHVALUETABLE")));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); })) << "seen: " << Joined(steps.seen) << shown;
+        Settle();
+        ASSERT_EQ(steps.seen.size(), 3u) << shown;
+        EXPECT_TRUE(shown.StartsWith("7 8;9\r\nX-Werte")) << shown;
+        EXPECT_TRUE(steps.seen[1].Contains("Line 1: \"7 8;9\"")) << steps.seen[1];
+        EXPECT_EQ(selectedTo, (TextPos { 5, 1 }));
+    }
+    EXPECT_EQ(shownAgain, shown);
+    EXPECT_FALSE(diagram->Data.Graphs.GetCurrentGraph() != before) << "Cancel keeps the points";
+}
+
 // The graph New graph from values made is the current one: Value table opened the graph that was
 // current before ("Modify data points - p").
 TEST_F(DiagramFaultsUserTest, NewGraphFromValuesBecomesTheCurrentGraph)

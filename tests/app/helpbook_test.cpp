@@ -125,6 +125,20 @@ TEST_F(HelpBookTest, CommandsAreDescribedAsTheyWork)
     EXPECT_TRUE(solver.Contains("Labels are written in\nbrackets"));
 }
 
+// How a fraction is typed, as the typesetting does it: the backslash is the fraction stroke and '/'
+// stays on the line ("a division becomes a fraction" sent the user typing '/' for a fraction that
+// never came), and "Fraction view" switches the typesetting, it does not write results as fractions.
+TEST_F(HelpBookTest, TheWorksheetPageNamesTheBackslashAsTheFractionStroke)
+{
+    const wxString worksheet = ReadPage(wxFileName(ProgramDir(), "worksheet.html").GetFullPath());
+    ASSERT_FALSE(worksheet.empty());
+    EXPECT_TRUE(worksheet.Contains("The fraction stroke is the backslash \\")) << "the stroke is named";
+    EXPECT_TRUE(worksheet.Contains("The division sign / divides the same way but stays on the line"));
+    EXPECT_FALSE(worksheet.Contains("a division becomes a fraction"));
+    EXPECT_FALSE(worksheet.Contains("shows results as fractions"));
+    EXPECT_TRUE(worksheet.Contains("\"Fraction view\"\nin the View menu switches the typesetting off and on"));
+}
+
 TEST_F(HelpBookTest, EveryPageOfTheContentsExists)
 {
     const wxHtmlHelpDataItems& contents = book_.GetContentsArray();

@@ -598,6 +598,50 @@ TEST_F(SolverUserTest, AnEquationWithoutBracketsIsRefusedWithTheHintToBracketIts
     EXPECT_EQ(EditorLines(target), std::vector<std::wstring> { L"a = b+1" });
 }
 
+// A syntax fault in the expression is named as what it is: "2*(" with "* <E>" was blamed on labels
+// written without brackets (the hint on labels stays where a name is the fault, as the test above
+// shows). Empty brackets and an operator with nothing behind or before it are refused before
+// anything changes: the equations became 0 = 0, were divided by 2 for "2*" and had 2 added for "*2".
+TEST_F(SolverUserTest, ASyntaxFaultInTheExpressionIsNamedAndOnlyABareNameGetsTheHintOnLabels)
+{
+    Open(L"[u]+[v] = 5\r\n[q] = 1");
+    const struct {
+        const char* typed;
+        const char* button;
+        const char* message;
+    } cases[] = {
+        { "2*(", "ID_MULTIPLY", "Syntax error !\nA bracket ( is not closed in the expression." },
+        { "2*(", "ID_ADD", "Syntax error !\nA bracket ( is not closed in the expression." },
+        { "2*()", "ID_MULTIPLY", "Syntax error !\nBrackets ( ) hold nothing in the expression." },
+        { "2*", "ID_DIVIDE", "Syntax error !\nThe operator * has nothing behind it in the expression." },
+        { "[u]-", "ID_SUBTRACT", "Syntax error !\nThe operator - has nothing behind it in the expression." },
+        { "2#", "ID_MULTIPLY", "Syntax error !\nThe character # cannot be read in the expression." },
+        { "*2", "ID_ADD", "Syntax error !\nThe operator * has nothing before it in the expression." },
+        // The solver names a ) without its ( itself.
+        { "2)", "ID_MULTIPLY", "Parenthesis error !" },
+    };
+    const std::vector<std::wstring> before = EditorLines(target);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << " " << c.button);
+        // Each case on the equations as they were, whatever the one before did to them.
+        ASSERT_TRUE(target->SetSelectionOffsets(0, target->GetTextLength(), false));
+        target->InsertText(L"[u]+[v] = 5\r\n[q] = 1", false, false, false);
+        ASSERT_EQ(EditorLines(target), before);
+        Select(0, -1);
+        expression->ChangeValue(c.typed);
+        wxString message;
+        wxTEST_DIALOG(Run(c.button),
+            rv::test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    message = box.GetMessage();
+                    return wxID_OK;
+                },
+                "the solver's syntax error"));
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(EditorLines(target), before);
+    }
+}
+
 // A plain name in "Expression" is the label it names, as the Solve functions dialog takes it (it
 // did nothing and said nothing); an expression that names no label of the equations says so.
 TEST_F(SolverUserTest, SolvingForAPlainNameSolvesForItsLabelAndAnythingElseSaysWhy)

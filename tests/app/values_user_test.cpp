@@ -169,6 +169,63 @@ TEST_F(ValuesUserTest, CalculateValuesTakesTheEditorsRequestsWhileShownAndTheTip
     EXPECT_EQ(field->GetValue(), "3*[f]");
 }
 
+// Reads the single-value panel while the message of a failed calculation is shown: the user reads
+// the panel beside the message.
+class PanelReadDuringMessage : public wxExpectModalBase<wxMessageDialog, PanelReadDuringMessage> {
+public:
+    PanelReadDuringMessage(wxWindow* panel, std::vector<wxString>& seen) : panel_(panel), seen_(seen) { }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        seen_ = { dialog->GetMessage(), dynamic_cast<wxStaticText*>(ChildNamed(panel_, "ID_ERGEBNIS"))->GetLabel(),
+            dynamic_cast<wxStaticText*>(ChildNamed(panel_, "ID_ERGEBNIS1"))->GetLabel(),
+            panel_->FindWindow(wxID_NO)->IsEnabled() ? "Insert enabled" : "Insert disabled" };
+        // Not to the error's place: the panel is what is read.
+        return wxID_NO;
+    }
+
+private:
+    wxWindow* panel_;
+    std::vector<wxString>& seen_;
+};
+
+// A current function that fails shows no number of another function: beside its message the result
+// lines stood with the value of the function calculated before, which read as the answer.
+TEST_F(ValuesUserTest, AFailedCalculationShowsNoResultOfAnotherFunctionBesideItsMessage)
+{
+    TRVView* view = Worksheet(L"[f] = 2-5.5*j\r\n[g] = [nix]+1\r\n[h] = [g]*2\r\n");
+    ASSERT_NE(view, nullptr);
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("ICM_SINGLEVALUE")));
+    Settle();
+    auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view->GetPanels().FindPanel("pnlEinzelwert"));
+    ASSERT_NE(panel, nullptr);
+    ClickOn(ChildNamed(panel, "ID_AKFUNK"));
+    ASSERT_FALSE(panel->IsOwnFunction());
+    const auto result
+        = [&](const char* line) { return dynamic_cast<wxStaticText*>(ChildNamed(panel, line))->GetLabel(); };
+    // The failing function itself ([g]) and one that fails through it ([h]).
+    for (const int failing : { 2, 3 }) {
+        SCOPED_TRACE(failing);
+        ASSERT_TRUE(editor->SetSelectionOffsets(0, 0, false));
+        ClickOn(panel->FindWindow(wxID_YES));
+        ASSERT_EQ(result("ID_ERGEBNIS"), "Real: 2");
+        ASSERT_EQ(result("ID_ERGEBNIS1"), "Imag: -5.5");
+        const int at = editor->GetLineStartOffset(failing);
+        ASSERT_TRUE(editor->SetSelectionOffsets(at, at, false));
+        std::vector<wxString> seen;
+        wxTEST_DIALOG(ClickOn(panel->FindWindow(wxID_YES)), PanelReadDuringMessage(panel, seen));
+        ASSERT_EQ(seen.size(), 4u);
+        EXPECT_TRUE(seen[0].StartsWith("Unknown label !")) << seen[0];
+        EXPECT_EQ(
+            std::vector<wxString>(seen.begin() + 1, seen.end()), (std::vector<wxString> { "", "", "Insert disabled" }));
+        EXPECT_EQ(result("ID_ERGEBNIS"), "");
+        EXPECT_EQ(result("ID_ERGEBNIS1"), "");
+        EXPECT_EQ(panel->GetInsertionText().GetLength(), 0u);
+    }
+}
+
 // Only a line with a term has a value: a comment, an empty line and the space below the last line
 // show no tip.
 TEST_F(ValuesUserTest, TheTipShowsOnlyOverALineWithATerm)

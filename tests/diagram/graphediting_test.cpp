@@ -40,11 +40,12 @@ public:
         lastTitle = title;
         return graph ? graph(data) : kDialogCancel;
     }
-    int EditValues(wxWindow*, KLPStr& text, int helpId, const wxString& title) override
+    int EditValues(wxWindow*, KLPStr& text, int helpId, const wxString& title, int selectLine) override
     {
         ++valuesOpened;
         lastHelpId = helpId;
         lastTitle = title;
+        lastSelectLine = selectLine;
         shownText = text.GetData();
         return values ? values(text) : kDialogCancel;
     }
@@ -54,6 +55,7 @@ public:
     int valuesOpened = 0;
     bool lastNewGraph = false;
     int lastHelpId = 0;
+    int lastSelectLine = 0;
     wxString lastTitle;
     std::wstring shownText;
 };
@@ -249,13 +251,38 @@ TEST_F(GraphEditingTest, UnreadableOrTooShortTextsChangeNothing)
 {
     TRVGraphControl* w = MakeThree();
     const GraphDataObj before = Graph(w, L"f");
-    for (const wchar_t* typed : { L"not a table", L"1 2\r\n", L"" }) {
-        SCOPED_TRACE(testing::Message() << typed);
-        dialogs.values = [typed](KLPStr& text) {
+    const struct {
+        const wchar_t* typed;
+        const char* fault;
+        int line;
+    } cases[] = {
+        // A first line that is no number is a title: nothing is named but what is missing.
+        { L"not a table", "A graph needs at least two points, one a line.", 0 },
+        { L"1 2\r\nnot a table", "Line 2: \"not a table\"", 2 },
+        { L"1 2\r\n", "A graph needs at least two points, one a line.", 0 },
+        { L"", "A graph needs at least two points, one a line.", 0 },
+        { L"X-Werte Y-Real\r\n1 2\r\n\r\n3 4;5", "Line 4: \"3 4;5\"", 4 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed);
+        // Confirmed once; the text comes back as confirmed with the named line selected, and the
+        // user gives up.
+        std::vector<std::wstring> shown;
+        std::vector<int> selected;
+        dialogs.values = [&, typed = c.typed](KLPStr& text) {
+            shown.emplace_back(text.GetData());
+            selected.push_back(dialogs.lastSelectLine);
+            if (shown.size() > 1)
+                return kDialogCancel;
             text = typed;
             return kDialogOk;
         };
-        wxTEST_DIALOG(Command(w, "ICM_GRAPHVALUETABLE"), ExpectMessage("Invalid entry !"));
+        wxTEST_DIALOG(Command(w, "ICM_GRAPHVALUETABLE"),
+            ExpectMessage(
+                wxString("Invalid entry !\n\n") + c.fault + "\nEach line holds X and Y apart by a blank or a tab."));
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1], c.typed);
+        EXPECT_EQ(selected, (std::vector<int> { 0, c.line }));
         EXPECT_FALSE(Graph(w, L"f") != before);
     }
     EXPECT_TRUE(recorder.steps.empty());

@@ -223,6 +223,36 @@ TEST_F(ValueTableTest, LinesTheNumberReaderRefusesAreReported)
     EXPECT_TRUE(quiet.Messages().empty());
 }
 
+// The first line that did not read, for the message of the data points dialog: a line refused for
+// its X, or one whose value threw its column away; not an empty line, nor a title in line 1.
+TEST_F(ValueTableTest, TheFirstLineThatDoesNotReadIsNamed)
+{
+    const struct {
+        const wchar_t* text;
+        bool read;
+        int line;
+        const wchar_t* shown;
+    } cases[] = {
+        { L"0;0\r\n100u;0.62\r\n200u;0.86", false, 1, L"0;0" },
+        { L"X-Werte Y-Real\r\n1 2\r\n\r\n3 4;5", false, 4, L"3 4;5" },
+        { L"1 2\r\n\r\n3 x", false, 3, L"3 x" },
+        { L"0 0 1;2\r\n1 1 2", false, 1, L"0 0 1;2" },
+        { L"1 2\r\na b", false, 2, L"a b" },
+        { L"a b\r\n1 2", false, 0, L"" },
+        { L"1 2\r\n", false, 0, L"" },
+        { L"X-Werte Y-Real\r\n1 2\r\n2 3\r\n", true, 0, L"" },
+        { L"1 2\r\n2;3\r\n3 4", true, 2, L"2;3" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text);
+        GraphManagerObj m;
+        const test::LogCapture log;
+        EXPECT_EQ(m.ReadValueTable(nullptr, c.text, ValueTableReadOptions { .sort = true, .add = true }), c.read);
+        EXPECT_EQ(m.GetFirstRefusedLine(), c.line);
+        EXPECT_EQ(std::wstring(m.GetFirstRefusedText().GetData()), c.shown);
+    }
+}
+
 TEST_F(ValueTableTest, HeaderSortAndSeparators)
 {
     GraphManagerObj m;

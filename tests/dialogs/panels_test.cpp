@@ -75,7 +75,7 @@ public:
             job->solver.GetErrorCode() = refuseWith;
         return job;
     }
-    void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver) override
+    void InsertSolverResult(const FunctionArrObj& equations, SolverObj* solver, const wchar_t*) override
     {
         ++results;
         errors.push_back(solver != nullptr ? solver->GetErrorCode() : 0);

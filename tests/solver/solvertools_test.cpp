@@ -477,6 +477,55 @@ TEST(SolverErrorTexts, LimitLinesNameTheSystemsSize)
     }
 }
 
+// The fault of a term the solver refused as a syntax error, for its message: a bracket, an
+// operator or a character where it is, and a bare name only where a name is the fault.
+TEST(SolverErrorTexts, TheFaultOfATermIsFoundWhereItIs)
+{
+    const ParserObj parser;
+    struct Case {
+        const wchar_t* text;
+        TermFault fault;
+        int position;
+    };
+    const Case cases[] = {
+        { L"2*(", TermFault::kUnclosedBracket, 2 },
+        { L"(2*(", TermFault::kUnclosedBracket, 3 },
+        { L"((2)", TermFault::kUnclosedBracket, 0 },
+        { L"2)", TermFault::kUnmatchedBracket, 1 },
+        { L"(2))+1", TermFault::kUnmatchedBracket, 3 },
+        { L"2*()", TermFault::kEmptyBrackets, 2 },
+        { L"( )", TermFault::kEmptyBrackets, 0 },
+        { L"2*", TermFault::kOperatorAtEnd, 1 },
+        { L"[a]+ ", TermFault::kOperatorAtEnd, 3 },
+        { L"(2*)", TermFault::kOperatorAtEnd, 2 },
+        { L"*2", TermFault::kOperatorFirst, 0 },
+        { L"2*/3", TermFault::kOperatorFirst, 2 },
+        { L"2 [a]", TermFault::kMissingOperator, 2 },
+        { L"[a][b]", TermFault::kMissingOperator, 3 },
+        { L"[a+1", TermFault::kUnclosedLabel, 0 },
+        { L"2*#", TermFault::kStrayCharacter, 2 },
+        { L"2=3", TermFault::kStrayCharacter, 1 },
+        { L"b+1", TermFault::kBareName, 0 },
+        { L"2*(q+1)", TermFault::kBareName, 3 },
+        // Terms that read: labels in both forms, functions with and without brackets, signs,
+        // numbers with their prefixes and exponents, comments, the fraction stroke.
+        { L"", TermFault::kNone, 0 },
+        { L"-[a]*(2+'b')^2", TermFault::kNone, 0 },
+        { L"SIN(X)+SIN X+SIN COS X", TermFault::kNone, 0 },
+        { L"100u*1.5E3-PI", TermFault::kNone, 0 },
+        { L"[a] \\ 2 \"a comment\"", TermFault::kNone, 0 },
+        { L"2*-3|[r]", TermFault::kNone, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+        const TermFaultAt found = FindTermFault(parser, c.text);
+        EXPECT_EQ(found.fault, c.fault);
+        if (c.fault != TermFault::kNone) {
+            EXPECT_EQ(found.position, c.position);
+        }
+    }
+}
+
 TEST(SolverObjects, ConstructorTakesTheOptions)
 {
     ParserObj parser;

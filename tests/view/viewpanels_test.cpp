@@ -108,7 +108,7 @@ TEST_F(PanelsViewTest, TheSolversEquationsReplaceTheLinesTheSelectionTouches)
         SCOPED_TRACE(c.what);
         TRVEdit* target = Equations(L"a = 1\r\nb = 2\r\nc = 3");
         ASSERT_TRUE(target->SetSelectionOffsets(c.from, c.to, false));
-        view->InsertSolverResult(result, nullptr);
+        view->InsertSolverResult(result, nullptr, nullptr);
         EXPECT_EQ(Lines(target), c.lines);
         EXPECT_EQ(Selection(target), c.selected);
     }
@@ -122,7 +122,7 @@ TEST_F(PanelsViewTest, ASolverErrorIsShownWithItsTextAndChangesNothing)
     for (const int code : { kErrSolverNoSquare, kErrSolverInFunctionEditor }) {
         SolverObj solver(&none, L"", L"", L"", 0, &parser, nullptr, nullptr);
         solver.GetErrorCode() = code;
-        wxTEST_DIALOG(view->InsertSolverResult(none, &solver), ExactMessage(TRVSolverDlg::ErrorText(code)));
+        wxTEST_DIALOG(view->InsertSolverResult(none, &solver, nullptr), ExactMessage(TRVSolverDlg::ErrorText(code)));
         EXPECT_EQ(Lines(target), std::vector<std::wstring> { L"a = 1" });
     }
     EXPECT_EQ(TRVSolverDlg::ErrorText(kErrSolverInFunctionEditor),
