@@ -697,6 +697,9 @@ TEST_F(MacroUserTest, AMacroThatRepeatsForEverIsStoppedFromTheMenuOrWithEscape)
         ASSERT_TRUE(MacroObj::Current().IsPlaying());
         EXPECT_TRUE(status().StartsWith("Playing macro")) << status();
         EXPECT_FALSE(user::IsEnabledInMenu(frame, play)) << "a second play while one plays";
+        // No step starts while a menu is open; once it has closed the play goes on.
+        const std::size_t afterMenu = typed();
+        ASSERT_TRUE(WaitFor("the play to go on after the menu", [&] { return typed() > afterMenu; }));
         way.stop();
         ASSERT_TRUE(WaitFor("the macro to stop", [] { return !MacroObj::Current().IsPlaying(); }));
         const std::size_t stopped = typed();
