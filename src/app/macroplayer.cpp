@@ -24,8 +24,12 @@ bool PlayMacroStep(MacroStepTarget& target)
     if (step == nullptr) {
         MacroObj::Current().Finish(); // false: a repeat starts over
     } else {
-        if (MacroObj::Current().IsStepping())
-            target.ConfirmNextStep();
+        // A box the user cancels is the user's answer to the whole play: with a repeated step
+        // the next box would follow at once, and the user could do nothing but answer it again.
+        if (MacroObj::Current().IsStepping() && !target.ConfirmNextStep()) {
+            MacroObj::Stop();
+            return false;
+        }
         target.ProcessPendingEvents();
         if (step->GetName() == macro::kSubMacroStep) {
             const wxString name = SubMacroFileName(*step);
@@ -45,7 +49,10 @@ bool PlayMacroStep(MacroStepTarget& target)
                 return false;
             }
         } else {
-            target.DispatchStep(*step);
+            if (!target.DispatchStep(*step)) {
+                MacroObj::Stop();
+                return false;
+            }
             MacroObj::Current().NextStep();
         }
     }

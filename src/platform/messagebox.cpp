@@ -24,9 +24,24 @@ using AddEmissionHookFn
 using RemoveEmissionHookFn = void (*)(unsigned signal, unsigned long hook);
 using ValueGetObjectFn = void* (*)(const void* value);
 using SetSizeRequestFn = void (*)(void* widget, int width, int height);
+using ResponseHandler = void (*)(void* dialog, int response, void* data);
+using SignalConnectFn = unsigned long (*)(
+    void* instance, const char* signal, ResponseHandler handler, void* data, void* destroy, int flags);
+
+// GTK's answers of a dialog (GtkResponseType).
+constexpr int kGtkResponseDeleteEvent = -4;
+constexpr int kGtkResponseOk = -5;
+constexpr int kGtkResponseCancel = -6;
+constexpr int kGtkResponseClose = -7;
+constexpr int kGtkResponseYes = -8;
+constexpr int kGtkResponseNo = -9;
+constexpr int kGtkResponseHelp = -11;
 
 // The native dialog exists only inside ShowModal: it is widened as GTK realizes it, before it
-// is shown, through a hook on the realize signal that lasts as long as the box.
+// is shown, through a hook on the realize signal that lasts as long as the box. The toolkit's box
+// returns the button pressed but leaves its return code unset, so that whoever watches modal
+// dialogs as they close (a macro that plays, which ends when its box is cancelled) could not tell
+// OK from Escape: the answer is set as GTK reports it, before the box's modal run ends.
 class ProgramMessageDialog : public wxMessageDialog {
 public:
     ProgramMessageDialog(wxWindow* parent, const wxString& message, long style)
@@ -68,9 +83,38 @@ private:
         if (count == 0 || values == nullptr || self->GetHandle() == nullptr)
             return 1;
         void* widget = ProcessSymbol<ValueGetObjectFn>("g_value_get_object")(values);
-        if (widget == static_cast<void*>(self->GetHandle()))
-            ProcessSymbol<SetSizeRequestFn>("gtk_widget_set_size_request")(widget, self->width_, -1);
+        if (widget != static_cast<void*>(self->GetHandle()))
+            return 1;
+        ProcessSymbol<SetSizeRequestFn>("gtk_widget_set_size_request")(widget, self->width_, -1);
+        if (const auto connect = ProcessSymbol<SignalConnectFn>("g_signal_connect_data"))
+            connect(widget, "response", &ProgramMessageDialog::OnResponse, self, nullptr, 0);
         return 1;
+    }
+
+    static void OnResponse(void* /*dialog*/, int response, void* data)
+    {
+        auto* self = static_cast<ProgramMessageDialog*>(data);
+        switch (response) {
+        case kGtkResponseOk:
+            self->SetReturnCode(wxID_OK);
+            break;
+        case kGtkResponseYes:
+            self->SetReturnCode(wxID_YES);
+            break;
+        case kGtkResponseNo:
+            self->SetReturnCode(wxID_NO);
+            break;
+        case kGtkResponseHelp:
+            self->SetReturnCode(wxID_HELP);
+            break;
+        case kGtkResponseCancel:
+        case kGtkResponseDeleteEvent:
+        case kGtkResponseClose:
+            self->SetReturnCode(wxID_CANCEL);
+            break;
+        default:
+            break;
+        }
     }
 #endif
 

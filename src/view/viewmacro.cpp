@@ -12,14 +12,22 @@
 // display waiting), so that the windows paint and take keys and the menus open between any two
 // steps; "End macro" and Escape stop the play at once, and the status bar says that a macro plays.
 // Everything runs on the user-interface thread; a step is never started inside another (a step
-// that shows a message lets the toolkit run), nor while a modal dialog is open.
+// that shows a message lets the toolkit run), nor while a modal dialog or a menu is open.
+//
+// A step whose command opens a dialog or a message box hands the user the play: Cancel (or
+// Escape, or the window's close button) in that box ends the play, and after a box the user
+// answered the next step waits a moment, so that Escape in the worksheet and End macro in the menu
+// reach the play before the next box takes the keyboard and the menus again.
+#include <memory>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/appmacrorecorder.h"
@@ -65,11 +73,23 @@ bool IsModalDialogOpen()
     return false;
 }
 
-// Escape anywhere but in a dialog stops the play; the key goes no further.
+// How long the next step waits after a step whose box the user answered: the time to reach for
+// Escape or the menu once the box has gone.
+constexpr int kPauseAfterBoxMs = 1500;
+
+// Escape anywhere but in a dialog stops the play; the key goes no further. It also follows the
+// menus that are open, in which no step starts.
 class EscapeStopsPlay : public wxEventFilter {
 public:
+    bool IsMenuOpen() const { return openMenus_ > 0; }
+    void Reset() { openMenus_ = 0; }
+
     int FilterEvent(wxEvent& event) override
     {
+        if (event.GetEventType() == wxEVT_MENU_OPEN)
+            ++openMenus_;
+        else if (event.GetEventType() == wxEVT_MENU_CLOSE && openMenus_ > 0)
+            --openMenus_;
         if (event.GetEventType() != wxEVT_KEY_DOWN || static_cast<wxKeyEvent&>(event).GetKeyCode() != WXK_ESCAPE
             || !MacroObj::Current().IsPlaying())
             return Event_Skip;
@@ -82,6 +102,40 @@ public:
         MacroObj::Stop();
         return Event_Processed;
     }
+
+private:
+    int openMenus_ = 0;
+};
+
+// The dialogs and message boxes that one step's command opens, and whether the user cancelled
+// one of them.
+class StepDialogs : public wxModalDialogHook {
+public:
+    StepDialogs() { Register(); }
+    ~StepDialogs() override { Unregister(); }
+    StepDialogs(const StepDialogs&) = delete;
+    StepDialogs& operator=(const StepDialogs&) = delete;
+
+    int Opened() const { return opened_; }
+    bool Cancelled() const { return cancelled_; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ++opened_;
+        // A dialog shown before keeps the answer it was last closed with.
+        dialog->SetReturnCode(0);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog->GetReturnCode() == wxID_CANCEL)
+            cancelled_ = true;
+    }
+
+private:
+    int opened_ = 0;
+    bool cancelled_ = false;
 };
 
 // The play under way: the worksheet it plays in (one macro plays at a time in the whole program),
@@ -105,20 +159,34 @@ public:
         End();
         view_ = &view;
         wxTheApp->Bind(wxEVT_IDLE, &MacroPlay::OnIdle, this);
+        escape_.Reset();
         wxEvtHandler::AddFilter(&escape_);
         ShowMacroStatus(PlayingText());
     }
 
-    // Asks for the next step once the toolkit is idle.
+    // The step that runs opened a dialog or a message box, which the user answered.
+    void NoteBoxAnswered() { boxAnswered_ = true; }
+
+    // Asks for the next step once the toolkit is idle, after a box a moment later.
     void WantNextStep()
     {
         stepWanted_ = true;
+        if (boxAnswered_) {
+            boxAnswered_ = false;
+            if (pause_ == nullptr) {
+                pause_ = std::make_unique<wxTimer>();
+                pause_->Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxWakeUpIdle(); });
+            }
+            pause_->StartOnce(kPauseAfterBoxMs);
+        }
         wxWakeUpIdle();
     }
 
     // The play has ended, or its worksheet goes.
     void End()
     {
+        boxAnswered_ = false;
+        pause_.reset();
         if (view_ == nullptr)
             return;
         view_ = nullptr;
@@ -138,7 +206,7 @@ private:
             End();
             return;
         }
-        if (!stepWanted_ || IsModalDialogOpen())
+        if (!stepWanted_ || (pause_ != nullptr && pause_->IsRunning()) || escape_.IsMenuOpen() || IsModalDialogOpen())
             return;
         stepWanted_ = false;
         // A menu's help takes the field while the menu is open and leaves it empty.
@@ -151,6 +219,8 @@ private:
     TRVView* view_ = nullptr;
     bool inStep_ = false;
     bool stepWanted_ = false;
+    bool boxAnswered_ = false;
+    std::unique_ptr<wxTimer> pause_; // while the play waits after a box; made as the play needs it
     EscapeStopsPlay escape_;
 };
 
@@ -159,15 +229,18 @@ class ViewStepTarget : public MacroStepTarget {
 public:
     explicit ViewStepTarget(TRVView& view) : view_(view) { }
 
-    void ConfirmNextStep() override { ShowMessageBox(_("Press OK for next step"), wxOK, view_.GetEditor()); }
+    bool ConfirmNextStep() override
+    {
+        return ShowMessageBox(_("Press OK for next step"), wxOK, view_.GetEditor()) == wxOK;
+    }
 
     void ProcessPendingEvents() override { wxTheApp->ProcessPendingEvents(); }
 
-    void DispatchStep(XmlNodeObj& step) override
+    bool DispatchStep(XmlNodeObj& step) override
     {
         const MacroCommandEntry* command = FindRecordableCommand(wxString(step.GetName().GetData()));
         if (command == nullptr)
-            return;
+            return true;
         wxCommandEvent event(wxEVT_MENU, command->id);
         event.SetClientData(&step);
         const XmlPropObj* attributes = step.GetAttributes();
@@ -185,8 +258,14 @@ public:
         // The frame's road reaches the document manager and the frames, which the view's own
         // search does not; it is taken only for what the view left unhandled.
         wxWindow* frame = view_.GetFrame();
+        const StepDialogs dialogs;
         if (!view_.ProcessEvent(event) && frame != nullptr)
             frame->GetEventHandler()->ProcessEvent(event);
+        if (dialogs.Cancelled())
+            return false;
+        if (dialogs.Opened() > 0)
+            MacroPlay::Get().NoteBoxAnswered();
+        return true;
     }
 
     void ReportMacroError(const wxString& fileName, const wxString& reason) override

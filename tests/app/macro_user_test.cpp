@@ -3,14 +3,19 @@
 // into an equations window, and a diagram worked with the mouse and its menus while recording; the
 // macro played against the same worksheet opened again in a later round, window by window.
 #include <algorithm>
+#include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include <wx/button.h>
@@ -21,6 +26,7 @@
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -30,6 +36,7 @@
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
+#include "controls/clipboardoffer.h"
 #include "diagram/graphcontrol.h"
 #include "dialogs/graphdlg.h"
 #include "dialogs/labeldlg.h"
@@ -51,33 +58,87 @@ namespace {
 // Chooses `path` in the macro file selector. Opened from a menu, the toolkit's selector reads the
 // folder while the menu's own activation is still running, which takes more than a few rounds of
 // events: the answer waits until the selector holds the path.
+int ChooseMacroFile(wxFileDialog& dialog, const wxString& path)
+{
+    EXPECT_EQ(dialog.GetMessage(), "Select macro name");
+    dialog.SetPath(path);
+    // The toolkit's yield refuses to run inside the yield that delivered the menu click: the
+    // toolkit's own loop is turned instead.
+    using Pending = int (*)();
+    using Iteration = int (*)(int);
+    const auto pending = reinterpret_cast<Pending>(dlsym(RTLD_DEFAULT, "gtk_events_pending"));
+    const auto iteration = reinterpret_cast<Iteration>(dlsym(RTLD_DEFAULT, "gtk_main_iteration_do"));
+    for (int i = 0; i < 300 && dialog.GetPath() != path && pending != nullptr && iteration != nullptr; ++i) {
+        while (pending() != 0)
+            iteration(0);
+        wxMilliSleep(10);
+    }
+    EXPECT_EQ(dialog.GetPath(), path);
+    return wxID_OK;
+}
+
 class MacroFile : public wxExpectModalBase<wxFileDialog, MacroFile> {
 public:
     explicit MacroFile(const std::filesystem::path& path) : path_(wxString(path.string())) { }
 
 protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetMessage(), "Select macro name");
-        dialog->SetPath(path_);
-        // The toolkit's yield refuses to run inside the yield that delivered the menu click: the
-        // toolkit's own loop is turned instead.
-        using Pending = int (*)();
-        using Iteration = int (*)(int);
-        const auto pending = reinterpret_cast<Pending>(dlsym(RTLD_DEFAULT, "gtk_events_pending"));
-        const auto iteration = reinterpret_cast<Iteration>(dlsym(RTLD_DEFAULT, "gtk_main_iteration_do"));
-        for (int i = 0; i < 300 && dialog->GetPath() != path_ && pending != nullptr && iteration != nullptr; ++i) {
-            while (pending() != 0)
-                iteration(0);
-            wxMilliSleep(10);
-        }
-        EXPECT_EQ(dialog->GetPath(), path_);
-        return wxID_OK;
-    }
+    int OnInvoked(wxFileDialog* dialog) const override { return ChooseMacroFile(*dialog, path_); }
 
 private:
     wxString path_;
 };
+
+// The boxes of a macro played from the menu, shown for real and answered once their modal loop
+// runs as `answer` says (a button pressed, a key, the box closed): the macro file selector gets
+// `file`, every other dialog or message box is counted. Their texts: the message of a box, the
+// title of a dialog.
+class PlayedBoxes : public wxModalDialogHook {
+public:
+    PlayedBoxes(const std::filesystem::path& file, std::function<void(wxDialog&)> answer)
+        : file_(wxString(file.string())),
+          answer_(std::move(answer))
+    {
+        Register();
+    }
+    ~PlayedBoxes() override { Unregister(); }
+
+    std::vector<wxString> shown;
+    int closed = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* selector = dynamic_cast<wxFileDialog*>(dialog))
+            return ChooseMacroFile(*selector, file_);
+        const auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        shown.push_back(box != nullptr ? box->GetMessage() : dialog->GetTitle());
+        wxTheApp->CallAfter([this, dialog] { answer_(*dialog); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (dynamic_cast<wxFileDialog*>(dialog) == nullptr)
+            ++closed;
+    }
+
+private:
+    wxString file_;
+    std::function<void(wxDialog&)> answer_;
+    RealModalLoop realLoops_;
+};
+
+// What GTK does with the toolkit's native message box when its button is pressed (GTK_RESPONSE_OK),
+// or when Escape or the window's close button closes it (GTK_RESPONSE_DELETE_EVENT).
+constexpr int kBoxOk = -5;
+constexpr int kBoxClosed = -4;
+void AnswerNativeBox(wxDialog& box, int response)
+{
+    using Response = void (*)(void*, int);
+    const auto respond = reinterpret_cast<Response>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    ASSERT_NE(respond, nullptr);
+    ASSERT_NE(box.GetHandle(), nullptr);
+    respond(box.GetHandle(), response);
+}
 
 class LabelAnswer : public wxExpectModalBase<TRVLabelDlg, LabelAnswer> {
 protected:
@@ -636,6 +697,9 @@ TEST_F(MacroUserTest, AMacroThatRepeatsForEverIsStoppedFromTheMenuOrWithEscape)
         ASSERT_TRUE(MacroObj::Current().IsPlaying());
         EXPECT_TRUE(status().StartsWith("Playing macro")) << status();
         EXPECT_FALSE(user::IsEnabledInMenu(frame, play)) << "a second play while one plays";
+        // No step starts while a menu is open; once it has closed the play goes on.
+        const std::size_t afterMenu = typed();
+        ASSERT_TRUE(WaitFor("the play to go on after the menu", [&] { return typed() > afterMenu; }));
         way.stop();
         ASSERT_TRUE(WaitFor("the macro to stop", [] { return !MacroObj::Current().IsPlaying(); }));
         const std::size_t stopped = typed();
@@ -644,6 +708,193 @@ TEST_F(MacroUserTest, AMacroThatRepeatsForEverIsStoppedFromTheMenuOrWithEscape)
         EXPECT_EQ(typed(), stopped) << "a step after the stop";
         EXPECT_FALSE(status().StartsWith("Playing macro")) << status();
         EXPECT_TRUE(user::IsEnabledInMenu(frame, play));
+    }
+}
+
+// A box that a played step opens and the user cancels ends the play: Cancel or Escape in the box
+// that asks a function's name (New graph where the function has none), the close of the box that
+// says a graph needs the function window, and of the box that a macro played step by step shows
+// before each step. A macro of one such step repeated a billion times (a
+// hundred thousand here, as the program plays it) showed the next box a moment after each one was
+// closed, until the program was killed.
+TEST_F(MacroUserTest, ABoxThatAPlayedStepOpensEndsThePlayWhenTheUserCancelsIt)
+{
+    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
+    Settle();
+    Take(ActiveWorksheet());
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(diagram, nullptr);
+    const int play = wxXmlResource::GetXRCID("ICM_PLAYMACRO");
+    const struct {
+        const char* how;
+        wxWindow* focused; // where the step takes the keyboard
+        const char* stepping;
+        const char* box;
+        std::function<void(wxDialog&)> cancel;
+    } cases[] = {
+        { "Cancel in the name box", editor, "0", "Function without name",
+            [](wxDialog& dialog) { EXPECT_TRUE(PressButton(&dialog, wxID_CANCEL)); } },
+        { "Escape in the name box", editor, "0", "Function without name",
+            [](wxDialog& dialog) {
+                for (wxWindow* child : dialog.GetChildren()) {
+                    if (dynamic_cast<wxTextCtrl*>(child) != nullptr) {
+                        EXPECT_TRUE(user::FocusForKeys(child));
+                    }
+                }
+                user::Press(WXK_ESCAPE);
+            } },
+        { "the warning box closed", diagram, "0", "Can only calculate graphs in function window !",
+            [](wxDialog& dialog) { AnswerNativeBox(dialog, kBoxClosed); } },
+        { "the step-by-step box closed", editor, "1", "Press OK for next step",
+            [](wxDialog& dialog) { AnswerNativeBox(dialog, kBoxClosed); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::filesystem::path file = folder / "asks.xml";
+        std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<Ravelo_Vektis_Macro version=\"1.0\" repeatcount=\"1000000000\" stepping=\""
+                            << c.stepping << "\"><CMD_NEWGRAPH window=\"" << c.focused->GetId()
+                            << "\"/></Ravelo_Vektis_Macro>";
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        PlayedBoxes boxes(file, c.cancel);
+        ASSERT_TRUE(user::ChooseMenu(frame, play));
+        ASSERT_TRUE(WaitFor("the first box closed", [&] { return boxes.closed > 0; }));
+        EXPECT_TRUE(WaitFor("the play to end", [] { return !MacroObj::Current().IsPlaying(); }));
+        Settle();
+        ASSERT_EQ(boxes.shown.size(), 1u) << "a box after the cancelled one";
+        EXPECT_EQ(boxes.shown[0], c.box);
+        EXPECT_FALSE(wxGetApp().GetStatusBar()->GetStatusText(0).StartsWith("Playing macro"));
+        EXPECT_TRUE(std::wstring(editor->GetPlainText()).empty()) << "a name entered after Cancel";
+        MacroObj::Stop();
+    }
+}
+
+// A played step whose box the user answers goes on to the next step, but not before Escape in the
+// worksheet or End macro recording in the menu bar, chosen once the box has gone, reach the play:
+// the next step's box came before the key or the menu was handled, 80 times in a row.
+TEST_F(MacroUserTest, AfterABoxTheUserAnsweredEscapeOrEndMacroStopsThePlayBeforeTheNextBox)
+{
+    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
+    Settle();
+    Take(ActiveWorksheet());
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(diagram, nullptr);
+    const std::filesystem::path file = folder / "warns.xml";
+    std::ofstream(file) << "<Ravelo_Vektis_Macro repeatcount=\"1000000000\"><CMD_NEWGRAPH window=\"" << diagram->GetId()
+                        << "\"/></Ravelo_Vektis_Macro>";
+    const int play = wxXmlResource::GetXRCID("ICM_PLAYMACRO");
+    const int end = wxXmlResource::GetXRCID("ICM_ENDMACRO");
+    const struct {
+        const char* how;
+        std::function<void()> stop;
+    } ways[] = {
+        { "Escape in the worksheet",
+            [this] {
+                EXPECT_TRUE(user::FocusForKeys(editor));
+                user::Press(WXK_ESCAPE);
+            } },
+        { "End macro recording in the menu bar", [&] { EXPECT_TRUE(user::ChooseMenu(frame, end)); } },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        PlayedBoxes boxes(file, [](wxDialog& box) { AnswerNativeBox(box, kBoxOk); });
+        ASSERT_TRUE(user::ChooseMenu(frame, play));
+        ASSERT_TRUE(WaitFor("the first box answered", [&] { return boxes.closed > 0; }));
+        EXPECT_TRUE(MacroObj::Current().IsPlaying()) << "OK goes on";
+        way.stop();
+        EXPECT_TRUE(WaitFor("the play to end", [] { return !MacroObj::Current().IsPlaying(); }));
+        Settle();
+        EXPECT_EQ(boxes.shown.size(), 1u) << "a box before the stop was handled";
+        EXPECT_FALSE(wxGetApp().GetStatusBar()->GetStatusText(0).StartsWith("Playing macro"));
+        MacroObj::Stop();
+    }
+}
+
+// Another program offers `text` on the clipboard and then stops (as `kill -STOP` stops it), once
+// the program has heard of the offer: it answers no question. Its process id, or 0.
+pid_t SilentClipboardOwner(const std::filesystem::path& folder, const std::string& text)
+{
+    const std::filesystem::path file = folder / "offer";
+    std::ofstream(file) << text;
+    const std::string path = file.string();
+    const char* const argv[] = { "xclip", "-quiet", "-selection", "clipboard", "-i", path.c_str(), nullptr };
+    ClipboardOffer& offer = ClipboardOffer::Get();
+    const unsigned long before = offer.RefreshCount();
+    // Its output goes nowhere: a stopped program holding the test's output would hold its reader.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "xclip", &quiet, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return 0;
+    if (!WaitFor("the other program's offer",
+            [&] { return offer.RefreshCount() > before && !offer.IsAsking() && offer.HasText(); })) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    ::kill(pid, SIGSTOP);
+    return pid;
+}
+
+// The same with a macro of pastes while the program that holds the clipboard does not answer: each
+// step waits for it (a fraction of a second here, a few seconds in the program) and says so in a
+// box. Closing that box ends the play, and so does Escape in the worksheet after OK.
+TEST_F(MacroUserTest, AMacroOfPastesFromAClipboardOwnerThatDoesNotAnswerStopsAtItsBox)
+{
+    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
+    Settle();
+    Take(ActiveWorksheet());
+    if (HasFatalFailure())
+        return;
+    const std::chrono::milliseconds kept = SetClipboardPatience(std::chrono::milliseconds(300));
+    const std::unique_ptr<void, std::function<void(void*)>> patience(
+        reinterpret_cast<void*>(1), [kept](void*) { SetClipboardPatience(kept); });
+    const std::filesystem::path file = folder / "pastes.xml";
+    std::ofstream(file) << "<Ravelo_Vektis_Macro repeatcount=\"1000000000\"><wxID_PASTE window=\"" << editor->GetId()
+                        << "\"/></Ravelo_Vektis_Macro>";
+    const int play = wxXmlResource::GetXRCID("ICM_PLAYMACRO");
+    const struct {
+        const char* how;
+        int answer;
+        std::function<void()> stop;
+    } ways[] = {
+        { "the box closed", kBoxClosed, [] {} },
+        { "OK, then Escape in the worksheet", kBoxOk,
+            [this] {
+                EXPECT_TRUE(user::FocusForKeys(editor));
+                user::Press(WXK_ESCAPE);
+            } },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        const pid_t owner = SilentClipboardOwner(folder.Path(), "a = 1");
+        ASSERT_GT(owner, 0);
+        const std::unique_ptr<void, std::function<void(void*)>> ended(reinterpret_cast<void*>(1), [owner](void*) {
+            // The program takes the clipboard back before the stopped one goes.
+            PutOnClipboard(new wxTextDataObject(wxS("-")));
+            ::kill(owner, SIGKILL);
+            ::waitpid(owner, nullptr, 0);
+            Settle();
+        });
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        const int answer = way.answer;
+        PlayedBoxes boxes(file, [answer](wxDialog& box) { AnswerNativeBox(box, answer); });
+        ASSERT_TRUE(user::ChooseMenu(frame, play));
+        ASSERT_TRUE(WaitFor("the first box answered", [&] { return boxes.closed > 0; }));
+        way.stop();
+        EXPECT_TRUE(WaitFor("the play to end", [] { return !MacroObj::Current().IsPlaying(); }));
+        Settle();
+        ASSERT_EQ(boxes.shown.size(), 1u) << "a box after the first";
+        EXPECT_TRUE(boxes.shown[0].Contains("does not answer")) << boxes.shown[0];
+        EXPECT_TRUE(std::wstring(editor->GetPlainText()).empty());
+        MacroObj::Stop();
     }
 }
 

@@ -60,13 +60,14 @@ protected:
 // Plays like the view: one step per posted message, until nothing is posted.
 class RecordingTarget : public MacroStepTarget {
 public:
-    void ConfirmNextStep() override { ++prompts; }
+    bool ConfirmNextStep() override { return ++prompts != cancelPrompt; }
     void ProcessPendingEvents() override { }
-    void DispatchStep(XmlNodeObj& step) override
+    bool DispatchStep(XmlNodeObj& step) override
     {
         dispatched.push_back(step.GetName().GetData());
         if (onDispatch)
             onDispatch(step);
+        return static_cast<int>(dispatched.size()) != cancelDispatch;
     }
     void ReportMacroError(const wxString& fileName, const wxString& reason) override
     {
@@ -94,6 +95,10 @@ public:
     std::vector<wxString> errors;
     std::vector<wxString> reasons;
     std::function<void(XmlNodeObj&)> onDispatch;
+    // The prompt and the dispatched step (counted from 1) in which the user cancels a box; 0 for
+    // none.
+    int cancelPrompt = 0;
+    int cancelDispatch = 0;
 };
 
 TEST_F(MacroTest, StartsEmptyAndIdle)
@@ -351,6 +356,43 @@ TEST_F(MacroTest, EndingTheMacroWhilePlayingStopsIt)
     };
     target.PlayAll();
     EXPECT_EQ(target.dispatched, (std::vector<std::wstring> { L"CMD_MARK", L"ICM_ENDMACRO" }));
+}
+
+// A box the user cancels, the step-by-step prompt or one that a step opened, in the macro or in a
+// sub-macro, ends the whole play at once, its repeats with it: a macro repeated a hundred thousand
+// times whose step asks a question could otherwise be left only by answering every question.
+TEST_F(MacroTest, ABoxTheUserCancelsEndsThePlay)
+{
+    WriteAll(folder_ / "main.xml",
+        "<Ravelo_Vektis_Macro repeatcount=\"100000\"><A/><ICM_SUBMACRO>sub.xml</ICM_SUBMACRO><B/>"
+        "</Ravelo_Vektis_Macro>");
+    WriteAll(folder_ / "sub.xml", "<Ravelo_Vektis_Macro><S1/><S2/></Ravelo_Vektis_Macro>");
+    WriteAll(folder_ / "stepping.xml",
+        "<Ravelo_Vektis_Macro repeatcount=\"100000\" stepping=\"1\"><A/><B/></Ravelo_Vektis_Macro>");
+    struct Case {
+        const char* what;
+        const char* file;
+        int cancelPrompt;
+        int cancelDispatch;
+        std::vector<std::wstring> dispatched;
+    } cases[] = {
+        { "a box of the first step", "main.xml", 0, 1, { L"A" } },
+        { "a box of a sub-macro's step", "main.xml", 0, 3, { L"A", L"S1", L"S2" } },
+        { "a box of a step in the second round", "main.xml", 0, 6, { L"A", L"S1", L"S2", L"B", L"A", L"S1" } },
+        { "the prompt before the third step", "stepping.xml", 3, 0, { L"A", L"B" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Macro().Load(Name(folder_ / c.file)));
+        RecordingTarget target;
+        target.cancelPrompt = c.cancelPrompt;
+        target.cancelDispatch = c.cancelDispatch;
+        target.PlayAll();
+        EXPECT_EQ(target.dispatched, c.dispatched);
+        EXPECT_FALSE(Macro().IsPlaying());
+        EXPECT_EQ(Macro().GetRepeatCount(), 0);
+        EXPECT_EQ(Macro().GetCurrentStep(), nullptr) << "the calling macro waits no more";
+    }
 }
 
 TEST_F(MacroTest, StopEndsPlayingRepeatsSubMacrosAndRecordingAtOnce)

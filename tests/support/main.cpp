@@ -17,6 +17,7 @@
 #include <vector>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
 #include <wx/log.h>
 
 #include "dialogguard.h"
@@ -50,6 +51,21 @@ wxApp* NewApplication()
 #endif
 }
 
+#if RV_TEST_APPLICATION != RV_TEST_PROGRAM_APPLICATION
+// The image handlers the program registers at start-up. The toolkit reads and writes pictures on
+// the clipboard as PNG and asserts without the handler; whether a test met that depended on what
+// another program had left on the display's clipboard before it ran.
+void AddImageHandlers()
+{
+    if (wxImage::FindHandler(wxBITMAP_TYPE_GIF) == nullptr)
+        wxImage::AddHandler(new wxGIFHandler);
+    if (wxImage::FindHandler(wxBITMAP_TYPE_XPM) == nullptr)
+        wxImage::AddHandler(new wxXPMHandler);
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+}
+#endif
+
 void ShutDown()
 {
 #if RV_TEST_APPLICATION == RV_TEST_PROGRAM_APPLICATION
@@ -81,6 +97,10 @@ int RunTests(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     rv::test::InstallAssertHandler();
     rv::test::ShortenDoubleClick();
+#if RV_TEST_APPLICATION != RV_TEST_PROGRAM_APPLICATION
+    // The program's application object registers them itself.
+    AddImageHandlers();
+#endif
 #if RV_TEST_APPLICATION == RV_TEST_PROGRAM_APPLICATION
     // The program's log would show its messages in boxes that nobody answers here.
     delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -2,7 +2,9 @@
 #include <clocale>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <wx/dataobj.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/testing.h>
@@ -23,6 +25,17 @@ TEST(TestSupportGui, NumbersKeepThePointAfterGtkStarts)
 TEST(TestSupportGui, TheDisplaysDoubleClickTimeIsShort)
 {
     EXPECT_EQ(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), kDoubleClickTime.count());
+}
+
+// A picture on the clipboard goes through the toolkit's PNG handler both ways, which the program
+// registers at start-up: without it a test that reads or fills the clipboard met the toolkit's
+// assertion or not, as what another program had left on the display's clipboard decided.
+TEST(TestSupportGui, PicturesGoThroughTheClipboardAsInTheProgram)
+{
+    EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_PNG), nullptr);
+    EXPECT_NE(wxImage::FindHandler(wxBITMAP_TYPE_GIF), nullptr);
+    const wxBitmapDataObject picture(wxBitmap(4, 4));
+    EXPECT_GT(picture.GetDataSize(), 0u) << "the picture as the clipboard hands it on";
 }
 
 TEST(TestSupportGui, AFrameCanBeShownAndDestroyed)
