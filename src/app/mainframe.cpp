@@ -615,6 +615,8 @@ RVMDIChildFrame::~RVMDIChildFrame()
         panel->Unbind(wxEVT_DESTROY, &RVMDIChildFrame::OnPanelDestroyed, this);
         panel->Unbind(wxEVT_MOUSEWHEEL, &RVMDIChildFrame::OnColumnWheel, this);
     }
+    if (column_ != nullptr)
+        column_->Unbind(wxEVT_MOUSEWHEEL, &RVMDIChildFrame::OnColumnWheel, this);
     wxMenuBar* bar = GetMenuBar();
     RVDocManager* manager = wxGetApp().GetDocManager();
     if (bar != nullptr && manager != nullptr && bar->GetMenuCount() > 0) {
