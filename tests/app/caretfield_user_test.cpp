@@ -117,42 +117,51 @@ TEST_F(CaretFieldTest, TheFieldFollowsTheCaretAfterEveryKeyAndCommand)
     EXPECT_EQ(Field(), wxString::Format("19%s%ld", wxString(wxGetApp().GetSeparators()[0].GetData()), column + 3));
 
     wxFrame* frame = user::MenuFrame();
+    const auto choose = [&](const char* path) { EXPECT_TRUE(user::ChooseMenu(frame, path)) << path; };
     const struct {
         const char* what;
+        bool moves; // whether the step moves the selection's lower end
         std::function<void()> act;
     } steps[] = {
-        { "Left", [] { user::Press(WXK_LEFT); } },
-        { "Backspace", [] { user::Press(WXK_BACK); } },
-        { "Delete", [] { user::Press(WXK_DELETE); } },
-        { "more typing", [] { user::Type("xyz"); } },
-        { "Enter", [] { user::Press(WXK_RETURN); } },
-        { "typing on the new line", [] { user::Type("q = 5"); } },
-        { "Edit > Undo", [&] { user::ChooseMenu(frame, "Edit/Undo"); } },
-        { "Ctrl+Z", [] { user::Press('Z', wxMOD_CONTROL); } },
-        { "Edit > Redo", [&] { user::ChooseMenu(frame, "Edit/Redo"); } },
-        { "Shift+Home", [] { user::Press(WXK_HOME, wxMOD_SHIFT); } },
-        { "Edit > Cut", [&] { user::ChooseMenu(frame, "Edit/Cut"); } },
-        { "Up", [] { user::Press(WXK_UP); } },
-        { "Edit > Paste", [&] { user::ChooseMenu(frame, "Edit/Paste"); } },
-        { "Ctrl+V", [] { user::Press('V', wxMOD_CONTROL); } },
-        { "Home", [] { user::Press(WXK_HOME); } },
-        { "End", [] { user::Press(WXK_END); } },
-        { "Ctrl+Home", [] { user::Press(WXK_HOME, wxMOD_CONTROL); } },
-        { "Ctrl+End", [] { user::Press(WXK_END, wxMOD_CONTROL); } },
-        { "Edit > Select all", [&] { user::ChooseMenu(frame, "Edit/Select all"); } },
-        { "a click on the third line",
+        { "Left", true, [] { user::Press(WXK_LEFT); } },
+        { "Backspace", true, [] { user::Press(WXK_BACK); } },
+        { "Delete", false, [] { user::Press(WXK_DELETE); } },
+        { "more typing", true, [] { user::Type("xyz"); } },
+        { "Enter", true, [] { user::Press(WXK_RETURN); } },
+        { "typing on the new line", true, [] { user::Type("q = 5"); } },
+        { "Edit > Undo", true, [&] { choose("Edit/Undo"); } },
+        { "Ctrl+Z", false, [] { user::Press('Z', wxMOD_CONTROL); } },
+        { "Edit > Redo", false, [&] { choose("Edit/Redo"); } },
+        { "Shift+Home", true, [] { user::Press(WXK_HOME, wxMOD_SHIFT); } },
+        { "Edit > Cut", false, [&] { choose("Edit/Cut"); } },
+        { "Up", true, [] { user::Press(WXK_UP); } },
+        { "Edit > Paste", true, [&] { choose("Edit/Paste"); } },
+        { "Ctrl+V", true, [] { user::Press('V', wxMOD_CONTROL); } },
+        { "Home", true, [] { user::Press(WXK_HOME); } },
+        { "End", true, [] { user::Press(WXK_END); } },
+        { "Ctrl+Home", true, [] { user::Press(WXK_HOME, wxMOD_CONTROL); } },
+        { "Ctrl+End", true, [] { user::Press(WXK_END, wxMOD_CONTROL); } },
+        { "Edit > Select all", true, [&] { choose("Edit/Select all"); } },
+        { "a click on the third line", true,
             [&] {
+                // The line's place, found with the caret on it; the caret goes back to the end.
                 wxRect line;
+                const int end = editor->GetTextLength();
                 editor->SetSelectionOffsets(editor->GetLineStartOffset(2), editor->GetLineStartOffset(2), false);
                 ASSERT_TRUE(editor->GetCurrentLineRect(line));
-                editor->SetSelectionOffsets(0, 0, false);
+                editor->SetSelectionOffsets(end, end, false);
                 user::WaitOutDoubleClick();
                 user::Click(editor, wxPoint(line.x + 30, line.y + line.height / 2));
+                EXPECT_TRUE(WaitFor("the caret on the third line",
+                    [&] { return editor->GetLineFromOffset(SelectionOf(editor).first) == 2; }));
             } },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
+        const wxString before = CaretOf(editor);
         step.act();
+        if (step.moves)
+            EXPECT_TRUE(WaitFor("the step to move the caret", [&] { return CaretOf(editor) != before; }));
         EXPECT_TRUE(FieldShowsCaretOf(editor, step.what)) << Field() << " for " << CaretOf(editor);
     }
     view->GetDocument()->Modify(false);

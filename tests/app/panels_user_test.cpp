@@ -502,14 +502,20 @@ TEST_F(PanelsUserTest, TheScrolledPanelColumnDrawsOnlyInsideItsOwnArea)
     const wxImage editorBefore = user::ScreenShows(editorArea());
     const auto expectColumnInside = [&](const char* when) {
         SCOPED_TRACE(when);
-        // The column's own area shows what the scroll did before the rest is looked at.
+        // The screen as it settles after the step.
         Settle();
         EXPECT_TRUE(SettleUntil([&] { return ChangedPixels(stripBefore, user::ScreenShows(stripArea())) == 0; }))
             << ChangedPixels(stripBefore, user::ScreenShows(stripArea())) << " pixels of the formula bar changed";
-        if (editorArea().GetSize() == editorBefore.GetSize()) {
-            EXPECT_EQ(ChangedPixels(editorBefore, user::ScreenShows(editorArea()), caretArea()), 0)
-                << "pixels of the worksheet changed";
-        }
+        // The worksheet's part that was in sight before and still is.
+        const auto worksheetChanged = [&] {
+            const wxRect now = editorArea();
+            const wxRect common(wxPoint(0, 0),
+                wxSize(std::min(now.width, editorBefore.GetWidth()), std::min(now.height, editorBefore.GetHeight())));
+            return ChangedPixels(editorBefore.GetSubImage(common),
+                user::ScreenShows(wxRect(now.GetPosition(), common.GetSize())), caretArea());
+        };
+        EXPECT_TRUE(SettleUntil([&] { return worksheetChanged() == 0; }))
+            << worksheetChanged() << " pixels of the worksheet changed";
     };
 
     const wxPoint overColumn(columnArea().width / 3, strip->GetSize().y + columnArea().height / 2);
@@ -527,7 +533,7 @@ TEST_F(PanelsUserTest, TheScrolledPanelColumnDrawsOnlyInsideItsOwnArea)
 
     // The frame a little lower, the column still scrolled.
     wxTheApp->GetTopWindow()->SetSize(0, 0, 1280, 720);
-    ASSERT_TRUE(SettleUntil([&] { return frame->GetClientSize().y + 40 < 760; }));
+    ASSERT_TRUE(SettleUntil([&] { return editor->GetClientSize().y + 20 < editorBefore.GetHeight(); }));
     ASSERT_TRUE(scrolledDown());
     expectColumnInside("after the frame's size changed");
 
