@@ -615,6 +615,8 @@ RVMDIChildFrame::~RVMDIChildFrame()
         panel->Unbind(wxEVT_DESTROY, &RVMDIChildFrame::OnPanelDestroyed, this);
         panel->Unbind(wxEVT_MOUSEWHEEL, &RVMDIChildFrame::OnColumnWheel, this);
     }
+    if (column_ != nullptr)
+        column_->Unbind(wxEVT_MOUSEWHEEL, &RVMDIChildFrame::OnColumnWheel, this);
     wxMenuBar* bar = GetMenuBar();
     RVDocManager* manager = wxGetApp().GetDocManager();
     if (bar != nullptr && manager != nullptr && bar->GetMenuCount() > 0) {
@@ -642,9 +644,7 @@ void RVMDIChildFrame::SetEditor(wxWindow* editor, wxWindow* plainView)
 
 bool RVMDIChildFrame::IsPanel(const wxWindow* child, const wxWindow* shownPanel) const
 {
-    // The editor is a scrolled panel itself; only the side panels count.
-    return child != editor_ && child != plainView_ && dynamic_cast<const wxPanel*>(child) != nullptr
-        && (child->IsShown() || child == shownPanel);
+    return dynamic_cast<const wxPanel*>(child) != nullptr && (child->IsShown() || child == shownPanel);
 }
 
 int RVMDIChildFrame::NaturalWidth(wxWindow* panel)
@@ -665,13 +665,25 @@ void RVMDIChildFrame::OnPanelDestroyed(wxWindowDestroyEvent& event)
     naturalWidths_.erase(event.GetWindow());
 }
 
+wxWindow* RVMDIChildFrame::GetPanelColumn()
+{
+    if (column_ == nullptr) {
+        column_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(0, 0), wxTAB_TRAVERSAL | wxBORDER_NONE);
+        column_->Bind(wxEVT_MOUSEWHEEL, &RVMDIChildFrame::OnColumnWheel, this);
+        column_->Hide();
+    }
+    return column_;
+}
+
 void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
 {
     if (shownPanel != nullptr) {
         shownPanel_ = shownPanel;
     }
+    const wxWindowList noPanels;
+    const wxWindowList& panels = column_ != nullptr ? column_->GetChildren() : noPanels;
     int width = 0;
-    for (wxWindow* child : GetChildren()) {
+    for (wxWindow* child : panels) {
         if (IsPanel(child, shownPanel)) {
             width = std::max(width, NaturalWidth(child));
         }
@@ -680,7 +692,7 @@ void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
     const wxSize client = GetClientSize();
     const int room = std::max(client.y - stripHeight, 0);
     int total = 0;
-    for (wxWindow* child : GetChildren()) {
+    for (wxWindow* child : panels) {
         if (IsPanel(child, shownPanel))
             total += child->GetSize().y;
     }
@@ -710,8 +722,12 @@ void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
     } else if (columnBar_ != nullptr) {
         columnBar_->Hide();
     }
-    int y = stripHeight - columnScroll_;
-    for (wxWindow* child : GetChildren()) {
+    if (column_ != nullptr) {
+        column_->SetSize(0, stripHeight, width, room);
+        column_->Show(width > 0);
+    }
+    int y = -columnScroll_;
+    for (wxWindow* child : panels) {
         if (IsPanel(child, shownPanel)) {
             const int height = child->GetSize().y;
             child->SetSize(0, y, width, height);
@@ -720,9 +736,6 @@ void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
             y += height;
         }
     }
-    // The strip stays above the column scrolled under it.
-    if (plainView_ != nullptr)
-        plainView_->Raise();
     // A frame still smaller than the panels (a new one before its first size) gives the editor
     // no room rather than a negative size, which the toolkit refuses (and -1 would keep the old).
     if (plainView_ != nullptr) {
@@ -762,12 +775,11 @@ void RVMDIChildFrame::ShowInColumn(wxWindow* window)
     if (columnBar_ == nullptr || !columnBar_->IsShown() || window == nullptr)
         return;
     wxWindow* panel = window;
-    while (panel != nullptr && panel->GetParent() != this)
+    while (panel != nullptr && panel->GetParent() != column_)
         panel = panel->GetParent();
     // A click on a window half in sight leaves it where it is: moved under the pointer between
     // the press and the release, the click would miss it.
-    if (panel == nullptr || panel == editor_ || panel == plainView_ || panel == columnBar_
-        || wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+    if (panel == nullptr || wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
         return;
     const int stripHeight = plainView_ != nullptr ? plainView_->GetSize().y : 0;
     const int room = GetClientSize().y - stripHeight;
@@ -793,7 +805,8 @@ void RVMDIChildFrame::OnSize(wxSizeEvent& event)
 void RVMDIChildFrame::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
-    const std::size_t count = GetChildren().size();
+    // A panel made or gone (closed by its own button) changes the column.
+    const std::size_t count = GetChildren().size() + (column_ != nullptr ? column_->GetChildren().size() : 0);
     if (count != childCount_) {
         childCount_ = count;
         LayoutPanels(nullptr);

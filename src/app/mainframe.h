@@ -158,6 +158,11 @@ public:
     void SetEditor(wxWindow* editor, wxWindow* plainView);
     wxWindow* GetEditor() const { return editor_; }
     wxWindow* GetPlainView() const { return plainView_; }
+    // The window the side panels are made in, at the left below the strip: it shows of its panels
+    // only what lies inside it, so that a panel scrolled above its top is cut off there instead of
+    // being drawn over the strip (GTK draws a child over its parent's other children, wherever it
+    // was moved to).
+    wxWindow* GetPanelColumn();
     // Places the strip across the top, the panels (shown ones, and shownPanel, which is about to
     // be shown) in a column at the left below it, and the editor in the rest.
     void LayoutPanels(wxWindow* shownPanel) override;
@@ -200,6 +205,7 @@ private:
     wxWindow* plainView_ = nullptr;
     wxWindow* editor_ = nullptr;
     wxWindow* shownPanel_ = nullptr;
+    wxWindow* column_ = nullptr;
     wxScrollBar* columnBar_ = nullptr;
     int columnScroll_ = 0; // how far the panel column is scrolled down, in pixels
     std::size_t childCount_ = 0;

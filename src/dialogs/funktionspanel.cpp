@@ -68,8 +68,14 @@ void CollectListLabels(FunctionArrObj& list, LabelSet& labels, int withBrackets)
 void CloseSidePanel(wxWindow* panel)
 {
     panel->Hide();
-    if (auto* frame = dynamic_cast<SidePanelFrame*>(panel->GetParent()))
-        frame->LayoutPanels(nullptr);
+    // The panel lies in a column of its frame.
+    for (wxWindow* parent = panel->GetParent(); parent != nullptr && !parent->IsTopLevel();
+         parent = parent->GetParent()) {
+        if (auto* frame = dynamic_cast<SidePanelFrame*>(parent)) {
+            frame->LayoutPanels(nullptr);
+            break;
+        }
+    }
     // The button whose handler asked for this is a child of the panel: it goes afterwards.
     wxTheApp->ScheduleForDestruction(panel);
 }

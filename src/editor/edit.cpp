@@ -127,6 +127,8 @@ TRVEdit::~TRVEdit()
     // The find dialog is a child window and goes with the editor; the value tip belongs to the
     // top window.
     valueTip_.Cancel();
+    if (caretShown_ == this)
+        caretShown_ = nullptr;
 }
 
 std::vector<wxResizeableControl*> TRVEdit::ResizeableChildren()
@@ -758,6 +760,7 @@ void TRVEdit::ApplyModelChanges(bool scroll)
     if (scroll)
         ScrollCaretIntoView();
     RefreshCaretBox();
+    FollowCaretPosition();
 }
 
 void TRVEdit::SetModified()
@@ -795,6 +798,7 @@ void TRVEdit::InsertPageBreak()
     if (IsShown())
         ScrollCaretIntoView();
     UpdateView(true);
+    FollowCaretPosition();
 }
 
 void TRVEdit::UndoRedo(bool redo)
@@ -970,6 +974,7 @@ void TRVEdit::OnSetFocus(wxFocusEvent& event)
             caret->Move(caretX, caretY);
         }
         UpdateCaretVisibility(true);
+        caretShown_ = this;
         if (wxWindow* parent = GetParent()) {
             wxCommandEvent focused(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kEditSetFocus));
             focused.SetEventObject(this);

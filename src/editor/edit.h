@@ -321,6 +321,10 @@ public:
     int ScrollToStoredPosition(std::int64_t topLineIndex, std::int64_t x, wxSize childReach);
     // "line;column" of the selection's start in the main frame's status bar.
     void ShowCaretPosition();
+    // The same when this editor is the one whose caret the field shows: the editor that had the
+    // keyboard last. Its caret moved by a window of its own (the find dialog, a side panel's
+    // Insert, a command of the menu bar) is shown where it went; an editor behind is left out.
+    void FollowCaretPosition();
     // Tells the parent that the text changed (an equations window passes it on to the worksheet
     // editor, whose OnSetModified notes it).
     void NotifyModified();
@@ -485,6 +489,8 @@ protected:
     wxStopWatch sincePaint_;
     // Keys were typed while more waited: the model holds their changes, not yet laid out.
     bool keysAhead_ = false;
+    // The editor whose caret the status bar shows (FollowCaretPosition).
+    static inline const TRVEdit* caretShown_ = nullptr;
 
 private:
     friend class EditLineWalk;

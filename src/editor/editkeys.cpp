@@ -196,6 +196,7 @@ void TRVEdit::HandleChar(wxKeyEvent& event)
     if (IsShownOnScreen() && GetCurrentLineRect(line) && rv::KeyPressWaiting()) {
         keysAhead_ = true;
         RefreshRect(line);
+        FollowCaretPosition();
         return;
     }
     ApplyModelChanges(true);
@@ -398,6 +399,7 @@ void TRVEdit::OnSetEditSelection(wxCommandEvent&)
         ScrollCaretIntoView();
     UpdateScrollbars(true, 0, true);
     Refresh();
+    FollowCaretPosition();
 }
 
 void TRVEdit::OnEditInsert(wxCommandEvent&)
@@ -677,6 +679,7 @@ int TRVEdit::FindText(int from, const wchar_t* text, bool matchCase, bool wholeW
     if (hit >= 0) {
         ScrollCaretIntoView();
         Refresh();
+        FollowCaretPosition();
     }
     return hit;
 }

@@ -115,6 +115,12 @@ void TRVEdit::ShowCaretPosition()
     host->SetStatusText(text, kCaretStatusField);
 }
 
+void TRVEdit::FollowCaretPosition()
+{
+    if (caretShown_ == this && !IsPrinting())
+        ShowCaretPosition();
+}
+
 void TRVEdit::NotifyModified()
 {
     if (wxWindow* parent = GetParent()) {

@@ -2,10 +2,10 @@
 // go through the view: preparing a job from the text target's selected lines, and writing the
 // transformed equations back in their place.
 //
-// A side panel is made on first use, loaded from its layout into the child frame, and afterwards
-// only shown and hidden; its close button deletes it, and the next toggle makes a new one. The
-// menu items of the panels are ticked while the child frame holds the panel, shown or not. Open
-// panels are part of the worksheet, so a toggle marks it modified.
+// A side panel is made on first use, loaded from its layout into the child frame's panel column,
+// and afterwards only shown and hidden; its close button deletes it, and the next toggle makes a
+// new one. The menu items of the panels are ticked while the child frame holds the panel, shown
+// or not. Open panels are part of the worksheet, so a toggle marks it modified.
 #include "view/viewpanels.h"
 
 #include <algorithm>
@@ -140,10 +140,10 @@ void KeepBoxContentsInsideFrames(wxSizer* sizer)
     boxed->Add(contents, 1, wxEXPAND | wxRIGHT | wxBOTTOM, border);
 }
 
-// Loads the layout into a new panel of the frame; null (and no panel) when the layout is missing.
-template <typename Panel> Panel* LoadPanel(Panel* panel, wxWindow* frame, const char* name)
+// Loads the layout into a new panel of the column; null (and no panel) when the layout is missing.
+template <typename Panel> Panel* LoadPanel(Panel* panel, wxWindow* column, const char* name)
 {
-    if (!wxXmlResource::Get()->LoadPanel(panel, frame, name)) {
+    if (!wxXmlResource::Get()->LoadPanel(panel, column, name)) {
         delete panel;
         return nullptr;
     }
@@ -219,7 +219,7 @@ wxString SolverSyntaxHint(const ZahlFormatObj& format, const FunctionArrObj& equ
 struct ViewPanels::Kind {
     const char* command;
     const char* layout;
-    wxWindow* (ViewPanels::*create)(wxWindow* frame);
+    wxWindow* (ViewPanels::*create)(wxWindow* column);
 };
 
 const ViewPanels::Kind* ViewPanels::FindKind(int commandId)
@@ -253,7 +253,7 @@ void ViewPanels::Toggle(int commandId)
     wxWindow* panel = FindPanel(kind->layout);
     wxWindow* shown = nullptr;
     if (panel == nullptr) {
-        shown = (this->*kind->create)(frame);
+        shown = (this->*kind->create)(frame->GetPanelColumn());
     } else if (panel->IsShown()) {
         panel->Hide();
     } else {
@@ -295,18 +295,18 @@ void ViewPanels::Detach()
     }
 }
 
-wxWindow* ViewPanels::CreateFunctionPanel(wxWindow* frame)
+wxWindow* ViewPanels::CreateFunctionPanel(wxWindow* column)
 {
     return rv::LoadPanel(
-        new TRVFunktionsPanel(rv::ReadSetting(rv::setting::kOptions), &view_), frame, rv::xrc::pnlFunktionen);
+        new TRVFunktionsPanel(rv::ReadSetting(rv::setting::kOptions), &view_), column, rv::xrc::pnlFunktionen);
 }
 
-wxWindow* ViewPanels::CreateSolverPanel(wxWindow* frame)
+wxWindow* ViewPanels::CreateSolverPanel(wxWindow* column)
 {
-    return rv::LoadPanel(new TRVInteractiveSolverPanel(&view_), frame, rv::xrc::pnlInteractiveSolver);
+    return rv::LoadPanel(new TRVInteractiveSolverPanel(&view_), column, rv::xrc::pnlInteractiveSolver);
 }
 
-wxWindow* ViewPanels::CreateSingleValuePanel(wxWindow* frame)
+wxWindow* ViewPanels::CreateSingleValuePanel(wxWindow* column)
 {
     TRVDocument* document = view_.GetRVDocument();
     EinzelwertContext context;
@@ -314,16 +314,16 @@ wxWindow* ViewPanels::CreateSingleValuePanel(wxWindow* frame)
     context.history = document != nullptr ? &document->GetSinglevalueHistory() : nullptr;
     context.host = &view_;
     context.separators = rv::ActiveSeparatorsRecord();
-    return rv::LoadPanel(new TRVEinzelwertPanel(context), frame, rv::xrc::pnlEinzelwert);
+    return rv::LoadPanel(new TRVEinzelwertPanel(context), column, rv::xrc::pnlEinzelwert);
 }
 
-wxWindow* ViewPanels::CreateSubmodulesPanel(wxWindow* frame)
+wxWindow* ViewPanels::CreateSubmodulesPanel(wxWindow* column)
 {
     SubmoduleList list;
     list.host = &view_;
     if (TRVDocument* document = view_.GetRVDocument())
         list.paths = document->Submodules;
-    return rv::LoadPanel(new TRVSubmodulesPanel(list), frame, rv::xrc::pnlSubmodules);
+    return rv::LoadPanel(new TRVSubmodulesPanel(list), column, rv::xrc::pnlSubmodules);
 }
 
 TRVView& FrontWorksheetHost::Front() const

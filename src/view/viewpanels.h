@@ -1,10 +1,10 @@
 // The side panels of one worksheet view and its label entry dialog. A side panel is made on first
-// use, loaded from its layout into the child frame, and afterwards only shown and hidden; the
-// frame holds it, so it is found by its layout name there and not kept here. The label entry
-// dialog is modeless and made on first use too; its parent is the main frame, which may destroy it
-// first at the end of the program, so it is held by a weak reference. Panels and dialog serve the
-// worksheet through the view (its PanelHostRole), and before the view goes they stop their work
-// and forget it. The view holds one and hands it the toggle commands and their update-UI.
+// use, loaded from its layout into the child frame's panel column, and afterwards only shown and
+// hidden; the frame holds it, so it is found by its layout name there and not kept here. The label
+// entry dialog is modeless and made on first use too; its parent is the main frame, which may
+// destroy it first at the end of the program, so it is held by a weak reference. Panels and dialog
+// serve the worksheet through the view (its PanelHostRole), and before the view goes they stop
+// their work and forget it. The view holds one and hands it the toggle commands and their update-UI.
 #pragma once
 
 #include <wx/event.h>
@@ -59,10 +59,10 @@ public:
 private:
     struct Kind;
     static const Kind* FindKind(int commandId);
-    wxWindow* CreateFunctionPanel(wxWindow* frame);
-    wxWindow* CreateSolverPanel(wxWindow* frame);
-    wxWindow* CreateSingleValuePanel(wxWindow* frame);
-    wxWindow* CreateSubmodulesPanel(wxWindow* frame);
+    wxWindow* CreateFunctionPanel(wxWindow* column);
+    wxWindow* CreateSolverPanel(wxWindow* column);
+    wxWindow* CreateSingleValuePanel(wxWindow* column);
+    wxWindow* CreateSubmodulesPanel(wxWindow* column);
 
     TRVView& view_;
     FrontWorksheetHost frontHost_;

@@ -14,6 +14,7 @@
 #include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/mainframe.h"
 #include "controls/clipboardoffer.h"
 #include "controls/resizectrl.h"
 #include "controls/tabctrl.h"
@@ -869,8 +870,8 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
     doc.PageLandscape = editor_->IsPageLandscape() ? 1 : 0;
 
     doc.OpenPanels.Clear(false);
-    if (wxWindow* frame = GetFrame()) {
-        for (wxWindow* child : frame->GetChildren()) {
+    if (auto* frame = dynamic_cast<RVMDIChildFrame*>(GetFrame())) {
+        for (wxWindow* child : frame->GetPanelColumn()->GetChildren()) {
             for (const rv::PanelCode& panel : rv::kPanels) {
                 if (child->GetId() == wxXmlResource::GetXRCID(panel.windowName)) {
                     doc.OpenPanels.Append();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include <wx/button.h>
+#include <wx/caret.h>
 #include <wx/combobox.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
@@ -424,6 +425,132 @@ TEST_F(PanelsUserTest, EveryOpenPanelCanBeReachedWhenTheColumnIsTallerThanTheWin
     wxWindow* title = catalogue->FindWindow(XRCID("ID_PANELTITLE"));
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(wheelUntilInSight(title, -1)) << "the catalogue's title back in sight";
+    view->GetDocument()->Modify(false);
+}
+
+// How many pixels of `after` differ from `before`, leaving out `ignored` (in the images' pixels).
+int ChangedPixels(const wxImage& before, const wxImage& after, const wxRect& ignored = wxRect())
+{
+    if (before.GetSize() != after.GetSize())
+        return before.GetWidth() * before.GetHeight();
+    int changed = 0;
+    for (int y = 0; y < before.GetHeight(); ++y) {
+        for (int x = 0; x < before.GetWidth(); ++x) {
+            if (ignored.Contains(x, y))
+                continue;
+            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y)
+                || before.GetBlue(x, y) != after.GetBlue(x, y))
+                ++changed;
+        }
+    }
+    return changed;
+}
+
+// Scrolled down, the panel column drew its panels above its own top: the radio button and the
+// combo box of Calculate value over the start of the formula bar, hiding the line being edited.
+// The column draws only inside its own area: the formula bar and the worksheet beside the column
+// show on the screen as they did before it scrolled, scrolled down, back up, after the frame's
+// size changed and after a panel closed.
+TEST_F(PanelsUserTest, TheScrolledPanelColumnDrawsOnlyInsideItsOwnArea)
+{
+    wxTheApp->GetTopWindow()->SetSize(0, 0, 1280, 760);
+    Settle();
+    TRVView* view = Worksheet(L"w1 = 12345678\r\nw2 = 2*w1 + 1234567890123456789");
+    ASSERT_NE(view, nullptr);
+    const std::pair<const char*, const char*> panels[] = { { "ICM_SELECTFUNCTION", "pnlFunktionen" },
+        { "ICM_SINGLEVALUE", "pnlEinzelwert" }, { "ICM_INTERACTIVESOLVER", "pnlInteractiveSolver" } };
+    for (const auto& [command, name] : panels) {
+        if (view->GetPanels().FindPanel(name) == nullptr || !view->GetPanels().FindPanel(name)->IsShown()) {
+            ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID(command))) << name;
+        }
+    }
+    auto* frame = dynamic_cast<RVMDIChildFrame*>(view->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    TRVEdit* editor = view->GetEditor();
+    wxWindow* strip = frame->GetPlainView();
+    // The caret at the end of "w2 = …", whose line the formula bar shows.
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press(WXK_HOME, wxMOD_CONTROL);
+    user::Press(WXK_DOWN);
+    user::Press(WXK_END);
+    ASSERT_TRUE(WaitFor("the formula bar to show the line of w2", [&] {
+        return strip->IsShownOnScreen() && dynamic_cast<wxTextCtrl*>(strip)->GetValue().Contains("= 2*w1 + ");
+    }));
+    Settle();
+    wxWindow* catalogue = view->GetPanels().FindPanel("pnlFunktionen");
+    ASSERT_NE(catalogue, nullptr);
+    const auto columnTop = [&] { return frame->ClientToScreen(wxPoint(0, strip->GetSize().y)); };
+    const auto scrolledDown = [&] { return catalogue->GetScreenPosition().y < columnTop().y - 100; };
+    const auto columnArea = [&] {
+        return wxRect(columnTop(), wxSize(editor->GetPosition().x, frame->GetClientSize().y - strip->GetSize().y));
+    };
+    ASSERT_GT(catalogue->GetSize().y + view->GetPanels().FindPanel("pnlEinzelwert")->GetSize().y
+            + view->GetPanels().FindPanel("pnlInteractiveSolver")->GetSize().y,
+        columnArea().height)
+        << "the panels are taller than the frame";
+
+    // The formula bar's left part, as wide as the column, and the worksheet's lines; the caret's
+    // blinking is left out.
+    const auto stripArea
+        = [&] { return wxRect(strip->GetScreenPosition(), wxSize(columnArea().width, strip->GetSize().y)); };
+    const auto editorArea = [&] { return wxRect(editor->ClientToScreen(wxPoint(0, 0)), editor->GetClientSize()); };
+    const auto caretArea = [&] {
+        wxRect caret(editor->GetCaret()->GetPosition(), editor->GetCaret()->GetSize());
+        return caret.Inflate(4, 4);
+    };
+    const wxImage stripBefore = user::ScreenShows(stripArea());
+    const wxImage editorBefore = user::ScreenShows(editorArea());
+    const auto expectColumnInside = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // The screen as it settles after the step.
+        Settle();
+        EXPECT_TRUE(SettleUntil([&] { return ChangedPixels(stripBefore, user::ScreenShows(stripArea())) == 0; }))
+            << ChangedPixels(stripBefore, user::ScreenShows(stripArea())) << " pixels of the formula bar changed";
+        // The worksheet's part that was in sight before and still is.
+        const auto worksheetChanged = [&] {
+            const wxRect now = editorArea();
+            const wxRect common(wxPoint(0, 0),
+                wxSize(std::min(now.width, editorBefore.GetWidth()), std::min(now.height, editorBefore.GetHeight())));
+            return ChangedPixels(editorBefore.GetSubImage(common),
+                user::ScreenShows(wxRect(now.GetPosition(), common.GetSize())), caretArea());
+        };
+        EXPECT_TRUE(SettleUntil([&] { return worksheetChanged() == 0; }))
+            << worksheetChanged() << " pixels of the worksheet changed";
+    };
+
+    const wxPoint overColumn(columnArea().width / 3, strip->GetSize().y + columnArea().height / 2);
+    for (int turn = 0; turn < 60 && !scrolledDown(); ++turn) {
+        ASSERT_TRUE(user::Wheel(frame, overColumn, 1));
+        Settle();
+    }
+    ASSERT_TRUE(scrolledDown()) << "the column scrolled down with the wheel";
+    expectColumnInside("scrolled down");
+
+    // Scrolled down further, to its end.
+    for (int turn = 0; turn < 10; ++turn)
+        ASSERT_TRUE(user::Wheel(frame, overColumn, 3));
+    expectColumnInside("scrolled to the end");
+
+    // The frame a little lower, the column still scrolled.
+    wxTheApp->GetTopWindow()->SetSize(0, 0, 1280, 720);
+    ASSERT_TRUE(SettleUntil([&] { return editor->GetClientSize().y + 20 < editorBefore.GetHeight(); }));
+    ASSERT_TRUE(scrolledDown());
+    expectColumnInside("after the frame's size changed");
+
+    // The solver closed by its menu item while the column is scrolled.
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("ICM_INTERACTIVESOLVER")));
+    ASSERT_TRUE(SettleUntil([&] { return !view->GetPanels().FindPanel("pnlInteractiveSolver")->IsShown(); }));
+    expectColumnInside("after a panel closed");
+
+    // Back up: the catalogue's title in sight again.
+    wxWindow* title = catalogue->FindWindow(XRCID("ID_PANELTITLE"));
+    ASSERT_NE(title, nullptr);
+    for (int turn = 0; turn < 60 && !columnArea().Contains(title->GetScreenRect()); ++turn) {
+        ASSERT_TRUE(user::Wheel(frame, overColumn, -1));
+        Settle();
+    }
+    EXPECT_TRUE(columnArea().Contains(title->GetScreenRect())) << "the catalogue's title back in sight";
+    expectColumnInside("scrolled back up");
     view->GetDocument()->Modify(false);
 }
 

@@ -603,8 +603,9 @@ TEST(Shell, PanelsFormAColumnLeftOfTheEditorBelowTheStrip)
     wxWindow* const ownStrip = child->GetPlainView();
     child->SetClientSize(800, 600);
     // The catalogue a fresh user's options open with the worksheet stays out of this column.
+    wxWindow* column = child->GetPanelColumn();
     std::vector<wxWindow*> ownPanels;
-    for (wxWindow* window : child->GetChildren()) {
+    for (wxWindow* window : column->GetChildren()) {
         if (dynamic_cast<wxPanel*>(window) != nullptr && window->IsShown()) {
             window->Hide();
             ownPanels.push_back(window);
@@ -612,15 +613,17 @@ TEST(Shell, PanelsFormAColumnLeftOfTheEditorBelowTheStrip)
     }
     auto* strip = new wxWindow(child, wxID_ANY, wxDefaultPosition, wxSize(100, 24));
     auto* editor = new wxWindow(child, wxID_ANY);
-    auto* first = new wxPanel(child, wxID_ANY, wxDefaultPosition, wxSize(200, 100));
-    auto* second = new wxPanel(child, wxID_ANY, wxDefaultPosition, wxSize(150, 80));
-    auto* hidden = new wxPanel(child, wxID_ANY, wxDefaultPosition, wxSize(300, 50));
+    auto* first = new wxPanel(column, wxID_ANY, wxDefaultPosition, wxSize(200, 100));
+    auto* second = new wxPanel(column, wxID_ANY, wxDefaultPosition, wxSize(150, 80));
+    auto* hidden = new wxPanel(column, wxID_ANY, wxDefaultPosition, wxSize(300, 50));
     hidden->Hide();
     child->SetEditor(editor, strip);
     const wxSize client = child->GetClientSize();
 
-    EXPECT_EQ(first->GetRect(), wxRect(0, 24, 200, 100));
-    EXPECT_EQ(second->GetRect(), wxRect(0, 124, 200, 80));
+    // The panels lie in the column, which starts below the strip.
+    EXPECT_EQ(column->GetRect(), wxRect(0, 24, 200, client.y - 24));
+    EXPECT_EQ(first->GetRect(), wxRect(0, 0, 200, 100));
+    EXPECT_EQ(second->GetRect(), wxRect(0, 100, 200, 80));
     EXPECT_FALSE(hidden->IsShown());
     EXPECT_EQ(strip->GetRect(), wxRect(0, 0, client.x, 24));
     EXPECT_EQ(editor->GetRect(), wxRect(200, 24, client.x - 200, client.y - 24));
@@ -628,8 +631,9 @@ TEST(Shell, PanelsFormAColumnLeftOfTheEditorBelowTheStrip)
     // A panel about to be shown joins the column and widens it.
     child->LayoutPanels(hidden);
     EXPECT_TRUE(hidden->IsShown());
-    EXPECT_EQ(hidden->GetRect(), wxRect(0, 204, 300, 50));
-    EXPECT_EQ(first->GetRect(), wxRect(0, 24, 300, 100));
+    EXPECT_EQ(hidden->GetRect(), wxRect(0, 180, 300, 50));
+    EXPECT_EQ(first->GetRect(), wxRect(0, 0, 300, 100));
+    EXPECT_EQ(column->GetRect(), wxRect(0, 24, 300, client.y - 24));
     EXPECT_EQ(editor->GetPosition(), wxPoint(300, 24));
 
     // Without panels the editor fills the width.
@@ -638,6 +642,7 @@ TEST(Shell, PanelsFormAColumnLeftOfTheEditorBelowTheStrip)
     hidden->Destroy();
     child->LayoutPanels(nullptr);
     EXPECT_EQ(editor->GetRect(), wxRect(0, 24, client.x, client.y - 24));
+    EXPECT_FALSE(column->IsShown());
 
     // The worksheet's own windows back in their places.
     child->SetEditor(ownEditor, ownStrip);

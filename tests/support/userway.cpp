@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -405,6 +407,68 @@ bool WheelAcross(wxWindow* window, const wxPoint& point, int notches)
 bool Wheel(wxWindow* window, const wxPoint& point, int notches)
 {
     return PressWheelButton(window, point, notches < 0 ? 4 : 5, std::abs(notches));
+}
+
+wxImage ScreenShows(const wxRect& area)
+{
+    // The leading fields of Xlib's XImage, which the test machines have the header of but which
+    // would bring its macros (None, Bool, Status) into every test that includes this one.
+    struct XImageHead {
+        int width, height, xoffset, format;
+        char* data;
+        int byteOrder, bitmapUnit, bitmapBitOrder, bitmapPad, depth, bytesPerLine, bitsPerPixel;
+        unsigned long redMask, greenMask, blueMask;
+    };
+    constexpr int kZPixmap = 2;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    if (x11 == nullptr || area.IsEmpty())
+        return {};
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using RootWindow = unsigned long (*)(void*);
+    using Sync = int (*)(void*, int);
+    using GetImage = XImageHead* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
+    using Free = int (*)(void*);
+    const auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    const auto root = reinterpret_cast<RootWindow>(dlsym(x11, "XDefaultRootWindow"));
+    const auto sync = reinterpret_cast<Sync>(dlsym(x11, "XSync"));
+    const auto getImage = reinterpret_cast<GetImage>(dlsym(x11, "XGetImage"));
+    const auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    if (open == nullptr || close == nullptr || root == nullptr || sync == nullptr || getImage == nullptr
+        || release == nullptr)
+        return {};
+    void* display = open(nullptr);
+    if (display == nullptr)
+        return {};
+    sync(display, 0);
+    XImageHead* image = getImage(display, root(display), area.x, area.y, static_cast<unsigned>(area.width),
+        static_cast<unsigned>(area.height), ~0UL, kZPixmap);
+    wxImage shown;
+    if (image != nullptr && image->bitsPerPixel == 32 && image->redMask != 0 && image->greenMask != 0
+        && image->blueMask != 0) {
+        const auto channel = [](std::uint32_t pixel, unsigned long mask) {
+            int shift = 0;
+            while (((mask >> shift) & 1) == 0)
+                ++shift;
+            return static_cast<unsigned char>((pixel & mask) >> shift);
+        };
+        shown.Create(image->width, image->height, false);
+        for (int y = 0; y < image->height; ++y) {
+            for (int x = 0; x < image->width; ++x) {
+                std::uint32_t pixel = 0;
+                std::memcpy(&pixel, image->data + std::ptrdiff_t(y) * image->bytesPerLine + std::ptrdiff_t(x) * 4, 4);
+                shown.SetRGB(x, y, channel(pixel, image->redMask), channel(pixel, image->greenMask),
+                    channel(pixel, image->blueMask));
+            }
+        }
+    }
+    if (image != nullptr) {
+        release(image->data);
+        release(image);
+    }
+    close(display);
+    return shown;
 }
 
 namespace {

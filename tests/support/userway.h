@@ -21,6 +21,7 @@
 #include <vector>
 #include <wx/defs.h>
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/mousestate.h>
 #include <wx/string.h>
 
@@ -56,6 +57,11 @@ bool TypeBurst(char letter, int count, std::chrono::microseconds gap);
 bool WheelAcross(wxWindow* window, const wxPoint& point, int notches);
 // The wheel turned `notches` times (down when positive), the same way.
 bool Wheel(wxWindow* window, const wxPoint& point, int notches);
+
+// What the screen shows in `area` (screen pixels), read from the display as a screenshot reads it,
+// with every window drawn over it; an empty image when the display could not be read. The
+// toolkit's screen DC copies the root window without the windows on it.
+wxImage ScreenShows(const wxRect& area);
 
 // The mouse, at a point of `window`'s client area.
 void Click(wxWindow* window, const wxPoint& point, int button = wxMOUSE_BTN_LEFT);
