@@ -229,6 +229,37 @@ TEST_F(SaveAtZoomTest, EveryWindowKeepsItsPlaceOverSavesAtEveryZoomAndScroll)
     }
 }
 
+// Zooms changed while the view is scrolled, before each save: the places are kept through the
+// zooms as through the scrolls.
+TEST_F(SaveAtZoomTest, ZoomsChangedWhileScrolledKeepEveryPlace)
+{
+    const std::string start = SavedByTheProgram();
+    const Layout truth = ReadLayout(start);
+    ASSERT_EQ(truth.names.size(), 9u);
+    const std::string first = (folder / "zooms-1.kvx").string();
+    const std::string second = (folder / "zooms-2.kvx").string();
+    TRVView* view = OpenWorksheet(wxString::FromUTF8(start));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ZoomTo(view, 150));
+    ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
+    CaretLineAfter(view->GetEditor(), WXK_PAGEUP);
+    ASSERT_TRUE(ZoomTo(view, 75));
+    ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
+    CaretLineAfter(view->GetEditor(), WXK_UP);
+    SaveAsAndClose(view, first);
+
+    view = OpenWorksheet(wxString::FromUTF8(first));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ZoomTo(view, 110));
+    ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
+    CaretLineAfter(view->GetEditor(), WXK_PAGEUP);
+    ASSERT_TRUE(ZoomTo(view, 90));
+    SaveAsAndClose(view, second);
+
+    EXPECT_EQ(Describe(ReadLayout(first)), Describe(truth)) << "saved after 150 % and 75 %";
+    EXPECT_EQ(Describe(ReadLayout(second)), Describe(truth)) << "saved after 110 % and 90 %";
+}
+
 // A diagram the user drags at 70 % in the view scrolled down is saved where it was dropped, and
 // stays there over the next save; the other windows keep their places.
 TEST_F(SaveAtZoomTest, AWindowMovedAtAZoomIsSavedWhereItWasDropped)
