@@ -139,9 +139,9 @@ WindowPlace PlaceWindow(TRVEdit& editor, const RVDaten& doc, wxSize ppi, std::in
     }
     // The window's zoom-1 record as the editor's zoom keeps it: its place in the worksheet less the
     // unzoomed origin the editor's records count from (across, the worksheet zooms about the text's
-    // left margin; stored places are those of the view unscrolled across, as the save takes them);
-    // and its pixels as the zoom makes them of the record, truncated.
-    const int fromLeft = TRVEdit::UnzoomedOrigin(0, 0, zoom).x;
+    // left margin, and the view's scroll across counts as the scroll down does); and its pixels as
+    // the zoom makes them of the record, truncated.
+    const int fromLeft = TRVEdit::UnzoomedOrigin(editor.GetScrollOrigin().x, 0, zoom).x;
     result.full = wxRect(SaturateToInt(std::int64_t(ToPixels(x, ppi.x)) - fromLeft), ToPixels(inView, ppi.y),
         ToPixels(width, ppi.x), ToPixels(height, ppi.y));
     result.pixels = wxRect(SaturateToInt(result.full.x * scale), SaturateToInt(result.full.y * scale),
@@ -166,7 +166,9 @@ void KeepFullSize(wxResizeableControl& control, const WindowPlace& place)
 // plus the editor's unzoomed origin is the window's place in the worksheet, kept exactly over
 // scrolls and zooms; its pixels divided back by the zoom and the scroll's divided on their own
 // each lost to the rounding, and each save at a zoom moved the window by a unit. Across, the place
-// is that in the view unscrolled across, as the load places it before the view scrolls.
+// in the worksheet too: the load places windows with the view at the left and then scrolls it
+// across by the stored scroll, so that a place in the view scrolled across moved every window by
+// that scroll at each save.
 wxRect FullSizeRect(wxWindow& child, wxSize ppi, TRVEdit& editor, wxPoint storedScroll)
 {
     const wxRect rect = child.GetRect();
@@ -177,7 +179,7 @@ wxRect FullSizeRect(wxWindow& child, wxSize ppi, TRVEdit& editor, wxPoint stored
             ToStored(rect.height, ppi.y));
     const ZoomRect& record = control->GetZoomRect();
     const wxPoint origin = editor.GetScrollOrigin();
-    const wxPoint unzoomed = TRVEdit::UnzoomedOrigin(0, origin.y, editor.GetZoom());
+    const wxPoint unzoomed = TRVEdit::UnzoomedOrigin(origin.x, origin.y, editor.GetZoom());
     const std::int64_t x = std::int64_t(record.GetLogicalPosition().x) + unzoomed.x;
     const std::int64_t y = std::int64_t(record.GetLogicalPosition().y) + unzoomed.y;
     // The place in the worksheet stored, less the scroll as stored: their sum is exactly the

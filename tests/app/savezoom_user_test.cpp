@@ -34,14 +34,19 @@ constexpr char kPictureElement[]
       "LyogWFBNICovCnN0YXRpYyBjb25zdCBjaGFyICpwaWN0dXJlW10gPSB7CiI0IDIgMiAxIiwKInIgYyAjRkYwMDAwIiwKImIgYyAjMDAwMEZG"
       "IiwKInJyYmIiLAoiYmJyciIKfTsK]]></DataBase64>";
 
-// A worksheet of 130 lines with diagrams, pictures and equations windows near its top and its end.
-std::string Worksheet()
+// A worksheet of 130 lines with diagrams, pictures and equations windows near its top and its end;
+// its last line as wide as `lastTerms` terms make it.
+std::string Worksheet(int lastTerms = 1)
 {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
            "<Functions count=\"130\">";
-    for (int i = 1; i <= 130; ++i)
-        out << "<Function" << i << ">[a" << i << "] = " << i << "</Function" << i << ">\n";
+    for (int i = 1; i <= 130; ++i) {
+        out << "<Function" << i << ">[a" << i << "] = " << i;
+        for (int term = 1; i == 130 && term < lastTerms; ++term)
+            out << " + " << term;
+        out << "</Function" << i << ">\n";
+    }
     out << "</Functions>\n<Editor><Zoom>100</Zoom><ScrollLine>0</ScrollLine></Editor>\n";
     const int diagrams[][2] = { { 250, 20 }, { 333, 1517 }, { 41, 2520 } };
     int n = 0;
@@ -163,10 +168,10 @@ protected:
     }
 
     // The worksheet saved by the program at 100 %, at the end of its lines; its path.
-    std::string SavedByTheProgram()
+    std::string SavedByTheProgram(int lastTerms = 1)
     {
         const std::string made = (folder / "made.kvx").string();
-        std::ofstream(made, std::ios::binary) << Worksheet();
+        std::ofstream(made, std::ios::binary) << Worksheet(lastTerms);
         const std::string start = (folder / "start.kvx").string();
         TRVView* view = OpenWorksheet(wxString::FromUTF8(made));
         EXPECT_NE(view, nullptr);
@@ -258,6 +263,45 @@ TEST_F(SaveAtZoomTest, ZoomsChangedWhileScrolledKeepEveryPlace)
 
     EXPECT_EQ(Describe(ReadLayout(first)), Describe(truth)) << "saved after 150 % and 75 %";
     EXPECT_EQ(Describe(ReadLayout(second)), Describe(truth)) << "saved after 110 % and 90 %";
+}
+
+// The view scrolled across, to the end of a wide last line, at a save: the windows keep their
+// places across as well, in that save and in the next one, made with the view back at the left.
+TEST_F(SaveAtZoomTest, AViewScrolledAcrossKeepsEveryPlace)
+{
+    const std::string start = SavedByTheProgram(60);
+    const wxPoint onText(60, 100);
+    const Layout truth = ReadLayout(start);
+    ASSERT_EQ(truth.names.size(), 9u);
+    for (const int zoom : { 100, 70 }) {
+        SCOPED_TRACE(zoom);
+        const std::string first = (folder / ("across-" + std::to_string(zoom) + "-1.kvx")).string();
+        const std::string second = (folder / ("across-" + std::to_string(zoom) + "-2.kvx")).string();
+        TRVView* view = OpenWorksheet(wxString::FromUTF8(start));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(ZoomTo(view, zoom));
+        TRVEdit* editor = view->GetEditor();
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        CaretLineAfter(editor, WXK_END, wxMOD_CONTROL);
+        // The wheel tilted across, as far as three notches take the view.
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(user::WheelAcross(editor, onText, 1));
+        ASSERT_TRUE(WaitFor("the view scrolled across", [&] { return editor->GetScrollOrigin().x > 0; }));
+        Settle();
+        SaveAsAndClose(view, first);
+
+        view = OpenWorksheet(wxString::FromUTF8(first));
+        ASSERT_NE(view, nullptr);
+        editor = view->GetEditor();
+        ASSERT_GT(editor->GetScrollOrigin().x, 0) << "the scroll across comes back";
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        user::Press(WXK_HOME); // the caret to the start of its line, and the view with it
+        ASSERT_TRUE(WaitFor("the view back at the left", [&] { return editor->GetScrollOrigin().x == 0; }));
+        SaveAsAndClose(view, second);
+
+        EXPECT_EQ(Describe(ReadLayout(first)), Describe(truth)) << "saved scrolled across";
+        EXPECT_EQ(Describe(ReadLayout(second)), Describe(truth)) << "saved again at the left";
+    }
 }
 
 // A diagram the user drags at 70 % in the view scrolled down is saved where it was dropped, and
