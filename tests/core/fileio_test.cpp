@@ -475,7 +475,11 @@ TEST(AtomicFile, RelativeNamesDotsAndLinksReachTheFile)
     std::filesystem::create_directory_symlink("sub", folder / "ln");
     std::filesystem::create_directory_symlink(folder / "sub" / "deep", folder / "sub" / "abs");
     std::filesystem::create_symlink("../a.kvx", folder / "sub" / "deep" / "toA.kvx");
-    const std::filesystem::path before = std::filesystem::current_path();
+    // The working folder goes back however the cases end.
+    struct WorkingFolder {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~WorkingFolder() { std::filesystem::current_path(before); }
+    } working;
     std::filesystem::current_path(folder / "sub" / "deep");
     const struct {
         std::string path; // from sub/deep
@@ -501,7 +505,6 @@ TEST(AtomicFile, RelativeNamesDotsAndLinksReachTheFile)
         EXPECT_TRUE(WriteFileAtomically(c.path, content, error)) << error;
         EXPECT_EQ(ReadAll(folder / c.reached), content);
     }
-    std::filesystem::current_path(before);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "sub" / "deep" / "toA.kvx"));
     EXPECT_EQ(EntriesIn(folder / "sub"), 3) << "a.kvx, deep and the link abs, no temporary file";
     EXPECT_EQ(EntriesIn(folder / "sub" / "deep"), 3) << "n.kvx, new.kvx and the link";
