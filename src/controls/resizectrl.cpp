@@ -29,6 +29,18 @@ bool UsableZoom(float zoom) { return zoom > 0 && std::isfinite(zoom); }
 int Scaled(double value, float zoom) { return SaturateToInt(value * zoom); }
 int Unscaled(int value, float zoom) { return SaturateToInt(value / static_cast<double>(zoom)); }
 
+// The logical place that the zoom makes `pixels` of (Scaled truncates), the nearest to the exact
+// quotient; at a zoom above 1 a pixel that no logical place gives takes the nearest one.
+int UnscaledPlace(int pixels, float zoom)
+{
+    const int nearest = SaturateToInt(std::round(pixels / static_cast<double>(zoom)));
+    for (const int candidate : { nearest, nearest - 1, nearest + 1 }) {
+        if (Scaled(candidate, zoom) == pixels)
+            return candidate;
+    }
+    return nearest;
+}
+
 // Truncates a size computed from a single-precision ratio; the ratio's rounding error (1.6f is a
 // little above 1.6) must not cost the control a pixel.
 int TruncateRatioSize(double value) { return SaturateToInt(value + std::abs(value) * 1e-6); }
@@ -87,14 +99,16 @@ void ZoomRect::SetPixelSize(int w, int h)
 
 void ZoomRect::SetPixelPosition(int x, int y)
 {
-    // Each coordinate is compared with its own: a move from (30, 80) to (30, 30) is a move.
-    if (x == pixel_.x && y == pixel_.y) {
-        return;
+    // Each coordinate is compared with its own: a move from (30, 80) to (30, 30) is a move, and
+    // only of y.
+    if (x != pixel_.x) {
+        logicalX_ = rv::UnscaledPlace(x, zoom_);
+        pixel_.x = x;
     }
-    logicalX_ = rv::Unscaled(x, zoom_);
-    logicalY_ = rv::Unscaled(y, zoom_);
-    pixel_.x = x;
-    pixel_.y = y;
+    if (y != pixel_.y) {
+        logicalY_ = rv::UnscaledPlace(y, zoom_);
+        pixel_.y = y;
+    }
 }
 
 void ZoomRect::SetInitialZoom(float zoom)
@@ -236,6 +250,7 @@ void wxResizeableControl::Create(
     drag_.handle = kBody;
     selected_ = false;
     wxWindow::Create(parent, id, pos, size, style, name);
+    zoomRect_.SetPixelRect(wxRect(GetPosition(), GetSize()));
     noticedPosition_ = GetPosition();
     noticedSize_ = GetSize();
     PostNotification(wxEVT_RESIZEABLE_CREATED);
@@ -603,10 +618,12 @@ void wxResizeableControl::OnSize(wxSizeEvent& event)
     zoomRect_.SetPixelSize(event.GetSize().x, event.GetSize().y);
 }
 
-void wxResizeableControl::MoveWithParentScroll(const wxPoint& at)
+void wxResizeableControl::MoveWithParentScroll(const wxPoint& at, const wxPoint& shift)
 {
+    const wxPoint logical = zoomRect_.GetLogicalPosition();
     noticedPosition_ = at;
     Move(at.x, at.y, wxSIZE_ALLOW_MINUS_ONE);
+    zoomRect_.SetLogical(zoomRect_.GetLogicalSize(), logical + shift);
 }
 
 void wxResizeableControl::OnMove(wxMoveEvent& event)

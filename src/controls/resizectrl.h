@@ -59,11 +59,16 @@ public:
 
     void SetLogical(const wxSize& size, const wxPoint& pos);
     // A pixel change that equals the stored one leaves the logical values alone, so that repeated
-    // zooming never drifts by truncation.
+    // zooming never drifts by truncation; each coordinate is compared with its own, so that a move
+    // along one axis leaves the other's logical value as it was. A place becomes the logical one
+    // that the zoom makes that pixel of, where there is one.
     void SetPixelSize(int w, int h);
     void SetPixelPosition(int x, int y);
     // The control was made with pixel values at `zoom`: the logical values are divided by it.
     void SetInitialZoom(float zoom);
+    // The pixels the window has, without a change of the logical values: a window made with its
+    // logical values, so that a later move compares with what it had.
+    void SetPixelRect(const wxRect& rect) { pixel_ = rect; }
     // Moves `window` to zoom x (logical position + origin - scroll) with zoom x logical size; the
     // offsets are in zoom-1 units.
     void ApplyZoom(wxWindow* window, float zoom, int originX, int originY, int scrollX, int scrollY);
@@ -117,8 +122,10 @@ public:
     ZoomRect& GetZoomRect() { return zoomRect_; }
     void SetInitialZoom(float zoom) { zoomRect_.SetInitialZoom(zoom); }
     // Moves the control with its parent's scroll: its place in the parent's content stays, so the
-    // move is no change the parent is told of (a scroll marked the worksheet changed).
-    void MoveWithParentScroll(const wxPoint& at);
+    // move is no change the parent is told of (a scroll marked the worksheet changed). The zoom
+    // record's place moves by `shift`, the scroll in zoom-1 units, not by its pixels divided back:
+    // that lost a unit to the zoom's rounding at every scroll.
+    void MoveWithParentScroll(const wxPoint& at, const wxPoint& shift);
 
     bool IsSelected() const { return selected_; }
     // The move or resize of the control's own mouse handlers. A control that replaces those

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
 // stays. The temporary file is a hidden ".NAME.saving-XXXXXXX" beside the target, of a name no other
 // save holds at the same time, so that two saves of one file never write into one temporary file;
 // a save keeps it locked until it is renamed, and the next save removes any that a killed save left.
+// The path is walked once, folder by folder from descriptors; the temporary file is made, renamed
+// and its folder synced in the folder reached, held open, so that a folder of the path swapped for
+// a link after the walk cannot turn the save to where that link leads.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -60,8 +64,10 @@ public:
 private:
     void Discard();
 
-    std::string path_;
-    std::string tempPath_;
+    std::string path_; // the target as walked, for messages
+    int folder_ = -1; // the target's folder, held from the walk to the rename
+    std::string name_;
+    std::string tempName_;
     std::FILE* file_ = nullptr;
     std::wstring warning_;
 };
@@ -70,5 +76,12 @@ private:
 // file left) when any step fails, with the step and the system's reason in `error`.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::wstring& error);
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The steps of a save at which another process may change the folders on the way, for tests that
+// make such a race happen at a known point: after the path has been walked to the target's folder
+// (before the temporary file is made there), and before the temporary file is renamed.
+enum class SaveStep { Walked, Renaming };
+// Called at each of those steps of every save in this process until replaced; empty for none.
+void SetSaveStepHook(std::function<void(SaveStep)> hook);
 
 } // namespace rv

@@ -388,9 +388,12 @@ void TRVEdit::ScrollWindowBy(int dx, int dy)
     caretY += dy;
     // The picture is painted again from the lines; the children move by hand, so that their
     // zoom records follow.
+    // The scroll has been made: it was (dx, dy) pixels before.
+    const wxPoint shift
+        = UnzoomedOrigin(scrollX + dx, scrollY + dy, zoomRatio) - UnzoomedOrigin(scrollX, scrollY, zoomRatio);
     for (wxResizeableControl* child : ResizeableChildren()) {
         const wxPoint at = child->GetPosition();
-        child->MoveWithParentScroll(wxPoint(at.x + dx, at.y + dy));
+        child->MoveWithParentScroll(wxPoint(at.x + dx, at.y + dy), shift);
     }
     Refresh();
     if (wxCaret* caret = GetCaret())
@@ -550,9 +553,11 @@ void TRVEdit::MoveChildrenByScroll(int oldScrollX)
     const int dy = oldScrollY - scrollY;
     if (dx == 0 && dy == 0)
         return;
+    const wxPoint shift
+        = UnzoomedOrigin(oldScrollX, oldScrollY, zoomRatio) - UnzoomedOrigin(scrollX, scrollY, zoomRatio);
     for (wxResizeableControl* child : ResizeableChildren()) {
         const wxPoint at = child->GetPosition();
-        child->MoveWithParentScroll(wxPoint(at.x + dx, at.y + dy));
+        child->MoveWithParentScroll(wxPoint(at.x + dx, at.y + dy), shift);
     }
     UpdateCaretVisibility();
 }
@@ -561,10 +566,12 @@ void TRVEdit::RescaleChildren(int oldScrollX, int oldScrollY, float oldRatio)
 {
     if (!(oldRatio > 0) || !(zoomRatio > 0))
         return;
-    const int oldX = SaturateToInt(std::round((oldScrollX - kTextLeftMargin) / static_cast<double>(oldRatio)));
-    const int oldY = SaturateToInt(std::round(oldScrollY / static_cast<double>(oldRatio)));
-    const int newX = SaturateToInt(std::round((scrollX - kTextLeftMargin) / static_cast<double>(zoomRatio)));
-    const int newY = SaturateToInt(std::round(scrollY / static_cast<double>(zoomRatio)));
+    const wxPoint oldOrigin = UnzoomedOrigin(oldScrollX, oldScrollY, oldRatio);
+    const wxPoint newOrigin = UnzoomedOrigin(scrollX, scrollY, zoomRatio);
+    const int oldX = oldOrigin.x;
+    const int oldY = oldOrigin.y;
+    const int newX = newOrigin.x;
+    const int newY = newOrigin.y;
     for (wxResizeableControl* child : ResizeableChildren()) {
         ZoomRect& record = child->GetZoomRect();
         record.ApplyZoom(child, zoomRatio, oldX, oldY, newX, newY);
@@ -573,6 +580,15 @@ void TRVEdit::RescaleChildren(int oldScrollX, int oldScrollY, float oldRatio)
         const wxPoint at = record.GetLogicalPosition();
         record.SetLogical(record.GetLogicalSize(), wxPoint(at.x + oldX - newX, at.y + oldY - newY));
     }
+}
+
+wxPoint TRVEdit::UnzoomedOrigin(int scrollX, int scrollY, float ratio)
+{
+    if (!(ratio > 0) || !std::isfinite(ratio))
+        return wxPoint(scrollX, scrollY);
+    return wxPoint(
+        SaturateToInt(std::round((scrollX - kTextLeftMargin) / static_cast<double>(ratio))) + kTextLeftMargin,
+        SaturateToInt(std::round(scrollY / static_cast<double>(ratio))));
 }
 
 void TRVEdit::ScrollCaretIntoView()

@@ -313,6 +313,11 @@ public:
     int GetTopLineIndex() const { return topLine - 1; }
     // The horizontal scroll and the pixel height of the lines above the top line.
     wxPoint GetScrollOrigin();
+    // What a scroll origin in pixels (as GetScrollOrigin gives it) stands for at the worksheet's
+    // own size at zoom `ratio` (across, about the text's left margin, as the worksheet zooms): the
+    // child windows' zoom records count from it, so that a child's record plus this origin is its
+    // place in the worksheet, kept exactly over scrolls and zooms.
+    static wxPoint UnzoomedOrigin(int scrollX, int scrollY, float ratio);
     // Scrolls by whole lines (beyond the end allowed) and by pixels; the top line index after it.
     int ScrollBy(int lines, int pixels);
     // Scrolls to a position a file stored (a top line index from 0, a horizontal offset in

@@ -138,12 +138,13 @@ WindowPlace PlaceWindow(TRVEdit& editor, const RVDaten& doc, wxSize ppi, std::in
             = wxRect(ToPixels(x, ppi.x), ToPixels(inView, ppi.y), ToPixels(width, ppi.x), ToPixels(height, ppi.y));
         return result;
     }
-    // The window's zoom-1 record as the editor's zoom keeps it: places are its pixels divided by the
-    // zoom (across, the worksheet zooms about the text's left margin, which stays where it is); and
-    // its pixels as the zoom makes them of the record, truncated.
-    const double fromLeft = kTextLeftMargin / scale - kTextLeftMargin;
-    result.full = wxRect(RoundToInt(ToPixels(x, ppi.x) + fromLeft), ToPixels(inView, ppi.y), ToPixels(width, ppi.x),
-        ToPixels(height, ppi.y));
+    // The window's zoom-1 record as the editor's zoom keeps it: its place in the worksheet less the
+    // unzoomed origin the editor's records count from (across, the worksheet zooms about the text's
+    // left margin, and the view's scroll across counts as the scroll down does); and its pixels as
+    // the zoom makes them of the record, truncated.
+    const int fromLeft = TRVEdit::UnzoomedOrigin(editor.GetScrollOrigin().x, 0, zoom).x;
+    result.full = wxRect(SaturateToInt(std::int64_t(ToPixels(x, ppi.x)) - fromLeft), ToPixels(inView, ppi.y),
+        ToPixels(width, ppi.x), ToPixels(height, ppi.y));
     result.pixels = wxRect(SaturateToInt(result.full.x * scale), SaturateToInt(result.full.y * scale),
         std::max(1, SaturateToInt(result.full.width * scale)), std::max(1, SaturateToInt(result.full.height * scale)));
     return result;
@@ -161,10 +162,15 @@ void KeepFullSize(wxResizeableControl& control, const WindowPlace& place)
     record.ApplyZoom(nullptr, record.GetZoom(), 0, 0, 0, 0);
 }
 
-// The stored form of a window's rectangle: the worksheet's own size in 1/96 inch. Sizes are the
-// window's zoom-1 record; places its pixels unzoomed (across, about the text's left margin, as the
-// editor zooms them), rounded: the record's places are truncated at every scroll.
-wxRect FullSizeRect(wxWindow& child, wxSize ppi)
+// The stored form of a window's rectangle: the worksheet's own size in 1/96 inch, the place
+// relative to the view's stored scroll `storedScroll`. Its zoom-1 record is the truth: the record
+// plus the editor's unzoomed origin is the window's place in the worksheet, kept exactly over
+// scrolls and zooms; its pixels divided back by the zoom and the scroll's divided on their own
+// each lost to the rounding, and each save at a zoom moved the window by a unit. Across, the place
+// in the worksheet too: the load places windows with the view at the left and then scrolls it
+// across by the stored scroll, so that a place in the view scrolled across moved every window by
+// that scroll at each save.
+wxRect FullSizeRect(wxWindow& child, wxSize ppi, TRVEdit& editor, wxPoint storedScroll)
 {
     const wxRect rect = child.GetRect();
     auto* control = dynamic_cast<wxResizeableControl*>(&child);
@@ -173,18 +179,17 @@ wxRect FullSizeRect(wxWindow& child, wxSize ppi)
         return wxRect(ToStored(rect.x, ppi.x), ToStored(rect.y, ppi.y), ToStored(rect.width, ppi.x),
             ToStored(rect.height, ppi.y));
     const ZoomRect& record = control->GetZoomRect();
-    // The record's place where it gives the window's pixels; else (a scroll truncates it) the
-    // pixels divided by the zoom.
-    const auto unzoomed = [zoom](int logical, int pixels) {
-        return SaturateToInt(double(logical) * zoom) == pixels ? double(logical) : pixels / double(zoom);
-    };
-    const double x = unzoomed(record.GetLogicalPosition().x, rect.x) - kTextLeftMargin / double(zoom) + kTextLeftMargin;
-    const double y = unzoomed(record.GetLogicalPosition().y, rect.y);
-    const auto stored = [](double pixels, int ppiAxis) {
-        return ppiAxis > 0 ? SaturateToInt(std::round(pixels * kStoredDpi / ppiAxis)) : SaturateToInt(pixels);
-    };
+    const wxPoint origin = editor.GetScrollOrigin();
+    const wxPoint unzoomed = TRVEdit::UnzoomedOrigin(origin.x, origin.y, editor.GetZoom());
+    const std::int64_t x = std::int64_t(record.GetLogicalPosition().x) + unzoomed.x;
+    const std::int64_t y = std::int64_t(record.GetLogicalPosition().y) + unzoomed.y;
+    // The place in the worksheet stored, less the scroll as stored: their sum is exactly the
+    // stored place whatever the pixels per inch.
+    const auto stored
+        = [](std::int64_t pixels, int ppiAxis) { return ppiAxis > 0 ? pixels * kStoredDpi / ppiAxis : pixels; };
     const wxSize size = record.GetLogicalSize();
-    return wxRect(stored(x, ppi.x), stored(y, ppi.y), ToStored(size.x, ppi.x), ToStored(size.y, ppi.y));
+    return wxRect(SaturateToInt(double(stored(x, ppi.x))), SaturateToInt(double(stored(y, ppi.y) - storedScroll.y)),
+        ToStored(size.x, ppi.x), ToStored(size.y, ppi.y));
 }
 
 // The column in a line as stored (`stored`) of a column in the line as typed: the stored form
@@ -811,7 +816,7 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
     const double scale = zoom > 0 && std::isfinite(zoom) ? zoom : 1.0;
     doc.WindowZoom = rv::kWindowZoom;
     doc.ScrollPosX = rv::ToStored(rv::RoundToInt(origin.x / scale), ppi.x);
-    doc.ScrollPosY = rv::ToStored(rv::RoundToInt(origin.y / scale), ppi.y);
+    doc.ScrollPosY = rv::ToStored(TRVEdit::UnzoomedOrigin(0, origin.y, zoom).y, ppi.y);
     doc.ViewOptions.SetBrackets(editor_->HasViewOption(rv::kViewAllBrackets));
     doc.ViewOptions.SetFractionDisplay(editor_->HasViewOption(rv::kViewTypeset));
     doc.ViewOptions.SetHideDiags(editor_->HasViewOption(rv::kViewHideChildren));
@@ -819,7 +824,7 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
     editor_->DiscardEdits();
 
     for (wxWindow* child : editor_->GetChildren()) {
-        const wxRect rect = rv::FullSizeRect(*child, ppi);
+        const wxRect rect = rv::FullSizeRect(*child, ppi, *editor_, wxPoint(doc.ScrollPosX, doc.ScrollPosY));
         const std::int32_t x = rect.x;
         const std::int32_t y = rect.y;
         const std::int32_t width = rect.width;

@@ -392,6 +392,148 @@ TEST(AtomicFile, AnotherUsersFolderLinkInASharedFolderIsNotFollowedAnywhereInThe
     }
 }
 
+// Another user in a shared folder (writable by all, sticky) swaps a folder of the path for a link
+// into a folder of the user's between the save's check of the path and its writing. The hook makes
+// the swap at a known step; the save then writes into the folder it checked, or fails and writes
+// nothing, never into the folder the link leads to.
+TEST(AtomicFile, AFolderSwappedForALinkDuringTheSaveIsNotWrittenThrough)
+{
+    constexpr uid_t kOther = 54321;
+    const struct Race {
+        const char* what;
+        SaveStep step;
+        bool keepChecked; // the checked folder stays under another name (else it is removed)
+        const char* swapped; // below the shared folder: what becomes the link
+        const char* saved; // below the shared folder
+    } races[] = {
+        { "the folder moved away after the walk", SaveStep::Walked, true, "d", "d/w.kvx" },
+        { "the folder removed after the walk", SaveStep::Walked, false, "d", "d/w.kvx" },
+        { "the folder moved away before the rename", SaveStep::Renaming, true, "d", "d/w.kvx" },
+        { "a folder above it moved away after the walk", SaveStep::Walked, true, "d", "d/e/w.kvx" },
+        { "the folder moved away after a walk through '..'", SaveStep::Walked, true, "d", "d/e/../w.kvx" },
+    };
+    for (const Race& r : races) {
+        SCOPED_TRACE(r.what);
+        test::TemporaryDirectory folder;
+        const auto shared = folder / "share";
+        const auto privateFolder = folder / "private";
+        std::filesystem::create_directories(shared / "d" / "e");
+        std::filesystem::create_directories(privateFolder / "e");
+        const auto checkedFile = shared / r.saved;
+        // The files a save through the link would replace.
+        ASSERT_TRUE(WriteFileAtomically(privateFolder / "w.kvx", "kept"));
+        ASSERT_TRUE(WriteFileAtomically(privateFolder / "e" / "w.kvx", "kept"));
+        if (r.keepChecked) {
+            ASSERT_TRUE(WriteFileAtomically(checkedFile, "old"));
+        }
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        const auto swapped = shared / r.swapped;
+        const auto movedAway = shared / "moved";
+        int swaps = 0;
+        SetSaveStepHook([&](SaveStep step) {
+            if (step != r.step || swaps++ > 0)
+                return;
+            std::error_code failed;
+            if (r.keepChecked)
+                std::filesystem::rename(swapped, movedAway, failed);
+            else
+                std::filesystem::remove_all(swapped, failed);
+            ASSERT_FALSE(failed) << failed.message();
+            std::filesystem::create_directory_symlink(privateFolder, swapped);
+            [[maybe_unused]] const int owned = lchown(swapped.c_str(), kOther, static_cast<gid_t>(-1));
+        });
+        std::wstring error;
+        const bool saved = WriteFileAtomically(checkedFile.string(), "new", error);
+        SetSaveStepHook({});
+        EXPECT_EQ(swaps, 1);
+        EXPECT_EQ(ReadAll(privateFolder / "w.kvx"), "kept") << "the save wrote through the link";
+        EXPECT_EQ(ReadAll(privateFolder / "e" / "w.kvx"), "kept") << "the save wrote through the link";
+        EXPECT_EQ(EntriesIn(privateFolder), 2) << "nothing was made in the private folder";
+        EXPECT_EQ(EntriesIn(privateFolder / "e"), 1) << "nothing was made in the private folder";
+        if (r.keepChecked) {
+            const auto inChecked = (movedAway / checkedFile.lexically_relative(swapped)).lexically_normal();
+            EXPECT_EQ(ReadAll(inChecked), saved ? "new" : "old") << error;
+            EXPECT_EQ(EntriesIn(inChecked.parent_path()), inChecked.parent_path() == movedAway ? 2 : 1)
+                << "no temporary file is left";
+        } else {
+            EXPECT_FALSE(saved);
+        }
+        if (!saved) {
+            EXPECT_NE(error.find(checkedFile.wstring()), std::wstring::npos) << error;
+        }
+        chmod(shared.c_str(), 0755);
+    }
+}
+
+// The ordinary ways to name a file still reach it: relative names from the working folder, "."
+// and "..", the user's own links to a folder and to the file, a new file; a folder the user may
+// not write to fails and leaves nothing.
+TEST(AtomicFile, RelativeNamesDotsAndLinksReachTheFile)
+{
+    test::TemporaryDirectory folder;
+    std::filesystem::create_directories(folder / "sub" / "deep");
+    std::filesystem::create_directory_symlink("sub", folder / "ln");
+    std::filesystem::create_directory_symlink(folder / "sub" / "deep", folder / "sub" / "abs");
+    std::filesystem::create_symlink("../a.kvx", folder / "sub" / "deep" / "toA.kvx");
+    // The working folder goes back however the cases end.
+    struct WorkingFolder {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~WorkingFolder() { std::filesystem::current_path(before); }
+    } working;
+    std::filesystem::current_path(folder / "sub" / "deep");
+    const struct {
+        std::string path; // from sub/deep
+        const char* reached; // below the folder
+    } cases[] = {
+        { "n.kvx", "sub/deep/n.kvx" },
+        { "./n.kvx", "sub/deep/n.kvx" },
+        { "../a.kvx", "sub/a.kvx" },
+        { "../../sub/./deep/../a.kvx", "sub/a.kvx" },
+        { "../../ln/a.kvx", "sub/a.kvx" },
+        { "../../ln/../ln/deep/n.kvx", "sub/deep/n.kvx" },
+        { "../abs/../a.kvx", "sub/a.kvx" }, // ".." after a link goes up from where it led
+        { "toA.kvx", "sub/a.kvx" },
+        { "../abs/toA.kvx", "sub/a.kvx" },
+        { (folder / "ln" / "deep" / "new.kvx").string(), "sub/deep/new.kvx" },
+        { "../../../" + folder.Path().filename().string() + "/sub/a.kvx", "sub/a.kvx" },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string content = "content " + std::to_string(++n);
+        std::wstring error;
+        EXPECT_TRUE(WriteFileAtomically(c.path, content, error)) << error;
+        EXPECT_EQ(ReadAll(folder / c.reached), content);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "sub" / "deep" / "toA.kvx"));
+    EXPECT_EQ(EntriesIn(folder / "sub"), 3) << "a.kvx, deep and the link abs, no temporary file";
+    EXPECT_EQ(EntriesIn(folder / "sub" / "deep"), 3) << "n.kvx, new.kvx and the link";
+
+    // A folder the user may not write to; run as root, the save is made by another user.
+    const auto locked = folder / "locked";
+    std::filesystem::create_directory(locked);
+    ASSERT_TRUE(WriteFileAtomically(locked / "r.kvx", "old"));
+    chmod(locked.c_str(), 0555);
+    chmod((locked / "r.kvx").c_str(), 0666);
+    chmod(folder.Path().c_str(), 0755);
+    const bool asOther = geteuid() == 0;
+    if (asOther) {
+        ASSERT_EQ(seteuid(65533), 0);
+    }
+    std::wstring error;
+    const bool saved = WriteFileAtomically(locked / "r.kvx", "new", error);
+    const bool madeNew = WriteFileAtomically(locked / "s.kvx", "new");
+    if (asOther) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    chmod(locked.c_str(), 0755);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(madeNew);
+    EXPECT_NE(error.find(L"Permission denied"), std::wstring::npos) << error;
+    EXPECT_EQ(ReadAll(locked / "r.kvx"), "old");
+    EXPECT_EQ(EntriesIn(locked), 1);
+}
+
 TEST(AtomicFile, WhatASaveCannotKeepIsSaid)
 {
     test::TemporaryDirectory folder;

@@ -146,7 +146,7 @@ protected:
         for (std::size_t i = 0; i < first.windows.size(); ++i) {
             SCOPED_TRACE(first.names[i]);
             for (std::size_t k = 0; k < 4; ++k)
-                EXPECT_NEAR(second.windows[i][k], first.windows[i][k], 1) << "field " << k;
+                EXPECT_EQ(second.windows[i][k], first.windows[i][k]) << "field " << k;
         }
     }
 
