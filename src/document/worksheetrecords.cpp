@@ -248,7 +248,7 @@ bool CheckPictureMemory(const PictureArrObj& pictures, std::wstring& reason)
         return true;
     reason = wxString::Format(_("The pictures of the worksheet take more than %lld pixels when shown; a worksheet "
                                 "holds pictures of at most %lld pixels in all (%lld MB)."),
-        pictureBound, pictureBound, pictureBound * 4 / (1 << 20))
+        pictureBound, pictureBound, pictureBound / (1 << 18)) // 4 bytes a pixel, in MB
                  .ToStdWstring();
     return false;
 }

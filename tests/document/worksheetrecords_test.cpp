@@ -228,5 +228,13 @@ TEST(PictureMemory, AHeaderBeyondEveryCountKeepsTheWorksheetBeyondTheBound)
         EXPECT_NE(reason.find(L"at most 134217728 pixels in all"), std::wstring::npos) << reason;
         pictures.MoveFirst();
         EXPECT_GT(rv::PicturePixels(*pictures.GetCurrent()), rv::kWorksheetPicturePixels);
+        if (rv::PicturePixels(*pictures.GetCurrent()) < std::numeric_limits<long long>::max())
+            continue;
+        // Under the largest bound short of the saturated count the sum still refuses, and the
+        // message's megabytes do not overflow.
+        const long long kept = rv::SetWorksheetPicturePixels(std::numeric_limits<long long>::max() - 1);
+        EXPECT_FALSE(rv::CheckPictureMemory(pictures, reason));
+        rv::SetWorksheetPicturePixels(kept);
+        EXPECT_NE(reason.find(L"(35184372088831 MB)"), std::wstring::npos) << reason;
     }
 }
