@@ -131,6 +131,9 @@ struct LoadState {
     std::unique_ptr<ChunkList> data;
     std::size_t dataCost = 0;
     bool dataHadSection = false;
+    // A CDATA section outside a data element, in a worksheet: its content is text of the element
+    // it stands in, as if escaped, and joins the text around it.
+    bool cdataAsText = false;
 
     bool InDataElement() const { return dataElement != nullptr && current == dataElement; }
 
@@ -415,6 +418,32 @@ void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
             held += cost;
             return;
         }
+        const std::size_t maxText = state.limits.maxTextBytes;
+        if (state.cdataAsText) {
+            if (state.current == nullptr)
+                return;
+            if (state.textParent == nullptr) {
+                if (state.blankBytes > maxText) {
+                    state.Fail(kTextTooLong);
+                    return;
+                }
+                if (!state.CountNode())
+                    return;
+                state.textParent = state.current;
+                state.text.clear();
+                rv::DecodeUtf8(state.text, state.blanks.data(), state.blanks.size());
+                state.textBytes = state.blankBytes;
+                state.blanks.clear();
+                state.blankBytes = 0;
+            }
+            if (n > maxText - state.textBytes) {
+                state.Fail(kTextTooLong);
+                return;
+            }
+            rv::DecodeUtf8(state.text, s, n); // no references in a section: every character is itself
+            state.textBytes += n;
+            return;
+        }
         const wchar_t code = ShiftedCode(state.parser, s, len);
         const auto append = [&] {
             if (code != 0)
@@ -422,7 +451,6 @@ void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
             else
                 rv::DecodeUtf8(state.text, s, n);
         };
-        const std::size_t maxText = state.limits.maxTextBytes;
         if (state.textParent != nullptr) {
             if (n > maxText - state.textBytes) {
                 state.Fail(kTextTooLong);
@@ -472,6 +500,10 @@ void XMLCALL OnStartCData(void* userData)
             state.dataHadSection = true; // one section with the element's text
             return;
         }
+        if (state.documentData != nullptr && state.documentData->ReadsOtherSectionsAsText()) {
+            state.cdataAsText = true;
+            return;
+        }
         state.ForgetText();
         state.cdata = std::make_unique<ChunkList>();
         state.cdataCost = 0;
@@ -481,6 +513,10 @@ void XMLCALL OnStartCData(void* userData)
 void XMLCALL OnEndCData(void* userData)
 {
     Guarded(userData, [&](LoadState& state) {
+        if (state.cdataAsText) {
+            state.cdataAsText = false;
+            return;
+        }
         if (!state.InDataElement()) {
             const std::size_t cost = state.cdataCost;
             state.cdataCost = 0;

@@ -494,6 +494,23 @@ TEST(WorksheetXml, DataBlocksStoredAsTextReadAsTheyDoFromCData)
     EXPECT_EQ(graph.GetY(0).im, 3.0);
 }
 
+// A text given as CDATA, as another writer or a hand edit may wrap a formula with "<" or "&", is
+// the same text, alone or between escaped pieces: the lines and the picture's type read as written
+// (the sections reached the reader on their own and were dropped, and a save lost the lines).
+TEST(WorksheetXml, TextGivenAsCDataReadsAsTheSameText)
+{
+    RVDaten d(Separators());
+    ASSERT_TRUE(Load(d,
+        Document("<Functions count=\"3\"><Function1><![CDATA[a = 1 < 2]]></Function1>"
+                 "<Function2>b = <![CDATA[2 & 3]]> &amp; 4</Function2>"
+                 "<Function3>  <![CDATA[\n]]>c = 3</Function3></Functions>"
+                 "<Picture1><Type><![CDATA[Dib]]></Type><DataBase64>AQID</DataBase64></Picture1>")));
+    EXPECT_EQ(Terms(d), (std::vector<std::wstring> { L"", L"a = 1 < 2", L"b = 2 & 3 & 4", L"  \nc = 3" }));
+    ASSERT_EQ(d.Pictures->GetLastIndex(), 0);
+    d.Pictures->MoveFirst();
+    EXPECT_TRUE(d.Pictures->GetCurrent()->Type == L"Dib");
+}
+
 // A stated Size is reconciled with the bytes that arrived, so a later save
 // never reads past them.
 TEST(WorksheetXml, PictureSizeIsTheSizeOfTheBytesHeld)
