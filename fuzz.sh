@@ -29,7 +29,7 @@ seed_files() {
   approx) echo tests/solver/naeherung_test.cpp tests/solver/naeherung_roundtrip_test.cpp ;;
   worksheet) echo tests/document/rvxmlio_test.cpp tests/diagram/diagramxml_test.cpp ;;
   graphdata) echo tests/diagram/graphrecord_test.cpp tests/diagram/valuetable_test.cpp ;;
-  pictures) echo tests/platform/dib_test.cpp tests/platform/emf_test.cpp ;;
+  pictures) echo tests/platform/dib_test.cpp tests/platform/emf_test.cpp tests/document/worksheetrecords_test.cpp ;;
   esac
 }
 

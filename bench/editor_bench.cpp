@@ -9,6 +9,12 @@
 // (or taken back by a Backspace) in the middle of the worksheet, the changed line laid out, the
 // caret followed, and the window painted. Compare its two sizes: the ratio should stay near 1.
 //
+// BM_EditorTypesetLongNumber lays out one line holding a number of a million digits, as a file
+// opened with it does: the toolkit shapes a text in one piece, holding about a hundred bytes a
+// character while it does, so the measurer hands it long runs in pieces (a number of 15 million
+// digits took 1.7 GB at its peak to open, 0.45 GB measured in pieces). Its time grows with the
+// digits, not faster.
+//
 // The real measurer needs a display: run under xvfb-run when there is none
 // (xvfb-run -a ./bench.sh --benchmark_filter=Editor). Without one the benchmarks are skipped.
 #include <benchmark/benchmark.h>
@@ -87,6 +93,23 @@ void BM_EditorTypesetWorksheet(benchmark::State& state)
         static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EditorTypesetWorksheet)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_EditorTypesetLongNumber(benchmark::State& state)
+{
+    if (!rv::bench::StartToolkit(state, "no display: run under xvfb-run"))
+        return;
+    const auto digits = static_cast<std::size_t>(state.range(0));
+    Sheet sheet(0);
+    std::wstring text = L"x = ";
+    for (std::size_t i = 0; i < digits; ++i)
+        text += static_cast<wchar_t>(L'1' + (i * 7) % 9);
+    sheet.sheet.Append();
+    sheet.sheet->text = FormatStrObj(KLPStr(text.c_str()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sheet.LayoutAll());
+    state.counters["digits"] = static_cast<double>(digits);
+}
+BENCHMARK(BM_EditorTypesetLongNumber)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_EditorRetypesetOneLine(benchmark::State& state)
 {

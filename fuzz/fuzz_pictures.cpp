@@ -1,9 +1,20 @@
 // Pictures from outside (worksheets, the clipboard): packed bitmaps and enhanced metafiles. A
 // bitmap that reads is written in its own depth and must read back to the same pixels and write
 // to the same bytes again; a metafile that is taken keeps exactly the bytes its header counts.
+// The same bytes as a worksheet's picture of each kind: what the bound on a worksheet's pictures
+// counts for them is never below 0, never less than the pixels a bitmap that reads unpacks to,
+// and an XPM image whose header reads is unpacked by the toolkit to the size counted or not at
+// all; a worksheet holding the picture twice counts at least what it counts once.
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 
+#include "document/worksheetrecords.h"
 #include "fuzz_util.h"
 #include "platform/dib.h"
 #include "platform/emf.h"
@@ -20,13 +31,64 @@ bool SamePixels(const wxImage& a, const wxImage& b)
         && (!a.HasAlpha() || std::memcmp(a.GetAlpha(), b.GetAlpha(), count) == 0);
 }
 
+PictureObj StoredPicture(const wchar_t* type, const std::uint8_t* data, std::size_t size)
+{
+    PictureObj picture;
+    picture.Type = type;
+    picture.SetData(std::vector<std::uint8_t>(data, data + size));
+    return picture;
+}
+
+// The count of one picture. A worksheet holding it once fits a bound of that count; holding it
+// twice, it does not fit one just below twice the count (the sum stops at the largest count).
+long long CountedPixels(const PictureObj& picture)
+{
+    const long long pixels = rv::PicturePixels(picture);
+    if (pixels < 0)
+        rv::fuzz::Fail("a picture's pixels counted below 0");
+    if (pixels > 0) {
+        PictureArrObj pictures;
+        pictures.Append();
+        *pictures.GetCurrent() = picture;
+        const long long kept = rv::SetWorksheetPicturePixels(pixels);
+        std::wstring reason;
+        const bool once = rv::CheckPictureMemory(pictures, reason);
+        pictures.Append();
+        *pictures.GetCurrent() = picture;
+        constexpr long long kLargest = std::numeric_limits<long long>::max();
+        rv::SetWorksheetPicturePixels(pixels > kLargest / 2 ? kLargest - 1 : 2 * pixels - 1);
+        const bool twice = rv::CheckPictureMemory(pictures, reason);
+        rv::SetWorksheetPicturePixels(kept);
+        if (!once)
+            rv::fuzz::Fail("a picture does not fit a bound of its own count");
+        if (twice)
+            rv::fuzz::Fail("two pictures fit a bound below their sum");
+    }
+    return pixels;
+}
+
 } // namespace
+
+// The toolkit's XPM reader moves each string of the image to the front of its own buffer with
+// strncpy, whose ranges then overlap: the sanitizer's string checks would stop every run in the
+// toolkit's code. The other checks stay.
+extern "C" const char* __asan_default_options() { return "replace_str=0"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    wxLog::EnableLogging(false); // the toolkit's XPM reader says what it refuses
+    wxImage::AddHandler(new wxXPMHandler);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     wxImage image;
     DibFormat format;
+    const long long dibPixels = CountedPixels(StoredPicture(L"Dib", data, size));
     if (rv::ReadPackedDib(data, size, image, &format, nullptr)) {
+        if (dibPixels < static_cast<long long>(image.GetWidth()) * image.GetHeight())
+            rv::fuzz::Fail("a bitmap unpacks to more pixels than were counted");
         const std::vector<std::uint8_t> written = rv::WritePackedDib(image, format);
         wxImage again;
         DibFormat againFormat;
@@ -36,6 +98,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rv::fuzz::Fail("writing and reading a bitmap changed its pixels");
         if (rv::WritePackedDib(again, againFormat) != written)
             rv::fuzz::Fail("writing a bitmap read back gave other bytes");
+    }
+
+    const long long xpmPixels = CountedPixels(StoredPicture(L"XPM", data, size));
+    const std::optional<rv::XpmHeader> header = rv::ReadXpmHeader(std::vector<std::uint8_t>(data, data + size));
+    if (header.has_value() != (xpmPixels > 0))
+        rv::fuzz::Fail("an XPM header that reads counted no pixels, or one that does not read counted some");
+    // Only headers of a size the fuzzer's memory takes are unpacked.
+    if (header && xpmPixels <= (1 << 16)) {
+        // As the worksheet's view unpacks it.
+        wxMemoryInputStream in(data, size);
+        wxImage xpm;
+        if (xpm.LoadFile(in, wxBITMAP_TYPE_XPM)
+            && (static_cast<unsigned>(xpm.GetWidth()) != header->width
+                || static_cast<unsigned>(xpm.GetHeight()) != header->height))
+            rv::fuzz::Fail("the toolkit unpacked an XPM image to another size than its header was read as");
     }
 
     EnhMetaFileObj metafile;

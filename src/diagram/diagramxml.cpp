@@ -741,4 +741,12 @@ bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element)
     return true;
 }
 
+bool IsGraphDataElement(const XmlNodeObj& element)
+{
+    const XmlNodeObj* parent = element.GetParent();
+    return parent != nullptr && NameStartsWith(*parent, name::Graph)
+        && (HasName(element, name::XValuesBase64) || HasName(element, name::YValuesBase64)
+            || HasName(element, name::XValues) || HasName(element, name::YValues));
+}
+
 } // namespace rv

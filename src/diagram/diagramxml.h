@@ -72,6 +72,9 @@ void ReadLegendXml(DiagDataObj& d, const XmlNodeObj& element);
 // two-point graph named "FILE NOT FOUND". False when n is out of bounds.
 bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, WorksheetReadContext* context = nullptr);
 bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element);
+// Whether the element (with its parent) holds a graph's values, Base64 or hexadecimal: its text is
+// data as its CDATA is.
+bool IsGraphDataElement(const XmlNodeObj& element);
 
 // The conditional writers: the element is written when ref is null or holds
 // another value.

@@ -1,5 +1,6 @@
 #include "diagram/xmlvalues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "core/base64.h"
+#include "core/utf8.h"
 #include "parser/filenumber.h"
 #include "parser/zahlformat.h"
 
@@ -383,7 +385,59 @@ void ReadFontElement(const XmlNodeObj& node, FontRec& font)
     }
 }
 
-std::unique_ptr<ChunkList> TakeChunks(XmlNodeObj& node) { return node.TakeChildStringList(); }
+std::unique_ptr<ChunkList> TakeChunks(XmlNodeObj& node)
+{
+    if (node.GetChildren() == nullptr)
+        return node.TakeStringList();
+    // The element's text and CDATA sections, in the order they stand: a file from another writer,
+    // or edited by hand, holds the same data as text. Each is taken, so that a second pass finds
+    // none.
+    std::unique_ptr<ChunkList> all;
+    for (XmlNodeObj* child = node.GetChildren(); child != nullptr; child = child->GetNext()) {
+        if (child->GetType() == XmlNodeObj::kCDataNode) {
+            std::unique_ptr<ChunkList> section = child->TakeStringList();
+            if (section == nullptr)
+                continue;
+            if (all == nullptr) {
+                all = std::move(section);
+                continue;
+            }
+            for (bool more = section->MoveFirst(); more; more = section->MoveNext()) {
+                all->Append();
+                all->GetCurrent()->Append(section->GetCurrent()->GetData(), section->GetCurrent()->GetLength());
+            }
+        } else if (child->GetType() == XmlNodeObj::kTextNode && child->GetContent().GetLength() != 0) {
+            if (all == nullptr)
+                all = std::make_unique<ChunkList>();
+            std::string text;
+            EncodeUtf8(text, std::wstring_view(child->GetContent().GetData(), child->GetContent().GetLength()));
+            all->Append();
+            all->GetCurrent()->Append(text.data(), static_cast<unsigned>(text.size()));
+            child->SetContent(KLPStr());
+        }
+    }
+    return all;
+}
+
+namespace {
+
+bool IsXmlBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The piece without the blanks and line breaks that a writer may have put between its groups;
+// the piece itself when it has none.
+std::string_view WithoutBlanks(const CharString& piece, std::string& scratch)
+{
+    const std::string_view text(piece.GetData(), piece.GetLength());
+    if (std::none_of(text.begin(), text.end(), [](char c) { return IsXmlBlank(static_cast<unsigned char>(c)); }))
+        return text;
+    scratch.clear();
+    for (const char c : text)
+        if (!IsXmlBlank(static_cast<unsigned char>(c)))
+            scratch.push_back(c);
+    return scratch;
+}
+
+} // namespace
 
 std::size_t Base64ChunksRoom(ChunkList& chunks)
 {
@@ -409,10 +463,11 @@ std::size_t DecodeBase64ChunksTo(ChunkList& chunks, char* out)
     // A group of four split between pieces is completed from the next one.
     unsigned char carry[4];
     unsigned carried = 0;
+    std::string scratch;
     while (chunks.MoveFirst()) {
-        const CharString& piece = *chunks.GetCurrent();
-        const auto* rest = reinterpret_cast<const unsigned char*>(piece.GetData());
-        std::size_t left = piece.GetLength();
+        const std::string_view piece = WithoutBlanks(*chunks.GetCurrent(), scratch);
+        const auto* rest = reinterpret_cast<const unsigned char*>(piece.data());
+        std::size_t left = piece.size();
         if (carried != 0) {
             while (carried < 4 && left != 0) {
                 carry[carried++] = *rest++;
@@ -437,9 +492,9 @@ std::size_t DecodeBase64ChunksTo(ChunkList& chunks, char* out)
 std::string DecodeHexChunks(ChunkList& chunks)
 {
     std::string text;
+    std::string scratch;
     while (chunks.MoveFirst()) {
-        const CharString& piece = *chunks.GetCurrent();
-        text.append(piece.GetData(), piece.GetLength());
+        text.append(WithoutBlanks(*chunks.GetCurrent(), scratch));
         chunks.DeleteCurrent();
     }
     std::string out(text.size() / 2, '\0');

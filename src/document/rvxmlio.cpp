@@ -445,6 +445,16 @@ public:
     // The lines are read in batches while the file is parsed: a worksheet of many lines would
     // otherwise hold all of them twice, as the tree and as the lines read from it.
     bool TakesChildrenOf(const XmlNodeObj& child) const override { return HasName(child, tag::Functions); }
+    // The program writes CDATA only in its data elements; another writer, or a hand edit, may wrap
+    // any text in a section (a formula with "<" or "&"), which is the same text.
+    bool ReadsOtherSectionsAsText() const override { return true; }
+    bool HoldsData(const XmlNodeObj& element) const override
+    {
+        const XmlNodeObj* parent = element.GetParent();
+        return IsGraphDataElement(element)
+            || (parent != nullptr && NameStartsWith(*parent, tag::Picture)
+                && (HasName(element, tag::DataBase64) || HasName(element, tag::DataHex)));
+    }
 
 private:
     RVDaten& data_;

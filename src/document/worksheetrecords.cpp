@@ -1,6 +1,8 @@
 #include "document/worksheetrecords.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <wx/intl.h>
@@ -96,33 +98,92 @@ namespace {
 
 long long pictureBound = kWorksheetPicturePixels;
 
-// The first string of an XPM image holds "width height colours characters-per-pixel"; the reader
-// of the toolkit skips comments, takes the text between the first quotes and scans the numbers as
-// unsigned values, and so does this.
-long long XpmPixels(const std::vector<std::uint8_t>& data)
+// What a count that no product fits stands for: beyond every bound, and never below 0 once added.
+constexpr long long kCountBeyond = std::numeric_limits<long long>::max();
+
+long long SaturatedProduct(std::uint64_t width, std::uint64_t height)
 {
-    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t quote = text.find('"', at);
-        const std::size_t comment = text.find("/*", at);
-        if (quote == std::string_view::npos)
-            return 0;
-        if (comment != std::string_view::npos && comment < quote) {
-            const std::size_t end = text.find("*/", comment + 2);
-            if (end == std::string_view::npos)
-                return 0;
-            at = end + 2;
+    // Two 32-bit factors fit 64 unsigned bits; only the signed result can overflow.
+    const std::uint64_t product = width * height;
+    return product > static_cast<std::uint64_t>(kCountBeyond) ? kCountBeyond : static_cast<long long>(product);
+}
+
+} // namespace
+
+// The toolkit's XPM reader takes only bytes that begin "/* XPM */" and reads them as a C string
+// (up to the first NUL). It first removes the comments that stand outside quoted strings ("..." and
+// '...'); the character that follows a removed comment is kept without being looked at, so that a
+// quote or a comment opening there is none. The header is then the first double-quoted string, up
+// to its closing quote or its first line break, and "width height colours characters-per-pixel"
+// are scanned from it as unsigned values; a header of fewer values, or whose width x height x
+// colours is 0 in 32 unsigned bits, is refused. This reads the same, so that what is counted is
+// what the toolkit would unpack; bytes whose header does not read here are never handed to it,
+// nor are those with a comment that the toolkit's reader would follow beyond its buffer.
+std::optional<XpmHeader> ReadXpmHeader(const std::vector<std::uint8_t>& data)
+{
+    std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    text = text.substr(0, text.find('\0'));
+    constexpr std::string_view kMagic = "/* XPM */";
+    if (text.substr(0, kMagic.size()) != kMagic)
+        return std::nullopt;
+    // The first double quote that survives the removal of comments, and where its string ends.
+    std::string header;
+    bool inHeader = false;
+    const auto take = [&](char c) {
+        if (!inHeader) {
+            inHeader = c == '"';
+            return false;
+        }
+        if (c == '"')
+            return true;
+        header.push_back(c);
+        return false;
+    };
+    bool done = false;
+    // The whole text is walked: a comment left open, or closed at the very end, sends the toolkit's
+    // reader on beyond its buffer, wherever it stands.
+    for (std::size_t p = 0; p < text.size();) {
+        const char c = text[p];
+        if (c == '"' || c == '\'') {
+            const std::size_t close = text.find(c, p + 1);
+            const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
+            for (std::size_t i = p; i < end && !done; ++i)
+                done = take(text[i]);
+            p = end;
             continue;
         }
-        const std::size_t close = text.find('"', quote + 1);
-        const std::string values(text.substr(quote + 1, close == std::string_view::npos ? 64 : close - quote - 1));
-        unsigned width = 0;
-        unsigned height = 0;
-        if (std::sscanf(values.c_str(), "%u %u", &width, &height) != 2)
-            return 0;
-        return static_cast<long long>(width) * height;
+        if (c == '/' && p + 1 < text.size() && text[p + 1] == '*') {
+            const std::size_t close = text.find("*/", p + 2);
+            if (close == std::string_view::npos || close + 2 >= text.size())
+                return std::nullopt;
+            p = close + 2;
+            done = done || take(text[p]);
+            ++p;
+            continue;
+        }
+        done = done || take(c);
+        ++p;
     }
+    if (!inHeader)
+        return std::nullopt;
+    header.resize(std::min(header.size(), header.find('\n')));
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned colours = 0;
+    unsigned charsPerPixel = 0;
+    if (std::sscanf(header.c_str(), "%u %u %u %u", &width, &height, &colours, &charsPerPixel) != 4
+        || width * height * colours == 0)
+        return std::nullopt;
+    return XpmHeader { width, height };
+}
+
+namespace {
+
+long long XpmPixels(const std::vector<std::uint8_t>& data)
+{
+    const std::optional<XpmHeader> header = ReadXpmHeader(data);
+    // A header that does not read here is never unpacked (see TRVView), so it takes no pixels.
+    return header ? SaturatedProduct(header->width, header->height) : 0;
 }
 
 // Only a header the bitmap reader takes counts: bytes that are no bitmap are never unpacked, so
@@ -147,7 +208,8 @@ long long DibPixels(const std::vector<std::uint8_t>& data)
     const bool packingRead = compression == 0 || (compression == 3 && (bitCount == 16 || bitCount == 32));
     if (!depthRead || !packingRead)
         return 0;
-    return static_cast<long long>(width) * (height < 0 ? -static_cast<long long>(height) : height);
+    return SaturatedProduct(
+        static_cast<std::uint32_t>(width), height < 0 ? -static_cast<std::int64_t>(height) : height);
 }
 
 } // namespace
@@ -176,15 +238,17 @@ bool CheckPictureMemory(const PictureArrObj& pictures, std::wstring& reason)
     long long total = 0;
     if (walk.MoveFirst()) {
         do
-            if (walk.GetCurrent()->HasData())
-                total += PicturePixels(*walk.GetCurrent());
+            if (walk.GetCurrent()->HasData()) {
+                const long long pixels = PicturePixels(*walk.GetCurrent());
+                total = pixels > kCountBeyond - total ? kCountBeyond : total + pixels;
+            }
         while (walk.MoveNext() && total <= pictureBound);
     }
     if (total <= pictureBound)
         return true;
     reason = wxString::Format(_("The pictures of the worksheet take more than %lld pixels when shown; a worksheet "
                                 "holds pictures of at most %lld pixels in all (%lld MB)."),
-        pictureBound, pictureBound, pictureBound * 4 / (1 << 20))
+        pictureBound, pictureBound, pictureBound / (1 << 18)) // 4 bytes a pixel, in MB
                  .ToStdWstring();
     return false;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,18 @@ namespace rv {
 
 // The pixels a stored picture takes once shown, read from its header without decoding anything:
 // a bitmap is held as pixels whatever its stored depth (one of one bit a pixel takes thirty-two
-// times its stored bytes), a metafile as its bytes (0 here).
+// times its stored bytes), a metafile as its bytes (0 here). A size whose product no long long holds
+// counts as the largest one, beyond every bound; bytes that are not unpacked count 0.
 long long PicturePixels(const PictureObj& picture);
+
+// The size an XPM image's header gives, read as the toolkit's XPM reader reads it; none when that
+// reader would refuse it. The view hands the toolkit no XPM image whose header does not read here,
+// so that every picture it unpacks is one the bound counted.
+struct XpmHeader {
+    unsigned width = 0;
+    unsigned height = 0;
+};
+std::optional<XpmHeader> ReadXpmHeader(const std::vector<std::uint8_t>& data);
 
 // What the pictures of one worksheet may take in all, in pixels: a file within the reader's other
 // limits could otherwise hold a thousand pictures that unpack to gigabytes. Four pictures of the

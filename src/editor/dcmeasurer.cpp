@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "core/saturate.h"
+
 void DCTextMeasurer::Select(const FontRec& font)
 {
     if (hasSelected_ && !(font != selected_))
@@ -32,13 +34,18 @@ TextExtent DCTextMeasurer::Measure(const FontRec& font, const wchar_t* text, uns
         if (known != selectedEntry_->characters.end())
             return known->second;
     }
-    wxCoord width = 0, height = 0, descent = 0, leading = 0;
-    dc_.GetTextExtent(wxString(text, n), &width, &height, &descent, &leading);
     TextExtent extent;
-    extent.width = width;
-    extent.height = height;
-    extent.descent = descent;
-    extent.leading = leading;
+    long long total = 0;
+    for (unsigned at = 0; at == 0 || at < n; at += rv::kTextPieceLength) {
+        wxCoord width = 0, height = 0, descent = 0, leading = 0;
+        dc_.GetTextExtent(
+            wxString(text + at, std::min(rv::kTextPieceLength, n - at)), &width, &height, &descent, &leading);
+        total += width;
+        extent.height = std::max(extent.height, static_cast<int>(height));
+        extent.descent = std::max(extent.descent, static_cast<int>(descent));
+        extent.leading = std::max(extent.leading, static_cast<int>(leading));
+    }
+    extent.width = rv::SaturateToInt(static_cast<double>(total));
     if (n == 1 && selectedEntry_ != nullptr)
         selectedEntry_->characters.emplace(text[0], extent);
     return extent;

@@ -17,6 +17,17 @@
 #include "core/textmeasurer.h"
 #include "platform/wxconv.h"
 
+namespace rv {
+
+// The toolkit shapes a text in one piece and holds about a hundred bytes a character while it does
+// (a number of 15 million digits took 1.3 GB to lay out, and as much again at each paint): a run
+// longer than this is measured and drawn in pieces of this many characters from its start, so
+// that one measurement takes a bounded amount, and the measurer and the painter agree on where
+// each piece stands.
+inline constexpr unsigned kTextPieceLength = 1024;
+
+} // namespace rv
+
 class DCTextMeasurer : public TextMeasurer {
 public:
     explicit DCTextMeasurer(wxDC& dc) : dc_(dc) { }

@@ -19,7 +19,26 @@ void DCLinePainter::DrawText(const FontRec& font, int colour, int x, int y, cons
 {
     dc_.SetFont(rv::MakeWxFont(font));
     dc_.SetTextForeground(Colour(colour));
-    dc_.DrawText(wxString(text, length), x, y);
+    if (length <= rv::kTextPieceLength) {
+        dc_.DrawText(wxString(text, length), x, y);
+        return;
+    }
+    // Piece by piece as the measurer measured it; the pieces beyond the clipping box are neither
+    // shaped nor drawn, and those before it only measured.
+    wxRect box;
+    dc_.GetClippingBox(box);
+    const bool clipped = box.width > 0 && box.height > 0;
+    long long at = x;
+    for (unsigned start = 0; start < length; start += rv::kTextPieceLength) {
+        if (clipped && at > box.GetRight())
+            break;
+        const wxString piece(text + start, std::min(rv::kTextPieceLength, length - start));
+        wxCoord width = 0, height = 0;
+        dc_.GetTextExtent(piece, &width, &height);
+        if (!clipped || at + width > box.x)
+            dc_.DrawText(piece, rv::SaturateToInt(static_cast<double>(at)), y);
+        at += width;
+    }
 }
 
 void DCLinePainter::DrawBar(int x1, int y1, int x2, int y2, int thickness)

@@ -42,7 +42,9 @@ void TRVEditPlainView::Mirror(TRVEdit* editor, bool active)
     const TextPos first = std::min(model.selection.start, model.selection.end);
     const int line = std::clamp(first.line, 1, model.GetLastLine());
     const BruchType* current = model.Line(line);
-    const FormatStrObj text = current ? current->text : FormatStrObj();
+    // Compared where it stands, at every idle step: a copy took the line's whole length each time.
+    static const FormatStrObj noLine;
+    const FormatStrObj& text = current ? current->text : noLine;
     bool changed = false;
     if (!(text == shownLine)) {
         KLPStr plain;

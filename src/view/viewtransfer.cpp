@@ -416,7 +416,9 @@ bool TRVView::BuildWindows(bool createDiagram)
         if (picture.Type == KLPStr(L"XPM")) {
             wxMemoryInputStream in(picture.Data.data(), picture.Data.size());
             wxImage image;
-            image.LoadFile(in, wxBITMAP_TYPE_XPM);
+            // Only a header the bound counted is unpacked.
+            if (rv::ReadXpmHeader(picture.Data))
+                image.LoadFile(in, wxBITMAP_TYPE_XPM);
             shown = image.IsOk();
             auto* bitmap = new TRVBitmapControl;
             bitmap->Create(editor_, 0, image.IsOk() ? wxBitmap(image) : wxBitmap(), position, size,

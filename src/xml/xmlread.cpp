@@ -125,6 +125,17 @@ struct LoadState {
 
     std::unique_ptr<ChunkList> cdata;
     std::size_t cdataCost = 0;
+    // The open element whose content is data (XmlDocumentData::HoldsData): its text and CDATA
+    // gather here, as one section, until it ends.
+    const XmlNodeObj* dataElement = nullptr;
+    std::unique_ptr<ChunkList> data;
+    std::size_t dataCost = 0;
+    bool dataHadSection = false;
+    // A CDATA section outside a data element, in a worksheet: its content is text of the element
+    // it stands in, as if escaped, and joins the text around it.
+    bool cdataAsText = false;
+
+    bool InDataElement() const { return dataElement != nullptr && current == dataElement; }
 
     // The tree's accounting (XmlDocObj::NodeCost), checked against the limits
     // before memory runs out.
@@ -225,6 +236,31 @@ template <typename Body> void Guarded(void* userData, Body&& body)
     }
 }
 
+// The gathered section becomes a CDATA node: in the tree, or handed to the document data with the
+// path of elements above it.
+void HandOffCData(LoadState& state, std::unique_ptr<ChunkList> chunks, std::size_t cost)
+{
+    auto node = std::make_unique<XmlNodeObj>(XmlNodeObj::kCDataNode, L"CDATA");
+    node->SetStringList(std::move(chunks));
+    state.ForgetText();
+    if (state.documentData == nullptr) {
+        if (state.current != nullptr && state.Account(XmlDocObj::NodeCost(*node) + cost))
+            state.current->AddChild(node.release());
+        return;
+    }
+    // The reader sees the section with the path of elements above it,
+    // copied without their attributes and other children.
+    std::unique_ptr<XmlNodeObj> path = std::move(node);
+    for (XmlNodeObj* element = state.current; element != nullptr; element = element->GetParent()) {
+        auto copy = std::make_unique<XmlNodeObj>(element->GetType(), element->GetName(), element->GetContent());
+        copy->AddChild(path.release());
+        path = std::move(copy);
+    }
+    XmlDocObj handOff(nullptr);
+    handOff.SetRoot(path.release());
+    state.documentData->ReadXmlTree(handOff);
+}
+
 void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char** attributes)
 {
     Guarded(userData, [&](LoadState& state) {
@@ -261,6 +297,13 @@ void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char
         } else if (state.current != nullptr) {
             state.current->AddChild(node.get());
             state.current = node.release();
+            if (state.dataElement == nullptr && state.documentData != nullptr
+                && state.documentData->HoldsData(*state.current)) {
+                state.dataElement = state.current;
+                state.data = std::make_unique<ChunkList>();
+                state.dataCost = 0;
+                state.dataHadSection = false;
+            }
             if (state.current->GetParent() == state.root.get() && state.documentData != nullptr
                 && state.documentData->TakesElements() && state.documentData->TakesChildrenOf(*state.current)) {
                 state.listChild = state.current;
@@ -280,6 +323,17 @@ void XMLCALL OnEndElement(void* userData, const XML_Char*)
         state.ForgetText();
         if (state.current == nullptr)
             return;
+        if (state.InDataElement()) {
+            state.dataElement = nullptr;
+            const std::size_t cost = state.dataCost;
+            state.dataCost = 0;
+            // An element without content leaves the data as it was, as one without a section did.
+            if (state.dataHadSection || state.data->MoveFirst())
+                HandOffCData(state, std::move(state.data), cost);
+            state.data.reset();
+            if (state.stopped)
+                return;
+        }
         if (state.current == state.listChild)
             state.listChild = nullptr;
         state.current = state.current->GetParent();
@@ -346,15 +400,48 @@ void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
 {
     Guarded(userData, [&](LoadState& state) {
         const auto n = static_cast<std::size_t>(len);
-        if (state.cdata != nullptr) {
+        const bool data = state.InDataElement();
+        // Blanks and line breaks between the groups of a data block are no data: the writer's own
+        // layout around a section costs nothing, and the readers skip them within a piece.
+        if (data && IsBlankOnly(s, len))
+            return;
+        if (state.cdata != nullptr || data) {
+            ChunkList& chunks = data ? *state.data : *state.cdata;
+            std::size_t& held = data ? state.dataCost : state.cdataCost;
             const std::size_t cost = n + kPieceOverhead;
-            if (cost > state.limits.maxCDataBytes - std::min(state.cdataCost, state.limits.maxCDataBytes)) {
+            if (cost > state.limits.maxCDataBytes - std::min(held, state.limits.maxCDataBytes)) {
                 state.Fail(kCDataTooLong);
                 return;
             }
-            state.cdata->Append();
-            state.cdata->GetCurrent()->Append(s, static_cast<unsigned>(n));
-            state.cdataCost += cost;
+            chunks.Append();
+            chunks.GetCurrent()->Append(s, static_cast<unsigned>(n));
+            held += cost;
+            return;
+        }
+        const std::size_t maxText = state.limits.maxTextBytes;
+        if (state.cdataAsText) {
+            if (state.current == nullptr)
+                return;
+            if (state.textParent == nullptr) {
+                if (state.blankBytes > maxText) {
+                    state.Fail(kTextTooLong);
+                    return;
+                }
+                if (!state.CountNode())
+                    return;
+                state.textParent = state.current;
+                state.text.clear();
+                rv::DecodeUtf8(state.text, state.blanks.data(), state.blanks.size());
+                state.textBytes = state.blankBytes;
+                state.blanks.clear();
+                state.blankBytes = 0;
+            }
+            if (n > maxText - state.textBytes) {
+                state.Fail(kTextTooLong);
+                return;
+            }
+            rv::DecodeUtf8(state.text, s, n); // no references in a section: every character is itself
+            state.textBytes += n;
             return;
         }
         const wchar_t code = ShiftedCode(state.parser, s, len);
@@ -364,7 +451,6 @@ void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
             else
                 rv::DecodeUtf8(state.text, s, n);
         };
-        const std::size_t maxText = state.limits.maxTextBytes;
         if (state.textParent != nullptr) {
             if (n > maxText - state.textBytes) {
                 state.Fail(kTextTooLong);
@@ -410,6 +496,14 @@ void XMLCALL OnCharacterData(void* userData, const XML_Char* s, int len)
 void XMLCALL OnStartCData(void* userData)
 {
     Guarded(userData, [&](LoadState& state) {
+        if (state.InDataElement()) {
+            state.dataHadSection = true; // one section with the element's text
+            return;
+        }
+        if (state.documentData != nullptr && state.documentData->ReadsOtherSectionsAsText()) {
+            state.cdataAsText = true;
+            return;
+        }
         state.ForgetText();
         state.cdata = std::make_unique<ChunkList>();
         state.cdataCost = 0;
@@ -419,27 +513,15 @@ void XMLCALL OnStartCData(void* userData)
 void XMLCALL OnEndCData(void* userData)
 {
     Guarded(userData, [&](LoadState& state) {
-        auto node = std::make_unique<XmlNodeObj>(XmlNodeObj::kCDataNode, L"CDATA");
-        node->SetStringList(std::move(state.cdata));
-        const std::size_t cost = state.cdataCost;
-        state.cdataCost = 0;
-        state.ForgetText();
-        if (state.documentData == nullptr) {
-            if (state.current != nullptr && state.Account(XmlDocObj::NodeCost(*node) + cost))
-                state.current->AddChild(node.release());
+        if (state.cdataAsText) {
+            state.cdataAsText = false;
             return;
         }
-        // The reader sees the section with the path of elements above it,
-        // copied without their attributes and other children.
-        std::unique_ptr<XmlNodeObj> path = std::move(node);
-        for (XmlNodeObj* element = state.current; element != nullptr; element = element->GetParent()) {
-            auto copy = std::make_unique<XmlNodeObj>(element->GetType(), element->GetName(), element->GetContent());
-            copy->AddChild(path.release());
-            path = std::move(copy);
+        if (!state.InDataElement()) {
+            const std::size_t cost = state.cdataCost;
+            state.cdataCost = 0;
+            HandOffCData(state, std::move(state.cdata), cost);
         }
-        XmlDocObj handOff(nullptr);
-        handOff.SetRoot(path.release());
-        state.documentData->ReadXmlTree(handOff);
     });
 }
 

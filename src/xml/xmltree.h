@@ -141,6 +141,14 @@ public:
     // accounting for its limits counts them until the child ends, as if they
     // were held.
     virtual bool TakesChildrenOf(const XmlNodeObj& /*child*/) const { return false; }
+    // True: the element (already in the tree under its parent) holds a block of data, Base64 or
+    // hexadecimal. Its text and its CDATA sections alike, in the order they stand, reach
+    // ReadXmlTree as one CDATA section when the element ends, bounded as one section is: a
+    // file from another writer, or edited by hand, holds the same data as text or as CDATA.
+    virtual bool HoldsData(const XmlNodeObj& /*element*/) const { return false; }
+    // True: a CDATA section outside the elements that hold data is text of the element it stands
+    // in, joining the text around it, and does not reach ReadXmlTree on its own.
+    virtual bool ReadsOtherSectionsAsText() const { return false; }
 };
 
 // Bounds on what one file may ask of the loader. A file beyond them fails to

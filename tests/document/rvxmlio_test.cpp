@@ -439,6 +439,78 @@ TEST(WorksheetXml, PicturesWithoutDataAreSkippedAndGapsFilled)
     EXPECT_EQ(read.Pictures->GetCurrent()->Data, (std::vector<std::uint8_t> { 4, 5 }));
 }
 
+// Data blocks stored as text read as they do from CDATA, whatever the mix and the line breaks:
+// a picture's Base64 and older hexadecimal bytes and a graph's X and Y values (the text was
+// dropped, and with it the picture or the points). Blanks around a section, as the program writes
+// it, and an element without content change nothing.
+TEST(WorksheetXml, DataBlocksStoredAsTextReadAsTheyDoFromCData)
+{
+    const struct {
+        const char* what;
+        std::string picture; // the content of Picture1's data element
+        const char* element;
+        std::string x; // and of the graph's values
+        std::string y;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        { "plain text", "AQID", "DataBase64", "AAAAAAAA8D8=", "AAAAAAAAAEAAAAAAAAAIQA==", { 1, 2, 3 } },
+        { "wrapped and indented", "\n  AQ\n  ID\n", "DataBase64", "\n  AAAAAAAA\n  8D8=\n",
+            "AAAAAAAA AEAAAAAA\tAAAIQA==", { 1, 2, 3 } },
+        { "text then CDATA", "AQ<![CDATA[ID]]>", "DataBase64", "AAAAA<![CDATA[AAA8D8=]]>",
+            "<![CDATA[AAAAAAAAAEAA]]>AAAAAAAIQA==", { 1, 2, 3 } },
+        { "CDATA with line breaks between blanks", "\n   <![CDATA[\nAQ\r\nID\n]]>\n  ", "DataBase64",
+            "<![CDATA[AAAAAAAA\n8D8=]]>", "<![CDATA[AAAAAAAAAEAA\r\nAAAAAAAIQA==]]>", { 1, 2, 3 } },
+        { "hexadecimal text", "01 02\n03", "Data", "<![CDATA[AAAAAAAA8D8=]]>", "<![CDATA[AAAAAAAAAEAAAAAAAAAIQA==]]>",
+            { 1, 2, 3 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RVDaten d(Separators());
+        ASSERT_TRUE(Load(d,
+            Document("<Diagram1><Points>50</Points><Graph1><Name>g</Name><XValuesBase64>" + c.x
+                + "</XValuesBase64><YValuesBase64>" + c.y + "</YValuesBase64></Graph1></Diagram1>"
+                + "<Picture1><Type>Dib</Type><" + c.element + ">" + c.picture + "</" + c.element + "></Picture1>")));
+        ASSERT_EQ(d.Pictures->GetLastIndex(), 0);
+        d.Pictures->MoveFirst();
+        EXPECT_EQ(d.Pictures->GetCurrent()->Data, c.bytes);
+        ASSERT_EQ(d.Diagrams->GetLastIndex(), 0);
+        d.Diagrams->MoveFirst();
+        ASSERT_EQ(d.Diagrams->GetCurrent()->Graphs.GetGraphCount(), 1);
+        const GraphDataObj& graph = *d.Diagrams->GetCurrent()->Graphs.GetGraphList().GetCurrent();
+        ASSERT_EQ(graph.GetCount(), 1);
+        EXPECT_EQ(graph.GetX(0), 1.0);
+        EXPECT_EQ(graph.GetY(0).re, 2.0);
+        EXPECT_EQ(graph.GetY(0).im, 3.0);
+    }
+    // The tree of a macro's parameters, read without the worksheet's loader, reads the text too.
+    XmlDocObj tree;
+    std::istringstream in("<Graph1><XValuesBase64>AAAAA<![CDATA[AAA8D8=]]></XValuesBase64>"
+                          "<YValuesBase64>\n AAAAAAAAAEAAAAAAAAAIQA==\n</YValuesBase64></Graph1>");
+    ASSERT_TRUE(tree.Load(in));
+    GraphDataObj graph;
+    ReadGraphXml(graph, *tree.GetRoot());
+    ASSERT_EQ(graph.GetCount(), 1);
+    EXPECT_EQ(graph.GetX(0), 1.0);
+    EXPECT_EQ(graph.GetY(0).im, 3.0);
+}
+
+// A text given as CDATA, as another writer or a hand edit may wrap a formula with "<" or "&", is
+// the same text, alone or between escaped pieces: the lines and the picture's type read as written
+// (the sections reached the reader on their own and were dropped, and a save lost the lines).
+TEST(WorksheetXml, TextGivenAsCDataReadsAsTheSameText)
+{
+    RVDaten d(Separators());
+    ASSERT_TRUE(Load(d,
+        Document("<Functions count=\"3\"><Function1><![CDATA[a = 1 < 2]]></Function1>"
+                 "<Function2>b = <![CDATA[2 & 3]]> &amp; 4</Function2>"
+                 "<Function3>  <![CDATA[\n]]>c = 3</Function3></Functions>"
+                 "<Picture1><Type><![CDATA[Dib]]></Type><DataBase64>AQID</DataBase64></Picture1>")));
+    EXPECT_EQ(Terms(d), (std::vector<std::wstring> { L"", L"a = 1 < 2", L"b = 2 & 3 & 4", L"  \nc = 3" }));
+    ASSERT_EQ(d.Pictures->GetLastIndex(), 0);
+    d.Pictures->MoveFirst();
+    EXPECT_TRUE(d.Pictures->GetCurrent()->Type == L"Dib");
+}
+
 // A stated Size is reconciled with the bytes that arrived, so a later save
 // never reads past them.
 TEST(WorksheetXml, PictureSizeIsTheSizeOfTheBytesHeld)

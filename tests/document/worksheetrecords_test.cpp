@@ -1,4 +1,6 @@
+#include <climits>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "document/equationsobj.h"
 #include "document/worksheetrecords.h"
@@ -162,8 +164,26 @@ TEST(PictureMemory, ThePixelsOfAPictureComeFromItsHeader)
                 "/* XPM */\nstatic const char *const xpm_data[] = {\n/* columns rows colors chars-per-pixel */\n"
                 "\"3 2 1 1\",\n\"  c #FFFFFF\",\n\"   \",\n\"   \"\n};\n"),
             6 },
-        { "an XPM header with nothing behind it", StoredPicture(L"XPM", "/* \"1 1\" */ \"30000 30000 1 1\""),
+        { "an XPM header with nothing behind it", StoredPicture(L"XPM", "/* XPM */ /* \"1 1\" */ \"30000 30000 1 1\""),
             30000LL * 30000 },
+        // A size no product of 64 signed bits holds is beyond every bound: it wrapped to a negative
+        // count, after which every other picture passed.
+        { "an XPM header of 3037000500 x 3037000500", StoredPicture(L"XPM", "/* XPM */\n\"3037000500 3037000500 1 1\""),
+            std::numeric_limits<long long>::max() },
+        { "an XPM header of -1 x -1, read as unsigned values", StoredPicture(L"XPM", "/* XPM */\n\"-1 -1 1 1\""),
+            std::numeric_limits<long long>::max() },
+        // The header the toolkit takes: a comment opening in single quotes is none, and the character
+        // after a comment is not looked at. Read past the single quotes, the header was 1 x 1.
+        { "a comment opening in single quotes", StoredPicture(L"XPM", "/* XPM */ '/*' \"60 60 1 1\", */ \"1 1 1 1\""),
+            3600 },
+        { "a quote right after a comment", StoredPicture(L"XPM", "/* XPM */'/*' \"60 60 1 1\", */ \"1 1 1 1\""), 1 },
+        { "a header cut at its line break", StoredPicture(L"XPM", "/* XPM */ \"60\n60 1 1\""), 0 },
+        // Bytes the toolkit's reader refuses are never handed to it (the view asks ReadXpmHeader).
+        { "an XPM image without its mark", StoredPicture(L"XPM", "\"60 60 1 1\""), 0 },
+        { "an XPM header of three values", StoredPicture(L"XPM", "/* XPM */ \"60 60 1\""), 0 },
+        { "an XPM header whose product is 0 in 32 bits", StoredPicture(L"XPM", "/* XPM */ \"65536 65536 1 1\""), 0 },
+        { "the largest bitmap header", StoredPicture(L"Dib", DibHeader(INT32_MAX, INT32_MIN + 1)),
+            static_cast<long long>(INT32_MAX) * INT32_MAX },
         { "a metafile", StoredPicture(L"EnhMetaFile", DibHeader(8192, 4096)), 0 },
     };
     for (const auto& c : cases) {
@@ -187,4 +207,34 @@ TEST(PictureMemory, ThePicturesOfAWorksheetAreBoundedInAll)
     *pictures.GetCurrent() = StoredPicture(L"Dib", DibHeader(1, 1));
     EXPECT_FALSE(rv::CheckPictureMemory(pictures, reason));
     EXPECT_NE(reason.find(L"at most 134217728 pixels in all"), std::wstring::npos) << reason;
+}
+
+// A picture whose header asks for more than any count holds is beyond the bound, and so is the
+// worksheet it stands in, whatever follows it: the count stops at its largest value and does not
+// wrap below 0 (thirty bitmaps after an XPM header of -1 x -1 opened, taking 3.2 GB).
+TEST(PictureMemory, AHeaderBeyondEveryCountKeepsTheWorksheetBeyondTheBound)
+{
+    for (const char* header : { "\"-1 -1 1 1\"", "\"3037000500 3037000500 1 1\"", "\"4294967295 1 1 1\"" }) {
+        SCOPED_TRACE(header);
+        PictureArrObj pictures;
+        pictures.Append();
+        *pictures.GetCurrent() = StoredPicture(L"XPM", std::string("/* XPM */\n") + header);
+        for (int i = 0; i < 30; ++i) {
+            pictures.Append();
+            *pictures.GetCurrent() = StoredPicture(L"Dib", DibHeader(8192, 4096));
+        }
+        std::wstring reason;
+        EXPECT_FALSE(rv::CheckPictureMemory(pictures, reason));
+        EXPECT_NE(reason.find(L"at most 134217728 pixels in all"), std::wstring::npos) << reason;
+        pictures.MoveFirst();
+        EXPECT_GT(rv::PicturePixels(*pictures.GetCurrent()), rv::kWorksheetPicturePixels);
+        if (rv::PicturePixels(*pictures.GetCurrent()) < std::numeric_limits<long long>::max())
+            continue;
+        // Under the largest bound short of the saturated count the sum still refuses, and the
+        // message's megabytes do not overflow.
+        const long long kept = rv::SetWorksheetPicturePixels(std::numeric_limits<long long>::max() - 1);
+        EXPECT_FALSE(rv::CheckPictureMemory(pictures, reason));
+        rv::SetWorksheetPicturePixels(kept);
+        EXPECT_NE(reason.find(L"(35184372088831 MB)"), std::wstring::npos) << reason;
+    }
 }

@@ -383,3 +383,70 @@ TEST_F(SavedAgainTest, AnOlderFormatWorksheetSavedScrolledDownKeepsItsWindowsPla
 
 } // namespace
 } // namespace rv::test
+
+namespace rv::test {
+namespace {
+
+// The 4 x 2 XPM picture of kPictureElement as its Base64 text.
+std::string PictureBase64()
+{
+    const std::string element = kPictureElement;
+    const std::size_t from = element.find("<![CDATA[") + 9;
+    return element.substr(from, element.find("]]>") - from);
+}
+
+// A picture's bytes stored as plain Base64 text, as another writer or a hand edit leaves them, open
+// as they do from CDATA, whatever the mix and the line breaks: the picture is shown, and a save and
+// a reopen keep it. The text was dropped without a word, and the next save lost the picture.
+TEST_F(SavedAgainTest, APictureStoredAsPlainTextOpensAndIsSavedAgain)
+{
+    const std::string base64 = PictureBase64();
+    std::string wrapped;
+    for (std::size_t at = 0; at < base64.size(); at += 76)
+        wrapped += "\n    " + base64.substr(at, 76);
+    const std::size_t half = base64.size() / 2 + 1; // a group of four split between the two
+    const struct {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        { "plain text", base64 },
+        { "text wrapped at 76 with indented lines", wrapped + "\n  " },
+        { "text, then CDATA", base64.substr(0, half) + "<![CDATA[" + base64.substr(half) + "]]>" },
+        { "CDATA, then text", "<![CDATA[" + base64.substr(0, half) + "]]>" + base64.substr(half) },
+        { "CDATA with line breaks", "<![CDATA[" + wrapped + "\n]]>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string content = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                    "<Ravelo_Vektis_Document version=\"6.07\">\n"
+                                    "<Functions count=\"1\"><Function1>[a] = 1</Function1></Functions>\n"
+                                    "<Picture1><WinXPos>20</WinXPos><WinYPos>40</WinYPos><WinWidth>48</WinWidth>"
+                                    "<WinHeight>24</WinHeight><Type>XPM</Type><DataBase64>"
+            + c.data + "</DataBase64></Picture1>\n</Ravelo_Vektis_Document>\n";
+        const std::string made = (folder / "plain-picture.kvx").string();
+        const std::string saved = (folder / "plain-picture-saved.kvx").string();
+        std::ofstream(made, std::ios::binary | std::ios::trunc) << content;
+        LogCapture log;
+        TRVView* view = Open(made);
+        ASSERT_NE(view, nullptr);
+        const auto shown = [](TRVView* in) {
+            const auto pictures = Children<wxBitmapControl>(in);
+            return pictures.size() == 1 && pictures[0]->GetBitmap() != nullptr && pictures[0]->GetBitmap()->IsOk()
+                && pictures[0]->GetBitmap()->GetSize() == wxSize(4, 2);
+        };
+        EXPECT_TRUE(shown(view)) << "the picture is shown";
+        ASSERT_TRUE(view->GetRVDocument()->SaveFile(saved));
+        Manager().CloseDocument(view->GetRVDocument(), true);
+        Settle();
+        EXPECT_NE(ReadAll(saved).find("<Picture1>"), std::string::npos) << "the save keeps the picture";
+        TRVView* reopened = Open(saved);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_TRUE(shown(reopened)) << "the picture comes back";
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+        Manager().CloseDocument(reopened->GetRVDocument(), true);
+        Settle();
+    }
+}
+
+} // namespace
+} // namespace rv::test
