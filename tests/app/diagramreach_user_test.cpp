@@ -3,6 +3,12 @@
 // diagrams apart, New graph that shows where the graph went, the messages and questions of the
 // graph commands, labels after a zoom, a long legend, and the status bar and caret of the
 // worksheet in front.
+
+// The toolkit's caret header uses wxWindow without declaring it: the window header goes first, so
+// that this file compiles whatever batch it is built in.
+// clang-format off
+#include <wx/window.h>
+// clang-format on
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
