@@ -3,6 +3,7 @@
 // resolution; the conversion uses the worksheet editor's screen.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
@@ -23,6 +24,7 @@
 #include "diagram/graphcontrol.h"
 #include "dialogs/dialogparts.h"
 #include "document/rvxmlio.h"
+#include "document/worksheetrecords.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
 #include "editor/formuladraw.h"
@@ -266,7 +268,8 @@ public:
     std::vector<std::uint8_t> data;
 };
 
-// The picture of a control as it is stored.
+// The picture of a control as it is stored; a metafile as its own bytes (StoreMetafilesAsBitmaps
+// may turn it into a bitmap afterwards).
 void StorePicture(wxPictureControl& control, PictureObj& picture)
 {
     if (const auto* kept = dynamic_cast<const StoredPictureBytes*>(control.GetClientObject())) {
@@ -275,9 +278,7 @@ void StorePicture(wxPictureControl& control, PictureObj& picture)
         return;
     }
     picture.Type = L"XPM";
-    auto* metafile = dynamic_cast<wxMetafileControl*>(&control);
-    const bool asBitmap = IsOptionSet(kOptMetafilesAsBitmaps);
-    if (metafile != nullptr && std::wcscmp(metafile->GetPictureType(), L"EnhMetaFile") == 0 && !asBitmap) {
+    if (auto* metafile = dynamic_cast<wxMetafileControl*>(&control)) {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(0, metafile->GetDataSize())));
         if (!bytes.empty() && metafile->GetData(bytes.data(), static_cast<int>(bytes.size())) > 0) {
             picture.Type = L"EnhMetaFile";
@@ -286,24 +287,65 @@ void StorePicture(wxPictureControl& control, PictureObj& picture)
         return;
     }
     wxImage image;
-    if (metafile != nullptr) {
-        const EnhMetaFileObj* emf = metafile->GetMetafile();
-        const int width = std::max(1, emf->GetWidth());
-        const int height = std::max(1, emf->GetHeight());
-        wxBitmap bitmap(width, height);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            emf->Play(dc, wxRect(0, 0, width, height));
-        }
-        image = bitmap.ConvertToImage();
-    } else if (auto* bitmapControl = dynamic_cast<wxBitmapControl*>(&control)) {
+    if (auto* bitmapControl = dynamic_cast<wxBitmapControl*>(&control)) {
         if (const wxBitmap* bitmap = bitmapControl->GetBitmap(); bitmap != nullptr && bitmap->IsOk()) {
             image = bitmap->ConvertToImage();
         }
     }
     picture.SetData(ImageAsXpm(image));
+}
+
+// A metafile control whose picture was stored as its bytes, to be saved as a bitmap if it may.
+struct MetafileToConvert {
+    const EnhMetaFileObj* metafile;
+    PictureObj* picture;
+};
+
+// Each metafile becomes a bitmap of its header's size, in the worksheet's order, as long as the
+// worksheet's pictures then stay within the bound that opening it holds them to: the header is
+// outside input, and a bitmap beyond the bound would take gigabytes to make and leave a file that
+// does not open again. A metafile that may not become one is saved as the metafile it is.
+void StoreMetafilesAsBitmaps(const std::vector<MetafileToConvert>& metafiles, const PictureArrObj& pictures)
+{
+    constexpr long long kBeyond = std::numeric_limits<long long>::max();
+    const long long bound = WorksheetPicturePixels();
+    long long total = 0;
+    PictureArrObj walk = pictures; // a walk of its own: the list is const
+    if (walk.MoveFirst()) {
+        do {
+            const long long pixels = PicturePixels(*walk.GetCurrent());
+            total = pixels > kBeyond - total ? kBeyond : total + pixels;
+        } while (walk.MoveNext());
+    }
+    for (const MetafileToConvert& m : metafiles) {
+        // Two sides of at most 2^31 - 1 each: the product fits 62 bits.
+        const long long width = std::max(1, m.metafile->GetWidth());
+        const long long height = std::max(1, m.metafile->GetHeight());
+        const long long pixels = width * height;
+        if (total > bound || pixels > bound - total || width > kMaxBitmapSide || height > kMaxBitmapSide) {
+            continue;
+        }
+        wxBitmap bitmap(static_cast<int>(width), static_cast<int>(height));
+        if (!bitmap.IsOk()) {
+            continue;
+        }
+        {
+            wxMemoryDC dc(bitmap);
+            if (!dc.IsOk()) {
+                continue;
+            }
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            m.metafile->Play(dc, wxRect(0, 0, static_cast<int>(width), static_cast<int>(height)));
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        if (!image.IsOk()) {
+            continue;
+        }
+        m.picture->Type = L"XPM";
+        m.picture->SetData(ImageAsXpm(image));
+        total += pixels;
+    }
 }
 
 // Queues ICM_CLEARMODIFIED for the view of the editor's child frame into the editor's own queue,
@@ -825,6 +867,7 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
     doc.ViewOptions.SetMarkLabels(editor_->HasViewOption(rv::kViewMarkLabels));
     editor_->DiscardEdits();
 
+    std::vector<rv::MetafileToConvert> metafiles;
     for (wxWindow* child : editor_->GetChildren()) {
         const wxRect rect = rv::FullSizeRect(*child, ppi, *editor_, wxPoint(doc.ScrollPosX, doc.ScrollPosY));
         const std::int32_t x = rect.x;
@@ -835,6 +878,12 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
             doc.Pictures->Append();
             PictureObj& stored = *doc.Pictures->GetCurrent();
             rv::StorePicture(*picture, stored);
+            auto* metafile = dynamic_cast<wxMetafileControl*>(picture);
+            if (metafile != nullptr && stored.Type == KLPStr(L"EnhMetaFile")
+                && dynamic_cast<const rv::StoredPictureBytes*>(picture->GetClientObject()) == nullptr
+                && rv::IsOptionSet(rv::kOptMetafilesAsBitmaps)) {
+                metafiles.push_back({ metafile->GetMetafile(), &stored });
+            }
             stored.WinXPos = x;
             stored.WinYPos = y;
             stored.WinWidth = width;
@@ -872,6 +921,8 @@ void TRVView::StoreWindows(DiagDataPtArrObj& diagrams)
             }
         }
     }
+
+    rv::StoreMetafilesAsBitmaps(metafiles, *doc.Pictures);
 
     doc.EditorFont = functionFont_;
     doc.PageLandscape = editor_->IsPageLandscape() ? 1 : 0;
