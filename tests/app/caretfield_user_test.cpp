@@ -160,8 +160,9 @@ TEST_F(CaretFieldTest, TheFieldFollowsTheCaretAfterEveryKeyAndCommand)
         SCOPED_TRACE(step.what);
         const wxString before = CaretOf(editor);
         step.act();
-        if (step.moves)
+        if (step.moves) {
             EXPECT_TRUE(WaitFor("the step to move the caret", [&] { return CaretOf(editor) != before; }));
+        }
         EXPECT_TRUE(FieldShowsCaretOf(editor, step.what)) << Field() << " for " << CaretOf(editor);
     }
     view->GetDocument()->Modify(false);

@@ -4,19 +4,14 @@
 // raised the toolkit's assertion box, and a 20,000 x 20,000 picture was decoded whole (2.8 GB)
 // into a worksheet that could then not be opened again.
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -37,6 +32,7 @@
 #include "document/worksheetrecords.h"
 #include "editor/edit.h"
 #include "platform/picturedata.h"
+#include "stoppedowner.h"
 #include "support/dialoganswer.h"
 #include "support/support.h"
 #include "support/userway.h"
@@ -95,45 +91,6 @@ protected:
             return false;
         ClipboardOffer& offer = ClipboardOffer::Get();
         return WaitFor("the other program's offer", [&] { return !offer.IsAsking() && (offer.*heard)(); });
-    }
-
-    // Another program that offers `bytes` as `format` (once the program's own offer has heard of it,
-    // `heard`) and then stops, answering nothing more; its process id, or 0.
-    pid_t StoppedOwner(const std::string& format, const std::string& bytes, bool (ClipboardOffer::*heard)())
-    {
-        const std::filesystem::path file = folder_ / "offer";
-        std::ofstream(file, std::ios::binary) << bytes;
-        const std::string path = file.string();
-        const char* const argv[]
-            = { "xclip", "-quiet", "-selection", "clipboard", "-t", format.c_str(), "-i", path.c_str(), nullptr };
-        ClipboardOffer& offer = ClipboardOffer::Get();
-        const unsigned long before = offer.RefreshCount();
-        // Its output goes nowhere: a stopped program holding the test's output would hold its reader.
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, "xclip", &quiet, nullptr, const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&quiet);
-        if (spawned != 0)
-            return 0;
-        if (!WaitFor("the other program's offer",
-                [&] { return offer.RefreshCount() > before && !offer.IsAsking() && (offer.*heard)(); })) {
-            EndOwner(pid);
-            return 0;
-        }
-        ::kill(pid, SIGSTOP);
-        return pid;
-    }
-
-    void EndOwner(pid_t pid)
-    {
-        // The program takes the clipboard back before the stopped one goes.
-        PutOnClipboard(new wxTextDataObject(wxS("-")));
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        Settle();
     }
 
     // The PNG header of a picture of `width` x `height` pixels, with no pixels behind it.
@@ -241,10 +198,8 @@ TEST_F(HostileClipboardTest, AClipboardOwnerThatDoesNotAnswerIsGivenUpOnceWithAM
         const std::size_t children = editor->GetChildren().size();
         const int graphs = diagram->Data.Graphs.GetGraphCount();
         const std::wstring text = editor->GetPlainText();
-        const pid_t owner = StoppedOwner(c.format, c.bytes, c.heard);
-        ASSERT_GT(owner, 0);
-        const std::unique_ptr<void, std::function<void(void*)>> ended(
-            reinterpret_cast<void*>(1), [this, owner](void*) { EndOwner(owner); });
+        const StoppedClipboardOwner owner(folder_ / "offer", c.format, c.bytes, c.heard);
+        ASSERT_TRUE(owner.Started());
         std::vector<wxString> said;
         wxTEST_DIALOG(PasteInto(c.intoDiagram ? static_cast<wxWindow*>(diagram) : editor),
             DialogAnswer<wxMessageDialog>(

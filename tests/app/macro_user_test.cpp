@@ -3,19 +3,15 @@
 // into an equations window, and a diagram worked with the mouse and its menus while recording; the
 // macro played against the same worksheet opened again in a later round, window by window.
 #include <algorithm>
-#include <csignal>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include <wx/button.h>
@@ -43,6 +39,7 @@
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
 #include "graphdialoganswer.h"
+#include "stoppedowner.h"
 #include "support/buttons.h"
 #include "support/dialoganswer.h"
 #include "support/dialogguard.h"
@@ -813,36 +810,6 @@ TEST_F(MacroUserTest, AfterABoxTheUserAnsweredEscapeOrEndMacroStopsThePlayBefore
     }
 }
 
-// Another program offers `text` on the clipboard and then stops (as `kill -STOP` stops it), once
-// the program has heard of the offer: it answers no question. Its process id, or 0.
-pid_t SilentClipboardOwner(const std::filesystem::path& folder, const std::string& text)
-{
-    const std::filesystem::path file = folder / "offer";
-    std::ofstream(file) << text;
-    const std::string path = file.string();
-    const char* const argv[] = { "xclip", "-quiet", "-selection", "clipboard", "-i", path.c_str(), nullptr };
-    ClipboardOffer& offer = ClipboardOffer::Get();
-    const unsigned long before = offer.RefreshCount();
-    // Its output goes nowhere: a stopped program holding the test's output would hold its reader.
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "xclip", &quiet, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0)
-        return 0;
-    if (!WaitFor("the other program's offer",
-            [&] { return offer.RefreshCount() > before && !offer.IsAsking() && offer.HasText(); })) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return 0;
-    }
-    ::kill(pid, SIGSTOP);
-    return pid;
-}
-
 // The same with a macro of pastes while the program that holds the clipboard does not answer: each
 // step waits for it (a fraction of a second here, a few seconds in the program) and says so in a
 // box. Closing that box ends the play, and so does Escape in the worksheet after OK.
@@ -874,15 +841,8 @@ TEST_F(MacroUserTest, AMacroOfPastesFromAClipboardOwnerThatDoesNotAnswerStopsAtI
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
-        const pid_t owner = SilentClipboardOwner(folder.Path(), "a = 1");
-        ASSERT_GT(owner, 0);
-        const std::unique_ptr<void, std::function<void(void*)>> ended(reinterpret_cast<void*>(1), [owner](void*) {
-            // The program takes the clipboard back before the stopped one goes.
-            PutOnClipboard(new wxTextDataObject(wxS("-")));
-            ::kill(owner, SIGKILL);
-            ::waitpid(owner, nullptr, 0);
-            Settle();
-        });
+        const StoppedClipboardOwner owner(folder.Path() / "offer", "", "a = 1", &ClipboardOffer::HasText);
+        ASSERT_TRUE(owner.Started());
         ASSERT_TRUE(user::FocusForKeys(editor));
         const int answer = way.answer;
         PlayedBoxes boxes(file, [answer](wxDialog& box) { AnswerNativeBox(box, answer); });

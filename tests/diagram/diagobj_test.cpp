@@ -32,7 +32,7 @@ protected:
     AxisRec& X(unsigned i) { return settings.XAxes.Slot(i); }
     AxisRec& Y(unsigned i) { return settings.YAxes.Slot(i); }
 
-    DiagRect Setup(std::int32_t mode = 0, std::int32_t digits = 3, int width = 1000)
+    DiagRect LayOut(std::int32_t mode = 0, std::int32_t digits = 3, int width = 1000)
     {
         DiagRect area { 0, width, 0, 700 };
         diagram.SetNumDigits(digits);
@@ -93,7 +93,7 @@ TEST_F(DiagramLayout, MarginsMakeRoomForNumbersAndTitles)
 {
     // Y numbers " 0.00 " .. " 10.0 ": 36 wide plus the tick, 86; X numbers "0.00": 24 wide,
     // 15 * 3 / 2 + 50 = 72 high.
-    DiagRect plot = Setup();
+    DiagRect plot = LayOut();
     EXPECT_EQ(86, Y(0).LabelWidth);
     EXPECT_EQ(15, Y(0).LabelHeight);
     EXPECT_EQ(24, X(0).LabelWidth);
@@ -111,7 +111,7 @@ TEST_F(DiagramLayout, MarginsMakeRoomForNumbersAndTitles)
     diagram.SetTitleText(L"Title");
     X(0).Unit.Set(L"s");
     Y(0).Unit.Set(L"V");
-    plot = Setup();
+    plot = LayOut();
     EXPECT_EQ(46, plot.top); // 1.5 x 31
     EXPECT_EQ(614 - 18, plot.bottom);
     EXPECT_EQ(103 + 18, plot.left);
@@ -121,12 +121,12 @@ TEST_F(DiagramLayout, MarginsMakeRoomForNumbersAndTitles)
 
     // An empty title draws nothing but still takes the height of the last one laid out.
     diagram.SetTitleText(L"");
-    EXPECT_EQ(46, Setup().top);
+    EXPECT_EQ(46, LayOut().top);
 }
 
 TEST_F(DiagramLayout, LinearTicksAndNumbersOnTheirPixels)
 {
-    Setup();
+    LayOut();
     const ScaleLayout y = YScale(0);
     ExpectNear({ 0, 2, 4, 6, 8, 10 }, Values(y, true));
     ExpectNear({ 1, 3, 5, 7, 9 }, Values(y, false));
@@ -188,7 +188,7 @@ TEST_F(DiagramLayout, LinearStepsForATableOfRanges)
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " digits " << c.digits);
         X(0).Min = c.min;
         X(0).Max = c.max;
-        Setup(0, c.digits);
+        LayOut(0, c.digits);
         const ScaleLayout x = XScale();
         ExpectNear(c.labelled, NumberValues(x));
         if (!c.texts.empty()) {
@@ -221,7 +221,7 @@ TEST_F(DiagramLayout, NeighbouringNumbersDifferAsWritten)
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " digits " << c.digits);
         X(0).Min = Y(0).Min = c.min;
         X(0).Max = Y(0).Max = c.max;
-        Setup(0, c.digits);
+        LayOut(0, c.digits);
         for (const ScaleLayout& scale : { YScale(0), XScale() }) {
             const std::vector<std::wstring> texts = Texts(scale);
             ASSERT_FALSE(texts.empty());
@@ -238,7 +238,7 @@ TEST_F(DiagramLayout, NumbersStayInsideTheAreaAfterAChangeOfDigits)
 {
     Y(0).Min = -0.5;
     Y(0).Max = 0.5;
-    Setup(0, 3);
+    LayOut(0, 3);
     for (const int digits : { 5, 2, 7 }) {
         SCOPED_TRACE(digits);
         DiagRect area { 0, 1000, 0, 700 };
@@ -301,7 +301,7 @@ TEST_F(DiagramLayout, LogarithmicGridLinesAndNumbers)
         X(0).SetLog(true);
         X(0).Min = c.min;
         X(0).Max = c.max;
-        Setup(c.mode);
+        LayOut(c.mode);
         const ScaleLayout x = XScale();
         std::vector<double> grid;
         for (const ScaleTick& t : x.ticks)
@@ -320,7 +320,7 @@ TEST_F(DiagramLayout, LogarithmicPixelsFollowTheScale)
     Y(0).SetLog(true);
     Y(0).Min = 1;
     Y(0).Max = 1000;
-    Setup();
+    LayOut();
     const ScaleLayout y = YScale(0);
     for (const ScaleTick& t : y.ticks) {
         const double expected = diagram.bottom - (diagram.bottom - diagram.top) * std::log10(t.value) / 3.0;
@@ -333,7 +333,7 @@ TEST_F(DiagramLayout, EndValuesLabelTheEndsAndKeepTicksClear)
 {
     X(0).Min = 0.5;
     X(0).Max = 9.7;
-    Setup(DiagramSettings::kModeEndValues);
+    LayOut(DiagramSettings::kModeEndValues);
     const ScaleLayout x = XScale();
     ASSERT_GE(x.numbers.size(), 2u);
     EXPECT_EQ(0.5, x.numbers[0].value);
@@ -379,7 +379,7 @@ TEST_F(DiagramLayout, EndsAndTicksWriteTheResolutionAndKeepApart)
                 X(0).Min = r.lo;
                 X(0).Max = r.hi;
                 X(0).SetLog(log);
-                Setup(DiagramSettings::kModeEndValues, r.digits, width);
+                LayOut(DiagramSettings::kModeEndValues, r.digits, width);
                 const ScaleLayout x = XScale();
                 ASSERT_GE(x.numbers.size(), 2u);
                 EXPECT_EQ(std::wstring(r.low), x.numbers[0].text.GetText().GetData());
@@ -403,7 +403,7 @@ TEST_F(DiagramLayout, VerticalXNumbersTakeTheirLengthBelowThePlot)
 {
     X(0).Min = 0;
     X(0).Max = 10000;
-    Setup(DiagramSettings::kModeXNumbersVertical);
+    LayOut(DiagramSettings::kModeXNumbersVertical);
     // "10.0K" is the longest: 5 x 6 + tick 50 + two blanks of 6.
     EXPECT_EQ(30 + 50 + 12, X(0).LabelHeight);
     EXPECT_EQ(15, X(0).LabelWidth);
@@ -423,7 +423,7 @@ TEST_F(DiagramLayout, SeveralYAxesStackOutwards)
     Y(2).Min = 1;
     Y(2).Max = 5;
     Y(0).Unit.Set(L"V");
-    Setup();
+    LayOut();
     const int w0 = diagram.YAxisWidths[0];
     const int w1 = diagram.YAxisWidths[1];
     const int w2 = diagram.YAxisWidths[2];
@@ -478,7 +478,7 @@ TEST_F(DiagramLayout, YTitlesStandAtTheOuterEdgeOfTheirColumn)
     Y(4).Unit.Set(L"I");
     Y(1).SetVisible(true).SetRightSide(true);
     Y(1).Unit.Set(L"P");
-    Setup();
+    LayOut();
     const int h = diagram.YTitles.TextAt(4).GetHeight();
     EXPECT_EQ(h / 5, diagram.GetYTitlePosition(4).x);
     test::RecordingPainter p;
@@ -499,7 +499,7 @@ TEST_F(DiagramLayout, YTitlesStandAtTheOuterEdgeOfTheirColumn)
 TEST_F(DiagramLayout, HitTestsOnTitleAndArea)
 {
     diagram.SetTitleText(L"Title");
-    Setup();
+    LayOut();
     const DiagPoint p = diagram.GetTitlePosition();
     // 5 characters of 13: centred on p, its bottom on p.
     EXPECT_TRUE(diagram.HitTitle(p.x, p.y - 1));
@@ -513,16 +513,16 @@ TEST_F(DiagramLayout, HitTestsOnTitleAndArea)
 
 TEST_F(DiagramLayout, SameScaleWidthChange)
 {
-    Setup();
+    LayOut();
     // 10 units take 614 pixels on Y: X must shrink from 878 to 614.
     EXPECT_EQ(614 - 878, diagram.SameScaleWidthChange());
     X(0).Max = 200; // more than ten times the Y range
-    Setup();
+    LayOut();
     EXPECT_EQ(0, diagram.SameScaleWidthChange());
     X(0).Max = 10;
     Y(0).SetLog(true);
     Y(0).Min = 1;
-    Setup();
+    LayOut();
     EXPECT_EQ(0, diagram.SameScaleWidthChange());
 }
 
@@ -530,7 +530,7 @@ TEST_F(DiagramLayout, DrawingPutsEverythingOnThePainter)
 {
     diagram.SetTitleText(L"T");
     X(0).Unit.Set(L"s");
-    Setup(DiagramSettings::kModeFrame);
+    LayOut(DiagramSettings::kModeFrame);
     test::RecordingPainter p;
     diagram.DrawDiagram(p);
     ASSERT_EQ(1u, p.fills.size());
@@ -582,7 +582,7 @@ TEST_F(DiagramLayout, RangesThatCannotBeDrawnGiveNoTicksAndNoHang)
         Y(1).SetVisible(true).SetLog(c.log);
         Y(1).Min = c.min;
         Y(1).Max = c.max;
-        Setup();
+        LayOut();
         const ScaleLayout y = YScale(1);
         EXPECT_FALSE(y.drawable);
         EXPECT_TRUE(y.ticks.empty());
@@ -632,7 +632,7 @@ TEST_F(DiagramLayout, TickCountsAreBounded)
             axis.SetLog(c.log);
             axis.Min = c.min;
             axis.Max = c.max;
-            Setup();
+            LayOut();
             const ScaleLayout s = isY ? YScale(0) : XScale();
             EXPECT_LE(s.ticks.size(), static_cast<std::size_t>(DiagObj::kMaxScaleTicks));
             EXPECT_LE(s.numbers.size(), static_cast<std::size_t>(DiagObj::kMaxScaleTicks));

@@ -81,8 +81,9 @@ TEST_F(EquationsWindowTest, InsertedTextComesBackUnchangedCodesAndSeparatorsIncl
     const wchar_t* const cases[] = {
         L"x=1,5",
         L"f(x;y)=x+y\r\ny=2,25",
-        L"\x0c"
-        L"1 bold comment\r\na=1",
+        // A format code, then the text it formats: apart, as "\x0c1" would read as one character.
+        (L"\x0c"
+         L"1 bold comment\r\na=1"),
         L"",
     };
     for (const wchar_t* text : cases) {
