@@ -200,6 +200,14 @@ protected:
         Settle();
     }
 
+    // A new worksheet, made as File > New makes one, becomes the fixture's worksheet.
+    void TakeNewWorksheet()
+    {
+        ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
+        Settle();
+        Take(ActiveWorksheet());
+    }
+
     // Plays `file` as the user does (Macro > Play through the menu bar, the file chosen in its
     // dialog) and answers the message boxes it shows until the macro has ended; their texts, each
     // box titled with the program's name.
@@ -561,9 +569,7 @@ TEST_F(MacroUserTest, ASelectionMadeAgainInTheSamePlaceIsRecordedOnce)
 // else is logged, which the program would show in a box of its own.
 TEST_F(MacroUserTest, ADamagedMacroFileGivesOneMessageWithTheReason)
 {
-    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
-    Settle();
-    Take(ActiveWorksheet());
+    TakeNewWorksheet();
     if (HasFatalFailure())
         return;
     const std::filesystem::path damaged = folder / "damaged.xml";
@@ -656,9 +662,7 @@ TEST_F(MacroUserTest, AMacroThatCannotGoOnEndsWithOneMessageThatSaysWhy)
 // program killed. Twenty thousand make the test's file, which a stop ends long before.
 TEST_F(MacroUserTest, AMacroThatRepeatsForEverIsStoppedFromTheMenuOrWithEscape)
 {
-    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
-    Settle();
-    Take(ActiveWorksheet());
+    TakeNewWorksheet();
     if (HasFatalFailure())
         return;
     const std::filesystem::path file = folder / "forever.xml";
@@ -716,9 +720,7 @@ TEST_F(MacroUserTest, AMacroThatRepeatsForEverIsStoppedFromTheMenuOrWithEscape)
 // closed, until the program was killed.
 TEST_F(MacroUserTest, ABoxThatAPlayedStepOpensEndsThePlayWhenTheUserCancelsIt)
 {
-    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
-    Settle();
-    Take(ActiveWorksheet());
+    TakeNewWorksheet();
     if (HasFatalFailure())
         return;
     ASSERT_NE(diagram, nullptr);
@@ -772,9 +774,7 @@ TEST_F(MacroUserTest, ABoxThatAPlayedStepOpensEndsThePlayWhenTheUserCancelsIt)
 // the next step's box came before the key or the menu was handled, 80 times in a row.
 TEST_F(MacroUserTest, AfterABoxTheUserAnsweredEscapeOrEndMacroStopsThePlayBeforeTheNextBox)
 {
-    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
-    Settle();
-    Take(ActiveWorksheet());
+    TakeNewWorksheet();
     if (HasFatalFailure())
         return;
     ASSERT_NE(diagram, nullptr);
@@ -815,9 +815,7 @@ TEST_F(MacroUserTest, AfterABoxTheUserAnsweredEscapeOrEndMacroStopsThePlayBefore
 // box. Closing that box ends the play, and so does Escape in the worksheet after OK.
 TEST_F(MacroUserTest, AMacroOfPastesFromAClipboardOwnerThatDoesNotAnswerStopsAtItsBox)
 {
-    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
-    Settle();
-    Take(ActiveWorksheet());
+    TakeNewWorksheet();
     if (HasFatalFailure())
         return;
     const std::chrono::milliseconds kept = SetClipboardPatience(std::chrono::milliseconds(300));
@@ -887,9 +885,7 @@ TEST_F(MacroUserTest, AWorksheetClosedWhileItsMacroPlaysEndsThePlay)
 // of its own. The recording goes on, so that another name can be chosen.
 TEST_F(MacroUserTest, AMacroThatCannotBeWrittenGivesOneMessageWithTheReason)
 {
-    ASSERT_NE(wxGetApp().GetDocManager()->CreateDocument(wxEmptyString, wxDOC_NEW), nullptr);
-    Settle();
-    Take(ActiveWorksheet());
+    TakeNewWorksheet();
     if (HasFatalFailure())
         return;
     // A name the file selector lists but that is no file to write (a pipe), and, where the test

@@ -20,6 +20,7 @@
 #include "editor/edit.h"
 #include "support/fileselector.h"
 #include "support/settle.h"
+#include "support/storedlayout.h"
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
@@ -73,51 +74,7 @@ std::string Worksheet(int lastTerms = 1)
     return out.str();
 }
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-long ElementAfter(const std::string& text, std::size_t from, const std::string& name)
-{
-    const std::string open = "<" + name + ">";
-    const std::size_t at = text.find(open, from);
-    return at == std::string::npos ? 0 : std::strtol(text.c_str() + at + open.size(), nullptr, 10);
-}
-
-// Each window of a saved file by its element's name: its place in the worksheet (the stored
-// place plus the stored scroll) and its size, in 1/96 inch.
-struct Layout {
-    long scrollPosY = 0;
-    std::vector<std::string> names;
-    std::vector<std::vector<long>> windows;
-};
-
-Layout ReadLayout(const std::string& path)
-{
-    const std::string text = ReadText(path);
-    Layout layout;
-    layout.scrollPosY = ElementAfter(text, text.find("<Editor>"), "ScrollPosY");
-    for (const std::string kind : { "<Diagram", "<Picture", "<Equations" }) {
-        for (std::size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + 1)) {
-            const char next = text[at + kind.size()];
-            if (next < '0' || next > '9')
-                continue;
-            layout.names.push_back(text.substr(at + 1, text.find('>', at) - at - 1));
-            std::vector<long> window;
-            for (const char* field : { "WinXPos", "WinYPos", "WinWidth", "WinHeight" })
-                window.push_back(ElementAfter(text, at, field));
-            window[1] += layout.scrollPosY;
-            layout.windows.push_back(window);
-        }
-    }
-    return layout;
-}
-
-std::string Describe(const Layout& layout)
+std::string Describe(const StoredLayout& layout)
 {
     std::ostringstream out;
     for (std::size_t i = 0; i < layout.names.size(); ++i)
@@ -189,7 +146,7 @@ protected:
 TEST_F(SaveAtZoomTest, EveryWindowKeepsItsPlaceOverSavesAtEveryZoomAndScroll)
 {
     const std::string start = SavedByTheProgram();
-    const Layout truth = ReadLayout(start);
+    const StoredLayout truth = ReadLayout(start);
     ASSERT_EQ(truth.names.size(), 9u);
     ASSERT_GT(truth.scrollPosY, 1000) << "saved scrolled down";
 
@@ -239,7 +196,7 @@ TEST_F(SaveAtZoomTest, EveryWindowKeepsItsPlaceOverSavesAtEveryZoomAndScroll)
 TEST_F(SaveAtZoomTest, ZoomsChangedWhileScrolledKeepEveryPlace)
 {
     const std::string start = SavedByTheProgram();
-    const Layout truth = ReadLayout(start);
+    const StoredLayout truth = ReadLayout(start);
     ASSERT_EQ(truth.names.size(), 9u);
     const std::string first = (folder / "zooms-1.kvx").string();
     const std::string second = (folder / "zooms-2.kvx").string();
@@ -271,7 +228,7 @@ TEST_F(SaveAtZoomTest, AViewScrolledAcrossKeepsEveryPlace)
 {
     const std::string start = SavedByTheProgram(60);
     const wxPoint onText(60, 100);
-    const Layout truth = ReadLayout(start);
+    const StoredLayout truth = ReadLayout(start);
     ASSERT_EQ(truth.names.size(), 9u);
     for (const int zoom : { 100, 70 }) {
         SCOPED_TRACE(zoom);
@@ -309,7 +266,7 @@ TEST_F(SaveAtZoomTest, AViewScrolledAcrossKeepsEveryPlace)
 TEST_F(SaveAtZoomTest, AWindowMovedAtAZoomIsSavedWhereItWasDropped)
 {
     const std::string start = SavedByTheProgram();
-    const Layout truth = ReadLayout(start);
+    const StoredLayout truth = ReadLayout(start);
     ASSERT_EQ(truth.names.size(), 9u);
     const std::string first = (folder / "moved-1.kvx").string();
     const std::string second = (folder / "moved-2.kvx").string();
@@ -358,7 +315,7 @@ TEST_F(SaveAtZoomTest, AWindowMovedAtAZoomIsSavedWhereItWasDropped)
     CaretLineAfter(view->GetEditor(), WXK_PAGEUP);
     SaveAsAndClose(view, second);
 
-    Layout saved = ReadLayout(first);
+    StoredLayout saved = ReadLayout(first);
     ASSERT_EQ(saved.names, truth.names);
     EXPECT_NEAR(saved.windows[index][0], truth.windows[index][0] + moved.x / ratio, 1);
     EXPECT_NEAR(saved.windows[index][1], truth.windows[index][1] + moved.y / ratio, 1);
