@@ -96,9 +96,6 @@ constexpr wchar_t XOffs[] = L"XOffs";
 constexpr wchar_t YOffs[] = L"YOffs";
 } // namespace name
 
-// The name of a graph whose linked value file could not be read.
-const char* const kFileNotFound = wxTRANSLATE("FILE NOT FOUND");
-
 constexpr std::size_t kXBytes = 8;
 constexpr std::size_t kYBytes = 16;
 constexpr std::uint8_t kDisplayModeLog = 3; // older files: absolute value on a logarithmic axis
@@ -693,12 +690,14 @@ bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, Workshe
     const bool read = (context != nullptr ? context->Links() : alone).Read(m);
     GraphDataObj& graph = *m.GetGraphList().GetCurrent();
     if (!read) {
+        // Two points at zero stand in for the values. The graph keeps its name and its link, so
+        // that a save writes them and the graph reads its table again once the file is back; the
+        // load names the file (LinkedTableCache::Missing).
         graph.SetCount(2);
         for (int i = 0; i < 2; ++i) {
             graph.SetX(i, 0.0);
             graph.SetY(i, Cpx());
         }
-        graph.SetName(wxGetTranslation(kFileNotFound).wc_str());
     }
     return true;
 }

@@ -68,8 +68,9 @@ void WriteDiagramXml(const DiagDataObj& d, XmlNodeObj* parent, const DiagDataObj
 void ReadDiagramSettingsXml(DiagDataObj& d, XmlNodeObj& element, WorksheetReadContext* context = nullptr);
 void ReadLegendXml(DiagDataObj& d, const XmlNodeObj& element);
 // Graph n (from 1) of the manager's list, grown as needed, is read and, when
-// linked, reloaded from its value file; a file that cannot be read leaves a
-// two-point graph named "FILE NOT FOUND". False when n is out of bounds.
+// linked, reloaded from its value file; a file that cannot be read leaves the
+// graph its name and its link with two points at zero, and is noted in the
+// context's links. False when n is out of bounds.
 bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, WorksheetReadContext* context = nullptr);
 bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element);
 // Whether the element (with its parent) holds a graph's values, Base64 or hexadecimal: its text is

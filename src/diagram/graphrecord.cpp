@@ -18,7 +18,6 @@ constexpr std::size_t kTagPrefix = 7; // length byte and six characters
 constexpr char kTag12[] = "\x06RVV1.2";
 constexpr char kTag13[] = "\x06RVV1.3";
 constexpr std::size_t kTextField = 255;
-constexpr wchar_t kMissingFileName[] = L"WERTE-DATEI NICHT GEFUNDEN";
 constexpr std::uint16_t kBothDiagrams = GraphDataObj::kFlagDiagram1 | GraphDataObj::kFlagDiagram2;
 
 bool IsValidTag(const char* tag)
@@ -114,14 +113,15 @@ bool GraphManagerObj::ReadGraphRecord(std::istream& in, const wchar_t* baseFolde
             GraphDataObj& linked = *list_->GetCurrent();
             rv::ReadTextField(reader, name);
             if (!read) {
-                // The graph's name tells the user; the records go on.
+                // Two points at zero stand in for the values; the records go on. The graph keeps
+                // its name and its link, so that a save writes them; the load names the file
+                // (LinkedTableCache::Missing).
                 lastError_ = L"";
                 linked.SetCount(2);
                 for (int i = 0; i < 2; ++i) {
                     linked.SetX(i, 0.0);
                     linked.SetY(i, Cpx());
                 }
-                name = rv::kMissingFileName;
             }
         }
     }

@@ -4,13 +4,18 @@
 // such graph, one small worksheet could make a load read a large table thousands of times; so a
 // load reads each file once and gives every graph that names it a copy of what was read, and the
 // points that a load creates so are bounded: beyond the bound the load fails with a message that
-// names the file, before the memory runs out.
+// names the file, before the memory runs out. A file that cannot be read is noted once, so that
+// the user can be told where the program looked for it.
+//
+// A linked file is named relative to the worksheet's folder where the worksheet names it so; a save
+// into another folder names it anew from there (LinkedNameFor).
 #pragma once
 
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "diagram/graphdata.h"
 
@@ -38,6 +43,9 @@ public:
     // How often a file was read, and the points given to graphs, so far.
     int FilesRead() const { return filesRead_; }
     std::size_t PointsGiven() const { return pointsGiven_; }
+    // The files that could not be read, each once, as the program looked for them (relative names
+    // taken in the base folder).
+    const std::vector<std::wstring>& Missing() const { return missing_; }
 
 private:
     struct Table;
@@ -49,4 +57,17 @@ private:
     std::wstring exceeded_;
     int filesRead_ = 0;
     std::size_t pointsGiven_ = 0;
+    std::vector<std::wstring> missing_;
 };
+
+namespace rv {
+
+// The name by which a worksheet in toFolder reaches the value file that `name` reaches from
+// fromFolder. A full path reaches the file from anywhere and stays as it is, and so does any name
+// when the two are one folder. Otherwise the name is relative to toFolder when the file and that
+// folder share a folder below the root (with links in the folders resolved, so that ".." climbs
+// where the file's folder really lies), else the full path. A relative name longer than a graph
+// keeps gives way to the full path; the result may still be longer than that when the full path is.
+std::wstring LinkedNameFor(const std::wstring& name, const std::wstring& fromFolder, const std::wstring& toFolder);
+
+} // namespace rv

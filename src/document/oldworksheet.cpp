@@ -335,7 +335,8 @@ namespace rv {
 
 using namespace oldformat;
 
-bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::size_t maxLinkedPoints)
+bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::size_t maxLinkedPoints,
+    std::vector<std::wstring>* missingLinks)
 {
     if (!in.good())
         return false;
@@ -351,6 +352,8 @@ bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder
             throw;
         }
         data.Swap(read);
+        if (missingLinks != nullptr)
+            *missingLinks = reader.Links().Missing();
         return true;
     } catch (const NotAWorksheet&) {
         wxLogError(wxGetTranslation(kNotAWorksheet));

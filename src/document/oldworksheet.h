@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "core/klpstr.h"
 #include "diagram/linkedtables.h"
@@ -40,9 +42,11 @@ inline constexpr int kOldNewestVersion = 6;
 // empty, or the file is damaged beyond its bounds (the log says why). Function files and linked
 // value files with relative names are taken in baseFolder (the worksheet's folder). Each linked
 // value file is read once, and all graphs together take at most maxLinkedPoints points from them:
-// beyond that the load fails, naming the file.
+// beyond that the load fails, naming the file. Linked files that could not be read are named in
+// missingLinks (their graphs keep their links).
 bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr,
-    std::size_t maxLinkedPoints = LinkedTableCache::kMaxLinkedPoints);
+    std::size_t maxLinkedPoints = LinkedTableCache::kMaxLinkedPoints,
+    std::vector<std::wstring>* missingLinks = nullptr);
 
 // Replaces the function list by the lines of a function file; false when the file is not a
 // regular file, cannot be read, or holds more lines than a function list may.

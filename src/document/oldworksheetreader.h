@@ -176,6 +176,7 @@ public:
     // False when the first line is empty or missing; throws DamagedFile.
     bool Read();
     int LineNumber() const { return lines_.Number(); }
+    const LinkedTableCache& Links() const { return links_; }
 
 private:
     // The row of the worksheet's own table for the key, or null.

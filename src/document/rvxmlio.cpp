@@ -645,13 +645,14 @@ bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtA
     return WriteWorksheetXml(data, out, diagrams, local);
 }
 
-bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::vector<std::wstring>* leftOut)
+bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::vector<std::wstring>* leftOut,
+    std::vector<std::wstring>* missingLinks)
 {
-    return LoadWorksheetXml(data, in, XmlLoadLimits(), baseFolder, leftOut);
+    return LoadWorksheetXml(data, in, XmlLoadLimits(), baseFolder, leftOut, missingLinks);
 }
 
 bool LoadWorksheetXml(RVDaten& data, std::istream& in, const XmlLoadLimits& limits, const wchar_t* baseFolder,
-    std::vector<std::wstring>* leftOut)
+    std::vector<std::wstring>* leftOut, std::vector<std::wstring>* missingLinks)
 {
     WorksheetReadContext context(baseFolder);
     try {
@@ -667,6 +668,8 @@ bool LoadWorksheetXml(RVDaten& data, std::istream& in, const XmlLoadLimits& limi
         data.Swap(read);
         if (leftOut != nullptr)
             *leftOut = context.LeftOutParts();
+        if (missingLinks != nullptr)
+            *missingLinks = context.Links().Missing();
         return true;
     } catch (const TooManyLinkedPoints&) {
         wxLogError("%s", wxString(context.Links().ExceededMessage()));

@@ -67,12 +67,13 @@ bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtA
 // files with relative names are resolved against baseFolder; each is read
 // once, and a load whose linked files would give the graphs more points than
 // LinkedTableCache allows fails (logged, naming the file). Parts beyond the
-// program's limits are left out and named in leftOut.
-bool LoadWorksheetXml(
-    RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr, std::vector<std::wstring>* leftOut = nullptr);
+// program's limits are left out and named in leftOut; linked files that could
+// not be read are named in missingLinks (their graphs keep their links).
+bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr,
+    std::vector<std::wstring>* leftOut = nullptr, std::vector<std::wstring>* missingLinks = nullptr);
 // Within other limits than the loader's own (those a save is checked against with the same).
 bool LoadWorksheetXml(RVDaten& data, std::istream& in, const XmlLoadLimits& limits, const wchar_t* baseFolder = nullptr,
-    std::vector<std::wstring>* leftOut = nullptr);
+    std::vector<std::wstring>* leftOut = nullptr, std::vector<std::wstring>* missingLinks = nullptr);
 
 class WorksheetReadContext;
 

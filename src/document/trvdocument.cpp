@@ -22,6 +22,8 @@
 #include "core/settings.h"
 #include "core/utf8.h"
 #include "diagram/diagdata.h"
+#include "diagram/graphdata.h"
+#include "diagram/linkedtables.h"
 #include "document/oldworksheet.h"
 #include "document/rvxmlio.h"
 #include "parser/parser.h"
@@ -220,6 +222,56 @@ bool CanWriteTo(const wxString& path, std::wstring& reason)
     return true;
 }
 
+// The folder of a file, as a full path.
+std::wstring AbsoluteFolder(const wxString& path)
+{
+    wxFileName file(path);
+    file.MakeAbsolute();
+    return file.GetPath().ToStdWstring();
+}
+
+// For one save into another folder than the one the worksheet's linked value files are named
+// from: each graph's linked file named as the saved worksheet reaches it (LinkedNameFor), and the
+// names as they were put back when the save is over, so that the windows keep naming the files
+// from the folder they were read from.
+class LinkedNamesForSave {
+public:
+    LinkedNamesForSave(DiagDataPtArrObj& diagrams, const std::wstring& fromFolder, const std::wstring& toFolder)
+    {
+        for (bool more = diagrams.MoveFirst(); more; more = diagrams.MoveNext()) {
+            DiagDataObj* diagram = *diagrams.GetCurrent();
+            if (diagram == nullptr)
+                continue;
+            diagram->Graphs.GetGraphList().ForEachElement([&](GraphDataObj& graph, int) {
+                if (graph.GetFileName()[0] == 0)
+                    return;
+                const std::wstring was = graph.GetFileName();
+                const std::wstring now = LinkedNameFor(was, fromFolder, toFolder);
+                if (now == was)
+                    return;
+                if (now.size() > GraphDataObj::kMaxNameLength && tooLong_.empty())
+                    tooLong_ = now;
+                graph.SetFileName(now.c_str());
+                kept_.emplace_back(&graph, was);
+            });
+        }
+    }
+    ~LinkedNamesForSave()
+    {
+        for (const auto& [graph, name] : kept_)
+            graph->SetFileName(name.c_str());
+    }
+    LinkedNamesForSave(const LinkedNamesForSave&) = delete;
+    LinkedNamesForSave& operator=(const LinkedNamesForSave&) = delete;
+
+    // The first name that a graph cannot keep whole (empty when every one fits).
+    const std::wstring& TooLong() const { return tooLong_; }
+
+private:
+    std::vector<std::pair<GraphDataObj*, std::wstring>> kept_;
+    std::wstring tooLong_;
+};
+
 // Writes the worksheet into the open temporary file and puts it in the target's place; false and
 // the reason when a step failed (the target is then untouched).
 bool WriteWorksheet(const RVDaten& data, AtomicFileWriter& file, const DiagDataPtArrObj& diagrams, std::wstring& reason)
@@ -395,6 +447,7 @@ bool TRVDocument::LoadFile(const wxString& path)
     const std::wstring folder = wxFileName(path).GetPath().ToStdWstring();
     RVDaten read(GetSeparators());
     std::vector<std::wstring> leftOut;
+    std::vector<std::wstring> missingLinks;
     bool empty = false;
     bool ok = true;
     {
@@ -427,9 +480,9 @@ bool TRVDocument::LoadFile(const wxString& path)
         } else if (first == std::char_traits<char>::eof()) {
             empty = true;
         } else if (first == '<') {
-            ok = rv::LoadWorksheetXml(read, in, folder.c_str(), &leftOut);
+            ok = rv::LoadWorksheetXml(read, in, folder.c_str(), &leftOut, &missingLinks);
         } else {
-            ok = rv::ReadOldWorksheet(read, in, folder.c_str());
+            ok = rv::ReadOldWorksheet(read, in, folder.c_str(), LinkedTableCache::kMaxLinkedPoints, &missingLinks);
         }
         // A read error ends the stream like the end of the file; it must not pass for a short file.
         if (std::ferror(file.get())) {
@@ -449,6 +502,7 @@ bool TRVDocument::LoadFile(const wxString& path)
         return false;
     }
     TakeOver(read);
+    linkFolder_ = rv::AbsoluteFolder(path);
     // What was read, in the form the user sees; converted once it is the document's, so that a
     // failed load leaves the open worksheet's texts as they were.
     FunctionsToDisplayForm();
@@ -464,6 +518,17 @@ bool TRVDocument::LoadFile(const wxString& path)
             message << "\n- " << wxString(part);
         }
         message << "\n\n" << _("Saving the worksheet under this name would remove them from the file.");
+        rv::ShowMessageBox(message, wxOK | wxICON_WARNING, GetDocumentWindow());
+    }
+    if (!missingLinks.empty()) {
+        wxString message
+            = wxString::Format(_("Graphs of %s take their values from files that could not be read:"), path);
+        for (const std::wstring& file : missingLinks) {
+            message << "\n- " << wxString(file);
+        }
+        message << "\n\n"
+                << _("The graphs keep their names and their links, and a save keeps them; once the files are back, "
+                     "open the worksheet again to see their values.");
         rv::ShowMessageBox(message, wxOK | wxICON_WARNING, GetDocumentWindow());
     }
     return true;
@@ -515,7 +580,18 @@ bool TRVDocument::SaveFile(const wxString& path)
         }
         PostProcTermsToFileForm(diagrams);
 
-        ok = rv::WriteWorksheet(*this, file, diagrams, reason);
+        {
+            const rv::LinkedNamesForSave links(
+                diagrams, linkFolder_.empty() ? wxGetCwd().ToStdWstring() : linkFolder_, rv::AbsoluteFolder(path));
+            if (!links.TooLong().empty()) {
+                reason = wxString::Format(_("The value file %s that a graph takes its values from cannot be named "
+                                            "from this folder in %u characters."),
+                    wxString(links.TooLong()), static_cast<unsigned>(GraphDataObj::kMaxNameLength))
+                             .ToStdWstring();
+            } else {
+                ok = rv::WriteWorksheet(*this, file, diagrams, reason);
+            }
+        }
 
         FunctionsToDisplayForm();
         if (view != nullptr) {

@@ -95,6 +95,10 @@ private:
     std::unique_ptr<ParserObj> parser_;
     std::unique_ptr<rv::ShownTexts> shown_;
     bool loadedEmpty_ = false;
+    // The folder that the relative names of the graphs' linked value files are read from: the
+    // folder of the file they were loaded from, which a Save as elsewhere does not change (each
+    // save names the files anew from its own folder); empty for the working folder.
+    std::wstring linkFolder_;
 
     wxDECLARE_DYNAMIC_CLASS(TRVDocument);
 };

@@ -166,10 +166,18 @@ TEST(GraphRecord, LinkedValueFiles)
     EXPECT_EQ(g.GetY(1), Cpx(4, 5));
     m.SelectGraph(2);
     EXPECT_EQ(m.GetCurrentGraph().GetCount(), 3);
-    for (int n : { 3, 4 }) {
-        SCOPED_TRACE(n);
-        m.SelectGraph(n);
-        EXPECT_STREQ(m.GetCurrentGraph().GetName(), L"WERTE-DATEI NICHT GEFUNDEN");
+    // A file that cannot be read leaves two points at zero; the graph keeps its name and its link.
+    const struct {
+        int n;
+        const wchar_t* name;
+        const wchar_t* file;
+    } missing[] = { { 3, L"fehlt", L"fehlt.grd" }, { 4, L"pipe", L"pipe.grd" } };
+    for (const auto& c : missing) {
+        SCOPED_TRACE(c.n);
+        m.SelectGraph(c.n);
+        EXPECT_STREQ(m.GetCurrentGraph().GetName(), c.name);
+        EXPECT_STREQ(m.GetCurrentGraph().GetFileName(), c.file);
+        EXPECT_EQ(m.GetCurrentGraph().Flags, 0x2004);
         EXPECT_EQ(m.GetCurrentGraph().GetCount(), 2);
         EXPECT_EQ(m.GetCurrentGraph().GetX(1), 0);
     }
@@ -211,7 +219,9 @@ TEST(GraphRecord, WriteAndReadBack)
     EXPECT_EQ(r.Flags, 0x0009);
     EXPECT_EQ(r.Colour, 0x00102030);
     back.SelectGraph(2);
-    EXPECT_STREQ(back.GetCurrentGraph().GetName(), L"WERTE-DATEI NICHT GEFUNDEN");
+    EXPECT_STREQ(back.GetCurrentGraph().GetName(), L"linked");
+    EXPECT_STREQ(back.GetCurrentGraph().GetFileName(), L"/nonexistent/file.grd");
+    EXPECT_EQ(back.GetCurrentGraph().GetCount(), 2);
 
     GraphManagerObj big;
     GraphDataObj huge;

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "core/linesource.h"
+#include "core/utf8.h"
 #include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
+#include "diagram/linkedtables.h"
 #include "support/support.h"
 
 namespace rv {
@@ -868,6 +870,53 @@ TEST(FOpenWide, OpensRegularFilesOnlyForReadingAndWriting)
     EXPECT_EQ(FOpenWide(nullptr, L"r"), nullptr);
     EXPECT_EQ(FOpenWide(file.c_str(), nullptr), nullptr);
     EXPECT_EQ(FOpenWide(file.c_str(), L"x"), nullptr);
+}
+
+// A linked file's name for a worksheet saved in another folder reaches the same file from there:
+// relative where the two share a folder below the root, the full path where they share nothing
+// but the root, a full path as it was, any name as it was in the same folder. Links on the way to
+// the new folder are resolved, so that ".." climbs where that folder really lies; the file's own
+// name stays, a link too.
+TEST(LinkedNames, ANameReachesTheSameFileFromTheNewFolder)
+{
+    test::TemporaryDirectory dir;
+    namespace fs = std::filesystem;
+    for (const char* sub : { "work/below", "beside", "deep/er", "work/tables" })
+        fs::create_directories(dir / sub);
+    fs::create_directory_symlink(dir / "deep" / "er", dir / "via");
+    std::ofstream(dir / "work" / "t.grd") << "1 1\n2 2\n";
+    fs::create_symlink("t.grd", dir / "work" / "link.grd");
+    const std::string d = dir.Path().string();
+    const std::string work = d + "/work";
+    const struct {
+        const char* name;
+        std::string from;
+        std::string to;
+        std::string expected;
+    } cases[] = {
+        { "t.grd", work, d, "work/t.grd" },
+        { "t.grd", work, work + "/below", "../t.grd" },
+        { "t.grd", work, d + "/beside", "../work/t.grd" },
+        { "t.grd", work, d + "/via", "../../work/t.grd" },
+        { "tables/../t.grd", work, d + "/beside", "../work/t.grd" },
+        { "link.grd", work, d + "/beside", "../work/link.grd" },
+        { "missing.grd", work, d + "/beside", "../work/missing.grd" },
+        { "./t.grd", work, work, "./t.grd" },
+        { "./t.grd", work, work + "/below/..", "./t.grd" },
+        { "t.grd", work, "/elsewhere/entirely", work + "/t.grd" },
+        { "../t.grd", "/a/b", "/c", "/a/t.grd" },
+        { "/a/t.grd", work, d, "/a/t.grd" },
+        { "", work, d, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " from " + c.from + " to " + c.to);
+        EXPECT_EQ(LinkedNameFor(DecodeUtf8(c.name), DecodeUtf8(c.from), DecodeUtf8(c.to)), DecodeUtf8(c.expected));
+    }
+    // A relative name longer than a graph keeps gives way to the full path.
+    std::string longFolder = d;
+    for (int i = 0; i < 100; ++i)
+        longFolder += "/q";
+    EXPECT_EQ(LinkedNameFor(L"t.grd", DecodeUtf8(work), DecodeUtf8(longFolder)), DecodeUtf8(work + "/t.grd"));
 }
 
 } // namespace

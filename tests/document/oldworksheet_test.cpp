@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "diagram/diagdata.h"
 #include "document/oldworksheet.h"
@@ -656,6 +657,38 @@ TEST_F(OldWorksheetTest, LinkedValueFilesAreReadOncePerLoadAndBounded)
     EXPECT_FALSE(ReadOldWorksheet(data_, in, base.c_str(), 2500));
     EXPECT_TRUE(log.Contains("'table.txt'"));
     EXPECT_EQ(data_.Zoom, 123) << "the worksheet is left as it was";
+}
+
+// A linked file that cannot be read leaves the graph its name and its link, and the load names the
+// file where it looked for it, once however many graphs name it.
+TEST_F(OldWorksheetTest, ALinkedValueFileMissingIsNamedAndTheGraphKeepsItsLink)
+{
+    test::TemporaryDirectory folder;
+    GraphManagerObj graphs;
+    for (const wchar_t* name : { L"first", L"second" }) {
+        GraphDataObj graph;
+        graph.SetName(name);
+        graph.SetFileName(L"gone.txt");
+        graph.Flags |= GraphDataObj::kFlagLinked;
+        graphs.AppendGraph(graph, 0);
+    }
+    std::ostringstream records(std::ios::binary);
+    ASSERT_TRUE(graphs.WriteGraphs(records));
+    std::istringstream in(
+        V6({ "[Diagramm #]  :0", "Graph-Daten  :" }) + records.str() + "Zoom  :70\r\n", std::ios::binary);
+    const std::wstring base = folder.Path().wstring();
+    std::vector<std::wstring> missing;
+    ASSERT_TRUE(ReadOldWorksheet(data_, in, base.c_str(), LinkedTableCache::kMaxLinkedPoints, &missing));
+    EXPECT_EQ(missing, std::vector<std::wstring> { base + L"/gone.txt" });
+    DatFeldObj& read = Diagram(0).Graphs.GetGraphList();
+    ASSERT_EQ(read.GetLastIndex(), 1);
+    EXPECT_STREQ(read.ElementAt(0)->GetName(), L"first");
+    EXPECT_STREQ(read.ElementAt(1)->GetName(), L"second");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_STREQ(read.ElementAt(i)->GetFileName(), L"gone.txt");
+        EXPECT_TRUE(read.ElementAt(i)->IsLinked());
+        EXPECT_EQ(read.ElementAt(i)->GetCount(), 2);
+    }
 }
 
 TEST_F(OldWorksheetTest, ACutGraphRecordFailsTheLoad)

@@ -1231,25 +1231,53 @@ TEST(WorksheetXml, CharactersFrom128To159SurviveASaveAndReopen)
 }
 
 // A linked value file that cannot be read, whatever the name points at, leaves
-// a placeholder graph and never blocks the load.
+// two points at zero and never blocks the load. The graph keeps its name and its
+// link, so that a save writes them and not the stand-in, and the load names the
+// file where it looked for it, once however many graphs name it.
 TEST(WorksheetXml, LinkedGraphsThatCannotBeReadBecomePlaceholders)
 {
     test::TemporaryDirectory dir;
     ASSERT_EQ(mkfifo((dir / "pipe.grd").c_str(), 0600), 0);
     std::filesystem::create_directory(dir / "folder.grd");
-    const char* names[] = { "missing.grd", "pipe.grd", "folder.grd", "/dev/zero" };
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
+    const std::string folder = dir.Path().string();
+    const struct {
+        const char* name;
+        std::string looked;
+    } cases[] = {
+        { "missing.grd", folder + "/missing.grd" },
+        { "./sub/../missing.grd", folder + "/missing.grd" },
+        { "pipe.grd", folder + "/pipe.grd" },
+        { "folder.grd", folder + "/folder.grd" },
+        { "/dev/zero", "/dev/zero" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         test::LogCapture log;
         RVDaten d(Separators());
-        const std::string file = Document(std::string("<Diagram1><Graph1><Name>linked</Name><FileName>") + name
-            + "</FileName><Options>8197</Options></Graph1></Diagram1>");
-        ASSERT_TRUE(Load(d, file, dir.Path().wstring().c_str()));
+        std::string graphs;
+        for (const char* n : { "1", "2" })
+            graphs += std::string("<Graph") + n + "><Name>linked</Name><FileName>" + c.name
+                + "</FileName><Options>8197</Options></Graph" + n + ">";
+        const std::string file = Document("<Diagram1>" + graphs + "</Diagram1>");
+        std::istringstream in(file);
+        std::vector<std::wstring> missing;
+        ASSERT_TRUE(LoadWorksheetXml(d, in, dir.Path().wstring().c_str(), nullptr, &missing));
+        EXPECT_EQ(missing, std::vector<std::wstring> { DecodeUtf8(c.looked) });
         const GraphDataObj& graph = *d.Diagrams->GetCurrent()->Graphs.GetGraphList().GetCurrent();
-        EXPECT_STREQ(graph.GetName(), L"FILE NOT FOUND");
+        EXPECT_STREQ(graph.GetName(), L"linked");
+        EXPECT_EQ(graph.GetFileName(), DecodeUtf8(c.name));
         ASSERT_EQ(graph.GetCount(), 2);
         EXPECT_EQ(graph.GetX(1), 0.0);
         EXPECT_EQ(graph.Flags, 8197);
+
+        // Saved, the graph is its name and its link.
+        DiagDataPtArrObj diagrams;
+        diagrams.Append();
+        *diagrams.GetCurrent() = d.Diagrams->GetCurrent();
+        const std::string saved = Save(d, diagrams);
+        EXPECT_NE(saved.find("<Name>linked</Name>"), std::string::npos) << saved;
+        EXPECT_NE(saved.find(std::string("<FileName>") + c.name + "</FileName>"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("ValuesBase64"), std::string::npos) << saved;
     }
 }
 

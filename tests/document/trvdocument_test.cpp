@@ -373,6 +373,91 @@ TEST_F(DocumentTest, AnOlderWorksheetWithGraphRecordsOpensWhole)
     EXPECT_EQ(document.Zoom, 9);
 }
 
+// A worksheet whose graph "lg" takes its values from `table`.
+std::string LinkingWorksheet(const std::string& table)
+{
+    return "<Ravelo_Vektis_Document><Diagram1><Graph1><Points>3</Points><Name>lg</Name><FileName>" + table
+        + "</FileName><Options>8205</Options></Graph1></Diagram1></Ravelo_Vektis_Document>";
+}
+
+const GraphDataObj& FirstGraph(TRVDocument& document)
+{
+    document.Diagrams->MoveFirst();
+    return *document.Diagrams->GetCurrent()->Graphs.GetGraphList().ElementAt(0);
+}
+
+// A save into another folder names each linked value file as the saved worksheet reaches it (a
+// full path as it was), over and over, while the worksheet keeps the names it read, and the saved
+// worksheet reads the table from where it lies.
+TEST_F(DocumentTest, ASaveElsewhereNamesTheLinkedFilesFromThere)
+{
+    const std::filesystem::path work = folder / "work";
+    std::filesystem::create_directories(work / "tables");
+    std::filesystem::create_directories(folder / "beside");
+    std::ofstream(work / "tables" / "t.grd") << "1 10\n2 20\n3 30\n";
+    const std::string full = (work / "tables" / "t.grd").string();
+    const struct {
+        std::string name;
+        std::string stored;
+    } cases[] = { { "tables/t.grd", "../work/tables/t.grd" }, { full, full } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(work / "sheet.kvx") << LinkingWorksheet(c.name);
+        TRVDocument document;
+        ASSERT_TRUE(document.LoadFile(Path(work / "sheet.kvx")));
+        for (int save = 0; save < 2; ++save) {
+            ASSERT_TRUE(document.SaveFile(Path(folder / "beside" / "saved.kvx")));
+            const std::string saved = ReadAll(folder / "beside" / "saved.kvx");
+            EXPECT_NE(saved.find("<FileName>" + c.stored + "</FileName>"), std::string::npos) << saved;
+            EXPECT_EQ(std::wstring(FirstGraph(document).GetFileName()), wxString::FromUTF8(c.name).ToStdWstring());
+        }
+        TRVDocument again;
+        ASSERT_TRUE(again.LoadFile(Path(folder / "beside" / "saved.kvx")));
+        ASSERT_EQ(FirstGraph(again).GetCount(), 3);
+        EXPECT_EQ(FirstGraph(again).GetY(2).re, 30.0);
+        EXPECT_STREQ(FirstGraph(again).GetName(), L"lg");
+    }
+}
+
+// A linked file that no name of a graph's length reaches from the new folder: the save is refused,
+// naming the file, and the file saved to stays as it was.
+TEST_F(DocumentTest, ASaveThatCannotNameALinkedFileFromItsFolderIsRefused)
+{
+    const std::string deep = std::string(120, 'a') + "/" + std::string(120, 'b');
+    const std::filesystem::path work = folder / "work";
+    std::filesystem::create_directories(work / deep);
+    std::filesystem::create_directories(folder / "beside" / "deeper");
+    std::ofstream(work / deep / "t.grd") << "1 10\n2 20\n";
+    std::ofstream(work / "sheet.kvx") << LinkingWorksheet(deep + "/t.grd");
+    const std::filesystem::path target = folder / "beside" / "deeper" / "saved.kvx";
+    std::ofstream(target) << "old";
+    TRVDocument document;
+    ASSERT_TRUE(document.LoadFile(Path(work / "sheet.kvx")));
+    wxTEST_DIALOG(EXPECT_FALSE(document.SaveFile(Path(target))),
+        MessageAnswer("Sorry, could not save this file.", Path(work / deep / "t.grd")));
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(FilesIn(target.parent_path()), 1U);
+}
+
+// A linked file missing at open is named; the graph keeps its name and its link, and a save writes
+// them, not the two points that stand in for its values.
+TEST_F(DocumentTest, ALinkedFileMissingAtOpenIsNamedAndKept)
+{
+    std::ofstream(folder / "sheet.kvx") << LinkingWorksheet("gone.grd");
+    const wxString path = Path(folder / "sheet.kvx");
+    TRVDocument document;
+    wxTEST_DIALOG(EXPECT_TRUE(document.LoadFile(path)),
+        MessageAnswer("Graphs of " + path + " take their values from files that could not be read:",
+            "\n- " + Path(folder / "gone.grd") + "\n"));
+    EXPECT_STREQ(FirstGraph(document).GetName(), L"lg");
+    EXPECT_STREQ(FirstGraph(document).GetFileName(), L"gone.grd");
+    ASSERT_TRUE(document.SaveFile(path));
+    const std::string saved = ReadAll(folder / "sheet.kvx");
+    EXPECT_NE(saved.find("<Name>lg</Name>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<FileName>gone.grd</FileName>"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("ValuesBase64"), std::string::npos) << saved;
+}
+
 TEST_F(DocumentTest, AnOlderWorksheetCutInsideItsDataFailsAndLeavesTheDocument)
 {
     const std::string whole = OlderWorksheet();
