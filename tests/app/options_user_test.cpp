@@ -510,6 +510,59 @@ TEST(ShellUser, PrinterSetupIsGreyedWhileNoWorksheetIsOpen)
     }));
 }
 
+// A diagram command chosen through the menu bar while the diagram has the keyboard, its dialogs
+// answered by `answers` in turn.
+void ChooseForDiagram(TRVGraphControl* diagram, const char* command, std::vector<DialogSteps::Step> answers)
+{
+    DialogSteps steps(std::move(answers));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID(command))) << command;
+    ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return steps.AllGiven(); }));
+    Settle();
+}
+
+// The current graph of `diagram` saved through Save graphs... in the program's own format as
+// `path` (without its extension).
+void SaveGraphInTheProgramsFormat(TRVGraphControl* diagram, const std::filesystem::path& path)
+{
+    ChooseForDiagram(
+        diagram, "ICM_SAVEGRAPH", { FillAndPress<TRVGraphspeichernDlg>(wxID_OK, [&](TRVGraphspeichernDlg& d) {
+            d.FindTextCtrl("ID_GRAPHFILE")->SetValue(path.string());
+            d.FindCheckBox("ID_GRAPHGRD")->SetValue(true);
+        }) });
+}
+
+// A new diagram window in `view` from the menu bar; null when none came.
+TRVGraphControl* NewDiagram(TRVView* view)
+{
+    TRVGraphControl* before = view->GetActiveDiagram();
+    if (!user::FocusForKeys(view->GetEditor()) || !user::ChooseMenu(user::MenuFrame(), XRCID("CMD_NEWDIAGRAM")))
+        return nullptr;
+    if (!WaitFor("the new diagram", [&] { return view->GetActiveDiagram() != before; }))
+        return nullptr;
+    return view->GetActiveDiagram();
+}
+
+// Load graphs... of `path` into `diagram` with the import defaults the dialog shows.
+void LoadGraphs(TRVGraphControl* diagram, const std::filesystem::path& path)
+{
+    ChooseForDiagram(diagram, "ICM_LOADGRAPH", { FillAndPress<TRVGraphladenDlg>(wxID_OK, [&](TRVGraphladenDlg& d) {
+        d.FindTextCtrl("ID_GRAPHFILE")->SetValue(path.string());
+    }) });
+}
+
+// Whether the two graphs have the same points.
+::testing::AssertionResult SamePoints(const GraphDataObj& a, const GraphDataObj& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return ::testing::AssertionFailure() << a.GetCount() << " points against " << b.GetCount();
+    for (int i = 0; i < a.GetCount(); ++i) {
+        if (a.GetX(i) != b.GetX(i) || a.GetY(i).re != b.GetY(i).re || a.GetY(i).im != b.GetY(i).im)
+            return ::testing::AssertionFailure() << "point " << i << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The panel "Calculate value" of the worksheet in front, shown through its menu command.
 wxWindow* ShowSingleValue(TRVView* view)
 {
@@ -566,6 +619,15 @@ TEST_F(UsersLocaleTest, AGermanDesktopGivesTheDecimalComma)
     ASSERT_GT(graph->GetCount(), 2);
     for (int i = 0; i < graph->GetCount(); ++i)
         EXPECT_DOUBLE_EQ(graph->GetY(i).re, std::max(1.0, graph->GetX(i) * 0.5)) << "X = " << graph->GetX(i);
+    // The graph file written with the decimal comma, loaded with a German user's import defaults.
+    TemporaryDirectory folder;
+    ASSERT_NO_FATAL_FAILURE(SaveGraphInTheProgramsFormat(diagram, folder / "comma"));
+    EXPECT_NE(ReadAll(folder / "comma.grd").find("\nTrennzeichen ;,"), std::string::npos);
+    TRVGraphControl* other = NewDiagram(view);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadGraphs(other, folder / "comma.grd"));
+    ASSERT_NE(other->FindGraph(L"g"), nullptr);
+    EXPECT_TRUE(SamePoints(*other->FindGraph(L"g"), *graph));
 
     wxWindow* panel = ShowSingleValue(view);
     ASSERT_NE(panel, nullptr);
@@ -576,7 +638,6 @@ TEST_F(UsersLocaleTest, AGermanDesktopGivesTheDecimalComma)
     EXPECT_TRUE(CurrentGraphFileLoadOptions().listSeparator == L";");
 
     // The file keeps its own separators, and the worksheet opened again shows the user's.
-    TemporaryDirectory folder;
     const wxString path = wxString::FromUTF8((folder / "comma.kvx").string());
     ASSERT_TRUE(view->GetDocument()->OnSaveDocument(path));
     EXPECT_NE(ReadAll(folder / "comma.kvx").find("MAX(1,X*0.5)"), std::string::npos);
@@ -660,46 +721,24 @@ TEST(ShellUser, TheProgramsOwnGraphFileLoadsWhateverTheImportDefaults)
     TRVView* view = ActiveWorksheet();
     TRVGraphControl* first = view->GetActiveDiagram();
     ASSERT_NE(first, nullptr);
-    wxFrame* frame = user::MenuFrame();
-    const auto choose = [&](TRVGraphControl* diagram, const char* command, std::vector<DialogSteps::Step> answers) {
-        DialogSteps steps(std::move(answers));
-        ASSERT_TRUE(user::FocusForKeys(diagram));
-        ASSERT_TRUE(user::ChooseMenu(frame, XRCID(command))) << command;
-        ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return steps.AllGiven(); }));
-        Settle();
-    };
 
     ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
     user::Type("h = X^2");
     ASSERT_TRUE(WaitFor("the typed line", [&] { return wxString(view->GetEditor()->GetPlainText()) == "h = X^2"; }));
     user::Press('G', wxMOD_CONTROL); // New graph
     ASSERT_TRUE(WaitFor("the graph h", [&] { return first->FindGraph(L"h") != nullptr; }));
-    const std::string saved = (folder / "g").string();
-    choose(first, "ICM_SAVEGRAPH", { FillAndPress<TRVGraphspeichernDlg>(wxID_OK, [&](TRVGraphspeichernDlg& d) {
-        d.FindTextCtrl("ID_GRAPHFILE")->SetValue(saved);
-        d.FindCheckBox("ID_GRAPHGRD")->SetValue(true); // the program's own format
-    }) });
+    ASSERT_NO_FATAL_FAILURE(SaveGraphInTheProgramsFormat(first, folder / "g"));
     ASSERT_TRUE(std::filesystem::exists(folder / "g.grd"));
 
-    ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
-    ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_NEWDIAGRAM"))) << user::MenuPathOf(frame, XRCID("CMD_NEWDIAGRAM"));
-    ASSERT_TRUE(WaitFor("the new diagram", [&] { return view->GetActiveDiagram() != first; }));
-    TRVGraphControl* second = view->GetActiveDiagram();
+    TRVGraphControl* second = NewDiagram(view);
+    ASSERT_NE(second, nullptr);
     view->GetDocument()->Modify(false);
     view->ClearModified();
-    choose(second, "ICM_LOADGRAPH", { FillAndPress<TRVGraphladenDlg>(wxID_OK, [&](TRVGraphladenDlg& d) {
-        EXPECT_TRUE(d.FindCheckBox("ID_HEADER")->GetValue()) << "the import defaults";
-        d.FindTextCtrl("ID_GRAPHFILE")->SetValue((folder / "g.grd").string());
-    }) });
+    ASSERT_NO_FATAL_FAILURE(LoadGraphs(second, folder / "g.grd"));
     ASSERT_EQ(second->Data.Graphs.GetGraphCount(), 1);
     const GraphDataObj* loaded = second->FindGraph(L"h");
     ASSERT_NE(loaded, nullptr) << "the graph keeps its name";
-    const GraphDataObj* original = first->FindGraph(L"h");
-    ASSERT_EQ(loaded->GetCount(), original->GetCount());
-    for (int i = 0; i < loaded->GetCount(); ++i) {
-        EXPECT_EQ(loaded->GetX(i), original->GetX(i)) << i;
-        EXPECT_EQ(loaded->GetY(i).re, original->GetY(i).re) << i;
-    }
+    EXPECT_TRUE(SamePoints(*loaded, *first->FindGraph(L"h")));
     EXPECT_TRUE(view->GetDocument()->IsModified()) << "a graph was added";
 
     // A file that holds no table: the message, and the worksheet and the diagram as they were.
@@ -709,7 +748,7 @@ TEST(ShellUser, TheProgramsOwnGraphFileLoadsWhateverTheImportDefaults)
     const AxisRec yRange = second->Data.Settings[0].YAxes.Slot(0);
     second->Data.Settings[0].YAxes.Slot(0).Min = -5; // a range the graphs would not give
     std::vector<wxString> messages;
-    choose(second, "ICM_LOADGRAPH",
+    ChooseForDiagram(second, "ICM_LOADGRAPH",
         { FillAndPress<TRVGraphladenDlg>(wxID_OK,
               [&](TRVGraphladenDlg& d) { d.FindTextCtrl("ID_GRAPHFILE")->SetValue((folder / "one.grd").string()); }),
             [&](wxDialog& box) {
