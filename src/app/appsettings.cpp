@@ -3,10 +3,12 @@
 #include <climits>
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <langinfo.h>
+#include <locale.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
-#include <wx/uilocale.h>
 
 #include "app/configstore.h"
 
@@ -92,6 +94,27 @@ ZahlFormatRec RegionalSeparators(const wxString& decimalPoint, bool leadingZero)
     separators.listSeparator = decimalPoint == "," ? L";" : L",";
     separators.leadingZero = leadingZero ? ZahlFormatRec::kAddLeadingZero : ZahlFormatRec::kNoLeadingZero;
     return separators;
+}
+
+std::string NumberLocaleName()
+{
+    for (const char* variable : { "LC_ALL", "LC_NUMERIC", "LANG" }) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != 0)
+            return value;
+    }
+    return "C";
+}
+
+wxString LocaleDecimalPoint(const std::string& localeName)
+{
+    const locale_t locale = newlocale(LC_NUMERIC_MASK, localeName.c_str(), static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr))
+        return wxString();
+    const char* point = nl_langinfo_l(RADIXCHAR, locale);
+    const wxString decimalPoint = point != nullptr ? wxString::FromUTF8(point) : wxString();
+    freelocale(locale);
+    return decimalPoint;
 }
 
 } // namespace rv
@@ -181,16 +204,17 @@ bool MyAppSettings::WriteConfig(const HistoryHook& saveHistory)
     return config.Save();
 }
 
-void MyAppSettings::ReadRegionalSettings(const wxUILocale& locale)
+void MyAppSettings::ReadRegionalSettings(const std::string& localeName)
 {
-    // Locales of this platform always write the zero before the decimal point.
-    regional_ = rv::RegionalSeparators(locale.GetInfo(wxLOCALE_DECIMAL_POINT, wxLOCALE_CAT_NUMBER), true);
+    // Locales of this platform always write the zero before the decimal point. A locale the
+    // system does not have gives the program's own separators.
+    regional_ = rv::RegionalSeparators(rv::LocaleDecimalPoint(localeName), true);
     const std::lconv* c = std::localeconv();
     const wxString point = c != nullptr && c->decimal_point != nullptr ? wxString(c->decimal_point) : wxString(".");
     ZahlFormatObj::SetGlobalDecimalPoint(point.wc_str());
 }
 
-void MyAppSettings::ReadRegionalSettings() { ReadRegionalSettings(wxUILocale::GetCurrent()); }
+void MyAppSettings::ReadRegionalSettings() { ReadRegionalSettings(rv::NumberLocaleName()); }
 
 const ZahlFormatRec& MyAppSettings::GetSeparatorsRecord() const
 {

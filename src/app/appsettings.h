@@ -8,13 +8,13 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <wx/string.h>
 
 #include "core/settings.h"
 #include "parser/zahlformat.h"
 
 class wxConfigBase;
-class wxUILocale;
 
 // The main frame's rectangle when it is not maximised.
 struct FrameRect {
@@ -43,10 +43,10 @@ public:
     // (callers at exit ignore it).
     bool WriteConfig(const HistoryHook& saveHistory = {});
 
-    // The user's separators from the locale, and the C library's decimal point as the number
-    // formats' run-time decimal point. Without an argument: the current user-interface locale,
-    // which is the user's once start-up has called wxUILocale::UseDefault.
-    void ReadRegionalSettings(const wxUILocale& locale);
+    // The user's separators from the named locale, and the C library's decimal point as the
+    // number formats' run-time decimal point. Without an argument: the user's number locale as
+    // the environment names it (rv::NumberLocaleName), whatever language the menus speak.
+    void ReadRegionalSettings(const std::string& localeName);
     void ReadRegionalSettings();
 
     // The regional record when the regional separators are in use, else the program's default.
@@ -113,5 +113,14 @@ wxString FontStyleToStored(int style);
 // a comma and "," otherwise, and a leading zero added to numbers below 1 when the locale writes
 // one (the number formats' mode 1; mode 0 without).
 ZahlFormatRec RegionalSeparators(const wxString& decimalPoint, bool leadingZero);
+
+// The locale whose numbers the user reads, as the desktop names it to the programs it starts:
+// LC_ALL, else LC_NUMERIC, else LANG (a variable set to nothing counts as not set); "C" when none
+// is set.
+std::string NumberLocaleName();
+
+// The decimal point of the named locale, read from a locale object of its own: the process's
+// locale, whose numbers stay "C", is not touched. Empty when the system has no such locale.
+wxString LocaleDecimalPoint(const std::string& localeName);
 
 } // namespace rv

@@ -56,6 +56,9 @@ struct ScanState {
     AxisArr yCopy;
     bool ySeen[AxisArr::kSlots] = {};
     bool xSeen = false;
+    // Points left out of a fitted logarithmic axis for a value at or below 0.
+    bool yLeftOut[AxisArr::kSlots] = {};
+    bool xLeftOut = false;
 };
 
 // Takes the manager's working graph into the working copies when it is shown in the diagram;
@@ -84,6 +87,8 @@ bool ScanGraph(DiagramSettings& settings, int options, ParserObj* parser, GraphM
         return false;
     }
     const AxisRec& range = *settings.XAxes.GetCurrent();
+    const bool logX = settings.XAxes->IsLog();
+    const bool logY = settings.YAxes->IsLog();
     for (int i = 0; i < g.GetCount(); ++i) {
         double x = g.GetX(i);
         if (!(fitX || locus || (range.Min <= x && x <= range.Max)))
@@ -91,6 +96,14 @@ bool ScanGraph(DiagramSettings& settings, int options, ParserObj* parser, GraphM
         const double y = settings.DisplayedYValue(g.GetY(i), x);
         if (!std::isfinite(y) || !std::isfinite(x))
             continue;
+        // A point a logarithmic axis cannot show is not drawn, so it shapes no range.
+        const bool yShown = !logY || y > 0;
+        const bool xShown = !fitX || !logX || x > 0;
+        if (!yShown || !xShown) {
+            scan.yLeftOut[ySlot] = scan.yLeftOut[ySlot] || !yShown;
+            scan.xLeftOut = scan.xLeftOut || !xShown;
+            continue;
+        }
         Take(*scan.yCopy.GetCurrent(), scan.ySeen[ySlot], y);
         if (fitX)
             Take(*scan.xCopy.GetCurrent(), scan.xSeen, x);
@@ -125,11 +138,18 @@ bool ZoomAxisRange(const DiagramSettings& settings, AxisRec& axis, double factor
     return true;
 }
 
-bool AutoscaleAxes(DiagramSettings& settings, int options, ParserObj* parser, GraphManagerObj& manager, bool* tooWide)
+bool AutoscaleAxes(
+    DiagramSettings& settings, int options, ParserObj* parser, GraphManagerObj& manager, AutoscaleReport* report)
 {
-    const auto noteReach = [tooWide](const AxisRec& axis) {
-        if (tooWide != nullptr && DiagramSettings::IsBeyondAxisReach(axis))
-            *tooWide = true;
+    AutoscaleReport met;
+    const auto noteReach = [&met](const AxisRec& axis) {
+        if (DiagramSettings::IsBeyondAxisReach(axis))
+            met.tooWide = true;
+    };
+    // An axis whose every value was left out keeps its range, as one without values does.
+    const auto noteLeftOut = [&met](bool leftOut, bool seen) {
+        met.leftOutOfLogAxis = met.leftOutOfLogAxis || leftOut;
+        met.noPositiveValue = met.noPositiveValue || (leftOut && !seen);
     };
     const FpeHandlerGuard fpe;
     ScanState scan { settings.XAxes, settings.YAxes };
@@ -149,6 +169,7 @@ bool AutoscaleAxes(DiagramSettings& settings, int options, ParserObj* parser, Gr
         const bool ok = !ySeen[i] || ZoomAxisRange(settings, fitted, kAutoscaleMargin);
         if ((options & kAutoscaleY) == 0)
             continue;
+        noteLeftOut(scan.yLeftOut[i], ySeen[i]);
         if (ok && ySeen[i]) {
             settings.YAxes.Slot(i).Min = fitted.Min;
             settings.YAxes.Slot(i).Max = fitted.Max;
@@ -159,6 +180,7 @@ bool AutoscaleAxes(DiagramSettings& settings, int options, ParserObj* parser, Gr
     }
     settings.YAxes.SetCurrent(AxisArr::kSlots - 1);
     if ((options & kAutoscaleX) != 0) {
+        noteLeftOut(scan.xLeftOut, scan.xSeen);
         for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
             if (settings.IsValidAxisRange(xCopy.Slot(i))) {
                 settings.XAxes.Slot(i).Min = xCopy.Slot(i).Min;
@@ -172,6 +194,8 @@ bool AutoscaleAxes(DiagramSettings& settings, int options, ParserObj* parser, Gr
     }
     RoundRanges(settings, settings.YAxes);
     RoundRanges(settings, settings.XAxes);
+    if (report != nullptr)
+        *report = met;
     return result;
 }
 

@@ -21,12 +21,22 @@ inline constexpr double kAutoscaleMargin = 0.98;
 // A factor above 1 narrows the range, below 1 widens it. True when the axis was changed.
 bool ZoomAxisRange(const DiagramSettings& settings, AxisRec& axis, double factor);
 
+// What AutoscaleAxes met besides the ranges it set.
+struct AutoscaleReport {
+    // A range failed for reaching beyond what an axis shows (DiagramSettings::IsBeyondAxisReach).
+    bool tooWide = false;
+    // Values at or below 0 were left out of a logarithmic axis that was fitted: they are not drawn.
+    bool leftOutOfLogAxis = false;
+    // A fitted logarithmic axis had values but none above 0: it kept its range.
+    bool noPositiveValue = false;
+};
+
 // Fits the ranges to the graphs of `manager` shown in this diagram, each passed through the
-// post-processor of `parser` (may be null). Values that are not finite are left out. The manager is
-// left with its last graph selected. True when every requested range could be set; tooWide, when
-// given, is set when a range failed for reaching beyond what an axis shows
-// (DiagramSettings::IsBeyondAxisReach).
-bool AutoscaleAxes(
-    DiagramSettings& settings, int options, ParserObj* parser, GraphManagerObj& manager, bool* tooWide = nullptr);
+// post-processor of `parser` (may be null). Values that are not finite are left out, and so are
+// the points a logarithmic axis cannot show (a value at or below 0 on it): a graph that reaches
+// below 0 does not take the others' range. The manager is left with its last graph selected. True
+// when every requested range could be set; `report`, when given, is told what else was met.
+bool AutoscaleAxes(DiagramSettings& settings, int options, ParserObj* parser, GraphManagerObj& manager,
+    AutoscaleReport* report = nullptr);
 
 } // namespace rv

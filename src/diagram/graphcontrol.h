@@ -153,8 +153,10 @@ public:
     bool CanRedo() const { return undo_.CanRedo(); }
     DiagUndoHistory& GetUndoHistory() { return undo_; }
     // The value ranges follow the graphs (as AutoMode asks) and the window is drawn again; false
-    // (with a message when there are graphs) when a range could not be set.
-    bool AutoScale();
+    // (with a message when there are graphs) when a range could not be set. With `sayLeftOut`
+    // (the user has just set the axes) a message also says when values at or below 0 were left out
+    // of a logarithmic axis.
+    bool AutoScale(bool sayLeftOut = false);
 
     // Graph editing: the current graph's name (null without graphs), a graph by name, deleting the
     // current or all graphs (after the question when the options ask and undo is off), and a name

@@ -62,15 +62,21 @@ int ResolutionThatFits(const DiagDataObj& data, bool second, ParserObj* parser, 
 } // namespace
 } // namespace rv
 
-bool TRVGraphControl::AutoScale()
+bool TRVGraphControl::AutoScale(bool sayLeftOut)
 {
     GraphManagerObj& graphs = Data.Graphs;
     const int current = Data.AkGraph > 0 ? Data.AkGraph : 1;
     RequestFunctions();
-    bool tooWide = false;
-    bool ok = rv::AutoscaleAxes(Data.Settings[0], Data.AutoMode, &parser_, graphs, &tooWide);
-    if (IsSecondDiagramShown())
-        ok = ok && rv::AutoscaleAxes(Data.Settings[1], Data.AutoMode, &parser_, graphs, &tooWide);
+    rv::AutoscaleReport report;
+    bool ok = rv::AutoscaleAxes(Data.Settings[0], Data.AutoMode, &parser_, graphs, &report);
+    if (IsSecondDiagramShown() && ok) {
+        rv::AutoscaleReport second;
+        ok = rv::AutoscaleAxes(Data.Settings[1], Data.AutoMode, &parser_, graphs, &second);
+        report.tooWide = report.tooWide || second.tooWide;
+        report.leftOutOfLogAxis = report.leftOutOfLogAxis || second.leftOutOfLogAxis;
+        report.noPositiveValue = report.noPositiveValue || second.noPositiveValue;
+    }
+    const bool tooWide = report.tooWide;
     // A nearly flat graph (1+X/1000) fails because its range is narrower than the axis numbers can
     // tell apart: the message says so and what helps, or the user is left guessing.
     const int fitting = !ok && !tooWide && graphs.HasGraphs()
@@ -80,6 +86,17 @@ bool TRVGraphControl::AutoScale()
     if (graphs.HasGraphs()) {
         graphs.RestoreCurrentGraph(std::min(current, graphs.GetGraphCount()));
         graphs.PostProcessCurrentGraph(&parser_);
+    }
+    // Values a logarithmic axis cannot show are left out of its range: said where the user has
+    // just set the axes, and with a failure, so that no graph is missed without a word.
+    wxString leftOut;
+    if (report.leftOutOfLogAxis) {
+        leftOut << _("In logarithmic mode only positive values !") << wxS("\n\n")
+                << (report.noPositiveValue
+                           ? _("No value on the logarithmic axis is above 0: the axis keeps its range, and the graphs "
+                               "on it are not drawn.")
+                           : _("The values at or below 0 are left out of the range of the logarithmic axis and are "
+                               "not drawn."));
     }
     if (!ok && graphs.HasGraphs()) {
         wxString message = _("Automatic adjustment of value range failed !");
@@ -101,7 +118,11 @@ bool TRVGraphControl::AutoScale()
                          "1E50, on a logarithmic axis above 1E-50.")
                     << wxS("\n\n") << _("Plot the logarithm of the values instead, for example LOG(f).");
         }
+        if (!leftOut.empty())
+            message << wxS("\n\n") << leftOut;
         rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
+    } else if (sayLeftOut && !leftOut.empty()) {
+        rv::ShowMessageBox(leftOut, wxOK | wxICON_EXCLAMATION, rv::TopWindow());
     }
     InvalidateLayout();
     return ok;

@@ -96,7 +96,10 @@ void TRVGraphControl::LoadGraph()
         if (Data.Graphs.GetLastError().GetLength() > 0)
             message << wxS("\n\n") << wxString(Data.Graphs.GetLastError().GetData());
         rv::Warn(message);
-    } else if (kept >= 0) {
+        // Nothing was read: the diagram stays as it was, ranges too, and the worksheet unchanged.
+        return;
+    }
+    if (kept >= 0) {
         rv::NameLoadedGraphs(*this, kept);
         if (Data.Graphs.GetGraphCount() == kept && rv::DiagramUndoCount() > 0)
             undo_.Trim();

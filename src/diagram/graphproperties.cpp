@@ -86,7 +86,7 @@ int TRVGraphControl::DiagramPropertiesDialog(int page, int axis)
         if (XmlNodeObj* step = rv::GetCurrentMacroStep())
             rv::WriteDiagramSettingsXml(Data, step, &reference);
     }
-    AutoScale();
+    AutoScale(true);
     NotifyModified();
     NotifyDiagramModified();
     Refresh(false);

@@ -288,7 +288,10 @@ bool StoresNothing(std::wstring_view line, const wchar_t* separator, const Value
 
 class TableReader {
 public:
-    TableReader(const ValueTableReadOptions& o, const ZahlFormatObj& format) : o_(o), format_(format) { }
+    TableReader(const ValueTableReadOptions& o, const ZahlFormatObj& format) : o_(&o), format_(format) { }
+
+    // The options of the lines from here on (those of the program's own file once its header is read).
+    void UseOptions(const ValueTableReadOptions& o) { o_ = &o; }
 
     std::vector<Column> columns;
     std::vector<double> xs;
@@ -298,24 +301,24 @@ public:
         const wchar_t* text = line.data();
         const wchar_t* sep = Separator();
         unsigned pos = 0;
-        GraphManagerObj::SkipSeparators(text, pos, sep, o_.tab, o_.blank);
+        GraphManagerObj::SkipSeparators(text, pos, sep, o_->tab, o_->blank);
         std::size_t named = 0;
         bool imaginaryNext = false;
         for (int n = 1; text[pos] != 0; ++n) {
             const unsigned start = pos;
-            GraphManagerObj::SkipToSeparator(text, pos, sep, o_.tab, o_.blank);
+            GraphManagerObj::SkipToSeparator(text, pos, sep, o_->tab, o_->blank);
             const std::wstring field(text + start, pos - start);
-            GraphManagerObj::SkipSeparators(text, pos, sep, o_.tab, o_.blank);
+            GraphManagerObj::SkipSeparators(text, pos, sep, o_->tab, o_->blank);
             if (pos == start)
                 break; // a part of a separator that is not the whole one
-            if (o_.xIncluded && n == o_.xColumn)
+            if (o_->xIncluded && n == o_->xColumn)
                 continue;
             // The title of an imaginary column names no graph of its own.
             if (imaginaryNext) {
                 imaginaryNext = false;
                 continue;
             }
-            imaginaryNext = o_.imaginary;
+            imaginaryNext = o_->imaginary;
             ColumnAt(named++).graph.SetName(field.c_str());
         }
     }
@@ -326,7 +329,7 @@ public:
     {
         const wchar_t* text = line.data();
         unsigned pos = 0;
-        GraphManagerObj::SkipSeparators(text, pos, Separator(), o_.tab, o_.blank);
+        GraphManagerObj::SkipSeparators(text, pos, Separator(), o_->tab, o_->blank);
         if (text[pos] == L'+' || text[pos] == L'-')
             ++pos;
         if (format_.AtDecimalSeparator(text + pos))
@@ -342,27 +345,27 @@ public:
         const wchar_t* sep = Separator();
         const std::size_t p = xs.size();
         unsigned pos = 0;
-        GraphManagerObj::SkipSeparators(text, pos, sep, o_.tab, o_.blank);
+        GraphManagerObj::SkipSeparators(text, pos, sep, o_->tab, o_->blank);
         double x = static_cast<double>(p + 1);
         std::size_t yColumns = 0;
         for (int n = 1; text[pos] != 0; ++n) {
             const unsigned start = pos;
-            if (o_.xIncluded && n == o_.xColumn) {
-                if (!ReadField(format_, text, pos, o_, sep, x))
+            if (o_->xIncluded && n == o_->xColumn) {
+                if (!ReadField(format_, text, pos, *o_, sep, x))
                     return false;
                 continue;
             }
             Column& column = ColumnAt(yColumns++);
             Cpx y;
-            if (!ReadField(format_, text, pos, o_, sep, y.re)) {
+            if (!ReadField(format_, text, pos, *o_, sep, y.re)) {
                 markedBad_ = markedBad_ || !column.bad;
                 column.bad = true;
-                SkipField(text, pos, o_, sep);
+                SkipField(text, pos, *o_, sep);
             }
-            if (o_.imaginary && text[pos] != 0 && !ReadField(format_, text, pos, o_, sep, y.im)) {
+            if (o_->imaginary && text[pos] != 0 && !ReadField(format_, text, pos, *o_, sep, y.im)) {
                 markedBad_ = markedBad_ || !column.bad;
                 column.bad = true;
-                SkipField(text, pos, o_, sep);
+                SkipField(text, pos, *o_, sep);
             }
             Store(column, p, y);
             // A field that cannot be stepped over (the start of a longer separator) ends the line.
@@ -419,7 +422,7 @@ private:
             column.ys[p] = y;
     }
 
-    const ValueTableReadOptions& o_;
+    const ValueTableReadOptions* o_;
     ZahlFormatObj format_;
     bool markedBad_ = false;
 };
@@ -837,6 +840,16 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
             return std::is_sorted(xs, xs + count, rv::XBefore);
         }
     } shared;
+    // The layout the program writes its own files in: X in the first column, each Y followed by
+    // its imaginary part where that is not 0, apart by its list separator, a tab or a blank.
+    ValueTableReadOptions own = o;
+    own.imaginary = true;
+    own.header = false;
+    own.xIncluded = true;
+    own.xColumn = 1;
+    own.tab = true;
+    own.blank = true;
+    const ValueTableReadOptions* active = &o;
     std::wstring_view line;
     bool tooLong = false;
     bool firstLine = true;
@@ -851,10 +864,9 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
                 reader.columns[0].ys.reserve(expected);
                 reader.xs.reserve(expected);
             }
-            if (o.header) {
-                reader.ReadHeaderLine(line);
-                continue;
-            }
+            // The program's own file is read as it was written whatever the options say for the
+            // tables of other programs: its title line is no line of column titles, and its
+            // separators are those its header names.
             if (fromFile && rv::StartsWithFileTitle(line)) {
                 std::wstring_view name;
                 ZahlFormatRec separators;
@@ -866,6 +878,12 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
                 reader.columns[0].graph.SetName(name.data());
                 if (ownSeparators)
                     reader.SetFormat(separators);
+                active = &own;
+                reader.UseOptions(own);
+                continue;
+            }
+            if (o.header) {
+                reader.ReadHeaderLine(line);
                 continue;
             }
             if (o.add && fromFile)
@@ -883,10 +901,10 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
                 break;
             continue;
         }
-        if (!rv::StoresNothing(line, reader.Separator(), o))
+        if (!rv::StoresNothing(line, reader.Separator(), *active))
             shared.Store(reader);
         const bool read = reader.ReadDataLine(line);
-        if (refusedLine_ == 0 && (!read || reader.MarkedBad()) && !rv::StoresNothing(line, reader.Separator(), o)
+        if (refusedLine_ == 0 && (!read || reader.MarkedBad()) && !rv::StoresNothing(line, reader.Separator(), *active)
             && (lines.Number() > 1 || reader.StartsWithNumber(line))) {
             refusedLine_ = lines.Number();
             refusedText_ = KLPStr(line.data(), static_cast<unsigned>(line.size()), KLPStr::ExactSize {});
@@ -937,7 +955,7 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
     if (o.sort)
         rv::SortByX(reader.xs, reader.columns);
 
-    const bool linked = o.link && reader.columns.size() == 1 && o.imaginary && fromFile;
+    const bool linked = o.link && reader.columns.size() == 1 && active->imaginary && fromFile;
     for (std::size_t k = 0; k < reader.columns.size(); ++k) {
         rv::Column& c = reader.columns[k];
         GraphDataObj& g = c.graph;

@@ -1,15 +1,18 @@
+#include <clocale>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/uilocale.h>
 
 #include "app/appsettings.h"
 #include "app/configstore.h"
@@ -406,23 +409,83 @@ TEST(RegionalSeparators, FollowTheDecimalPoint)
 TEST(RegionalSeparators, ComeFromTheLocale)
 {
     MyAppSettings settings;
-    settings.ReadRegionalSettings(wxUILocale::FromTag("C"));
+    settings.ReadRegionalSettings("C");
     EXPECT_TRUE(settings.GetRegionalSeparators().decimalSeparator == L".");
     EXPECT_TRUE(settings.GetRegionalSeparators().listSeparator == L",");
     EXPECT_EQ(settings.GetRegionalSeparators().leadingZero, ZahlFormatRec::kAddLeadingZero);
     EXPECT_TRUE(ZahlFormatObj::GetGlobalDecimalPoint() == L".");
 
-    const wxUILocale german = wxUILocale::FromTag("de-DE");
-    if (german.IsSupported()) {
-        settings.ReadRegionalSettings(german);
+    if (!LocaleDecimalPoint("de_DE.UTF-8").empty()) {
+        settings.ReadRegionalSettings("de_DE.UTF-8");
         EXPECT_TRUE(settings.GetRegionalSeparators().decimalSeparator == L",");
         EXPECT_TRUE(settings.GetRegionalSeparators().listSeparator == L";");
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C") << "the process's numbers stay as they were";
     }
 }
 
-// A locale with the decimal comma, built for the test: the machine may have no locale but C.
-// Null when the locale tools or sources are missing.
-std::unique_ptr<wxUILocale> MakeCommaLocale(const test::TemporaryDirectory& folder)
+// A locale the system does not have (a desktop set up for a language whose locale was never
+// made) gives the program's own separators, and nothing else happens.
+TEST(RegionalSeparators, ALocaleTheSystemDoesNotHaveGivesTheProgramsOwn)
+{
+    MyAppSettings settings;
+    for (const char* name : { "xx_XX.UTF-8", "", "de_DE.no-such-codeset", "/etc/passwd" }) {
+        SCOPED_TRACE(name);
+        settings.SetRegionalSeparators(RegionalSeparators(",", true));
+        settings.ReadRegionalSettings(name);
+        EXPECT_TRUE(settings.GetRegionalSeparators().decimalSeparator == L".");
+        EXPECT_TRUE(settings.GetRegionalSeparators().listSeparator == L",");
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    }
+}
+
+// The number locale is the one the desktop names, LC_ALL before LC_NUMERIC before LANG, an empty
+// variable as none; the language of the menus has no say.
+TEST(RegionalSeparators, TheNumberLocaleIsTheOneTheEnvironmentNames)
+{
+    const char* const variables[] = { "LC_ALL", "LC_NUMERIC", "LANG" };
+    std::vector<std::optional<std::string>> saved;
+    for (const char* variable : variables) {
+        const char* value = std::getenv(variable);
+        saved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    struct Case {
+        const char* all;
+        const char* numeric;
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { nullptr, nullptr, "de_DE.UTF-8", "de_DE.UTF-8" },
+        { nullptr, "de_DE.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8" },
+        { "en_US.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", "en_US.UTF-8" },
+        { "", "", "de_AT.UTF-8", "de_AT.UTF-8" },
+        { "", nullptr, nullptr, "C" },
+        { nullptr, nullptr, nullptr, "C" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.all ? c.all : "-") << " " << (c.numeric ? c.numeric : "-") << " "
+                                        << (c.lang ? c.lang : "-"));
+        const char* const values[] = { c.all, c.numeric, c.lang };
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (values[i] != nullptr)
+                setenv(variables[i], values[i], 1);
+            else
+                unsetenv(variables[i]);
+        }
+        EXPECT_EQ(NumberLocaleName(), c.expected);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (saved[i])
+            setenv(variables[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(variables[i]);
+    }
+}
+
+// A locale with the decimal comma, built for the test into `folder`, where LOCPATH finds it as
+// "de_DE": the machine may have no locale but C. False when the locale tools or sources are
+// missing.
+bool MakeCommaLocale(const test::TemporaryDirectory& folder)
 {
     const std::filesystem::path source = folder / "comma";
     std::ofstream(source) << "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
@@ -444,25 +507,21 @@ std::unique_ptr<wxUILocale> MakeCommaLocale(const test::TemporaryDirectory& fold
     const int spawned = posix_spawnp(&pid, "localedef", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        return nullptr;
+        return false;
     int status = 0;
     waitpid(pid, &status, 0); // warnings about the categories left out give a non-zero status
-    if (!std::filesystem::exists(output))
-        return nullptr;
-    setenv("LOCPATH", folder.Path().c_str(), 1);
-    auto locale = std::make_unique<wxUILocale>(wxUILocale::FromTag("de-DE"));
-    unsetenv("LOCPATH");
-    return locale->IsSupported() ? std::move(locale) : nullptr;
+    return std::filesystem::exists(output);
 }
 
 TEST(RegionalSeparators, ComeFromACommaLocale)
 {
     test::TemporaryDirectory folder;
-    const std::unique_ptr<wxUILocale> comma = MakeCommaLocale(folder);
-    if (comma == nullptr)
+    if (!MakeCommaLocale(folder))
         GTEST_SKIP() << "no locale with a decimal comma can be made here";
     MyAppSettings settings;
-    settings.ReadRegionalSettings(*comma);
+    setenv("LOCPATH", folder.Path().c_str(), 1);
+    settings.ReadRegionalSettings("de_DE");
+    unsetenv("LOCPATH");
     EXPECT_TRUE(settings.GetRegionalSeparators().decimalSeparator == L",");
     EXPECT_TRUE(settings.GetRegionalSeparators().listSeparator == L";");
     EXPECT_EQ(settings.GetRegionalSeparators().leadingZero, ZahlFormatRec::kAddLeadingZero);
@@ -473,7 +532,7 @@ TEST(RegionalSeparators, ComeFromACommaLocale)
 TEST_F(SettingsTest, LoadSeparatorsDefaultToTheActiveSeparators)
 {
     MyAppSettings settings;
-    settings.ReadRegionalSettings(wxUILocale::FromTag("C"));
+    settings.ReadRegionalSettings("C");
     // A German system, simulated: the regional record with the comma.
     const_cast<ZahlFormatRec&>(settings.GetRegionalSeparators()) = RegionalSeparators(",", true);
     settings.ReadConfig(false);

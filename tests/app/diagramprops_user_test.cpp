@@ -910,5 +910,61 @@ TEST_F(DiagramPropertiesUserTest, CancelInNewGraphFromValuesSaysNothing)
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), graphs);
 }
 
+// Diagram properties, Y axis logarithmic, OK, over one graph that reaches below 0 and one that
+// lies from 0.02 to 0.12: the message called the range too wide for the axis and the axis kept 1 to
+// 10, so that both graphs vanished. The axis takes the positive values, so that the positive graph
+// is drawn whole, and a message says that the values at or below 0 were left out; with no value
+// above 0 at all the axis keeps its range and the message says that.
+TEST_F(DiagramPropertiesUserTest, ALogarithmicYAxisTakesThePositiveValuesAndSaysItLeftTheOthersOut)
+{
+    TRVEdit* editor = view->GetEditor();
+    const auto graphFrom = [&](const wxString& line, const wchar_t* name) {
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        user::Press(WXK_END, wxMOD_CONTROL);
+        if (!wxString(editor->GetPlainText()).empty())
+            user::Press(WXK_RETURN);
+        user::Type(line);
+        ASSERT_TRUE(WaitFor("the typed line", [&] { return wxString(editor->GetPlainText()).Contains(line); }))
+            << wxString(editor->GetPlainText());
+        user::Press('G', wxMOD_CONTROL); // New graph
+        ASSERT_TRUE(WaitFor("the new graph", [&] { return diagram->FindGraph(name) != nullptr; }));
+    };
+    ASSERT_NO_FATAL_FAILURE(graphFrom("n = X/100-0.036", L"n"));
+    ASSERT_NO_FATAL_FAILURE(graphFrom("p = 0.02+X/100", L"p"));
+    const GraphDataObj* negative = diagram->FindGraph(L"n");
+    ASSERT_LT(negative->GetY(0).re, 0) << "a graph that reaches below 0";
+
+    std::vector<wxString> messages = ChooseAnswered(frame, diagram, "ICM_DIAGRAMOPTIONS", { [](TRVHilfeDlg& d) {
+        d.FindCheckBox("ID_YLOG")->SetValue(true);
+        return int(wxID_OK);
+    } });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("In logarithmic mode only positive values !")) << messages[0];
+    EXPECT_TRUE(messages[0].Contains("left out")) << messages[0];
+    EXPECT_FALSE(messages[0].Contains("too wide")) << messages[0];
+    const AxisRec& y = diagram->Data.Settings[0].YAxes.Slot(0);
+    EXPECT_TRUE(y.IsLog());
+    const GraphDataObj* positive = diagram->FindGraph(L"p");
+    for (int i = 0; i < positive->GetCount(); ++i) {
+        EXPECT_LE(y.Min, positive->GetY(i).re) << "the positive graph is drawn whole";
+        EXPECT_GE(y.Max, positive->GetY(i).re) << "the positive graph is drawn whole";
+    }
+    EXPECT_LT(y.Max, 1.0) << "fitted to the values, not left at 1 to 10";
+
+    // Only values at or below 0: the axis keeps its range, and the message says why.
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_DELETEALLGRAPHS"))); // undo is on: no question
+    ASSERT_TRUE(WaitFor("the graphs deleted", [&] { return !diagram->Data.Graphs.HasGraphs(); }));
+    ASSERT_NO_FATAL_FAILURE(graphFrom("m = -X-1", L"m"));
+    const AxisRec kept = diagram->Data.Settings[0].YAxes.Slot(0);
+    messages = ChooseAnswered(frame, diagram, "ICM_DIAGRAMOPTIONS", { [](TRVHilfeDlg&) { return int(wxID_OK); } });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("In logarithmic mode only positive values !")) << messages[0];
+    EXPECT_TRUE(messages[0].Contains("keeps its range")) << messages[0];
+    EXPECT_EQ(diagram->Data.Settings[0].YAxes.Slot(0).Min, kept.Min);
+    EXPECT_EQ(diagram->Data.Settings[0].YAxes.Slot(0).Max, kept.Max);
+    view->GetDocument()->Modify(false);
+}
+
 } // namespace
 } // namespace rv::test

@@ -2,12 +2,15 @@
 // about box opens, the options dialog opens only when no worksheet is open (the frame asks
 // first), and what it sets reaches the next new worksheet.
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -21,17 +24,24 @@
 #include <wx/toolbar.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/appsettings.h"
 #include "app/mainframe.h"
 #include "app/myapp.h"
 #include "apptest.h"
 #include "core/help.h"
+#include "core/settings.h"
+#include "diagram/graphcontrol.h"
 #include "dialogs/aboutdlg.h"
+#include "dialogs/graphfiledlg.h"
 #include "dialogs/optionendlg.h"
+#include "dialogsteps.h"
+#include "editor/edit.h"
 #include "support/dialoganswer.h"
 #include "support/dialogguard.h"
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
+#include "worksheettest.h"
 
 namespace rv::test {
 namespace {
@@ -45,6 +55,8 @@ public:
 
     int question = wxID_NO;
     bool diagramForNewWorksheets = true;
+    // Sets the other boxes the test changes before OK.
+    std::function<void(TRVOptionenDlg&)> fill;
     int questions = 0;
     int abouts = 0;
     int options = 0;
@@ -65,6 +77,8 @@ protected:
         if (auto* d = dynamic_cast<TRVOptionenDlg*>(dialog)) {
             ++options;
             d->FindCheckBox("ID_DIAGAVAIL")->SetValue(diagramForNewWorksheets);
+            if (fill)
+                fill(*d);
             d->CallAfter([d] {
                 wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
                 press.SetEventObject(d->FindWindow(wxID_OK));
@@ -494,6 +508,259 @@ TEST(ShellUser, PrinterSetupIsGreyedWhileNoWorksheetIsOpen)
         wxGetApp().GetTopWindow()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         return tools->GetToolEnabled(wxID_PRINT_SETUP);
     }));
+}
+
+// A diagram command chosen through the menu bar while the diagram has the keyboard, its dialogs
+// answered by `answers` in turn.
+void ChooseForDiagram(TRVGraphControl* diagram, const char* command, std::vector<DialogSteps::Step> answers)
+{
+    DialogSteps steps(std::move(answers));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID(command))) << command;
+    ASSERT_TRUE(WaitFor("the dialogs to be answered", [&] { return steps.AllGiven(); }));
+    Settle();
+}
+
+// The current graph of `diagram` saved through Save graphs... in the program's own format as
+// `path` (without its extension).
+void SaveGraphInTheProgramsFormat(TRVGraphControl* diagram, const std::filesystem::path& path)
+{
+    ChooseForDiagram(
+        diagram, "ICM_SAVEGRAPH", { FillAndPress<TRVGraphspeichernDlg>(wxID_OK, [&](TRVGraphspeichernDlg& d) {
+            d.FindTextCtrl("ID_GRAPHFILE")->SetValue(path.string());
+            d.FindCheckBox("ID_GRAPHGRD")->SetValue(true);
+        }) });
+}
+
+// A new diagram window in `view` from the menu bar; null when none came.
+TRVGraphControl* NewDiagram(TRVView* view)
+{
+    TRVGraphControl* before = view->GetActiveDiagram();
+    if (!user::FocusForKeys(view->GetEditor()) || !user::ChooseMenu(user::MenuFrame(), XRCID("CMD_NEWDIAGRAM")))
+        return nullptr;
+    if (!WaitFor("the new diagram", [&] { return view->GetActiveDiagram() != before; }))
+        return nullptr;
+    return view->GetActiveDiagram();
+}
+
+// Load graphs... of `path` into `diagram` with the import defaults the dialog shows.
+void LoadGraphs(TRVGraphControl* diagram, const std::filesystem::path& path)
+{
+    ChooseForDiagram(diagram, "ICM_LOADGRAPH", { FillAndPress<TRVGraphladenDlg>(wxID_OK, [&](TRVGraphladenDlg& d) {
+        d.FindTextCtrl("ID_GRAPHFILE")->SetValue(path.string());
+    }) });
+}
+
+// Whether the two graphs have the same points.
+::testing::AssertionResult SamePoints(const GraphDataObj& a, const GraphDataObj& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return ::testing::AssertionFailure() << a.GetCount() << " points against " << b.GetCount();
+    for (int i = 0; i < a.GetCount(); ++i) {
+        if (a.GetX(i) != b.GetX(i) || a.GetY(i).re != b.GetY(i).re || a.GetY(i).im != b.GetY(i).im)
+            return ::testing::AssertionFailure() << "point " << i << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The panel "Calculate value" of the worksheet in front, shown through its menu command.
+wxWindow* ShowSingleValue(TRVView* view)
+{
+    wxWindow* panel = view->GetPanels().FindPanel("pnlEinzelwert");
+    if (panel == nullptr || !panel->IsShownOnScreen()) {
+        if (!user::ChooseMenu(user::MenuFrame(), XRCID("ICM_SINGLEVALUE")))
+            return nullptr;
+        if (!WaitFor("Calculate value", [&] {
+                return (panel = view->GetPanels().FindPanel("pnlEinzelwert")) != nullptr && panel->IsShownOnScreen();
+            }))
+            return nullptr;
+    }
+    return panel;
+}
+
+// What the panel shows as the value of `expression`, typed into its field and calculated with
+// the Enter key.
+wxString CalculatedValue(wxWindow* panel, const wxString& expression)
+{
+    auto* field = dynamic_cast<wxComboBox*>(ChildNamed(panel, "ID_DIESEFUNKTXT"));
+    wxWindow* result = ChildNamed(panel, "ID_ERGEBNIS");
+    if (field == nullptr || result == nullptr || !user::FocusForKeys(field))
+        return "(no field)";
+    field->SelectAll();
+    user::Type(expression);
+    if (!WaitFor("the typed expression", [&] { return field->GetValue() == expression; }))
+        return "(not typed)";
+    result->SetLabel(wxString());
+    user::Press(WXK_RETURN);
+    if (!WaitFor("the value calculated", [&] { return !result->GetLabel().empty(); }))
+        return "(nothing calculated)";
+    return result->GetLabel();
+}
+
+class UsersLocaleTest : public NewWorksheetTest { };
+
+// Started by a German desktop (LANG=de_DE.UTF-8), the program read "1,5*2" as a bracket error
+// and "MAX(1;4,25)" as wrong: it took its separators from the locale it had set for its menus.
+// They come from the user's number locale: the decimal comma and ";" between arguments, in the
+// worksheet's lines and in Calculate value, while the program's own numbers keep the point; with
+// "Use windows separators" unticked the next worksheet has the program's own separators.
+TEST_F(UsersLocaleTest, AGermanDesktopGivesTheDecimalComma)
+{
+    if (!RunsInAProgramOfItsOwn({ { "LC_ALL", nullptr }, { "LC_NUMERIC", nullptr }, { "LANG", "de_DE.UTF-8" } }))
+        return;
+    ASSERT_FALSE(LocaleDecimalPoint("de_DE.UTF-8").empty()) << "the locale de_DE.UTF-8 is missing (scripts/setup.sh)";
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C") << "the program's own numbers keep the point";
+    EXPECT_TRUE(wxGetApp().GetSeparators().decimalSeparator == L",");
+    EXPECT_TRUE(wxGetApp().GetSeparators().listSeparator == L";");
+
+    GraphFromLine("g = MAX(1;X*0,5)", L"g");
+    const GraphDataObj* graph = diagram->FindGraph(L"g");
+    ASSERT_NE(graph, nullptr);
+    ASSERT_GT(graph->GetCount(), 2);
+    for (int i = 0; i < graph->GetCount(); ++i)
+        EXPECT_DOUBLE_EQ(graph->GetY(i).re, std::max(1.0, graph->GetX(i) * 0.5)) << "X = " << graph->GetX(i);
+    // The graph file written with the decimal comma, loaded with a German user's import defaults.
+    TemporaryDirectory folder;
+    ASSERT_NO_FATAL_FAILURE(SaveGraphInTheProgramsFormat(diagram, folder / "comma"));
+    EXPECT_NE(ReadAll(folder / "comma.grd").find("\nTrennzeichen ;,"), std::string::npos);
+    TRVGraphControl* other = NewDiagram(view);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadGraphs(other, folder / "comma.grd"));
+    ASSERT_NE(other->FindGraph(L"g"), nullptr);
+    EXPECT_TRUE(SamePoints(*other->FindGraph(L"g"), *graph));
+
+    wxWindow* panel = ShowSingleValue(view);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(CalculatedValue(panel, "1,5*2"), "3");
+    EXPECT_EQ(CalculatedValue(panel, "MAX(1;4,25)"), "4,25");
+    // The graph import defaults of a German user.
+    EXPECT_TRUE(CurrentGraphFileLoadOptions().decimalSeparator == L",");
+    EXPECT_TRUE(CurrentGraphFileLoadOptions().listSeparator == L";");
+
+    // The file keeps its own separators, and the worksheet opened again shows the user's.
+    const wxString path = wxString::FromUTF8((folder / "comma.kvx").string());
+    ASSERT_TRUE(view->GetDocument()->OnSaveDocument(path));
+    EXPECT_NE(ReadAll(folder / "comma.kvx").find("MAX(1,X*0.5)"), std::string::npos);
+    wxGetApp().GetDocManager()->CloseDocument(view->GetDocument(), true);
+    Settle();
+    TRVView* reopened = OpenWorksheet(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(wxString(reopened->GetEditor()->GetPlainText()), "[g] = MAX(1;X*0,5)\r\n");
+
+    // "Use windows separators" unticked: the program's own separators in the next worksheet.
+    const WorksheetsKept worksheets;
+    const SettingsKept settings;
+    CloseEveryWorksheet();
+    {
+        ShellDialogDriver driver;
+        driver.fill = [](TRVOptionenDlg& d) { d.FindCheckBox("ID_SW21")->SetValue(false); };
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("CMD_OPTIONEN")));
+        ASSERT_TRUE(WaitFor("the options dialog", [&] { return driver.options == 1; }));
+    }
+    EXPECT_EQ(wxGetApp().Settings().winSeparators, 0);
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_NEW));
+    ASSERT_TRUE(WaitFor("a worksheet to be active", [&] { return ActiveWorksheet() != nullptr; }));
+    Settle();
+    panel = ShowSingleValue(ActiveWorksheet());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(CalculatedValue(panel, "MAX(1,4.25)"), "4.25");
+    ActiveWorksheet()->GetDocument()->Modify(false);
+}
+
+// The number locale alone (LC_NUMERIC) decides, whatever LANG says.
+TEST(ShellUser, TheNumberLocaleDecidesWhateverTheLanguage)
+{
+    if (!RunsInAProgramOfItsOwn({ { "LC_ALL", nullptr }, { "LC_NUMERIC", "de_DE.UTF-8" }, { "LANG", "C.UTF-8" } }))
+        return;
+    EXPECT_TRUE(wxGetApp().GetSeparators().decimalSeparator == L",");
+    EXPECT_TRUE(wxGetApp().GetSeparators().listSeparator == L";");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+// A locale the system does not have leaves the program's own separators, and the program starts
+// and calculates as always.
+TEST(ShellUser, ALocaleTheSystemLacksGivesTheProgramsOwnSeparators)
+{
+    if (!RunsInAProgramOfItsOwn({ { "LC_ALL", nullptr }, { "LC_NUMERIC", nullptr }, { "LANG", "xx_XX.UTF-8" } }))
+        return;
+    EXPECT_TRUE(wxGetApp().GetSeparators().decimalSeparator == L".");
+    EXPECT_TRUE(wxGetApp().GetSeparators().listSeparator == L",");
+    ASSERT_NE(ActiveWorksheet(), nullptr);
+    wxWindow* panel = ShowSingleValue(ActiveWorksheet());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(CalculatedValue(panel, "MAX(1,4.25)"), "4.25");
+    ActiveWorksheet()->GetDocument()->Modify(false);
+}
+
+// With "Header included" among the graph import defaults the program loaded its own graph file
+// with a graph named "Vektis" (a word of the file's title line), and with a German user's
+// separators as well it refused the file and marked the worksheet modified. Its own file loads as
+// it was saved whatever the import defaults; a load that fails leaves the worksheet unmodified.
+TEST(ShellUser, TheProgramsOwnGraphFileLoadsWhateverTheImportDefaults)
+{
+    const WorksheetsKept worksheets;
+    const SettingsKept settings;
+    TemporaryDirectory folder;
+    CloseEveryWorksheet();
+    {
+        ShellDialogDriver driver;
+        driver.fill = [](TRVOptionenDlg& d) {
+            d.FindCheckBox("ID_HEADER")->SetValue(true);
+            d.FindTextCtrl("ID_DEC_SEPARATOR")->SetValue(",");
+            d.FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(";");
+        };
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("CMD_OPTIONEN")));
+        ASSERT_TRUE(WaitFor("the options dialog", [&] { return driver.options == 1; }));
+    }
+    ASSERT_TRUE(CurrentGraphFileLoadOptions().headerIncluded);
+    ASSERT_TRUE(CurrentGraphFileLoadOptions().decimalSeparator == L",");
+
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_NEW));
+    ASSERT_TRUE(WaitFor("a worksheet to be active", [&] { return ActiveWorksheet() != nullptr; }));
+    Settle();
+    TRVView* view = ActiveWorksheet();
+    TRVGraphControl* first = view->GetActiveDiagram();
+    ASSERT_NE(first, nullptr);
+
+    ASSERT_TRUE(user::FocusForKeys(view->GetEditor()));
+    user::Type("h = X^2");
+    ASSERT_TRUE(WaitFor("the typed line", [&] { return wxString(view->GetEditor()->GetPlainText()) == "h = X^2"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the graph h", [&] { return first->FindGraph(L"h") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(SaveGraphInTheProgramsFormat(first, folder / "g"));
+    ASSERT_TRUE(std::filesystem::exists(folder / "g.grd"));
+
+    TRVGraphControl* second = NewDiagram(view);
+    ASSERT_NE(second, nullptr);
+    view->GetDocument()->Modify(false);
+    view->ClearModified();
+    ASSERT_NO_FATAL_FAILURE(LoadGraphs(second, folder / "g.grd"));
+    ASSERT_EQ(second->Data.Graphs.GetGraphCount(), 1);
+    const GraphDataObj* loaded = second->FindGraph(L"h");
+    ASSERT_NE(loaded, nullptr) << "the graph keeps its name";
+    EXPECT_TRUE(SamePoints(*loaded, *first->FindGraph(L"h")));
+    EXPECT_TRUE(view->GetDocument()->IsModified()) << "a graph was added";
+
+    // A file that holds no table: the message, and the worksheet and the diagram as they were.
+    std::ofstream(folder / "one.grd") << "1 2\n";
+    view->GetDocument()->Modify(false);
+    view->ClearModified();
+    const AxisRec yRange = second->Data.Settings[0].YAxes.Slot(0);
+    second->Data.Settings[0].YAxes.Slot(0).Min = -5; // a range the graphs would not give
+    std::vector<wxString> messages;
+    ChooseForDiagram(second, "ICM_LOADGRAPH",
+        { FillAndPress<TRVGraphladenDlg>(wxID_OK,
+              [&](TRVGraphladenDlg& d) { d.FindTextCtrl("ID_GRAPHFILE")->SetValue((folder / "one.grd").string()); }),
+            [&](wxDialog& box) {
+                messages.push_back(dynamic_cast<wxMessageDialog&>(box).GetMessage());
+                return static_cast<int>(wxID_OK);
+            } });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("Error during graph")) << messages[0];
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    EXPECT_EQ(second->Data.Graphs.GetGraphCount(), 1);
+    EXPECT_EQ(second->Data.Settings[0].YAxes.Slot(0).Min, -5) << "the ranges stay";
+    second->Data.Settings[0].YAxes.Slot(0) = yRange;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 #include "diagram/autoscale.h"
 #include "diagram/graphmanager.h"
@@ -169,9 +170,65 @@ TEST_F(AutoscaleTest, AFailedRangeTellsWhetherItWasTooWide)
         graphs.AppendGraph(g, 0);
         DiagramSettings trial = settings;
         trial.YAxes.Slot(0).SetLog(c.log);
-        bool tooWide = false;
-        EXPECT_FALSE(AutoscaleAxes(trial, c.options, nullptr, graphs, &tooWide));
-        EXPECT_EQ(tooWide, c.wide);
+        AutoscaleReport report;
+        EXPECT_FALSE(AutoscaleAxes(trial, c.options, nullptr, graphs, &report));
+        EXPECT_EQ(report.tooWide, c.wide);
+    }
+}
+
+// A logarithmic axis over graphs that reach to or below 0 failed as "too wide" and kept 1..10, so
+// that every graph vanished, also the positive ones: its range is that of the values above 0, and
+// the report says that others were left out; with none above 0 the axis keeps its range.
+TEST_F(AutoscaleTest, ALogarithmicAxisFitsThePositiveValuesAndSaysItLeftTheOthersOut)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<double>> graphs; // the Y values of each graph, at X = 1, 2, 3 ...
+        bool logX;
+        int options;
+        double yMin, yMax; // after the fit; the start range 1..10 where nothing fits
+        double xMin, xMax;
+        bool result;
+        bool leftOut;
+        bool noPositive;
+    };
+    const Case cases[] = {
+        { "one graph below 0, one above", { { -0.026, -0.01, 0.004 }, { 0.02, 0.07, 0.125 } }, false, kAutoscaleY,
+            0.002, 0.25, 1, 10, true, true, false },
+        { "all positive", { { 0.02, 0.07, 0.125 } }, false, kAutoscaleY, 0.01, 0.25, 1, 10, true, false, false },
+        { "a value of 0", { { 0, 1, 4 } }, false, kAutoscaleY, 0.5, 8, 1, 10, true, true, false },
+        { "all at or below 0", { { -3, -1, 0 } }, false, kAutoscaleY, 1, 10, 1, 10, true, true, true },
+        { "positive values too wide", { { 1e-300, 1, -1 } }, false, kAutoscaleY, 1, 10, 1, 10, false, true, false },
+        { "X logarithmic, X from 0", { { 2, 3, 4, 5 } }, true, kAutoscaleX | kAutoscaleY, 1.5, 10, 1, 3, true, true,
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphManagerObj graphs;
+        for (const std::vector<double>& ys : c.graphs) {
+            GraphDataObj g;
+            g.SetCount(static_cast<int>(ys.size()));
+            for (std::size_t i = 0; i < ys.size(); ++i) {
+                // With a logarithmic X axis the first point lies at X = 0.
+                g.SetX(static_cast<int>(i), static_cast<double>(i) + (c.logX ? 0.0 : 1.0));
+                g.SetY(static_cast<int>(i), Cpx(ys[i], 0));
+            }
+            graphs.AppendGraph(g, 0);
+        }
+        DiagramSettings trial = settings;
+        trial.YAxes.Slot(0) = Axis(1, 10, true);
+        trial.XAxes.Slot(0) = Axis(c.logX ? 1 : 0, 10, c.logX);
+        AutoscaleReport report;
+        EXPECT_EQ(AutoscaleAxes(trial, c.options, nullptr, graphs, &report), c.result);
+        EXPECT_EQ(report.leftOutOfLogAxis, c.leftOut);
+        EXPECT_EQ(report.noPositiveValue, c.noPositive);
+        EXPECT_EQ(report.tooWide, !c.result);
+        EXPECT_NEAR(trial.YAxes.Slot(0).Min, c.yMin, 1e-9);
+        EXPECT_NEAR(trial.YAxes.Slot(0).Max, c.yMax, 1e-9);
+        if (c.logX) {
+            EXPECT_NEAR(trial.XAxes.Slot(0).Min, c.xMin, 1e-9);
+            EXPECT_NEAR(trial.XAxes.Slot(0).Max, c.xMax, 1e-9);
+        }
     }
 }
 

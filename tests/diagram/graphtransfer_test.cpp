@@ -310,7 +310,7 @@ TEST_F(GraphTransferTest, LoadingAFileThatCannotBeReadSaysSoAndKeepsTheGraphs)
         EXPECT_EQ(dialogs.lastTitle, "Load graph");
         EXPECT_EQ(window->Data.Graphs.GetGraphCount(), 1);
         EXPECT_NE(window->FindGraph(L"sq"), nullptr);
-        EXPECT_EQ(parent->modified - notices, 1) << "the modified notice follows the dialog as always";
+        EXPECT_EQ(parent->modified - notices, 0) << "nothing was read: the worksheet is as it was";
         EXPECT_FALSE(window->CanUndo()) << "no step to undo";
     }
     // Cancel still rescales and sends the notice.

@@ -106,6 +106,70 @@ TEST_F(ValueTableTest, OwnFileFormatRoundTrip)
     EXPECT_TRUE(back.GetSeparators().listSeparator == L","); // the manager's own format is back
 }
 
+// With "Header included" among the import options the program took the title line of its own
+// file for column titles (a graph named "Vektis"), and with a German user's separators (decimal
+// ',', list ';') it refused the file. A file that begins with the program's own header is read as
+// it was written, whatever the options say for the tables of other programs.
+TEST_F(ValueTableTest, TheProgramsOwnFileReadsAsWrittenWhateverTheImportOptions)
+{
+    struct Form {
+        const char* what;
+        ZahlFormatRec separators;
+        bool tab;
+        bool list;
+        bool engineering;
+    };
+    const Form forms[] = {
+        { "blank apart", ZahlFormatRec(",", ".", 2), false, false, false },
+        { "tab apart", ZahlFormatRec(",", ".", 2), true, false, false },
+        { "list separator", ZahlFormatRec(",", ".", 2), false, true, false },
+        { "German, list separator", ZahlFormatRec(";", ",", 1), false, true, false },
+        { "German, engineering, list separator", ZahlFormatRec(";", ",", 1), false, true, true },
+    };
+    ZahlFormatObj german(ZahlFormatRec(";", ",", 1));
+    struct Import {
+        const char* what;
+        ValueTableReadOptions options;
+    };
+    const Import imports[] = {
+        { "header included", { .header = true } },
+        { "header, decimal ',' and list ';'", { .header = true, .format = &german } },
+        { "decimal ',' and list ';'", { .format = &german } },
+        { "X in column 2", { .xColumn = 2 } },
+        { "no X column", { .xIncluded = false } },
+        { "no imaginary data", { .imaginary = false } },
+        { "neither tab nor blank", { .tab = false, .blank = false } },
+    };
+    const std::wstring path = (dir / "own.grd").wstring();
+    for (const Form& form : forms) {
+        GraphManagerObj m;
+        m.SetFormat(form.separators);
+        m.SetWorkingGraph(Sample(L"Strom \u00B5A"), true);
+        ASSERT_TRUE(m.WriteValueTable(path.c_str(), nullptr, true, form.tab, form.list, form.engineering));
+        for (const Import& import : imports) {
+            SCOPED_TRACE(testing::Message() << form.what << ", " << import.what);
+            ValueTableReadOptions o = import.options;
+            o.add = true;
+            o.resetStyle = true;
+            GraphManagerObj back;
+            ASSERT_TRUE(back.ReadValueTable(path.c_str(), nullptr, o)) << back.GetLastError().GetData();
+            ASSERT_EQ(back.GetGraphCount(), 1);
+            back.SelectFirstGraph();
+            const GraphDataObj& g = back.GetCurrentGraph();
+            EXPECT_STREQ(g.GetName(), L"Strom uA");
+            ExpectPoints(g, { 0, 0.5, 1.25, 30000 }, { Cpx(1, 0), Cpx(-2.5, 3), Cpx(0.001, 0), Cpx(1e-6, -7) });
+        }
+    }
+    // A table of another program is read by the options as before: its first line names the graphs.
+    WriteBytes(dir / "other.txt", "t U I\n1 2 3\n2 4 6\n");
+    GraphManagerObj other;
+    ASSERT_TRUE(other.ReadValueTable(
+        (dir / "other.txt").wstring().c_str(), nullptr, { .add = true, .imaginary = false, .header = true }));
+    ASSERT_EQ(other.GetGraphCount(), 2);
+    other.SelectFirstGraph();
+    EXPECT_STREQ(other.GetCurrentGraph().GetName(), L"U");
+}
+
 TEST_F(ValueTableTest, EngineeringNumbersWriteTheMicroSignAsOneByte)
 {
     GraphManagerObj m;

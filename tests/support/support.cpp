@@ -121,7 +121,7 @@ void ShortenDoubleClick()
     set(object, "gtk-double-click-time", static_cast<int>(kDoubleClickTime.count()), nullptr);
 }
 
-bool RunsInAProgramOfItsOwn()
+bool RunsInAProgramOfItsOwn(std::initializer_list<EnvironmentVariable> environment)
 {
     if (std::getenv(kOwnProgramVariable) != nullptr) {
         return true;
@@ -130,13 +130,25 @@ bool RunsInAProgramOfItsOwn()
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     EXPECT_FALSE(error) << error.message();
-    // The test names are letters and digits only; the program's path is quoted for the shell.
-    std::string quoted = "'";
-    for (const char c : program.string()) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    // The test names are letters and digits only; the program's path and the values are quoted
+    // for the shell.
+    const auto quoted = [](const std::string& text) {
+        std::string out = "'";
+        for (const char c : text) {
+            out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        return out + "'";
+    };
+    // env takes the variables to leave out before those to set.
+    std::string unset;
+    std::string set;
+    for (const EnvironmentVariable& variable : environment) {
+        if (variable.value == nullptr)
+            unset += "-u " + std::string(variable.name) + " ";
+        else
+            set += std::string(variable.name) + "=" + quoted(variable.value) + " ";
     }
-    quoted += "'";
-    const std::string command = std::string(kOwnProgramVariable) + "=1 " + quoted
+    const std::string command = "env " + unset + set + kOwnProgramVariable + "=1 " + quoted(program.string())
         + " --gtest_filter=" + test->test_suite_name() + "." + test->name() + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr) << command;

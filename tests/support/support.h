@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include <wx/log.h>
@@ -102,10 +103,18 @@ inline constexpr std::chrono::milliseconds kDoubleClickTime { 150 };
 // Called by the main of the window tests once the toolkit has started.
 void ShortenDoubleClick();
 
-// Runs the current test in a program of its own, for a test that ends the program: the test
-// process starts itself again for this test alone, and the test passes when that run passes (its
-// output is shown when it fails). True in that run, which does the test; false in the one that
-// started it, which has nothing more to do.
-bool RunsInAProgramOfItsOwn();
+// A variable of the environment a program of its own starts with: set to `value`, or not set at
+// all when `value` is null.
+struct EnvironmentVariable {
+    const char* name;
+    const char* value;
+};
+
+// Runs the current test in a program of its own, for a test that ends the program or needs the
+// program started in another environment: the test process starts itself again for this test
+// alone, with the environment changed as `environment` says, and the test passes when that run
+// passes (its output is shown when it fails). True in that run, which does the test; false in the
+// one that started it, which has nothing more to do.
+bool RunsInAProgramOfItsOwn(std::initializer_list<EnvironmentVariable> environment = {});
 
 } // namespace rv::test
