@@ -291,6 +291,86 @@ TEST_F(SolveUserTest, AnEmptySolveForIsRefusedBeforeSolving)
     EXPECT_EQ(Lines(), std::vector<std::wstring> { L"[y] = 2*[x]" });
 }
 
+// "Solve for" takes one label: a list of labels was taken for one name and solving ended in "Error
+// during isolation of -> a,b,c". It is refused in the options, before any solving, with a message
+// that names the field and what it takes; the dialog stays with the text selected for the one
+// label, and Cancel then solves nothing.
+TEST_F(SolveUserTest, SeveralLabelsInSolveForAreRefusedBeforeSolving)
+{
+    const struct {
+        const char* typed;
+        const char* shown; // as the message quotes it
+    } cases[] = {
+        { "a,b,c", "a,b,c" },
+        { "a;b", "a;b" },
+        { "a b", "a b" },
+        { " [x],[y] ", "[x],[y]" },
+        { "[x] [y]", "[x] [y]" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetText(L"[y] = 2*[x]");
+        editor->SetSelectionOffsets(0, 0, false);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        DialogDriver driver;
+        wxWeakRef<TRVUmformenDlg> options;
+        bool refused = false;
+        wxString selected;
+        driver.options = [&](TRVUmformenDlg& d) {
+            options = &d;
+            SetOptions(d, c.typed, "", true, false);
+        };
+        driver.answerBox = [&](const wxString& message) {
+            TRVUmformenDlg* dialog = options;
+            if (dialog != nullptr && message.Contains("Solve for")) {
+                refused = true;
+                dialog->CallAfter([&, dialog] {
+                    wxComboBox* field = dialog->FindComboBox("ID_ERGEBNIS");
+                    long from = 0;
+                    long to = 0;
+                    field->GetSelection(&from, &to);
+                    selected = field->GetValue().Mid(from, to - from);
+                    PressButton(dialog, wxID_CANCEL);
+                });
+                return wxID_OK;
+            }
+            return wxID_NO; // the reminder to save
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+        ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refused && options == nullptr; }));
+        Settle();
+        ASSERT_FALSE(driver.boxes.empty());
+        EXPECT_EQ(driver.boxes.back(),
+            wxString::Format("\"Solve for\" takes one label (for [x] enter x); \"%s\" is not one label. Solve for one "
+                             "label at a time.",
+                c.shown));
+        EXPECT_LE(driver.boxes.size(), 2u);
+        EXPECT_EQ(selected, c.typed) << "the field's text selected";
+        EXPECT_TRUE(driver.solverProtocols.empty()) << "nothing was solved";
+        EXPECT_EQ(Lines(), std::vector<std::wstring> { L"[y] = 2*[x]" });
+    }
+}
+
+// One label is taken as the solver takes it, also with blanks around it and in its brackets.
+TEST_F(SolveUserTest, OneLabelInSolveForIsTakenWithBlanksAroundItOrInItsBrackets)
+{
+    for (const char* typed : { "x", "  x ", "[x]", " [x] " }) {
+        SCOPED_TRACE(typed);
+        SetText(L"[y] = 2*[x]+[c]\r\n[z] = 3");
+        editor->SetSelectionOffsets(0, 0, false);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        DialogDriver driver;
+        driver.options = [&](TRVUmformenDlg& d) { SetOptions(d, typed, "", true, false); };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+        ASSERT_TRUE(WaitFor("the solver's result", [&] { return driver.solverResult != 0; }));
+        Settle();
+        EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
+        const std::vector<std::wstring> lines = Lines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[2].rfind(L"[x] = ", 0), 0u) << wxString(lines[2]);
+    }
+}
+
 TEST_F(SolveUserTest, SolvingIsGreyedWhileADiagramHasTheFocus)
 {
     TRVGraphControl* diagram = view->GetActiveDiagram();
