@@ -371,7 +371,7 @@ protected:
 // A submodule whose file is gone: one update says once which file it could not read, and then
 // that the function which needed it failed; no recursion is claimed (it was said five times, the
 // file twice and "Recursive call of submodules !" twice, before "Unknown label !"). A rest after
-// it does not say it again; the next update does, once.
+// it does not say it again; the next update, with either command, does, once.
 TEST_F(ValuesUserTest, AMissingSubmoduleIsNamedOnceByAnUpdate)
 {
     const std::string submodule = SaveWorksheet(L"s = 5\r\n", nullptr, "sub.kvx");
@@ -409,10 +409,11 @@ TEST_F(ValuesUserTest, AMissingSubmoduleIsNamedOnceByAnUpdate)
         Settle();
         EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     }
-    {
+    for (const int key : { 'L', 'K' }) { // Update all graphs, Update graph
+        SCOPED_TRACE(static_cast<char>(key));
         BoxesSeen boxes;
         ASSERT_TRUE(user::FocusForKeys(editor));
-        user::Press('L', wxMOD_CONTROL);
+        user::Press(key, wxMOD_CONTROL);
         ASSERT_TRUE(WaitFor("the update's messages", [&] { return boxes.texts.size() >= 2; }));
         Settle();
         expectNamedOnce(boxes.texts);
