@@ -399,6 +399,7 @@ struct EquationsSolveCase {
     bool append;
     std::vector<std::wstring> worksheetAfter; // the lines after; "[x] = …" stands for the result
     std::vector<std::wstring> equationsAfter;
+    const char* templateName = ""; // with "Add comment", written above the results
 };
 
 TEST_F(SolveFromEquationsTest, TheResultsGoInOnLinesOfTheirOwnAndNoLineTheUserWroteChanges)
@@ -407,6 +408,8 @@ TEST_F(SolveFromEquationsTest, TheResultsGoInOnLinesOfTheirOwnAndNoLineTheUserWr
     const EquationsSolveCase cases[] = {
         { "into the worksheet, its last line not ended", L"[a] = 1\r\n[Hc] = 1\\(J*W*[C]*[Z])", -1, true, true,
             { L"[a] = 1", L"[Hc] = 1\\(J*W*[C]*[Z])", result, L"" }, { L"[y] = 2*[x]+1", L"[y] = 5" } },
+        { "into the worksheet under a comment, its last line not ended", L"[a] = 1", -1, true, true,
+            { L"[a] = 1", L" mine ", result, L"" }, { L"[y] = 2*[x]+1", L"[y] = 5" }, "mine" },
         { "into the worksheet, its last line ended", L"[a] = 1\r\n[b] = 2\r\n", -1, true, true,
             { L"[a] = 1", L"[b] = 2", result, L"" }, { L"[y] = 2*[x]+1", L"[y] = 5" } },
         { "into the worksheet, the caret at the end of a line that is not last", L"[a] = 1\r\n[b] = 2\r\n[c] = 3", 0,
@@ -462,10 +465,10 @@ TEST_F(SolveFromEquationsTest, TheResultsGoInOnLinesOfTheirOwnAndNoLineTheUserWr
         DialogDriver driver;
         driver.options = [&](TRVUmformenDlg& d) {
             d.FindComboBox("ID_ERGEBNIS")->SetValue("x");
-            d.FindComboBox("ID_TEMPLATE")->SetValue("");
+            d.FindComboBox("ID_TEMPLATE")->SetValue(c.templateName);
             d.FindCheckBox("ID_GLANH")->SetValue(c.append);
             d.FindCheckBox("ID_GLDEBUG")->SetValue(false);
-            d.FindCheckBox("ID_COMMENT")->SetValue(false);
+            d.FindCheckBox("ID_COMMENT")->SetValue(*c.templateName != '\0');
             d.FindCheckBox("ID_RULES")->SetValue(false);
             d.FindTextCtrl("ID_DEFINITIONS")->SetValue("");
         };
