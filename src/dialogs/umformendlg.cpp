@@ -30,6 +30,19 @@ constexpr OptionBox kOptionBoxes[] = {
 
 constexpr int kSelectionRadios = 2;
 
+// Whether the text of "Solve for" (without the blanks around it) is one label: a name with no
+// blank, list separator or bracket in it, or one label in the brackets the worksheet writes it in.
+// The solver isolates one label; a list would be taken for one name and fail at the isolation.
+bool IsOneLabel(const wxString& text)
+{
+    if (text.StartsWith(wxT("[")))
+        return text.length() > 2 && text.find_first_of(wxT("[]"), 1) == text.length() - 1;
+    for (const wxUniChar c : text)
+        if (wxIsspace(c) || c == wxT(',') || c == wxT(';') || c == wxT('[') || c == wxT(']'))
+            return false;
+    return true;
+}
+
 } // namespace
 } // namespace rv
 
@@ -121,14 +134,29 @@ void TRVUmformenDlg::OnOK(wxCommandEvent& /*event*/)
 {
     // Without a label the solver has nothing to isolate and would only end in an error naming no
     // label; the dialog stays open so that the user can enter it.
-    if (result->GetValue().Strip(wxString::both).empty()) {
+    const wxString label = result->GetValue().Strip(wxString::both);
+    if (label.empty()) {
         rv::ShowMessageBox(
             _("Please enter the label to solve for (for [x] enter x)."), wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
         result->SetFocus();
         return;
     }
+    // Several labels are refused here, before anything is solved, with the text selected for the
+    // one label to take its place.
+    if (!rv::IsOneLabel(label)) {
+        rv::ShowMessageBox(wxString::Format(_("\"Solve for\" takes one label (for [x] enter x); \"%s\" is not one "
+                                              "label. Solve for one label at a time."),
+                               label),
+            wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+        result->SetFocus();
+        result->SelectAll();
+        return;
+    }
+    // Blanks around the label are no part of it.
+    if (label != result->GetValue())
+        result->ChangeValue(label);
     AuflVorlageStruct& t = data->templ;
-    t.ErgStr.Assign(result->GetValue().wc_str());
+    t.ErgStr.Assign(label.wc_str());
     t.KeepStr.Assign(keep->GetValue().wc_str());
     t.KeeptogetherStr.Assign(keepTogether->GetValue().wc_str());
     t.Name.Assign(templateBox->GetValue().wc_str());

@@ -290,6 +290,16 @@ bool WriteWorksheet(const RVDaten& data, AtomicFileWriter& file, const DiagDataP
     return file.Commit(reason);
 }
 
+// A file's failure as the user reads it: what went wrong, and below it why.
+wxString FileErrorText(const wxString& text, const std::wstring& reason)
+{
+    wxString message = text;
+    if (!reason.empty()) {
+        message << "\n\n" << wxString(reason);
+    }
+    return message;
+}
+
 } // namespace
 
 bool IsRegularFile(const wxString& path)
@@ -330,11 +340,7 @@ WorksheetViewRole* TRVDocument::ViewRole() const { return dynamic_cast<Worksheet
 
 void TRVDocument::ShowFileError(const wxString& text, const std::wstring& reason) const
 {
-    wxString message = text;
-    if (!reason.empty()) {
-        message << "\n\n" << wxString(reason);
-    }
-    rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, GetDocumentWindow());
+    rv::ShowMessageBox(rv::FileErrorText(text, reason), wxOK | wxICON_EXCLAMATION, GetDocumentWindow());
 }
 
 bool TRVDocument::IsModified() const
@@ -433,14 +439,21 @@ bool TRVDocument::SaveAs()
 
 bool TRVDocument::Revert() { return false; }
 
-bool TRVDocument::LoadFile(const wxString& path)
+bool TRVDocument::LoadFile(const wxString& path, wxString* failure)
 {
+    const auto fail = [&](const wxString& text, const std::wstring& reason) {
+        if (failure == nullptr) {
+            ShowFileError(text, reason);
+        } else {
+            *failure = rv::FileErrorText(text, reason);
+        }
+        return false;
+    };
     // Only a regular file: a folder reads as nothing and a pipe or device could block for ever.
     std::wstring reason;
     const rv::InputFile file(rv::OpenRegularFile(path.utf8_string(), reason));
     if (file == nullptr) {
-        ShowFileError(_("Error opening file ") + path, reason);
-        return false;
+        return fail(_("Error opening file ") + path, reason);
     }
     rv::FileStreamBuf buffer(file.get());
     std::istream in(&buffer);
@@ -498,8 +511,7 @@ bool TRVDocument::LoadFile(const wxString& path)
     }
     if (!ok) {
         // What the readers found wrong with the content is the reason, in the same box.
-        ShowFileError(wxString::Format(_("Error reading file %s"), path), reason);
-        return false;
+        return fail(wxString::Format(_("Error reading file %s"), path), reason);
     }
     TakeOver(read);
     linkFolder_ = rv::AbsoluteFolder(path);

@@ -489,6 +489,7 @@ void ViewCalculation::InsertResult(const wchar_t* text, int selFrom, int selTo)
 
 void ViewCalculation::UpdateGraphCommand()
 {
+    submodulesReported_.clear();
     if (view_.GetActiveDiagram() != nullptr && functions_ != nullptr && view_.GetEditor() != nullptr) {
         ReadFunctionsWithSubmodules(*functions_, true, view_.GetEditor());
         wxWindow* focus = wxWindow::FindFocus();
@@ -526,6 +527,7 @@ void ViewCalculation::UpdateGraphCommand()
 
 void ViewCalculation::UpdateAllGraphsCommand()
 {
+    submodulesReported_.clear();
     UpdateGraphs(true);
     EndProgress();
     if (view_.GetEditor() != nullptr)
@@ -540,6 +542,7 @@ void ViewCalculation::NewGraphCommand()
         rv::WarnOfCalculation(_("Can only calculate graphs in function window !"));
         return;
     }
+    submodulesReported_.clear();
     ReadFunctionsWithSubmodules(*functions_, true, view_.GetEditor());
     if (functions_->GetCurrent()->label.GetLength() == 0) {
         wxTextEntryDialog dialog(view_.GetEditor(), _("Enter name of function"), _("Function without name"), wxString(),

@@ -102,7 +102,9 @@ private:
     // into label, parameters and term, a marked line flagged, a name of the worksheet editor
     // bracketed.
     static void ReadLine(TRVEdit* editor, int j, bool worksheet, const KLPStr& text, CpxObj& entry);
-    // The submodules' functions after the list's entries; a recursion is reported to the user.
+    // The submodules' functions after the list's entries; a recursion, or a submodule that could
+    // not be read, is reported to the user unless it is the failure reported last (see
+    // submodulesReported_).
     void AppendSubmoduleFunctions(FunctionArrObj& list);
     // The value tip's reading of the editor it served last, kept from rest to rest (see
     // viewfunctions.cpp), and the parser of its own that evaluates it, so that a rest neither
@@ -135,11 +137,16 @@ private:
     UnitCache units_;
     // The tip's parser: the document parser's kind and number format.
     ParserObj& TipParser(const ParserObj& source);
-    // False when submodules nest deeper than 10 levels, a submodule could not be read, or the
-    // submodules name more worksheets in all than are read (submodulesRefused_ then says so).
+    // False when submodules nest deeper than 10 levels, a submodule could not be read (named with
+    // its reason in submodulesRefused_), or the submodules name more worksheets in all than are
+    // read (submodulesRefused_ then says so).
     // A worksheet is visited once however it is named: by its device and inode.
     bool AddSubmoduleFunctions(TRVDocument& document, FunctionArrObj& list, std::set<wxString>& visited, int& depth);
     wxString submodulesRefused_;
+    // The submodules' failure last reported: a reading that fails the same way says nothing
+    // again. A reading that succeeds forgets it, and so does each calculation command the user
+    // gives, which then reports the failure once.
+    wxString submodulesReported_;
     // Graphs evaluate with the token cache, whose rewritten texts hold no positions of the typed
     // ones: an evaluation error of the job is found again on the typed texts for its position.
     void LocateCalcError(CalcJobRec& job);

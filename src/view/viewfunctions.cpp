@@ -446,9 +446,17 @@ void ViewCalculation::AppendSubmoduleFunctions(FunctionArrObj& list)
         visited.insert(rv::SubmoduleIdentity(rv::ResolveSubmodule(document->GetFilename(), wxString())));
     int depth = 0;
     submodulesRefused_.clear();
-    if (!AddSubmoduleFunctions(*document, list, visited, depth))
-        rv::ShowMessageBox(submodulesRefused_.empty() ? _("Recursive call of submodules !") : submodulesRefused_, wxOK,
-            wxTheApp->GetTopWindow());
+    if (AddSubmoduleFunctions(*document, list, visited, depth)) {
+        submodulesReported_.clear();
+    } else {
+        // One command reads the functions several times (a calculation's error is looked for
+        // again), and the value tip at every rest: a failure is said once, not at each reading.
+        const wxString message = submodulesRefused_.empty() ? _("Recursive call of submodules !") : submodulesRefused_;
+        if (message != submodulesReported_) {
+            submodulesReported_ = message; // before the box, whose loop may let a rest read again
+            rv::ShowMessageBox(message, wxOK, wxTheApp->GetTopWindow());
+        }
+    }
     list.SetCurrent(current);
 }
 
@@ -489,7 +497,8 @@ bool ViewCalculation::AddSubmoduleFunctions(
         }
         TRVDocument hidden;
         hidden.SetFilename(path, false);
-        if (!hidden.LoadFile(path) || !AddSubmoduleFunctions(hidden, list, visited, depth))
+        // A file that cannot be read is named with the reason, not taken for a recursion.
+        if (!hidden.LoadFile(path, &submodulesRefused_) || !AddSubmoduleFunctions(hidden, list, visited, depth))
             return false;
     }
     --depth;

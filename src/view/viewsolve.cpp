@@ -178,16 +178,6 @@ void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
     TRVDocument& doc = *document_;
     TRVEdit* target = &source;
     wxWindow* top = wxTheApp->GetTopWindow();
-    // A last line with text gets a line break behind it, so that results can follow it.
-    if (const int last = target->GetLastLineIndex(); last > 0 && target->GetLineLength(last - 1) > 0) {
-        int from = 0;
-        int to = 0;
-        target->GetSelectionOffsets(from, to);
-        const int end = target->GetTextLength();
-        target->SetSelectionOffsets(end, end, false);
-        target->InsertText(L"\r\n", false, true, false);
-        target->SetSelectionOffsets(from, to, false);
-    }
     // The edited template under its name (it is in file form again here).
     doc.SolveTemplates.SetCurrent(0);
     const AuflVorlageStruct stored = *doc.SolveTemplates.GetCurrent();
@@ -246,32 +236,52 @@ void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
         target = editor_;
 
     calculation_.ReadFunctions(*calculation_.GetFunctionList(), true, target);
-    int from = 0;
-    int to = 0;
-    target->GetSelectionOffsets(from, to);
-    int firstLine = target->GetLineFromOffset(from);
-    int lastLine = firstLine;
-    if (data.functionSelection != 0) {
-        lastLine = target->GetLineFromOffset(to);
-        if (to == target->GetLineStartOffset(lastLine) && lastLine > firstLine)
-            --lastLine;
-    } else {
-        firstLine = lastLine = target->GetLineFromOffset(to);
-    }
     const bool append = (t.Append & SolveTemplateBase::kAppendResult) != 0;
     if (append) {
         const int end = target->GetTextLength();
         target->SetSelectionOffsets(end, end, true);
+    } else if (target != &source) {
+        // The equations solved are in the equations window, not here: no line of the worksheet
+        // is replaced. The results go below the line where the worksheet's selection ends (the
+        // caret's), or in front of it when the selection ends at its start.
+        int from = 0;
+        int to = 0;
+        target->GetSelectionOffsets(from, to);
+        const int line = target->GetLineFromOffset(to);
+        int at = target->GetLineStartOffset(line);
+        if (to != at)
+            at = line + 1 < target->GetLastLineIndex() ? target->GetLineStartOffset(line + 1) : target->GetTextLength();
+        target->SetSelectionOffsets(at, at, true);
     } else {
+        // The source lines give way to the results.
+        int from = 0;
+        int to = 0;
+        target->GetSelectionOffsets(from, to);
+        int firstLine = target->GetLineFromOffset(from);
+        int lastLine = firstLine;
+        if (data.functionSelection != 0) {
+            lastLine = target->GetLineFromOffset(to);
+            if (to == target->GetLineStartOffset(lastLine) && lastLine > firstLine)
+                --lastLine;
+        } else {
+            firstLine = lastLine = target->GetLineFromOffset(to);
+        }
         const int start = target->GetLineStartOffset(firstLine);
         const int stop = lastLine + 1 < target->GetLastLineIndex() ? target->GetLineStartOffset(lastLine + 1)
                                                                    : target->GetTextLength();
         target->SetSelectionOffsets(start, stop, false);
         target->Cut();
     }
+    // The results go in on lines of their own: behind a last line with text (the end of the
+    // text), a line break first. The editor they went into is the one whose last line is ended,
+    // not the one the equations came from.
     int insertStart = 0;
     int unused = 0;
     target->GetSelectionOffsets(insertStart, unused);
+    if (insertStart != target->GetLineStartOffset(target->GetLineFromOffset(insertStart))) {
+        target->InsertText(L"\r\n", true, true, false);
+        target->GetSelectionOffsets(insertStart, unused);
+    }
     const int firstInsertLine = target->GetLineFromOffset(insertStart);
 
     if ((t.Append & SolveTemplateBase::kAddComment) != 0) {

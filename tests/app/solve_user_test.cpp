@@ -29,12 +29,14 @@
 #include "dialogs/solverdlg.h"
 #include "dialogs/umformendlg.h"
 #include "editor/edit.h"
+#include "editor/equationsctrl.h"
 #include "solvedriver.h"
 #include "support/buttons.h"
 #include "support/dialogguard.h"
 #include "support/evaltest.h"
 #include "support/userway.h"
 #include "view/trvview.h"
+#include "worksheettest.h"
 
 namespace rv::test {
 namespace {
@@ -291,6 +293,86 @@ TEST_F(SolveUserTest, AnEmptySolveForIsRefusedBeforeSolving)
     EXPECT_EQ(Lines(), std::vector<std::wstring> { L"[y] = 2*[x]" });
 }
 
+// "Solve for" takes one label: a list of labels was taken for one name and solving ended in "Error
+// during isolation of -> a,b,c". It is refused in the options, before any solving, with a message
+// that names the field and what it takes; the dialog stays with the text selected for the one
+// label, and Cancel then solves nothing.
+TEST_F(SolveUserTest, SeveralLabelsInSolveForAreRefusedBeforeSolving)
+{
+    const struct {
+        const char* typed;
+        const char* shown; // as the message quotes it
+    } cases[] = {
+        { "a,b,c", "a,b,c" },
+        { "a;b", "a;b" },
+        { "a b", "a b" },
+        { " [x],[y] ", "[x],[y]" },
+        { "[x] [y]", "[x] [y]" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetText(L"[y] = 2*[x]");
+        editor->SetSelectionOffsets(0, 0, false);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        DialogDriver driver;
+        wxWeakRef<TRVUmformenDlg> options;
+        bool refused = false;
+        wxString selected;
+        driver.options = [&](TRVUmformenDlg& d) {
+            options = &d;
+            SetOptions(d, c.typed, "", true, false);
+        };
+        driver.answerBox = [&](const wxString& message) {
+            TRVUmformenDlg* dialog = options;
+            if (dialog != nullptr && message.Contains("Solve for")) {
+                refused = true;
+                dialog->CallAfter([&, dialog] {
+                    wxComboBox* field = dialog->FindComboBox("ID_ERGEBNIS");
+                    long from = 0;
+                    long to = 0;
+                    field->GetSelection(&from, &to);
+                    selected = field->GetValue().Mid(from, to - from);
+                    PressButton(dialog, wxID_CANCEL);
+                });
+                return wxID_OK;
+            }
+            return wxID_NO; // the reminder to save
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+        ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refused && options == nullptr; }));
+        Settle();
+        ASSERT_FALSE(driver.boxes.empty());
+        EXPECT_EQ(driver.boxes.back(),
+            wxString::Format("\"Solve for\" takes one label (for [x] enter x); \"%s\" is not one label. Solve for one "
+                             "label at a time.",
+                c.shown));
+        EXPECT_LE(driver.boxes.size(), 2u);
+        EXPECT_EQ(selected, c.typed) << "the field's text selected";
+        EXPECT_TRUE(driver.solverProtocols.empty()) << "nothing was solved";
+        EXPECT_EQ(Lines(), std::vector<std::wstring> { L"[y] = 2*[x]" });
+    }
+}
+
+// One label is taken as the solver takes it, also with blanks around it and in its brackets.
+TEST_F(SolveUserTest, OneLabelInSolveForIsTakenWithBlanksAroundItOrInItsBrackets)
+{
+    for (const char* typed : { "x", "  x ", "[x]", " [x] " }) {
+        SCOPED_TRACE(typed);
+        SetText(L"[y] = 2*[x]+[c]\r\n[z] = 3");
+        editor->SetSelectionOffsets(0, 0, false);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        DialogDriver driver;
+        driver.options = [&](TRVUmformenDlg& d) { SetOptions(d, typed, "", true, false); };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+        ASSERT_TRUE(WaitFor("the solver's result", [&] { return driver.solverResult != 0; }));
+        Settle();
+        EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
+        const std::vector<std::wstring> lines = Lines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[2].rfind(L"[x] = ", 0), 0u) << wxString(lines[2]);
+    }
+}
+
 TEST_F(SolveUserTest, SolvingIsGreyedWhileADiagramHasTheFocus)
 {
     TRVGraphControl* diagram = view->GetActiveDiagram();
@@ -299,6 +381,114 @@ TEST_F(SolveUserTest, SolvingIsGreyedWhileADiagramHasTheFocus)
     EXPECT_FALSE(user::IsEnabledInMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
     ASSERT_TRUE(user::FocusForKeys(editor));
     EXPECT_TRUE(user::IsEnabledInMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+}
+
+// Solving from an equations window, as a user does it: Insert › New equations window, the
+// equations typed, Ctrl+A, Calculate › Solve functions…, OK in both dialogs and the answer to the
+// question whether the results go into the worksheet. The results go in on lines of their own,
+// wherever they go: no line the user wrote changes (the worksheet's last line took the first
+// result onto its end). Where they stay in the equations window without "Append result", they take
+// the place of the equations solved, as from the worksheet's own selection.
+class SolveFromEquationsTest : public NewWorksheetTest { };
+
+struct EquationsSolveCase {
+    const char* name;
+    const wchar_t* worksheet; // the worksheet's text before
+    int caretLine; // the worksheet's caret at the end of this line (-1: the last)
+    bool intoWorksheet; // the answer to the question
+    bool append;
+    std::vector<std::wstring> worksheetAfter; // the lines after; "[x] = …" stands for the result
+    std::vector<std::wstring> equationsAfter;
+    const char* templateName = ""; // with "Add comment", written above the results
+};
+
+TEST_F(SolveFromEquationsTest, TheResultsGoInOnLinesOfTheirOwnAndNoLineTheUserWroteChanges)
+{
+    const std::wstring result = L"[x] = …";
+    const EquationsSolveCase cases[] = {
+        { "into the worksheet, its last line not ended", L"[a] = 1\r\n[Hc] = 1\\(J*W*[C]*[Z])", -1, true, true,
+            { L"[a] = 1", L"[Hc] = 1\\(J*W*[C]*[Z])", result, L"" }, { L"[y] = 2*[x]+1", L"[y] = 5" } },
+        { "into the worksheet under a comment, its last line not ended", L"[a] = 1", -1, true, true,
+            { L"[a] = 1", L" mine ", result, L"" }, { L"[y] = 2*[x]+1", L"[y] = 5" }, "mine" },
+        { "into the worksheet, its last line ended", L"[a] = 1\r\n[b] = 2\r\n", -1, true, true,
+            { L"[a] = 1", L"[b] = 2", result, L"" }, { L"[y] = 2*[x]+1", L"[y] = 5" } },
+        { "into the worksheet, the caret at the end of a line that is not last", L"[a] = 1\r\n[b] = 2\r\n[c] = 3", 0,
+            true, true, { L"[a] = 1", L"[b] = 2", L"[c] = 3", result, L"" }, { L"[y] = 2*[x]+1", L"[y] = 5" } },
+        { "into the worksheet without appending, below the caret's line", L"[a] = 1\r\n[b] = 2\r\n[c] = 3", 0, true,
+            false, { L"[a] = 1", result, L"[b] = 2", L"[c] = 3" }, { L"[y] = 2*[x]+1", L"[y] = 5" } },
+        { "into the worksheet without appending, the caret on its last line", L"[a] = 1\r\n[b] = 2", -1, true, false,
+            { L"[a] = 1", L"[b] = 2", result, L"" }, { L"[y] = 2*[x]+1", L"[y] = 5" } },
+        { "into the equations window, appended", L"[a] = 1", -1, false, true, { L"[a] = 1" },
+            { L"[y] = 2*[x]+1", L"[y] = 5", result, L"" } },
+        { "into the equations window in place of the equations", L"[a] = 1", -1, false, false, { L"[a] = 1" },
+            { result, L"" } },
+    };
+    const auto matches = [&](std::vector<std::wstring> lines, const std::vector<std::wstring>& expected) {
+        for (std::wstring& line : lines)
+            if (line.rfind(L"[x] = ", 0) == 0)
+                line = result;
+        return lines == expected;
+    };
+    const auto shown = [](const std::vector<std::wstring>& lines) {
+        wxString text;
+        for (const std::wstring& line : lines)
+            text += "\n  \"" + wxString(line) + "\"";
+        return text;
+    };
+    for (const EquationsSolveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRVView* worksheet = NewWorksheetFromMenu();
+        ASSERT_NE(worksheet, nullptr);
+        TRVEdit* sheet = worksheet->GetEditor();
+        sheet->InsertText(c.worksheet, false, false, false);
+        const int caretLine = c.caretLine >= 0 ? c.caretLine : sheet->GetLastLineIndex() - 1;
+        const int caret = sheet->GetLineStartOffset(caretLine) + sheet->GetLineLength(caretLine);
+        sheet->SetSelectionOffsets(caret, caret, false);
+        Settle();
+        ASSERT_TRUE(user::FocusForKeys(sheet));
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID("CMD_NEWEQUATIONS")));
+        TRVEdit* equations = nullptr;
+        ASSERT_TRUE(WaitFor("the equations window", [&] {
+            for (wxWindow* child : sheet->GetChildren())
+                if (auto* window = dynamic_cast<TRVEquationsControl*>(child))
+                    equations = window->GetEdit();
+            return equations != nullptr;
+        }));
+        ASSERT_TRUE(user::FocusForKeys(equations));
+        user::Type("[y] = 2*[x]+1");
+        user::Press(WXK_RETURN);
+        user::Type("[y] = 5");
+        ASSERT_TRUE(WaitFor("the equations typed", [&] { return EditorLines(equations).size() == 2; }));
+        user::Press('A', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor("all equations selected", [&] { return SelectionOf(equations).first == 0; }));
+
+        DialogDriver driver;
+        driver.options = [&](TRVUmformenDlg& d) {
+            d.FindComboBox("ID_ERGEBNIS")->SetValue("x");
+            d.FindComboBox("ID_TEMPLATE")->SetValue(c.templateName);
+            d.FindCheckBox("ID_GLANH")->SetValue(c.append);
+            d.FindCheckBox("ID_GLDEBUG")->SetValue(false);
+            d.FindCheckBox("ID_COMMENT")->SetValue(*c.templateName != '\0');
+            d.FindCheckBox("ID_RULES")->SetValue(false);
+            d.FindTextCtrl("ID_DEFINITIONS")->SetValue("");
+        };
+        driver.answerBox = [&](const wxString& message) {
+            if (message.StartsWith("Insert results in function editor"))
+                return c.intoWorksheet ? wxID_YES : wxID_NO;
+            return wxID_NO; // the reminder to save
+        };
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID("ICM_SOLVER")));
+        ASSERT_TRUE(WaitFor("the solver's result", [&] { return driver.solverResult != 0; }));
+        Settle();
+        EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
+        EXPECT_TRUE(matches(EditorLines(sheet), c.worksheetAfter)) << "the worksheet:" << shown(EditorLines(sheet));
+        EXPECT_TRUE(matches(EditorLines(equations), c.equationsAfter))
+            << "the equations window:" << shown(EditorLines(equations));
+        worksheet->ClearModified();
+        worksheet->GetDocument()->Modify(false);
+        ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(worksheet->GetDocument(), true));
+        Settle();
+    }
 }
 
 // --- Approximation ---

@@ -12,6 +12,7 @@
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -343,6 +344,81 @@ TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
     ASSERT_NE(graph, nullptr);
     ASSERT_GT(graph->GetCount(), 0);
     EXPECT_DOUBLE_EQ(graph->GetY(1).re, 5 * graph->GetX(1));
+}
+
+// Answers every message box (No to a question, else OK) and keeps its text.
+class BoxesSeen : public wxModalDialogHook {
+public:
+    BoxesSeen() { Register(); }
+    ~BoxesSeen() override { Unregister(); }
+    BoxesSeen(const BoxesSeen&) = delete;
+    BoxesSeen& operator=(const BoxesSeen&) = delete;
+
+    std::vector<wxString> texts;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (box == nullptr)
+            return wxID_NONE;
+        texts.push_back(box->GetMessage());
+        return (box->GetMessageDialogStyle() & wxYES_NO) != 0 ? wxID_NO : wxID_OK;
+    }
+    void Exit(wxDialog*) override { }
+};
+
+// A submodule whose file is gone: one update says once which file it could not read, and then
+// that the function which needed it failed; no recursion is claimed (it was said five times, the
+// file twice and "Recursive call of submodules !" twice, before "Unknown label !"). A rest after
+// it does not say it again; the next update, with either command, does, once.
+TEST_F(ValuesUserTest, AMissingSubmoduleIsNamedOnceByAnUpdate)
+{
+    const std::string submodule = SaveWorksheet(L"s = 5\r\n", nullptr, "sub.kvx");
+    TRVView* view = Worksheet(L"g = [s]*X\r\n");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetActiveDiagram(), nullptr);
+    AddSubmoduleInThePanel(view, submodule);
+    if (HasFatalFailure())
+        return;
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(editor->SetSelectionOffsets(0, 0, false));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the graph g", [&] { return view->GetActiveDiagram()->FindGraph(L"g") != nullptr; }));
+
+    std::filesystem::rename(submodule, submodule + ".gone");
+    const auto expectNamedOnce = [&](const std::vector<wxString>& texts) {
+        ASSERT_EQ(texts.size(), 2u) << (texts.empty() ? wxString() : texts.back());
+        EXPECT_TRUE(texts[0].StartsWith("Error opening file ")) << texts[0];
+        EXPECT_TRUE(texts[0].Contains(wxString(submodule))) << texts[0];
+        EXPECT_TRUE(texts[1].StartsWith("Unknown label !")) << texts[1];
+    };
+    {
+        BoxesSeen boxes;
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        user::Press('L', wxMOD_CONTROL); // Update all graphs
+        ASSERT_TRUE(WaitFor("the update's messages", [&] { return boxes.texts.size() >= 2; }));
+        Settle();
+        expectNamedOnce(boxes.texts);
+    }
+    {
+        BoxesSeen boxes;
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        RestOn(editor, 1);
+        Settle();
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    }
+    for (const int key : { 'L', 'K' }) { // Update all graphs, Update graph
+        SCOPED_TRACE(static_cast<char>(key));
+        BoxesSeen boxes;
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        user::Press(key, wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor("the update's messages", [&] { return boxes.texts.size() >= 2; }));
+        Settle();
+        expectNamedOnce(boxes.texts);
+    }
+    view->GetDocument()->Modify(false);
 }
 
 // Calculate value reads the submodules' functions as Update graph does: a typed expression and a

@@ -349,19 +349,30 @@ TEST_F(SubmodulesTest, AFileNamedThroughLinksIsReadOnceAndTheFilesInAllAreBounde
     EXPECT_EQ(bounded.size(), 1000U) << "the worksheet and the first 999 files";
 }
 
-TEST_F(SubmodulesTest, AMissingSubmoduleEndsTheReadingWithTheMessage)
+// A submodule that cannot be read is named with its reason, not taken for a recursion, and once:
+// the readings that follow (a command reads several times, the value tip at every rest) fail the
+// same way and say nothing again, until a reading succeeds.
+TEST_F(SubmodulesTest, AMissingSubmoduleIsNamedOnceAndEndsTheReading)
 {
+    Write("B.kvx", { { L"[b]", L"2" } }, {});
     Type(L"a = 1");
-    Name({ L"missing.kvx" });
-    FunctionArrObj list;
-    wxString first;
-    wxString second;
-    // The document says what it could not open; the view then names the recursion.
-    wxTEST_DIALOG(view->GetCalculation().ReadFunctionsWithSubmodules(list, true, nullptr), SeenMessage(&first),
-        SeenMessage(&second));
-    EXPECT_TRUE(first.StartsWith("Error opening file")) << first;
-    EXPECT_EQ(second, "Recursive call of submodules !");
-    EXPECT_EQ(list.GetLastIndex(), 1);
+    Name({ L"missing.kvx", L"B.kvx" });
+    const wxString missing((folder / "missing.kvx").string());
+    wxString message;
+    EXPECT_EQ(ReadLabels(message), std::vector<std::wstring> { L"[a]" });
+    EXPECT_TRUE(message.StartsWith("Error opening file " + missing + "\n\n")) << message;
+    message.clear();
+    EXPECT_EQ(ReadLabels(message), std::vector<std::wstring> { L"[a]" });
+    EXPECT_TRUE(message.empty()) << message;
+    wxString text;
+    EXPECT_TRUE(view->GetCalculation().ComputeValueText(editor, 1, text)); // says nothing either
+
+    Write("missing.kvx", { { L"[m]", L"3" } }, {});
+    EXPECT_EQ(ReadLabels(message), (std::vector<std::wstring> { L"[a]", L"[m]", L"[b]" }));
+    EXPECT_TRUE(message.empty()) << message;
+    std::filesystem::remove(folder / "missing.kvx");
+    EXPECT_EQ(ReadLabels(message), std::vector<std::wstring> { L"[a]" });
+    EXPECT_TRUE(message.StartsWith("Error opening file " + missing)) << message;
 }
 
 TEST_F(FunctionsTest, ASingleValueIsTheFunctionAtXZero)
