@@ -148,8 +148,13 @@ public:
     // window's bottom (they scrolled a page on, to a window empty but for that bottom edge).
     int ScrollEnd();
     void ScrollCaretIntoView();
+    // Puts the caret where its line stands, in sight or not, without scrolling; the drawn width of
+    // the caret's line. The caret is placed as its line is walked, and painting walks the lines
+    // in sight only: a caret set out of sight (an opened worksheet's, whose stored view does not
+    // show it) stayed where it was last placed, drawn there while typing went to its line.
+    int PlaceCaret();
     // Scrolls the caret's line into view once the window has its size, unless it shows already
-    // (an opened worksheet whose stored scroll does not show its stored caret).
+    // (a dialog's editor that opens on a line of its own).
     void ShowCaretOnceSized();
     void MoveChildrenByScroll(int oldScrollX);
     void RescaleChildren(int oldScrollX, int oldScrollY, float oldRatio);
