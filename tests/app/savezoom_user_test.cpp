@@ -279,15 +279,17 @@ TEST_F(SaveAtZoomTest, AWorksheetReopensWithTheViewItWasSavedWith)
         int zoom;
         const char* panel; // the toggle of a side panel opened before the save, or null
         int caretLine; // 0-based, where the keys put the caret before the wheel turns
+        int selected; // lines selected from there with Shift+Down
         int notches; // the wheel, down
         bool caretInSight; // at the save
     } cases[] = {
-        { "scrolled down, the caret on line 1", 100, nullptr, 0, 8, false },
-        { "at the end, the caret elsewhere", 100, nullptr, 9, 200, false },
-        { "at 150 %", 150, nullptr, 0, 8, false },
-        { "at 70 %", 70, nullptr, 3, 12, false },
-        { "with the value panel open", 100, "ICM_SINGLEVALUE", 0, 8, false },
-        { "the caret in sight", 100, nullptr, 14, 2, true },
+        { "scrolled down, the caret on line 1", 100, nullptr, 0, 0, 8, false },
+        { "at the end, the caret elsewhere", 100, nullptr, 9, 0, 200, false },
+        { "at 150 %", 150, nullptr, 0, 0, 8, false },
+        { "at 70 %", 70, nullptr, 3, 0, 12, false },
+        { "with the value panel open", 100, "ICM_SINGLEVALUE", 0, 0, 8, false },
+        { "a selection out of sight", 100, nullptr, 2, 3, 10, false },
+        { "the caret in sight", 100, nullptr, 14, 0, 2, true },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -308,7 +310,9 @@ TEST_F(SaveAtZoomTest, AWorksheetReopensWithTheViewItWasSavedWith)
         CaretLineAfter(editor, WXK_HOME, wxMOD_CONTROL);
         for (int line = 0; line < c.caretLine; ++line)
             CaretLineAfter(editor, WXK_DOWN);
-        ASSERT_EQ(CaretLine(editor), c.caretLine);
+        for (int line = 0; line < c.selected; ++line)
+            CaretLineAfter(editor, WXK_DOWN, wxMOD_SHIFT);
+        ASSERT_EQ(CaretLine(editor), c.caretLine + c.selected);
         const int before = editor->GetTopLineIndex();
         ASSERT_TRUE(user::Wheel(editor, onText, c.notches));
         ASSERT_TRUE(WaitFor("the wheel to scroll", [&] { return editor->GetTopLineIndex() > before; }));
