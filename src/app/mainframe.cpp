@@ -434,6 +434,18 @@ void RVStatusBar::DoUpdateStatusText(int field)
     }
 }
 
+void MyFrame::ShowProgramStatus(const wxString& text)
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (bar == nullptr)
+        return;
+    // Nothing kept: a help that goes now leaves the field as it finds it, and the next help keeps
+    // this text.
+    m_oldStatusText.clear();
+    m_lastHelpShown.clear();
+    bar->SetStatusText(text, 0);
+}
+
 wxStatusBar* MyFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
 {
     auto* bar = new RVStatusBar(this, id, style, name);

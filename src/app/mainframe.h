@@ -126,6 +126,13 @@ public:
     // a tab leaves it there), it goes to that worksheet's editor.
     void HandKeyboardToTheEditorInFront();
 
+    // Writes the program's own text into the status bar's first field, where the help of a menu
+    // item or a tool shows while the pointer is on it. The text the frame keeps to put back when
+    // that help goes is what the field showed as the help came; the program's text replaces it,
+    // so that a text the program has since taken away (the play of a macro that ended) does not
+    // come back as the pointer leaves a tool.
+    void ShowProgramStatus(const wxString& text);
+
 private:
     void LoadToolBars();
     void OnZoom(wxCommandEvent& event);

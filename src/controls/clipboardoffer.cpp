@@ -235,14 +235,21 @@ bool ClipboardPaste::IsSupported(const wxDataFormat& format)
     return std::find(answers_->formats.begin(), answers_->formats.end(), name) != answers_->formats.end();
 }
 
-bool ClipboardPaste::Read(wxDataObject& data)
+bool ClipboardPaste::Read(wxDataObject& data, const Accept& accept)
 {
     if (outer_ != nullptr)
-        return outer_->Read(data);
+        return outer_->Read(data, accept);
     if (!AskFormats())
         return false;
-    if (answers_->toolkit)
-        return ReadClipboard(data);
+    if (answers_->toolkit) {
+        if (!ReadClipboard(data))
+            return false;
+        if (!accept)
+            return true;
+        const wxDataFormat format = data.GetPreferredFormat(wxDataObject::Set);
+        std::string bytes(data.GetDataSize(format), '\0');
+        return bytes.empty() || !data.GetDataHere(format, bytes.data()) || accept(format, bytes);
+    }
     const std::size_t count = data.GetFormatCount(wxDataObject::Set);
     std::vector<wxDataFormat> formats(count);
     data.GetAllFormats(formats.data(), wxDataObject::Set);
@@ -259,7 +266,9 @@ bool ClipboardPaste::Read(wxDataObject& data)
             return false;
         }
         // An offered format with nothing behind it is no data, as the toolkit's reader has it.
-        return received && !bytes.empty() && data.SetData(format, bytes.size(), bytes.data());
+        if (!received || bytes.empty() || (accept && !accept(format, bytes)))
+            return false;
+        return data.SetData(format, bytes.size(), bytes.data());
     }
     return false;
 }

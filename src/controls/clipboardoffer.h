@@ -11,8 +11,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -95,9 +97,16 @@ public:
     ClipboardPaste& operator=(const ClipboardPaste&) = delete;
 
     bool IsSupported(const wxDataFormat& format);
+    // The bytes of a format as the owner handed them over, before they are read into a data
+    // object: false refuses them.
+    using Accept = std::function<bool(const wxDataFormat& format, std::string_view bytes)>;
+
     // Reads `data` in the first of its formats on offer, as wxClipboard::GetData does; false when
-    // none could be read (an empty payload among them) or the owner did not answer.
-    bool Read(wxDataObject& data);
+    // none could be read (an empty payload among them) or the owner did not answer. `accept`, when
+    // given, sees the payload first, so that a payload too large for its use is turned down before
+    // the data object converts it (without our own questions, the toolkit's reader has converted
+    // it already); a payload it refuses is not read, and Read is false.
+    bool Read(wxDataObject& data, const Accept& accept = {});
     // Whether the owner left a question of this paste unanswered.
     bool IsOwnerSilent() const;
 

@@ -610,11 +610,9 @@ void TRVEdit::ScrollCaretIntoView()
         const auto reached = std::lower_bound(from, tops.begin() + (end.line - 1), *from + need);
         ScrollToLine(static_cast<int>(reached - tops.begin()) + 1, true);
     }
-    // The caret's line walked without drawing gives its width and the caret x.
-    const int lineTop = GetLineY(end.line, halfLine) - scrollY;
     if (!model.Line(end.line))
         return;
-    const int w = walk_.MeasureCaretLine(lineTop);
+    const int w = PlaceCaret();
     const int clientWidth = GetClientSize().x;
     int shift = 0;
     if (w < clientWidth - marginWidth - kTextLeftMargin) {
@@ -630,6 +628,15 @@ void TRVEdit::ScrollCaretIntoView()
         scrollX -= shift;
         ScrollWindowBy(shift, 0);
     }
+}
+
+int TRVEdit::PlaceCaret()
+{
+    // The caret's line walked without drawing gives its width and the caret's place.
+    const TextPos end = model.Clamp(model.selection.end);
+    if (!model.Line(end.line))
+        return 0;
+    return walk_.MeasureCaretLine(GetLineY(end.line, halfLine) - scrollY);
 }
 
 bool TRVEdit::TakeSelection(KLPStr& text, bool remove, bool recordUndo)

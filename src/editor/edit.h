@@ -13,9 +13,11 @@
 // it asks through the editor-host role (editor/edithost.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 #include <wx/bitmap.h>
 #include <wx/cursor.h>
@@ -77,6 +79,15 @@ inline constexpr int kFarRight = 32000;
 // The caret box of an editor without focus: grey, 2 pixels wide.
 inline constexpr int kCaretBoxGrey = 127;
 inline constexpr unsigned char kPageBreakGrey = 192;
+
+// The longest line a paste may make, in bytes of UTF-8: the longest line a worksheet file holds
+// (the loader's bound on one text). A paste beyond it is refused before its text is taken in.
+std::size_t PasteLineBytes();
+// Tests lower the bound, where a line of the real one takes long to paste; returns the previous.
+std::size_t SetPasteLineBytes(std::size_t bytes);
+// The longest line that `bytes` (text as the clipboard carries it, lines ended by CR, LF or CR LF)
+// makes when pasted between `head` bytes before it and `tail` bytes after it on the caret's line.
+std::size_t LongestPastedLine(std::string_view bytes, std::size_t head, std::size_t tail);
 
 // The height of the caret for a half-line unit.
 inline int CaretHeight(int halfLine) { return halfLine * 10 / 6; }
@@ -148,8 +159,13 @@ public:
     // window's bottom (they scrolled a page on, to a window empty but for that bottom edge).
     int ScrollEnd();
     void ScrollCaretIntoView();
+    // Puts the caret where its line stands, in sight or not, without scrolling; the drawn width of
+    // the caret's line. The caret is placed as its line is walked, and painting walks the lines
+    // in sight only: a caret set out of sight (an opened worksheet's, whose stored view does not
+    // show it) stayed where it was last placed, drawn there while typing went to its line.
+    int PlaceCaret();
     // Scrolls the caret's line into view once the window has its size, unless it shows already
-    // (an opened worksheet whose stored scroll does not show its stored caret).
+    // (a dialog's editor that opens on a line of its own).
     void ShowCaretOnceSized();
     void MoveChildrenByScroll(int oldScrollX);
     void RescaleChildren(int oldScrollX, int oldScrollY, float oldRatio);

@@ -2,8 +2,11 @@
 // commands, the clipboard and find and replace. The edits themselves are the text model's; here
 // they are dispatched, recorded and shown.
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/utils.h>
@@ -16,6 +19,7 @@
 #include "editor/editmacro.h"
 #include "editor/toolwindow.h"
 #include "platform/keyqueue.h"
+#include "platform/messagebox.h"
 #include "platform/picturedata.h"
 #include "res/xrcnames.h"
 #include "xml/xmltree.h"
@@ -24,6 +28,20 @@ using namespace rv;
 
 namespace rv {
 namespace {
+
+std::size_t pasteLineBound = XmlLoadLimits().maxTextBytes;
+
+// A size for the user: bytes below a megabyte, else megabytes, with the bytes where the tenths
+// would show a size beyond the bound as the bound itself.
+wxString SizeText(std::size_t bytes)
+{
+    if (bytes < (std::size_t(1) << 20))
+        return wxString::Format("%zu bytes", bytes);
+    const double megabytes = static_cast<double>(bytes) / (1 << 20);
+    if (std::round(megabytes * 10) / 10 == megabytes)
+        return wxString::Format("%.1f MB", megabytes);
+    return wxString::Format("%.1f MB (%zu bytes)", megabytes, bytes);
+}
 
 constexpr int kKeyCodeDelete = 127;
 constexpr int kKeyCodeBackspace = 8;
@@ -59,6 +77,33 @@ bool ReadStepSelection(const XmlNodeObj& step, TextPos& start, TextPos& end)
 }
 
 } // namespace
+
+std::size_t PasteLineBytes() { return pasteLineBound; }
+
+std::size_t SetPasteLineBytes(std::size_t bytes)
+{
+    const std::size_t was = pasteLineBound;
+    pasteLineBound = bytes;
+    return was;
+}
+
+std::size_t LongestPastedLine(std::string_view bytes, std::size_t head, std::size_t tail)
+{
+    std::size_t longest = 0;
+    std::size_t start = 0;
+    std::size_t before = head;
+    for (;;) {
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            return std::max(longest, before + (bytes.size() - start) + tail);
+        longest = std::max(longest, before + (end - start));
+        before = 0;
+        start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
+            ++start;
+    }
+}
+
 } // namespace rv
 
 bool TRVEdit::IsRecordingEdits() const { return editMode != kEditModeDialog && IsMacroRecording(); }
@@ -624,10 +669,26 @@ bool TRVEdit::Paste()
 {
     const bool was = SetSelectionRecording(false);
     bool pasted = false;
+    // The caret's line around the selection, which the pasted text joins; a character counts a
+    // byte at least.
+    TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+    ordered.Order();
+    const auto head = static_cast<std::size_t>(std::max(0, ordered.start.column));
+    const auto tail = static_cast<std::size_t>(std::max(0, model.LineLength(ordered.end.line) - ordered.end.column));
+    std::size_t tooLong = 0;
     {
         rv::ClipboardPaste clipboard;
         wxTextDataObject data;
-        if (clipboard.IsSupported(wxDF_UNICODETEXT) && clipboard.Read(data)) {
+        // A line longer than a worksheet holds is turned down as it arrives, before its text is
+        // converted or laid out: 100 million digits took minutes and gigabytes, the window frozen.
+        const auto fits = [&](const wxDataFormat&, std::string_view bytes) {
+            const std::size_t longest = rv::LongestPastedLine(bytes, head, tail);
+            if (longest <= rv::PasteLineBytes())
+                return true;
+            tooLong = longest;
+            return false;
+        };
+        if (clipboard.IsSupported(wxDF_UNICODETEXT) && clipboard.Read(data, fits)) {
             // Outside text: control units would become hidden format codes.
             const KLPStr clean = CleanOutsideText(data.GetText().wc_str());
             InsertText(clean.GetData(), true, true, false);
@@ -635,6 +696,14 @@ bool TRVEdit::Paste()
         }
     }
     SetSelectionRecording(was);
+    if (tooLong > 0) {
+        // Said once the clipboard is let go.
+        rv::ShowMessageBox(wxString::Format(_("The text on the clipboard makes a line of %s; a line of a worksheet "
+                                              "holds at most %s. Nothing was pasted."),
+                               rv::SizeText(tooLong), rv::SizeText(rv::PasteLineBytes())),
+            wxOK | wxICON_EXCLAMATION, this);
+        return true;
+    }
     return pasted;
 }
 

@@ -33,6 +33,7 @@
 #include "app/appmacrorecorder.h"
 #include "app/macroobj.h"
 #include "app/macroplayer.h"
+#include "app/mainframe.h"
 #include "app/myapp.h"
 #include "editor/edit.h"
 #include "platform/messagebox.h"
@@ -57,9 +58,13 @@ void ShowMacroError(const wxString& message, const wxString& file, const wxStrin
 
 wxString PlayingText() { return _("Playing macro... (Escape or Extras > End macro recording stops it)"); }
 
+// Through the frame: a tool's help that shows as the play ends must not bring the play's text back.
 void ShowMacroStatus(const wxString& text)
 {
-    if (wxStatusBar* bar = wxGetApp().GetStatusBar())
+    wxStatusBar* bar = wxGetApp().GetStatusBar();
+    if (auto* frame = bar != nullptr ? dynamic_cast<MyFrame*>(bar->GetParent()) : nullptr)
+        frame->ShowProgramStatus(text);
+    else if (bar != nullptr)
         bar->SetStatusText(text, 0);
 }
 
@@ -211,7 +216,7 @@ private:
         stepWanted_ = false;
         // A menu's help takes the field while the menu is open and leaves it empty.
         if (wxStatusBar* bar = wxGetApp().GetStatusBar(); bar != nullptr && bar->GetStatusText(0).empty())
-            bar->SetStatusText(PlayingText(), 0);
+            ShowMacroStatus(PlayingText());
         wxQueueEvent(view_, new wxCommandEvent(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kMacro)));
         event.RequestMore();
     }

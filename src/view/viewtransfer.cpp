@@ -511,9 +511,10 @@ bool TRVView::BuildWindows(bool createDiagram)
     if (doc.ScrollPosY != 0) {
         RestoreScroll();
     }
-    // Typing goes to the stored caret: a stored scroll that does not show its line left the caret
-    // drawn where it was last measured (line 1) and the typed keys out of sight.
-    editor_->ShowCaretOnceSized();
+    // The view is the stored one, and the caret where it was, in sight or not: typing goes there
+    // and brings it into sight. A caret out of sight was drawn where it was last placed (line 1),
+    // and scrolling it into sight here lost the view the worksheet was saved with.
+    editor_->PlaceCaret();
     editor_->SetViewOption(doc.ViewOptions.IsHideDiags(), rv::kViewHideChildren, true);
     editor_->ClearChangedFlags();
     editor_->Enable();

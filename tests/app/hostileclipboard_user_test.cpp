@@ -21,6 +21,7 @@
 #include <wx/mstream.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
@@ -31,6 +32,7 @@
 #include "diagram/graphcontrol.h"
 #include "document/worksheetrecords.h"
 #include "editor/edit.h"
+#include "editor/equationsctrl.h"
 #include "platform/picturedata.h"
 #include "stoppedowner.h"
 #include "support/dialoganswer.h"
@@ -280,6 +282,76 @@ TEST_F(HostileClipboardTest, ThePicturesOfAWorksheetAreBoundedInAllAndEverySaved
             "the worksheet refused"));
     EXPECT_NE(said.find("at most 2400 pixels in all"), wxString::npos) << said;
     EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), documents);
+}
+
+// A paste that would make a line longer than a worksheet file holds (here 4,000 bytes; in the
+// program the 16 MB of one line) is refused with the bound named, as the other program hands the
+// text over and before it is taken in, into the worksheet and into an equations window alike; the
+// caret's line counts with it. A line just within the bound is pasted. 100 million digits froze the
+// program for minutes and took 2 GB, and only a kill ended it.
+TEST_F(HostileClipboardTest, APasteOfALineLongerThanAWorksheetHoldsIsRefusedWithTheBoundNamed)
+{
+    constexpr std::size_t kBound = 4000;
+    const std::size_t kept = SetPasteLineBytes(kBound);
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        reinterpret_cast<void*>(1), [kept](void*) { SetPasteLineBytes(kept); });
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID("CMD_NEWEQUATIONS")));
+    TRVEdit* equations = nullptr;
+    ASSERT_TRUE(WaitFor("the equations window", [&] {
+        for (wxWindow* child : editor->GetChildren())
+            if (auto* window = dynamic_cast<TRVEquationsControl*>(child))
+                equations = window->GetEdit();
+        return equations != nullptr;
+    }));
+    const std::string digits(kBound, '7');
+    const struct Case {
+        const char* what;
+        bool intoEquations;
+        const char* typed; // on a line of its own before the paste
+        std::string bytes;
+        const char* said; // the refusal, or null: pasted
+    } cases[] = {
+        { "a line beyond the bound", false, "", digits + "7", "a line of 4001 bytes" },
+        { "a line beyond it among short ones", false, "", "a = 1\r\n" + digits + "7\nb = 2", "a line of 4001 bytes" },
+        { "a line within it that the caret's line makes longer", false, "x = ", digits.substr(3),
+            "a line of 4001 bytes" },
+        { "a line just within it", false, "", digits, nullptr },
+        { "lines within it", false, "y = ", "1\r\n" + digits + "\r\n2", nullptr },
+        { "into an equations window, beyond", true, "", digits + "7", "a line of 4001 bytes" },
+        { "into an equations window, just within", true, "", digits, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRVEdit* target = c.intoEquations ? equations : editor;
+        ASSERT_TRUE(user::FocusForKeys(target));
+        user::Press(WXK_END, wxMOD_CONTROL);
+        user::Press(WXK_RETURN);
+        user::Type(c.typed);
+        ASSERT_TRUE(WaitFor("the line typed",
+            [&] { return std::wstring(target->GetPlainText()).ends_with(wxString(c.typed).ToStdWstring()); }));
+        const std::wstring before = target->GetPlainText();
+        ASSERT_TRUE(Offer("UTF8_STRING", c.bytes, &ClipboardOffer::HasText));
+        if (c.said == nullptr) {
+            PasteInto(target);
+            EXPECT_TRUE(WaitFor("the text pasted", [&] {
+                return std::wstring(target->GetPlainText()).find(wxString(digits).ToStdWstring()) != std::wstring::npos;
+            }));
+            EXPECT_EQ(std::wstring(target->GetPlainText()).size(), before.size() + c.bytes.size());
+            continue;
+        }
+        wxString said;
+        wxTEST_DIALOG(PasteInto(target),
+            DialogAnswer<wxMessageDialog>(
+                [&said](wxMessageDialog& box) {
+                    said = box.GetMessage();
+                    return static_cast<int>(wxID_OK);
+                },
+                "the paste refused"));
+        EXPECT_NE(said.find(c.said), wxString::npos) << said;
+        EXPECT_NE(said.find("at most 4000 bytes"), wxString::npos) << said;
+        EXPECT_EQ(std::wstring(target->GetPlainText()), before) << "nothing pasted";
+    }
 }
 
 // A pasted picture is a change of the worksheet: its tab shows the change at once, and Ctrl+S

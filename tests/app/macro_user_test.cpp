@@ -18,12 +18,14 @@
 #include <wx/caret.h>
 #include <wx/checkbox.h>
 #include <wx/docview.h>
+#include <wx/eventfilter.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 #include <wx/xrc/xmlres.h>
@@ -853,6 +855,142 @@ TEST_F(MacroUserTest, AMacroOfPastesFromAClipboardOwnerThatDoesNotAnswerStopsAtI
         EXPECT_TRUE(boxes.shown[0].Contains("does not answer")) << boxes.shown[0];
         EXPECT_TRUE(std::wstring(editor->GetPlainText()).empty());
         MacroObj::Stop();
+    }
+}
+
+// The pointer's comings and goings over the tools of a tool bar, as the frame hears of them.
+class ToolCrossings : public wxEventFilter {
+public:
+    ToolCrossings() { wxEvtHandler::AddFilter(this); }
+    ~ToolCrossings() override { wxEvtHandler::RemoveFilter(this); }
+    ToolCrossings(const ToolCrossings&) = delete;
+    ToolCrossings& operator=(const ToolCrossings&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_TOOL_ENTER)
+            ++(static_cast<wxCommandEvent&>(event).GetInt() >= 0 ? entered : left);
+        return Event_Skip;
+    }
+
+    int entered = 0;
+    int left = 0;
+};
+
+// A point in the middle of the first button of `bar`, in screen pixels; (-1, -1) when the bar
+// shows none. The toolkit does not say where a tool stands on GTK: GTK's tool items are asked, which
+// stand in the order of the bar's tools.
+wxPoint OnATool(wxToolBar* bar)
+{
+    using ItemFn = void* (*)(void*, int);
+    using TranslateFn = int (*)(void*, void*, int, int, int*, int*);
+    using SizeFn = int (*)(void*);
+    const auto nth = reinterpret_cast<ItemFn>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
+    const auto translate = reinterpret_cast<TranslateFn>(dlsym(RTLD_DEFAULT, "gtk_widget_translate_coordinates"));
+    const auto width = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+    const auto height = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+    using TypeFn = unsigned long (*)();
+    using IsAFn = int (*)(void*, unsigned long);
+    using ChildFn = void* (*)(void*);
+    const auto toolbarType = reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_type"));
+    const auto isA = reinterpret_cast<IsAFn>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    const auto child = reinterpret_cast<ChildFn>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    if (nth == nullptr || translate == nullptr || width == nullptr || height == nullptr || toolbarType == nullptr
+        || isA == nullptr || child == nullptr || bar->GetHandle() == nullptr)
+        return wxPoint(-1, -1);
+    // The bar's widget, or the box around it.
+    void* toolbar = bar->GetHandle();
+    if (isA(toolbar, toolbarType()) == 0)
+        toolbar = child(toolbar);
+    if (toolbar == nullptr || isA(toolbar, toolbarType()) == 0)
+        return wxPoint(-1, -1);
+    void* outer = bar->GetHandle();
+    for (std::size_t i = 0; i < bar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+        void* item = nth(toolbar, static_cast<int>(i));
+        int x = 0;
+        int y = 0;
+        if (tool == nullptr || !tool->IsButton() || item == nullptr || translate(item, outer, 0, 0, &x, &y) == 0)
+            continue;
+        return bar->ClientToScreen(wxPoint(x + width(item) / 2, y + height(item) / 2));
+    }
+    return wxPoint(-1, -1);
+}
+
+// "Playing macro..." goes from the status bar when the play ends, however it ends, also where the
+// pointer rested on a tool of the tool bar meanwhile. The frame put back the text the field showed
+// when the pointer came onto the tool (the play's) as the pointer left it after the play had ended,
+// and each tool the pointer crossed afterwards brought it back again: it stayed through a copy and
+// a print dialog.
+TEST_F(MacroUserTest, ThePlayingTextGoesWhenThePlayEndsHoweverItEnds)
+{
+    TakeNewWorksheet();
+    if (HasFatalFailure())
+        return;
+    wxToolBar* bar = wxGetApp().GetMainToolBar();
+    ASSERT_NE(bar, nullptr);
+    const wxPoint onTool = OnATool(bar);
+    ASSERT_NE(onTool, wxPoint(-1, -1)) << "no tool in sight";
+    const int play = wxXmlResource::GetXRCID("ICM_PLAYMACRO");
+    const int end = wxXmlResource::GetXRCID("ICM_ENDMACRO");
+    const auto status = [] { return wxGetApp().GetStatusBar()->GetStatusText(0); };
+    const std::filesystem::path file = folder / "types.xml";
+    const auto write = [&](bool box) {
+        std::ofstream out(file);
+        out << "<Ravelo_Vektis_Macro>";
+        for (int i = 0; i < 300; ++i)
+            out << "<CMD_EDITINSERT window=\"" << editor->GetId() << "\">r</CMD_EDITINSERT>";
+        if (box)
+            out << "<CMD_NEWGRAPH window=\"" << editor->GetId() << "\"/>";
+        out << "</Ravelo_Vektis_Macro>";
+    };
+    const struct Way {
+        const char* how;
+        bool box; // the last step opens a box, which the user cancels
+        std::function<void()> end;
+    } ways[] = {
+        { "ran to its end", false, [] {} },
+        { "Escape", false, [] { user::Press(WXK_ESCAPE); } },
+        { "End macro recording in the menu bar", false, [&] { EXPECT_TRUE(user::ChooseMenu(frame, end)); } },
+        { "a box cancelled", true, [] {} },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.how);
+        write(way.box);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        PlayedBoxes boxes(file, [](wxDialog& dialog) { EXPECT_TRUE(PressButton(&dialog, wxID_CANCEL)); });
+        ASSERT_TRUE(user::ChooseMenu(frame, play));
+        ASSERT_TRUE(WaitFor("the play to type", [&] { return !std::wstring(editor->GetPlainText()).empty(); }));
+        EXPECT_TRUE(status().StartsWith("Playing macro")) << status();
+        ToolCrossings crossings;
+        wxUIActionSimulator().MouseMove(onTool);
+        ASSERT_TRUE(WaitFor("the pointer on a tool", [&] { return crossings.entered > 0; }));
+        ASSERT_TRUE(MacroObj::Current().IsPlaying()) << "the play ended before the pointer reached the tool";
+        // The pointer leaves the tool (for the menu bar, the menu takes it), crosses it again, and
+        // leaves it once more.
+        const int left = crossings.left;
+        way.end();
+        ASSERT_TRUE(PlayedToEnd());
+        Settle();
+        EXPECT_EQ(boxes.shown.size(), way.box ? 1u : 0u);
+        wxUIActionSimulator().MouseMove(editor->ClientToScreen(wxPoint(60, 60)));
+        ASSERT_TRUE(WaitFor("the pointer off the tool", [&] { return crossings.left > left; }));
+        Settle();
+        EXPECT_FALSE(status().StartsWith("Playing macro")) << "the pointer left the tool";
+        const int entered = crossings.entered;
+        const int leftOnce = crossings.left;
+        wxUIActionSimulator().MouseMove(onTool);
+        ASSERT_TRUE(WaitFor("the pointer on the tool again", [&] { return crossings.entered > entered; }));
+        wxUIActionSimulator().MouseMove(editor->ClientToScreen(wxPoint(60, 60)));
+        ASSERT_TRUE(WaitFor("the pointer off it again", [&] { return crossings.left > leftOnce; }));
+        Settle();
+        EXPECT_FALSE(status().StartsWith("Playing macro")) << "the pointer crossed the tool again";
+        EXPECT_TRUE(user::IsEnabledInMenu(frame, play));
+        MacroObj::Stop();
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        user::Press('A', wxMOD_CONTROL);
+        user::Press(WXK_DELETE);
+        ASSERT_TRUE(WaitFor("the worksheet emptied", [&] { return std::wstring(editor->GetPlainText()).empty(); }));
     }
 }
 

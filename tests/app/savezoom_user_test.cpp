@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include <wx/docview.h>
 #include <wx/window.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
@@ -258,6 +260,80 @@ TEST_F(SaveAtZoomTest, AViewScrolledAcrossKeepsEveryPlace)
 
         EXPECT_EQ(Describe(ReadLayout(first)), Describe(truth)) << "saved scrolled across";
         EXPECT_EQ(Describe(ReadLayout(second)), Describe(truth)) << "saved again at the left";
+    }
+}
+
+// A worksheet reopens with the view it was saved with: the same first line in sight, and the same
+// `ScrollLine` written by a save right after the reopening, also where the view was scrolled away
+// from the caret (the wheel moves the view, not the caret), at any zoom and with a side panel open;
+// the caret and the selection come back where they were without pulling the view to them. The
+// reopened view was scrolled to a caret out of sight: saved with the caret on line 1 and the view
+// at line 25, the worksheet reopened at line 1.
+TEST_F(SaveAtZoomTest, AWorksheetReopensWithTheViewItWasSavedWith)
+{
+    const std::string start = SavedByTheProgram();
+    const StoredLayout truth = ReadLayout(start);
+    const wxPoint onText(60, 100);
+    const struct Case {
+        const char* what;
+        int zoom;
+        const char* panel; // the toggle of a side panel opened before the save, or null
+        int caretLine; // 0-based, where the keys put the caret before the wheel turns
+        int selected; // lines selected from there with Shift+Down
+        int notches; // the wheel, down
+        bool caretInSight; // at the save
+    } cases[] = {
+        { "scrolled down, the caret on line 1", 100, nullptr, 0, 0, 8, false },
+        { "at the end, the caret elsewhere", 100, nullptr, 9, 0, 200, false },
+        { "at 150 %", 150, nullptr, 0, 0, 8, false },
+        { "at 70 %", 70, nullptr, 3, 0, 12, false },
+        { "with the value panel open", 100, "ICM_SINGLEVALUE", 0, 0, 8, false },
+        { "a selection out of sight", 100, nullptr, 2, 3, 10, false },
+        { "the caret in sight", 100, nullptr, 14, 0, 2, true },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string first = (folder / ("view-" + std::to_string(++n) + "-1.kvx")).string();
+        const std::string second = (folder / ("view-" + std::to_string(n) + "-2.kvx")).string();
+        TRVView* view = OpenWorksheet(wxString::FromUTF8(start));
+        ASSERT_NE(view, nullptr);
+        if (c.zoom != 100) {
+            ASSERT_TRUE(ZoomTo(view, c.zoom));
+        }
+        if (c.panel != nullptr) {
+            ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID(c.panel)));
+            Settle();
+        }
+        TRVEdit* editor = view->GetEditor();
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        CaretLineAfter(editor, WXK_HOME, wxMOD_CONTROL);
+        for (int line = 0; line < c.caretLine; ++line)
+            CaretLineAfter(editor, WXK_DOWN);
+        for (int line = 0; line < c.selected; ++line)
+            CaretLineAfter(editor, WXK_DOWN, wxMOD_SHIFT);
+        ASSERT_EQ(CaretLine(editor), c.caretLine + c.selected);
+        const int before = editor->GetTopLineIndex();
+        ASSERT_TRUE(user::Wheel(editor, onText, c.notches));
+        ASSERT_TRUE(WaitFor("the wheel to scroll", [&] { return editor->GetTopLineIndex() > before; }));
+        Settle();
+        const int top = editor->GetTopLineIndex();
+        const std::pair<int, int> selection = SelectionOf(editor);
+        wxRect caretLine;
+        ASSERT_EQ(editor->GetCurrentLineRect(caretLine), c.caretInSight) << "top line " << top;
+        SaveAsAndClose(view, first);
+        ASSERT_EQ(ReadLayout(first).scrollLine, top);
+
+        view = OpenWorksheet(wxString::FromUTF8(first));
+        ASSERT_NE(view, nullptr);
+        editor = view->GetEditor();
+        Settle();
+        EXPECT_EQ(editor->GetTopLineIndex(), top) << "the first line in sight";
+        EXPECT_EQ(SelectionOf(editor), selection) << "the caret and the selection";
+        EXPECT_EQ(view->GetRVDocument()->Zoom, c.zoom);
+        SaveAsAndClose(view, second);
+        EXPECT_EQ(ReadLayout(second).scrollLine, top) << "saved right after the reopening";
+        EXPECT_EQ(Describe(ReadLayout(second)), Describe(truth)) << "the windows' places";
     }
 }
 

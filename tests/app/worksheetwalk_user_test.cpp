@@ -124,7 +124,8 @@ TEST_F(WorksheetWalkTest, ANameWithoutATermKeepsItsEqualSignThroughTheFile)
 
 // A worksheet saved with its caret far below the lines it showed (here line 280 of 300, the view
 // at the top) opened with the caret drawn at line 1 while typing went to line 280, out of sight:
-// the view shows the caret's line, the caret is drawn in it, and a typed key lands there.
+// the view is the one saved, the caret is not drawn in it, and a typed key lands in line 280 and
+// brings it into sight with the caret drawn in it.
 TEST_F(WorksheetWalkTest, AnOpenedWorksheetShowsTheCaretWhereTypingGoes)
 {
     std::wstring text;
@@ -150,12 +151,11 @@ TEST_F(WorksheetWalkTest, AnOpenedWorksheetShowsTheCaretWhereTypingGoes)
     ASSERT_NE(reopened, nullptr);
     TRVEdit* opened = reopened->GetEditor();
     Settle();
+    EXPECT_EQ(opened->GetTopLineIndex(), 0) << "the view saved";
     wxRect line;
-    ASSERT_TRUE(opened->GetCurrentLineRect(line))
-        << "the caret's line is in view; top line " << opened->GetTopLineIndex();
-    const wxRect caret = opened->GetCaretBoxRect();
-    EXPECT_GE(caret.y, line.y) << "the caret is drawn in its line";
-    EXPECT_LT(caret.y, line.GetBottom());
+    EXPECT_FALSE(opened->GetCurrentLineRect(line)) << "the caret's line is out of sight";
+    EXPECT_FALSE(wxRect(opened->GetClientSize()).Intersects(opened->GetCaretBoxRect()))
+        << "the caret is drawn in sight, away from its line";
     ASSERT_TRUE(user::FocusForKeys(opened));
     user::Type("q");
     ASSERT_TRUE(WaitFor("the key typed", [&] { return reopened->GetDocument()->IsModified(); }));
