@@ -27,6 +27,7 @@
 #include "diagram/graphdrag.h"
 #include "diagram/graphlabelmoves.h"
 #include "diagram/legend.h"
+#include "diagram/postprocessor.h"
 #include "diagram/rvdiagobj.h"
 #include "parser/parser.h"
 
@@ -315,7 +316,7 @@ private:
     bool AddGraphImages(const std::uint8_t* bytes, std::size_t size, bool quiet, int& added, bool& whole);
 
     FontRec legendFont_;
-    ParserBaseObj<double> parser_;
+    PostProcessorParser parser_;
     RVDiagObj diagram1_;
     RVDiagObj diagram2_;
     FunkMenueObj legend_;

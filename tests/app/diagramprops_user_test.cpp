@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 #include <vector>
 #include <wx/checkbox.h>
@@ -16,6 +17,7 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -28,6 +30,9 @@
 #include "diagram/graphcontrol.h"
 #include "dialogs/darstellungdlg.h"
 #include "dialogs/fourierdlg.h"
+#include "dialogs/graphdlg.h"
+#include "dialogs/wertedlg.h"
+#include "dialogsteps.h"
 #include "editor/edit.h"
 #include "parser/zahlformat.h"
 #include "support/buttons.h"
@@ -163,6 +168,49 @@ protected:
         ASSERT_TRUE(user::ChooseMenu(frame, id));
         ASSERT_TRUE(WaitFor("the dialog to open", [&] { return hook.opened == 1; }));
         Settle();
+    }
+
+    // A graph made with New graph from values through the menu, its table typed into the data
+    // points dialog a row a line.
+    void GraphFromTypedTable(const wxString& name, const std::vector<wxString>& rows)
+    {
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        DialogSteps steps({ FillAndPress<TRVGraphDlg>(
+                                wxID_NO, [name](TRVGraphDlg& d) { d.FindTextCtrl("ID_GRAPHTEXT")->SetValue(name); }),
+            [rows](wxDialog& dialog) {
+                auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
+                EXPECT_NE(values, nullptr) << "\"" << dialog.GetTitle() << "\"";
+                if (values == nullptr)
+                    return static_cast<int>(wxID_CANCEL);
+                values->CallAfter([values, rows] {
+                    values->Raise();
+                    EXPECT_TRUE(SettleUntil([values] { return wxWindow::FindFocus() == values->GetEditor(); }))
+                        << "the keyboard is in the table's editor";
+                    for (std::size_t i = 0; i < rows.size(); ++i) {
+                        if (i > 0)
+                            user::Press(WXK_RETURN);
+                        user::Type(rows[i]);
+                    }
+                    EXPECT_TRUE(PressButton(values, wxID_OK));
+                });
+                return static_cast<int>(wxID_NONE);
+            } });
+        ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_GRAPHFROMVALUES")));
+        ASSERT_TRUE(WaitFor(
+            "the typed graph", [&] { return steps.AllGiven() && diagram->FindGraph(name.wc_str()) != nullptr; }));
+        Settle();
+    }
+
+    // The post-processor switched on with `term`, or off, in the diagram properties.
+    void PostProcessor(const char* term)
+    {
+        Choose("ICM_DIAGRAMOPTIONS", [term](TRVHilfeDlg& d) {
+            d.FindCheckBox("ID_POSTPROC")->SetValue(term != nullptr);
+            d.FindTextCtrl("ID_POSTTERM")->Enable(term != nullptr);
+            if (term != nullptr)
+                d.FindTextCtrl("ID_POSTTERM")->SetValue(term);
+            return int(wxID_OK);
+        });
     }
 
     bool Modified()
@@ -792,6 +840,54 @@ TEST_F(DiagramPropertiesUserTest, TheSecondDiagramsReadoutFollowsItsValuesDrawn)
         EXPECT_TRUE(WaitFor("the readout of the values drawn", [&] { return ReadoutShows(diagram, step.drawn); }))
             << readout();
     }
+}
+
+// A point with a complex Y under the post-processor Y*3, with the cursor moved onto it by the
+// keys: the status bar read "Y: 0.00000" and the diagram drew it at 0 (the real parser of the term
+// refused the complex value). It reads where each display mode puts (5+2j)*3.
+TEST_F(DiagramPropertiesUserTest, AComplexPointUnderThePostProcessorIsReadWhereTheDiagramShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(GraphFromTypedTable("c", { "1 5 2", "1 2", "3 4" }));
+    ASSERT_EQ(diagram->FindGraph(L"c")->GetY(0), Cpx(5, 2));
+    ASSERT_NO_FATAL_FAILURE(PostProcessor("Y*3"));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    for (int i = 0; i < 3; ++i)
+        user::Press(WXK_LEFT);
+    const auto readout = [] { return wxGetApp().GetStatusBar()->GetStatusText(kReadoutStatusField); };
+    const auto onFirstPointAt = [this](double value) {
+        return diagram->GetActiveDiag().GetCurrentPointIndex() == 0
+            && ReadoutShows(diagram, [value](double) { return value; });
+    };
+    ASSERT_TRUE(WaitFor("the readout of the complex point", [&] { return onFirstPointAt(15); })) << readout();
+
+    const double abs = std::hypot(15.0, 6.0);
+    const struct {
+        const char* what;
+        int item; // of "Conversion"
+        double shown;
+    } modes[] = {
+        { "imaginary part", 1, 6 },
+        { "absolute value", 2, abs },
+        { "absolute value in dB", 3, 20 * std::log10(abs) },
+        { "phase", 4, std::atan2(6.0, 15.0) * 180 / std::numbers::pi },
+        { "real part", 0, 15 },
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.what);
+        Choose("ICM_DIAGRAMOPTIONS", [&mode](TRVHilfeDlg& d) {
+            d.FindChoice("ID_CONVERSION")->SetSelection(mode.item);
+            return int(wxID_OK);
+        });
+        EXPECT_TRUE(WaitFor("the readout of the complex point", [&] { return onFirstPointAt(mode.shown); }))
+            << readout();
+    }
+    // The next point is real: 2 * 3.
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    user::Press(WXK_RIGHT);
+    EXPECT_TRUE(WaitFor("the readout of the real point", [&] {
+        return diagram->GetActiveDiag().GetCurrentPointIndex() == 1
+            && ReadoutShows(diagram, [](double) { return 6.0; });
+    })) << readout();
 }
 
 // Answers the message boxes of a command, Yes where the box asks, and notes their texts; any
