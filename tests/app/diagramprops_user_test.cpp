@@ -890,6 +890,53 @@ TEST_F(DiagramPropertiesUserTest, AComplexPointUnderThePostProcessorIsReadWhereT
     })) << readout();
 }
 
+// The value table of a graph the diagram shows through its post-processor holds the graph's own
+// values and said nothing of it (a Fourier graph's table listed 0.9022 where the diagram and the
+// readout showed 1.0744): the dialog says that its Y values are before the post-processor, and
+// names the term. Without the post-processor it says nothing.
+TEST_F(DiagramPropertiesUserTest, TheValueTableSaysItsValuesAreBeforeThePostProcessor)
+{
+    ASSERT_NO_FATAL_FAILURE(GraphFromTypedTable("p", { "1 5", "2 7" }));
+    const auto table = [this](wxString& note, wxString& text) {
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        DialogSteps steps({ FillAndPress<TRVWerteDlg>(wxID_CANCEL, [&](TRVWerteDlg& d) {
+            text = d.GetEditor()->GetPlainText();
+            auto* line = dynamic_cast<wxStaticText*>(d.FindWindow("ID_VALUESNOTE"));
+            note = line != nullptr && line->IsShown() ? line->GetLabel() : wxString();
+            note.Replace("\n", " "); // wrapped to the table's width
+            if (line != nullptr) {
+                // Whole, above the table.
+                const wxRect shown = line->GetScreenRect();
+                const wxRect client(d.ClientToScreen(wxPoint(0, 0)), d.GetClientSize());
+                EXPECT_LT(shown.GetBottom(), d.GetEditor()->GetScreenRect().GetTop());
+                EXPECT_TRUE(client.Contains(shown)) << "the note within the dialog";
+                EXPECT_GE(shown.GetHeight(), line->GetBestSize().GetHeight());
+            }
+        }) });
+        ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_GRAPHVALUETABLE")));
+        ASSERT_TRUE(WaitFor("the data points dialog answered", [&] { return steps.AllGiven(); }));
+        Settle();
+    };
+    wxString note;
+    wxString text;
+    ASSERT_NO_FATAL_FAILURE(table(note, text));
+    EXPECT_EQ(note, "");
+
+    ASSERT_NO_FATAL_FAILURE(PostProcessor("Y*3"));
+    ASSERT_EQ(diagram->Data.Graphs.GetCurrentGraph().GetY(1), Cpx(21, 0)) << "the diagram shows 7 * 3";
+    ASSERT_NO_FATAL_FAILURE(table(note, text));
+    EXPECT_EQ(note,
+        "The Y values are the graph's own, before the post-processor \"Y*3\" of the diagram; the diagram and "
+        "its readout show them after it.");
+    // The values stay the graph's own.
+    EXPECT_TRUE(text.Contains(" 7")) << text;
+    EXPECT_FALSE(text.Contains("21")) << text;
+
+    ASSERT_NO_FATAL_FAILURE(PostProcessor(nullptr));
+    ASSERT_NO_FATAL_FAILURE(table(note, text));
+    EXPECT_EQ(note, "");
+}
+
 // Answers the message boxes of a command, Yes where the box asks, and notes their texts; any
 // other dialog is a fault.
 class MessageAnswers : public wxModalDialogHook {
