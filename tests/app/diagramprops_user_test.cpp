@@ -937,6 +937,51 @@ TEST_F(DiagramPropertiesUserTest, TheValueTableSaysItsValuesAreBeforeThePostProc
     EXPECT_EQ(note, "");
 }
 
+// A 50-harmonic unit step at 500 Hz set up in the Fourier options, its graph made from the line
+// "f = 1": each point is the exact finite sum of the harmonics at its X, sum of sin(k 2 pi 500 X) / k
+// over k = 1, 3, ..., 101, and the readout shows it through the post-processor 2/pi Y + 1/2 where
+// the cursor stands. The synthesis was up to 0.014 off (1.07435 for 1.07186 at -1.5 ms).
+TEST_F(DiagramPropertiesUserTest, AFourierGraphIsTheExactSumOfItsHarmonics)
+{
+    Choose("ICM_FOURDIALOG", [](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_FOUTEXT")->SetValue("500");
+        d.FindTextCtrl("ID_FOUOBW")->SetValue("50");
+        d.FindRadioButton("ID_SW31")->SetValue(true); // "V_alues from 1 to 0"
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("f = 1");
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "f = 1"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the Fourier graph of f", [&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
+    const auto exact = [](double x) {
+        long double sum = 0;
+        for (int k = 1; k <= 101; k += 2)
+            sum += std::sin(k * 2 * std::numbers::pi_v<long double> * 500 * static_cast<long double>(x)) / k;
+        return static_cast<double>(sum);
+    };
+    const GraphDataObj& graph = diagram->Data.Graphs.GetEditGraph();
+    ASSERT_EQ(graph.GetCount(), 200);
+    EXPECT_DOUBLE_EQ(graph.GetX(0), -1.5e-3);
+    for (int i = 0; i < graph.GetCount(); ++i)
+        EXPECT_NEAR(graph.GetY(i).re, exact(graph.GetX(i)), 1e-12) << "X = " << graph.GetX(i);
+
+    const auto readout = [] { return wxGetApp().GetStatusBar()->GetStatusText(kReadoutStatusField); };
+    const auto drawn = [&exact](double x) { return 2 / std::numbers::pi * exact(x) + 0.5; };
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_MAX")));
+    EXPECT_TRUE(WaitFor("the readout at the highest point", [&] { return ReadoutShows(diagram, drawn); })) << readout();
+    // The cursor moved on by the keys.
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    for (int i = 0; i < 3; ++i) {
+        user::Press(WXK_LEFT);
+        EXPECT_TRUE(WaitFor("the readout where the cursor stands", [&] { return ReadoutShows(diagram, drawn); }))
+            << readout();
+    }
+}
+
 // Answers the message boxes of a command, Yes where the box asks, and notes their texts; any
 // other dialog is a fault.
 class MessageAnswers : public wxModalDialogHook {
