@@ -897,24 +897,37 @@ TEST_F(DiagramPropertiesUserTest, AComplexPointUnderThePostProcessorIsReadWhereT
 TEST_F(DiagramPropertiesUserTest, TheValueTableSaysItsValuesAreBeforeThePostProcessor)
 {
     ASSERT_NO_FATAL_FAILURE(GraphFromTypedTable("p", { "1 5", "2 7" }));
+    // The data points dialog from the menu, read once it is on the screen and closed with Cancel:
+    // its note (empty without one) and its table.
     const auto table = [this](wxString& note, wxString& text) {
         ASSERT_TRUE(user::FocusForKeys(diagram));
-        DialogSteps steps({ FillAndPress<TRVWerteDlg>(wxID_CANCEL, [&](TRVWerteDlg& d) {
-            text = d.GetEditor()->GetPlainText();
-            auto* line = dynamic_cast<wxStaticText*>(d.FindWindow("ID_VALUESNOTE"));
-            note = line != nullptr && line->IsShown() ? line->GetLabel() : wxString();
-            note.Replace("\n", " "); // wrapped to the table's width
-            if (line != nullptr) {
-                // Whole, above the table.
-                const wxRect shown = line->GetScreenRect();
-                const wxRect client(d.ClientToScreen(wxPoint(0, 0)), d.GetClientSize());
-                EXPECT_LT(shown.GetBottom(), d.GetEditor()->GetScreenRect().GetTop());
-                EXPECT_TRUE(client.Contains(shown)) << "the note within the dialog";
-                EXPECT_GE(shown.GetHeight(), line->GetBestSize().GetHeight());
-            }
-        }) });
+        bool read = false;
+        DialogSteps steps({ [&](wxDialog& dialog) {
+            auto* d = dynamic_cast<TRVWerteDlg*>(&dialog);
+            EXPECT_NE(d, nullptr) << "\"" << dialog.GetTitle() << "\"";
+            if (d == nullptr)
+                return static_cast<int>(wxID_CANCEL);
+            d->CallAfter([&, d] {
+                EXPECT_TRUE(SettleUntil([d] { return d->IsShownOnScreen(); })) << "the dialog on the screen";
+                text = d->GetEditor()->GetPlainText();
+                auto* line = dynamic_cast<wxStaticText*>(d->FindWindow("ID_VALUESNOTE"));
+                note = line != nullptr && line->IsShownOnScreen() ? line->GetLabel() : wxString();
+                note.Replace("\n", " "); // wrapped to the table's width
+                if (line != nullptr) {
+                    // Whole, above the table.
+                    const wxRect shown = line->GetScreenRect();
+                    const wxRect client(d->ClientToScreen(wxPoint(0, 0)), d->GetClientSize());
+                    EXPECT_LT(shown.GetBottom(), d->GetEditor()->GetScreenRect().GetTop());
+                    EXPECT_TRUE(client.Contains(shown)) << "the note within the dialog";
+                    EXPECT_GE(shown.GetHeight(), line->GetBestSize().GetHeight());
+                }
+                read = true;
+                EXPECT_TRUE(PressButton(d, wxID_CANCEL));
+            });
+            return static_cast<int>(wxID_NONE);
+        } });
         ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_GRAPHVALUETABLE")));
-        ASSERT_TRUE(WaitFor("the data points dialog answered", [&] { return steps.AllGiven(); }));
+        ASSERT_TRUE(WaitFor("the data points dialog read and closed", [&] { return read && steps.AllGiven(); }));
         Settle();
     };
     wxString note;
