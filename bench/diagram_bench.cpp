@@ -246,4 +246,23 @@ void BM_CalculatorFamily(benchmark::State& state)
 }
 BENCHMARK(BM_CalculatorFamily)->Name("Calculator/family100x1000")->Unit(benchmark::kMillisecond);
 
+// A Fourier synthesis as the Fourier options set it up (odd harmonics of a fundamental, here 1 Hz),
+// 1,000 points from 100 and from 1,000 harmonics: the coefficients once, then at each point the
+// finite sum of the harmonics with the library's sine and cosine of each. Counter: ns per
+// harmonic and point.
+void BM_CalculatorFourier(benchmark::State& state)
+{
+    GraphJob job(1, 1000);
+    CalcRangeRec& range = job.Diagram().Range;
+    range.Mode = CalcRangeRec::kModeFourier;
+    range.Start = 1;
+    range.Step = 2;
+    range.End = 1 + 2.0 * static_cast<double>(state.range(0));
+    const double terms = static_cast<double>(state.range(0) + 1) * 1000.0;
+    state.counters["ns_term"] = BestMs([&] { return job.Calculate(); }) * 1e6 / terms;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(job.Calculate());
+}
+BENCHMARK(BM_CalculatorFourier)->Name("Calculator/fourier1000")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -57,14 +57,16 @@ public:
     virtual int EditGraph(wxWindow* parent, GraphDialogData& data, bool newGraph, int helpId, const wxString& title);
     // The data points dialog on `text`; after kDialogOk the text holds the edited lines. A
     // selectLine from 1 opens it with that line selected (the line a read named), else the caret
-    // stands at the start.
-    virtual int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title, int selectLine);
+    // stands at the start. A note that is not empty stands in the dialog above the table (what the
+    // values are, where the diagram shows others).
+    virtual int EditValues(
+        wxWindow* parent, KLPStr& text, int helpId, const wxString& title, int selectLine, const wxString& note);
     // The same for a text given as its lines, which the dialog reads only as far as it shows them;
     // after kDialogOk `lines` are the lines as edited, where a line the user never reached may
     // stand as the line it was (rv::LineSource::GetOrigin); after anything else they are as they
     // were.
     virtual int EditValueLines(wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId,
-        const wxString& title, int selectLine);
+        const wxString& title, int selectLine, const wxString& note);
     // The diagram properties dialog ("dlgDarstellung") on `data`, opened at the record's page.
     virtual int EditDiagramProperties(wxWindow* parent, DiagramPropertiesData& data, int helpId, const wxString& title);
     // The Fourier options dialog ("dlgFourier"); after kDialogOk the record's result word says
@@ -80,14 +82,17 @@ inline int DiagramDialogs::EditGraph(wxWindow*, GraphDialogData&, bool, int, con
 {
     return rv::kDialogCancel;
 }
-inline int DiagramDialogs::EditValues(wxWindow*, KLPStr&, int, const wxString&, int) { return rv::kDialogCancel; }
-inline int DiagramDialogs::EditValueLines(
-    wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId, const wxString& title, int selectLine)
+inline int DiagramDialogs::EditValues(wxWindow*, KLPStr&, int, const wxString&, int, const wxString&)
+{
+    return rv::kDialogCancel;
+}
+inline int DiagramDialogs::EditValueLines(wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId,
+    const wxString& title, int selectLine, const wxString& note)
 {
     KLPStr edited;
     if (lines != nullptr && !rv::AppendLines(*lines, edited))
         return rv::kDialogCancel;
-    const int result = EditValues(parent, edited, helpId, title, selectLine);
+    const int result = EditValues(parent, edited, helpId, title, selectLine, note);
     if (result == rv::kDialogOk) {
         auto text = std::make_shared<const KLPStr>(std::move(edited));
         const wchar_t* data = text->GetData();
@@ -122,17 +127,19 @@ inline int ShowGraphDialog(wxWindow* parent, GraphDialogData& data, bool newGrap
     return dialogs != nullptr ? dialogs->EditGraph(parent, data, newGraph, kHelpGraphDialog, title) : kDialogCancel;
 }
 
-inline int ShowValuesDialog(wxWindow* parent, KLPStr& text, const wxString& title, int selectLine = 0)
+inline int ShowValuesDialog(
+    wxWindow* parent, KLPStr& text, const wxString& title, int selectLine = 0, const wxString& note = wxString())
 {
     DiagramDialogs* dialogs = DiagramDialogsService::Get();
-    return dialogs != nullptr ? dialogs->EditValues(parent, text, kHelpValuesDialog, title, selectLine) : kDialogCancel;
+    return dialogs != nullptr ? dialogs->EditValues(parent, text, kHelpValuesDialog, title, selectLine, note)
+                              : kDialogCancel;
 }
 
-inline int ShowValuesDialog(
-    wxWindow* parent, std::shared_ptr<const LineSource>& lines, const wxString& title, int selectLine = 0)
+inline int ShowValuesDialog(wxWindow* parent, std::shared_ptr<const LineSource>& lines, const wxString& title,
+    int selectLine = 0, const wxString& note = wxString())
 {
     DiagramDialogs* dialogs = DiagramDialogsService::Get();
-    return dialogs != nullptr ? dialogs->EditValueLines(parent, lines, kHelpValuesDialog, title, selectLine)
+    return dialogs != nullptr ? dialogs->EditValueLines(parent, lines, kHelpValuesDialog, title, selectLine, note)
                               : kDialogCancel;
 }
 

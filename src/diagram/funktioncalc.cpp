@@ -13,12 +13,6 @@ namespace rv {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2.0;
-// Fourier synthesis: fractions of a period below this count as none, and the resolution of the
-// periodic grouping of harmonics.
-constexpr double kFractionFloor = 0.0001;
-constexpr double kGroupResolution = 1000.0;
 
 bool IsSweepMode(int mode)
 {
@@ -42,17 +36,6 @@ KLPStr StripBrackets(const KLPStr& formula)
     else
         out.Assign(text);
     return out;
-}
-
-// The sine of r in [0, 2 pi) by its series on the first quarter period.
-double SeriesSine(double r)
-{
-    double b = r > kPi ? kTwoPi - r : r;
-    if (b > kHalfPi)
-        b = kPi - b;
-    const double d = b * b;
-    const double s = b * (1.0 - d / 6.0 + d * d / 120.0 - d * d * d / 5040.0);
-    return r > kPi ? -s : s;
 }
 
 } // namespace
@@ -275,40 +258,20 @@ bool TRVFunktionCalc::CalcNextPoint()
     return true;
 }
 
+// The finite sum of the harmonics at X itself: harmonic i has the order k = 1 + i M and adds
+// (Re c[i] sin(k theta) + Im c[i] cos(k theta)) / k, theta = 2 pi Start X. Each term takes the
+// library's sine and cosine of its own angle, so that the sum is exact to rounding at every X, odd
+// in X where the coefficients are real, and periodic as the harmonics are; no X is moved to a grid.
 Cpx TRVFunktionCalc::FourierSynthesis(double x) const
 {
-    const double s0 = range_.Start;
+    const double theta = rv::kTwoPi * range_.Start * x;
     const double m = harmonicStep_;
-    const int k0 = coefficientCount_;
-    const double sign = x < 0.0 ? -1.0 : 1.0;
-    const double a = s0 * std::fabs(x);
-    double h = std::floor(a);
-    double frac = a - h;
-    while (frac >= 1.0 / m) {
-        frac -= 1.0 / m;
-        h += 1.0 / m;
-    }
-    const int group = frac < rv::kFractionFloor ? 0 : rv::SaturateToInt(rv::kGroupResolution / (m * frac));
-    double theta = group <= 0 ? rv::kTwoPi * s0 * x : rv::kTwoPi * sign * (h + rv::kGroupResolution / (m * group));
-    const double dTheta = m * theta;
-    double k = 1.0;
     double sum = 0.0;
-    for (int i = 0;;) {
-        const double r = theta - rv::kTwoPi * std::floor(theta / rv::kTwoPi);
-        const double s = rv::SeriesSine(r);
-        const double root = std::sqrt(std::max(0.0, 1.0 - s * s));
-        const double c = (rv::kHalfPi < r && r < 3.0 * rv::kHalfPi) ? root : -root;
-        if (group <= 0) {
-            sum += (coefficients_[i].re * s - coefficients_[i].im * c) / k;
-        } else {
-            for (int j = 0; i + j <= k0; j += group)
-                sum += (coefficients_[i + j].re * s - coefficients_[i + j].im * c) / (m * j + k);
-        }
-        ++i;
-        theta += dTheta;
-        k += m;
-        if (i > k0 || (group > 0 && i >= group))
-            break;
+    for (int i = 0; i <= coefficientCount_; ++i) {
+        const double k = 1.0 + m * i;
+        const double angle = k * theta;
+        const Cpx& c = coefficients_[static_cast<std::size_t>(i)];
+        sum += (c.re * std::sin(angle) + c.im * std::cos(angle)) / k;
     }
     return Cpx(sum, 0.0);
 }

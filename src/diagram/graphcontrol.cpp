@@ -81,6 +81,7 @@ TRVGraphControl::~TRVGraphControl() = default;
 void TRVGraphControl::Construct(const ZahlFormatObj& format)
 {
     static_cast<ZahlFormatObj&>(parser_) = format;
+    parser_.SetTypedTerm(&Data.PostProcTerm);
     const int type = rv::ReadoutFormatType();
     diagram1_.SetParser(&parser_, type);
     diagram2_.SetParser(&parser_, type);

@@ -27,6 +27,7 @@
 #include "diagram/graphdrag.h"
 #include "diagram/graphlabelmoves.h"
 #include "diagram/legend.h"
+#include "diagram/postprocessor.h"
 #include "diagram/rvdiagobj.h"
 #include "parser/parser.h"
 
@@ -170,7 +171,9 @@ public:
     // The data points of the current graph (or of a new one, appended) as a value table in the
     // data points dialog: kDialogOk when the confirmed text was read, else kDialogCancel with
     // the points as they were ("Invalid entry !" for a confirmed text that cannot be read).
-    int EditDataPoints(const KLPStr& name, bool newGraph);
+    // `flags` are the graph's as the graph dialog leaves them: where the diagram's post-processor
+    // applies to it, the dialog says that the table holds the values before it.
+    int EditDataPoints(const KLPStr& name, bool newGraph, std::uint16_t flags);
     // The graph properties command (newGraph false), "New graph from values" (newGraph) and the
     // value-table command (valuesOnly: straight to the data points). One undo snapshot and one
     // macro step per change; returns the dialog's result, kDialogCancel when nothing changed.
@@ -317,7 +320,7 @@ private:
     bool AddGraphImages(const std::uint8_t* bytes, std::size_t size, bool quiet, int& added, bool& whole);
 
     FontRec legendFont_;
-    ParserBaseObj<double> parser_;
+    PostProcessorParser parser_;
     RVDiagObj diagram1_;
     RVDiagObj diagram2_;
     FunkMenueObj legend_;

@@ -188,7 +188,7 @@ wxDataObjectSimple* TRVGraphControl::CreateGraphDataObject()
     return object;
 }
 
-int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph)
+int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph, std::uint16_t flags)
 {
     GraphManagerObj& graphs = Data.Graphs;
     if (!graphs.HasGraphs() && !newGraph)
@@ -198,6 +198,15 @@ int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph)
     wxString title = _("Modify data points");
     if (name.GetLength() > 0)
         title += wxS(" - ") + wxString(name.GetData());
+    // The table holds the graph's own values; where the diagram draws and reads them through its
+    // post-processor, the dialog says so, or its numbers look wrong beside the diagram's.
+    wxString note;
+    GraphDataObj shown;
+    shown.Flags = flags;
+    if (graphs.PostProcesses(&parser_, shown))
+        note = wxString::Format(_("The Y values are the graph's own, before the post-processor \"%s\" of the "
+                                  "diagram; the diagram and its readout show them after it."),
+            wxString(Data.PostProcTerm.GetText()));
     KLPStr text;
     // The table's lines, which the dialog writes as it shows them (a graph of a million points
     // opens on its first rows at once), and after OK the lines as edited, in which the rows never
@@ -212,8 +221,8 @@ int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph)
     // fault selected: the points typed are the user's, only Cancel gives them up.
     int selectLine = 0;
     for (;;) {
-        const int result = newGraph ? rv::ShowValuesDialog(rv::TopWindow(), text, title, selectLine)
-                                    : rv::ShowValuesDialog(rv::TopWindow(), lines, title, selectLine);
+        const int result = newGraph ? rv::ShowValuesDialog(rv::TopWindow(), text, title, selectLine, note)
+                                    : rv::ShowValuesDialog(rv::TopWindow(), lines, title, selectLine, note);
         graphs.RestoreCurrentGraph(current);
         // Only a confirmed text is read: after Cancel the points stay exactly as they were.
         if (result != rv::kDialogOk)
@@ -260,7 +269,7 @@ int TRVGraphControl::EditGraphProperties(bool newGraph, bool valuesOnly)
         PushDiagramUndo(DiagUndoItem::kUndoDiagram);
         if (!newGraph)
             graphs.GetEditGraph().CopyTo(before, true);
-        pointsEdited = EditDataPoints(data.Name, newGraph) == rv::kDialogOk;
+        pointsEdited = EditDataPoints(data.Name, newGraph, data.Flags) == rv::kDialogOk;
         // A values dialog cancelled or an unreadable table stores nothing.
         if (!pointsEdited)
             return rv::kDialogCancel;

@@ -1,6 +1,9 @@
 #include "dialogs/wertedlg.h"
 
+#include <algorithm>
 #include <utility>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "editor/edit.h"
 
@@ -47,6 +50,24 @@ void TRVWerteDlg::SelectLine(int line)
     editor->ShowCaretOnceSized();
     editor->Refresh();
     editor->ShowCaretPosition();
+}
+
+void TRVWerteDlg::SetNote(const wxString& note)
+{
+    auto* rows = dynamic_cast<wxFlexGridSizer*>(GetSizer());
+    if (note.empty() || rows == nullptr || editor == nullptr)
+        return;
+    auto* text = new wxStaticText(this, wxID_ANY, note, wxDefaultPosition, wxDefaultSize, 0, wxS("ID_VALUESNOTE"));
+    text->Wrap(std::max(editor->GetSize().GetWidth(), 200));
+    // A row above the table, which stays the row that grows.
+    rows->SetRows(0);
+    rows->Insert(0, text, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 10));
+    rows->RemoveGrowableRow(0);
+    rows->AddGrowableRow(1);
+    const wxSize size = GetSize();
+    const wxSize needed = rows->ComputeFittingWindowSize(this);
+    SetSize(wxSize(std::max(size.GetWidth(), needed.GetWidth()), std::max(size.GetHeight(), needed.GetHeight())));
+    Layout();
 }
 
 TRVWerteDlg::~TRVWerteDlg()

@@ -24,6 +24,9 @@ public:
     // After Init: line n (from 1) selected whole and scrolled into view, as the line a failed read
     // names; nothing for a line the text does not have.
     void SelectLine(int line);
+    // After Init: a line of text above the table that says what its values are (the graph's own,
+    // where the diagram shows them otherwise); nothing for an empty note.
+    void SetNote(const wxString& note);
 
     void OnOK(wxCommandEvent& event) override;
     void EndModal(int code) override;

@@ -38,21 +38,24 @@ public:
         return result == wxID_OK || result == wxID_YES || result == wxID_NO ? result : kDialogCancel;
     }
 
-    int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title, int selectLine) override
+    int EditValues(wxWindow* parent, KLPStr& text, int helpId, const wxString& title, int selectLine,
+        const wxString& note) override
     {
         TRVWerteDlg dialog(&text);
         if (!dialog.Init(parent, helpId, title))
             return kDialogCancel;
+        dialog.SetNote(note);
         dialog.SelectLine(selectLine);
         return ResultOf(dialog.ShowModal());
     }
 
     int EditValueLines(wxWindow* parent, std::shared_ptr<const rv::LineSource>& lines, int helpId,
-        const wxString& title, int selectLine) override
+        const wxString& title, int selectLine, const wxString& note) override
     {
         TRVWerteDlg dialog(&lines);
         if (!dialog.Init(parent, helpId, title))
             return kDialogCancel;
+        dialog.SetNote(note);
         dialog.SelectLine(selectLine);
         return ResultOf(dialog.ShowModal());
     }

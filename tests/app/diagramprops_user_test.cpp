@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 #include <vector>
 #include <wx/checkbox.h>
@@ -16,6 +17,7 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -28,6 +30,9 @@
 #include "diagram/graphcontrol.h"
 #include "dialogs/darstellungdlg.h"
 #include "dialogs/fourierdlg.h"
+#include "dialogs/graphdlg.h"
+#include "dialogs/wertedlg.h"
+#include "dialogsteps.h"
 #include "editor/edit.h"
 #include "parser/zahlformat.h"
 #include "support/buttons.h"
@@ -163,6 +168,49 @@ protected:
         ASSERT_TRUE(user::ChooseMenu(frame, id));
         ASSERT_TRUE(WaitFor("the dialog to open", [&] { return hook.opened == 1; }));
         Settle();
+    }
+
+    // A graph made with New graph from values through the menu, its table typed into the data
+    // points dialog a row a line.
+    void GraphFromTypedTable(const wxString& name, const std::vector<wxString>& rows)
+    {
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        DialogSteps steps({ FillAndPress<TRVGraphDlg>(
+                                wxID_NO, [name](TRVGraphDlg& d) { d.FindTextCtrl("ID_GRAPHTEXT")->SetValue(name); }),
+            [rows](wxDialog& dialog) {
+                auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
+                EXPECT_NE(values, nullptr) << "\"" << dialog.GetTitle() << "\"";
+                if (values == nullptr)
+                    return static_cast<int>(wxID_CANCEL);
+                values->CallAfter([values, rows] {
+                    values->Raise();
+                    EXPECT_TRUE(SettleUntil([values] { return wxWindow::FindFocus() == values->GetEditor(); }))
+                        << "the keyboard is in the table's editor";
+                    for (std::size_t i = 0; i < rows.size(); ++i) {
+                        if (i > 0)
+                            user::Press(WXK_RETURN);
+                        user::Type(rows[i]);
+                    }
+                    EXPECT_TRUE(PressButton(values, wxID_OK));
+                });
+                return static_cast<int>(wxID_NONE);
+            } });
+        ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_GRAPHFROMVALUES")));
+        ASSERT_TRUE(WaitFor(
+            "the typed graph", [&] { return steps.AllGiven() && diagram->FindGraph(name.wc_str()) != nullptr; }));
+        Settle();
+    }
+
+    // The post-processor switched on with `term`, or off, in the diagram properties.
+    void PostProcessor(const char* term)
+    {
+        Choose("ICM_DIAGRAMOPTIONS", [term](TRVHilfeDlg& d) {
+            d.FindCheckBox("ID_POSTPROC")->SetValue(term != nullptr);
+            d.FindTextCtrl("ID_POSTTERM")->Enable(term != nullptr);
+            if (term != nullptr)
+                d.FindTextCtrl("ID_POSTTERM")->SetValue(term);
+            return int(wxID_OK);
+        });
     }
 
     bool Modified()
@@ -790,6 +838,159 @@ TEST_F(DiagramPropertiesUserTest, TheSecondDiagramsReadoutFollowsItsValuesDrawn)
         }
         ASSERT_TRUE(WaitFor("the active diagram", [&] { return diagram->GetActiveDiagramIndex() == step.active; }));
         EXPECT_TRUE(WaitFor("the readout of the values drawn", [&] { return ReadoutShows(diagram, step.drawn); }))
+            << readout();
+    }
+}
+
+// A point with a complex Y under the post-processor Y*3, with the cursor moved onto it by the
+// keys: the status bar read "Y: 0.00000" and the diagram drew it at 0 (the real parser of the term
+// refused the complex value). It reads where each display mode puts (5+2j)*3.
+TEST_F(DiagramPropertiesUserTest, AComplexPointUnderThePostProcessorIsReadWhereTheDiagramShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(GraphFromTypedTable("c", { "1 5 2", "1 2", "3 4" }));
+    ASSERT_EQ(diagram->FindGraph(L"c")->GetY(0), Cpx(5, 2));
+    ASSERT_NO_FATAL_FAILURE(PostProcessor("Y*3"));
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    for (int i = 0; i < 3; ++i)
+        user::Press(WXK_LEFT);
+    const auto readout = [] { return wxGetApp().GetStatusBar()->GetStatusText(kReadoutStatusField); };
+    const auto onFirstPointAt = [this](double value) {
+        return diagram->GetActiveDiag().GetCurrentPointIndex() == 0
+            && ReadoutShows(diagram, [value](double) { return value; });
+    };
+    ASSERT_TRUE(WaitFor("the readout of the complex point", [&] { return onFirstPointAt(15); })) << readout();
+
+    const double abs = std::hypot(15.0, 6.0);
+    const struct {
+        const char* what;
+        int item; // of "Conversion"
+        double shown;
+    } modes[] = {
+        { "imaginary part", 1, 6 },
+        { "absolute value", 2, abs },
+        { "absolute value in dB", 3, 20 * std::log10(abs) },
+        { "phase", 4, std::atan2(6.0, 15.0) * 180 / std::numbers::pi },
+        { "real part", 0, 15 },
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.what);
+        Choose("ICM_DIAGRAMOPTIONS", [&mode](TRVHilfeDlg& d) {
+            d.FindChoice("ID_CONVERSION")->SetSelection(mode.item);
+            return int(wxID_OK);
+        });
+        EXPECT_TRUE(WaitFor("the readout of the complex point", [&] { return onFirstPointAt(mode.shown); }))
+            << readout();
+    }
+    // The next point is real: 2 * 3.
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    user::Press(WXK_RIGHT);
+    EXPECT_TRUE(WaitFor("the readout of the real point", [&] {
+        return diagram->GetActiveDiag().GetCurrentPointIndex() == 1
+            && ReadoutShows(diagram, [](double) { return 6.0; });
+    })) << readout();
+}
+
+// The value table of a graph the diagram shows through its post-processor holds the graph's own
+// values and said nothing of it (a Fourier graph's table listed 0.9022 where the diagram and the
+// readout showed 1.0744): the dialog says that its Y values are before the post-processor, and
+// names the term. Without the post-processor it says nothing.
+TEST_F(DiagramPropertiesUserTest, TheValueTableSaysItsValuesAreBeforeThePostProcessor)
+{
+    ASSERT_NO_FATAL_FAILURE(GraphFromTypedTable("p", { "1 5", "2 7" }));
+    // The data points dialog from the menu, read once it is on the screen and closed with Cancel:
+    // its note (empty without one) and its table.
+    const auto table = [this](wxString& note, wxString& text) {
+        ASSERT_TRUE(user::FocusForKeys(diagram));
+        bool read = false;
+        DialogSteps steps({ [&](wxDialog& dialog) {
+            auto* d = dynamic_cast<TRVWerteDlg*>(&dialog);
+            EXPECT_NE(d, nullptr) << "\"" << dialog.GetTitle() << "\"";
+            if (d == nullptr)
+                return static_cast<int>(wxID_CANCEL);
+            d->CallAfter([&, d] {
+                EXPECT_TRUE(SettleUntil([d] { return d->IsShownOnScreen(); })) << "the dialog on the screen";
+                text = d->GetEditor()->GetPlainText();
+                auto* line = dynamic_cast<wxStaticText*>(d->FindWindow("ID_VALUESNOTE"));
+                note = line != nullptr && line->IsShownOnScreen() ? line->GetLabel() : wxString();
+                note.Replace("\n", " "); // wrapped to the table's width
+                if (line != nullptr) {
+                    // Whole, above the table.
+                    const wxRect shown = line->GetScreenRect();
+                    const wxRect client(d->ClientToScreen(wxPoint(0, 0)), d->GetClientSize());
+                    EXPECT_LT(shown.GetBottom(), d->GetEditor()->GetScreenRect().GetTop());
+                    EXPECT_TRUE(client.Contains(shown)) << "the note within the dialog";
+                    EXPECT_GE(shown.GetHeight(), line->GetBestSize().GetHeight());
+                }
+                read = true;
+                EXPECT_TRUE(PressButton(d, wxID_CANCEL));
+            });
+            return static_cast<int>(wxID_NONE);
+        } });
+        ASSERT_TRUE(user::ChooseMenu(frame, XRCID("ICM_GRAPHVALUETABLE")));
+        ASSERT_TRUE(WaitFor("the data points dialog read and closed", [&] { return read && steps.AllGiven(); }));
+        Settle();
+    };
+    wxString note;
+    wxString text;
+    ASSERT_NO_FATAL_FAILURE(table(note, text));
+    EXPECT_EQ(note, "");
+
+    ASSERT_NO_FATAL_FAILURE(PostProcessor("Y*3"));
+    ASSERT_EQ(diagram->Data.Graphs.GetCurrentGraph().GetY(1), Cpx(21, 0)) << "the diagram shows 7 * 3";
+    ASSERT_NO_FATAL_FAILURE(table(note, text));
+    EXPECT_EQ(note,
+        "The Y values are the graph's own, before the post-processor \"Y*3\" of the diagram; the diagram and "
+        "its readout show them after it.");
+    // The values stay the graph's own.
+    EXPECT_TRUE(text.Contains(" 7")) << text;
+    EXPECT_FALSE(text.Contains("21")) << text;
+
+    ASSERT_NO_FATAL_FAILURE(PostProcessor(nullptr));
+    ASSERT_NO_FATAL_FAILURE(table(note, text));
+    EXPECT_EQ(note, "");
+}
+
+// A 50-harmonic unit step at 500 Hz set up in the Fourier options, its graph made from the line
+// "f = 1": each point is the exact finite sum of the harmonics at its X, sum of sin(k 2 pi 500 X) / k
+// over k = 1, 3, ..., 101, and the readout shows it through the post-processor 2/pi Y + 1/2 where
+// the cursor stands. The synthesis was up to 0.014 off (1.07435 for 1.07186 at -1.5 ms).
+TEST_F(DiagramPropertiesUserTest, AFourierGraphIsTheExactSumOfItsHarmonics)
+{
+    Choose("ICM_FOURDIALOG", [](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_FOUTEXT")->SetValue("500");
+        d.FindTextCtrl("ID_FOUOBW")->SetValue("50");
+        d.FindRadioButton("ID_SW31")->SetValue(true); // "V_alues from 1 to 0"
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("f = 1");
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "f = 1"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the Fourier graph of f", [&] { return diagram->Data.Graphs.GetGraphCount() == 1; }));
+    const auto exact = [](double x) {
+        long double sum = 0;
+        for (int k = 1; k <= 101; k += 2)
+            sum += std::sin(k * 2 * std::numbers::pi_v<long double> * 500 * static_cast<long double>(x)) / k;
+        return static_cast<double>(sum);
+    };
+    const GraphDataObj& graph = diagram->Data.Graphs.GetEditGraph();
+    ASSERT_EQ(graph.GetCount(), 200);
+    EXPECT_DOUBLE_EQ(graph.GetX(0), -1.5e-3);
+    for (int i = 0; i < graph.GetCount(); ++i)
+        EXPECT_NEAR(graph.GetY(i).re, exact(graph.GetX(i)), 1e-12) << "X = " << graph.GetX(i);
+
+    const auto readout = [] { return wxGetApp().GetStatusBar()->GetStatusText(kReadoutStatusField); };
+    const auto drawn = [&exact](double x) { return 2 / std::numbers::pi * exact(x) + 0.5; };
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(frame, XRCID("CMD_MAX")));
+    EXPECT_TRUE(WaitFor("the readout at the highest point", [&] { return ReadoutShows(diagram, drawn); })) << readout();
+    // The cursor moved on by the keys.
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    for (int i = 0; i < 3; ++i) {
+        user::Press(WXK_LEFT);
+        EXPECT_TRUE(WaitFor("the readout where the cursor stands", [&] { return ReadoutShows(diagram, drawn); }))
             << readout();
     }
 }

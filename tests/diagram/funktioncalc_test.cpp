@@ -1,4 +1,6 @@
 #include <cmath>
+#include <complex>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
@@ -248,6 +250,126 @@ TEST_F(CalcTest, FourierSynthesisOfASquareWave)
     EXPECT_NEAR(g.GetY(50).re, SquareWavePartialSum(0.25, 9), 0.002); // X = 0.25: a whole quarter
     EXPECT_EQ(labels[0].rfind(L"f F Hi=", 0), 0u);
     EXPECT_EQ(progress.back(), 9);
+}
+
+// The finite Fourier sum at x, worked out apart in long double: the harmonic orders and the number
+// of terms follow from the range as the calculator takes them (M = ceil(Step / Start), 1 when Start
+// is 0; K = (End - Start) / Step truncated), the coefficients from the function at each parameter
+// value, and each term adds (Re c sin(k theta) + Im c cos(k theta)) / k, theta = 2 pi Start x.
+long double ExactFourierSum(
+    double x, const CalcRangeRec& range, const std::function<std::complex<long double>(long double)>& c)
+{
+    const long double pi = std::numbers::pi_v<long double>;
+    const long double m = range.Start == 0 ? 1.0L : std::ceil(static_cast<long double>(range.Step) / range.Start);
+    const int terms = static_cast<int>((range.End - range.Start) / range.Step);
+    const long double theta = 2.0L * pi * static_cast<long double>(range.Start) * static_cast<long double>(x);
+    long double sum = 0;
+    for (int i = 0; i <= terms; ++i) {
+        const long double k = 1.0L + m * i;
+        const std::complex<long double> ci
+            = c(static_cast<long double>(range.Start) + static_cast<long double>(range.Step) * i);
+        sum += (ci.real() * std::sin(k * theta) + ci.imag() * std::cos(k * theta)) / k;
+    }
+    return sum;
+}
+
+// Each point of a Fourier synthesis is the exact finite sum of its harmonics at its own X, whatever
+// X is: the sine by a short series, the cosine as the root of 1 - s^2 and X moved to a grid put a
+// 50-harmonic square wave up to 0.014 off, and made the sum of real coefficients not even odd. The
+// points come from a graph's X values, so that each X is one the user asked for (the X of the
+// readings, the halves and quarters of a period, points a period apart and mirrored about 0).
+TEST_F(CalcTest, FourierSynthesisIsTheExactSumAtEveryX)
+{
+    using Coefficient = std::function<std::complex<long double>(long double)>;
+    const long double pi = std::numbers::pi_v<long double>;
+    const struct {
+        const char* what;
+        const wchar_t* term;
+        Coefficient c;
+        double start, step, end;
+        bool real; // real coefficients: the sum is odd in X
+    } cases[] = {
+        { "a 50-harmonic square wave at 500 Hz", L"4/PI",
+            [pi](long double) { return std::complex<long double>(4 / pi); }, 500, 1000, 500 + 50 * 1000, true },
+        { "the sum of 1 with Start 0.5, Step 1, End 10.5", L"1",
+            [](long double) { return std::complex<long double>(1); }, 0.5, 1, 10.5, true },
+        { "every harmonic, falling as 1/HI", L"1/HI", [](long double hi) { return std::complex<long double>(1 / hi); },
+            1, 1, 40, true },
+        { "a harmonic step rounded up (Step/Start = 7/3)", L"HI",
+            [](long double hi) { return std::complex<long double>(hi); }, 0.3, 0.7, 20, true },
+        { "complex coefficients", L"1/HI+J*2/HI^2",
+            [](long double hi) { return std::complex<long double>(1 / hi, 2 / (hi * hi)); }, 2, 2, 60, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiagDataObj fresh;
+        diagram = fresh;
+        list = FunctionArrObj();
+        labels.clear();
+        Functions({ { L"[c]", c.term } });
+        diagram.Range.Mode = CalcRangeRec::kModeFourier;
+        diagram.Range.Start = c.start;
+        diagram.Range.Step = c.step;
+        diagram.Range.End = c.end;
+        const double period = 1 / c.start;
+        std::vector<double> xs = { -0.957e-3, -1.5e-3, 0.3, -0.7, 0.5 * period, 0.25 * period, -0.25 * period, 0 };
+        for (int i = 0; i < 150; ++i)
+            xs.push_back(period * (-2.5 + i / 30.0 + 0.001 * std::sin(i)));
+        // Each X again a period later and mirrored about 0.
+        const std::size_t own = xs.size();
+        for (std::size_t i = 0; i < own; ++i) {
+            xs.push_back(xs[i] + period);
+            xs.push_back(-xs[i]);
+        }
+        GraphDataObj source;
+        source.SetCount(static_cast<int>(xs.size()));
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            source.SetX(static_cast<int>(i), xs[i]);
+        FunktionCalcJob job = Job(&source);
+        TRVFunktionCalc calc(&parser, &job);
+        Drive(calc);
+        ASSERT_EQ(error.code, 0);
+        const GraphDataObj& g = Graph(1);
+        ASSERT_EQ(g.GetCount(), static_cast<int>(xs.size()));
+        const auto y = [&g](std::size_t i) { return g.GetY(static_cast<int>(i)).re; };
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            SCOPED_TRACE(xs[i]);
+            EXPECT_EQ(g.GetX(static_cast<int>(i)), xs[i]);
+            // The angles grow with X: what the rounding of theta leaves grows with them.
+            const double tolerance = 1e-12 * (1 + std::abs(c.start * xs[i]));
+            EXPECT_NEAR(y(i), static_cast<double>(ExactFourierSum(xs[i], diagram.Range, c.c)), tolerance);
+            EXPECT_EQ(g.GetY(static_cast<int>(i)).im, 0.0);
+        }
+        for (std::size_t i = 0; i < own; ++i) {
+            SCOPED_TRACE(xs[i]);
+            EXPECT_NEAR(y(own + 2 * i), y(i), 1e-12 * (2 + std::abs(c.start * xs[i]))) << "a period later";
+            if (c.real) {
+                EXPECT_EQ(y(own + 2 * i + 1), -y(i)) << "mirrored about 0";
+            }
+        }
+    }
+}
+
+// The readings of the report, with the sum of 1 at Start 0.5, Step 1, End 10.5: opposite values
+// half a period apart, where the synthesis gave 0.79325 at 0.3 and -0.79268 at -0.7.
+TEST_F(CalcTest, FourierSynthesisHalfAPeriodApartIsOpposite)
+{
+    Functions({ { L"[c]", L"1" } });
+    diagram.Range.Mode = CalcRangeRec::kModeFourier;
+    diagram.Range.Start = 0.5;
+    diagram.Range.Step = 1;
+    diagram.Range.End = 10.5;
+    GraphDataObj source;
+    source.SetCount(2);
+    source.SetX(0, 0.3);
+    source.SetX(1, -0.7);
+    FunktionCalcJob job = Job(&source);
+    TRVFunktionCalc calc(&parser, &job);
+    Drive(calc);
+    const GraphDataObj& g = Graph(1);
+    ASSERT_EQ(g.GetCount(), 2);
+    EXPECT_NEAR(g.GetY(0).re, 0.79317515709247002, 1e-14);
+    EXPECT_NEAR(g.GetY(1).re, -0.79317515709247012, 1e-14);
 }
 
 TEST_F(CalcTest, FourierWithOneCoefficientHasProgress)

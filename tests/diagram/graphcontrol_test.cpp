@@ -1,6 +1,12 @@
 // The diagram window under Xvfb: a real frame, a real window on the stored record, drawn into a
 // memory bitmap; the tests read layout, cursors, readouts, the undo history and the messages to the
 // parent back, and probe only the pixels that a graph must cover.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "graphpaint_fakes.h"
 #include "graphwindow_fixture.h"
 
 namespace rv {
@@ -138,6 +144,78 @@ TEST_F(GraphControlTest, CursorMovesGiveTheReadouts)
     host.zoomIn = true;
     w->HitDiagram(wxPoint(d.ValueToPixelX(1), d.top + 1), false);
     EXPECT_EQ(d.GetCurrentPointIndex(), 8u);
+}
+
+// A point with a complex Y under the post-processor Y*3 is read and drawn where each display mode
+// puts (5+2j)*3: the real parser of the term refused the complex value, and the point was read as
+// 0 and drawn there. The real points beside it (2 and 4, read 6 and 12) are as they were.
+TEST_F(GraphControlTest, AComplexPointUnderThePostProcessorIsReadAndDrawnAsAnyOther)
+{
+    GraphDataObj g;
+    g.SetName(L"c");
+    g.SetCount(3);
+    const double xs[] = { 1, 1, 3 };
+    const Cpx ys[] = { Cpx(5, 2), Cpx(2, 0), Cpx(4, 0) };
+    for (int i = 0; i < 3; ++i) {
+        g.SetX(i, xs[i]);
+        g.SetY(i, ys[i]);
+    }
+    g.Flags = GraphDataObj::kFlagDiagram1;
+    g.Style = 1; // lines only
+    g.Symbol = 1;
+    stored.Graphs.AppendGraph(g, 1);
+    stored.PostProc = 1;
+    stored.PostProcTerm.Set(L"Y*3");
+    stored.Settings[0].YAxes.Slot(0).Min = -30;
+    stored.Settings[0].YAxes.Slot(0).Max = 30;
+    const double abs = std::hypot(15.0, 6.0);
+    const struct {
+        const char* what;
+        std::uint8_t conversion;
+        double first; // the complex point as shown
+        double second; // the real point after it
+    } cases[] = {
+        { "real part", DiagramSettings::kConvReal, 15, 6 },
+        { "imaginary part", DiagramSettings::kConvImag, 6, 0 },
+        { "absolute value", DiagramSettings::kConvAbs, abs, 6 },
+        { "absolute value in dB", DiagramSettings::kConvDecibel, 20 * std::log10(abs), 20 * std::log10(6.0) },
+        { "phase", DiagramSettings::kConvPhase, std::atan2(6.0, 15.0) * 180 / std::numbers::pi, 0 },
+    };
+    TRVGraphControl* w = Make();
+    RVDiagObj& d = w->GetActiveDiag();
+    w->ShowGraphCursors(1); // as the window does when it takes the focus
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->Data.Settings[0].Conversion = c.conversion;
+        d.MoveCursor(GraphCursorObj::kLast, 0);
+        for (const auto& [kind, expected] :
+            { std::pair { GraphCursorObj::kFirst, c.first }, std::pair { GraphCursorObj::kNext, c.second } }) {
+            d.MoveCursor(kind, 0);
+            w->UpdateStatusText();
+            const wxString readout = w->GetStatusText();
+            double y = 0;
+            ASSERT_TRUE(readout.AfterLast(':').ToCDouble(&y)) << readout;
+            EXPECT_NEAR(y, expected, 1e-5 * std::max(1.0, std::abs(expected))) << readout;
+            EXPECT_TRUE(readout.StartsWith(" X:1,")) << readout;
+        }
+        // The points the painter is given: the column at X = 1 runs from the complex point's
+        // value to the real point's.
+        test::RecordingGraphPainter painter;
+        w->DrawGraphs(painter);
+        d.GetSettings()->XAxes.MoveFirst();
+        d.GetSettings()->YAxes.MoveFirst();
+        const DiagPoint first { d.ValueToPixelX(1), d.ValueToPixelY(c.first) };
+        const DiagPoint second { d.ValueToPixelX(1), d.ValueToPixelY(c.second) };
+        bool firstDrawn = false;
+        bool secondDrawn = false;
+        for (const auto& poly : painter.polys)
+            for (const DiagPoint& p : poly.points) {
+                firstDrawn = firstDrawn || (p.x == first.x && p.y == first.y);
+                secondDrawn = secondDrawn || (p.x == second.x && p.y == second.y);
+            }
+        EXPECT_TRUE(firstDrawn) << "the complex point at pixel " << first.x << "," << first.y;
+        EXPECT_TRUE(secondDrawn) << "the real point at pixel " << second.x << "," << second.y;
+    }
 }
 
 TEST_F(GraphControlTest, UndoAndRedoExchangeTheWindowsData)

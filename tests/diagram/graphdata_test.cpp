@@ -1,3 +1,5 @@
+#include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include "core/bytecodec.h"
 #include "diagram/graphdata.h"
 #include "diagram/graphmanager.h"
+#include "diagram/postprocessor.h"
 #include "parser/parser.h"
 
 namespace rv {
@@ -478,6 +481,69 @@ TEST_F(ManagerTest, PostProcessingChangesOnlyTheWorkingGraph)
     GraphManagerObj empty;
     EXPECT_TRUE(empty.SerializeAllGraphs(&parser, length).empty());
     EXPECT_EQ(length, 0u);
+}
+
+// The post-processor of a diagram window takes a point with a complex Y as any other: the real
+// parser of the term refused the complex value, and the point became 0. Real points still go
+// through the real parser (where a term fails for them, they are 0 as before); the complex ones
+// follow the term as typed when it changes, and a term written with a decimal comma.
+TEST_F(ManagerTest, ThePostProcessorTakesAComplexPointAsAnyOther)
+{
+    FixedWStr typed(L"Y*3");
+    FunctionArrObj functions; // the window's list: the term in its current entry
+    PostProcessorParser parser;
+    parser.SetTypedTerm(&typed);
+    const auto setTerm = [&](const wchar_t* term) {
+        typed.Set(term);
+        functions.GetCurrent()->term = typed.GetText();
+        parser.SetFunctionList(&functions);
+    };
+    GraphDataObj g;
+    g.SetName(L"c");
+    g.SetCount(4);
+    const double xs[] = { 1, 1, 3, 4 };
+    const Cpx ys[] = { Cpx(5, 2), Cpx(2, 0), Cpx(4, 0), Cpx(-4, 0) };
+    for (int i = 0; i < 4; ++i) {
+        g.SetX(i, xs[i]);
+        g.SetY(i, ys[i]);
+    }
+    manager.AppendGraph(g, 0);
+    manager.SetMode(GraphManagerObj::kModePostProcess);
+    const auto processed = [&] {
+        manager.SelectFirstGraph();
+        manager.PostProcessCurrentGraph(&parser);
+        std::vector<Cpx> out;
+        for (int i = 0; i < manager.GetCurrentGraph().GetCount(); ++i)
+            out.push_back(manager.GetCurrentGraph().GetY(i));
+        return out;
+    };
+    const struct {
+        const wchar_t* term;
+        ZahlFormatRec format;
+        std::vector<Cpx> expected;
+    } cases[] = {
+        { L"Y*3", ZahlFormatRec(",", ".", 2), { Cpx(15, 6), Cpx(6, 0), Cpx(12, 0), Cpx(-12, 0) } },
+        { L"Y+X", ZahlFormatRec(",", ".", 2), { Cpx(6, 2), Cpx(3, 0), Cpx(7, 0), Cpx(0, 0) } },
+        { L"Y*1,5", ZahlFormatRec(";", ",", 2), { Cpx(7.5, 3), Cpx(3, 0), Cpx(6, 0), Cpx(-6, 0) } },
+        // The real parser has no root of -4; the complex point's root is its own.
+        { L"SQRT(Y)", ZahlFormatRec(",", ".", 2),
+            { Cpx(std::sqrt(std::complex<double>(5, 2)).real(), std::sqrt(std::complex<double>(5, 2)).imag()),
+                Cpx(std::sqrt(2.0), 0), Cpx(2, 0), Cpx(0, 0) } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::wstring(c.term));
+        parser.SetFormat(c.format);
+        setTerm(c.term);
+        const std::vector<Cpx> shown = processed();
+        ASSERT_EQ(shown.size(), c.expected.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_NEAR(shown[i].re, c.expected[i].re, 1e-14) << i;
+            EXPECT_NEAR(shown[i].im, c.expected[i].im, 1e-14) << i;
+        }
+        // Again, with the term rewritten by the first run: the same values.
+        EXPECT_EQ(processed(), shown);
+    }
+    EXPECT_EQ(manager.GetEditGraph().GetY(0), Cpx(5, 2)); // the list keeps the raw values
 }
 
 // A repaint shows each graph with the cursor on it: the stored graph itself where nothing

@@ -3,6 +3,7 @@
 // for bit by an unchanged text, untouched by Cancel, refused when unreadable), a new graph from
 // typed values, the refusals with their messages, undo and redo, and the macro steps.
 #include <cmath>
+#include <functional>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/textdlg.h>
@@ -40,11 +41,13 @@ public:
         lastTitle = title;
         return graph ? graph(data) : kDialogCancel;
     }
-    int EditValues(wxWindow*, KLPStr& text, int helpId, const wxString& title, int selectLine) override
+    int EditValues(
+        wxWindow*, KLPStr& text, int helpId, const wxString& title, int selectLine, const wxString& note) override
     {
         ++valuesOpened;
         lastHelpId = helpId;
         lastTitle = title;
+        lastNote = note;
         lastSelectLine = selectLine;
         shownText = text.GetData();
         return values ? values(text) : kDialogCancel;
@@ -57,6 +60,7 @@ public:
     int lastHelpId = 0;
     int lastSelectLine = 0;
     wxString lastTitle;
+    wxString lastNote;
     std::wstring shownText;
 };
 
@@ -311,6 +315,76 @@ TEST_F(GraphEditingTest, RefusalsSaySo)
     Command(w, "ICM_GRAPHFROMVALUES");
     EXPECT_EQ(w->Data.Graphs.GetGraphCount(), 3);
     EXPECT_TRUE(recorder.steps.empty());
+}
+
+// The value table holds the graph's own values, which the diagram draws and reads through its
+// post-processor: the dialog says so and names the term (a table of -2 beside a diagram of -6 said
+// nothing). Nothing is said for a graph the post-processor leaves alone or once it is off.
+TEST_F(GraphEditingTest, TheTableSaysItsValuesAreBeforeThePostProcessor)
+{
+    stored.PostProc = 1;
+    stored.PostProcTerm.Set(L"Y*3");
+    GraphDataObj alone = MakeGraph(
+        L"e", 3, 0, 2, [](double x) { return x; }, kBlue);
+    alone.Flags |= GraphDataObj::kFlagNoPostProc;
+    stored.Graphs.AppendGraph(alone, 1); // graph 1; f, g and h follow
+    TRVGraphControl* w = MakeThree();
+    const wxString said = "The Y values are the graph's own, before the post-processor \"Y*3\" of the diagram; "
+                          "the diagram and its readout show them after it.";
+    dialogs.values = [](KLPStr&) { return kDialogCancel; };
+    bool offInDialog = false; // "_PostProc off" ticked in the graph dialog before "_Values..."
+    dialogs.graph = [&offInDialog](GraphDialogData& d) {
+        d.Name = L"typed";
+        if (offInDialog)
+            d.Flags |= GraphDataObj::kFlagNoPostProc;
+        return kDialogValues;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        wxString note;
+    } steps[] = {
+        { "h, post-processed",
+            [&] {
+                w->Data.Graphs.RestoreCurrentGraph(4);
+                Command(w, "ICM_GRAPHVALUETABLE");
+                // The table holds h's own values (-2 at X = 2), not the diagram's (-6).
+                EXPECT_NE(dialogs.shownText.find(L"-2"), std::wstring::npos) << dialogs.shownText;
+                EXPECT_EQ(dialogs.shownText.find(L"-6"), std::wstring::npos) << dialogs.shownText;
+            },
+            said },
+        { "e, which the post-processor leaves alone",
+            [&] {
+                w->Data.Graphs.RestoreCurrentGraph(1);
+                Command(w, "ICM_GRAPHOPTIONS");
+            },
+            wxString() },
+        { "a new graph", [&] { Command(w, "ICM_GRAPHFROMVALUES"); }, said },
+        { "h, its post-processor turned off in the graph dialog",
+            [&] {
+                offInDialog = true;
+                w->Data.Graphs.RestoreCurrentGraph(4);
+                Command(w, "ICM_GRAPHOPTIONS");
+            },
+            wxString() },
+        { "a new graph, its post-processor turned off", [&] { Command(w, "ICM_GRAPHFROMVALUES"); }, wxString() },
+        { "h with the post-processor off",
+            [&] {
+                Command(w, "CMD_POSTPROC");
+                ASSERT_EQ(w->Data.PostProc, 0);
+                w->Data.Graphs.RestoreCurrentGraph(4);
+                Command(w, "ICM_GRAPHVALUETABLE");
+            },
+            wxString() },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int opened = dialogs.valuesOpened;
+        dialogs.lastNote = "not asked";
+        step.act();
+        ASSERT_EQ(dialogs.valuesOpened, opened + 1);
+        EXPECT_EQ(dialogs.lastNote, step.note);
+    }
 }
 
 TEST_F(GraphEditingTest, NewGraphFromValues)
