@@ -460,6 +460,40 @@ TEST_F(SolveUserTest, TheFittingDialogNamesThePointItCannotReadAndRefusesADuplic
     }
 }
 
+// A desktop whose text fields keep their caret when they take the keyboard (GTK's setting
+// "gtk-entry-select-on-focus" off), for the scope: a dialog that means its field to be typed over
+// selects the text itself.
+class FocusSelectsNothing {
+public:
+    FocusSelectsNothing()
+    {
+        if (settings_ != nullptr && get_ != nullptr && set_ != nullptr) {
+            get_(settings_, kName, &was_, nullptr);
+            set_(settings_, kName, 0, nullptr);
+        }
+    }
+    ~FocusSelectsNothing()
+    {
+        if (settings_ != nullptr && set_ != nullptr)
+            set_(settings_, kName, was_, nullptr);
+    }
+    FocusSelectsNothing(const FocusSelectsNothing&) = delete;
+    FocusSelectsNothing& operator=(const FocusSelectsNothing&) = delete;
+    bool Taken() const { return settings_ != nullptr && get_ != nullptr && set_ != nullptr; }
+
+private:
+    using SettingsFn = void* (*)();
+    using PropertyFn = void (*)(void* object, const char* name, ...);
+    static constexpr const char* kName = "gtk-entry-select-on-focus";
+    void* settings_ = [] {
+        const auto get = reinterpret_cast<SettingsFn>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+        return get != nullptr ? get() : nullptr;
+    }();
+    PropertyFn get_ = reinterpret_cast<PropertyFn>(dlsym(RTLD_DEFAULT, "g_object_get"));
+    PropertyFn set_ = reinterpret_cast<PropertyFn>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    int was_ = 1;
+};
+
 // Entries that are no point, typed and confirmed with Enter, are refused by name (they went into
 // the list without a word); Insert with a list that does not read (as a worksheet saved before
 // holds it) keeps the dialog open with the first entry at fault selected, so that nothing is left
@@ -475,6 +509,8 @@ TEST_F(SolveUserTest, TheFittingDialogRefusesEntriesThatAreNoPointAndKeepsAListT
     record.ParamStr = L"0,1 1,3 30k,88,6 2,5 abc";
     record.Mode = ApproximationData::kLinear;
     record.CurGraph = false;
+    const FocusSelectsNothing desktop;
+    ASSERT_TRUE(desktop.Taken());
     ASSERT_TRUE(user::FocusForKeys(editor));
     const auto entryNamed = [](const char* entry) {
         return wxString::Format("Couldn't read points !\n\nThe entry \"%s\" is no point: X and Y are written with "
