@@ -25,8 +25,9 @@ namespace rv {
 namespace {
 
 // Why a confirmed value table did not read: the first line at fault (from 1, with its text; 0 when
-// no line is but there are too few points) and the form a line has.
-wxString UnreadableTableMessage(int line, const KLPStr& text)
+// no line is but there are too few points) and the form a line has, with every separator the reader
+// of `format` takes between columns: a list separator of ',' splits "1,5 2" into three numbers.
+wxString UnreadableTableMessage(int line, const KLPStr& text, const ZahlFormatObj& format)
 {
     // A pasted line can be as long as a table's line may be; the box shows its start.
     constexpr std::size_t kShownChars = 60;
@@ -35,8 +36,11 @@ wxString UnreadableTableMessage(int line, const KLPStr& text)
         shown = shown.Left(kShownChars) + wxS("...");
     const wxString fault = line > 0 ? wxString::Format(_("Line %d: \"%s\""), line, shown)
                                     : wxString(_("A graph needs at least two points, one a line."));
-    return wxString::Format(
-        wxS("%s\n\n%s\n%s"), _("Invalid entry !"), fault, _("Each line holds X and Y apart by a blank or a tab."));
+    const ZahlFormatRec& separators = format.GetSeparators();
+    const wxString form = wxString::Format(_("Each line holds X and Y apart by a blank, a tab or \"%s\", and a third "
+                                             "number is the imaginary part of Y; the decimal separator is \"%s\"."),
+        wxString(separators.listSeparator.GetData()), wxString(separators.decimalSeparator.GetData()));
+    return wxString::Format(wxS("%s\n\n%s\n%s"), _("Invalid entry !"), fault, form);
 }
 
 // The highest number resolution the diagram properties offer.
@@ -230,14 +234,14 @@ int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph, std::uint
         bool read = false;
         {
             const wxBusyCursor busy;
-            const ValueTableReadOptions options { .sort = true, .add = newGraph };
+            const ValueTableReadOptions options { .sort = true, .add = newGraph, .refuseUnreadLines = true };
             read = newGraph || lines == nullptr ? graphs.ReadValueTable(nullptr, text.GetData(), options)
                                                 : graphs.ReadValueTable(*lines, options);
         }
         if (read)
             return rv::kDialogOk;
         selectLine = graphs.GetFirstRefusedLine();
-        rv::ShowMessageBox(rv::UnreadableTableMessage(selectLine, graphs.GetFirstRefusedText()),
+        rv::ShowMessageBox(rv::UnreadableTableMessage(selectLine, graphs.GetFirstRefusedText(), graphs),
             wxOK | wxICON_EXCLAMATION, rv::TopWindow());
     }
 }

@@ -37,6 +37,10 @@ struct ValueTableReadOptions {
     int xColumn = 1; // 1-based
     bool tab = true;
     bool blank = true;
+    // A table the user typed: a line that holds something and does not read (GetFirstRefusedLine)
+    // fails the whole read and changes nothing, where a file or a paste skips it with a count.
+    // Only the program's own column titles may stand in line 1.
+    bool refuseUnreadLines = false;
 };
 
 class GraphManagerObj : public ZahlFormatObj {
@@ -168,7 +172,7 @@ public:
     // After a value-table read: the first line that holds something and did not read (its X or its
     // first Y could not be read, or a value of it threw its column away), from 1, with its text;
     // 0 when every line read. A first line that does not begin with a number is the table's title
-    // and is not counted.
+    // and is not counted; with refuseUnreadLines only the program's own column titles are.
     int GetFirstRefusedLine() const { return refusedLine_; }
     const KLPStr& GetFirstRefusedText() const { return refusedText_; }
 

@@ -54,6 +54,14 @@ bool StartsWithFileTitle(std::wstring_view line)
             [](char a, wchar_t b) { return static_cast<wchar_t>(static_cast<unsigned char>(a)) == b; });
 }
 
+// Whether a line is the column titles the program writes above a table's rows (the data points
+// dialog shows them, a copied graph's text begins with them): no row of points.
+bool IsColumnTitleLine(std::wstring_view line)
+{
+    const std::size_t first = line.find_first_not_of(L" \t");
+    return first != std::wstring_view::npos && line.substr(first).starts_with(kColumnTitles[0]);
+}
+
 // Lines of a file or of a text, each at most GraphManagerObj::kMaxTableLine characters. A line is
 // handed out as a view whose characters are followed by a 0, so the field readers can run to the
 // end of it as they run to the end of a string.
@@ -905,7 +913,8 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
             shared.Store(reader);
         const bool read = reader.ReadDataLine(line);
         if (refusedLine_ == 0 && (!read || reader.MarkedBad()) && !rv::StoresNothing(line, reader.Separator(), *active)
-            && (lines.Number() > 1 || reader.StartsWithNumber(line))) {
+            && (lines.Number() > 1 || reader.StartsWithNumber(line)
+                || (o.refuseUnreadLines && !rv::IsColumnTitleLine(line)))) {
             refusedLine_ = lines.Number();
             refusedText_ = KLPStr(line.data(), static_cast<unsigned>(line.size()), KLPStr::ExactSize {});
         }
@@ -933,6 +942,12 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
         problem = L"The value table holds too many values";
     if (shared.count == 0)
         reader.Finish();
+    // A typed table loses no line: the user mends it or gives the table up.
+    std::wstring refusal;
+    if (problem == nullptr && o.refuseUnreadLines && refusedLine_ > 0) {
+        refusal = L"Line " + std::to_wstring(refusedLine_) + L" of the value table could not be read";
+        problem = refusal.c_str();
+    }
     if (problem == nullptr && (reader.columns.empty() || points < 2))
         problem = L"The value table holds fewer than 2 readable points";
     if (problem != nullptr) {

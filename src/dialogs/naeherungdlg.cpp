@@ -1,7 +1,10 @@
 #include "dialogs/naeherungdlg.h"
 
+#include <cstddef>
+#include <vector>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/intl.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
@@ -16,8 +19,10 @@
 #include "dialogs/dialogparts.h"
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
+#include "platform/messagebox.h"
 #include "platform/nativewidth.h"
 #include "res/xrcnames.h"
+#include "solver/naeherung.h"
 
 namespace rv {
 namespace {
@@ -34,6 +39,16 @@ const char* const kXNames[] = { "ID_X1", "ID_X2", "ID_X3" };
 const char* const kYNames[] = { "ID_Y1", "ID_Y2", "ID_Y3" };
 
 } // namespace
+
+wxString NoPointMessage(const wxString& entry, const ZahlFormatObj& format)
+{
+    const wxString separator(format.GetSeparators().listSeparator.GetData());
+    return _("Couldn't read points !")
+        + wxString::Format(_("\n\nThe entry \"%s\" is no point: X and Y are written with \"%s\" between them, "
+                             "as in 1%s2, and the points apart by blanks."),
+            entry, separator, separator);
+}
+
 } // namespace rv
 
 TRVNaeherungDlg::TRVNaeherungDlg(ApproximationData* record) : data(record)
@@ -89,8 +104,11 @@ bool TRVNaeherungDlg::Init(wxWindow* parent, int helpId, const wxString& title)
         GetSizer()->Fit(this);
         Centre();
     }
-    if (wxTextCtrl* name = FindTextCtrl("ID_ERGEBNIS"))
+    // The name is selected, so that a name typed replaces the one of the last fit.
+    if (wxTextCtrl* name = FindTextCtrl("ID_ERGEBNIS")) {
         name->SetFocus();
+        name->SelectAll();
+    }
     return true;
 }
 
@@ -172,6 +190,14 @@ bool TRVNaeherungDlg::IsListed(const wxString& text) const
     return false;
 }
 
+bool TRVNaeherungDlg::ReadsAsOnePoint(const wxString& text)
+{
+    NaeherungObj fitter(rv::ActiveFormat());
+    std::size_t stopped = 0;
+    rv::ReadApproxPoints(fitter, text.wc_str(), &stopped);
+    return fitter.points.GetCount() == 1 && stopped >= text.length();
+}
+
 void TRVNaeherungDlg::OnAddEntry(wxCommandEvent& /*event*/)
 {
     wxTextCtrl* line = FindTextCtrl("ID_NEWLINE");
@@ -180,8 +206,62 @@ void TRVNaeherungDlg::OnAddEntry(wxCommandEvent& /*event*/)
         wxBell();
         return;
     }
+    // An entry the fit cannot read stays in the field to be mended, and the user is told why.
+    if (!ReadsAsOnePoint(text)) {
+        rv::ShowMessageBox(rv::NoPointMessage(text, rv::ActiveFormat()), wxOK | wxICON_WARNING, this);
+        line->SetFocus();
+        line->SelectAll();
+        return;
+    }
     points->Append(text);
     line->ChangeValue(wxString());
+}
+
+bool TRVNaeherungDlg::PointListReads()
+{
+    // Only the typed list is read: the current graph's points and the three points of the second
+    // page are not.
+    const wxCheckBox* box = FindCheckBox("ID_CURGRAPH");
+    const auto* book = dynamic_cast<wxNotebook*>(FindWindow(wxXmlResource::GetXRCID(rv::xrc::ID_PARAMBK)));
+    if ((box != nullptr && box->GetValue()) || (book != nullptr && book->GetSelection() == rv::kExponentialPage))
+        return true;
+    // The entries as the record joins them, each with where it starts; an older record may hold a
+    // point as two entries, which the joined text reads as one.
+    wxString joined;
+    std::vector<std::size_t> starts;
+    for (unsigned i = 0; i < points->GetCount(); ++i) {
+        if (i > 0)
+            joined += wxT(" ");
+        starts.push_back(joined.length());
+        joined += points->GetString(i);
+    }
+    wxTextCtrl* line = FindTextCtrl("ID_NEWLINE");
+    const bool fieldCounts = line != nullptr && !line->GetValue().empty() && !IsListed(line->GetValue());
+    if (fieldCounts) {
+        joined += wxT(" ");
+        starts.push_back(joined.length());
+        joined += line->GetValue();
+    }
+    NaeherungObj fitter(rv::ActiveFormat());
+    std::size_t stopped = 0;
+    rv::ReadApproxPoints(fitter, joined.wc_str(), &stopped);
+    if (stopped >= joined.length())
+        return true;
+    std::size_t entry = 0;
+    while (entry + 1 < starts.size() && starts[entry + 1] <= stopped)
+        ++entry;
+    const bool inField = fieldCounts && entry + 1 == starts.size();
+    const wxString text = inField ? line->GetValue() : points->GetString(static_cast<unsigned>(entry));
+    rv::ShowMessageBox(rv::NoPointMessage(text, rv::ActiveFormat()), wxOK | wxICON_WARNING, this);
+    if (inField) {
+        line->SetFocus();
+        line->SelectAll();
+    } else {
+        points->SetSelection(static_cast<int>(entry));
+        points->EnsureVisible(static_cast<int>(entry));
+        points->SetFocus();
+    }
+    return false;
 }
 
 void TRVNaeherungDlg::OnDeleteEntry(wxCommandEvent& /*event*/)
@@ -198,6 +278,9 @@ void TRVNaeherungDlg::OnDeleteAll(wxCommandEvent& /*event*/) { points->Clear(); 
 
 void TRVNaeherungDlg::OnOK(wxCommandEvent& /*event*/)
 {
+    // A list that does not read stays in the dialog to be mended: the record keeps what it held.
+    if (!PointListReads())
+        return;
     if (const wxTextCtrl* name = FindTextCtrl("ID_ERGEBNIS"))
         data->ErgStr.Assign(name->GetValue().wc_str());
     wxString list;

@@ -4,9 +4,20 @@
 // approximation record; the approximation command runs the fit after OK.
 #pragma once
 
+#include <wx/string.h>
+
 #include "dialogs/hilfedlg.h"
 
 struct ApproximationData;
+class ZahlFormatObj;
+
+namespace rv {
+
+// What is said of an entry of the point list that does not read as a point: the entry as typed
+// and the form of a point with the separators of `format`.
+wxString NoPointMessage(const wxString& entry, const ZahlFormatObj& format);
+
+} // namespace rv
 
 class TRVNaeherungDlg : public TRVHilfeDlg {
 public:
@@ -41,6 +52,12 @@ private:
     int SelectedType() const;
     // Whether the list holds the text, compared without regard to case.
     bool IsListed(const wxString& text) const;
+    // Whether the text reads as exactly one point, with nothing left over.
+    static bool ReadsAsOnePoint(const wxString& text);
+    // The typed point list (the entries and the text left in the field) read as the approximation
+    // command reads it: false, after naming the first entry that does not read and selecting it,
+    // when one does not.
+    bool PointListReads();
     void SetPointRange(int type);
 
     ApproximationData* data;

@@ -521,6 +521,8 @@ private:
     // A selection change to be recorded (EditSelection::Set): a macro step while recording.
     void RecordSelection(TextPos start, TextPos end) override;
     void HandleChar(wxKeyEvent& event);
+    // A character typed at the caret (recorded while a macro is), as a key types it.
+    void TypeKey(wchar_t code);
     void HandleKeyDown(wxKeyEvent& event);
     void KeepUpWithKeys();
     // Lays out what keys typed ahead changed (see HandleChar).

@@ -223,17 +223,22 @@ void TRVEdit::HandleChar(wxKeyEvent& event)
     const int code = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey()) : event.GetKeyCode();
     if (code < 32 || code > 255)
         return;
+    TypeKey(static_cast<wchar_t>(code));
+}
+
+void TRVEdit::TypeKey(wchar_t code)
+{
     const bool recording = IsRecordingEdits();
     if (!model.selection.IsEmpty() && recording)
         RecordMacroCommand(rv::xrc::CMD_EDITDELETE, GetId());
-    if (!model.TypeChar(static_cast<wchar_t>(code), insertMode)) {
+    if (!model.TypeChar(code, insertMode)) {
         ApplyModelChanges(false);
         wxBell();
         return;
     }
     const TextPos q = model.selection.end;
     if (recording)
-        RecordMacroInsert(static_cast<wchar_t>(code), GetId(), q.column, q.line);
+        RecordMacroInsert(code, GetId(), q.column, q.line);
     // With more keys waiting, the line is laid out once for all of them (CatchUpWithKeys): a
     // layout for each would be stale at once, and the screen fell behind the keys by as many. The
     // line's repaint, or the toolkit's idle time after the keys, lays it out.
@@ -282,13 +287,21 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
     const bool ctrl = event.ControlDown();
     const bool shift = event.ShiftDown();
     const int key = event.GetKeyCode();
+    // A dialog's editor has no menu whose shortcuts would reach it: it takes the keys of a text
+    // field itself, and Ctrl+Tab leaves it, since Tab types a tab (a column separator of a table).
     if (editMode == kEditModeDialog && ctrl) {
-        if (key == 'C' || key == 'c')
+        if (key == 'A' || key == 'a') {
+            wxCommandEvent all;
+            OnSelectAll(all);
+        } else if (key == 'C' || key == 'c') {
             Copy(false);
-        else if (key == 'V' || key == 'v')
+        } else if (key == 'V' || key == 'v') {
             Paste();
-        else if (key == 'X' || key == 'x')
+        } else if (key == 'X' || key == 'x') {
             Cut();
+        } else if (key == WXK_TAB) {
+            Navigate(shift ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        }
         return;
     }
     TextPos anchor = model.Clamp(model.selection.start);
@@ -372,6 +385,10 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
         Refresh(true);
         return;
     case WXK_TAB:
+        if (editMode == kEditModeDialog) {
+            TypeKey(L'\t');
+            return;
+        }
         if (editMode == kEditModeEquations && GetParent() != nullptr) {
             GetParent()->SetFocus();
         } else {

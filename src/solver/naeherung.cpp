@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cwchar>
 
+#include "core/charclass.h"
 #include "parser/matherr.h"
 
 namespace {
@@ -138,6 +139,26 @@ void PktRec::Grow(int n)
 }
 
 namespace rv {
+namespace {
+
+// The end of a number of a point list read from `start` to `pos`: the number reader takes a word
+// after a blank as the number's unit ("5 V"), but in the list a blank parts the entries, and the
+// word is the next entry ("2,5 abc" read as one point, and abc was left out without a word).
+unsigned EndBeforeNextWord(const wchar_t* text, unsigned start, unsigned pos)
+{
+    for (unsigned i = start; i < pos; ++i) {
+        if (text[i] != L' ')
+            continue;
+        unsigned next = i;
+        while (next < pos && text[next] == L' ')
+            ++next;
+        if (next < pos && IsAsciiLetter(text[next]))
+            return i;
+    }
+    return pos;
+}
+
+} // namespace
 
 bool ReadApproxPoints(NaeherungObj& fitter, const wchar_t* text, std::size_t* stoppedAt)
 {
@@ -160,12 +181,15 @@ bool ReadApproxPoints(NaeherungObj& fitter, const wchar_t* text, std::size_t* st
         const int i = points.GetCount();
         int error = 0;
         points.GetX()[i] = fitter.ParseNumber(text, pos, error);
+        pos = EndBeforeNextWord(text, pair, pos);
         // The reader clears its error code on entry: a failed X must not be
         // forgotten when the Y that follows reads well.
         if (error == 0) {
             while (pos < length && (text[pos] == L' ' || fitter.AtListSeparator(text + pos)))
                 ++pos;
+            const unsigned y = pos;
             points.GetY()[i] = fitter.ParseNumber(text, pos, error);
+            pos = EndBeforeNextWord(text, y, pos);
         }
         if (error != 0) {
             if (stoppedAt != nullptr)

@@ -99,17 +99,13 @@ wxString ThreePointExponential(const ApproximationData& data, const ZahlFormatOb
     return wxString(rv::WriteThreePointExponential(format, type, a, b, c, x1, x2 - x1).GetData());
 }
 
-// What the message about points that cannot be read adds: the entry where reading stopped and how
-// a point is written; nothing when every entry was read (too few points).
-wxString UnreadPointText(const wxString& typed, std::size_t stopped, const ZahlFormatObj& format)
+// The entry of a point list in which reading stopped, whole and as typed: reading may stop inside
+// it ("30k,88,6" at ",6").
+wxString EntryAt(const wxString& typed, std::size_t stopped)
 {
-    if (stopped >= typed.length())
-        return wxString();
-    const wxString entry = typed.Mid(stopped).BeforeFirst(wxT(' '));
-    const wxString separator(format.GetSeparators().listSeparator.GetData());
-    return wxString::Format(_("\n\nThe entry \"%s\" is no point: X and Y are written with \"%s\" between them, "
-                              "as in 1%s2, and the points apart by blanks."),
-        entry, separator, separator);
+    const std::size_t blank = typed.rfind(wxT(' '), stopped);
+    const std::size_t from = blank == wxString::npos ? 0 : blank + 1;
+    return typed.Mid(from).BeforeFirst(wxT(' '));
 }
 
 } // namespace
@@ -368,7 +364,9 @@ void TRVView::OnApproximation(wxCommandEvent& /*event*/)
         const bool read = rv::ReadApproxPoints(fitter, data.ParamStr.GetData(), &stopped);
         const wxString typed(data.ParamStr.GetData());
         if (!read || stopped < typed.length()) {
-            rv::Warn(_("Couldn't read points !") + rv::UnreadPointText(typed, stopped, format));
+            // Every entry read, there are too few points; else the entry that did not read.
+            rv::Warn(stopped >= typed.length() ? _("Couldn't read points !")
+                                               : rv::NoPointMessage(rv::EntryAt(typed, stopped), format));
             return;
         }
         const KLPStr fit = data.Mode == ApproximationData::kPolynomial ? rv::FitInterpolationPolynomial(fitter)

@@ -274,6 +274,11 @@ TEST_F(DiagramFaultsUserTest, ATypedTableThatDoesNotReadComesBackWithTheLineName
         { { "0 0", "", "1 x" }, 3, "" },
         { { "0 0 1;2", "1 1 2" }, 1, "0 0 1" },
         { { "5 5" }, 0, "" },
+        // A line at fault beside good ones was dropped after the dialog closed, wherever it stood.
+        { { "5;6", "1 1", "2 2" }, 1, "5 6" },
+        { { "0 0", "1;1", "2 2" }, 2, "1 1" },
+        { { "0 0", "1 1", "2;2" }, 3, "2 2" },
+        { { "1 2", "100u;0.62", "200u;0.86", "300u;0.95", "3 4" }, 2, "" },
     };
     ASSERT_TRUE(user::FocusForKeys(diagram));
     int made = 0;
@@ -321,7 +326,8 @@ TEST_F(DiagramFaultsUserTest, ATypedTableThatDoesNotReadComesBackWithTheLineName
         ASSERT_EQ(steps.seen.size(), 4u);
         const wxString& message = steps.seen[2];
         EXPECT_TRUE(message.StartsWith("Invalid entry !")) << message;
-        EXPECT_TRUE(message.Contains("X and Y apart by a blank or a tab")) << message;
+        EXPECT_TRUE(message.Contains("X and Y apart by a blank, a tab or \",\"")) << message;
+        EXPECT_TRUE(message.Contains("the decimal separator is \".\"")) << message;
         if (c.badLine > 0) {
             EXPECT_TRUE(message.Contains(
                 wxString::Format("Line %d: \"%s\"", c.badLine, c.rows[static_cast<std::size_t>(c.badLine - 1)])))
@@ -385,6 +391,182 @@ TEST_F(DiagramFaultsUserTest, AnEditedTableThatDoesNotReadComesBackAndCancelKeep
     }
     EXPECT_EQ(shownAgain, shown);
     EXPECT_FALSE(diagram->Data.Graphs.GetCurrentGraph() != before) << "Cancel keeps the points";
+}
+
+// Lines typed below a graph's table that do not read bring the table back as typed, with the first
+// of them selected; mended, OK takes every typed point. Before, the dialog closed, the line was
+// skipped with a count in the log, and the point was gone.
+TEST_F(DiagramFaultsUserTest, LinesTypedBelowAGraphsTableThatDoNotReadComeBackWithTheFirstSelected)
+{
+    GraphFromLine("p = X", L"p");
+    GraphDataObj before;
+    diagram->Data.Graphs.GetCurrentGraph().CopyTo(before, true);
+    ASSERT_GE(before.GetCount(), 2);
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    // The titles, a row per point, and the empty line after the last row's end, where typing goes.
+    const int typedLine = before.GetCount() + 2;
+    wxString shown;
+    wxString shownAgain;
+    TextPos selectedFrom;
+    TextPos selectedTo;
+    {
+        DialogSteps steps({ [&](wxDialog& dialog) {
+                               auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
+                               EXPECT_NE(values, nullptr);
+                               if (values == nullptr)
+                                   return static_cast<int>(wxID_CANCEL);
+                               values->CallAfter([values, &shown, typedLine] {
+                                   EXPECT_TRUE(KeysGoTo(*values));
+                                   TRVEdit* table = values->GetEditor();
+                                   EXPECT_EQ(table->GetModel().GetLastLine(), typedLine);
+                                   table->SetSelection(TextPos { 0, typedLine }, TextPos { 0, typedLine }, true);
+                                   user::Type("5;6");
+                                   user::Press(WXK_RETURN);
+                                   user::Type("7 8");
+                                   user::Press(WXK_RETURN);
+                                   user::Type("9;10");
+                                   shown = table->GetPlainText();
+                                   EXPECT_TRUE(PressButton(values, wxID_OK));
+                               });
+                               return static_cast<int>(wxID_NONE);
+                           },
+            Acknowledge(),
+            [&](wxDialog& dialog) {
+                auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
+                EXPECT_NE(values, nullptr);
+                if (values == nullptr)
+                    return static_cast<int>(wxID_CANCEL);
+                shownAgain = values->GetEditor()->GetPlainText();
+                selectedFrom = values->GetEditor()->GetSelection().start;
+                selectedTo = values->GetEditor()->GetSelection().end;
+                values->CallAfter([values] {
+                    EXPECT_TRUE(KeysGoTo(*values));
+                    user::Type("5 6");
+                    EXPECT_TRUE(PressButton(values, wxID_OK));
+                });
+                return static_cast<int>(wxID_NONE);
+            },
+            Acknowledge(),
+            [&](wxDialog& dialog) {
+                auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
+                EXPECT_NE(values, nullptr);
+                if (values == nullptr)
+                    return static_cast<int>(wxID_CANCEL);
+                // The second line at fault, now the first.
+                EXPECT_EQ(values->GetEditor()->GetSelection().start, (TextPos { 0, typedLine + 2 }));
+                values->CallAfter([values] {
+                    EXPECT_TRUE(KeysGoTo(*values));
+                    user::Type("9 10");
+                    EXPECT_TRUE(PressButton(values, wxID_OK));
+                });
+                return static_cast<int>(wxID_NONE);
+            } });
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHVALUETABLE")));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); })) << "seen: " << Joined(steps.seen) << shown;
+        Settle();
+        ASSERT_EQ(steps.seen.size(), 5u) << Joined(steps.seen);
+        EXPECT_TRUE(steps.seen[1].Contains(wxString::Format("Line %d: \"5;6\"", typedLine))) << steps.seen[1];
+        EXPECT_TRUE(steps.seen[3].Contains(wxString::Format("Line %d: \"9;10\"", typedLine + 2))) << steps.seen[3];
+    }
+    EXPECT_TRUE(shown.EndsWith("\r\n5;6\r\n7 8\r\n9;10")) << shown;
+    EXPECT_EQ(shownAgain, shown) << "the table comes back as it was typed";
+    EXPECT_EQ(selectedFrom, (TextPos { 0, typedLine }));
+    EXPECT_EQ(selectedTo, (TextPos { 3, typedLine }));
+    const GraphDataObj& after = diagram->Data.Graphs.GetCurrentGraph();
+    ASSERT_EQ(after.GetCount(), before.GetCount() + 3) << "every typed point is taken";
+    const auto has = [&](double x, double y) {
+        for (int i = 0; i < after.GetCount(); ++i)
+            if (after.GetX(i) == x && after.GetY(i).re == y)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(5, 6));
+    EXPECT_TRUE(has(7, 8));
+    EXPECT_TRUE(has(9, 10));
+}
+
+// The data points editor takes the keys of a text field: Tab types the tab that parts X from Y
+// (it typed nothing, and "1", Tab, "10" read as 110), Ctrl+A selects the table (it selected
+// nothing, so Ctrl+C copied nothing), Ctrl+C and Ctrl+X put it on the clipboard, Ctrl+V brings it
+// back; Ctrl+Tab takes the keyboard out of the editor.
+TEST_F(DiagramFaultsUserTest, TheDataPointsEditorTakesTabAndTheKeysOfATextField)
+{
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    const auto clipboardText = [] {
+        wxTextDataObject data;
+        if (!wxTheClipboard->Open())
+            return wxString("(the clipboard did not open)");
+        const bool got = wxTheClipboard->GetData(data);
+        wxTheClipboard->Close();
+        wxString text = got ? data.GetText() : wxString("(no text)");
+        text.Replace("\r\n", "\n");
+        return text;
+    };
+    const wxString table = "1\t10\r\n2\t20";
+    wxString typed;
+    TextPos allFrom;
+    TextPos allTo;
+    wxString copied;
+    wxString afterCut;
+    wxString cut;
+    wxString pasted;
+    bool leftByCtrlTab = false;
+    {
+        DialogSteps steps({ FillAndPress<TRVGraphDlg>(
+                                wxID_NO, [](TRVGraphDlg& d) { d.FindTextCtrl("ID_GRAPHTEXT")->SetValue("tabbed"); }),
+            [&](wxDialog& dialog) {
+                auto* values = dynamic_cast<TRVWerteDlg*>(&dialog);
+                EXPECT_NE(values, nullptr);
+                if (values == nullptr)
+                    return static_cast<int>(wxID_CANCEL);
+                values->CallAfter([&, values] {
+                    EXPECT_TRUE(KeysGoTo(*values));
+                    TRVEdit* editor = values->GetEditor();
+                    EXPECT_EQ(wxWindow::FindFocus(), editor);
+                    user::Type("1");
+                    user::Press(WXK_TAB);
+                    user::Type("10");
+                    user::Press(WXK_RETURN);
+                    user::Type("2");
+                    user::Press(WXK_TAB);
+                    user::Type("20");
+                    typed = editor->GetPlainText();
+                    user::Press('A', wxMOD_CONTROL);
+                    allFrom = editor->GetSelection().start;
+                    allTo = editor->GetSelection().end;
+                    user::Press('C', wxMOD_CONTROL);
+                    copied = clipboardText();
+                    user::Press('X', wxMOD_CONTROL);
+                    afterCut = editor->GetPlainText();
+                    cut = clipboardText();
+                    user::Press('V', wxMOD_CONTROL);
+                    pasted = editor->GetPlainText();
+                    user::Press(WXK_TAB, wxMOD_CONTROL);
+                    leftByCtrlTab = SettleUntil([&] { return wxWindow::FindFocus() != editor; });
+                    EXPECT_TRUE(PressButton(values, wxID_OK));
+                });
+                return static_cast<int>(wxID_NONE);
+            } });
+        ASSERT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_GRAPHFROMVALUES")));
+        ASSERT_TRUE(SettleUntil([&] { return steps.AllGiven(); })) << "seen: " << Joined(steps.seen);
+        Settle();
+        EXPECT_EQ(steps.seen.size(), 2u) << Joined(steps.seen);
+    }
+    EXPECT_EQ(typed, table);
+    EXPECT_EQ(allFrom, (TextPos { 0, 1 }));
+    EXPECT_EQ(allTo, (TextPos { 4, 2 }));
+    EXPECT_EQ(copied, "1\t10\n2\t20");
+    EXPECT_EQ(afterCut, "");
+    EXPECT_EQ(cut, "1\t10\n2\t20");
+    EXPECT_EQ(pasted, table);
+    EXPECT_TRUE(leftByCtrlTab) << "Ctrl+Tab leaves the editor";
+    const GraphDataObj* graph = diagram->FindGraph(L"tabbed");
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->GetCount(), 2);
+    EXPECT_EQ(graph->GetX(0), 1.0);
+    EXPECT_EQ(graph->GetY(0).re, 10.0);
+    EXPECT_EQ(graph->GetX(1), 2.0);
+    EXPECT_EQ(graph->GetY(1).re, 20.0);
 }
 
 // The graph New graph from values made is the current one: Value table opened the graph that was

@@ -13,6 +13,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/docview.h>
+#include <wx/listbox.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -594,8 +595,8 @@ void TypePoints(TRVNaeherungDlg& d, std::initializer_list<const char*> points)
 }
 
 // A point typed with a semicolon went into the list without a word, and Insert said only
-// "Couldn't read points !": the message names the entry and the separator it lacks, and nothing is
-// inserted. A point the list holds already, left in the field at Insert, is refused there as Add
+// "Couldn't read points !": Add names the entry and the separator it lacks and leaves it out of the
+// list. A point the list holds already, left in the field at Insert, is refused there as Add
 // refuses it (it was stored twice). The dialog shows its second tab whole.
 TEST_F(SolveUserTest, TheFittingDialogNamesThePointItCannotReadAndRefusesADuplicateAtInsert)
 {
@@ -604,15 +605,20 @@ TEST_F(SolveUserTest, TheFittingDialogNamesThePointItCannotReadAndRefusesADuplic
     {
         DialogDriver driver;
         driver.answerBox = [](const wxString&) { return wxID_OK; };
-        driver.approximation = [](TRVNaeherungDlg& d) { TypePoints(d, { "0,1", "1;2", "2,5" }); };
+        unsigned listed = 0;
+        driver.approximation = [&listed](TRVNaeherungDlg& d) {
+            TypePoints(d, { "0,1", "1;2", "2,5" });
+            listed = d.FindListBox("ID_PARAMETER")->GetCount();
+        };
         EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
-        ASSERT_TRUE(WaitFor("the message", [&] { return !driver.boxes.empty(); }));
+        ASSERT_TRUE(WaitFor("the fitted function", [&] { return editor->GetPlainText() != std::wstring(); }));
         Settle();
         ASSERT_EQ(driver.boxes.size(), 1u);
         EXPECT_EQ(driver.boxes[0],
             "Couldn't read points !\n\nThe entry \"1;2\" is no point: X and Y are written with \",\" between them, as "
             "in 1,2, and the points apart by blanks.");
-        EXPECT_EQ(editor->GetPlainText(), std::wstring());
+        EXPECT_EQ(listed, 2u);
+        EXPECT_STREQ(view->GetRVDocument()->ApproximationData.ParamStr.GetData(), L"0,1 2,5");
     }
     {
         DialogDriver driver;
@@ -642,6 +648,166 @@ TEST_F(SolveUserTest, TheFittingDialogNamesThePointItCannotReadAndRefusesADuplic
         EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? wxString() : driver.boxes[0]);
         EXPECT_STREQ(view->GetRVDocument()->ApproximationData.ParamStr.GetData(), L"0,1 1,3 2,5");
     }
+}
+
+// A desktop whose text fields keep their caret when they take the keyboard (GTK's setting
+// "gtk-entry-select-on-focus" off), for the scope: a dialog that means its field to be typed over
+// selects the text itself.
+class FocusSelectsNothing {
+public:
+    FocusSelectsNothing()
+    {
+        if (settings_ != nullptr && get_ != nullptr && set_ != nullptr) {
+            get_(settings_, kName, &was_, nullptr);
+            set_(settings_, kName, 0, nullptr);
+        }
+    }
+    ~FocusSelectsNothing()
+    {
+        if (settings_ != nullptr && set_ != nullptr)
+            set_(settings_, kName, was_, nullptr);
+    }
+    FocusSelectsNothing(const FocusSelectsNothing&) = delete;
+    FocusSelectsNothing& operator=(const FocusSelectsNothing&) = delete;
+    bool Taken() const { return settings_ != nullptr && get_ != nullptr && set_ != nullptr; }
+
+private:
+    using SettingsFn = void* (*)();
+    using PropertyFn = void (*)(void* object, const char* name, ...);
+    static constexpr const char* kName = "gtk-entry-select-on-focus";
+    void* settings_ = [] {
+        const auto get = reinterpret_cast<SettingsFn>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+        return get != nullptr ? get() : nullptr;
+    }();
+    PropertyFn get_ = reinterpret_cast<PropertyFn>(dlsym(RTLD_DEFAULT, "g_object_get"));
+    PropertyFn set_ = reinterpret_cast<PropertyFn>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    int was_ = 1;
+};
+
+// Entries that are no point, typed and confirmed with Enter, are refused by name (they went into
+// the list without a word); Insert with a list that does not read (as a worksheet saved before
+// holds it) keeps the dialog open with the first entry at fault selected, so that nothing is left
+// out without a word (a last "abc" was left out of the fit, and "30k,88,6" closed the dialog with
+// "The entry \",6\" is no point"). The name opens selected: typed, it replaces the old one (it
+// was appended to it, "XLfitXLfit").
+TEST_F(SolveUserTest, TheFittingDialogRefusesEntriesThatAreNoPointAndKeepsAListThatDoesNotRead)
+{
+    SetText(L"");
+    ApproximationData& record = view->GetRVDocument()->ApproximationData;
+    const ApproximationData kept = record;
+    record.ErgStr = L"XLfit";
+    record.ParamStr = L"0,1 1,3 30k,88,6 2,5 abc";
+    record.Mode = ApproximationData::kLinear;
+    record.CurGraph = false;
+    const FocusSelectsNothing desktop;
+    ASSERT_TRUE(desktop.Taken());
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const auto entryNamed = [](const char* entry) {
+        return wxString::Format("Couldn't read points !\n\nThe entry \"%s\" is no point: X and Y are written with "
+                                "\",\" between them, as in 1,2, and the points apart by blanks.",
+            entry);
+    };
+    struct Seen {
+        bool nameSelected = false;
+        wxString name;
+        unsigned listedAfterAdds = 0;
+        wxString fieldAfterAdds;
+        std::vector<int> selectedAfterInsert;
+        std::vector<bool> stillOpen;
+    } seen;
+    {
+        DialogDriver driver;
+        driver.answerBox = [](const wxString&) { return wxID_OK; };
+        driver.approximationInserts = false;
+        driver.approximation = [&](TRVNaeherungDlg& d) {
+            [&, dialog = &d] {
+                wxTextCtrl* name = dialog->FindTextCtrl("ID_ERGEBNIS");
+                wxTextCtrl* field = dialog->FindTextCtrl("ID_NEWLINE");
+                wxListBox* list = dialog->FindListBox("ID_PARAMETER");
+                dialog->Raise();
+                ASSERT_TRUE(SettleUntil([&] { return wxWindow::FindFocus() == name; })) << "the name has the keys";
+                long from = 0;
+                long to = 0;
+                name->GetSelection(&from, &to);
+                seen.nameSelected = from == 0 && to == name->GetLastPosition();
+                user::Type("XLfit");
+                seen.name = name->GetValue();
+
+                ASSERT_TRUE(user::FocusForKeys(field));
+                user::Type("def");
+                user::Press(WXK_RETURN);
+                field->SelectAll();
+                user::Type("12k,4,5");
+                user::Press(WXK_RETURN);
+                seen.listedAfterAdds = list->GetCount();
+                seen.fieldAfterAdds = field->GetValue();
+                field->ChangeValue("");
+
+                // Insert, the entry named deleted, Insert again: each time the dialog stays.
+                for (int round = 0; round < 2; ++round) {
+                    PressButton(dialog, wxID_OK);
+                    seen.stillOpen.push_back(dialog->IsModal());
+                    seen.selectedAfterInsert.push_back(list->GetSelection());
+                    PressButton(dialog, wxID_NO);
+                }
+            }();
+            PressButton(&d, wxID_OK);
+            // A list still refused would hold the dialog open for good.
+            if (d.IsModal())
+                PressButton(&d, wxID_CANCEL);
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+        ASSERT_TRUE(WaitFor("the fitted function", [&] { return editor->GetPlainText() != std::wstring(); }))
+            << driver.boxes.size() << " boxes";
+        Settle();
+        const std::vector<wxString> expected { entryNamed("def"), entryNamed("12k,4,5"), entryNamed("30k,88,6"),
+            entryNamed("abc") };
+        wxString all;
+        for (const wxString& box : driver.boxes)
+            all += box + "\n--\n";
+        EXPECT_EQ(driver.boxes, expected) << all;
+    }
+    EXPECT_TRUE(seen.nameSelected) << "the old name opens selected";
+    EXPECT_EQ(seen.name, "XLfit");
+    EXPECT_EQ(seen.listedAfterAdds, 5u) << "Add took nothing";
+    EXPECT_EQ(seen.fieldAfterAdds, "12k,4,5") << "the refused entry stays to be mended";
+    EXPECT_EQ(seen.stillOpen, (std::vector<bool> { true, true }));
+    EXPECT_EQ(seen.selectedAfterInsert, (std::vector<int> { 2, 3 }));
+    EXPECT_STREQ(record.ParamStr.GetData(), L"0,1 1,3 2,5");
+    EXPECT_STREQ(record.ErgStr.GetData(), L"XLfit");
+    EXPECT_NE(std::wstring(editor->GetPlainText()).find(L"[XLfit] = "), std::wstring::npos)
+        << wxString(editor->GetPlainText());
+    record = kept;
+}
+
+// With "From current graph" ticked and no graph to take points from, the command reads the stored
+// list: an entry at fault is named whole, as typed (reading stops inside "30k,88,6", and the
+// message named ",6").
+TEST_F(SolveUserTest, TheCommandNamesAStoredEntryThatDoesNotReadAsTyped)
+{
+    SetText(L"");
+    TRVGraphControl* diagram = view->GetActiveDiagram();
+    ASSERT_TRUE(diagram == nullptr || !diagram->Data.Graphs.HasGraphs()) << "no graph gives the points";
+    ApproximationData& record = view->GetRVDocument()->ApproximationData;
+    const ApproximationData kept = record;
+    record.ParamStr = L"0,1 1,3 30k,88,6 2,5";
+    record.Mode = ApproximationData::kLinear;
+    record.CurGraph = true;
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    {
+        DialogDriver driver;
+        driver.answerBox = [](const wxString&) { return wxID_OK; };
+        driver.approximation = [](TRVNaeherungDlg&) {};
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+        ASSERT_TRUE(WaitFor("the message", [&] { return !driver.boxes.empty(); }));
+        Settle();
+        ASSERT_EQ(driver.boxes.size(), 1u);
+        EXPECT_EQ(driver.boxes[0],
+            "Couldn't read points !\n\nThe entry \"30k,88,6\" is no point: X and Y are written with \",\" between "
+            "them, as in 1,2, and the points apart by blanks.");
+    }
+    EXPECT_EQ(editor->GetPlainText(), std::wstring()) << "nothing was inserted";
+    record = kept;
 }
 
 } // namespace

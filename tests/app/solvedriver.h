@@ -34,6 +34,9 @@ public:
     std::function<int(const wxString&)> answerBox = [](const wxString&) { return wxID_NO; };
     std::function<void(TRVUmformenDlg&)> options;
     std::function<void(TRVNaeherungDlg&)> approximation;
+    // Whether Insert is pressed after `approximation`; otherwise it ends the dialog itself, once
+    // the dialog's loop runs (it is called from there).
+    bool approximationInserts = true;
     // Called each time the solve dialog is ready, in place of pressing OK or Cancel.
     std::function<void(TRVSolverDlg&)> solverReady;
 
@@ -55,6 +58,10 @@ protected:
             return wxID_NONE;
         }
         if (auto* d = dynamic_cast<TRVNaeherungDlg*>(dialog); d != nullptr && approximation) {
+            if (!approximationInserts) {
+                d->CallAfter([this, d] { approximation(*d); });
+                return wxID_NONE;
+            }
             approximation(*d);
             d->CallAfter([d] { PressButton(d, wxID_OK); });
             return wxID_NONE;

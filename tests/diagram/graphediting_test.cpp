@@ -260,8 +260,9 @@ TEST_F(GraphEditingTest, UnreadableOrTooShortTextsChangeNothing)
         const char* fault;
         int line;
     } cases[] = {
-        // A first line that is no number is a title: nothing is named but what is missing.
-        { L"not a table", "A graph needs at least two points, one a line.", 0 },
+        // A typed line that is no number is named, the first one too: only the program's own
+        // column titles are no line at fault.
+        { L"not a table", "Line 1: \"not a table\"", 1 },
         { L"1 2\r\nnot a table", "Line 2: \"not a table\"", 2 },
         { L"1 2\r\n", "A graph needs at least two points, one a line.", 0 },
         { L"", "A graph needs at least two points, one a line.", 0 },
@@ -282,8 +283,9 @@ TEST_F(GraphEditingTest, UnreadableOrTooShortTextsChangeNothing)
             return kDialogOk;
         };
         wxTEST_DIALOG(Command(w, "ICM_GRAPHVALUETABLE"),
-            ExpectMessage(
-                wxString("Invalid entry !\n\n") + c.fault + "\nEach line holds X and Y apart by a blank or a tab."));
+            ExpectMessage(wxString("Invalid entry !\n\n") + c.fault
+                + "\nEach line holds X and Y apart by a blank, a tab or \",\", and a third number is the imaginary "
+                  "part of Y; the decimal separator is \".\"."));
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[1], c.typed);
         EXPECT_EQ(selected, (std::vector<int> { 0, c.line }));

@@ -319,6 +319,55 @@ TEST_F(ValueTableTest, TheFirstLineThatDoesNotReadIsNamed)
     }
 }
 
+// A table the user typed (the data points dialog) loses no line: the first line that does not
+// read, wherever it stands, fails the read and names that line, and the graphs stay as they were.
+// Empty lines and the program's own column titles are no lines at fault; a title of the user's is.
+// A file or a paste of the same text skips the line with a count instead.
+TEST_F(ValueTableTest, ATypedTableFailsOnItsFirstLineThatDoesNotReadAndChangesNothing)
+{
+    const struct {
+        const wchar_t* text;
+        int line; // 0: the table reads
+        const wchar_t* shown;
+    } cases[] = {
+        { L"5;6\r\n1 2\r\n3 4", 1, L"5;6" },
+        { L"1 2\r\n5;6\r\n3 4", 2, L"5;6" },
+        { L"1 2\r\n3 4\r\n5;6", 3, L"5;6" },
+        { L"1 2\r\n3 4\r\n5;6\r\n7 8\r\n", 3, L"5;6" },
+        { L"1 2\r\n100u;0.62\r\n3 x\r\n200u;0.86\r\n3 4", 2, L"100u;0.62" },
+        { L"1 2\r\n3 4 5;6\r\n5 6", 2, L"3 4 5;6" },
+        { L"t U\r\n1 2\r\n3 4", 1, L"t U" },
+        { L"1 2\r\n3 4\r\n", 0, L"" },
+        { L"\r\n1 2\r\n\r\n3 4\r\n\r\n", 0, L"" },
+        { L"X-Werte    Y-Real     Y-Imag\r\n1 2\r\n3 4 5\r\n", 0, L"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text);
+        GraphManagerObj m;
+        m.AppendGraph(Sample(L"kept"), 0);
+        GraphDataObj before;
+        m.GetEditGraph().CopyTo(before, true);
+        const test::LogCapture log;
+        const ValueTableReadOptions typed { .sort = true, .refuseUnreadLines = true };
+        EXPECT_EQ(m.ReadValueTable(nullptr, c.text, typed), c.line == 0);
+        EXPECT_EQ(m.GetFirstRefusedLine(), c.line);
+        EXPECT_EQ(std::wstring(m.GetFirstRefusedText().GetData()), c.shown);
+        EXPECT_EQ(m.GetGraphCount(), 1);
+        if (c.line > 0) {
+            EXPECT_FALSE(m.GetEditGraph() != before) << "a failed read changes nothing";
+            EXPECT_TRUE(log.Messages().empty()) << "nothing was skipped";
+        } else {
+            EXPECT_EQ(m.GetEditGraph().GetCount(), 2);
+        }
+    }
+    // The paste road keeps its rule: the line is skipped and counted.
+    GraphManagerObj pasted;
+    ASSERT_TRUE(Paste(pasted, L"1 2\r\n3 4\r\n5;6\r\n7 8\r\n"));
+    pasted.SelectFirstGraph();
+    EXPECT_EQ(pasted.GetCurrentGraph().GetCount(), 3);
+    EXPECT_NE(std::wstring(pasted.GetReadNotice().GetData()).find(L"line 3"), std::wstring::npos);
+}
+
 TEST_F(ValueTableTest, HeaderSortAndSeparators)
 {
     GraphManagerObj m;

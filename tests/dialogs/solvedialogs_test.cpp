@@ -5,9 +5,11 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -527,26 +529,120 @@ TEST_F(ApproximationDialogTest, ThePointCountRangeFollowsTheType)
 
 TEST_F(ApproximationDialogTest, ThePointListTakesEachEntryOnceWhateverItsCase)
 {
-    data.ParamStr = L" 1;2  3;4";
+    data.ParamStr = L" 1,2  3,4";
     Open();
     wxListBox* list = dialog->FindListBox("ID_PARAMETER");
     ASSERT_EQ(list->GetCount(), 2u);
-    EXPECT_EQ(list->GetString(0), "1;2");
-    EXPECT_EQ(list->GetString(1), "3;4");
-    Text("ID_NEWLINE")->SetValue("5e1;6");
+    EXPECT_EQ(list->GetString(0), "1,2");
+    EXPECT_EQ(list->GetString(1), "3,4");
+    Text("ID_NEWLINE")->SetValue("5e1,6");
     PressButton(dialog, wxID_YES);
     EXPECT_EQ(list->GetCount(), 3u);
     EXPECT_EQ(Text("ID_NEWLINE")->GetValue(), "");
-    Text("ID_NEWLINE")->SetValue("5E1;6");
+    Text("ID_NEWLINE")->SetValue("5E1,6");
     PressButton(dialog, wxID_YES); // listed in another case: a beep
     PressButton(dialog, wxID_YES); // empty: a beep
     EXPECT_EQ(list->GetCount(), 3u);
     list->SetSelection(0);
     PressButton(dialog, wxID_NO);
     EXPECT_EQ(list->GetCount(), 2u);
-    Text("ID_NEWLINE")->SetValue("7;8");
+    Text("ID_NEWLINE")->SetValue("7,8");
     EXPECT_EQ(Run(wxID_OK), wxID_OK);
-    EXPECT_EQ(std::wstring(data.ParamStr.GetData()), L"3;4 5e1;6 7;8");
+    EXPECT_EQ(std::wstring(data.ParamStr.GetData()), L"3,4 5e1,6 7,8");
+}
+
+// The message box of a refused entry, which must name the entry as typed.
+class NamesTheEntry : public wxExpectModalBase<wxMessageDialog, NamesTheEntry> {
+public:
+    explicit NamesTheEntry(wxString entry) : entry_(std::move(entry)) { }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_TRUE(dialog->GetMessage().StartsWith("Couldn't read points !")) << dialog->GetMessage();
+        EXPECT_TRUE(dialog->GetMessage().Contains("The entry \"" + entry_ + "\" is no point")) << dialog->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString entry_;
+};
+
+// Add takes an entry that reads as one point; any other is refused by name and stays in the field
+// to be mended (every non-empty entry was taken without a word).
+TEST_F(ApproximationDialogTest, AddTakesOnlyAnEntryThatReadsAsOnePoint)
+{
+    Open();
+    wxListBox* list = dialog->FindListBox("ID_PARAMETER");
+    const struct {
+        const char* entry;
+        bool taken;
+    } cases[] = {
+        { "1,2", true },
+        { "-1.5e3,2k", true },
+        { "3 4", true },
+        { "1;2", false },
+        { "abc", false },
+        { "30k,88,6", false },
+        { "5", false },
+        { "5,", false },
+        { "6,7 8,9", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const unsigned before = list->GetCount();
+        Text("ID_NEWLINE")->SetValue(c.entry);
+        if (c.taken) {
+            PressButton(dialog, wxID_YES);
+            EXPECT_EQ(list->GetCount(), before + 1);
+            EXPECT_EQ(Text("ID_NEWLINE")->GetValue(), "");
+        } else {
+            wxTEST_DIALOG(PressButton(dialog, wxID_YES), NamesTheEntry(c.entry));
+            EXPECT_EQ(list->GetCount(), before);
+            EXPECT_EQ(Text("ID_NEWLINE")->GetValue(), c.entry);
+        }
+    }
+}
+
+// Insert with a list that does not read names its first entry at fault, selects it and stays
+// open; the record keeps what it held. A refused text left in the field is named there. A list
+// from the current graph or the three points of the second page are not read here.
+TEST_F(ApproximationDialogTest, InsertKeepsAListThatDoesNotReadWithTheFirstEntryAtFaultSelected)
+{
+    data.ParamStr = L"0,1 1 3 abc 2,5 30k,88,6";
+    data.ErgStr = L"old";
+    Open();
+    wxListBox* list = dialog->FindListBox("ID_PARAMETER");
+    Text("ID_ERGEBNIS")->SetValue("new");
+    // A point of an older record written as two entries ("1" "3") reads as the point it is.
+    wxTEST_DIALOG(PressButton(dialog, wxID_OK), NamesTheEntry("abc"));
+    EXPECT_EQ(list->GetSelection(), 3);
+    EXPECT_STREQ(data.ErgStr.GetData(), L"old") << "nothing was stored";
+    PressButton(dialog, wxID_NO);
+    wxTEST_DIALOG(PressButton(dialog, wxID_OK), NamesTheEntry("30k,88,6"));
+    EXPECT_EQ(list->GetSelection(), 4);
+    PressButton(dialog, wxID_NO);
+    Text("ID_NEWLINE")->SetValue("7;8");
+    wxTEST_DIALOG(PressButton(dialog, wxID_OK), NamesTheEntry("7;8"));
+    long from = 0;
+    long to = 0;
+    Text("ID_NEWLINE")->GetSelection(&from, &to);
+    EXPECT_EQ(to - from, 3) << "the refused text selected, to be typed over";
+    Text("ID_NEWLINE")->SetValue("7,8");
+    EXPECT_EQ(Run(wxID_OK), wxID_OK);
+    EXPECT_EQ(std::wstring(data.ParamStr.GetData()), L"0,1 1 3 2,5 7,8");
+    EXPECT_STREQ(data.ErgStr.GetData(), L"new");
+
+    // Not read when the points come from elsewhere.
+    for (const bool fromGraph : { true, false }) {
+        SCOPED_TRACE(fromGraph ? "current graph" : "three points");
+        dialog->Destroy();
+        data.ParamStr = L"abc";
+        data.CurGraph = fromGraph;
+        data.Mode = fromGraph ? ApproximationData::kLinear : ApproximationData::kThreePointExponential;
+        Open();
+        EXPECT_EQ(Run(wxID_OK), wxID_OK);
+    }
 }
 
 TEST_F(ApproximationDialogTest, PageTwoStoresTheThreePointFitWhateverTheRadio)

@@ -120,6 +120,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadApproxPointsTest,
         // after it reads well.
         ReadCase { ",", ".", L"1,2 3,4 1e999,5 6,7", true, { { 1, 2 }, { 3, 4 } } },
         ReadCase { ",", ".", L"1,2 3,4 5,1e999 6,7", true, { { 1, 2 }, { 3, 4 } } },
+        // A word after a blank is the next entry, not the unit of the number before it: the
+        // entry "abc" was taken as the unit of 4 and left out without a word.
+        ReadCase { ",", ".", L"1,2 3,4 abc", true, { { 1, 2 }, { 3, 4 } } },
+        ReadCase { ",", ".", L"1,2 3 V,4 5,6", false, { { 1, 2 } } },
+        ReadCase { ",", ".", L"1V,2 3,4Ohm", true, { { 1, 2 }, { 3, 4 } } },
+        ReadCase { ",", ".", L"1 1/2,3 2,5", true, { { 1.5, 3 }, { 2, 5 } } },
         // A format without list separator: the pairs are split by blanks only.
         ReadCase { "", ".", L"1 2 3 4", true, { { 1, 2 }, { 3, 4 } } }, ReadCase { ",", ".", L"", false, {} }));
 
@@ -135,6 +141,9 @@ TEST(ReadApproxPointsStopTest, TheStopIsThePairThatCouldNotBeRead)
         { L"0,1  ;3,4", 5 },
         { L"1,2 3", 4 },
         { L" 1,2 3,4 ", 9 },
+        { L"0,1 2,5 abc", 8 },
+        { L"0,1 2,5 abc 3,4", 8 },
+        { L"0,1 2 abc", 4 },
         { L"", 0 },
     };
     for (const auto& c : cases) {
