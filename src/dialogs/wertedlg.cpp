@@ -26,6 +26,8 @@ bool TRVWerteDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     // A table of a million points shows a few pages of them: the editor lays out the lines it
     // shows, the others as they are scrolled to or asked for.
     editor->SetLayoutOnDemand(true);
+    // X and Y stand apart by a blank or a tab: Tab types one here.
+    editor->SetTabTypesTab(true);
     if (edited_ != nullptr) {
         if (lines_ != nullptr)
             editor->InsertLines(lines_, false, true, true);

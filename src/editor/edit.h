@@ -121,6 +121,9 @@ public:
     void SetViewOption(bool on, int bit, bool notify);
     int GetViewOptions() const { return viewOptions; }
     int GetEditMode() const { return editMode; }
+    // A dialog's editor that holds a table types Tab as a column separator (Ctrl+Tab leaves it);
+    // elsewhere a dialog's Tab moves the focus on, as in any dialog.
+    void SetTabTypesTab(bool on) { tabTypesTab = on; }
 
     // Lays out lines first..last (within the text), marking them changed when asked.
     void LayoutLines(int first, int last, bool markChanged);
@@ -479,6 +482,7 @@ protected:
     bool insertMode = true;
     int viewOptions = rv::kDefaultViewOptions;
     int editMode = rv::kEditModeWorksheet;
+    bool tabTypesTab = false;
     bool paintAll = true;
     bool modified = false;
     bool constructing = true;

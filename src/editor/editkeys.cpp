@@ -288,7 +288,8 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
     const bool shift = event.ShiftDown();
     const int key = event.GetKeyCode();
     // A dialog's editor has no menu whose shortcuts would reach it: it takes the keys of a text
-    // field itself, and Ctrl+Tab leaves it, since Tab types a tab (a column separator of a table).
+    // field itself, and Ctrl+Tab leaves it, also where Tab types a tab (a column separator of a
+    // table).
     if (editMode == kEditModeDialog && ctrl) {
         if (key == 'A' || key == 'a') {
             wxCommandEvent all;
@@ -385,7 +386,7 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
         Refresh(true);
         return;
     case WXK_TAB:
-        if (editMode == kEditModeDialog) {
+        if (editMode == kEditModeDialog && tabTypesTab) {
             TypeKey(L'\t');
             return;
         }

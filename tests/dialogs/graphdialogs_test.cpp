@@ -62,6 +62,29 @@ TEST_F(WerteDialogTest, CancelLeavesTheCallersText)
     EXPECT_STREQ(text.GetData(), kTable);
 }
 
+// Tab types a tab where the editor holds a table, whose X and Y a tab may separate; the other
+// dialogs on the edit dialog (the solve protocol, a text to read) leave their text alone.
+TEST(DialogEditorTab, TypesATabOnlyInTheDataPointsTable)
+{
+    const auto pressTab = [](TRVEdit* editor) {
+        editor->SetSelectionOffsets(1, 1, false);
+        wxKeyEvent tab(wxEVT_KEY_DOWN);
+        tab.m_keyCode = WXK_TAB;
+        tab.SetEventObject(editor);
+        editor->GetEventHandler()->ProcessEvent(tab);
+        return std::wstring(editor->GetPlainText());
+    };
+    KLPStr table { L"12" };
+    TRVWerteDlg values(&table);
+    ASSERT_TRUE(values.Init(wxTheApp->GetTopWindow(), 3015, "Modify data points - g"));
+    EXPECT_EQ(pressTab(values.GetEditor()), L"1\t2");
+
+    TRVEditDlg text;
+    ASSERT_TRUE(text.Init(wxTheApp->GetTopWindow(), 3015, "Text"));
+    text.GetEditor()->InsertText(L"12", false, true, false);
+    EXPECT_EQ(pressTab(text.GetEditor()), L"12");
+}
+
 class GraphDialogTest : public testing::Test {
 protected:
     // Opens the dialog on the record, lets `set` change its controls, presses `button`.
