@@ -131,4 +131,12 @@ std::size_t Base64DecodeTo(const unsigned char* text, unsigned n, char* out)
     return static_cast<std::size_t>(p - out);
 }
 
+std::size_t Base64AlphabetRun(const unsigned char* text, std::size_t n)
+{
+    std::size_t i = 0;
+    while (i < n && kReverse[text[i]] >= 0)
+        ++i;
+    return i;
+}
+
 } // namespace rv

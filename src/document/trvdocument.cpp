@@ -395,6 +395,7 @@ bool TRVDocument::LoadFile(const wxString& path)
     const std::wstring folder = wxFileName(path).GetPath().ToStdWstring();
     RVDaten read(GetSeparators());
     std::vector<std::wstring> leftOut;
+    std::vector<std::wstring> unreadable;
     bool empty = false;
     bool ok = true;
     {
@@ -427,7 +428,7 @@ bool TRVDocument::LoadFile(const wxString& path)
         } else if (first == std::char_traits<char>::eof()) {
             empty = true;
         } else if (first == '<') {
-            ok = rv::LoadWorksheetXml(read, in, folder.c_str(), &leftOut);
+            ok = rv::LoadWorksheetXml(read, in, folder.c_str(), &leftOut, &unreadable);
         } else {
             ok = rv::ReadOldWorksheet(read, in, folder.c_str());
         }
@@ -456,12 +457,30 @@ bool TRVDocument::LoadFile(const wxString& path)
     rv::Convert(ApproximationData.ParamStr, *parser_, true);
     DiagramTermsToDisplayForm();
     loadedEmpty_ = empty;
-    if (!leftOut.empty()) {
+    if (!leftOut.empty() || !unreadable.empty()) {
         // Said before the user can save over the longer file.
-        wxString message
-            = wxString::Format(_("Parts of %s lie beyond what a worksheet can hold and were not loaded:"), path);
-        for (const std::wstring& part : leftOut) {
-            message << "\n- " << wxString(part);
+        wxString message;
+        const auto list = [&message](const std::vector<std::wstring>& parts) {
+            // A damaged file can name thousands; the first of them say what happened.
+            constexpr std::size_t kNamed = 20;
+            for (std::size_t i = 0; i < parts.size() && i < kNamed; ++i) {
+                message << "\n- " << wxString(parts[i]);
+            }
+            if (parts.size() > kNamed) {
+                message << "\n- " << wxString::Format(_("and %zu more"), parts.size() - kNamed);
+            }
+        };
+        if (!unreadable.empty()) {
+            message << wxString::Format(_("Parts of %s could not be read and were not loaded:"), path);
+            list(unreadable);
+        }
+        if (!leftOut.empty()) {
+            if (!message.empty()) {
+                message << "\n\n";
+            }
+            message << wxString::Format(
+                _("Parts of %s lie beyond what a worksheet can hold and were not loaded:"), path);
+            list(leftOut);
         }
         message << "\n\n" << _("Saving the worksheet under this name would remove them from the file.");
         rv::ShowMessageBox(message, wxOK | wxICON_WARNING, GetDocumentWindow());

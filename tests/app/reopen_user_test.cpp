@@ -92,12 +92,18 @@ TEST(ReopenCloseTest, AnOpenedWorksheetThatNothingChangedClosesWithoutAQuestion)
 {
     constexpr int kPoints = 10000;
     std::string xs;
+    std::string ys;
     for (int i = 0; i < kPoints; ++i) {
         const double x = i * 0.001;
+        const double im = 0.0;
         xs.append(reinterpret_cast<const char*>(&x), sizeof x);
+        ys.append(reinterpret_cast<const char*>(&x), sizeof x);
+        ys.append(reinterpret_cast<const char*>(&im), sizeof im);
     }
     std::string x64;
     Base64Encode(xs.data(), unsigned(xs.size()), x64);
+    std::string y64;
+    Base64Encode(ys.data(), unsigned(ys.size()), y64);
     std::string content = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
                           "<Functions count=\"200\"><Function1>f1(x) = x</Function1>";
     for (int i = 2; i <= 200; ++i)
@@ -108,7 +114,7 @@ TEST(ReopenCloseTest, AnOpenedWorksheetThatNothingChangedClosesWithoutAQuestion)
         content += "<Diagram" + std::to_string(n) + "><Points>" + std::to_string(kPoints) + "</Points><WinYPos>"
             + std::to_string(n * 1500) + "</WinYPos><Graph1><Points>" + std::to_string(kPoints)
             + "</Points><Name>f1</Name><XValuesBase64><![CDATA[" + x64 + "]]></XValuesBase64><YValuesBase64><![CDATA["
-            + x64 + "]]></YValuesBase64></Graph1></Diagram" + std::to_string(n) + ">\n";
+            + y64 + "]]></YValuesBase64></Graph1></Diagram" + std::to_string(n) + ">\n";
     content += "</Ravelo_Vektis_Document>\n";
     TemporaryDirectory folder;
     MadeWorksheets made;
