@@ -18,9 +18,6 @@
 namespace rv {
 namespace {
 
-// The reader refuses numbers whose magnitude exceeds 10^299; a value near it may be written
-// rounded up past it.
-constexpr double kLargestChecked = 1e298;
 constexpr double kSlack = 1e-12; // the reader's own rounding
 constexpr double kSmallFraction = 1000.0;
 
@@ -62,7 +59,9 @@ std::string Report(const std::wstring& input, double value, int type, const KLPS
 
 void CheckNumber(const ZahlFormatObj& format, const std::wstring& input, double value)
 {
-    if (!std::isfinite(value) || std::fabs(value) >= kLargestChecked)
+    // Every value the reader takes, up to the edges of its range (a value near 1E+299 was written
+    // rounded up past it, one below 1E-300 came from a mixed fraction).
+    if (!std::isfinite(value))
         return;
     for (int type : { ZahlFormatObj::kFormatFixed6, ZahlFormatObj::kFormatExp4, ZahlFormatObj::kFormatFixed3,
              ZahlFormatObj::kFormatTrimmed, ZahlFormatObj::kFormatTrimmed2, ZahlFormatObj::kFormatExp15 }) {

@@ -4,7 +4,9 @@
 // The same bytes as a worksheet's picture of each kind: what the bound on a worksheet's pictures
 // counts for them is never below 0, never less than the pixels a bitmap that reads unpacks to,
 // and an XPM image whose header reads is unpacked by the toolkit to the size counted or not at
-// all; a worksheet holding the picture twice counts at least what it counts once.
+// all; a worksheet holding the picture twice counts at least what it counts once. Only XPM text
+// that the toolkit's reader walks within its buffer is handed to it.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -67,6 +69,57 @@ long long CountedPixels(const PictureObj& picture)
     return pixels;
 }
 
+// The two passes of the toolkit's XPM reader over its buffer (the bytes up to the first NUL, then a
+// NUL, as it reads a stream), followed step by step as its C code takes them, comments moved out in
+// place as it moves them: false where a step reads beyond the buffer. Its reader is no part of the
+// sanitized code, so a read past its buffer is seen here or not at all.
+bool ToolkitStaysWithinItsBuffer(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<char> buffer(data, std::find(data, data + size, 0));
+    buffer.push_back('\0');
+    const std::size_t end = buffer.size(); // the first index beyond it
+    const auto at = [&](std::size_t i, bool& beyond) {
+        beyond = beyond || i >= end;
+        return beyond ? '\0' : buffer[i];
+    };
+    bool beyond = false;
+    for (std::size_t p = 0; at(p, beyond) != '\0'; ++p) {
+        const char c = buffer[p];
+        if (c == '"' || c == '\'') {
+            for (++p; at(p, beyond) != '\0'; ++p)
+                if (buffer[p] == c)
+                    break;
+            if (at(p, beyond) == '\0')
+                break;
+            continue;
+        }
+        if (c == '/' && at(p + 1, beyond) == '*') {
+            std::size_t q = p + 2;
+            for (; at(q, beyond) != '\0'; ++q)
+                if (buffer[q] == '*' && at(q + 1, beyond) == '/')
+                    break;
+            // memmove(p, q + 2, strlen(q + 2) + 1)
+            std::size_t length = 0;
+            while (at(q + 2 + length, beyond) != '\0')
+                ++length;
+            if (beyond)
+                return false;
+            std::memmove(&buffer[p], &buffer[q + 2], length + 1);
+        }
+    }
+    for (std::size_t p = 0; !beyond && at(p, beyond) != '\0'; ++p) {
+        if (buffer[p] != '"')
+            continue;
+        std::size_t q = p + 1;
+        while (at(q, beyond) != '\0' && buffer[q] != '"')
+            ++q;
+        // On a string left open too: the walk goes on behind the end of the text, in what the
+        // comments that were moved out left there.
+        p = q + 1;
+    }
+    return !beyond;
+}
+
 } // namespace
 
 // The toolkit's XPM reader moves each string of the image to the front of its own buffer with
@@ -104,6 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<rv::XpmHeader> header = rv::ReadXpmHeader(std::vector<std::uint8_t>(data, data + size));
     if (header.has_value() != (xpmPixels > 0))
         rv::fuzz::Fail("an XPM header that reads counted no pixels, or one that does not read counted some");
+    if (header && !ToolkitStaysWithinItsBuffer(data, size))
+        rv::fuzz::Fail("an XPM image handed to the toolkit sends its reader beyond its buffer");
     // Only headers of a size the fuzzer's memory takes are unpacked.
     if (header && xpmPixels <= (1 << 16)) {
         // As the worksheet's view unpacks it.

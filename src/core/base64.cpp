@@ -131,4 +131,22 @@ std::size_t Base64DecodeTo(const unsigned char* text, unsigned n, char* out)
     return static_cast<std::size_t>(p - out);
 }
 
+std::size_t Base64AlphabetRun(const unsigned char* text, std::size_t n)
+{
+    std::size_t i = 0;
+    // Sixteen at a time without a branch while all are of the alphabet (a character outside it
+    // looks up as -1, which sets the sign): a graph's values are megabytes of text.
+    constexpr std::size_t kBlock = 16;
+    for (; n - i >= kBlock; i += kBlock) {
+        int outside = 0;
+        for (std::size_t k = 0; k < kBlock; ++k)
+            outside |= kReverse[text[i + k]];
+        if (outside < 0)
+            break;
+    }
+    while (i < n && kReverse[text[i]] >= 0)
+        ++i;
+    return i;
+}
+
 } // namespace rv

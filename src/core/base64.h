@@ -20,4 +20,8 @@ void Base64Decode(const unsigned char* text, unsigned n, std::string& out); // t
 // number of bytes written.
 std::size_t Base64DecodeTo(const unsigned char* text, unsigned n, char* out);
 
+// How many characters at the start of text (at most n) are of the alphabet: a reader of stored
+// data checks with it that a text is Base64 at all, since the decoders above take anything.
+std::size_t Base64AlphabetRun(const unsigned char* text, std::size_t n);
+
 } // namespace rv

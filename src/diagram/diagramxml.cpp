@@ -1,5 +1,6 @@
 #include "diagram/diagramxml.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstddef>
@@ -469,28 +470,51 @@ void StoreYValues(GraphDataObj& g, const std::string& bytes)
 constexpr bool kPointsAsStored = std::endian::native == std::endian::little && sizeof(double) == kXBytes
     && sizeof(Cpx) == kYBytes && offsetof(Cpx, im) == sizeof(double);
 
-void DecodeXValues(GraphDataObj& g, ChunkList& chunks)
+// The values of a block whose text was whole and held whole values: their count, else -1.
+std::int64_t PointsRead(bool whole, std::size_t bytes, std::size_t valueBytes)
 {
-    const std::size_t room = Base64ChunksRoom(chunks) / kXBytes + 1;
-    if (!kPointsAsStored || room > static_cast<std::size_t>(INT_MAX)) {
-        StoreXValues(g, DecodeBase64Chunks(chunks));
-        return;
-    }
-    g.SetCount(static_cast<int>(room));
-    const std::size_t bytes = DecodeBase64ChunksTo(chunks, reinterpret_cast<char*>(g.XData()));
-    g.SetCount(static_cast<int>(bytes / kXBytes));
+    return whole && bytes % valueBytes == 0 ? static_cast<std::int64_t>(bytes / valueBytes) : -1;
 }
 
-void DecodeYValues(GraphDataObj& g, ChunkList& chunks)
+std::int64_t DecodeXValues(GraphDataObj& g, ChunkList& chunks)
 {
-    const std::size_t room = Base64ChunksRoom(chunks) / kYBytes + 1;
+    bool whole = false;
+    const std::size_t room = Base64ChunksRoom(chunks) / kXBytes + 1;
     if (!kPointsAsStored || room > static_cast<std::size_t>(INT_MAX)) {
-        StoreYValues(g, DecodeBase64Chunks(chunks));
-        return;
+        const std::string bytes = DecodeBase64Chunks(chunks, &whole);
+        StoreXValues(g, bytes);
+        return PointsRead(whole, bytes.size(), kXBytes);
     }
     g.SetCount(static_cast<int>(room));
-    const std::size_t bytes = DecodeBase64ChunksTo(chunks, reinterpret_cast<char*>(g.YData()));
+    const std::size_t bytes = DecodeBase64ChunksTo(chunks, reinterpret_cast<char*>(g.XData()), &whole);
+    g.SetCount(static_cast<int>(bytes / kXBytes));
+    return PointsRead(whole, bytes, kXBytes);
+}
+
+std::int64_t DecodeYValues(GraphDataObj& g, ChunkList& chunks)
+{
+    bool whole = false;
+    const std::size_t room = Base64ChunksRoom(chunks) / kYBytes + 1;
+    if (!kPointsAsStored || room > static_cast<std::size_t>(INT_MAX)) {
+        const std::string bytes = DecodeBase64Chunks(chunks, &whole);
+        StoreYValues(g, bytes);
+        return PointsRead(whole, bytes.size(), kYBytes);
+    }
+    g.SetCount(static_cast<int>(room));
+    const std::size_t bytes = DecodeBase64ChunksTo(chunks, reinterpret_cast<char*>(g.YData()), &whole);
     g.SetCount(static_cast<int>(bytes / kYBytes));
+    return PointsRead(whole, bytes, kYBytes);
+}
+
+std::int64_t StoreHexValues(GraphDataObj& g, ChunkList& chunks, bool x)
+{
+    bool whole = false;
+    const std::string bytes = DecodeHexChunks(chunks, &whole);
+    if (x)
+        StoreXValues(g, bytes);
+    else
+        StoreYValues(g, bytes);
+    return PointsRead(whole, bytes.size(), x ? kXBytes : kYBytes);
 }
 
 void ReadLabelsElement(LabelArrObj& labels, const XmlNodeObj& element, WorksheetReadContext* context)
@@ -675,6 +699,47 @@ void NoteBeyondLimit(WorksheetReadContext* context, int n, int limit, const wcha
         context->LeftOut(wxGetTranslation(what).ToStdWstring());
 }
 
+bool GraphValuesRead::Damaged() const
+{
+    if (damaged)
+        return true;
+    if (xPoints < 0 && yPoints < 0)
+        return false;
+    return xPoints != yPoints || statedPoints > xPoints;
+}
+
+void WorksheetReadContext::LeaveOutUnreadableGraphs(DiagDataObj& d, int n)
+{
+    DatFeldObj& list = d.Graphs.GetGraphList();
+    std::vector<int> unreadable;
+    for (const auto& [key, values] : values_) {
+        const int graph = key.second;
+        if (key.first != n || !values.Damaged() || graph < 1 || graph > list.GetLastIndex() + 1)
+            continue;
+        list.SetCurrent(graph - 1);
+        // A linked graph's values come from its value file, whatever the worksheet held.
+        if (list.GetCurrent()->GetFileName()[0] == 0)
+            unreadable.push_back(graph);
+    }
+    // From the last, so that the numbers of those still to go stand.
+    for (auto it = unreadable.rbegin(); it != unreadable.rend(); ++it) {
+        const int graph = *it;
+        list.SetCurrent(graph - 1);
+        Unreadable(wxString::Format(wxGetTranslation("The values of graph '%s' of diagram %d could not be read"),
+            wxString(list.GetCurrent()->GetName()), n)
+                       .ToStdWstring());
+        list.DeleteCurrent();
+        if (d.AkGraph == graph)
+            d.AkGraph = 0;
+        else if (d.AkGraph > graph)
+            --d.AkGraph;
+    }
+    // Told in the order the graphs stand.
+    std::reverse(unreadable_.end() - static_cast<std::ptrdiff_t>(unreadable.size()), unreadable_.end());
+    if (list.GetLastIndex() >= 0)
+        list.MoveFirst();
+}
+
 bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, WorksheetReadContext* context)
 {
     GraphDataObj* added = GrowToNumber(m.GetGraphList(), n, kMaxDiagramGraphs);
@@ -682,7 +747,7 @@ bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, Workshe
         NoteBeyondLimit(context, n, kMaxDiagramGraphs, L"graphs beyond the 1,000th of a diagram");
         return false;
     }
-    ReadGraphXml(*added, element);
+    ReadGraphXml(*added, element, context != nullptr ? &context->ValuesOf(n) : nullptr);
     if (added->GetFileName()[0] == 0)
         return true;
     // Without a load to share them with, the file is read for this graph alone.
@@ -702,17 +767,23 @@ bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, Workshe
     return true;
 }
 
-bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element)
+bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element, GraphValuesRead* values)
 {
+    GraphValuesRead alone;
+    GraphValuesRead& read = values != nullptr ? *values : alone;
+    // A block that is not whole leaves no points: none of its bytes is a value of the file's.
+    const auto took = [&g, &read](std::int64_t& points, std::int64_t count) {
+        points = count;
+        if (count < 0) {
+            read.damaged = true;
+            g.SetCount(0);
+        }
+    };
     for (XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
         if (HasName(*c, name::FileName)) {
             g.SetFileName(ReadTextValue(*c).GetData());
         } else if (HasName(*c, name::Points)) {
-            // A stated count only ever shortens the points that are there: the
-            // data blocks, read before or after, set the count from their bytes.
-            const std::uint32_t points = ReadUIntValue(*c);
-            if (points < static_cast<std::uint32_t>(g.GetCount()))
-                g.SetCount(static_cast<int>(points));
+            read.statedPoints = ReadUIntValue(*c);
         } else if (NameStartsWith(*c, name::YAxisIndex) || NameStartsWith(*c, name::XAxisIndex)) {
             const int n = NameSuffix(*c);
             if (n == 0 || n == 1)
@@ -723,19 +794,27 @@ bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element)
                 g.SetName(ReadTextValue(*c).GetData());
         } else if (HasName(*c, name::XValuesBase64)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
-                DecodeXValues(g, *chunks);
+                took(read.xPoints, DecodeXValues(g, *chunks));
         } else if (HasName(*c, name::YValuesBase64)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
-                DecodeYValues(g, *chunks);
+                took(read.yPoints, DecodeYValues(g, *chunks));
         } else if (HasName(*c, name::XValues)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
-                StoreXValues(g, DecodeHexChunks(*chunks));
+                took(read.xPoints, StoreHexValues(g, *chunks, true));
         } else if (HasName(*c, name::YValues)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c))
-                StoreYValues(g, DecodeHexChunks(*chunks));
+                took(read.yPoints, StoreHexValues(g, *chunks, false));
         } else {
             ReadField(kGraphTailFields, g, *c);
         }
+    }
+    // A stated count only ever shortens the points that are there: the data
+    // blocks, read before or after it, set the count from their bytes.
+    if (read.statedPoints >= 0 && read.statedPoints < g.GetCount())
+        g.SetCount(static_cast<int>(read.statedPoints));
+    if (values == nullptr && read.Damaged() && g.GetFileName()[0] == 0) {
+        g.SetCount(0);
+        return false;
     }
     return true;
 }

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fixedwstr.h"
@@ -21,9 +23,24 @@
 
 namespace rv {
 
+// What was read of one graph's values. The blocks are decoded while the file
+// is parsed and the stated count is read after, so a load gathers these for
+// each graph and decides once the worksheet has been read.
+struct GraphValuesRead {
+    std::int64_t xPoints = -1; // -1: no block read
+    std::int64_t yPoints = -1;
+    std::int64_t statedPoints = -1; // -1: no Points element
+    bool damaged = false; // a block that was no Base64 (or hexadecimal) or held part of a value
+    // Whether the values read are other than the ones stored: a damaged block,
+    // blocks of different counts or of one kind alone, or fewer points than
+    // stated. A graph with no block read holds none of the file's numbers.
+    bool Damaged() const;
+};
+
 // What the parts of one worksheet load share: the linked value files, each
-// read once (resolved against the worksheet's folder), and the parts that lay
-// beyond the program's limits and were left out, for the user to be told.
+// read once (resolved against the worksheet's folder), the parts that lay
+// beyond the program's limits and were left out, and the parts that could not
+// be read and were left out, for the user to be told.
 class WorksheetReadContext {
 public:
     explicit WorksheetReadContext(
@@ -36,10 +53,25 @@ public:
     // Each kind is kept once.
     void LeftOut(const std::wstring& what);
     const std::vector<std::wstring>& LeftOutParts() const { return leftOut_; }
+    // A part that could not be read, as the user is told of it.
+    void Unreadable(const std::wstring& what) { unreadable_.push_back(what); }
+    const std::vector<std::wstring>& UnreadableParts() const { return unreadable_; }
+
+    // The diagram (from 1) whose element is being read.
+    void SetDiagram(int n) { diagram_ = n; }
+    int Diagram() const { return diagram_; }
+    // What was read of graph n (from 1) of that diagram, over every pass.
+    GraphValuesRead& ValuesOf(int graph) { return values_[{ diagram_, graph }]; }
+    // Leaves out the graphs of diagram n (the list's entry) whose values did not read as
+    // stored, each named as unreadable; call once the whole worksheet has been read.
+    void LeaveOutUnreadableGraphs(DiagDataObj& d, int n);
 
 private:
     LinkedTableCache links_;
     std::vector<std::wstring> leftOut_;
+    std::vector<std::wstring> unreadable_;
+    int diagram_ = 0;
+    std::map<std::pair<int, int>, GraphValuesRead> values_;
 };
 
 // A numbered element beyond `limit`: told to the context (with `what`).
@@ -72,7 +104,12 @@ void ReadLegendXml(DiagDataObj& d, const XmlNodeObj& element);
 // graph its name and its link with two points at zero, and is noted in the
 // context's links. False when n is out of bounds.
 bool ReadGraphElementXml(GraphManagerObj& m, XmlNodeObj& element, int n, WorksheetReadContext* context = nullptr);
-bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element);
+// Values whose Base64 or hexadecimal text is damaged are never taken as
+// numbers: the graph is left without points. With `values`, what was read is
+// added there for the load to decide on; without, a graph whose values did not
+// read as stored (GraphValuesRead::Damaged) is left without points and the
+// result is false.
+bool ReadGraphXml(GraphDataObj& g, XmlNodeObj& element, GraphValuesRead* values = nullptr);
 // Whether the element (with its parent) holds a graph's values, Base64 or hexadecimal: its text is
 // data as its CDATA is.
 bool IsGraphDataElement(const XmlNodeObj& element);

@@ -114,13 +114,16 @@ bool ParseExactDecimal(const wchar_t* text, double& value)
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// -1 for a character that is no digit.
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    return 0; // damaged: no digit, no harm
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 // The inverse of the escaping for a text that never went through the parser:
@@ -450,22 +453,61 @@ std::size_t Base64ChunksRoom(ChunkList& chunks)
     return total / 4 * 3 + 3;
 }
 
-std::string DecodeBase64Chunks(ChunkList& chunks)
+std::string DecodeBase64Chunks(ChunkList& chunks, bool* whole)
 {
     std::string out(Base64ChunksRoom(chunks), '\0');
-    out.resize(DecodeBase64ChunksTo(chunks, out.data()));
+    out.resize(DecodeBase64ChunksTo(chunks, out.data(), whole));
     return out;
 }
 
-std::size_t DecodeBase64ChunksTo(ChunkList& chunks, char* out)
+namespace {
+
+// Whether the pieces of a text, one after the other, are Base64 (see DecodeBase64Chunks): the
+// alphabet, then no more than two "=" and nothing after them.
+class Base64Check {
+public:
+    void Take(std::string_view piece)
+    {
+        std::size_t i = 0;
+        if (padding_ == 0) {
+            i = Base64AlphabetRun(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+            characters_ += i;
+        }
+        for (; i < piece.size(); ++i) {
+            if (piece[i] != '=' || padding_ == 2) {
+                damaged_ = true;
+                return;
+            }
+            ++padding_;
+        }
+    }
+    // The "=" fill the last group exactly; without them its characters carry at least one byte.
+    bool Whole() const
+    {
+        const std::size_t last = characters_ % 4;
+        return !damaged_ && (padding_ == 0 ? last != 1 : last + padding_ == 4);
+    }
+
+private:
+    std::size_t characters_ = 0;
+    unsigned padding_ = 0;
+    bool damaged_ = false;
+};
+
+} // namespace
+
+std::size_t DecodeBase64ChunksTo(ChunkList& chunks, char* out, bool* whole)
 {
     char* p = out;
     // A group of four split between pieces is completed from the next one.
     unsigned char carry[4];
     unsigned carried = 0;
     std::string scratch;
+    Base64Check check;
     while (chunks.MoveFirst()) {
         const std::string_view piece = WithoutBlanks(*chunks.GetCurrent(), scratch);
+        if (whole != nullptr)
+            check.Take(piece);
         const auto* rest = reinterpret_cast<const unsigned char*>(piece.data());
         std::size_t left = piece.size();
         if (carried != 0) {
@@ -486,10 +528,12 @@ std::size_t DecodeBase64ChunksTo(ChunkList& chunks, char* out)
     }
     if (carried != 0)
         p += Base64DecodeTo(carry, carried, p);
+    if (whole != nullptr)
+        *whole = check.Whole();
     return static_cast<std::size_t>(p - out);
 }
 
-std::string DecodeHexChunks(ChunkList& chunks)
+std::string DecodeHexChunks(ChunkList& chunks, bool* whole)
 {
     std::string text;
     std::string scratch;
@@ -497,9 +541,17 @@ std::string DecodeHexChunks(ChunkList& chunks)
         text.append(WithoutBlanks(*chunks.GetCurrent(), scratch));
         chunks.DeleteCurrent();
     }
+    bool digits = true;
     std::string out(text.size() / 2, '\0');
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char>(HexDigit(text[2 * i]) * 16 + HexDigit(text[2 * i + 1]));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const int high = HexDigit(text[2 * i]);
+        const int low = HexDigit(text[2 * i + 1]);
+        digits = digits && high >= 0 && low >= 0;
+        out[i] = static_cast<char>(std::max(high, 0) * 16 + std::max(low, 0));
+    }
+    digits = digits && text.size() % 2 == 0;
+    if (whole != nullptr)
+        *whole = digits;
     return out;
 }
 

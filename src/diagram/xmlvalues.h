@@ -136,14 +136,21 @@ bool ReadIntElementField(const XmlNodeObj& node, Record& record, const IntElemen
 // tree; null when there are none, so a second reading pass leaves data alone.
 std::unique_ptr<ChunkList> TakeChunks(XmlNodeObj& node);
 // Decodes Base64 piece by piece; each piece is freed once decoded. A group of
-// four characters may be split between pieces.
-std::string DecodeBase64Chunks(ChunkList& chunks);
+// four characters may be split between pieces, and blanks and line breaks
+// between characters are passed over. `whole`, when given, tells whether the
+// text was Base64: nothing but the alphabet, then at most the "=" that pad the
+// last group to four (a text without them is taken too), and no last group of
+// a single character. Where it was not, the bytes are no data of the file's
+// and the caller drops them.
+std::string DecodeBase64Chunks(ChunkList& chunks, bool* whole = nullptr);
 // The same into `out`, which has room for Base64ChunksRoom(chunks) bytes;
 // returns the number of bytes written.
-std::size_t DecodeBase64ChunksTo(ChunkList& chunks, char* out);
+std::size_t DecodeBase64ChunksTo(ChunkList& chunks, char* out, bool* whole = nullptr);
 std::size_t Base64ChunksRoom(ChunkList& chunks);
-// The older form: two hexadecimal digits ('0'-'9', 'A'-'F') per byte, high
-// digit first. An odd last digit is dropped.
-std::string DecodeHexChunks(ChunkList& chunks);
+// The older form: two hexadecimal digits ('0'-'9', 'A'-'F', and 'a'-'f' as
+// the same digits) per byte, high digit first. An odd last digit is dropped.
+// `whole`, when given, tells whether the characters but blanks and line
+// breaks were such digits, in pairs.
+std::string DecodeHexChunks(ChunkList& chunks, bool* whole = nullptr);
 
 } // namespace rv

@@ -646,13 +646,13 @@ bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtA
 }
 
 bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::vector<std::wstring>* leftOut,
-    std::vector<std::wstring>* missingLinks)
+    std::vector<std::wstring>* missingLinks, std::vector<std::wstring>* unreadable)
 {
-    return LoadWorksheetXml(data, in, XmlLoadLimits(), baseFolder, leftOut, missingLinks);
+    return LoadWorksheetXml(data, in, XmlLoadLimits(), baseFolder, leftOut, missingLinks, unreadable);
 }
 
 bool LoadWorksheetXml(RVDaten& data, std::istream& in, const XmlLoadLimits& limits, const wchar_t* baseFolder,
-    std::vector<std::wstring>* leftOut, std::vector<std::wstring>* missingLinks)
+    std::vector<std::wstring>* leftOut, std::vector<std::wstring>* missingLinks, std::vector<std::wstring>* unreadable)
 {
     WorksheetReadContext context(baseFolder);
     try {
@@ -665,11 +665,17 @@ bool LoadWorksheetXml(RVDaten& data, std::istream& in, const XmlLoadLimits& limi
         ReadWorksheetXml(read, doc, &context);
         if (context.Links().Exceeded())
             throw TooManyLinkedPoints();
+        // Each graph's values are judged once all of them has been read, its count and its name.
+        int n = 0;
+        for (bool more = read.Diagrams->MoveFirst(); more; more = read.Diagrams->MoveNext())
+            context.LeaveOutUnreadableGraphs(*read.Diagrams->GetCurrent(), ++n);
         data.Swap(read);
         if (leftOut != nullptr)
             *leftOut = context.LeftOutParts();
         if (missingLinks != nullptr)
             *missingLinks = context.Links().Missing();
+        if (unreadable != nullptr)
+            *unreadable = context.UnreadableParts();
         return true;
     } catch (const TooManyLinkedPoints&) {
         wxLogError("%s", wxString(context.Links().ExceededMessage()));
@@ -709,15 +715,19 @@ void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, WorksheetReadContext
             ReadPanels(data.OpenPanels, *c);
         else if (NameStartsWith(*c, tag::Diagram)) {
             const int n = NameSuffix(*c);
-            if (DiagDataObj* d = GrowToNumber(*data.Diagrams, n, kMaxWorksheetDiagrams))
+            if (DiagDataObj* d = GrowToNumber(*data.Diagrams, n, kMaxWorksheetDiagrams)) {
+                if (context != nullptr)
+                    context->SetDiagram(n);
                 ReadDiagramSettingsXml(*d, *c, context);
-            else
+            } else
                 NoteBeyondLimit(context, n, kMaxWorksheetDiagrams, L"diagrams beyond the 256th");
         } else if (NameStartsWith(*c, tag::Picture)) {
             const int n = NameSuffix(*c);
-            if (PictureObj* p = GrowToNumber(*data.Pictures, n, kMaxWorksheetPictures))
-                ReadPictureXml(*p, *c);
-            else
+            if (PictureObj* p = GrowToNumber(*data.Pictures, n, kMaxWorksheetPictures)) {
+                if (!ReadPictureXml(*p, *c) && context != nullptr)
+                    context->Unreadable(
+                        wxString::Format(_("Picture %d of the worksheet could not be read"), n).ToStdWstring());
+            } else
                 NoteBeyondLimit(context, n, kMaxWorksheetPictures, L"pictures beyond the 1,000th");
         } else if (NameStartsWith(*c, tag::Equations)) {
             const int n = NameSuffix(*c);
@@ -741,8 +751,9 @@ void ReadFontXml(const XmlNodeObj& node, FontRec& font)
     }
 }
 
-void ReadPictureXml(PictureObj& picture, XmlNodeObj& element)
+bool ReadPictureXml(PictureObj& picture, XmlNodeObj& element)
 {
+    bool whole = true;
     for (XmlNodeObj* c = element.GetChildren(); c != nullptr; c = c->GetNext()) {
         if (HasName(*c, tag::WinXPos)) {
             picture.WinXPos = ReadIntValue(*c);
@@ -754,21 +765,23 @@ void ReadPictureXml(PictureObj& picture, XmlNodeObj& element)
             picture.WinHeight = ReadIntValue(*c);
         } else if (HasName(*c, tag::Type)) {
             picture.Type = ReadTextValue(*c);
-        } else if (HasName(*c, tag::DataBase64)) {
+        } else if (HasName(*c, tag::DataBase64) || HasName(*c, tag::DataHex)) {
             if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c)) {
-                const std::string bytes = DecodeBase64Chunks(*chunks);
-                picture.SetData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-            }
-        } else if (HasName(*c, tag::DataHex)) {
-            if (std::unique_ptr<ChunkList> chunks = TakeChunks(*c)) {
-                const std::string bytes = DecodeHexChunks(*chunks);
-                picture.SetData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+                bool read = false;
+                const std::string bytes = HasName(*c, tag::DataBase64) ? DecodeBase64Chunks(*chunks, &read)
+                                                                       : DecodeHexChunks(*chunks, &read);
+                // Bytes of a damaged text are no picture of the file's: none is kept, so none is
+                // shown or saved in its place.
+                picture.SetData(
+                    read ? std::vector<std::uint8_t>(bytes.begin(), bytes.end()) : std::vector<std::uint8_t>());
+                whole = whole && read;
             }
         }
     }
     // A stated Size is never trusted: the size is that of the bytes held, so
     // nothing later reads past them.
     picture.Size = static_cast<std::uint32_t>(picture.Data.size());
+    return whole;
 }
 
 void ReadEquationsXml(EquationsObj& equations, const XmlNodeObj& element)

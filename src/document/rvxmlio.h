@@ -68,12 +68,16 @@ bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtA
 // once, and a load whose linked files would give the graphs more points than
 // LinkedTableCache allows fails (logged, naming the file). Parts beyond the
 // program's limits are left out and named in leftOut; linked files that could
-// not be read are named in missingLinks (their graphs keep their links).
+// not be read are named in missingLinks (their graphs keep their links); graphs
+// and pictures whose stored data does not read as stored (not Base64, fewer
+// values than stated) are left out and named in unreadable.
 bool LoadWorksheetXml(RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr,
-    std::vector<std::wstring>* leftOut = nullptr, std::vector<std::wstring>* missingLinks = nullptr);
+    std::vector<std::wstring>* leftOut = nullptr, std::vector<std::wstring>* missingLinks = nullptr,
+    std::vector<std::wstring>* unreadable = nullptr);
 // Within other limits than the loader's own (those a save is checked against with the same).
 bool LoadWorksheetXml(RVDaten& data, std::istream& in, const XmlLoadLimits& limits, const wchar_t* baseFolder = nullptr,
-    std::vector<std::wstring>* leftOut = nullptr, std::vector<std::wstring>* missingLinks = nullptr);
+    std::vector<std::wstring>* leftOut = nullptr, std::vector<std::wstring>* missingLinks = nullptr,
+    std::vector<std::wstring>* unreadable = nullptr);
 
 class WorksheetReadContext;
 
@@ -86,8 +90,10 @@ void ReadWorksheetXml(RVDaten& data, const XmlDocObj& tree, WorksheetReadContext
 void WriteFontXml(XmlNodeObj* parent, const FontRec& font);
 void ReadFontXml(const XmlNodeObj& node, FontRec& font);
 
-// One Picture<n> and one Equations<n> element.
-void ReadPictureXml(PictureObj& picture, XmlNodeObj& element);
+// One Picture<n> and one Equations<n> element. False when the picture's data
+// was damaged (no Base64, or no hexadecimal digits in pairs): it is then left
+// without data.
+bool ReadPictureXml(PictureObj& picture, XmlNodeObj& element);
 void ReadEquationsXml(EquationsObj& equations, const XmlNodeObj& element);
 
 } // namespace rv

@@ -461,6 +461,7 @@ bool TRVDocument::LoadFile(const wxString& path, wxString* failure)
     RVDaten read(GetSeparators());
     std::vector<std::wstring> leftOut;
     std::vector<std::wstring> missingLinks;
+    std::vector<std::wstring> unreadable;
     bool empty = false;
     bool ok = true;
     {
@@ -493,7 +494,7 @@ bool TRVDocument::LoadFile(const wxString& path, wxString* failure)
         } else if (first == std::char_traits<char>::eof()) {
             empty = true;
         } else if (first == '<') {
-            ok = rv::LoadWorksheetXml(read, in, folder.c_str(), &leftOut, &missingLinks);
+            ok = rv::LoadWorksheetXml(read, in, folder.c_str(), &leftOut, &missingLinks, &unreadable);
         } else {
             ok = rv::ReadOldWorksheet(read, in, folder.c_str(), LinkedTableCache::kMaxLinkedPoints, &missingLinks);
         }
@@ -522,12 +523,30 @@ bool TRVDocument::LoadFile(const wxString& path, wxString* failure)
     rv::Convert(ApproximationData.ParamStr, *parser_, true);
     DiagramTermsToDisplayForm();
     loadedEmpty_ = empty;
-    if (!leftOut.empty()) {
+    // A damaged file can name thousands; the first of them say what happened.
+    const auto list = [](wxString& message, const std::vector<std::wstring>& parts) {
+        constexpr std::size_t kNamed = 20;
+        for (std::size_t i = 0; i < parts.size() && i < kNamed; ++i) {
+            message << "\n- " << wxString(parts[i]);
+        }
+        if (parts.size() > kNamed) {
+            message << "\n- " << wxString::Format(_("and %zu more"), parts.size() - kNamed);
+        }
+    };
+    if (!leftOut.empty() || !unreadable.empty()) {
         // Said before the user can save over the longer file.
-        wxString message
-            = wxString::Format(_("Parts of %s lie beyond what a worksheet can hold and were not loaded:"), path);
-        for (const std::wstring& part : leftOut) {
-            message << "\n- " << wxString(part);
+        wxString message;
+        if (!unreadable.empty()) {
+            message << wxString::Format(_("Parts of %s could not be read and were not loaded:"), path);
+            list(message, unreadable);
+        }
+        if (!leftOut.empty()) {
+            if (!message.empty()) {
+                message << "\n\n";
+            }
+            message << wxString::Format(
+                _("Parts of %s lie beyond what a worksheet can hold and were not loaded:"), path);
+            list(message, leftOut);
         }
         message << "\n\n" << _("Saving the worksheet under this name would remove them from the file.");
         rv::ShowMessageBox(message, wxOK | wxICON_WARNING, GetDocumentWindow());
@@ -535,9 +554,7 @@ bool TRVDocument::LoadFile(const wxString& path, wxString* failure)
     if (!missingLinks.empty()) {
         wxString message
             = wxString::Format(_("Graphs of %s take their values from files that could not be read:"), path);
-        for (const std::wstring& file : missingLinks) {
-            message << "\n- " << wxString(file);
-        }
+        list(message, missingLinks);
         message << "\n\n"
                 << _("The graphs keep their names and their links, and a save keeps them; once the files are back, "
                      "open the worksheet again to see their values.");

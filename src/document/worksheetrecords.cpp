@@ -111,14 +111,79 @@ long long SaturatedProduct(std::uint64_t width, std::uint64_t height)
 } // namespace
 
 // The toolkit's XPM reader takes only bytes that begin "/* XPM */" and reads them as a C string
-// (up to the first NUL). It first removes the comments that stand outside quoted strings ("..." and
-// '...'); the character that follows a removed comment is kept without being looked at, so that a
-// quote or a comment opening there is none. The header is then the first double-quoted string, up
-// to its closing quote or its first line break, and "width height colours characters-per-pixel"
-// are scanned from it as unsigned values; a header of fewer values, or whose width x height x
-// colours is 0 in 32 unsigned bits, is refused. This reads the same, so that what is counted is
-// what the toolkit would unpack; bytes whose header does not read here are never handed to it,
-// nor are those with a comment that the toolkit's reader would follow beyond its buffer.
+// (up to the first NUL), in two passes over its buffer. The first removes the comments that stand
+// outside quoted strings ("..." and '...'); the character that follows a removed comment is kept
+// without being looked at, so that a quote or a comment opening there is none. The second takes
+// out the double-quoted strings and drops everything between them; the character after each
+// closing quote is passed over unseen. The header is the first string up to its first line break,
+// and "width height colours characters-per-pixel" are scanned from it as unsigned values; a header
+// of fewer values, or whose width x height x colours is 0 in 32 unsigned bits, is refused.
+//
+// Both passes step past the end of the buffer on some texts: a comment left open or closed at the
+// very end, and a string closed by the very last character (the second pass then reads on in
+// whatever memory follows, and the image reader after it). Only text checked here to be whole is
+// handed to the toolkit: every comment and string closed with something after it, no "*/" outside
+// a comment or a string, and a header of 1 to kMaxXpmCharsPerPixel characters a pixel. What is
+// counted is then what the toolkit unpacks.
+namespace {
+
+// 92 printable characters a place: four places name every colour of a 24-bit image, and no writer
+// we know uses more than that; the toolkit's own limit is 63.
+constexpr unsigned kMaxXpmCharsPerPixel = 8;
+
+// The toolkit's first pass; false where it would step past the end.
+bool WithoutComments(std::string_view text, std::string& out)
+{
+    out.clear();
+    for (std::size_t p = 0; p < text.size();) {
+        const char c = text[p];
+        if (c == '"' || c == '\'') {
+            const std::size_t close = text.find(c, p + 1);
+            if (close == std::string_view::npos)
+                return false; // left open: the whole-string rule below refuses it anyway
+            out.append(text.substr(p, close + 1 - p));
+            p = close + 1;
+            continue;
+        }
+        if (c == '/' && p + 1 < text.size() && text[p + 1] == '*') {
+            const std::size_t close = text.find("*/", p + 2);
+            if (close == std::string_view::npos || close + 2 >= text.size())
+                return false;
+            // The character after the comment is kept unseen: a quote there still opens a string
+            // for the second pass, a comment there stays text.
+            p = close + 2;
+            if (text.substr(p, 2) == "*/")
+                return false;
+            out.push_back(text[p]);
+            ++p;
+            continue;
+        }
+        if (c == '*' && p + 1 < text.size() && text[p + 1] == '/')
+            return false; // a comment's end where none is open: the text is damaged
+        out.push_back(c);
+        ++p;
+    }
+    return true;
+}
+
+// The toolkit's second pass: the double-quoted strings; false where one is left open or closed by
+// the last character.
+bool QuotedStrings(std::string_view text, std::vector<std::string_view>& strings)
+{
+    for (std::size_t p = 0; p < text.size(); ++p) {
+        if (text[p] != '"')
+            continue;
+        const std::size_t close = text.find('"', p + 1);
+        if (close == std::string_view::npos || close + 1 >= text.size())
+            return false;
+        strings.push_back(text.substr(p + 1, close - p - 1));
+        p = close + 1; // and the character after it, unseen
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<XpmHeader> ReadXpmHeader(const std::vector<std::uint8_t>& data)
 {
     std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
@@ -126,53 +191,17 @@ std::optional<XpmHeader> ReadXpmHeader(const std::vector<std::uint8_t>& data)
     constexpr std::string_view kMagic = "/* XPM */";
     if (text.substr(0, kMagic.size()) != kMagic)
         return std::nullopt;
-    // The first double quote that survives the removal of comments, and where its string ends.
-    std::string header;
-    bool inHeader = false;
-    const auto take = [&](char c) {
-        if (!inHeader) {
-            inHeader = c == '"';
-            return false;
-        }
-        if (c == '"')
-            return true;
-        header.push_back(c);
-        return false;
-    };
-    bool done = false;
-    // The whole text is walked: a comment left open, or closed at the very end, sends the toolkit's
-    // reader on beyond its buffer, wherever it stands.
-    for (std::size_t p = 0; p < text.size();) {
-        const char c = text[p];
-        if (c == '"' || c == '\'') {
-            const std::size_t close = text.find(c, p + 1);
-            const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
-            for (std::size_t i = p; i < end && !done; ++i)
-                done = take(text[i]);
-            p = end;
-            continue;
-        }
-        if (c == '/' && p + 1 < text.size() && text[p + 1] == '*') {
-            const std::size_t close = text.find("*/", p + 2);
-            if (close == std::string_view::npos || close + 2 >= text.size())
-                return std::nullopt;
-            p = close + 2;
-            done = done || take(text[p]);
-            ++p;
-            continue;
-        }
-        done = done || take(c);
-        ++p;
-    }
-    if (!inHeader)
+    std::string plain;
+    std::vector<std::string_view> strings;
+    if (!WithoutComments(text, plain) || !QuotedStrings(plain, strings) || strings.empty())
         return std::nullopt;
-    header.resize(std::min(header.size(), header.find('\n')));
+    std::string header(strings.front().substr(0, strings.front().find('\n')));
     unsigned width = 0;
     unsigned height = 0;
     unsigned colours = 0;
     unsigned charsPerPixel = 0;
     if (std::sscanf(header.c_str(), "%u %u %u %u", &width, &height, &colours, &charsPerPixel) != 4
-        || width * height * colours == 0)
+        || width * height * colours == 0 || charsPerPixel == 0 || charsPerPixel > kMaxXpmCharsPerPixel)
         return std::nullopt;
     return XpmHeader { width, height };
 }

@@ -19,6 +19,18 @@ constexpr wchar_t kMicroSign = 0x00B5;
 constexpr wchar_t kDegreeSign = 0x00B0;
 constexpr unsigned kMaxDigits = 9;
 constexpr int kExponentLimit = 299;
+// The values a number of the nine-digit reader can have: a text whose first significant digit lies
+// within 10^-300 .. 10^298 (kExponentLimit) reads to a double from 1E-300 to 1E+299 (which the
+// digits of one below 10^299 may round to), or 0. Every road of the formula reader keeps to them,
+// so that whatever it takes the writer writes in a form it takes again.
+constexpr double kSmallestTaken = 1e-300;
+constexpr double kLargestTaken = 1e299;
+
+bool WithinFormulaRange(double value)
+{
+    const double a = std::fabs(value);
+    return a == 0.0 || (a >= kSmallestTaken && a <= kLargestTaken);
+}
 
 bool IsStroke(wchar_t c) { return c == L'/' || c == L'\\'; }
 
@@ -415,6 +427,7 @@ double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int&
         ++pos;
 
     long exponent = 0;
+    bool exponentWritten = false;
     double factor = 1.0;
     bool beyondFormulaRange = false;
     if (text[pos] != 0) {
@@ -432,15 +445,7 @@ double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int&
             }
             if (negativeExponent)
                 exponent = -exponent;
-            if (withinFormulaRange) {
-                // The significant digits before the point, or minus the zeros after it that lead
-                // the first digit, as the nine-digit reader counts them.
-                long significant = static_cast<long>(wholeDigits - LeadingZeros(text + wholeStart, wholeDigits));
-                if (significant == 0)
-                    significant = -static_cast<long>(LeadingZeros(text + fractionStart, fractionDigits));
-                const long magnitude = significant + exponent;
-                beyondFormulaRange = magnitude < -kExponentLimit || magnitude > kExponentLimit;
-            }
+            exponentWritten = true;
         } else if (int prefix = 0; PrefixExponent(text[pos], prefix)) {
             exponent = prefix;
             ++pos;
@@ -452,6 +457,20 @@ double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int&
         }
     }
 
+    if (withinFormulaRange) {
+        // The significant digits before the point, or minus the zeros after it that lead the first
+        // digit, as the nine-digit reader counts them, with the exponent or the unit prefix: a long
+        // run reaches beyond the range with neither (a 300-digit whole number, 0.000...1p).
+        long significant = static_cast<long>(wholeDigits - LeadingZeros(text + wholeStart, wholeDigits));
+        if (significant == 0)
+            significant = -static_cast<long>(LeadingZeros(text + fractionStart, fractionDigits));
+        const long magnitude = significant + exponent;
+        // Zeros are 0 whatever their count, unless an exponent stands behind them, as the nine-digit
+        // reader has it.
+        const bool nonZero = significant + static_cast<long>(fractionDigits) > 0;
+        beyondFormulaRange
+            = (nonZero || exponentWritten) && (magnitude < -kExponentLimit || magnitude > kExponentLimit);
+    }
     double value = 0.0;
     if (beyondFormulaRange
         || !NearestDouble(text + wholeStart, wholeDigits, text + fractionStart, fractionDigits, exponent, value)) {
@@ -464,6 +483,11 @@ double ZahlFormatObj::ParseWholeDecimal(const wchar_t* text, unsigned& pos, int&
     value *= factor;
     if (negative)
         value = -value;
+    // A degree is no power of ten: the value itself must lie within the range.
+    if (withinFormulaRange && !WithinFormulaRange(value)) {
+        error = kErrOverflow;
+        return value;
+    }
     SkipUnitWord(text, pos);
     return value;
 }
@@ -519,7 +543,10 @@ bool ZahlFormatObj::ParseFraction(
         result.numerator = top;
     // Each part in range does not make the whole one: beyond the doubles it overflows like a
     // single number would, and is not an infinity.
-    if (!std::isfinite(result.numerator) || !std::isfinite(result.GetValue())) {
+    // Nor does it stay within the range of one number ("0 1E-300/10" is 1E-301, which no number
+    // of the reader is): beyond it a fraction is refused as a number beyond it is.
+    if (!std::isfinite(result.numerator) || !std::isfinite(result.GetValue())
+        || (run != DigitRun::kWhole && !WithinFormulaRange(result.GetValue()))) {
         error = kErrOverflow;
         result.numerator = whole;
         result.denominator = 1.0;

@@ -180,6 +180,8 @@ constexpr int kMaxSignificant = 17;
 // the first significant digit stays within 10^-299 .. 10^299 (zahlformat.cpp).
 constexpr int kReaderRun = 9;
 constexpr int kReaderExponentLimit = 299;
+// The largest value the reader takes: the digits of a number below 10^299 may round to it.
+constexpr double kLargestReaderValue = 1e299;
 
 // |value| rounded to `count` significant digits: the digits without trailing
 // zeros, and the decimal exponent of the first.
@@ -1205,6 +1207,11 @@ void ZahlFormatObj::FormatNumber(KLPStr& out, double value, int type, int digits
         }
     } else if (a >= 1e15 || a < 1e-12) {
         s = Printf(wide ? "%.15G" : "%5.3E", value);
+        // Rounded up to 1E+299, a value the reader takes would be written as one it refuses: its
+        // digits are cut instead, as the fixed types cut theirs.
+        if (a <= kLargestReaderValue && s.find(L"E+299") != std::wstring::npos)
+            s = std::wstring(value < 0.0 ? L"-9" : L"9") + point.GetData() + (wide ? L"99999999999999" : L"999")
+                + L"E+298";
     } else {
         int e = EngineeringExponent(a);
         // Written once in the value's step, and again in the next when the digits rounded it up.

@@ -1,16 +1,22 @@
 // A worksheet the user typed, saved and opened again: the caret and the selection come back on the
-// characters they were on, though the lines come back in their stored form; and a worksheet opened
-// and closed at once with Ctrl+W asks nothing.
+// characters they were on, though the lines come back in their stored form; a worksheet opened
+// and closed at once with Ctrl+W asks nothing; and one whose graph values are stored damaged opens
+// without them, saying so, and is saved from the menu without them.
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/docview.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 #include "apptest.h"
 #include "core/base64.h"
+#include "diagram/graphcontrol.h"
 #include "document/trvdocument.h"
 #include "editor/edit.h"
+#include "support/dialoganswer.h"
+#include "support/fileselector.h"
 #include "support/settle.h"
 #include "support/support.h"
 #include "support/userway.h"
@@ -92,12 +98,18 @@ TEST(ReopenCloseTest, AnOpenedWorksheetThatNothingChangedClosesWithoutAQuestion)
 {
     constexpr int kPoints = 10000;
     std::string xs;
+    std::string ys;
     for (int i = 0; i < kPoints; ++i) {
         const double x = i * 0.001;
+        const double im = 0.0;
         xs.append(reinterpret_cast<const char*>(&x), sizeof x);
+        ys.append(reinterpret_cast<const char*>(&x), sizeof x);
+        ys.append(reinterpret_cast<const char*>(&im), sizeof im);
     }
     std::string x64;
     Base64Encode(xs.data(), unsigned(xs.size()), x64);
+    std::string y64;
+    Base64Encode(ys.data(), unsigned(ys.size()), y64);
     std::string content = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
                           "<Functions count=\"200\"><Function1>f1(x) = x</Function1>";
     for (int i = 2; i <= 200; ++i)
@@ -108,7 +120,7 @@ TEST(ReopenCloseTest, AnOpenedWorksheetThatNothingChangedClosesWithoutAQuestion)
         content += "<Diagram" + std::to_string(n) + "><Points>" + std::to_string(kPoints) + "</Points><WinYPos>"
             + std::to_string(n * 1500) + "</WinYPos><Graph1><Points>" + std::to_string(kPoints)
             + "</Points><Name>f1</Name><XValuesBase64><![CDATA[" + x64 + "]]></XValuesBase64><YValuesBase64><![CDATA["
-            + x64 + "]]></YValuesBase64></Graph1></Diagram" + std::to_string(n) + ">\n";
+            + y64 + "]]></YValuesBase64></Graph1></Diagram" + std::to_string(n) + ">\n";
     content += "</Ravelo_Vektis_Document>\n";
     TemporaryDirectory folder;
     MadeWorksheets made;
@@ -124,6 +136,71 @@ TEST(ReopenCloseTest, AnOpenedWorksheetThatNothingChangedClosesWithoutAQuestion)
         const wxDocVector open = wxDocManager::GetDocumentManager()->GetDocumentsVector();
         return std::find(open.begin(), open.end(), document) == open.end();
     }));
+    made.CloseMade();
+}
+
+// A graph whose values are stored with a stray "!" in their Base64, opened as the program opens a
+// file: one box names it, the diagram holds the other graph with the values the file stored, and
+// File > Save as.. writes the worksheet without it, so that it opens again without a word. The
+// values opened as other numbers (X = 6.38E-304 and -2.375 for 0 and 1), and the save kept them.
+TEST(ReopenDamagedTest, DamagedGraphValuesAreNamedLeftOutAndNotSaved)
+{
+    const std::string x = "AAAAAAAAAAAAAAAAAADwPw=="; // 0 and 1
+    const std::string y = "AAAAAAAAAEAAAAAAAAAAAAAAAAAAAAhAAAAAAAAAAAA="; // 2 and 3
+    const auto graph = [&](int n, const std::string& name, const std::string& xs) {
+        const std::string element = "Graph" + std::to_string(n);
+        return "<" + element + "><Points>2</Points><Name>" + name + "</Name><XValuesBase64><![CDATA[" + xs
+            + "]]></XValuesBase64><YValuesBase64><![CDATA[" + y + "]]></YValuesBase64></" + element + ">";
+    };
+    TemporaryDirectory folder;
+    MadeWorksheets made;
+    const std::string path = (folder / "damaged.kvx").string();
+    const std::string saved = (folder / "damaged-saved.kvx").string();
+    std::ofstream(path, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
+           "<Functions count=\"1\"><Function1>[a] = 1</Function1></Functions>\n<Diagram1><WinYPos>40</WinYPos>"
+        << graph(1, "y(x)", x.substr(0, 5) + "!" + x.substr(5)) << graph(2, "kept", x)
+        << "</Diagram1>\n</Ravelo_Vektis_Document>\n";
+    const auto graphs = [](TRVView* view) {
+        std::vector<std::wstring> names;
+        for (wxWindow* child : view->GetEditor()->GetChildren()) {
+            if (auto* diagram = dynamic_cast<TRVGraphControl*>(child)) {
+                DatFeldObj list = diagram->Data.Graphs.GetGraphList();
+                for (bool more = list.MoveFirst(); more; more = list.MoveNext()) {
+                    const GraphDataObj& g = *list.GetCurrent();
+                    EXPECT_EQ(g.GetCount(), 2);
+                    if (g.GetCount() == 2) {
+                        EXPECT_EQ(g.GetX(0), 0.0);
+                        EXPECT_EQ(g.GetX(1), 1.0);
+                        EXPECT_EQ(g.GetY(1), Cpx(3.0));
+                    }
+                    names.push_back(g.GetName());
+                }
+            }
+        }
+        return names;
+    };
+    wxString said;
+    TRVView* view = nullptr;
+    wxTEST_DIALOG(view = OpenWorksheet(wxString::FromUTF8(path)),
+        DialogAnswer<wxMessageDialog>(
+            [&said](wxMessageDialog& box) {
+                said = box.GetMessage();
+                return static_cast<int>(wxID_OK);
+            },
+            "the damaged graph named"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(said.find("The values of graph 'y(x)' of diagram 1 could not be read"), wxString::npos) << said;
+    EXPECT_EQ(graphs(view), std::vector<std::wstring> { L"kept" });
+    wxTEST_DIALOG(
+        EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Save as..")), ChooseFile(wxString::FromUTF8(saved)));
+    Settle();
+    EXPECT_FALSE(view->GetRVDocument()->IsModified()) << "the save was taken";
+    EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_CLOSE));
+    Settle();
+    TRVView* reopened = OpenWorksheet(wxString::FromUTF8(saved));
+    ASSERT_NE(reopened, nullptr) << "the saved worksheet opens without a word";
+    EXPECT_EQ(graphs(reopened), std::vector<std::wstring> { L"kept" });
     made.CloseMade();
 }
 

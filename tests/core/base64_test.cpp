@@ -108,6 +108,25 @@ TEST(Base64, RoundTripOfEveryByteValue)
     }
 }
 
+// The run of alphabet characters ends at the first character outside it, wherever it stands in
+// the blocks the run is checked in.
+TEST(Base64, TheAlphabetRunEndsAtTheFirstCharacterOutsideIt)
+{
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto run = [](const std::string& text) {
+        return Base64AlphabetRun(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    };
+    EXPECT_EQ(run(alphabet), alphabet.size());
+    EXPECT_EQ(run(""), 0u);
+    for (const char outside : { '=', ' ', '\n', '!', '*', '\0', '\xC3', '\xFF' }) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            std::string text = alphabet.substr(0, 40);
+            text[at] = outside;
+            EXPECT_EQ(run(text), at) << int(outside) << " at " << at;
+        }
+    }
+}
+
 } // namespace
 
 } // namespace rv

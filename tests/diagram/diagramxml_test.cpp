@@ -273,7 +273,10 @@ XmlNodeObj* Base64Child(XmlNodeObj* parent, const wchar_t* elementName, const st
 }
 
 // Point counts come from the bytes that are there: a stated count never sizes
-// the arrays, and mismatched blocks leave a consistent graph.
+// the arrays. Blocks that hold fewer points than stated, or than each other,
+// are no values of the file's and leave the graph without points (a billion
+// stated and one there read as that one point, a short Y block as the points
+// it held).
 TEST(DiagramXml, StatedPointCountsNeverSizeTheArrays)
 {
     {
@@ -283,10 +286,8 @@ TEST(DiagramXml, StatedPointCountsNeverSizeTheArrays)
         Base64Child(graph.get(), L"XValuesBase64", { 1.0 });
         Base64Child(graph.get(), L"YValuesBase64", { 2.0, 3.0 });
         GraphDataObj g;
-        ReadGraphXml(g, *graph);
-        ASSERT_EQ(g.GetCount(), 1);
-        EXPECT_EQ(g.GetX(0), 1.0);
-        EXPECT_EQ(g.GetY(0).im, 3.0);
+        EXPECT_FALSE(ReadGraphXml(g, *graph));
+        EXPECT_EQ(g.GetCount(), 0);
         EXPECT_LT(g.GetXDataSize(), 100u);
     }
     {
@@ -295,19 +296,20 @@ TEST(DiagramXml, StatedPointCountsNeverSizeTheArrays)
         Base64Child(graph.get(), L"XValuesBase64", { 1.0, 2.0, 3.0, 4.0 });
         Base64Child(graph.get(), L"YValuesBase64", { 5.0, 6.0 });
         GraphDataObj g;
-        ReadGraphXml(g, *graph);
-        ASSERT_EQ(g.GetCount(), 1);
-        EXPECT_EQ(g.GetX(0), 1.0);
-        EXPECT_EQ(g.GetY(0).re, 5.0);
+        EXPECT_FALSE(ReadGraphXml(g, *graph));
+        EXPECT_EQ(g.GetCount(), 0);
     }
     {
         SCOPED_TRACE("a stated count below the data shortens it");
         auto graph = Element(L"Graph1");
         Base64Child(graph.get(), L"XValuesBase64", { 1.0, 2.0, 3.0 });
         WriteUIntElement(graph.get(), L"Points", 2u);
+        Base64Child(graph.get(), L"YValuesBase64", { 4.0, 0.0, 5.0, 0.0, 6.0, 0.0 });
         GraphDataObj g;
-        ReadGraphXml(g, *graph);
-        EXPECT_EQ(g.GetCount(), 2);
+        EXPECT_TRUE(ReadGraphXml(g, *graph));
+        ASSERT_EQ(g.GetCount(), 2);
+        EXPECT_EQ(g.GetX(1), 2.0);
+        EXPECT_EQ(g.GetY(1).re, 5.0);
     }
     {
         SCOPED_TRACE("damaged Base64 and odd byte counts");
@@ -317,8 +319,75 @@ TEST(DiagramXml, StatedPointCountsNeverSizeTheArrays)
         chunks->GetCurrent()->Append("!!!!@@@@ A", 10);
         WriteCDataElement(graph.get(), L"XValuesBase64", std::move(chunks));
         GraphDataObj g;
-        ReadGraphXml(g, *graph);
-        EXPECT_LE(g.GetCount(), 1);
+        EXPECT_FALSE(ReadGraphXml(g, *graph));
+        EXPECT_EQ(g.GetCount(), 0);
+    }
+}
+
+// A block's text as it stands in the file.
+XmlNodeObj* TextChild(XmlNodeObj* parent, const wchar_t* elementName, const std::string& text)
+{
+    auto chunks = std::make_unique<ChunkList>();
+    chunks->Append();
+    chunks->GetCurrent()->Append(text.data(), static_cast<unsigned>(text.size()));
+    return WriteCDataElement(parent, elementName, std::move(chunks));
+}
+
+// Text that is no Base64 (blanks and line breaks aside) is never read as other numbers: a stray
+// "!" read the X values 0 and 1 as 6.38E-304 and -2.375, and "=" in the middle, a letter beyond
+// ASCII, a "*" and 8 bytes for 2 points were read the same way. The graph is left without points,
+// and a whole text in every form a writer puts reads as before.
+TEST(DiagramXml, DamagedValuesAreNeverReadAsOtherNumbers)
+{
+    const std::string x = "AAAAAAAAAAAAAAAAAADwPw=="; // 0 and 1
+    const std::string y = "AAAAAAAAAEAAAAAAAAAAAAAAAAAAAAhAAAAAAAAAAAA="; // 2 and 3
+    const std::string bare = x.substr(0, 22);
+    const std::string hexX = "0000000000000000000000000000F03F";
+    const std::string hexY = "0000000000000040000000000000000000000000000008400000000000000000";
+    const struct {
+        const char* what;
+        std::string x;
+        std::string y;
+        bool read;
+        bool hex = false;
+    } cases[] = {
+        { "as the program writes it", x, y, true },
+        { "without its padding", bare, y, true },
+        { "wrapped and indented", "\r\n  " + x.substr(0, 7) + "\r\n\t" + x.substr(7) + " \n", y, true },
+        { "hexadecimal", hexX, hexY, true, true },
+        { "hexadecimal in small letters", "0000000000000000000000000000f03f", hexY, true, true },
+        { "a stray '!'", x.substr(0, 5) + "!" + x.substr(5), y, false },
+        { "an '=' in the middle", x.substr(0, 8) + "=" + x.substr(8), y, false },
+        { "a group padded in the middle", "AA==" + x, y, false },
+        { "a letter beyond ASCII", x.substr(0, 5) + "\xC3\xA9" + x.substr(5), y, false },
+        { "a '*' in the Y values", x, y.substr(0, 30) + "*" + y.substr(30), false },
+        { "three '='", bare + "===", y, false },
+        { "a last group of one character", bare + "AAA=" + "A", y, false },
+        { "8 bytes for 2 points", "AAAAAAAAAAA=", y, false },
+        { "12 bytes: part of a value", x.substr(0, 16), y, false },
+        { "a Y block of one point", x, y.substr(0, 22) + "==", false },
+        { "no Y block", x, "", false },
+        { "a hexadecimal digit that is none", hexX.substr(0, 30) + "G3", hexY, false, true },
+        { "an odd hexadecimal digit", hexX + "0", hexY, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto graph = Element(L"Graph1");
+        WriteUIntElement(graph.get(), L"Points", 2u);
+        TextChild(graph.get(), c.hex ? L"XValues" : L"XValuesBase64", c.x);
+        if (!c.y.empty())
+            TextChild(graph.get(), c.hex ? L"YValues" : L"YValuesBase64", c.y);
+        GraphDataObj g;
+        EXPECT_EQ(ReadGraphXml(g, *graph), c.read);
+        if (!c.read) {
+            EXPECT_EQ(g.GetCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(g.GetCount(), 2);
+        EXPECT_EQ(g.GetX(0), 0.0);
+        EXPECT_EQ(g.GetX(1), 1.0);
+        EXPECT_EQ(g.GetY(0), Cpx(2.0));
+        EXPECT_EQ(g.GetY(1), Cpx(3.0));
     }
 }
 
@@ -371,8 +440,8 @@ TEST(DiagramXml, OlderHexadecimalPointsAreRead)
         chunks->GetCurrent()->Append(text.data(), static_cast<unsigned>(text.size()));
         return chunks;
     };
-    // 1.0 and 2.0 little-endian, then 2.0 + 0.5i; a trailing partial group is dropped.
-    WriteCDataElement(graph.get(), L"XValues", hex("000000000000F03F0000000000000040ABC"));
+    // 1.0 little-endian, then 2.0 + 0.5i.
+    WriteCDataElement(graph.get(), L"XValues", hex("000000000000F03F"));
     WriteCDataElement(graph.get(), L"YValues", hex("0000000000000040000000000000E03F"));
     GraphDataObj g;
     ReadGraphXml(g, *graph);

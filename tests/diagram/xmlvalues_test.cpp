@@ -189,10 +189,13 @@ TEST(ChunkDecoding, Base64GroupsSplitBetweenPiecesDecodeAsOne)
         { "S", "GVsbG8sIHdvcmxkIQ==" },
         { "SGV", "s", "bG8sIHdv", "cmxkIQ==" },
         { "", "SGVsbG8sIHdvcmxkIQ==", "" },
+        { "SGVsbG8sIHdvcmxkIQ=", "=" },
     };
     for (const auto& split : splits) {
         auto chunks = Pieces(split);
-        EXPECT_EQ(DecodeBase64Chunks(*chunks), expected);
+        bool whole = false;
+        EXPECT_EQ(DecodeBase64Chunks(*chunks, &whole), expected);
+        EXPECT_TRUE(whole);
         EXPECT_EQ(chunks->GetLastIndex(), -1); // every piece freed
     }
 }

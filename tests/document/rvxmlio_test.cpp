@@ -494,6 +494,49 @@ TEST(WorksheetXml, DataBlocksStoredAsTextReadAsTheyDoFromCData)
     EXPECT_EQ(graph.GetY(0).im, 3.0);
 }
 
+// A graph or a picture whose stored values do not read as stored is left out of the load and named;
+// the rest opens as it stands, the graphs after it keeping their order and the current graph its
+// own. The damaged text was read as other numbers without a word, and a save kept them.
+TEST(WorksheetXml, DamagedValuesAreLeftOutAndNamed)
+{
+    const std::string x = "AAAAAAAAAAAAAAAAAADwPw=="; // 0 and 1
+    const std::string y = "AAAAAAAAAEAAAAAAAAAAAAAAAAAAAAhAAAAAAAAAAAA="; // 2 and 3
+    const auto graph = [&](int n, const std::string& name, const std::string& xs) {
+        const std::string element = "Graph" + std::to_string(n);
+        return "<" + element + "><Points>2</Points><Name>" + name + "</Name><XValuesBase64><![CDATA[" + xs
+            + "]]></XValuesBase64><YValuesBase64><![CDATA[" + y + "]]></YValuesBase64></" + element + ">";
+    };
+    const std::string picture = "<Picture1><Type>Dib</Type><DataBase64><![CDATA[Qk0*AAAA]]></DataBase64></Picture1>"
+                                "<Picture2><Type>Dib</Type><DataBase64><![CDATA[Qk0AAAAA]]></DataBase64></Picture2>";
+    const std::string text = Document("<Diagram1><AkGraph>3</AkGraph>"
+        + graph(1, "y(x)", x.substr(0, 5) + "!" + x.substr(5)) + graph(2, "kept", x) + graph(3, "current", x)
+        + "</Diagram1><Diagram2>" + graph(1, "short", "AAAAAAAAAAA=") + "</Diagram2>" + picture);
+    RVDaten read(Separators());
+    std::vector<std::wstring> leftOut;
+    std::vector<std::wstring> unreadable;
+    std::istringstream in(text);
+    ASSERT_TRUE(LoadWorksheetXml(read, in, nullptr, &leftOut, nullptr, &unreadable));
+    EXPECT_TRUE(leftOut.empty());
+    EXPECT_EQ(unreadable,
+        (std::vector<std::wstring> { L"Picture 1 of the worksheet could not be read",
+            L"The values of graph 'y(x)' of diagram 1 could not be read",
+            L"The values of graph 'short' of diagram 2 could not be read" }));
+    ASSERT_EQ(read.Diagrams->GetLastIndex(), 1);
+    read.Diagrams->MoveFirst();
+    DiagDataObj& first = *read.Diagrams->GetCurrent();
+    ASSERT_EQ(first.Graphs.GetGraphCount(), 2);
+    first.Graphs.GetGraphList().MoveFirst();
+    EXPECT_STREQ(first.Graphs.GetGraphList().GetCurrent()->GetName(), L"kept");
+    EXPECT_EQ(first.Graphs.GetGraphList().GetCurrent()->GetX(1), 1.0);
+    EXPECT_EQ(first.AkGraph, 2) << "the current graph is still the one it was";
+    read.Diagrams->MoveNext();
+    EXPECT_EQ(read.Diagrams->GetCurrent()->Graphs.GetGraphCount(), 0);
+    read.Pictures->MoveFirst();
+    EXPECT_FALSE(read.Pictures->GetCurrent()->HasData()) << "the damaged picture is not shown or saved";
+    read.Pictures->MoveNext();
+    EXPECT_EQ(read.Pictures->GetCurrent()->Data.size(), 6u);
+}
+
 // A text given as CDATA, as another writer or a hand edit may wrap a formula with "<" or "&", is
 // the same text, alone or between escaped pieces: the lines and the picture's type read as written
 // (the sections reached the reader on their own and were dropped, and a save lost the lines).

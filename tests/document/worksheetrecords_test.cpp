@@ -164,19 +164,20 @@ TEST(PictureMemory, ThePixelsOfAPictureComeFromItsHeader)
                 "/* XPM */\nstatic const char *const xpm_data[] = {\n/* columns rows colors chars-per-pixel */\n"
                 "\"3 2 1 1\",\n\"  c #FFFFFF\",\n\"   \",\n\"   \"\n};\n"),
             6 },
-        { "an XPM header with nothing behind it", StoredPicture(L"XPM", "/* XPM */ /* \"1 1\" */ \"30000 30000 1 1\""),
-            30000LL * 30000 },
+        { "an XPM header with no colours or pixels behind it",
+            StoredPicture(L"XPM", "/* XPM */ /* \"1 1\" */ \"30000 30000 1 1\"};"), 30000LL * 30000 },
         // A size no product of 64 signed bits holds is beyond every bound: it wrapped to a negative
         // count, after which every other picture passed.
-        { "an XPM header of 3037000500 x 3037000500", StoredPicture(L"XPM", "/* XPM */\n\"3037000500 3037000500 1 1\""),
+        { "an XPM header of 3037000500 x 3037000500",
+            StoredPicture(L"XPM", "/* XPM */\n\"3037000500 3037000500 1 1\"};"),
             std::numeric_limits<long long>::max() },
-        { "an XPM header of -1 x -1, read as unsigned values", StoredPicture(L"XPM", "/* XPM */\n\"-1 -1 1 1\""),
+        { "an XPM header of -1 x -1, read as unsigned values", StoredPicture(L"XPM", "/* XPM */\n\"-1 -1 1 1\"};"),
             std::numeric_limits<long long>::max() },
         // The header the toolkit takes: a comment opening in single quotes is none, and the character
-        // after a comment is not looked at. Read past the single quotes, the header was 1 x 1.
-        { "a comment opening in single quotes", StoredPicture(L"XPM", "/* XPM */ '/*' \"60 60 1 1\", */ \"1 1 1 1\""),
+        // after a comment is not looked at. Taken for a comment, the single-quoted one hid the header.
+        { "a comment opening in single quotes", StoredPicture(L"XPM", "/* XPM */ '/*' \"60 60 1 1\", \"1 1 1 1\"};"),
             3600 },
-        { "a quote right after a comment", StoredPicture(L"XPM", "/* XPM */'/*' \"60 60 1 1\", */ \"1 1 1 1\""), 1 },
+        { "a quote right after a comment", StoredPicture(L"XPM", "/* XPM */'/*' \"60 60 1 1\", */ \"1 1 1 1\"};"), 1 },
         { "a header cut at its line break", StoredPicture(L"XPM", "/* XPM */ \"60\n60 1 1\""), 0 },
         // Bytes the toolkit's reader refuses are never handed to it (the view asks ReadXpmHeader).
         { "an XPM image without its mark", StoredPicture(L"XPM", "\"60 60 1 1\""), 0 },
@@ -189,6 +190,50 @@ TEST(PictureMemory, ThePixelsOfAPictureComeFromItsHeader)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(rv::PicturePixels(c.picture), c.pixels);
+    }
+}
+
+// The toolkit's XPM reader steps past the end of its buffer on text that is not whole, and reads on
+// in whatever memory follows (the picture fuzz target stopped there on a 208-byte image of 0
+// characters a pixel with a stray "*/" and its last string left open). Such text is a picture that
+// could not be read: its header does not read, so the view never hands it to the toolkit and it
+// counts nothing.
+TEST(PictureMemory, OnlyWholeXpmTextReads)
+{
+    const std::string head = "/* XPM */\nstatic char *x[] = {\n/* columns rows colors chars-per-pixel */\n";
+    const std::string colours = "\"a c #FF0000\",\n\"b c None\",\n";
+    const auto image = [&](const std::string& header, const std::string& rows) {
+        return head + "\"" + header + "\",\n" + colours + rows;
+    };
+    const struct {
+        const char* what;
+        std::string xpm;
+        bool reads;
+    } cases[] = {
+        { "one character a pixel", image("2 2 2 1", "\"ab\",\n\"ba\"\n};\n"), true },
+        { "two characters a pixel", image("2 1 2 2", "\"a b \"\n};\n"), true },
+        { "eight characters a pixel", image("1 1 2 8", "\"a       \"\n};\n"), true },
+        { "a comment's end inside a string is a pixel", image("2 1 2 1", "\"*/\"\n};\n"), true },
+        { "0 characters a pixel", image("2 2 2 0", "\"\",\n\"\"\n};\n"), false },
+        { "nine characters a pixel", image("1 1 2 9", "\"a        \"\n};\n"), false },
+        { "the last string left open", image("2 2 2 1", "\"ab\",\n\"ba\n};\n"), false },
+        { "the last string closed by the last character", image("2 2 2 1", "\"ab\",\n\"ba\""), false },
+        { "a single-quoted string left open", image("2 2 2 1", "\"ab\",\n\"ba\"\n}; '\n"), false },
+        { "a comment left open", image("2 2 2 1", "\"ab\",\n\"ba\"\n}; /* \n"), false },
+        { "a comment closed at the very end", image("2 2 2 1", "\"ab\",\n\"ba\"\n}; /* */"), false },
+        { "a stray comment end after a comment", head + "*/\n\"2 2 2 1\",\n" + colours + "\"ab\",\n\"ba\"\n};\n",
+            false },
+        { "a stray comment end between strings", image("2 2 2 1", "\"ab\", */\n\"ba\"\n};\n"), false },
+        { "the shape the fuzz target stopped on",
+            "/* XPM */\nstatic char *xpm[] = {\n/* width height ncolors chars_per_pixel */ */\n\"8 4 2 0\",\n"
+            "\"a c #000000\",\n\"b c #FFFFFF\",\n\"\",\n\"\",\n\"\",\n\"",
+            false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> bytes(c.xpm.begin(), c.xpm.end());
+        EXPECT_EQ(rv::ReadXpmHeader(bytes).has_value(), c.reads);
+        EXPECT_EQ(rv::PicturePixels(StoredPicture(L"XPM", c.xpm)) > 0, c.reads);
     }
 }
 
@@ -218,7 +263,7 @@ TEST(PictureMemory, AHeaderBeyondEveryCountKeepsTheWorksheetBeyondTheBound)
         SCOPED_TRACE(header);
         PictureArrObj pictures;
         pictures.Append();
-        *pictures.GetCurrent() = StoredPicture(L"XPM", std::string("/* XPM */\n") + header);
+        *pictures.GetCurrent() = StoredPicture(L"XPM", std::string("/* XPM */\n") + header + "};");
         for (int i = 0; i < 30; ++i) {
             pictures.Append();
             *pictures.GetCurrent() = StoredPicture(L"Dib", DibHeader(8192, 4096));

@@ -219,6 +219,66 @@ TEST(ZahlFormatReadTest, ParseDecimalKeepsTheValueReadSoFar)
     EXPECT_EQ(pos, 7u);
 }
 
+// The reader takes numbers from 1E-300 to below 1E+299 (and 0) on every road: a plain number with
+// an exponent, a long run of digits with or without one, a unit prefix, a mixed fraction. A long
+// run or a fraction reached beyond that range (0 193E-302/2 read as 9.65E-301, which the writer
+// then wrote as 9.650E-301, refused), so that a number it took could be written in a form it
+// refused.
+TEST(ZahlFormatReadTest, EveryRoadKeepsToTheSameRange)
+{
+    const std::wstring zeros299(299, L'0');
+    const std::wstring nines(299, L'9');
+    struct Case {
+        const char* what;
+        std::wstring text;
+        double value; // when read
+        int error;
+        bool longRun = false; // a run beyond nine digits, which the solver's runs of nine refuse
+    };
+    const Case cases[] = {
+        { "an exponent at the floor", L"1e-300", 1e-300, 0 },
+        { "an exponent below it", L"9.65E-301", 0, kErrOverflow },
+        { "an exponent below the ceiling", L"-9.99999999e298", -9.99999999e298, 0 },
+        { "an exponent at it", L"1e299", 0, kErrOverflow },
+        { "eighteen digits that round to it", L"999999999.999999999e290", 1e299, 0 },
+        { "a long run with an exponent at the floor", L"1.00000000000e-300", 1e-300, 0, true },
+        { "a long run with an exponent below it", L"9.65000000000E-301", 0, kErrOverflow, true },
+        { "a long fraction at the floor", L"0." + zeros299 + L"1", 1e-300, 0, true },
+        { "a long fraction below it", L"-0." + zeros299 + L"01", 0, kErrOverflow, true },
+        { "a long fraction of subnormal size", L"0." + zeros299 + std::wstring(20, L'0') + L"5", 0, kErrOverflow,
+            true },
+        { "299 digits below the ceiling", nines, 1e299, 0, true },
+        { "300 digits at it", L"1" + zeros299, 0, kErrOverflow, true },
+        { "a long fraction with a unit prefix below the floor", L"0." + std::wstring(290, L'0') + L"1p", 0,
+            kErrOverflow, true },
+        { "a long fraction with a unit prefix within", L"0." + std::wstring(280, L'0') + L"1p", 1e-293, 0, true },
+        { "a mixed fraction at the floor", L"0 2E-300/2", 1e-300, 0 },
+        { "a mixed fraction below it", L"0 193E-302/2", 0, kErrOverflow },
+        { "a negative one below it", L"-0 193E-302/2", 0, kErrOverflow },
+        { "a mixed fraction beyond the ceiling", L"0 1E298/0.01", 0, kErrOverflow },
+        { "a mixed fraction below it", L"-0 1E298/0.5", -2e298, 0 },
+    };
+    for (const ZahlFormatObj::DigitRun run : { ZahlFormatObj::DigitRun::kAny, kNineRuns }) {
+        const ZahlFormatObj format;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (run == kNineRuns && c.longRun)
+                continue;
+            unsigned pos = 0;
+            int error = -1;
+            const double value = format.ParseNumber(c.text.c_str(), pos, error, run);
+            EXPECT_EQ(error, c.error);
+            if (c.error == 0) {
+                EXPECT_NEAR(value, c.value, std::fabs(c.value) * 1e-15);
+            }
+            // The file road ends in the same reader: beyond the range it reads 0.
+            if (run == ZahlFormatObj::DigitRun::kAny) {
+                EXPECT_EQ(format.ToDouble(c.text.c_str()), c.error == 0 ? value : 0.0);
+            }
+        }
+    }
+}
+
 // The double std::from_chars reads from a C text.
 double FromChars(const std::string& text)
 {
@@ -667,6 +727,47 @@ TEST(ZahlFormatWriteTest, TextsReadBack)
                 EXPECT_EQ(error, 0) << Narrow(out.GetData());
                 const double tolerance = type == 2 ? 1e-2 : type == 1 ? 1e-3 : 1e-5;
                 EXPECT_NEAR(back, v, std::fabs(v) * tolerance) << Narrow(out.GetData());
+            }
+        }
+    }
+}
+
+// Every value the reader takes is written, in every format type and with either separator, in a
+// form it takes again within the type's digits: near the ceiling the exponent forms rounded up to
+// 1E+299, which it refuses. A value it never takes (below the floor, beyond the ceiling, the
+// subnormals and the largest double) is written in a form it refuses with an overflow, never read as
+// another number.
+TEST(ZahlFormatWriteTest, EveryValueTheReaderTakesIsWrittenInAFormItTakes)
+{
+    // 1E+299 itself is what the digits of 999999999.999999999E290 read as.
+    const double taken[] = { 1e-300, -1e-300, 1.0000000001e-300, 9.65e-300, 9.9995e298, -9.99996e298,
+        9.999999999999996e298, -std::nextafter(1e299, 0.0), 1e299, -1e299, 1.5e-13, -2.5e15 };
+    const double refused[]
+        = { 9.65e-301, -9.65e-301, std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+              -std::numeric_limits<double>::denorm_min(), std::nextafter(1e299, 1e300), -1e300,
+              std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest() };
+    for (const ZahlFormatRec& rec : { kDefault, kGerman }) {
+        const ZahlFormatObj format(rec);
+        for (int type = ZahlFormatObj::kFormatFixed6; type <= ZahlFormatObj::kFormatDigits; ++type) {
+            const double tolerance
+                = type == ZahlFormatObj::kFormatExp15 || type == ZahlFormatObj::kFormatFixed15 ? 1e-14 : 1e-3;
+            for (double v : taken) {
+                KLPStr out;
+                format.FormatNumber(out, v, type, 6);
+                unsigned pos = 0;
+                int error = -1;
+                const double back = format.ParseNumber(out.GetData(), pos, error);
+                EXPECT_EQ(error, 0) << v << " type " << type << ": " << Narrow(out.GetData());
+                EXPECT_NEAR(back, v, std::fabs(v) * tolerance)
+                    << v << " type " << type << ": " << Narrow(out.GetData());
+            }
+            for (double v : refused) {
+                KLPStr out;
+                format.FormatNumber(out, v, type, 6);
+                unsigned pos = 0;
+                int error = -1;
+                format.ParseNumber(out.GetData(), pos, error);
+                EXPECT_EQ(error, kErrOverflow) << v << " type " << type << ": " << Narrow(out.GetData());
             }
         }
     }

@@ -76,7 +76,7 @@ TEST_F(PictureBoundTest, AnXpmHeaderBeyondTheCountOrReadOtherwiseRefusesTheWorks
     } cases[] = {
         { "-1 x -1", Xpm("\n\"-1 -1 1 1\",\n", 1, 1) },
         { "3037000500 x 3037000500", Xpm("\n\"3037000500 3037000500 1 1\",\n", 1, 1) },
-        { "a comment opening in single quotes", Xpm(" '/*' \"60 60 1 1\", */ \"1 1 1 1\",\n", 60, 60) },
+        { "a comment opening in single quotes", Xpm(" '/*' \"60 60 1 1\",\n", 60, 60) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,9 +8,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <wx/msgdlg.h>
 
 #include "app/mainframe.h"
 #include "document/trvdocument.h"
+#include "support/dialoganswer.h"
 #include "support/storedlayout.h"
 #include "support/support.h"
 #include "viewfixture.h"
@@ -208,9 +210,10 @@ TEST_F(SavedAgainTest, TheCurrentGraphOfADiagramComesBackAsSaved)
     const std::string graphs
         = "<AkGraph>2</AkGraph><Graph1><Points>2</Points><Name>f1(x)</"
           "Name><XValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADwPw=="
-          "]]></XValuesBase64><YValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADwPw==]]></YValuesBase64></Graph1><Graph2>"
-          "<Points>2</Points><Name>f2(x)</Name><XValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADwPw==]]></XValuesBase64>"
-          "<YValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADgPw==]]></YValuesBase64></Graph2>";
+          "]]></XValuesBase64><YValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAAAAAAAAAAAAAPA/AAAAAAAAAAA=]]></YValuesBase64>"
+          "</Graph1><Graph2><Points>2</Points><Name>f2(x)</Name><XValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAADwPw==]]>"
+          "</XValuesBase64><YValuesBase64><![CDATA[AAAAAAAAAAAAAAAAAAAAAAAAAAAAAOA/AAAAAAAAAAA=]]></YValuesBase64>"
+          "</Graph2>";
     std::string content = Worksheet(2, { 20 }, {});
     content.insert(content.find("</Diagram1>"), graphs);
     const std::string made = (folder / "current.kvx").string();
@@ -297,6 +300,98 @@ TEST_F(SavedAgainTest, AnUndecodablePictureIsSavedBackAsItWasStored)
         EXPECT_NE(text.find("bm90IGEgcGljdHVyZQ=="), std::string::npos);
         view->GetRVDocument()->Modify(false);
         Manager().CloseDocument(view->GetRVDocument(), true);
+        Settle();
+    }
+}
+
+// A worksheet whose graph values or picture are stored damaged opens as the program opens it with
+// the damaged part left out and named in one box, the rest as it stands; a save and a reopen keep
+// the rest and say nothing more. The values opened as other numbers without a word ("!" read X = 0
+// and 1 as 6.38E-304 and -2.375), and the next save kept them.
+TEST_F(SavedAgainTest, DamagedValuesAreLeftOutAndNamedWhenTheWorksheetOpens)
+{
+    const std::string x = "AAAAAAAAAAAAAAAAAADwPw=="; // 0 and 1
+    const std::string y = "AAAAAAAAAEAAAAAAAAAAAAAAAAAAAAhAAAAAAAAAAAA="; // 2 and 3
+    const auto graph = [&](int n, const std::string& name, const std::string& xs) {
+        const std::string element = "Graph" + std::to_string(n);
+        return "<" + element + "><Points>2</Points><Name>" + name + "</Name><XValuesBase64><![CDATA[" + xs
+            + "]]></XValuesBase64><YValuesBase64><![CDATA[" + y + "]]></YValuesBase64></" + element + ">";
+    };
+    const std::string picture = kPictureElement;
+    const std::size_t data = picture.find("<![CDATA[") + 9;
+    const struct {
+        const char* what;
+        std::string x;
+        std::string picture;
+        const char* named; // empty: nothing is damaged
+    } cases[] = {
+        { "a stray '!'", x.substr(0, 5) + "!" + x.substr(5), picture,
+            "The values of graph 'y(x)' of diagram 1 could not be read" },
+        { "an '=' in the middle", x.substr(0, 8) + "=" + x.substr(8), picture,
+            "The values of graph 'y(x)' of diagram 1 could not be read" },
+        { "a letter beyond ASCII", x.substr(0, 5) + "\xC3\xA9" + x.substr(5), picture,
+            "The values of graph 'y(x)' of diagram 1 could not be read" },
+        { "8 bytes for 2 points", "AAAAAAAAAAA=", picture,
+            "The values of graph 'y(x)' of diagram 1 could not be read" },
+        { "a '*' in the picture", x, picture.substr(0, data + 10) + "*" + picture.substr(data + 10),
+            "Picture 1 of the worksheet could not be read" },
+        { "nothing damaged, wrapped as another writer wraps", x.substr(0, 12) + "\r\n" + x.substr(12), picture, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string content = Worksheet(2, { 20 }, {});
+        content.insert(content.find("</Diagram1>"), graph(1, "y(x)", c.x) + graph(2, "kept", x));
+        content.insert(content.find("</Ravelo_Vektis_Document>"),
+            "<Picture1><WinXPos>20</WinXPos><WinYPos>300</WinYPos>" + c.picture + "</Picture1>\n");
+        const std::string made = (folder / "damaged.kvx").string();
+        const std::string saved = (folder / "damaged-saved.kvx").string();
+        std::ofstream(made, std::ios::binary | std::ios::trunc) << content;
+        const bool damaged = c.named[0] != 0;
+        wxString said;
+        TRVView* view = nullptr;
+        if (damaged) {
+            wxTEST_DIALOG(view = Open(made),
+                DialogAnswer<wxMessageDialog>(
+                    [&said](wxMessageDialog& box) {
+                        said = box.GetMessage();
+                        return static_cast<int>(wxID_OK);
+                    },
+                    "the damaged part named"));
+        } else {
+            view = Open(made);
+        }
+        ASSERT_NE(view, nullptr);
+        if (damaged) {
+            EXPECT_NE(said.find(c.named), wxString::npos) << said;
+            EXPECT_NE(said.find("could not be read and were not loaded"), wxString::npos) << said;
+        }
+        const auto graphs = [](TRVView* in) {
+            std::vector<std::wstring> names;
+            const auto diagrams = Children<TRVGraphControl>(in);
+            if (diagrams.size() != 1)
+                return names;
+            DatFeldObj list = diagrams[0]->Data.Graphs.GetGraphList();
+            for (bool more = list.MoveFirst(); more; more = list.MoveNext()) {
+                // Every value read is one the file stored.
+                const GraphDataObj& g = *list.GetCurrent();
+                if (g.GetCount() == 2 && g.GetX(0) == 0.0 && g.GetX(1) == 1.0 && g.GetY(1) == Cpx(3.0))
+                    names.push_back(g.GetName());
+            }
+            return names;
+        };
+        const std::vector<std::wstring> expected = std::string(c.named).find("graph") != std::string::npos
+            ? std::vector<std::wstring> { L"kept" }
+            : std::vector<std::wstring> { L"y(x)", L"kept" };
+        EXPECT_EQ(graphs(view), expected);
+        EXPECT_EQ(Children<wxPictureControl>(view).size(), std::string(c.named).find("Picture") == 0 ? 0u : 1u);
+        ASSERT_TRUE(view->GetRVDocument()->SaveFile(saved));
+        view->GetRVDocument()->Modify(false);
+        Manager().CloseDocument(view->GetRVDocument(), true);
+        Settle();
+        TRVView* reopened = Open(saved);
+        ASSERT_NE(reopened, nullptr) << "the saved worksheet opens without a word";
+        EXPECT_EQ(graphs(reopened), expected);
+        Manager().CloseDocument(reopened->GetRVDocument(), true);
         Settle();
     }
 }
