@@ -6,7 +6,8 @@
 // input, meanwhile. An answer that comes after the wait ended is dropped.
 //
 // Like the clipboard watch, the few GTK functions are looked up in the process; where they are not
-// found the questions report no answer at once.
+// found the questions report no answer at once. The question that reads a payload in pieces talks
+// to the X server itself, through Xlib.
 #pragma once
 
 #include <chrono>
