@@ -20,6 +20,7 @@ ClipboardOffer* theOffer = nullptr;
 std::chrono::milliseconds patience { 2000 };
 
 ClipboardPaste* currentPaste = nullptr;
+unsigned long wholePayloads = 0;
 
 // The formats, made once the toolkit runs (a private format registers its name with it).
 struct Formats {
@@ -221,6 +222,8 @@ bool ClipboardPaste::AskFormats()
     return !a.silent;
 }
 
+unsigned long ClipboardPaste::WholePayloads() { return wholePayloads; }
+
 bool ClipboardPaste::IsOwnerSilent() const { return outer_ != nullptr ? outer_->IsOwnerSilent() : answers_->silent; }
 
 bool ClipboardPaste::IsSupported(const wxDataFormat& format)
@@ -235,13 +238,14 @@ bool ClipboardPaste::IsSupported(const wxDataFormat& format)
     return std::find(answers_->formats.begin(), answers_->formats.end(), name) != answers_->formats.end();
 }
 
-bool ClipboardPaste::Read(wxDataObject& data, const Accept& accept)
+bool ClipboardPaste::Read(wxDataObject& data, const Accept& accept, Meter* meter)
 {
     if (outer_ != nullptr)
-        return outer_->Read(data, accept);
+        return outer_->Read(data, accept, meter);
     if (!AskFormats())
         return false;
     if (answers_->toolkit) {
+        ++wholePayloads;
         if (!ReadClipboard(data))
             return false;
         if (!accept)
@@ -259,6 +263,17 @@ bool ClipboardPaste::Read(wxDataObject& data, const Accept& accept)
         std::string bytes;
         bool received = false;
         const std::string name(format.GetId().utf8_str());
+        if (meter != nullptr) {
+            ClipboardPieces pieces;
+            const bool answered = Ask([&](std::chrono::milliseconds wait) {
+                return AskClipboardPieces(
+                           name, wait, [meter](std::string_view piece) { meter->Piece(piece); }, pieces)
+                    == ClipboardReply::kAnswered;
+            });
+            if (answered && pieces.read && !meter->Accept(format, pieces.whole))
+                return false;
+        }
+        ++wholePayloads;
         if (!Ask([&](std::chrono::milliseconds wait) {
                 return AskClipboardData(name, wait, bytes, received) == ClipboardReply::kAnswered;
             })) {
