@@ -523,6 +523,12 @@ bool TRVDocument::LoadFile(const wxString& path, wxString* failure)
     rv::Convert(ApproximationData.ParamStr, *parser_, true);
     DiagramTermsToDisplayForm();
     loadedEmpty_ = empty;
+    if (failure != nullptr) {
+        // A file read again and again for its functions (a submodule, at every update and every
+        // rest of the value tip) says nothing of its graphs and pictures: they are never shown.
+        unreadable.clear();
+        missingLinks.clear();
+    }
     // A damaged file can name thousands; the first of them say what happened.
     const auto list = [](wxString& message, const std::vector<std::wstring>& parts) {
         constexpr std::size_t kNamed = 20;

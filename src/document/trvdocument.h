@@ -64,7 +64,8 @@ public:
     // Reads a worksheet file into this document (also used for submodules in hidden
     // documents). Only regular files are opened. On failure a message says why and the
     // document keeps what it held; with `failure` the message is put there instead of shown, for
-    // a caller that reads the same file again and again and says so once.
+    // a caller that reads the same file again and again for its functions and says so once (the
+    // file's graphs and pictures that could not be read are not named then).
     bool LoadFile(const wxString& path, wxString* failure = nullptr);
     // Writes the worksheet as XML, replacing the file only once the new one is complete. On
     // failure a message says why and the old file stays as it was.

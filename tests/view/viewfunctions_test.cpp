@@ -2,6 +2,7 @@
 // entry, selections, marked lines), the functions of submodules, writing the list back into the
 // editor, and the single value an editor asks for.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,31 @@ TEST_F(SubmodulesTest, AMissingSubmoduleIsNamedOnceAndEndsTheReading)
     std::filesystem::remove(folder / "missing.kvx");
     EXPECT_EQ(ReadLabels(message), std::vector<std::wstring> { L"[a]" });
     EXPECT_TRUE(message.StartsWith("Error opening file " + missing)) << message;
+}
+
+// A submodule is read for its functions at every update and every rest of the value tip: its
+// graphs whose linked tables are gone, or whose values do not read, say nothing there.
+TEST_F(SubmodulesTest, ASubmodulesGraphsThatCannotBeReadSayNothing)
+{
+    {
+        std::ofstream out(folder / "G.kvx", std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
+               "<Functions count=\"1\"><Function1>[g] = 5</Function1></Functions>\n"
+               "<Diagram1><Points>20</Points><WinXPos>20</WinXPos><WinYPos>60</WinYPos>"
+               "<WinWidth>300</WinWidth><WinHeight>200</WinHeight>"
+               "<Graph1><Points>3</Points><Name>lg</Name><FileName>gone.grd</FileName>"
+               "<Symbol>0</Symbol><Options>8205</Options><Style>1</Style><Color>255</Color></Graph1>"
+               "<Graph2><Points>2</Points><Name>bad</Name><XValuesBase64>AAAA!AAAAAAAAAAAAAAAAAA</XValuesBase64>"
+               "<YValuesBase64>AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=</YValuesBase64></Graph2>"
+               "</Diagram1>\n</Ravelo_Vektis_Document>\n";
+    }
+    Type(L"a = [g]");
+    Name({ L"G.kvx" });
+    for (int reading = 0; reading < 2; ++reading) {
+        wxString message;
+        EXPECT_EQ(ReadLabels(message), (std::vector<std::wstring> { L"[a]", L"[g]" }));
+        EXPECT_TRUE(message.empty()) << message;
+    }
 }
 
 TEST_F(FunctionsTest, ASingleValueIsTheFunctionAtXZero)
