@@ -18,6 +18,7 @@
 #include "support/dialoganswer.h"
 #include "support/fileselector.h"
 #include "support/settle.h"
+#include "support/storedgraphs.h"
 #include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
@@ -145,13 +146,8 @@ TEST(ReopenCloseTest, AnOpenedWorksheetThatNothingChangedClosesWithoutAQuestion)
 // values opened as other numbers (X = 6.38E-304 and -2.375 for 0 and 1), and the save kept them.
 TEST(ReopenDamagedTest, DamagedGraphValuesAreNamedLeftOutAndNotSaved)
 {
-    const std::string x = "AAAAAAAAAAAAAAAAAADwPw=="; // 0 and 1
-    const std::string y = "AAAAAAAAAEAAAAAAAAAAAAAAAAAAAAhAAAAAAAAAAAA="; // 2 and 3
-    const auto graph = [&](int n, const std::string& name, const std::string& xs) {
-        const std::string element = "Graph" + std::to_string(n);
-        return "<" + element + "><Points>2</Points><Name>" + name + "</Name><XValuesBase64><![CDATA[" + xs
-            + "]]></XValuesBase64><YValuesBase64><![CDATA[" + y + "]]></YValuesBase64></" + element + ">";
-    };
+    const std::string x = test::kStoredZeroOne;
+    const auto graph = test::StoredGraph;
     TemporaryDirectory folder;
     MadeWorksheets made;
     const std::string path = (folder / "damaged.kvx").string();

@@ -14,6 +14,7 @@
 #include "diagram/diagramxml.h"
 #include "document/rvdaten.h"
 #include "document/rvxmlio.h"
+#include "support/storedgraphs.h"
 #include "support/support.h"
 
 namespace rv {
@@ -499,13 +500,8 @@ TEST(WorksheetXml, DataBlocksStoredAsTextReadAsTheyDoFromCData)
 // own. The damaged text was read as other numbers without a word, and a save kept them.
 TEST(WorksheetXml, DamagedValuesAreLeftOutAndNamed)
 {
-    const std::string x = "AAAAAAAAAAAAAAAAAADwPw=="; // 0 and 1
-    const std::string y = "AAAAAAAAAEAAAAAAAAAAAAAAAAAAAAhAAAAAAAAAAAA="; // 2 and 3
-    const auto graph = [&](int n, const std::string& name, const std::string& xs) {
-        const std::string element = "Graph" + std::to_string(n);
-        return "<" + element + "><Points>2</Points><Name>" + name + "</Name><XValuesBase64><![CDATA[" + xs
-            + "]]></XValuesBase64><YValuesBase64><![CDATA[" + y + "]]></YValuesBase64></" + element + ">";
-    };
+    const std::string x = test::kStoredZeroOne;
+    const auto graph = test::StoredGraph;
     const std::string picture = "<Picture1><Type>Dib</Type><DataBase64><![CDATA[Qk0*AAAA]]></DataBase64></Picture1>"
                                 "<Picture2><Type>Dib</Type><DataBase64><![CDATA[Qk0AAAAA]]></DataBase64></Picture2>";
     const std::string text = Document("<Diagram1><AkGraph>3</AkGraph>"

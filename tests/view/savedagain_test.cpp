@@ -13,6 +13,7 @@
 #include "app/mainframe.h"
 #include "document/trvdocument.h"
 #include "support/dialoganswer.h"
+#include "support/storedgraphs.h"
 #include "support/storedlayout.h"
 #include "support/support.h"
 #include "viewfixture.h"
@@ -310,13 +311,8 @@ TEST_F(SavedAgainTest, AnUndecodablePictureIsSavedBackAsItWasStored)
 // and 1 as 6.38E-304 and -2.375), and the next save kept them.
 TEST_F(SavedAgainTest, DamagedValuesAreLeftOutAndNamedWhenTheWorksheetOpens)
 {
-    const std::string x = "AAAAAAAAAAAAAAAAAADwPw=="; // 0 and 1
-    const std::string y = "AAAAAAAAAEAAAAAAAAAAAAAAAAAAAAhAAAAAAAAAAAA="; // 2 and 3
-    const auto graph = [&](int n, const std::string& name, const std::string& xs) {
-        const std::string element = "Graph" + std::to_string(n);
-        return "<" + element + "><Points>2</Points><Name>" + name + "</Name><XValuesBase64><![CDATA[" + xs
-            + "]]></XValuesBase64><YValuesBase64><![CDATA[" + y + "]]></YValuesBase64></" + element + ">";
-    };
+    const std::string x = test::kStoredZeroOne;
+    const auto graph = test::StoredGraph;
     const std::string picture = kPictureElement;
     const std::size_t data = picture.find("<![CDATA[") + 9;
     const struct {
