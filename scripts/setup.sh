@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  libwxgtk3.2-dev wx-common libexpat1-dev libx11-dev
+  libwxgtk3.2-dev wx-common libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libginac-dev
   xvfb xauth xclip fonts-liberation2 poppler-utils
   clang-format clang libclang-rt-14-dev lld

@@ -20,7 +20,6 @@ ClipboardOffer* theOffer = nullptr;
 std::chrono::milliseconds patience { 2000 };
 
 ClipboardPaste* currentPaste = nullptr;
-unsigned long wholePayloads = 0;
 
 // The formats, made once the toolkit runs (a private format registers its name with it).
 struct Formats {
@@ -222,8 +221,6 @@ bool ClipboardPaste::AskFormats()
     return !a.silent;
 }
 
-unsigned long ClipboardPaste::WholePayloads() { return wholePayloads; }
-
 bool ClipboardPaste::IsOwnerSilent() const { return outer_ != nullptr ? outer_->IsOwnerSilent() : answers_->silent; }
 
 bool ClipboardPaste::IsSupported(const wxDataFormat& format)
@@ -238,14 +235,13 @@ bool ClipboardPaste::IsSupported(const wxDataFormat& format)
     return std::find(answers_->formats.begin(), answers_->formats.end(), name) != answers_->formats.end();
 }
 
-bool ClipboardPaste::Read(wxDataObject& data, const Accept& accept, Meter* meter)
+bool ClipboardPaste::Read(wxDataObject& data, const Accept& accept)
 {
     if (outer_ != nullptr)
-        return outer_->Read(data, accept, meter);
+        return outer_->Read(data, accept);
     if (!AskFormats())
         return false;
     if (answers_->toolkit) {
-        ++wholePayloads;
         if (!ReadClipboard(data))
             return false;
         if (!accept)
@@ -263,17 +259,6 @@ bool ClipboardPaste::Read(wxDataObject& data, const Accept& accept, Meter* meter
         std::string bytes;
         bool received = false;
         const std::string name(format.GetId().utf8_str());
-        if (meter != nullptr) {
-            ClipboardPieces pieces;
-            const bool answered = Ask([&](std::chrono::milliseconds wait) {
-                return AskClipboardPieces(
-                           name, wait, [meter](std::string_view piece) { meter->Piece(piece); }, pieces)
-                    == ClipboardReply::kAnswered;
-            });
-            if (answered && pieces.read && !meter->Accept(format, pieces.whole))
-                return false;
-        }
-        ++wholePayloads;
         if (!Ask([&](std::chrono::milliseconds wait) {
                 return AskClipboardData(name, wait, bytes, received) == ClipboardReply::kAnswered;
             })) {

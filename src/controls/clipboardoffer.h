@@ -101,31 +101,14 @@ public:
     // object: false refuses them.
     using Accept = std::function<bool(const wxDataFormat& format, std::string_view bytes)>;
 
-    // Sees a format's payload in pieces as the owner hands it over, before the payload is asked for
-    // whole (where the platform can read it so, on an X display), so that a payload too large for
-    // its use is turned down before it is taken in: the toolkit takes a payload only whole, and
-    // 100 million digits took it longer than the clipboard's patience.
-    class Meter {
-    public:
-        virtual ~Meter() = default;
-        virtual void Piece(std::string_view bytes) = 0;
-        // After the pieces; `whole` is false when the wait ended before the last. False refuses
-        // the payload, which is then not asked for.
-        virtual bool Accept(const wxDataFormat& format, bool whole) = 0;
-    };
-
     // Reads `data` in the first of its formats on offer, as wxClipboard::GetData does; false when
     // none could be read (an empty payload among them) or the owner did not answer. `accept`, when
     // given, sees the payload first, so that a payload too large for its use is turned down before
     // the data object converts it (without our own questions, the toolkit's reader has converted
-    // it already); a payload it refuses is not read, and Read is false. `meter`, when given, sees
-    // it in pieces before that, where the platform can show them; where it cannot, or the owner
-    // does not answer in time, the payload is asked for as without.
-    bool Read(wxDataObject& data, const Accept& accept = {}, Meter* meter = nullptr);
+    // it already); a payload it refuses is not read, and Read is false.
+    bool Read(wxDataObject& data, const Accept& accept = {});
     // Whether the owner left a question of this paste unanswered.
     bool IsOwnerSilent() const;
-    // How many payloads the pastes have asked for whole so far; tests compare it before and after.
-    static unsigned long WholePayloads();
 
 private:
     struct Answers;

@@ -13,7 +13,6 @@
 // it asks through the editor-host role (editor/edithost.h).
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -86,22 +85,8 @@ inline constexpr unsigned char kPageBreakGrey = 192;
 std::size_t PasteLineBytes();
 // Tests lower the bound, where a line of the real one takes long to paste; returns the previous.
 std::size_t SetPasteLineBytes(std::size_t bytes);
-// The longest line that a text as the clipboard carries it (lines ended by CR, LF or CR LF) makes
-// when pasted between `head` bytes before it and `tail` bytes after it on the caret's line, measured
-// piece by piece as the text comes.
-class PastedLines {
-public:
-    PastedLines(std::size_t head, std::size_t tail) : run_(head), tail_(tail) { }
-    void Add(std::string_view bytes);
-    // Of the text so far; while more is to come, the least the line being added to makes.
-    std::size_t Longest() const { return std::max(longest_, run_ + tail_); }
-
-private:
-    std::size_t longest_ = 0;
-    std::size_t run_;
-    std::size_t tail_;
-};
-// The same of `bytes` whole.
+// The longest line that `bytes` (text as the clipboard carries it, lines ended by CR, LF or CR LF)
+// makes when pasted between `head` bytes before it and `tail` bytes after it on the caret's line.
 std::size_t LongestPastedLine(std::string_view bytes, std::size_t head, std::size_t tail);
 
 // The height of the caret for a half-line unit.

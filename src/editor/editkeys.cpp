@@ -87,26 +87,21 @@ std::size_t SetPasteLineBytes(std::size_t bytes)
     return was;
 }
 
-void PastedLines::Add(std::string_view bytes)
-{
-    // A CR and the LF after it end one line: the empty line between them is no longer than any.
-    for (std::size_t start = 0;;) {
-        const std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            run_ += bytes.size() - start;
-            return;
-        }
-        longest_ = std::max(longest_, run_ + (end - start));
-        run_ = 0;
-        start = end + 1;
-    }
-}
-
 std::size_t LongestPastedLine(std::string_view bytes, std::size_t head, std::size_t tail)
 {
-    PastedLines lines(head, tail);
-    lines.Add(bytes);
-    return lines.Longest();
+    std::size_t longest = 0;
+    std::size_t start = 0;
+    std::size_t before = head;
+    for (;;) {
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            return std::max(longest, before + (bytes.size() - start) + tail);
+        longest = std::max(longest, before + (end - start));
+        before = 0;
+        start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
+            ++start;
+    }
 }
 
 } // namespace rv
@@ -699,7 +694,6 @@ bool TRVEdit::Paste()
     const auto head = static_cast<std::size_t>(std::max(0, ordered.start.column));
     const auto tail = static_cast<std::size_t>(std::max(0, model.LineLength(ordered.end.line) - ordered.end.column));
     std::size_t tooLong = 0;
-    bool atLeast = false;
     {
         rv::ClipboardPaste clipboard;
         wxTextDataObject data;
@@ -712,28 +706,7 @@ bool TRVEdit::Paste()
             tooLong = longest;
             return false;
         };
-        // And where the owner's text can be seen in pieces first, before it is asked for whole:
-        // the toolkit takes it only whole, and 100 million digits took longer than the clipboard's
-        // patience, so that the paste ended as if the owner did not answer.
-        struct Meter : rv::ClipboardPaste::Meter {
-            Meter(std::size_t head, std::size_t tail) : lines(head, tail) { }
-            void Piece(std::string_view bytes) override { lines.Add(bytes); }
-            bool Accept(const wxDataFormat&, bool whole) override
-            {
-                longest = lines.Longest();
-                complete = whole;
-                return longest <= rv::PasteLineBytes();
-            }
-            rv::PastedLines lines;
-            std::size_t longest = 0;
-            bool complete = false;
-        } meter(head, tail);
-        const bool read = clipboard.IsSupported(wxDF_UNICODETEXT) && clipboard.Read(data, fits, &meter);
-        if (!read && meter.longest > rv::PasteLineBytes()) {
-            tooLong = meter.longest;
-            atLeast = !meter.complete;
-        }
-        if (read) {
+        if (clipboard.IsSupported(wxDF_UNICODETEXT) && clipboard.Read(data, fits)) {
             // Outside text: control units would become hidden format codes.
             const KLPStr clean = CleanOutsideText(data.GetText().wc_str());
             InsertText(clean.GetData(), true, true, false);
@@ -743,12 +716,9 @@ bool TRVEdit::Paste()
     SetSelectionRecording(was);
     if (tooLong > 0) {
         // Said once the clipboard is let go.
-        // A text that the wait ended in is known only to reach so far.
-        const wxString said = atLeast ? _("The text on the clipboard makes a line of at least %s; a line of a "
-                                          "worksheet holds at most %s. Nothing was pasted.")
-                                      : _("The text on the clipboard makes a line of %s; a line of a worksheet "
-                                          "holds at most %s. Nothing was pasted.");
-        rv::ShowMessageBox(wxString::Format(said, rv::SizeText(tooLong), rv::SizeText(rv::PasteLineBytes())),
+        rv::ShowMessageBox(wxString::Format(_("The text on the clipboard makes a line of %s; a line of a worksheet "
+                                              "holds at most %s. Nothing was pasted."),
+                               rv::SizeText(tooLong), rv::SizeText(rv::PasteLineBytes())),
             wxOK | wxICON_EXCLAMATION, this);
         return true;
     }

@@ -6,14 +6,11 @@
 // input, meanwhile. An answer that comes after the wait ended is dropped.
 //
 // Like the clipboard watch, the few GTK functions are looked up in the process; where they are not
-// found the questions report no answer at once. The question that reads a payload in pieces talks
-// to the X server itself, through Xlib.
+// found the questions report no answer at once.
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace rv {
@@ -33,22 +30,5 @@ ClipboardReply AskClipboardFormats(std::chrono::milliseconds wait, std::vector<s
 // The bytes the owner hands over for the format `name`; `received` is false when it refused them.
 ClipboardReply AskClipboardData(
     const std::string& name, std::chrono::milliseconds wait, std::string& bytes, bool& received);
-
-// What the owner handed over to AskClipboardPieces.
-struct ClipboardPieces {
-    bool read = false; // the owner's bytes were read (else they cannot be had here)
-    bool whole = false; // up to the last piece, within the wait
-};
-
-// The bytes the owner hands over for the format `name`, given to `piece` a piece at a time as they
-// come (a megabyte at most each) and kept nowhere, so that a payload can be judged before it is
-// asked for whole: the toolkit takes a payload only whole, into memory, however long that takes.
-// The owner is asked through a connection of this program's own to the X display the toolkit
-// shows on, closed again before this returns. Without an X display, when this program holds the
-// clipboard itself, or when the owner refuses the format, `read` stays false. An owner that hands
-// a large payload over in pieces is taken to its last piece, within the wait, so that it is free
-// to answer the next question; the pieces after one that is not 8-bit text are not read.
-ClipboardReply AskClipboardPieces(const std::string& name, std::chrono::milliseconds wait,
-    const std::function<void(std::string_view)>& piece, ClipboardPieces& pieces);
 
 } // namespace rv

@@ -341,7 +341,6 @@ TEST_F(HostileClipboardTest, APasteOfALineLongerThanAWorksheetHoldsIsRefusedWith
             continue;
         }
         wxString said;
-        const unsigned long asked = ClipboardPaste::WholePayloads();
         wxTEST_DIALOG(PasteInto(target),
             DialogAnswer<wxMessageDialog>(
                 [&said](wxMessageDialog& box) {
@@ -352,102 +351,6 @@ TEST_F(HostileClipboardTest, APasteOfALineLongerThanAWorksheetHoldsIsRefusedWith
         EXPECT_NE(said.find(c.said), wxString::npos) << said;
         EXPECT_NE(said.find("at most 4000 bytes"), wxString::npos) << said;
         EXPECT_EQ(std::wstring(target->GetPlainText()), before) << "nothing pasted";
-        EXPECT_EQ(ClipboardPaste::WholePayloads(), asked) << "refused before it was asked for whole";
-    }
-}
-
-// A large text reaches a paste in pieces (xclip hands over more than about a megabyte so, each
-// piece once the one before is taken): the lines are measured piece by piece as the other program
-// hands them over, and a line beyond the bound (here 4,000 bytes) is refused before the text is
-// asked for whole, also where it begins in one piece and ends in another, and again from the same
-// program, which is left free to answer. Lines within the bound are pasted. Taken whole, such a
-// text took the toolkit longer than the clipboard's patience beyond some 20 MB.
-TEST_F(HostileClipboardTest, ALineBeyondTheBoundIsRefusedFromTheOwnersPiecesBeforeItIsAskedForWhole)
-{
-    constexpr std::size_t kBound = 4000;
-    const std::size_t kept = SetPasteLineBytes(kBound);
-    const std::unique_ptr<void, std::function<void(void*)>> restore(
-        reinterpret_cast<void*>(1), [kept](void*) { SetPasteLineBytes(kept); });
-    // Lines of 3,000 digits, 1.5 MB in all: more than xclip hands over in one piece.
-    const std::string line = std::string(3000, '5') + "\r\n";
-    std::string lines;
-    while (lines.size() < 1500000)
-        lines += line;
-    const struct Case {
-        const char* what;
-        std::string bytes;
-        const char* said; // the refusal, or null: pasted
-    } cases[] = {
-        { "one line of 3 MB", std::string(3000000, '7'), "a line of 2.9 MB (3000000 bytes)" },
-        { "a long line after short ones", lines + std::string(kBound + 1, '7'), "a line of 4001 bytes" },
-        // From just before the end of the first piece (about a megabyte) to beyond it.
-        { "a long line across the pieces",
-            lines.substr(0, 349 * line.size()) + std::string(3 * kBound, '7') + "\r\n" + lines,
-            "a line of 12000 bytes" },
-        { "lines within the bound", lines, nullptr },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(user::FocusForKeys(editor));
-        user::Press(WXK_END, wxMOD_CONTROL);
-        user::Press(WXK_RETURN);
-        const std::wstring before = editor->GetPlainText();
-        ASSERT_TRUE(Offer("UTF8_STRING", c.bytes, &ClipboardOffer::HasText));
-        if (c.said == nullptr) {
-            PasteInto(editor);
-            EXPECT_TRUE(WaitFor("the text pasted",
-                [&] { return std::wstring(editor->GetPlainText()).size() == before.size() + c.bytes.size(); }));
-            continue;
-        }
-        for (const char* paste : { "the first paste", "the same text again" }) {
-            SCOPED_TRACE(paste);
-            const unsigned long asked = ClipboardPaste::WholePayloads();
-            std::vector<wxString> said;
-            wxTEST_DIALOG(PasteInto(editor),
-                DialogAnswer<wxMessageDialog>(
-                    [&said](wxMessageDialog& box) {
-                        said.push_back(box.GetMessage());
-                        return static_cast<int>(wxID_OK);
-                    },
-                    "the paste refused"));
-            ASSERT_EQ(said.size(), 1u);
-            EXPECT_NE(said[0].find(c.said), wxString::npos) << said[0];
-            EXPECT_NE(said[0].find("at most 4000 bytes"), wxString::npos) << said[0];
-            EXPECT_EQ(std::wstring(editor->GetPlainText()), before) << "nothing pasted";
-            EXPECT_EQ(ClipboardPaste::WholePayloads(), asked) << "refused before it was asked for whole";
-        }
-    }
-}
-
-// 100 million digits from another program, with the program's own bound (16 MB a line) and
-// patience: refused with the bound named, before the text is asked for whole, and the other program
-// answers the next paste the same. The toolkit, asked for the text whole, took longer than the
-// clipboard's patience, and the paste ended as if the other program did not answer.
-TEST_F(HostileClipboardTest, AHundredMillionDigitsAreRefusedWithTheBoundNamedAndNotAsIfTheOwnerDidNotAnswer)
-{
-    ASSERT_EQ(PasteLineBytes(), std::size_t(16) << 20);
-    ASSERT_TRUE(Offer("UTF8_STRING", std::string(100000000, '7'), &ClipboardOffer::HasText));
-    const std::wstring before = editor->GetPlainText();
-    for (const char* paste : { "the first paste", "the same text again" }) {
-        SCOPED_TRACE(paste);
-        const unsigned long asked = ClipboardPaste::WholePayloads();
-        std::vector<wxString> said;
-        wxTEST_DIALOG(PasteInto(editor),
-            DialogAnswer<wxMessageDialog>(
-                [&said](wxMessageDialog& box) {
-                    said.push_back(box.GetMessage());
-                    return static_cast<int>(wxID_OK);
-                },
-                "the paste refused"));
-        ASSERT_EQ(said.size(), 1u);
-        EXPECT_EQ(said[0].find("does not answer"), wxString::npos) << said[0];
-        // The whole of it where the program's patience reached its end, else as far as it read.
-        EXPECT_TRUE(said[0].Contains("makes a line of 95.4 MB (100000000 bytes)")
-            || said[0].Contains("makes a line of at least"))
-            << said[0];
-        EXPECT_NE(said[0].find("at most 16.0 MB"), wxString::npos) << said[0];
-        EXPECT_EQ(std::wstring(editor->GetPlainText()), before) << "nothing pasted";
-        EXPECT_EQ(ClipboardPaste::WholePayloads(), asked) << "refused before it was asked for whole";
     }
 }
 
