@@ -2,9 +2,9 @@
 
 #include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <vector>
 
+#include "core/filereference.h"
 #include "core/utf8.h"
 #include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
@@ -116,44 +116,7 @@ namespace rv {
 
 std::wstring LinkedNameFor(const std::wstring& name, const std::wstring& fromFolder, const std::wstring& toFolder)
 {
-    namespace fs = std::filesystem;
-    if (name.empty() || name[0] == L'/')
-        return name;
-    std::error_code error;
-    const auto folderPath = [&error](const std::wstring& folder) {
-        std::string text;
-        EncodeUtf8(text, folder);
-        fs::path p = fs::absolute(fs::path(text), error);
-        const fs::path real = fs::weakly_canonical(p, error);
-        return error ? p.lexically_normal() : real;
-    };
-    const fs::path from = folderPath(fromFolder);
-    const fs::path to = folderPath(toFolder);
-    if (from == to || fs::equivalent(from, to, error))
-        return name;
-    std::string text;
-    EncodeUtf8(text, name);
-    const fs::path relative(text);
-    // The folders on the way are resolved; the file's own name stays, so that a link stays the link.
-    const fs::path leaf = relative.filename();
-    fs::path target;
-    if (leaf.empty() || leaf == "." || leaf == "..")
-        target = fs::weakly_canonical(from / relative, error);
-    else
-        target = fs::weakly_canonical(from / relative.parent_path(), error) / leaf;
-    if (error)
-        target = (from / relative).lexically_normal();
-    const std::wstring full = DecodeUtf8(target.string());
-    // Below the root the two share nothing: the full path says the same and is read the same from
-    // wherever the worksheet goes.
-    auto t = target.begin();
-    auto f = to.begin();
-    if (t == target.end() || f == to.end() || ++t == target.end() || ++f == to.end() || *t != *f)
-        return full;
-    const std::wstring shorter = DecodeUtf8(target.lexically_relative(to).string());
-    if (shorter.empty() || shorter.size() > GraphDataObj::kMaxNameLength)
-        return full;
-    return shorter;
+    return FileReference(name, fromFolder).NameFrom(toFolder, GraphDataObj::kMaxNameLength);
 }
 
 } // namespace rv

@@ -8,7 +8,7 @@
 // the user can be told where the program looked for it.
 //
 // A linked file is named relative to the worksheet's folder where the worksheet names it so; a save
-// into another folder names it anew from there (LinkedNameFor).
+// into another folder names it anew from there (LinkedNameFor, core/filereference.h).
 #pragma once
 
 #include <cstddef>
@@ -63,11 +63,8 @@ private:
 namespace rv {
 
 // The name by which a worksheet in toFolder reaches the value file that `name` reaches from
-// fromFolder. A full path reaches the file from anywhere and stays as it is, and so does any name
-// when the two are one folder. Otherwise the name is relative to toFolder when the file and that
-// folder share a folder below the root (with links in the folders resolved, so that ".." climbs
-// where the file's folder really lies), else the full path. A relative name longer than a graph
-// keeps gives way to the full path; the result may still be longer than that when the full path is.
+// fromFolder: the rule every reference of a worksheet is named by in a save (FileReference::NameFrom),
+// with a relative name no longer than a graph keeps.
 std::wstring LinkedNameFor(const std::wstring& name, const std::wstring& fromFolder, const std::wstring& toFolder);
 
 } // namespace rv

@@ -42,6 +42,25 @@ void TRVSubmodulesPanel::Init()
     }
 }
 
+void TRVSubmodulesPanel::ShowPaths(const KLStrListObj& paths)
+{
+    wxListBox* list = List(this);
+    if (list == nullptr)
+        return;
+    paths_ = paths;
+    const int selected = list->GetSelection();
+    wxArrayString names;
+    for (int i = 0; i <= paths_.GetLastIndex(); ++i) {
+        paths_.SetCurrent(i);
+        names.Add(wxString(paths_.GetCurrent()->GetData()));
+    }
+    list->Set(names);
+    if (selected != wxNOT_FOUND && selected < static_cast<int>(list->GetCount())) {
+        list->SetSelection(selected);
+        list->SetToolTip(list->GetString(static_cast<unsigned>(selected)));
+    }
+}
+
 KLStrListObj* TRVSubmodulesPanel::Paths(int index)
 {
     TRVDocument* document = host_ != nullptr ? host_->GetWorksheetDocument() : nullptr;
@@ -116,7 +135,7 @@ void TRVSubmodulesPanel::OnOpen(wxCommandEvent& /*event*/)
     TRVDocument* document = host_ != nullptr ? host_->GetWorksheetDocument() : nullptr;
     if (list == nullptr || document == nullptr || list->GetSelection() == wxNOT_FOUND)
         return;
-    OpenSubmodule(list->GetStringSelection(), document->GetFilename());
+    OpenSubmodule(wxString(document->SubmoduleReference(list->GetStringSelection()).Path()), wxString());
 }
 
 void TRVSubmodulesPanel::OnEditPath(wxCommandEvent& /*event*/)

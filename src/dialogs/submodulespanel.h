@@ -5,6 +5,8 @@
 //
 // A submodule path comes from a worksheet file: Open resolves it against the worksheet's folder
 // and opens it only when it names a regular file, silently; a pipe or a device is never read.
+// A Save as into another folder names the submodules anew from there, and the panel shows the
+// new names.
 #pragma once
 
 #include <wx/panel.h>
@@ -28,6 +30,9 @@ public:
     void Init();
     // The worksheet goes before the panel: from now on the panel changes and opens nothing.
     void DetachHost() { host_ = nullptr; }
+    // The document's names anew, after a save named them from the folder it saved into; the
+    // selection stays at its index.
+    void ShowPaths(const KLStrListObj& paths);
 
     // Opens the submodule at the path as the program opens a worksheet, without messages; false
     // (and nothing opened) unless the path, resolved against the worksheet's folder, names a

@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 
 #include "core/fileio.h"
+#include "core/filereference.h"
 #include "core/settings.h"
 #include "core/utf8.h"
 #include "diagram/diagdata.h"
@@ -230,46 +231,79 @@ std::wstring AbsoluteFolder(const wxString& path)
     return file.GetPath().ToStdWstring();
 }
 
-// For one save into another folder than the one the worksheet's linked value files are named
-// from: each graph's linked file named as the saved worksheet reaches it (LinkedNameFor), and the
-// names as they were put back when the save is over, so that the windows keep naming the files
-// from the folder they were read from.
-class LinkedNamesForSave {
+// The names of a worksheet's references to other files for one save: each named as the saved
+// worksheet reaches the same file from its folder (FileReference::NameFrom), the linked value file
+// of each graph and every submodule by the same rule. The names as they were are put back when the
+// save is over unless it is kept: the windows keep naming their linked files from the folder they
+// were read from (the diagrams' undo holds those names), while the submodules, which the user sees
+// and edits in the worksheet's panel, take the names of the file saved.
+class ReferencesForSave {
 public:
-    LinkedNamesForSave(DiagDataPtArrObj& diagrams, const std::wstring& fromFolder, const std::wstring& toFolder)
+    ReferencesForSave(DiagDataPtArrObj& diagrams, const std::wstring& linkFolder, KLStrListObj& submodules,
+        const std::wstring& moduleFolder, const std::wstring& toFolder)
+        : submodules_(submodules)
     {
         for (bool more = diagrams.MoveFirst(); more; more = diagrams.MoveNext()) {
             DiagDataObj* diagram = *diagrams.GetCurrent();
             if (diagram == nullptr)
                 continue;
             diagram->Graphs.GetGraphList().ForEachElement([&](GraphDataObj& graph, int) {
-                if (graph.GetFileName()[0] == 0)
-                    return;
                 const std::wstring was = graph.GetFileName();
-                const std::wstring now = LinkedNameFor(was, fromFolder, toFolder);
+                const std::wstring now = Rebased(FileReference(was, linkFolder), toFolder);
                 if (now == was)
                     return;
+                // A graph holds a name of limited length; a submodule's name has no such bound.
                 if (now.size() > GraphDataObj::kMaxNameLength && tooLong_.empty())
                     tooLong_ = now;
                 graph.SetFileName(now.c_str());
-                kept_.emplace_back(&graph, was);
+                graphs_.emplace_back(&graph, was);
             });
         }
+        const int current = submodules.GetIndex();
+        for (int i = 0; i <= submodules.GetLastIndex(); ++i) {
+            submodules.SetCurrent(i);
+            const std::wstring was = submodules.GetCurrent()->GetData();
+            const std::wstring now = Rebased(FileReference(was, moduleFolder), toFolder);
+            if (now == was)
+                continue;
+            submodules.SetCurrentText(now.c_str());
+            modules_.emplace_back(i, was);
+        }
+        submodules.SetCurrent(current);
     }
-    ~LinkedNamesForSave()
+    ~ReferencesForSave()
     {
-        for (const auto& [graph, name] : kept_)
+        for (const auto& [graph, name] : graphs_)
             graph->SetFileName(name.c_str());
+        if (keepModules_)
+            return;
+        const int current = submodules_.GetIndex();
+        for (const auto& [index, name] : modules_) {
+            submodules_.SetCurrent(index);
+            submodules_.SetCurrentText(name.c_str());
+        }
+        submodules_.SetCurrent(current);
     }
-    LinkedNamesForSave(const LinkedNamesForSave&) = delete;
-    LinkedNamesForSave& operator=(const LinkedNamesForSave&) = delete;
+    ReferencesForSave(const ReferencesForSave&) = delete;
+    ReferencesForSave& operator=(const ReferencesForSave&) = delete;
 
     // The first name that a graph cannot keep whole (empty when every one fits).
     const std::wstring& TooLong() const { return tooLong_; }
+    // The saved file is the worksheet's now: its submodules keep the names it holds.
+    void KeepSubmodules() { keepModules_ = true; }
+    bool SubmodulesRenamed() const { return !modules_.empty(); }
 
 private:
-    std::vector<std::pair<GraphDataObj*, std::wstring>> kept_;
+    static std::wstring Rebased(const FileReference& reference, const std::wstring& toFolder)
+    {
+        return reference.NameFrom(toFolder, GraphDataObj::kMaxNameLength);
+    }
+
+    KLStrListObj& submodules_;
+    std::vector<std::pair<GraphDataObj*, std::wstring>> graphs_;
+    std::vector<std::pair<int, std::wstring>> modules_;
     std::wstring tooLong_;
+    bool keepModules_ = false;
 };
 
 // Writes the worksheet into the open temporary file and puts it in the target's place; false and
@@ -314,13 +348,30 @@ bool IsRegularFile(const wxString& path, std::wstring& reason)
     return file != nullptr;
 }
 
+bool IsSameFile(const wxString& one, const wxString& other)
+{
+    if (one.empty() || other.empty())
+        return false;
+    struct stat a { };
+    struct stat b { };
+    if (::stat(one.utf8_string().c_str(), &a) == 0 && ::stat(other.utf8_string().c_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return FileReference(one.ToStdWstring(), std::wstring()).Path()
+        == FileReference(other.ToStdWstring(), std::wstring()).Path();
+}
+
+wxDocument* DocumentHoldingFile(const wxDocManager& manager, const wxString& path, const wxDocument* except)
+{
+    for (wxDocument* document : manager.GetDocumentsVector())
+        if (document != except && IsSameFile(document->GetFilename(), path))
+            return document;
+    return nullptr;
+}
+
 wxString ResolveSubmodule(const wxString& name, const wxString& documentPath)
 {
-    wxFileName file(name);
-    if (file.IsRelative() && !documentPath.empty())
-        file.MakeAbsolute(wxFileName(documentPath).GetPath());
-    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
-    return file.GetFullPath();
+    const std::wstring folder = documentPath.empty() ? std::wstring() : AbsoluteFolder(documentPath);
+    return wxString(FileReference(name.ToStdWstring(), folder).Path());
 }
 
 } // namespace rv
@@ -413,8 +464,20 @@ bool TRVDocument::SaveAs()
     // would not show in the program's own Open dialog, and its name from the command line would
     // have ".kvx" appended. The dialog asked about the name typed, so a file that the extension
     // makes it meet is asked about here.
-    if (!name.HasExt()) {
+    const bool typedWithoutExtension = !name.HasExt();
+    if (typedWithoutExtension)
         name.SetExt(docTemplate->GetDefaultExtension());
+    // Another window's worksheet in this file would be overwritten at its next save, and its own
+    // changes would then be in no file: the user closes it first.
+    if (const wxDocument* holder = rv::DocumentHoldingFile(*manager, name.GetFullPath(), this)) {
+        rv::ShowMessageBox(wxString::Format(_("%s is open in another worksheet window, and saving this worksheet "
+                                              "over it would lose that window's work.\n\nClose that window first, "
+                                              "or save this worksheet under another name."),
+                               holder->GetFilename()),
+            wxOK | wxICON_EXCLAMATION, GetDocumentWindow());
+        return false;
+    }
+    if (typedWithoutExtension) {
         if (name.FileExists()
             && rv::ShowMessageBox(
                    wxString::Format(_("A file named %s already exists. Replace it ?"), name.GetFullName()),
@@ -438,6 +501,12 @@ bool TRVDocument::SaveAs()
 }
 
 bool TRVDocument::Revert() { return false; }
+
+rv::FileReference TRVDocument::SubmoduleReference(const wxString& name) const
+{
+    return rv::FileReference(
+        name.ToStdWstring(), GetFilename().empty() ? std::wstring() : rv::AbsoluteFolder(GetFilename()));
+}
 
 bool TRVDocument::LoadFile(const wxString& path, wxString* failure)
 {
@@ -588,6 +657,7 @@ bool TRVDocument::SaveFile(const wxString& path)
         return false;
     }
     bool ok = false;
+    bool modulesRenamed = false;
     {
         wxBusyCursor busy;
         // With a view the windows hold diagrams, pictures and equations windows and hand them over
@@ -616,15 +686,20 @@ bool TRVDocument::SaveFile(const wxString& path)
         PostProcTermsToFileForm(diagrams);
 
         {
-            const rv::LinkedNamesForSave links(
-                diagrams, linkFolder_.empty() ? wxGetCwd().ToStdWstring() : linkFolder_, rv::AbsoluteFolder(path));
-            if (!links.TooLong().empty()) {
+            const std::wstring toFolder = rv::AbsoluteFolder(path);
+            rv::ReferencesForSave references(diagrams, linkFolder_.empty() ? wxGetCwd().ToStdWstring() : linkFolder_,
+                Submodules, SubmoduleReference(wxString()).Folder(), toFolder);
+            if (!references.TooLong().empty()) {
                 reason = wxString::Format(_("The value file %s that a graph takes its values from cannot be named "
                                             "from this folder in %u characters."),
-                    wxString(links.TooLong()), static_cast<unsigned>(GraphDataObj::kMaxNameLength))
+                    wxString(references.TooLong()), static_cast<unsigned>(GraphDataObj::kMaxNameLength))
                              .ToStdWstring();
             } else {
                 ok = rv::WriteWorksheet(*this, file, diagrams, reason);
+            }
+            if (ok) {
+                references.KeepSubmodules();
+                modulesRenamed = references.SubmodulesRenamed();
             }
         }
 
@@ -639,6 +714,10 @@ bool TRVDocument::SaveFile(const wxString& path)
         }
         ApproximationData.ParamStr = paramStr;
         PostProcTermsToDisplayForm(diagrams);
+    }
+    if (modulesRenamed) {
+        if (WorksheetViewRole* view = ViewRole())
+            view->SubmodulesRenamed();
     }
     if (!ok) {
         ShowFileError(_("Sorry, could not save this file."), reason);

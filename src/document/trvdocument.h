@@ -18,6 +18,7 @@
 #include <string>
 #include <wx/docview.h>
 
+#include "core/filereference.h"
 #include "document/rvdaten.h"
 
 class DiagDataPtArrObj;
@@ -38,6 +39,9 @@ public:
     virtual bool BuildWindows(bool createDiagram) = 0;
     virtual bool IsEditorModified() const = 0;
     virtual void ClearModified() = 0;
+    // A save named the submodules anew from the folder it saved into; what shows them shows the
+    // new names.
+    virtual void SubmodulesRenamed() { }
 };
 
 class TRVDocument : public RVDaten, public wxDocument {
@@ -68,8 +72,17 @@ public:
     // file's graphs and pictures that could not be read are not named then).
     bool LoadFile(const wxString& path, wxString* failure = nullptr);
     // Writes the worksheet as XML, replacing the file only once the new one is complete. On
-    // failure a message says why and the old file stays as it was.
+    // failure a message says why and the old file stays as it was. The references to other files
+    // are written as the saved file reaches them from its folder; a graph's linked file that no
+    // name a graph holds reaches from there refuses the save. Once saved, the submodules keep the
+    // names the file holds, named from its folder, and the document is to take the file's name
+    // (OnSaveDocument does); the graphs keep the names they were read with and the folder they are
+    // named from.
     bool SaveFile(const wxString& path);
+
+    // A submodule name of this worksheet with the folder it is named from: the folder of the
+    // worksheet's file, or the working folder while it has none.
+    rv::FileReference SubmoduleReference(const wxString& name) const;
 
     // The texts of a save in file form, and back to the form the user sees. The way back gives
     // every text the file-form conversion changed and nothing changed since exactly what it was
@@ -117,5 +130,12 @@ bool IsRegularFile(const wxString& path, std::wstring& reason);
 // A submodule name found in a worksheet, taken relative to the worksheet's own folder (none:
 // as it stands), with "." and ".." folded away.
 wxString ResolveSubmodule(const wxString& name, const wxString& documentPath);
+
+// Whether the two paths lead to one file: by device and inode where both lead to a file, so that a
+// link or ".." is the same file; else by the paths with "." and ".." folded away.
+bool IsSameFile(const wxString& one, const wxString& other);
+// The open document, other than `except`, whose file is the file at path; null when none is. One
+// file is held by one worksheet window: two windows saving it would overwrite each other's work.
+wxDocument* DocumentHoldingFile(const wxDocManager& manager, const wxString& path, const wxDocument* except = nullptr);
 
 } // namespace rv

@@ -101,6 +101,7 @@ public:
     void StoreWindows(DiagDataPtArrObj& diagrams) override;
     bool IsEditorModified() const override;
     void ClearModified() override;
+    void SubmodulesRenamed() override;
     TRVEdit* CreateEditor(wxWindow* frame);
     // A diagram window for the current element of `list`, whose data it takes over; it becomes the
     // active diagram. With addScroll the stored y counts from the top of the whole worksheet.

@@ -485,7 +485,7 @@ bool ViewCalculation::AddSubmoduleFunctions(
     KLStrListObj& names = document.Submodules;
     for (int i = 0; i <= names.GetLastIndex(); ++i) {
         names.SetCurrent(i);
-        const wxString path = rv::ResolveSubmodule(wxString(names.GetCurrent()->GetData()), document.GetFilename());
+        const wxString path(document.SubmoduleReference(wxString(names.GetCurrent()->GetData())).Path());
         if (!visited.insert(rv::SubmoduleIdentity(path)).second)
             continue;
         if (visited.size() > rv::kMaxSubmoduleFiles) {

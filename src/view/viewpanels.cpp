@@ -295,6 +295,13 @@ void ViewPanels::Detach()
     }
 }
 
+void ViewPanels::ShowSubmodules()
+{
+    auto* submodules = dynamic_cast<TRVSubmodulesPanel*>(FindPanel(rv::xrc::pnlSubmodules));
+    if (TRVDocument* document = view_.GetRVDocument(); submodules != nullptr && document != nullptr)
+        submodules->ShowPaths(document->Submodules);
+}
+
 wxWindow* ViewPanels::CreateFunctionPanel(wxWindow* column)
 {
     return rv::LoadPanel(
@@ -372,6 +379,8 @@ void ViewPanels::ShowLabelEntry()
 void TRVView::OnSingleValuePanel(wxCommandEvent&) { panels_.Toggle(XRCID(rv::xrc::ICM_SINGLEVALUE)); }
 
 void TRVView::OnSubmodulesPanel(wxCommandEvent&) { panels_.Toggle(XRCID(rv::xrc::ICM_SUBMODULES)); }
+
+void TRVView::SubmodulesRenamed() { panels_.ShowSubmodules(); }
 
 void TRVView::OnFunctionPanel(wxCommandEvent&) { panels_.Toggle(XRCID(rv::xrc::ICM_SELECTFUNCTION)); }
 

@@ -55,6 +55,8 @@ public:
     TRVLabelEntryDlg* GetLabelEntryDialog() const { return labelEntry_.get(); }
     // Before the view goes: the panels stop their work and forget it, the label entry dialog goes.
     void Detach();
+    // The submodules panel, where the child frame holds one, shows the document's names again.
+    void ShowSubmodules();
 
 private:
     struct Kind;

@@ -1,5 +1,7 @@
-// A worksheet whose graph takes its values from a value table named relative to the worksheet,
-// saved with Save as into another folder and opened from there: the graph still reads its table.
+// A worksheet's references to other files after Save as into another folder. A graph whose values
+// come from a value table named relative to the worksheet, opened from there: the graph still
+// reads its table. A worksheet whose submodule is named relative to it: the saved file, the
+// Submodules panel and the next Update graph name the same submodule from the new folder.
 // The stored name was written as it stood, so from the new folder it named nothing; the graph
 // opened as two zero points named "FILE NOT FOUND", and the next save wrote that stand-in in place
 // of the user's graph name for good. A table missing at open now leaves the graph its name and its
@@ -10,8 +12,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/xrc/xmlres.h>
 
 #include "apptest.h"
 #include "diagram/graphcontrol.h"
@@ -187,6 +191,140 @@ TEST_F(LinkedTableUserTest, AGraphWhoseTableIsMissingKeepsItsLink)
     ASSERT_NE(again, nullptr);
     ExpectTheTable(again);
     Close();
+}
+
+// The worksheet of the report: [g] = [k]*X, where [k] comes from the submodule subs/sub.kvx beside
+// it; the diagram shows the graph of g.
+constexpr char kModuleWorksheet[]
+    = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<Ravelo_Vektis_Document version=\"6.07\">\n"
+      "<Functions count=\"1\"><Function1>[g] = [k]*X</Function1></Functions>\n"
+      "<Diagram1><Points>20</Points><WinXPos>20</WinXPos><WinYPos>60</WinYPos>"
+      "<WinWidth>300</WinWidth><WinHeight>200</WinHeight></Diagram1>\n"
+      "<Submodules><Module1>subs/sub.kvx</Module1></Submodules>\n</Ravelo_Vektis_Document>\n";
+
+std::string ModuleK(int k)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">"
+           "<Functions count=\"1\"><Function1>[k] = "
+        + std::to_string(k) + "</Function1></Functions></Ravelo_Vektis_Document>\n";
+}
+
+class SubmoduleUserTest : public LinkedTableUserTest {
+protected:
+    SubmoduleUserTest()
+    {
+        std::filesystem::create_directories(folder / "work" / "subs");
+        std::ofstream(folder / "work" / "module_relative.kvx", std::ios::binary) << kModuleWorksheet;
+        std::ofstream(folder / "work" / "subs" / "sub.kvx", std::ios::binary) << ModuleK(42);
+    }
+
+    static TRVGraphControl* Diagram(TRVView* view)
+    {
+        for (wxWindow* child : view->GetEditor()->GetChildren())
+            if (auto* diagram = dynamic_cast<TRVGraphControl*>(child))
+                return diagram;
+        return nullptr;
+    }
+
+    // Whether graph g of the worksheet's diagram is factor*X.
+    static bool GraphIs(TRVView* view, double factor)
+    {
+        TRVGraphControl* diagram = Diagram(view);
+        const GraphDataObj* g = diagram != nullptr ? diagram->FindGraph(L"g") : nullptr;
+        return g != nullptr && g->GetCount() > 1 && g->GetX(1) != 0 && g->GetY(1).re == factor * g->GetX(1);
+    }
+
+    // The names the Submodules panel shows.
+    static std::vector<std::string> PanelNames(TRVView* view)
+    {
+        std::vector<std::string> names;
+        auto* list = dynamic_cast<wxListBox*>(view->GetFrame()->FindWindow(wxXmlResource::GetXRCID("ID_SUBMODULES")));
+        if (list == nullptr)
+            return { "(no panel)" };
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            names.push_back(list->GetString(i).utf8_string());
+        return names;
+    }
+
+    // A calculation key with the keyboard in the worksheet, the caret on the line of g; true when
+    // graph g comes out as factor*X. A message it shows is kept in `told`.
+    static bool Calculate(TRVView* view, int key, double factor, wxString& told)
+    {
+        TRVEdit* editor = view->GetEditor();
+        editor->SetSelectionOffsets(0, 0, true);
+        if (!user::FocusForKeys(editor))
+            return false;
+        bool done = false;
+        const auto calculate = [&] {
+            user::Press(key, wxMOD_CONTROL);
+            done = WaitFor("graph g calculated", [&] { return GraphIs(view, factor); });
+        };
+        wxTEST_DIALOG(calculate(), NoteMessage(told).Optional());
+        return done;
+    }
+};
+
+// Save as into a folder above, below and beside the worksheet's own, each holding a submodule of
+// the same name that gives [k] = 1: the stored name reaches the worksheet's own submodule from
+// there, the open Submodules panel shows that name, Update graph reads [k] = 42 from it before and
+// after a plain Save, and so does Update all graphs in the worksheet opened from the new folder,
+// without a message. Before, the name was stored as read: from the new folder it named the other
+// submodule, whose [k] = 1 drew the graph as X without a word, or none ("Error opening file").
+TEST_F(SubmoduleUserTest, SaveAsIntoAnotherFolderKeepsTheSubmoduleReachable)
+{
+    const struct {
+        const char* what;
+        std::filesystem::path folder;
+        const char* stored;
+    } cases[] = {
+        { "above", folder.Path(), "work/subs/sub.kvx" },
+        { "below", folder / "work" / "below", "../subs/sub.kvx" },
+        { "beside", folder / "beside", "../work/subs/sub.kvx" },
+        { "its own", folder / "work", "subs/sub.kvx" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder != folder / "work") {
+            std::filesystem::create_directories(c.folder / "subs");
+            std::ofstream(c.folder / "subs" / "sub.kvx", std::ios::binary) << ModuleK(1);
+        }
+        const std::filesystem::path saved = c.folder / "saved.kvx";
+        std::filesystem::remove(saved);
+        std::ofstream(folder / "work" / "module_relative.kvx", std::ios::binary) << kModuleWorksheet;
+        TRVView* view = OpenWorksheet(wxString::FromUTF8((folder / "work" / "module_relative.kvx").string()));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID("ICM_SUBMODULES")));
+        EXPECT_EQ(PanelNames(view), std::vector<std::string> { "subs/sub.kvx" });
+        wxString told;
+        ASSERT_TRUE(Calculate(view, 'G', 42, told)) << told; // New graph
+        EXPECT_EQ(told, "");
+
+        SaveAs(saved);
+        EXPECT_EQ(StoredElement(saved, "Module1"), c.stored);
+        EXPECT_EQ(PanelNames(view), std::vector<std::string> { c.stored });
+        // The worksheet's own line changed, so that Update graph must calculate again.
+        TRVEdit* editor = view->GetEditor();
+        editor->SetSelectionOffsets(0, 0, true);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        user::Press(WXK_END);
+        user::Type("*2");
+        ASSERT_TRUE(WaitFor("the line g = k*X*2 in the editor",
+            [&] { return std::wstring(editor->GetPlainText()).find(L"X*2") != std::wstring::npos; }));
+        EXPECT_TRUE(Calculate(view, 'K', 84, told)) << told; // Update graph
+        EXPECT_EQ(told, "");
+        Save();
+        EXPECT_EQ(StoredElement(saved, "Module1"), c.stored);
+        EXPECT_EQ(PanelNames(view), std::vector<std::string> { c.stored });
+        Close();
+
+        TRVView* again = OpenWorksheet(wxString::FromUTF8(saved.string()));
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(Calculate(again, 'L', 84, told)) << told; // Update all graphs
+        EXPECT_EQ(told, "");
+        again->GetRVDocument()->Modify(false);
+        Close();
+    }
 }
 
 } // namespace

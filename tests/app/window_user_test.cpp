@@ -3,6 +3,7 @@
 // printing and help.
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -17,9 +18,11 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdata.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/print.h>
 #include <wx/sstream.h>
+#include <wx/testing.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/mainframe.h"
@@ -387,6 +390,71 @@ TEST_F(WindowMenuTest, OpenAndSaveAsStartInTheFolderLastUsed)
     folder.clear();
     wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Save as..")), ReadFolder(folder));
     EXPECT_TRUE(SameFolder(folder, saved.Path())) << folder;
+}
+
+// One file is held by one worksheet tab. File > Save as onto the file of another tab, by its name,
+// through a link or through "..", is refused with a message that names it: the file keeps the
+// other tab's worksheet, the tab saved from keeps its own name and its changes. Before, both tabs
+// were titled a.kvx, the next save of either overwrote the other's work, and Exit asked nothing
+// about the worksheet that was in no file. File > Open of the file under another name brings its
+// tab to the front, as under its own name.
+TEST_F(WindowMenuTest, SaveAsOntoAFileAnotherTabHoldsIsRefusedNamingIt)
+{
+    TemporaryDirectory files;
+    std::filesystem::create_directories(files / "sub");
+    const auto write = [&](const char* name, const char* line) {
+        std::ofstream(files / name, std::ios::binary)
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">"
+               "<Functions count=\"1\"><Function1>"
+            << line << "</Function1></Functions></Ravelo_Vektis_Document>\n";
+    };
+    write("a.kvx", "[a] = 1");
+    write("b.kvx", "[b] = 2");
+    std::filesystem::create_symlink(files / "a.kvx", files / "link.kvx");
+    const std::string stored = ReadAll(files / "a.kvx");
+    const wxString a = wxString::FromUTF8((files / "a.kvx").string());
+
+    TRVView* first = OpenWorksheet(a);
+    ASSERT_NE(first, nullptr);
+    TRVView* second = OpenWorksheet(wxString::FromUTF8((files / "b.kvx").string()));
+    ASSERT_NE(second, nullptr);
+    TRVDocument* b = second->GetRVDocument();
+    ASSERT_TRUE(user::FocusForKeys(second->GetEditor()));
+    user::Press(WXK_END);
+    user::Type("+1");
+    ASSERT_TRUE(WaitFor("the typed text in b", [&] { return b->IsModified(); }));
+    const std::size_t open = Manager().GetDocumentsVector().size();
+
+    for (const std::filesystem::path& name : { files / "a.kvx", files / "link.kvx", files / "sub" / ".." / "a.kvx" }) {
+        SCOPED_TRACE(name.string());
+        ASSERT_TRUE(user::FocusForKeys(second->GetEditor()));
+        wxString told;
+        wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Save as..")),
+            ChooseFile(wxString::FromUTF8(name.string())),
+            DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    told = box.GetMessage();
+                    return wxID_OK;
+                },
+                "the message that another tab holds the file"));
+        Settle();
+        EXPECT_TRUE(told.Contains(a)) << told;
+        EXPECT_EQ(ReadAll(files / "a.kvx"), stored);
+        EXPECT_EQ(b->GetFilename(), wxString::FromUTF8((files / "b.kvx").string()));
+        EXPECT_EQ(b->GetUserReadableName(), "b.kvx");
+        EXPECT_TRUE(b->IsModified());
+        EXPECT_EQ(Manager().GetDocumentsVector().size(), open);
+    }
+
+    for (const std::filesystem::path& name : { files / "link.kvx", files / "sub" / ".." / "a.kvx" }) {
+        SCOPED_TRACE(name.string());
+        wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Open...")),
+            ChooseFile(wxString::FromUTF8(name.string())));
+        Settle();
+        EXPECT_EQ(Manager().GetDocumentsVector().size(), open);
+        EXPECT_TRUE(WaitFor("the tab of a.kvx in front", [&] { return ActiveWorksheet() == first; }));
+        ASSERT_TRUE(user::FocusForKeys(second->GetEditor()));
+    }
 }
 
 // Two worksheets from two folders: the File menu's history names both the same way, with their

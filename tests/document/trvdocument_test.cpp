@@ -15,6 +15,7 @@
 #include <wx/testing.h>
 
 #include "core/settings.h"
+#include "core/utf8.h"
 #include "diagram/diagdata.h"
 #include "document/trvdocument.h"
 #include "parser/parser.h"
@@ -456,6 +457,81 @@ TEST_F(DocumentTest, ALinkedFileMissingAtOpenIsNamedAndKept)
     EXPECT_NE(saved.find("<Name>lg</Name>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<FileName>gone.grd</FileName>"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("ValuesBase64"), std::string::npos) << saved;
+}
+
+// A worksheet that uses the worksheet `module` as a submodule.
+std::string ModuleWorksheet(const std::string& module)
+{
+    return "<Ravelo_Vektis_Document><Submodules><Module1>" + module
+        + "</Module1></Submodules></Ravelo_Vektis_Document>";
+}
+
+std::wstring FirstModule(TRVDocument& document)
+{
+    EXPECT_TRUE(document.Submodules.SetCurrent(0));
+    return document.Submodules.GetCurrent()->GetData();
+}
+
+// A save into another folder names each submodule as the saved worksheet reaches it, by the rule
+// of the linked files; the worksheet takes the names of the file it was saved to, so that they
+// reach the same files from its new folder, and a plain Save there keeps them. Written as read, a
+// relative name reached another file of that name from the new folder, or none.
+TEST_F(DocumentTest, ASaveElsewhereNamesTheSubmodulesFromThereAndTheWorksheetFollows)
+{
+    const std::filesystem::path work = folder / "work";
+    std::filesystem::create_directories(work / "subs");
+    std::filesystem::create_directories(work / "below");
+    std::filesystem::create_directories(folder / "beside");
+    std::ofstream(work / "subs" / "sub.kvx") << "<Ravelo_Vektis_Document/>";
+    const std::string full = (work / "subs" / "sub.kvx").string();
+    const struct {
+        std::string name;
+        std::filesystem::path to;
+        std::string stored;
+    } cases[] = {
+        { "subs/sub.kvx", folder.Path(), "work/subs/sub.kvx" },
+        { "subs/sub.kvx", work / "below", "../subs/sub.kvx" },
+        { "subs/sub.kvx", folder / "beside", "../work/subs/sub.kvx" },
+        { "subs/sub.kvx", work, "subs/sub.kvx" },
+        { "./subs/../subs/sub.kvx", folder / "beside", "../work/subs/sub.kvx" },
+        { full, folder / "beside", full },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " saved into " + c.to.string());
+        std::ofstream(work / "sheet.kvx") << ModuleWorksheet(c.name);
+        TRVDocument document;
+        document.SetFilename(Path(work / "sheet.kvx"));
+        ASSERT_TRUE(document.LoadFile(Path(work / "sheet.kvx")));
+        EXPECT_EQ(document.SubmoduleReference(FirstModule(document)).Path(), DecodeUtf8(full));
+        const std::filesystem::path saved = c.to / "saved.kvx";
+        for (int save = 0; save < 2; ++save) {
+            ASSERT_TRUE(document.OnSaveDocument(Path(saved)));
+            const std::string text = ReadAll(saved);
+            EXPECT_NE(text.find("<Module1>" + c.stored + "</Module1>"), std::string::npos) << text;
+            EXPECT_EQ(FirstModule(document), DecodeUtf8(c.stored));
+            EXPECT_EQ(document.SubmoduleReference(FirstModule(document)).Path(), DecodeUtf8(full));
+        }
+    }
+}
+
+// A save that is refused leaves the submodules named as they were, from the folder they were.
+TEST_F(DocumentTest, ARefusedSaveLeavesTheSubmoduleNames)
+{
+    const std::string deep = std::string(120, 'a') + "/" + std::string(120, 'b');
+    const std::filesystem::path work = folder / "work";
+    std::filesystem::create_directories(work / deep);
+    std::filesystem::create_directories(folder / "beside" / "deeper");
+    std::ofstream(work / deep / "t.grd") << "1 10\n2 20\n";
+    std::string sheet = LinkingWorksheet(deep + "/t.grd");
+    sheet.insert(sheet.find("</Ravelo_Vektis_Document>"), "<Submodules><Module1>sub.kvx</Module1></Submodules>");
+    std::ofstream(work / "sheet.kvx") << sheet;
+    TRVDocument document;
+    document.SetFilename(Path(work / "sheet.kvx"));
+    ASSERT_TRUE(document.LoadFile(Path(work / "sheet.kvx")));
+    wxTEST_DIALOG(EXPECT_FALSE(document.OnSaveDocument(Path(folder / "beside" / "deeper" / "saved.kvx"))),
+        MessageAnswer("Sorry, could not save this file."));
+    EXPECT_EQ(FirstModule(document), L"sub.kvx");
+    EXPECT_EQ(document.SubmoduleReference(L"sub.kvx").Path(), DecodeUtf8((work / "sub.kvx").string()));
 }
 
 TEST_F(DocumentTest, AnOlderWorksheetCutInsideItsDataFailsAndLeavesTheDocument)
