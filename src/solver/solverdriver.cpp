@@ -414,6 +414,10 @@ void SolverObj::SolveAllForLabel()
             entry->flags |= CpxObj::kValueValid;
         if (left == searched_)
             solvedAny = true;
+        // The results go into the worksheet as they are written here: a constant that the
+        // formula reader refuses there ends the job, and no result is written with it.
+        if (error_ == 0 && (HoldsNumberBeyondReader(left) || HoldsNumberBeyondReader(right)))
+            error_ = kErrSolverConstantOverflow;
         if (left[0] == L'[' && error_ == 0) {
             entry->label = left;
             entry->term = right;
@@ -613,6 +617,9 @@ bool SolverObj::ApplyOperation(const wchar_t* operand, int operation)
         } else {
             continue;
         }
+        // The equations are written back into the window as they stand here (see SolveAllForLabel).
+        if (error_ == 0 && (HoldsNumberBeyondReader(left) || HoldsNumberBeyondReader(right)))
+            error_ = kErrSolverConstantOverflow;
         if (error_ == 0) {
             entry->label = left;
             entry->term = right;
