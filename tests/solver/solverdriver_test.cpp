@@ -505,6 +505,50 @@ TEST(SolverDriverTest, SolvingForNoLabelOfTheEquationsIsAnError)
     }
 }
 
+// Solving for a label that no equation holds could only fail after every other label had been
+// eliminated in vain ("Couldn't solve for searched label !" with a stray result): the solve
+// command asks first whether the label occurs, as the solver reads the equations.
+TEST(SolverDriverTest, ALabelOccursOnlyWhereAnEquationHoldsIt)
+{
+    struct Line {
+        const wchar_t* label;
+        const wchar_t* parameters;
+        const wchar_t* term;
+    };
+    const std::vector<Line> system
+        = { { L"[a]+[b]+[c]", L"", L"6" }, { L"[a]-[b]", L"", L"1" }, { L"[c]", L"", L"2*[bb]" } };
+    const struct {
+        const char* name;
+        std::vector<Line> lines;
+        const wchar_t* solveFor;
+        bool occurs;
+    } cases[] = {
+        { "in none", system, L"z", false },
+        { "on a left side", system, L"a", true },
+        { "in its brackets", system, L"[c]", true },
+        { "on a right side only", system, L"bb", true },
+        { "part of a longer name only", { { L"[y]", L"", L"[zz]+[xz]" } }, L"z", false },
+        // A label typed without its brackets: the solver names that fault when it reads the equation.
+        { "its name written bare", { { L"a", L"", L"2*z+1" } }, L"z", true },
+        { "its name bare in a longer name only", { { L"a", L"", L"2*zz+SIN(xz)+'z'" } }, L"[z]", false },
+        { "in the parameters of a left side", { { L"[f]", L"([z])", L"2" } }, L"z", true },
+        { "in a comment line only", { { L" [z] is the height", L"", L"" }, { L"[y]", L"", L"1" } }, L"z", false },
+        { "in an empty list", {}, L"z", false },
+        { "nothing to solve for", system, L"", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FunctionArrObj equations;
+        for (const Line& line : c.lines) {
+            equations.Append();
+            equations.GetCurrent()->label = line.label;
+            equations.GetCurrent()->parameters = line.parameters;
+            equations.GetCurrent()->term = line.term;
+        }
+        EXPECT_EQ(LabelOccursIn(equations, KLPStr(c.solveFor)), c.occurs);
+    }
+}
+
 TEST(SolverDriverTest, UnknownInteractiveOperationChangesNothing)
 {
     Job job({ { L"[x]+[a]", L"[b]" } }, L"", L"", 0);
