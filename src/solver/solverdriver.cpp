@@ -115,7 +115,8 @@ bool LabelOccursIn(const FunctionArrObj& equations, const KLPStr& solveFor)
     // The name in the label's brackets, where it is a plain name: written bare in an equation it
     // is a label typed without its brackets, which the solver names as a fault of the equation.
     KLPStr name;
-    name.Append(label.GetData() + 1, label.GetLength() - 2);
+    if (label[label.GetLength() - 1] == L']')
+        name.Append(label.GetData() + 1, label.GetLength() - 2);
     if (!IsPlainName(name))
         name = L"";
     const auto holds = [&](const KLPStr& text) { return Contains(text, label) || HoldsBareName(text, name); };
