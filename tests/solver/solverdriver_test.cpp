@@ -531,6 +531,7 @@ TEST(SolverDriverTest, ALabelOccursOnlyWhereAnEquationHoldsIt)
         // A label typed without its brackets: the solver names that fault when it reads the equation.
         { "its name written bare", { { L"a", L"", L"2*z+1" } }, L"z", true },
         { "its name bare in a longer name only", { { L"a", L"", L"2*zz+SIN(xz)+'z'" } }, L"[z]", false },
+        { "its bracket not closed", { { L"a", L"", L"2*z" } }, L"[zz", false },
         { "in the parameters of a left side", { { L"[f]", L"([z])", L"2" } }, L"z", true },
         { "in a comment line only", { { L" [z] is the height", L"", L"" }, { L"[y]", L"", L"1" } }, L"z", false },
         { "in an empty list", {}, L"z", false },
