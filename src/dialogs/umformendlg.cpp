@@ -11,6 +11,7 @@
 #include "core/sharednames.h"
 #include "platform/messagebox.h"
 #include "res/xrcnames.h"
+#include "solver/solverobj.h"
 
 namespace rv {
 namespace {
@@ -29,19 +30,6 @@ constexpr OptionBox kOptionBoxes[] = {
 };
 
 constexpr int kSelectionRadios = 2;
-
-// Whether the text of "Solve for" (without the blanks around it) is one label: a name with no
-// blank, list separator or bracket in it, or one label in the brackets the worksheet writes it in.
-// The solver isolates one label; a list would be taken for one name and fail at the isolation.
-bool IsOneLabel(const wxString& text)
-{
-    if (text.StartsWith(wxT("[")))
-        return text.length() > 2 && text.find_first_of(wxT("[]"), 1) == text.length() - 1;
-    for (const wxUniChar c : text)
-        if (wxIsspace(c) || c == wxT(',') || c == wxT(';') || c == wxT('[') || c == wxT(']'))
-            return false;
-    return true;
-}
 
 } // namespace
 } // namespace rv
@@ -143,14 +131,37 @@ void TRVUmformenDlg::OnOK(wxCommandEvent& /*event*/)
     }
     // Several labels are refused here, before anything is solved, with the text selected for the
     // one label to take its place.
-    if (!rv::IsOneLabel(label)) {
-        rv::ShowMessageBox(wxString::Format(_("\"Solve for\" takes one label (for [x] enter x); \"%s\" is not one "
-                                              "label. Solve for one label at a time."),
-                               label),
-            wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+    const auto refuse = [this](const wxString& message) {
+        rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
         result->SetFocus();
         result->SelectAll();
+    };
+    if (!rv::IsOneLabel(KLPStr(label.wc_str()))) {
+        refuse(wxString::Format(_("\"Solve for\" takes one label (for [x] enter x); \"%s\" is not one label. Solve "
+                                  "for one label at a time."),
+            label));
         return;
+    }
+    KLStrListObj definitions;
+    if (const wxTextCtrl* field = FindTextCtrl("ID_DEFINITIONS")) {
+        for (int i = 0; i < field->GetNumberOfLines(); ++i) {
+            const wxString line = field->GetLineText(i);
+            if (line.empty())
+                continue;
+            definitions.Append();
+            definitions.SetCurrentText(line.wc_str());
+        }
+    }
+    // A label that no equation holds is named before anything is solved; the template stays as
+    // it was loaded, for Cancel.
+    if (data->refusal) {
+        AuflVorlageStruct candidate = data->templ;
+        candidate.ErgStr.Assign(label.wc_str());
+        candidate.ParamList = definitions;
+        if (const wxString message = data->refusal(candidate); !message.empty()) {
+            refuse(message);
+            return;
+        }
     }
     // Blanks around the label are no part of it.
     if (label != result->GetValue())
@@ -171,16 +182,7 @@ void TRVUmformenDlg::OnOK(wxCommandEvent& /*event*/)
         if (const wxCheckBox* box = FindCheckBox(option.name); box != nullptr && box->GetValue())
             append |= option.bit;
     t.Append = append;
-    t.ParamList.Clear();
-    if (const wxTextCtrl* definitions = FindTextCtrl("ID_DEFINITIONS")) {
-        for (int i = 0; i < definitions->GetNumberOfLines(); ++i) {
-            const wxString line = definitions->GetLineText(i);
-            if (line.empty())
-                continue;
-            t.ParamList.Append();
-            t.ParamList.SetCurrentText(line.wc_str());
-        }
-    }
+    t.ParamList = definitions;
     EndModal(wxID_OK);
 }
 

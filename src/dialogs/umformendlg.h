@@ -5,6 +5,8 @@
 // texts keep a drop-down history each.
 #pragma once
 
+#include <functional>
+
 #include "dialogs/hilfedlg.h"
 #include "document/worksheetrecords.h"
 
@@ -19,6 +21,10 @@ struct UmformenData {
     HistoryArr* keepTogetherHistory = nullptr; // "Keep together"
     // Element 0 is the working template (never listed by name), 1 to n the named ones.
     AuflVorlageObj* templates = nullptr;
+    // What keeps the template OK would take from being solved (the label to solve for is in none
+    // of the equations it would solve), or an empty text. The solve command knows the equations;
+    // OK keeps the dialog open with "Solve for" selected where there is such a text.
+    std::function<wxString(const AuflVorlageStruct&)> refusal;
 };
 
 class TRVUmformenDlg : public TRVHilfeDlg {

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <cwctype>
 #include <utility>
 #include <vector>
 
+#include "core/charclass.h"
 #include "parser/functable.h"
 #include "parser/operand.h"
 #include "parser/scan.h"
@@ -27,6 +29,38 @@ bool Contains(const KLPStr& text, const KLPStr& part)
 }
 
 bool IsListedEquation(const CpxObj& entry) { return entry.label.GetLength() > 0 && entry.label[0] != L' '; }
+
+bool IsNameCharacter(wchar_t c) { return IsAsciiLetter(c) || IsDigit(c) || c == L'_' || c >= 0x80; }
+
+// Whether text holds name as a whole name of its own, outside labels, texts and comments.
+bool HoldsBareName(const KLPStr& text, const KLPStr& name)
+{
+    const wchar_t* data = text.GetData();
+    const unsigned length = text.GetLength();
+    const unsigned size = name.GetLength();
+    if (size == 0)
+        return false;
+    unsigned i = 0;
+    while (i < length) {
+        const wchar_t c = data[i];
+        if (c == L'[' || c == L'\'' || c == L'"') {
+            const wchar_t close = c == L'[' ? L']' : c;
+            ++i;
+            while (i < length && data[i] != close)
+                ++i;
+            i += i < length ? 1 : 0;
+        } else if (IsNameCharacter(c)) {
+            const unsigned start = i;
+            while (i < length && IsNameCharacter(data[i]))
+                ++i;
+            if (i - start == size && std::wcsncmp(data + start, name.GetData(), size) == 0)
+                return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
 
 // Drops one pair of brackets around the whole text.
 KLPStr WithoutOuterBrackets(const KLPStr& text)
@@ -48,6 +82,53 @@ KLPStr SearchedLabel(const KLPStr& text)
     if (text.GetLength() > 0 && text[0] != L'[')
         return Concat({ L"[", text.GetData(), L"]" });
     return text;
+}
+
+bool IsOneLabel(const KLPStr& text)
+{
+    const unsigned length = text.GetLength();
+    if (length > 0 && text[0] == L'[') {
+        const wchar_t* next = std::wcspbrk(text.GetData() + 1, L"[]");
+        return length > 2 && next == text.GetData() + length - 1;
+    }
+    for (unsigned i = 0; i < length; ++i) {
+        const wchar_t c = text[i];
+        if (std::iswspace(static_cast<wint_t>(c)) || c == L',' || c == L';' || c == L'[' || c == L']')
+            return false;
+    }
+    return length > 0;
+}
+
+bool IsPlainName(const KLPStr& text)
+{
+    for (unsigned i = 0; i < text.GetLength(); ++i)
+        if (!IsNameCharacter(text[i]))
+            return false;
+    return text.GetLength() > 0;
+}
+
+bool LabelOccursIn(const FunctionArrObj& equations, const KLPStr& solveFor)
+{
+    const KLPStr label = SearchedLabel(solveFor);
+    if (label.GetLength() < 2)
+        return false;
+    // The name in the label's brackets, where it is a plain name: written bare in an equation it
+    // is a label typed without its brackets, which the solver names as a fault of the equation.
+    KLPStr name;
+    if (label[label.GetLength() - 1] == L']')
+        name.Append(label.GetData() + 1, label.GetLength() - 2);
+    if (!IsPlainName(name))
+        name = L"";
+    const auto holds = [&](const KLPStr& text) { return Contains(text, label) || HoldsBareName(text, name); };
+    for (int i = 1; i <= equations.GetLastIndex(); ++i) {
+        const CpxObj& entry = *equations.ElementAt(i);
+        // The entries PrepareEquations drops: comments and lines without a left side.
+        if (entry.label.GetLength() == 0 || entry.label[0] == L' ' || entry.label[0] < 32)
+            continue;
+        if (holds(entry.label) || holds(entry.parameters) || holds(entry.term))
+            return true;
+    }
+    return false;
 }
 
 } // namespace rv
@@ -414,6 +495,10 @@ void SolverObj::SolveAllForLabel()
             entry->flags |= CpxObj::kValueValid;
         if (left == searched_)
             solvedAny = true;
+        // The results go into the worksheet as they are written here: a constant that the
+        // formula reader refuses there ends the job, and no result is written with it.
+        if (error_ == 0 && (HoldsNumberBeyondReader(left) || HoldsNumberBeyondReader(right)))
+            error_ = kErrSolverConstantOverflow;
         if (left[0] == L'[' && error_ == 0) {
             entry->label = left;
             entry->term = right;
@@ -613,6 +698,9 @@ bool SolverObj::ApplyOperation(const wchar_t* operand, int operation)
         } else {
             continue;
         }
+        // The equations are written back into the window as they stand here (see SolveAllForLabel).
+        if (error_ == 0 && (HoldsNumberBeyondReader(left) || HoldsNumberBeyondReader(right)))
+            error_ = kErrSolverConstantOverflow;
         if (error_ == 0) {
             entry->label = left;
             entry->term = right;

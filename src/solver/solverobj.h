@@ -318,4 +318,20 @@ void SortLogLines(KLPStr& text);
 // its bracket stands as it is.
 KLPStr SearchedLabel(const KLPStr& text);
 
+// Whether a text to solve for (without blanks around it) is one label: a name with no blank, list
+// separator or bracket in it, or one label in the brackets the worksheet writes it in. The solver
+// isolates one label; a list would be taken for one name and fail at the isolation.
+bool IsOneLabel(const KLPStr& text);
+
+// Whether a text is a name as labels are written without their brackets: letters, digits, '_'
+// and characters beyond ASCII, nothing else.
+bool IsPlainName(const KLPStr& text);
+
+// Whether the label a text to solve for names (SearchedLabel) occurs in an equation of the list,
+// in the entries from 1 on that PrepareEquations keeps: in a left side, its parameters or a right
+// side; its name written bare there counts too (a label typed without its brackets, which the
+// solver then names as a fault). Where it occurs in none, solving for it can only fail, after
+// every other label has been eliminated in vain.
+bool LabelOccursIn(const FunctionArrObj& equations, const KLPStr& solveFor);
+
 } // namespace rv

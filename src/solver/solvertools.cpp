@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/charclass.h"
+#include "parser/errorcodes.h"
+
 namespace rv {
 
 KLPStr SubText(const KLPStr& s, int from, int to)
@@ -608,6 +611,41 @@ void SolverTools::FactorListToTerm(KLPStr& target, const KLPStr& factorList)
 
 // In runs of nine digits: a longer run of plain digits is an exact constant the solver reads itself,
 // and one with a point or an exponent no constant its rules fold.
+bool SolverTools::HoldsNumberBeyondReader(const KLPStr& text) const
+{
+    const wchar_t* data = text.GetData();
+    const unsigned length = text.GetLength();
+    const KLPStr& decimal = parser_.GetSeparators().decimalSeparator;
+    unsigned i = 0;
+    while (i < length) {
+        const wchar_t c = data[i];
+        if (c == L'[' || c == L'\'' || c == L'"') {
+            // A label, a text or a comment: digits there are no number.
+            const wchar_t close = c == L'[' ? L']' : c;
+            ++i;
+            while (i < length && data[i] != close)
+                ++i;
+            i += i < length ? 1 : 0;
+        } else if (IsAsciiLetter(c) || c == L'_') {
+            // A name, with the digits it may end in (LOG10).
+            while (i < length && (IsAsciiLetter(data[i]) || IsDigit(data[i]) || data[i] == L'_'))
+                ++i;
+        } else if (IsDigit(c)
+            || (decimal.GetLength() > 0 && std::wcsncmp(data + i, decimal.GetData(), decimal.GetLength()) == 0)) {
+            // Read as the formula reader reads a number: with its exponent, prefix and digit runs.
+            unsigned pos = i;
+            int error = 0;
+            parser_.ParseNumber(data, pos, error);
+            if (error == kErrOverflow)
+                return true;
+            i = pos > i ? pos : i + 1;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
 bool SolverTools::ReadWholeNumber(const KLPStr& text, double& value) const
 {
     unsigned pos = 0;
@@ -818,15 +856,21 @@ bool SolverTools::FormatConstant(double value, KLPStr& out)
     }
     // The number format's writer keeps the short text where it reads back and
     // writes the digits needed where not. Beyond the reader's exponent range no
-    // single number holds the value; the short text is the closest a symbol can
-    // take (a formula would write a product there, which is no number symbol).
+    // single number holds the value: its text would be refused wherever it is
+    // read again, by the rules as a number symbol and in the worksheet as a
+    // number, so the value ends the job as an overflow.
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     if (const auto known = constantTexts_.find(bits); known != constantTexts_.end()) {
         out = known->second;
         return true;
     }
-    parser_.FormatReadBack(out, value, ZahlFormatObj::kFormatTrimmed);
+    if (!parser_.FormatReadBack(out, value, ZahlFormatObj::kFormatTrimmed)) {
+        out = L"";
+        if (error_ == 0)
+            error_ = kErrSolverConstantOverflow;
+        return false;
+    }
     // A whole number must come back whole through the reader of the number symbols: a
     // shortened text ("2165708.470831929E9") that a fraction reader takes as a non-whole
     // value would turn the exact constant into a rounded one, which every later step then

@@ -337,13 +337,18 @@ public:
     // Writes a computed constant through the number format's lossless writer
     // (FormatReadBack): the short text of format type 3 when it reads back to
     // the same value, else the digits needed. False (and 204) for a value that
-    // is no finite number.
+    // is no finite number or that no number of the reader holds.
     bool FormatConstant(double value, KLPStr& out);
     // The same for the numerator or denominator of a fraction that double arithmetic made
     // (from a number read as non-whole): past 2^53 the double no longer holds the whole
     // number the arithmetic meant, and a stroke between rounded parts would read as an exact
     // result. False (and 204) there instead.
     bool FormatInexactPart(double value, KLPStr& out);
+    // Whether a text the solver hands out (a side of a result equation) holds a number that the
+    // formula reader refuses: one beyond its range (1E-300 to below 1E+299). On its way the solver
+    // folds exact constants of any size, in digits that only it reads; a result goes into the
+    // worksheet, where every number must read again.
+    bool HoldsNumberBeyondReader(const KLPStr& text) const;
     // Reads a number symbol's text completely; false when it is no number or
     // something follows it.
     bool ReadWholeNumber(const KLPStr& text, double& value) const;

@@ -204,8 +204,12 @@ private:
     // the approximation function.
     void OnSolve(wxCommandEvent& event);
     void OnUpdateSolve(wxUpdateUIEvent& event);
-    // After the options dialog's OK: runs the solve dialog and writes its results.
-    void SolveSelection(TRVEdit& source, const UmformenData& data);
+    // After the options dialog's OK: runs the solve dialog and writes its results; false when
+    // nothing was written (not solved, or cancelled).
+    bool SolveSelection(TRVEdit& source, const UmformenData& data);
+    // The equations a solve of the template works on: the lines of the source's selection (the
+    // caret's line without one), the template's definitions in front of them.
+    void ReadEquationsToSolve(TRVEdit& source, const AuflVorlageStruct& t, FunctionArrObj& equations);
     void OnApproximation(wxCommandEvent& event);
     void OnUpdateApproximation(wxUpdateUIEvent& event);
 

@@ -211,6 +211,19 @@ wxString SolverSyntaxHint(const ZahlFormatObj& format, const FunctionArrObj& equ
     return describe(inExpression, _("the expression"));
 }
 
+// The label "<E> =" would solve for (the expression without the blanks around it) where the
+// expression is one label, bare or in its brackets, that none of the equations holds; empty
+// otherwise: an expression that is no label, or a label the equations hold, is the solver's to try.
+KLPStr AbsentLabel(const FunctionArrObj& equations, const wchar_t* expression, wchar_t operation)
+{
+    if (operation != L'=' || expression == nullptr)
+        return KLPStr();
+    const KLPStr label(wxString(expression).Strip(wxString::both).wc_str());
+    if (!IsOneLabel(label) || (label[0] != L'[' && !IsPlainName(label)) || LabelOccursIn(equations, label))
+        return KLPStr();
+    return label;
+}
+
 } // namespace
 } // namespace rv
 
@@ -403,6 +416,10 @@ std::unique_ptr<InteractiveSolverJob> TRVView::RunInteractiveSolver(const wchar_
     auto job = std::make_unique<InteractiveSolverJob>(lines, operand, operation, L"", L"", document_->GetParser());
     if (worksheet) {
         job->solver.GetErrorCode() = kErrSolverInFunctionEditor;
+    } else if (const KLPStr label = rv::AbsentLabel(lines, operand, operation); label.GetLength() > 0) {
+        // Solving for a label that none of the selected equations holds is refused before it
+        // runs; InsertSolverResult names the label.
+        job->solver.GetErrorCode() = kErrSolverNotSolved;
     } else if (operation != L'=' && document_->GetParser() != nullptr) {
         // The solver reads an empty bracket as 0 and steps over an operator with nothing behind or
         // before it: "* <E>" with 2*() made every equation 0 = 0, "/ <E>" with 2* divided by 2 and
@@ -465,7 +482,10 @@ void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* sol
         if (code == kErrSolverSyntax && document_ != nullptr && document_->GetParser() != nullptr)
             message += rv::SolverSyntaxHint(*document_->GetParser(), equations, expression);
         // "<E> =" takes a label of the selected equations; anything else solved nothing.
-        if (code == kErrSolverNotSolved)
+        if (const KLPStr label = rv::AbsentLabel(equations, expression, L'=');
+            code == kErrSolverNotSolved && label.GetLength() > 0)
+            message = wxString::Format(_("%s does not occur in the selected equations"), wxString(label.GetData()));
+        else if (code == kErrSolverNotSolved)
             message += _("\n\"<E> =\" solves the selected equations for a label of theirs, written as u or [u].");
         rv::ShowMessageBox(message, wxOK | wxICON_EXCLAMATION, wxTheApp->GetTopWindow());
     }

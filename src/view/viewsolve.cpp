@@ -2,6 +2,7 @@
 // selected equations, the results written back into the worksheet; the fit of a function to
 // typed points, to the current graph or to three points, inserted as a formula line.
 #include <cmath>
+#include <vector>
 #include <wx/msgdlg.h>
 
 #include "core/settings.h"
@@ -59,6 +60,24 @@ void ConvertTemplates(AuflVorlageObj& templates, const ZahlFormatObj& format, bo
     for (bool more = templates.MoveFirst(); more; more = templates.MoveNext())
         ConvertTemplate(*templates.GetCurrent(), format, toUser);
 }
+
+// What the worksheet stores of the solve command's inputs: its templates and the three histories.
+struct SolveInputs {
+    explicit SolveInputs(TRVDocument& doc)
+        : results(doc.GetResultHistory()),
+          keep(doc.GetKeepHistory()),
+          keepTogether(doc.GetKeeptogetherHistory())
+    {
+        for (int i = 0; i <= doc.SolveTemplates.GetLastIndex(); ++i)
+            templates.push_back(*doc.SolveTemplates.ElementAt(i));
+    }
+    bool operator==(const SolveInputs& other) const = default;
+
+    std::vector<AuflVorlageStruct> templates;
+    HistoryArr results;
+    HistoryArr keep;
+    HistoryArr keepTogether;
+};
 
 // Inserts text at the caret and returns the offsets of the inserted range.
 std::pair<int, int> InsertAtCaret(TRVEdit& editor, const wchar_t* text)
@@ -135,6 +154,9 @@ void TRVView::OnSolve(wxCommandEvent& /*event*/)
         if (wxDocManager* manager = GetDocumentManager())
             manager->ProcessEvent(save);
     }
+    // A solve that ends without a result leaves the worksheet as it was, unless its inputs were
+    // kept (a typed label in the history, a template stored or deleted).
+    const rv::SolveInputs before(doc);
     const ZahlFormatObj format(*doc.GetParser());
     rv::ConvertTemplates(doc.SolveTemplates, format, true);
 
@@ -147,6 +169,15 @@ void TRVView::OnSolve(wxCommandEvent& /*event*/)
     data.keepHistory = &doc.GetKeepHistory();
     data.keepTogetherHistory = &doc.GetKeeptogetherHistory();
     data.templates = &doc.SolveTemplates;
+    // Solving for a label that none of the equations holds could only fail, after every other
+    // label has been eliminated in vain: it is named before anything is solved.
+    data.refusal = [this, target](const AuflVorlageStruct& t) {
+        FunctionArrObj equations;
+        ReadEquationsToSolve(*target, t, equations);
+        if (rv::LabelOccursIn(equations, t.ErgStr))
+            return wxString();
+        return wxString::Format(_("%s does not occur in the selected equations"), wxString(t.ErgStr.GetData()));
+    };
     int answer = wxID_CANCEL;
     {
         auto* dialog = new TRVUmformenDlg(&data);
@@ -160,16 +191,37 @@ void TRVView::OnSolve(wxCommandEvent& /*event*/)
     *doc.SolveTemplates.GetCurrent() = data.templ;
     rv::ConvertTemplates(doc.SolveTemplates, format, false);
 
-    if (answer == wxID_OK)
-        SolveSelection(*target, data);
+    const bool written = answer == wxID_OK && SolveSelection(*target, data);
 
-    doc.Modify(true);
     target->SetFocus();
     doc.SolveTemplates.SetCurrent(0);
     doc.SolveTemplates.GetCurrent()->Name = L"";
+    if (written || !(rv::SolveInputs(doc) == before))
+        doc.Modify(true);
 }
 
-void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
+void TRVView::ReadEquationsToSolve(TRVEdit& source, const AuflVorlageStruct& t, FunctionArrObj& equations)
+{
+    calculation_.ReadFunctions(equations, false, &source);
+    if (&source == editor_)
+        ViewCalculation::BracketLabels(&equations, 0, 0);
+    KLStrListObj definitions = t.ParamList;
+    int added = 0;
+    for (bool more = definitions.MoveFirst(); more; more = definitions.MoveNext()) {
+        if (equations.GetLastIndex() >= 1) {
+            equations.SetCurrent(1);
+            equations.Insert();
+        } else {
+            equations.Append();
+        }
+        ViewCalculation::SplitFunctionLine(definitions.GetCurrent()->GetData(), *equations.GetCurrent(), &source);
+        ++added;
+    }
+    if (added > 0)
+        ViewCalculation::BracketLabels(&equations, 1, added);
+}
+
+bool TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
 {
     TRVDocument& doc = *document_;
     TRVEdit* target = &source;
@@ -191,26 +243,10 @@ void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
     }
 
     // The equations: the selected lines, the definitions of the template in front.
-    FunctionArrObj equations;
-    calculation_.ReadFunctions(equations, false, target);
-    const bool worksheet = target == editor_;
-    if (worksheet)
-        ViewCalculation::BracketLabels(&equations, 0, 0);
     const AuflVorlageStruct& t = data.templ;
+    FunctionArrObj equations;
+    ReadEquationsToSolve(*target, t, equations);
     KLStrListObj definitions = t.ParamList;
-    int added = 0;
-    for (bool more = definitions.MoveFirst(); more; more = definitions.MoveNext()) {
-        if (equations.GetLastIndex() >= 1) {
-            equations.SetCurrent(1);
-            equations.Insert();
-        } else {
-            equations.Append();
-        }
-        ViewCalculation::SplitFunctionLine(definitions.GetCurrent()->GetData(), *equations.GetCurrent(), target);
-        ++added;
-    }
-    if (added > 0)
-        ViewCalculation::BracketLabels(&equations, 1, added);
 
     const int flags = t.Mode + (t.Append & SolveTemplateBase::kSingleStep) + (t.Append & SolveTemplateBase::kShorten)
         + ((t.Append & SolveTemplateBase::kShowRules) != 0 ? SolverObj::kFlagKeepStepLog : 0);
@@ -223,7 +259,7 @@ void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
         dialog->Destroy();
     }
     if (result != TRVSolverDlg::kSolved)
-        return;
+        return false;
     if (target != editor_
         && rv::ShowMessageBox(_("Insert results in function editor\ninstead of current equations editor ?\nGraphs "
                                 "can only be computed in function editor !"),
@@ -311,6 +347,7 @@ void TRVView::SolveSelection(TRVEdit& source, const UmformenData& data)
     target->GetSelectionOffsets(unused, caret);
     const int caretLineStart = target->GetLineStartOffset(target->GetLineFromOffset(caret));
     target->SetSelectionOffsets(target->GetLineStartOffset(firstInsertLine), caretLineStart, true);
+    return true;
 }
 
 void TRVView::OnApproximation(wxCommandEvent& /*event*/)

@@ -783,7 +783,8 @@ TEST_F(SolverUserTest, SolvingForAPlainNameSolvesForItsLabelAndAnythingElseSaysW
     EXPECT_EQ(solved[1], L"[u] = [v]+1");
     EXPECT_EQ(solved[2], L"[q] = 1");
 
-    for (const wxString& operand : { wxString("u+v"), wxString("w") }) {
+    // A label that no selected equation holds is named (the next test).
+    for (const wxString& operand : { wxString("u+v") }) {
         SCOPED_TRACE(operand);
         Select(0, 2);
         expression->ChangeValue(operand);
@@ -800,6 +801,59 @@ TEST_F(SolverUserTest, SolvingForAPlainNameSolvesForItsLabelAndAnythingElseSaysW
             "written as u or [u].");
         EXPECT_EQ(EditorLines(target), solved);
     }
+}
+
+// "<E> =" with a label that none of the selected equations holds said only "Couldn't solve for
+// searched label !": the message names the label, before anything is solved, also where a line
+// outside the selection holds it.
+TEST_F(SolverUserTest, SolvingForALabelThatNoSelectedEquationHoldsNamesIt)
+{
+    Open(L"[u]+[v] = 5\r\n[u]-[v] = 1\r\n[w] = 1");
+    const std::vector<std::wstring> before = EditorLines(target);
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        { "w", "w does not occur in the selected equations" },
+        { " [w] ", "[w] does not occur in the selected equations" },
+        { "z", "z does not occur in the selected equations" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Select(0, 2);
+        expression->ChangeValue(c.typed);
+        wxString message;
+        wxTEST_DIALOG(Run("ID_SOLVE"),
+            rv::test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    message = box.GetMessage();
+                    return wxID_OK;
+                },
+                "the message naming the label"));
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(EditorLines(target), before);
+    }
+}
+
+// An operation whose equations would hold a number that the formula reader refuses (beyond
+// 1E-300 to below 1E+299) changes none of them and says so: the solver wrote the constant's 401
+// digits into the window, and the line no longer read.
+TEST_F(SolverUserTest, AnOperationThatWouldWriteANumberTheReaderRefusesChangesNothing)
+{
+    Open(L"[x]*1E200 = [y]\r\n[q] = 1");
+    const std::vector<std::wstring> before = EditorLines(target);
+    Select(0, 1);
+    expression->ChangeValue(wxT("1E200"));
+    wxString message;
+    wxTEST_DIALOG(Run("ID_MULTIPLY"),
+        rv::test::DialogAnswer<wxMessageDialog>(
+            [&](wxMessageDialog& box) {
+                message = box.GetMessage();
+                return wxID_OK;
+            },
+            "the constant overflow"));
+    EXPECT_TRUE(message.StartsWith("Overflow during elimination of constants !")) << message;
+    EXPECT_EQ(EditorLines(target), before);
 }
 
 // A new equations window is 100 pixels wide: "* <E>" with 2 made its lines wider, and they were

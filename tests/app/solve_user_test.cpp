@@ -374,6 +374,157 @@ TEST_F(SolveUserTest, OneLabelInSolveForIsTakenWithBlanksAroundItOrInItsBrackets
     }
 }
 
+// Solving for a label that none of the selected equations holds ran the whole elimination and
+// ended in "Couldn't solve for searched label !", "Error during isolation of -> [z] !", a stray
+// result of another label and its condition. OK in the options names the label, keeps the dialog
+// open with "Solve for" selected, and nothing is solved. A definition counts as an equation; a line
+// outside the selection does not.
+TEST_F(SolveUserTest, ALabelThatNoSelectedEquationHoldsIsNamedBeforeSolving)
+{
+    const wchar_t* const system = L"[a]+[b]+[c] = 6\r\n[a]-[b] = 1\r\n[c] = 2*[b]\r\n[z] = 3";
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* definitions;
+        int from; // the selection from the start of this line
+        int to; // to the end of this line; -1: no selection, the caret at the start of `from`
+        const char* message; // nullptr: solved
+    } cases[] = {
+        { "in none of the system's equations", "z", "", 0, 2, "z does not occur in the selected equations" },
+        { "typed in its brackets", " [z] ", "", 0, 2, "[z] does not occur in the selected equations" },
+        { "not on the caret's line", "c", "", 1, -1, "c does not occur in the selected equations" },
+        { "in a definition", "z", "[z] = [a]+1", 0, 2, nullptr },
+        { "on a selected line", "z", "", 0, 3, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(system);
+        const int from = editor->GetLineStartOffset(c.from);
+        const int to = c.to < 0 ? from : editor->GetLineStartOffset(c.to) + editor->GetLineLength(c.to);
+        editor->SetSelectionOffsets(from, to, false);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        DialogDriver driver;
+        wxWeakRef<TRVUmformenDlg> options;
+        bool refused = false;
+        wxString selected;
+        driver.options = [&](TRVUmformenDlg& d) {
+            options = &d;
+            SetOptions(d, c.typed, "", true, false);
+            d.FindTextCtrl("ID_DEFINITIONS")->SetValue(c.definitions);
+        };
+        driver.answerBox = [&](const wxString& message) {
+            TRVUmformenDlg* dialog = options;
+            if (dialog != nullptr && message.Contains("does not occur")) {
+                refused = true;
+                dialog->CallAfter([&, dialog] {
+                    wxComboBox* field = dialog->FindComboBox("ID_ERGEBNIS");
+                    long start = 0;
+                    long end = 0;
+                    field->GetSelection(&start, &end);
+                    selected = field->GetValue().Mid(start, end - start);
+                    PressButton(dialog, wxID_CANCEL);
+                });
+                return wxID_OK;
+            }
+            return wxID_NO; // the reminder to save
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+        if (c.message == nullptr) {
+            ASSERT_TRUE(WaitFor("the solver's result", [&] { return driver.solverResult != 0; }));
+            Settle();
+            EXPECT_FALSE(refused);
+            EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
+            const std::vector<std::wstring> lines = Lines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), L"[z] = 3"), lines.end());
+            continue;
+        }
+        ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refused && options == nullptr; }));
+        Settle();
+        ASSERT_FALSE(driver.boxes.empty());
+        EXPECT_EQ(driver.boxes.back(), c.message);
+        EXPECT_EQ(selected, c.typed) << "the field's text selected";
+        EXPECT_TRUE(driver.solverProtocols.empty()) << "nothing was solved";
+        EXPECT_FALSE(driver.solverClosed) << "the solve dialog never opened";
+        EXPECT_EQ(editor->GetPlainText(), std::wstring(system));
+    }
+}
+
+// A solved constant beyond the numbers a formula reads (1E-300 to below 1E+299) was written with all
+// its digits, 400 of them, into the protocol and the worksheet, where the line then did not read.
+// The solve ends with the constant overflow, and no line is written.
+TEST_F(SolveUserTest, AResultWithAConstantTheFormulaReaderRefusesIsNotWritten)
+{
+    for (const wchar_t* line : { L"[y] = [x]/1E200/1E200", L"[y] = [x]*1E200*1E200" }) {
+        SCOPED_TRACE(wxString(line));
+        SetText(line);
+        editor->SetSelectionOffsets(0, 0, false);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        DialogDriver driver;
+        driver.options = [](TRVUmformenDlg& d) {
+            SetOptions(d, "x", "", true, false);
+            d.FindTextCtrl("ID_DEFINITIONS")->SetValue("");
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+        ASSERT_TRUE(WaitFor("the solver's result", [&] { return driver.solverResult != 0; }));
+        Settle();
+        EXPECT_EQ(driver.solverResult, TRVSolverDlg::kNotSolved);
+        ASSERT_FALSE(driver.solverProtocols.empty());
+        EXPECT_NE(driver.solverProtocols.back().find("Overflow during elimination of constants !"), wxString::npos)
+            << driver.solverProtocols.back().Left(400);
+        EXPECT_EQ(driver.solverProtocols.back().find("[x]="), wxString::npos) << "no result in the protocol";
+        EXPECT_EQ(Lines(), std::vector<std::wstring> { line });
+    }
+}
+
+// A Solve functions that ends without a result marked the worksheet modified, though nothing in it
+// changed: Cancel in the options, or Cancel in the solve dialog after the same options as before.
+// What the worksheet keeps of a cancelled solve (a label typed into "Solve for" goes into its
+// history) still marks it.
+TEST_F(SolveUserTest, ASolveThatChangesNothingLeavesTheWorksheetUnmodified)
+{
+    const auto options = [](const char* solveFor) {
+        return [solveFor](TRVUmformenDlg& d) { SetOptions(d, solveFor, "", true, false); };
+    };
+    const auto cancelSolving = [](TRVSolverDlg& d) { PressButton(&d, wxID_CANCEL); };
+    const struct {
+        const char* name;
+        std::function<void(TRVUmformenDlg&)> options;
+        int optionsButton;
+        std::function<void(TRVSolverDlg&)> solverReady;
+        bool modified;
+    } steps[] = {
+        { "solved and appended", options("x"), wxID_OK, nullptr, true },
+        { "Cancel in the options", options("x"), wxID_CANCEL, nullptr, false },
+        { "the same options, Cancel in the solve dialog", options("x"), wxID_OK, cancelSolving, false },
+        { "Cancel in the options after a new label", options("neverbefore"), wxID_CANCEL, nullptr, true },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        SetText(L"[y] = 2*[x]+[c]");
+        editor->SetSelectionOffsets(0, 0, false);
+        view->GetDocument()->Modify(false);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        DialogDriver driver;
+        wxWeakRef<TRVUmformenDlg> shown;
+        bool seen = false;
+        driver.options = [&](TRVUmformenDlg& d) {
+            shown = &d;
+            seen = true;
+            step.options(d);
+        };
+        driver.optionsButton = step.optionsButton;
+        driver.solverReady = step.solverReady;
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
+        if (step.optionsButton == wxID_OK)
+            ASSERT_TRUE(WaitFor("the solver's result", [&] { return driver.solverResult != 0; }));
+        else
+            ASSERT_TRUE(WaitFor("the options to close", [&] { return seen && shown == nullptr; }));
+        Settle();
+        EXPECT_TRUE(driver.boxes.empty()) << driver.boxes.front();
+        EXPECT_EQ(view->GetDocument()->IsModified(), step.modified);
+    }
+}
+
 TEST_F(SolveUserTest, SolvingIsGreyedWhileADiagramHasTheFocus)
 {
     TRVGraphControl* diagram = view->GetActiveDiagram();
@@ -390,7 +541,36 @@ TEST_F(SolveUserTest, SolvingIsGreyedWhileADiagramHasTheFocus)
 // wherever they go: no line the user wrote changes (the worksheet's last line took the first
 // result onto its end). Where they stay in the equations window without "Append result", they take
 // the place of the equations solved, as from the worksheet's own selection.
-class SolveFromEquationsTest : public NewWorksheetTest { };
+class SolveFromEquationsTest : public NewWorksheetTest {
+protected:
+    // Insert › New equations window in the worksheet, its two equations typed and all of them
+    // selected with Ctrl+A; null where a step failed.
+    static TRVEdit* TypedEquationsWindow(TRVEdit* sheet, const char* first, const char* second)
+    {
+        if (!user::FocusForKeys(sheet)
+            || !user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID("CMD_NEWEQUATIONS")))
+            return nullptr;
+        TRVEdit* equations = nullptr;
+        if (!WaitFor("the equations window",
+                [&] {
+                    for (wxWindow* child : sheet->GetChildren())
+                        if (auto* window = dynamic_cast<TRVEquationsControl*>(child))
+                            equations = window->GetEdit();
+                    return equations != nullptr;
+                })
+            || !user::FocusForKeys(equations))
+            return nullptr;
+        user::Type(first);
+        user::Press(WXK_RETURN);
+        user::Type(second);
+        if (!WaitFor("the equations typed", [&] { return EditorLines(equations).size() == 2; }))
+            return nullptr;
+        user::Press('A', wxMOD_CONTROL);
+        if (!WaitFor("all equations selected", [&] { return SelectionOf(equations).first == 0; }))
+            return nullptr;
+        return equations;
+    }
+};
 
 struct EquationsSolveCase {
     const char* name;
@@ -446,22 +626,8 @@ TEST_F(SolveFromEquationsTest, TheResultsGoInOnLinesOfTheirOwnAndNoLineTheUserWr
         const int caret = sheet->GetLineStartOffset(caretLine) + sheet->GetLineLength(caretLine);
         sheet->SetSelectionOffsets(caret, caret, false);
         Settle();
-        ASSERT_TRUE(user::FocusForKeys(sheet));
-        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID("CMD_NEWEQUATIONS")));
-        TRVEdit* equations = nullptr;
-        ASSERT_TRUE(WaitFor("the equations window", [&] {
-            for (wxWindow* child : sheet->GetChildren())
-                if (auto* window = dynamic_cast<TRVEquationsControl*>(child))
-                    equations = window->GetEdit();
-            return equations != nullptr;
-        }));
-        ASSERT_TRUE(user::FocusForKeys(equations));
-        user::Type("[y] = 2*[x]+1");
-        user::Press(WXK_RETURN);
-        user::Type("[y] = 5");
-        ASSERT_TRUE(WaitFor("the equations typed", [&] { return EditorLines(equations).size() == 2; }));
-        user::Press('A', wxMOD_CONTROL);
-        ASSERT_TRUE(WaitFor("all equations selected", [&] { return SelectionOf(equations).first == 0; }));
+        TRVEdit* equations = TypedEquationsWindow(sheet, "[y] = 2*[x]+1", "[y] = 5");
+        ASSERT_NE(equations, nullptr);
 
         DialogDriver driver;
         driver.options = [&](TRVUmformenDlg& d) {
@@ -490,6 +656,51 @@ TEST_F(SolveFromEquationsTest, TheResultsGoInOnLinesOfTheirOwnAndNoLineTheUserWr
         ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(worksheet->GetDocument(), true));
         Settle();
     }
+}
+
+// From an equations window too, a label that none of its selected equations holds is named in the
+// options before anything is solved, though a line of the worksheet holds it.
+TEST_F(SolveFromEquationsTest, ALabelThatNoSelectedEquationHoldsIsNamedBeforeSolving)
+{
+    TRVView* worksheet = NewWorksheetFromMenu();
+    ASSERT_NE(worksheet, nullptr);
+    TRVEdit* sheet = worksheet->GetEditor();
+    sheet->InsertText(L"[z] = 1", false, false, false);
+    sheet->SetSelectionOffsets(sheet->GetTextLength(), sheet->GetTextLength(), false);
+    Settle();
+    TRVEdit* equations = TypedEquationsWindow(sheet, "[a]+[b] = 3", "[a]-[b] = 1");
+    ASSERT_NE(equations, nullptr);
+
+    SolveDialogDriver driver;
+    wxWeakRef<TRVUmformenDlg> options;
+    bool refused = false;
+    driver.options = [&](TRVUmformenDlg& d) {
+        options = &d;
+        d.FindComboBox("ID_ERGEBNIS")->SetValue("z");
+        d.FindTextCtrl("ID_DEFINITIONS")->SetValue("");
+    };
+    driver.answerBox = [&](const wxString& message) {
+        TRVUmformenDlg* dialog = options;
+        if (dialog != nullptr && message.Contains("does not occur")) {
+            refused = true;
+            dialog->CallAfter([dialog] { PressButton(dialog, wxID_CANCEL); });
+            return wxID_OK;
+        }
+        return wxID_NO; // the reminder to save
+    };
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID("ICM_SOLVER")));
+    ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refused && options == nullptr; }));
+    Settle();
+    ASSERT_FALSE(driver.boxes.empty());
+    EXPECT_EQ(driver.boxes.back(), "z does not occur in the selected equations");
+    EXPECT_TRUE(driver.solverProtocols.empty()) << "nothing was solved";
+    EXPECT_FALSE(driver.solverClosed) << "the solve dialog never opened";
+    EXPECT_EQ(EditorLines(equations), (std::vector<std::wstring> { L"[a]+[b] = 3", L"[a]-[b] = 1" }));
+    EXPECT_EQ(EditorLines(sheet).front(), L"[z] = 1");
+    worksheet->ClearModified();
+    worksheet->GetDocument()->Modify(false);
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(worksheet->GetDocument(), true));
+    Settle();
 }
 
 // --- Approximation ---

@@ -33,6 +33,8 @@ public:
 
     std::function<int(const wxString&)> answerBox = [](const wxString&) { return wxID_NO; };
     std::function<void(TRVUmformenDlg&)> options;
+    // The button pressed in the options dialog after `options`.
+    int optionsButton = wxID_OK;
     std::function<void(TRVNaeherungDlg&)> approximation;
     // Whether Insert is pressed after `approximation`; otherwise it ends the dialog itself, once
     // the dialog's loop runs (it is called from there).
@@ -54,7 +56,7 @@ protected:
         }
         if (auto* d = dynamic_cast<TRVUmformenDlg*>(dialog); d != nullptr && options) {
             options(*d);
-            d->CallAfter([d] { PressButton(d, wxID_OK); });
+            d->CallAfter([d, button = optionsButton] { PressButton(d, button); });
             return wxID_NONE;
         }
         if (auto* d = dynamic_cast<TRVNaeherungDlg*>(dialog); d != nullptr && approximation) {

@@ -386,6 +386,65 @@ TEST(SolverDriverTest, ConstantsPastTheBoundEndAsTooLarge)
     EXPECT_NE(limit.find(L"too large"), std::wstring::npos) << limit;
 }
 
+// A result goes into the worksheet, whose formula reader takes numbers from 1E-300 to below
+// 1E+299. The solver folds exact constants of any size on its way; a result that holds one beyond
+// the reader ends the job with the constant overflow and is never written (1E200*1E200 was written
+// as its 401 digits, 1E-150*1E-151 ended in a syntax error). Within the range, the result is
+// written and reads again.
+TEST(SolverDriverTest, AResultHoldsOnlyNumbersTheFormulaReaderTakes)
+{
+    const struct {
+        const wchar_t* term; // [y] = term, solved for x
+        bool taken;
+        double value; // of [x] at [y] = 1, where taken
+    } cases[] = {
+        { L"[x]/1E200/1E200", false, 0 }, { L"[x]*1E200*1E200", false, 0 }, { L"[x]*1E150*1E150", false, 0 },
+        { L"[x]/1E149/1E150", false, 0 }, // 1E299, the first power of ten the reader refuses
+        { L"[x]*1E-150*1E-151", false, 0 }, { L"[x]*1E150/1E-151", false, 0 }, { L"[x]/1E149/1E149", true, 1e298 },
+        { L"[x]*1E149*1E149", true, 1e-298 }, { L"[x]*1E-150*1E-150", true, 1e300 },
+        { L"[x]*1E150*1E150/1E100/1E100", true, 1e-100 }, // beyond it on the way only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::wstring(c.term));
+        Job job({ { L"[y]", c.term } }, L"x");
+        const std::wstring result = job.RunAll();
+        if (!c.taken) {
+            EXPECT_EQ(job.solver->GetErrorCode(), kErrSolverConstantOverflow) << result;
+            EXPECT_FALSE(job.solver->IsSolved());
+            EXPECT_TRUE(FinalLines(result).empty() || FinalLines(result)[0].first != L"[x]") << "no result";
+            continue;
+        }
+        EXPECT_EQ(job.solver->GetErrorCode(), 0) << result;
+        ASSERT_TRUE(job.solver->IsSolved());
+        const auto lines = FinalLines(result);
+        ASSERT_EQ(lines.size(), 1U) << result;
+        EXPECT_EQ(lines[0].first, L"[x]");
+        const double x = EvaluateWith({ { L"[y]", L"1" } }, lines[0].second);
+        EXPECT_NEAR(x / c.value, 1.0, 1e-12) << lines[0].second.substr(0, 80);
+    }
+}
+
+// The interactive operations write the equations back as the window shows them: an operation
+// whose equations would hold a number the reader refuses changes none of them.
+TEST(SolverDriverTest, AnInteractiveOperationWritesOnlyNumbersTheFormulaReaderTakes)
+{
+    const struct {
+        const wchar_t* operand;
+        wchar_t operation;
+    } cases[] = {
+        { L"1E200", L'*' },
+        { L"1E200", L'/' },
+        { L"1E-200", L'*' },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<char>(c.operation) << std::wstring(c.operand));
+        Job job({ { L"[a]", L"[b]" }, { L"[x]*1E200", L"[y]/1E200" } }, L"", L"", 0);
+        EXPECT_FALSE(job.solver->ApplyOperation(c.operand, c.operation));
+        EXPECT_EQ(job.solver->GetErrorCode(), kErrSolverConstantOverflow);
+        EXPECT_EQ(job.Equation(2), L"[x]*1E200=[y]/1E200");
+    }
+}
+
 TEST(SolverDriverTest, StepLogHoldsEachRuleOnceSorted)
 {
     Job job({ { L"[x]^2", L"[a]" }, { L"[y]^2", L"[x]" } }, L"y", L"a");
@@ -443,6 +502,51 @@ TEST(SolverDriverTest, SolvingForNoLabelOfTheEquationsIsAnError)
         EXPECT_FALSE(job.solver->ApplyOperation(operand, L'='));
         EXPECT_EQ(job.solver->GetErrorCode(), kErrSolverNotSolved);
         EXPECT_EQ(job.Equation(1), L"[x]+[a]=[b]");
+    }
+}
+
+// Solving for a label that no equation holds could only fail after every other label had been
+// eliminated in vain ("Couldn't solve for searched label !" with a stray result): the solve
+// command asks first whether the label occurs, as the solver reads the equations.
+TEST(SolverDriverTest, ALabelOccursOnlyWhereAnEquationHoldsIt)
+{
+    struct Line {
+        const wchar_t* label;
+        const wchar_t* parameters;
+        const wchar_t* term;
+    };
+    const std::vector<Line> system
+        = { { L"[a]+[b]+[c]", L"", L"6" }, { L"[a]-[b]", L"", L"1" }, { L"[c]", L"", L"2*[bb]" } };
+    const struct {
+        const char* name;
+        std::vector<Line> lines;
+        const wchar_t* solveFor;
+        bool occurs;
+    } cases[] = {
+        { "in none", system, L"z", false },
+        { "on a left side", system, L"a", true },
+        { "in its brackets", system, L"[c]", true },
+        { "on a right side only", system, L"bb", true },
+        { "part of a longer name only", { { L"[y]", L"", L"[zz]+[xz]" } }, L"z", false },
+        // A label typed without its brackets: the solver names that fault when it reads the equation.
+        { "its name written bare", { { L"a", L"", L"2*z+1" } }, L"z", true },
+        { "its name bare in a longer name only", { { L"a", L"", L"2*zz+SIN(xz)+'z'" } }, L"[z]", false },
+        { "its bracket not closed", { { L"a", L"", L"2*z" } }, L"[zz", false },
+        { "in the parameters of a left side", { { L"[f]", L"([z])", L"2" } }, L"z", true },
+        { "in a comment line only", { { L" [z] is the height", L"", L"" }, { L"[y]", L"", L"1" } }, L"z", false },
+        { "in an empty list", {}, L"z", false },
+        { "nothing to solve for", system, L"", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FunctionArrObj equations;
+        for (const Line& line : c.lines) {
+            equations.Append();
+            equations.GetCurrent()->label = line.label;
+            equations.GetCurrent()->parameters = line.parameters;
+            equations.GetCurrent()->term = line.term;
+        }
+        EXPECT_EQ(LabelOccursIn(equations, KLPStr(c.solveFor)), c.occurs);
     }
 }
 
