@@ -55,6 +55,11 @@ bool Reader::Read()
     while (lines_.Next(line)) {
         if (line.empty())
             continue;
+        // A stated size smaller than the picture left the rest of its bytes to be read as lines:
+        // skipped as unknown keys, they would cut the picture short without a word.
+        if (pictureEnded_ && !IsKeyLineText(line))
+            throw DamagedFile { kPictureRunsOn };
+        pictureEnded_ = false;
         const KeyLine key = SplitKeyLine(Wide(line));
         if (!key.indexFits)
             throw DamagedFile { kOutOfRange };
