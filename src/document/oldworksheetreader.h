@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "core/klpstr.h"
 #include "diagram/linkedtables.h"
@@ -184,6 +185,8 @@ public:
     bool Read();
     int LineNumber() const { return lines_.Number(); }
     const LinkedTableCache& Links() const { return links_; }
+    // The axis ranges the diagrams could not show, as the user is told of them.
+    const std::vector<std::wstring>& UnshownAxes() const { return unshownAxes_; }
 
 private:
     // The row of the worksheet's own table for the key, or null.
@@ -209,6 +212,7 @@ private:
     LinkedTableCache links_;
     ParserObj parser_;
     KLPStr postProcTerm_;
+    std::vector<std::wstring> unshownAxes_;
     bool blankBeforeSuffix_ = true;
     // The bytes of a picture were read: the next line that is not empty must be a key line.
     bool pictureEnded_ = false;

@@ -447,6 +447,41 @@ TEST_F(OldWorksheetTest, DiagramRows)
     EXPECT_FALSE(Slot0(d.Settings[0].XAxes).IsLog());
 }
 
+// An axis range the diagram cannot show is named, and that axis alone gets 1..10; the whole
+// diagram was reset without a word.
+TEST_F(OldWorksheetTest, AnAxisRangeThatCannotBeShownIsNamedAndResetAlone)
+{
+    const struct {
+        const char* name;
+        std::initializer_list<std::string> lines;
+        const char* told;
+        bool x; // the unshown axis; the other first axis keeps its range
+        double keptMin;
+        double keptMax;
+    } cases[] = {
+        { "a logarithmic X axis of less than a factor of two",
+            { "[Diagramm #]  :0", "X-Modus  :1", "XMin_  :5", "XMax_  :8", "YMin_  :-1.5", "YMax_  :1.5" },
+            "The range of the X axis of diagram 1 (logarithmic from 5 to 8)", true, -1.5, 1.5 },
+        { "a Max below the Min", { "[Diagramm #]  :0", "XMin_  :-5", "XMax_  :5", "YMin_  :3", "YMax_  :-3" },
+            "The range of the Y axis 0 of diagram 1 (from 3 to -3)", false, -5, 5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(V6(c.lines), std::ios::binary);
+        std::vector<std::wstring> unshown;
+        ASSERT_TRUE(ReadOldWorksheet(data_, in, nullptr, LinkedTableCache::kMaxLinkedPoints, nullptr, &unshown));
+        ASSERT_EQ(unshown.size(), 1u);
+        EXPECT_EQ(unshown[0].find(wxString(c.told).ToStdWstring()), 0u) << wxString(unshown[0]);
+        DiagramSettings& s = Diagram(0).Settings[0];
+        const AxisRec& reset = c.x ? s.XAxes.Slot(0) : s.YAxes.Slot(0);
+        const AxisRec& kept = c.x ? s.YAxes.Slot(0) : s.XAxes.Slot(0);
+        EXPECT_EQ(reset.Min, 1.0);
+        EXPECT_EQ(reset.Max, 10.0);
+        EXPECT_EQ(kept.Min, c.keptMin);
+        EXPECT_EQ(kept.Max, c.keptMax);
+    }
+}
+
 TEST_F(OldWorksheetTest, DiagramLinesReachTheDiagramTable)
 {
     // "Diagramm#" begins like "Diagramme_verstecken" but is a key of its own.
