@@ -1474,6 +1474,11 @@ TEST(WorksheetXml, AnAxisRangeThatCannotBeShownIsNamedAndResetAlone)
             "</YAxis0></Plot0>",
             "The range of the Y axis 0 of diagram 1 (from 5 to 2) cannot be shown", { 0, false, 0, 5, 2 },
             { 0, true, 0, 0, 4 } },
+        { "an empty first Y axis beside a second diagram that can be shown",
+            "<Plot0><YAxis0><Unit>U</Unit><Min>2</Min><Max>2</Max></YAxis0><YAxis1><Unit>I</Unit></YAxis1></Plot0>"
+            "<Plot1><YAxis0><Unit>kept</Unit><Min>-4</Min><Max>4</Max></YAxis0></Plot1>",
+            "The range of the Y axis 0 of diagram 1 (from 2 to 2) cannot be shown", { 0, false, 0, 2, 2 },
+            { 1, false, 0, -4, 4 } },
         { "an empty range of another Y axis of the second diagram",
             "<Plot1><YAxis0><Min>-4</Min><Max>4</Max></YAxis0><YAxis2><Unit>I</Unit><Min>2</Min><Max>2</Max>"
             "</YAxis2></Plot1>",
