@@ -123,10 +123,8 @@ bool DiagramSettings::Repair()
         NumDigits = NumDigits < kMinNumDigits ? kMinNumDigits : kMaxNumDigits;
         unchanged = false;
     }
-    if (!IsValidAxisRange(XAxes.Slot(0)) || !IsValidAxisRange(YAxes.Slot(0))) {
-        ResetAxes();
-        unchanged = false;
-    }
+    // Each range that cannot be shown is replaced alone: the axes that can keep what the file or
+    // the user gave them.
     for (AxisArr* axes : { &XAxes, &YAxes })
         for (unsigned i = 0; i < AxisArr::kSlots; ++i) {
             AxisRec& axis = axes->Slot(i);

@@ -141,9 +141,9 @@ public:
     // Faults (log of 0, division by a zero x) give infinities or NaN, never a stop.
     double DisplayedYValue(const Cpx& y, double& x) const;
 
-    // Brings settings that came from outside into a usable state: NumDigits bounded, every axis slot
-    // with a range that passes IsValidAxisRange (slot 0 by resetting both arrays, any other slot by
-    // giving it 1..10). True when nothing had to change.
+    // Brings settings that came from outside into a usable state: NumDigits bounded, and every axis
+    // slot whose range fails IsValidAxisRange given 1..10, its title, visibility and flags kept; the
+    // other slots keep their ranges. True when nothing had to change.
     bool Repair();
 
     AxisArr XAxes;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <wx/intl.h>
+#include <wx/string.h>
 
 namespace rv {
 namespace {
@@ -437,3 +439,41 @@ void DiagDataObj::Assign(DiagDataObj& source, bool geometry, bool labelsAndGraph
     Range = source.Range;
     Colour = source.Colour;
 }
+
+namespace rv {
+
+std::vector<std::wstring> UnshownAxisRanges(const DiagDataObj& d, int n)
+{
+    std::vector<std::wstring> unshown;
+    for (int i = 0; i < 2; ++i) {
+        DiagramSettings bounded = d.Settings[i];
+        bounded.NumDigits
+            = std::clamp(bounded.NumDigits, DiagramSettings::kMinNumDigits, DiagramSettings::kMaxNumDigits);
+        for (const bool x : { true, false }) {
+            const AxisArr& axes = x ? bounded.XAxes : bounded.YAxes;
+            for (unsigned slot = 0; slot < AxisArr::kSlots; ++slot) {
+                const AxisRec& axis = axes.Slot(slot);
+                if (bounded.IsValidAxisRange(axis))
+                    continue;
+                // Named as the diagram properties dialog names them: "X axis", "Y axis 0" to "Y axis 4".
+                wxString name = x ? _("X axis") : wxString::Format(_("Y axis %i"), static_cast<int>(slot));
+                if (x && slot > 0)
+                    name << ' ' << slot;
+                const wxString range = wxString::Format(
+                    axis.IsLog() ? _("logarithmic from %g to %g") : _("from %g to %g"), axis.Min, axis.Max);
+                const wxString text = i == 0
+                    ? wxString::Format(
+                        _("The range of the %s of diagram %d (%s) cannot be shown; the axis was set to 1 "
+                          "to 10"),
+                        name, n, range)
+                    : wxString::Format(_("The range of the %s of the second diagram in diagram %d (%s) cannot be "
+                                         "shown; the axis was set to 1 to 10"),
+                        name, n, range);
+                unshown.push_back(text.ToStdWstring());
+            }
+        }
+    }
+    return unshown;
+}
+
+} // namespace rv

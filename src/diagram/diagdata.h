@@ -149,7 +149,7 @@ public:
 
     void SetDefaults();
     // The one check of a record that came from outside (worksheet, clipboard, macro replay): every
-    // axis slot of both diagrams gets a drawable range (a diagram whose slot 0 fails is reset whole),
+    // axis slot of both diagrams gets a drawable range (DiagramSettings::Repair, slot by slot),
     // the window and the fonts a drawable size (KeepDrawable),
     // digit counts, point counts, the current graph, the graphs' axis slots and the
     // list position of the parameter range are brought into their bounds. True when nothing changed.
@@ -222,3 +222,13 @@ public:
     bool TypedPositions = false;
     ParserFehlerRec* Error = nullptr; // the caller's
 };
+
+namespace rv {
+
+// The axes of a diagram record read from a file whose ranges cannot be shown
+// (DiagramSettings::IsValidAxisRange, with the digit count DiagramSettings::Repair bounds), each as
+// the user is told of it; ResetPlots gives those axes 1..10 and leaves the others as they are. `n`
+// is the diagram's number in the worksheet, from 1.
+std::vector<std::wstring> UnshownAxisRanges(const DiagDataObj& d, int n);
+
+} // namespace rv

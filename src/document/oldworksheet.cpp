@@ -55,6 +55,11 @@ bool Reader::Read()
     while (lines_.Next(line)) {
         if (line.empty())
             continue;
+        // A stated size smaller than the picture left the rest of its bytes to be read as lines:
+        // skipped as unknown keys, they would cut the picture short without a word.
+        if (pictureEnded_ && !IsKeyLineText(line))
+            throw DamagedFile { kPictureRunsOn };
+        pictureEnded_ = false;
         const KeyLine key = SplitKeyLine(Wide(line));
         if (!key.indexFits)
             throw DamagedFile { kOutOfRange };
@@ -77,11 +82,14 @@ bool Reader::Read()
         throw NotAWorksheet {};
 
     DiagDataArrObj& diagrams = *data_.Diagrams;
+    int n = 0;
     if (diagrams.MoveFirst()) {
         do {
             DiagDataObj& diagram = *diagrams.GetCurrent();
             if (postProcTerm_.GetLength() != 0 && diagram.PostProcTerm.GetLength() == 0)
                 diagram.PostProcTerm.Set(postProcTerm_.GetData());
+            for (std::wstring& axis : UnshownAxisRanges(diagram, ++n))
+                unshownAxes_.push_back(std::move(axis));
             diagram.ResetPlots();
         } while (diagrams.MoveNext());
     }
@@ -336,7 +344,7 @@ namespace rv {
 using namespace oldformat;
 
 bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder, std::size_t maxLinkedPoints,
-    std::vector<std::wstring>* missingLinks)
+    std::vector<std::wstring>* missingLinks, std::vector<std::wstring>* unshownAxes)
 {
     if (!in.good())
         return false;
@@ -354,6 +362,8 @@ bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder
         data.Swap(read);
         if (missingLinks != nullptr)
             *missingLinks = reader.Links().Missing();
+        if (unshownAxes != nullptr)
+            *unshownAxes = reader.UnshownAxes();
         return true;
     } catch (const NotAWorksheet&) {
         wxLogError(wxGetTranslation(kNotAWorksheet));

@@ -43,10 +43,11 @@ inline constexpr int kOldNewestVersion = 6;
 // value files with relative names are taken in baseFolder (the worksheet's folder). Each linked
 // value file is read once, and all graphs together take at most maxLinkedPoints points from them:
 // beyond that the load fails, naming the file. Linked files that could not be read are named in
-// missingLinks (their graphs keep their links).
+// missingLinks (their graphs keep their links); axis ranges that a diagram cannot show, which get
+// 1..10, in unshownAxes.
 bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr,
-    std::size_t maxLinkedPoints = LinkedTableCache::kMaxLinkedPoints,
-    std::vector<std::wstring>* missingLinks = nullptr);
+    std::size_t maxLinkedPoints = LinkedTableCache::kMaxLinkedPoints, std::vector<std::wstring>* missingLinks = nullptr,
+    std::vector<std::wstring>* unshownAxes = nullptr);
 
 // Replaces the function list by the lines of a function file; false when the file is not a
 // regular file, cannot be read, or holds more lines than a function list may.

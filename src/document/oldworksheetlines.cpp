@@ -17,6 +17,8 @@ const char* const kNotAWorksheet
 const char* const kNoMemory = wxTRANSLATE("not enough memory");
 const char* const kCutShort = wxTRANSLATE("the file ends inside a block of data");
 const char* const kUnreadable = wxTRANSLATE("the file cannot be read to its end");
+const char* const kSizeNoCount = wxTRANSLATE("the size of a picture is no count of bytes");
+const char* const kPictureRunsOn = wxTRANSLATE("a picture's bytes run on beyond its stated size");
 
 namespace {
 
@@ -90,6 +92,32 @@ int Bounded(long long n, bool fits, int max)
     if (!fits || n > max)
         throw DamagedFile { kOutOfRange };
     return n < 0 ? -1 : static_cast<int>(n);
+}
+
+bool IsCount(const KLPStr& value)
+{
+    const wchar_t* text = SkipBlanks(value.GetData());
+    if (!IsDigit(*text))
+        return false;
+    while (IsDigit(*text))
+        ++text;
+    return *SkipBlanks(text) == 0;
+}
+
+bool IsKeyLineText(const std::string& line)
+{
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    const auto first = static_cast<unsigned char>(line[0]);
+    if (first == ' ' || first == '\t' || (first >= '0' && first <= '9'))
+        return false;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    }
+    return true;
 }
 
 int CountValue(const KLPStr& value, int max)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "core/klpstr.h"
 #include "diagram/linkedtables.h"
@@ -28,6 +29,8 @@ extern const char* const kLineTooLong;
 extern const char* const kNoMemory;
 extern const char* const kCutShort;
 extern const char* const kUnreadable;
+extern const char* const kSizeNoCount;
+extern const char* const kPictureRunsOn;
 extern const char* const kNotAWorksheet;
 
 // The index of a key line that has none before its ':'.
@@ -128,6 +131,11 @@ bool BoolValue(const KLPStr& value);
 // above max throw DamagedFile.
 int Bounded(long long n, bool fits, int max);
 int CountValue(const KLPStr& value, int max);
+// Digits alone, with blanks around them: what a size of bytes is written as.
+bool IsCount(const KLPStr& value);
+// A line as the format writes its keys: a key of printable characters, what follows it, ':' and
+// the value. The bytes of a picture that run on past its stated size read as no such line.
+bool IsKeyLineText(const std::string& line);
 KeyLine SplitKeyLine(const KLPStr& line);
 // An entry stands for a key when it is the key, or the key followed by its index placeholder
 // ("Funktion_#" for "Funktion_", "[Diagramm #]" for "[Diagramm"). The placeholder has to follow
@@ -177,6 +185,8 @@ public:
     bool Read();
     int LineNumber() const { return lines_.Number(); }
     const LinkedTableCache& Links() const { return links_; }
+    // The axis ranges the diagrams could not show, as the user is told of them.
+    const std::vector<std::wstring>& UnshownAxes() const { return unshownAxes_; }
 
 private:
     // The row of the worksheet's own table for the key, or null.
@@ -202,7 +212,10 @@ private:
     LinkedTableCache links_;
     ParserObj parser_;
     KLPStr postProcTerm_;
+    std::vector<std::wstring> unshownAxes_;
     bool blankBeforeSuffix_ = true;
+    // The bytes of a picture were read: the next line that is not empty must be a key line.
+    bool pictureEnded_ = false;
     int version_ = kOldNewestVersion;
 };
 

@@ -55,6 +55,7 @@ void Reader::ReadPictureData(PictureObj& picture)
     if (bytes.size() < size)
         throw DamagedFile { kCutShort };
     picture.SetData(std::move(bytes));
+    pictureEnded_ = true;
 }
 
 bool Reader::PictureRow(PictureObj& picture, const KeyLine& line)
@@ -64,6 +65,9 @@ bool Reader::PictureRow(PictureObj& picture, const KeyLine& line)
         { L"Picture_Type", [](Reader&, PictureObj& p, const KeyLine& l) { p.Type = l.value; } },
         { L"Picture_Size",
             [](Reader&, PictureObj& p, const KeyLine& l) {
+                // A size that is no count (-5, x12) read as 0 bytes, and the picture's bytes as lines.
+                if (!IsCount(l.value))
+                    throw DamagedFile { kSizeNoCount };
                 p.Size = static_cast<std::uint32_t>(std::max(0, CountValue(l.value, kOldMaxPictureBytes)));
             } },
         { L"Picture_Data", [](Reader& r, PictureObj& p, const KeyLine&) { r.ReadPictureData(p); } },

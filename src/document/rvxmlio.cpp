@@ -667,8 +667,14 @@ bool LoadWorksheetXml(RVDaten& data, std::istream& in, const XmlLoadLimits& limi
             throw TooManyLinkedPoints();
         // Each graph's values are judged once all of them has been read, its count and its name.
         int n = 0;
-        for (bool more = read.Diagrams->MoveFirst(); more; more = read.Diagrams->MoveNext())
-            context.LeaveOutUnreadableGraphs(*read.Diagrams->GetCurrent(), ++n);
+        for (bool more = read.Diagrams->MoveFirst(); more; more = read.Diagrams->MoveNext()) {
+            DiagDataObj& d = *read.Diagrams->GetCurrent();
+            context.LeaveOutUnreadableGraphs(d, ++n);
+            // Its window gives such an axis 1..10 (ResetPlots); the user is told before a save
+            // writes that in place of the file's range.
+            for (const std::wstring& axis : UnshownAxisRanges(d, n))
+                context.Unreadable(axis);
+        }
         data.Swap(read);
         if (leftOut != nullptr)
             *leftOut = context.LeftOutParts();

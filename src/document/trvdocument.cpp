@@ -565,7 +565,8 @@ bool TRVDocument::LoadFile(const wxString& path, wxString* failure)
         } else if (first == '<') {
             ok = rv::LoadWorksheetXml(read, in, folder.c_str(), &leftOut, &missingLinks, &unreadable);
         } else {
-            ok = rv::ReadOldWorksheet(read, in, folder.c_str(), LinkedTableCache::kMaxLinkedPoints, &missingLinks);
+            ok = rv::ReadOldWorksheet(
+                read, in, folder.c_str(), LinkedTableCache::kMaxLinkedPoints, &missingLinks, &unreadable);
         }
         // A read error ends the stream like the end of the file; it must not pass for a short file.
         if (std::ferror(file.get())) {

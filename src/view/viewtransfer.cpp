@@ -154,14 +154,16 @@ WindowPlace PlaceWindow(TRVEdit& editor, const RVDaten& doc, wxSize ppi, std::in
 
 // A window made with its initial zoom takes the zoom-1 record of a file that stores the worksheet's
 // own size, not one divided back from its pixels; the record's pixels are those it was made with, so
-// that the window's first size event, which brings them, changes nothing.
+// that the window's first size event, which brings them, changes nothing. Those are not always the
+// record's zoomed: a window is never made less than a pixel wide, and a record of 1 at 70 % zooms
+// to 0, which made the size event take both sizes back from the pixels.
 void KeepFullSize(wxResizeableControl& control, const WindowPlace& place)
 {
     if (!place.atFullSize)
         return;
     ZoomRect& record = control.GetZoomRect();
     record.SetLogical(place.full.GetSize(), place.full.GetPosition());
-    record.ApplyZoom(nullptr, record.GetZoom(), 0, 0, 0, 0);
+    record.SetPixelRect(place.pixels);
 }
 
 // The stored form of a window's rectangle: the worksheet's own size in 1/96 inch, the place
@@ -189,9 +191,13 @@ wxRect FullSizeRect(wxWindow& child, wxSize ppi, TRVEdit& editor, wxPoint stored
     // stored place whatever the pixels per inch.
     const auto stored
         = [](std::int64_t pixels, int ppiAxis) { return ppiAxis > 0 ? pixels * kStoredDpi / ppiAxis : pixels; };
+    // A size is stored as the load will make it: a window of less than a unit (one pixel of a file
+    // held at 150 %, or at more than 96 pixels an inch) opens 1 wide, so a save of 0 came back 1
+    // at the next.
     const wxSize size = record.GetLogicalSize();
     return wxRect(SaturateToInt(double(stored(x, ppi.x))), SaturateToInt(double(stored(y, ppi.y) - storedScroll.y)),
-        ToStored(size.x, ppi.x), ToStored(size.y, ppi.y));
+        std::max(kSmallestChildExtent, ToStored(size.x, ppi.x)),
+        std::max(kSmallestChildExtent, ToStored(size.y, ppi.y)));
 }
 
 // The column in a line as stored (`stored`) of a column in the line as typed: the stored form

@@ -552,38 +552,24 @@ void XMLCALL OnStartDoctype(void* userData, const XML_Char*, const XML_Char*, co
     Guarded(userData, [&](LoadState& state) { state.Fail(kDoctypeRefused); });
 }
 
-// The value after `key` between the quote that follows it and the next one
-// of the same kind.
-bool FindDeclarationValue(std::string_view declaration, std::string_view key, KLPStr& value)
+// The version and encoding as expat read them: a look of our own at the declaration's text would
+// have to follow XML's rules for blanks and quotes exactly, or a file that expat read as Latin-1
+// is saved under the name of UTF-8.
+void XMLCALL OnXmlDeclaration(void* userData, const XML_Char* version, const XML_Char* encoding, int)
 {
-    std::size_t pos = declaration.find(key);
-    if (pos == std::string_view::npos)
-        return false;
-    pos += key.size();
-    if (pos >= declaration.size())
-        return false;
-    const char quote = declaration[pos];
-    if (quote != '"' && quote != '\'')
-        return false;
-    const std::size_t end = declaration.find(quote, pos + 1);
-    if (end == std::string_view::npos)
-        return false;
-    value = FromUtf8(declaration.data() + pos + 1, end - pos - 1);
-    return true;
+    Guarded(userData, [&](LoadState& state) {
+        if (version != nullptr)
+            state.version = FromUtf8(version, std::strlen(version));
+        if (encoding != nullptr)
+            state.encoding = FromUtf8(encoding, std::strlen(encoding));
+    });
 }
 
 void XMLCALL OnDefault(void* userData, const XML_Char* s, int len)
 {
     Guarded(userData, [&](LoadState& state) {
-        if (static_cast<std::size_t>(len) > state.limits.maxTokenBytes && s[0] == '<') {
+        if (static_cast<std::size_t>(len) > state.limits.maxTokenBytes && s[0] == '<')
             state.Fail(kMarkupTooLong);
-            return;
-        }
-        if (len <= 6 || std::memcmp(s, "<?xml ", 6) != 0)
-            return;
-        const std::string_view declaration(s, static_cast<std::size_t>(len));
-        FindDeclarationValue(declaration, "encoding=", state.encoding);
-        FindDeclarationValue(declaration, "version=", state.version);
     });
 }
 
@@ -643,6 +629,7 @@ bool XmlDocObj::Load(std::istream& in)
     XML_SetCdataSectionHandler(p, OnStartCData, OnEndCData);
     XML_SetCommentHandler(p, OnComment);
     XML_SetDefaultHandler(p, OnDefault);
+    XML_SetXmlDeclHandler(p, OnXmlDeclaration);
     XML_SetStartDoctypeDeclHandler(p, OnStartDoctype);
     XML_SetUnknownEncodingHandler(p, OnUnknownEncoding, nullptr);
 

@@ -1,6 +1,7 @@
 // Saving the XML tree: the escaping of text and attribute values, the encoder
 // of the declared encoding (the whole file is written in it), and the writer
 // with its layout of one element per line.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -52,6 +53,21 @@ bool IsValidCharRef(const wchar_t* text, std::size_t length, std::size_t amp)
         || (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
 }
 
+bool IsXmlBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; }
+
+// Whether the reader would drop the blanks a text begins with as the layout between elements: a
+// text of blanks alone, or one whose blanks before its first other character hold a line break.
+bool LeadingBlanksVanish(const wchar_t* text, std::size_t length)
+{
+    if (length == 0 || !IsXmlBlank(text[0]))
+        return false;
+    for (std::size_t i = 0; i < length && IsXmlBlank(text[i]); ++i) {
+        if (text[i] == L'\n' || text[i] == L'\r')
+            return true;
+    }
+    return std::all_of(text, text + length, IsXmlBlank);
+}
+
 // Text content: texts that the worksheet writer has escaped already ("&amp;",
 // character references) pass unchanged, every other '&' is escaped, and
 // characters that no XML file can hold get the form that reads back as them,
@@ -64,7 +80,11 @@ std::wstring EscapeText(const KLPStr& content)
     out.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
         const wchar_t c = text[i];
-        if (c == L'<') {
+        if (i == 0 && LeadingBlanksVanish(text, length)) {
+            // The shifted reference of the first blank opens the text, and the blanks after it
+            // belong to it (xmltree.h).
+            out += L"&#" + std::to_wstring(static_cast<int>(c) + 127) + L";";
+        } else if (c == L'<') {
             out += L"&lt;";
         } else if (c == L'>') {
             out += L"&gt;";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/docview.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -198,6 +199,122 @@ TEST(ReopenDamagedTest, DamagedGraphValuesAreNamedLeftOutAndNotSaved)
     ASSERT_NE(reopened, nullptr) << "the saved worksheet opens without a word";
     EXPECT_EQ(graphs(reopened), std::vector<std::wstring> { L"kept" });
     made.CloseMade();
+}
+
+// The first diagram window of the view.
+TRVGraphControl* FirstDiagram(TRVView* view)
+{
+    for (wxWindow* child : view->GetEditor()->GetChildren()) {
+        if (auto* diagram = dynamic_cast<TRVGraphControl*>(child))
+            return diagram;
+    }
+    return nullptr;
+}
+
+// File > Open... of `path`, the box it puts up answered with OK and its text kept in `said`.
+TRVView* OpenFromTheMenu(const std::string& path, wxString& said)
+{
+    wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Open...")),
+        ChooseFile(wxString::FromUTF8(path)),
+        DialogAnswer<wxMessageDialog>(
+            [&said](wxMessageDialog& box) {
+                said = box.GetMessage();
+                return static_cast<int>(wxID_OK);
+            },
+            "the open's box"));
+    Settle();
+    TRVView* view = ActiveWorksheet();
+    return view != nullptr
+            && wxFileName(view->GetDocument()->GetFilename()).SameAs(wxFileName(wxString::FromUTF8(path)))
+        ? view
+        : nullptr;
+}
+
+// A diagram whose logarithmic X axis runs from 2E-306 to 3E-305, which no diagram can show, and
+// whose Y axis runs from -1.5 to 1.5, opened from the File menu in both formats: the box names the X
+// axis, the X axis alone is 1 to 10 and the Y axis keeps the file's range, and File > Save as..
+// writes a worksheet that opens again without a word. Both axes opened at 1 to 10 without a word.
+TEST(ReopenDamagedTest, AnAxisRangeThatCannotBeShownIsNamedAndTheOtherAxesKeptAsStored)
+{
+    const struct {
+        const char* format;
+        std::string content;
+        const char* told;
+    } cases[] = {
+        { "XML",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
+            "<Functions count=\"1\"><Function1>[a] = 1</Function1></Functions>\n<Diagram1><WinYPos>40</WinYPos>"
+            "<Plot0><XAxis0><Options>3</Options><Min>2E-306</Min><Max>3E-305</Max></XAxis0>"
+            "<YAxis0><Options>2</Options><Min>-1.5</Min><Max>1.5</Max></YAxis0></Plot0></Diagram1>\n"
+            "</Ravelo_Vektis_Document>\n",
+            "The range of the X axis of diagram 1 (logarithmic from 2e-306 to 3e-305) cannot be shown" },
+        // The older format reads no number that small; a logarithmic range of less than a factor of
+        // two cannot be shown either.
+        { "older format",
+            "Ravelo Vektis V 6.07\r\nFunktions_Anz  :1\r\n[a] = 1\r\n[Diagramm #]  :0\r\nWinYPos  :40\r\n"
+            "X-Modus  :1\r\nXMin_  :5\r\nXMax_  :8\r\nYMin_  :-1.5\r\nYMax_  :1.5\r\n",
+            "The range of the X axis of diagram 1 (logarithmic from 5 to 8) cannot be shown" },
+    };
+    TemporaryDirectory folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        MadeWorksheets made;
+        const std::string path = (folder / "axes.kvx").string();
+        const std::string saved = (folder / "axes-saved.kvx").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        wxString said;
+        TRVView* view = OpenFromTheMenu(path, said);
+        ASSERT_NE(view, nullptr);
+        EXPECT_NE(said.find(c.told), wxString::npos) << said;
+        TRVGraphControl* diagram = FirstDiagram(view);
+        ASSERT_NE(diagram, nullptr);
+        const DiagramSettings& axes = diagram->Data.Settings[0];
+        EXPECT_EQ(axes.XAxes.Slot(0).Min, 1.0);
+        EXPECT_EQ(axes.XAxes.Slot(0).Max, 10.0);
+        EXPECT_TRUE(axes.XAxes.Slot(0).IsLog());
+        EXPECT_EQ(axes.YAxes.Slot(0).Min, -1.5) << "the axis that can be shown keeps the file's range";
+        EXPECT_EQ(axes.YAxes.Slot(0).Max, 1.5);
+
+        wxTEST_DIALOG(
+            EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "File/Save as..")), ChooseFile(wxString::FromUTF8(saved)));
+        Settle();
+        EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), wxID_CLOSE));
+        Settle();
+        TRVView* reopened = OpenWorksheet(wxString::FromUTF8(saved));
+        ASSERT_NE(reopened, nullptr) << "the saved worksheet opens without a word";
+        ASSERT_NE(FirstDiagram(reopened), nullptr);
+        EXPECT_EQ(FirstDiagram(reopened)->Data.Settings[0].YAxes.Slot(0).Min, -1.5);
+        made.CloseMade();
+    }
+}
+
+// An older worksheet whose picture states half the size of its bytes, or a size that is no count,
+// opened from the File menu: the box names the file as damaged and no worksheet opens. The picture
+// opened cut to the size stated, the rest of its bytes skipped as unknown lines.
+TEST(ReopenDamagedTest, AnOlderPictureLongerThanItsStatedSizeIsRefused)
+{
+    const std::string bytes("BM\x1e\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\x01\0\x01\0\x01\0\x18\0\0\0\xff\0", 32);
+    const struct {
+        const char* size;
+        const char* told;
+    } cases[] = { { "16", "run on beyond its stated size" }, { "-5", "no count" }, { "x12", "no count" } };
+    TemporaryDirectory folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        MadeWorksheets made;
+        const std::string path = (folder / "picture.kvx").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << "Ravelo Vektis V 6.07\r\nFunktions_Anz  :1\r\n[a] = 1\r\n[Picture #]  :0\r\nPicture_Type  :Dib\r\n"
+               "Picture_Size  :"
+            << c.size << "\r\nPicture_Data  :\r\n"
+            << bytes << "\r\nPicture_XPos  :20\r\nPicture_YPos  :40\r\n";
+        wxString said;
+        EXPECT_EQ(OpenFromTheMenu(path, said), nullptr);
+        EXPECT_NE(said.find("Error reading file"), wxString::npos) << said;
+        EXPECT_NE(said.find("damaged"), wxString::npos) << said;
+        EXPECT_NE(said.find(c.told), wxString::npos) << said;
+        made.CloseMade();
+    }
 }
 
 } // namespace

@@ -400,5 +400,55 @@ TEST_F(SaveAtZoomTest, AWindowMovedAtAZoomIsSavedWhereItWasDropped)
     EXPECT_EQ(Describe(saved), Describe(truth)) << "the other windows";
 }
 
+// Windows that a file gives no size across or down (0), opened and saved with Save as, and the
+// saved file opened and saved again: both saves write the same places and sizes, none below the 1
+// a window is opened with. A file that holds its sizes at a zoom of 150 % wrote 0 at the first save
+// and 1 at the second; at 70 % a window made 1 pixel wide where its record said 0 took its other
+// size back from its pixels, 33 becoming 31 and then 32.
+TEST_F(SaveAtZoomTest, AWindowStoredWithoutASizeIsSavedTheSameFromTheFirstSave)
+{
+    const struct {
+        const char* what;
+        const char* width;
+        const char* height;
+    } sizes[] = { { "no size", "0", "0" }, { "no width", "0", "33" }, { "no height", "52", "0" } };
+    const char* const zooms[]
+        = { "<Zoom>100</Zoom>", "<Zoom>150</Zoom>", "<Zoom>70</Zoom><WindowZoom>100</WindowZoom>" };
+    for (const char* zoom : zooms) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(zoom) + " " + size.what);
+            const std::string extent
+                = std::string("<WinWidth>") + size.width + "</WinWidth><WinHeight>" + size.height + "</WinHeight>";
+            const std::string stored = (folder / "sizeless.kvx").string();
+            std::ofstream(stored, std::ios::binary | std::ios::trunc)
+                << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
+                   "<Functions count=\"1\"><Function1>[a] = 1</Function1></Functions>\n<Editor>"
+                << zoom << "</Editor>\n<Diagram1><WinXPos>300</WinXPos><WinYPos>40</WinYPos>" << extent
+                << "</Diagram1>\n<Picture1><WinXPos>20</WinXPos><WinYPos>60</WinYPos>" << extent
+                << "<Type>XPM</Type><DataBase64><![CDATA["
+                   "LyogWFBNICovCnN0YXRpYyBjb25zdCBjaGFyICpwaWN0dXJlW10gPSB7CiI0IDIgMiAxIiwKInIgYyAjRkYwMDAwIiwKImIgYy"
+                   "AjMDAwMEZGIiwKInJyYmIiLAoiYmJyciIKfTsK]]></DataBase64></Picture1>\n"
+                   "<Equations1><WinXPos>120</WinXPos><WinYPos>80</WinYPos>"
+                << extent << "<Equations>x = 1</Equations></Equations1>\n</Ravelo_Vektis_Document>\n";
+            const std::string first = (folder / "sizeless-1.kvx").string();
+            const std::string second = (folder / "sizeless-2.kvx").string();
+            TRVView* view = OpenWorksheet(wxString::FromUTF8(stored));
+            ASSERT_NE(view, nullptr);
+            SaveAsAndClose(view, first);
+            view = OpenWorksheet(wxString::FromUTF8(first));
+            ASSERT_NE(view, nullptr);
+            SaveAsAndClose(view, second);
+
+            const StoredLayout once = ReadLayout(first);
+            ASSERT_EQ(once.names.size(), 3u) << Describe(once);
+            EXPECT_EQ(Describe(ReadLayout(second)), Describe(once)) << "opened and saved again";
+            for (const std::vector<long>& window : once.windows) {
+                EXPECT_GE(window[2], 1) << Describe(once);
+                EXPECT_GE(window[3], 1) << Describe(once);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace rv::test

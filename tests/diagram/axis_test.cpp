@@ -199,8 +199,13 @@ TEST(DiagramSettings, RepairGivesEverySlotADrawableRange)
     bad0.ResetAxes();
     bad0.XAxes.Slot(1) = MakeAxis(-4, 4);
     bad0.YAxes.Slot(0) = MakeAxis(3, 3);
+    bad0.YAxes.Slot(0).Unit.Set(L"U");
     EXPECT_FALSE(bad0.Repair());
-    EXPECT_EQ(bad0.XAxes.Slot(1).Min, 1.0); // slot 0 failing resets the whole diagram
+    // A failing slot 0 is given 1..10 alone, with its title; the other slots keep their ranges.
+    EXPECT_EQ(bad0.XAxes.Slot(1).Min, -4.0);
+    EXPECT_EQ(bad0.YAxes.Slot(0).Min, 1.0);
+    EXPECT_EQ(bad0.YAxes.Slot(0).Max, 10.0);
+    EXPECT_STREQ(bad0.YAxes.Slot(0).Unit.GetText(), L"U");
 
     DiagramSettings oneDigit;
     oneDigit.ResetAxes();

@@ -447,6 +447,41 @@ TEST_F(OldWorksheetTest, DiagramRows)
     EXPECT_FALSE(Slot0(d.Settings[0].XAxes).IsLog());
 }
 
+// An axis range the diagram cannot show is named, and that axis alone gets 1..10; the whole
+// diagram was reset without a word.
+TEST_F(OldWorksheetTest, AnAxisRangeThatCannotBeShownIsNamedAndResetAlone)
+{
+    const struct {
+        const char* name;
+        std::initializer_list<std::string> lines;
+        const char* told;
+        bool x; // the unshown axis; the other first axis keeps its range
+        double keptMin;
+        double keptMax;
+    } cases[] = {
+        { "a logarithmic X axis of less than a factor of two",
+            { "[Diagramm #]  :0", "X-Modus  :1", "XMin_  :5", "XMax_  :8", "YMin_  :-1.5", "YMax_  :1.5" },
+            "The range of the X axis of diagram 1 (logarithmic from 5 to 8)", true, -1.5, 1.5 },
+        { "a Max below the Min", { "[Diagramm #]  :0", "XMin_  :-5", "XMax_  :5", "YMin_  :3", "YMax_  :-3" },
+            "The range of the Y axis 0 of diagram 1 (from 3 to -3)", false, -5, 5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(V6(c.lines), std::ios::binary);
+        std::vector<std::wstring> unshown;
+        ASSERT_TRUE(ReadOldWorksheet(data_, in, nullptr, LinkedTableCache::kMaxLinkedPoints, nullptr, &unshown));
+        ASSERT_EQ(unshown.size(), 1u);
+        EXPECT_EQ(unshown[0].find(wxString(c.told).ToStdWstring()), 0u) << wxString(unshown[0]);
+        DiagramSettings& s = Diagram(0).Settings[0];
+        const AxisRec& reset = c.x ? s.XAxes.Slot(0) : s.YAxes.Slot(0);
+        const AxisRec& kept = c.x ? s.YAxes.Slot(0) : s.XAxes.Slot(0);
+        EXPECT_EQ(reset.Min, 1.0);
+        EXPECT_EQ(reset.Max, 10.0);
+        EXPECT_EQ(kept.Min, c.keptMin);
+        EXPECT_EQ(kept.Max, c.keptMax);
+    }
+}
+
 TEST_F(OldWorksheetTest, DiagramLinesReachTheDiagramTable)
 {
     // "Diagramm#" begins like "Diagramme_verstecken" but is a key of its own.
@@ -524,6 +559,61 @@ TEST_F(OldWorksheetTest, APictureCutShortFailsTheLoad)
     EXPECT_TRUE(log.Contains("damaged"));
     EXPECT_EQ(data_.Zoom, 123) << "the worksheet is left as it was";
     EXPECT_EQ(data_.Pictures->GetLastIndex(), -1);
+}
+
+// A picture's stated size that is smaller than its bytes, or no count at all, left the rest of its
+// bytes to be read as key lines and skipped: the picture was cut short without a word, and a save
+// kept the cut picture. The bytes after a picture are the format's lines, or the file is damaged.
+TEST_F(OldWorksheetTest, APictureWhoseSizeIsNotItsBytesFailsTheLoad)
+{
+    const std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x04\0\0\0\x02\x08\x02\0\0\0", 29);
+    const auto sheet = [&](const std::string& size, const std::string& held) {
+        return V6({ "Zoom  :50", "[Picture #]  :0", "Picture_Type  :Dib", "Picture_Size  :" + size, "Picture_Data  :" })
+            + held + "\r\nPicture_XPos  :1\r\nZoom  :60\r\n";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        { "half the bytes", sheet("14", bytes), "run on beyond" },
+        { "all but the last", sheet("28", bytes), "run on beyond" },
+        { "none of the bytes", sheet("0", bytes), "run on beyond" },
+        { "a line end after the stated bytes", sheet("4", "\x89PNG\n\x1a\n\0\0\0\rIHDR"), "run on beyond" },
+        { "a negative size", sheet("-5", bytes), "no count" },
+        { "a size that begins with a letter", sheet("x12", bytes), "no count" },
+        { "a size with letters after it", sheet("29x", bytes), "no count" },
+        { "no size", sheet("", bytes), "no count" },
+    };
+    const auto said = [](const test::LogCapture& log) {
+        wxString all;
+        for (const wxString& m : log.Messages())
+            all << m << "\n";
+        return all.ToStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data_.Zoom = 123;
+        test::LogCapture log;
+        EXPECT_FALSE(Read(c.text));
+        EXPECT_TRUE(log.Contains("damaged")) << said(log);
+        EXPECT_TRUE(log.Contains(c.reason)) << said(log);
+        EXPECT_EQ(data_.Zoom, 123) << "the worksheet is left as it was";
+        EXPECT_EQ(data_.Pictures->GetLastIndex(), -1);
+    }
+
+    // The size the bytes have, with the next key right after them or after a line end, and blanks
+    // around the count.
+    for (const std::string& text : { sheet("29", bytes), sheet(" 29 ", bytes),
+             V6({ "[Picture #]  :0", "Picture_Size  :29", "Picture_Data  :" }) + bytes + "Picture_XPos  :1\r\n" }) {
+        test::LogCapture log;
+        ASSERT_TRUE(Read(text)) << said(log);
+        ASSERT_EQ(data_.Pictures->GetLastIndex(), 0);
+        data_.Pictures->SetCurrent(0);
+        EXPECT_EQ(
+            std::string(data_.Pictures->GetCurrent()->Data.begin(), data_.Pictures->GetCurrent()->Data.end()), bytes);
+        EXPECT_EQ(data_.Pictures->GetCurrent()->WinXPos, 1);
+    }
 }
 
 TEST_F(OldWorksheetTest, EquationsWindows)

@@ -1444,26 +1444,70 @@ TEST(WorksheetXml, AHandWrittenDiagramFileReadsIntoTheExpectedRecords)
     EXPECT_EQ(data.Diagrams->GetCurrent()->FontTitle.Style, FontRec::kBold);
 }
 
-// A diagram stored with an unusable first Y axis is repaired when its window
-// takes it over; the other diagram's valid axes stay as stored.
-TEST(WorksheetXml, AStoredDiagramWithAnEmptyRangeIsRepairedByResetPlots)
+// A stored axis whose range a diagram cannot show is named among the parts that could not be read,
+// and when its window takes the record over (ResetPlots) that axis alone gets 1..10, its title
+// kept: the other axes, of the same diagram too, keep the file's values. A failing first axis reset
+// all ten axes of its diagram to 1..10 without a word.
+TEST(WorksheetXml, AnAxisRangeThatCannotBeShownIsNamedAndResetAlone)
 {
-    RVDaten data(Separators());
-    ASSERT_TRUE(Load(data,
-        Document("<Diagram1><Plot0><YAxis0><Unit>U</Unit><Min>2</Min><Max>2</Max></YAxis0>"
-                 "<YAxis1><Unit>I</Unit></YAxis1></Plot0>"
-                 "<Plot1><YAxis0><Unit>kept</Unit><Min>-4</Min><Max>4</Max></YAxis0></Plot1></Diagram1>")));
-    DiagDataObj& d = *data.Diagrams->GetCurrent();
-    d.ResetPlots();
-    for (unsigned slot = 0; slot < AxisArr::kSlots; ++slot) {
-        SCOPED_TRACE(slot);
-        EXPECT_STREQ(d.Settings[0].YAxes.Slot(slot).Unit.GetText(), L"");
-        EXPECT_EQ(d.Settings[0].YAxes.Slot(slot).Min, 1.0);
-        EXPECT_EQ(d.Settings[0].YAxes.Slot(slot).Max, 10.0);
-        EXPECT_EQ(d.Settings[0].YAxes.Slot(slot).IsVisible(), slot == 0);
+    struct Axis {
+        int plot;
+        bool x;
+        unsigned slot;
+        double min;
+        double max;
+    };
+    const struct {
+        const char* name;
+        const char* plots;
+        const char* told;
+        Axis unshown;
+        Axis kept;
+    } cases[] = {
+        { "a logarithmic X axis below what it can show",
+            "<Plot0><XAxis0><Unit>t</Unit><Options>3</Options><Min>2E-306</Min><Max>3E-305</Max></XAxis0>"
+            "<YAxis0><Unit>U</Unit><Min>-1.5</Min><Max>1.5</Max></YAxis0></Plot0>",
+            "The range of the X axis of diagram 1 (logarithmic from 2e-306 to 3e-305) cannot be shown",
+            { 0, true, 0, 2e-306, 3e-305 }, { 0, false, 0, -1.5, 1.5 } },
+        { "a Max below the Min",
+            "<Plot0><XAxis0><Min>0</Min><Max>4</Max></XAxis0><YAxis0><Unit>U</Unit><Min>5</Min><Max>2</Max>"
+            "</YAxis0></Plot0>",
+            "The range of the Y axis 0 of diagram 1 (from 5 to 2) cannot be shown", { 0, false, 0, 5, 2 },
+            { 0, true, 0, 0, 4 } },
+        { "an empty first Y axis beside a second diagram that can be shown",
+            "<Plot0><YAxis0><Unit>U</Unit><Min>2</Min><Max>2</Max></YAxis0><YAxis1><Unit>I</Unit></YAxis1></Plot0>"
+            "<Plot1><YAxis0><Unit>kept</Unit><Min>-4</Min><Max>4</Max></YAxis0></Plot1>",
+            "The range of the Y axis 0 of diagram 1 (from 2 to 2) cannot be shown", { 0, false, 0, 2, 2 },
+            { 1, false, 0, -4, 4 } },
+        { "an empty range of another Y axis of the second diagram",
+            "<Plot1><YAxis0><Min>-4</Min><Max>4</Max></YAxis0><YAxis2><Unit>I</Unit><Min>2</Min><Max>2</Max>"
+            "</YAxis2></Plot1>",
+            "The range of the Y axis 2 of the second diagram in diagram 1 (from 2 to 2) cannot be shown",
+            { 1, false, 2, 2, 2 }, { 1, false, 0, -4, 4 } },
+    };
+    const auto axis = [](DiagDataObj& d, const Axis& a) -> AxisRec& {
+        return (a.x ? d.Settings[a.plot].XAxes : d.Settings[a.plot].YAxes).Slot(a.slot);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RVDaten data(Separators());
+        std::istringstream in(Document(std::string("<Diagram1>") + c.plots + "</Diagram1>"));
+        std::vector<std::wstring> unreadable;
+        ASSERT_TRUE(LoadWorksheetXml(data, in, nullptr, nullptr, nullptr, &unreadable));
+        ASSERT_EQ(unreadable.size(), 1u);
+        EXPECT_EQ(unreadable[0].find(wxString(c.told).ToStdWstring()), 0u) << wxString(unreadable[0]);
+        DiagDataObj& d = *data.Diagrams->GetCurrent();
+        const std::wstring title = axis(d, c.unshown).Unit.GetText();
+        const bool log = axis(d, c.unshown).IsLog();
+        EXPECT_EQ(axis(d, c.unshown).Min, c.unshown.min) << "read as stored";
+        EXPECT_FALSE(d.ResetPlots());
+        EXPECT_EQ(axis(d, c.unshown).Min, 1.0);
+        EXPECT_EQ(axis(d, c.unshown).Max, 10.0);
+        EXPECT_EQ(axis(d, c.unshown).Unit.GetText(), title);
+        EXPECT_EQ(axis(d, c.unshown).IsLog(), log);
+        EXPECT_EQ(axis(d, c.kept).Min, c.kept.min) << "the axes that can be shown keep the file's values";
+        EXPECT_EQ(axis(d, c.kept).Max, c.kept.max);
     }
-    EXPECT_STREQ(d.Settings[1].YAxes.Slot(0).Unit.GetText(), L"kept");
-    EXPECT_EQ(d.Settings[1].YAxes.Slot(0).Min, -4.0);
 }
 
 // Texts that XML cannot carry as they are still give a file that loads.

@@ -534,6 +534,13 @@ TEST_F(DocumentTest, ARefusedSaveLeavesTheSubmoduleNames)
     EXPECT_EQ(document.SubmoduleReference(L"sub.kvx").Path(), DecodeUtf8((work / "sub.kvx").string()));
 }
 
+std::string Replaced(std::string text, const std::string& what, const std::string& with)
+{
+    const std::size_t at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    return at == std::string::npos ? text : text.replace(at, what.size(), with);
+}
+
 TEST_F(DocumentTest, AnOlderWorksheetCutInsideItsDataFailsAndLeavesTheDocument)
 {
     const std::string whole = OlderWorksheet();
@@ -544,6 +551,9 @@ TEST_F(DocumentTest, AnOlderWorksheetCutInsideItsDataFailsAndLeavesTheDocument)
     } cases[] = {
         { "cut graph record", whole.substr(0, firstRecords + 40) },
         { "cut picture", whole.substr(0, whole.find("Picture_Data") + 20) },
+        // Its stated size half its bytes, or no count: the rest of the bytes are no key lines.
+        { "picture longer than its size", Replaced(whole, "Picture_Size  :8", "Picture_Size  :4") },
+        { "picture size no count", Replaced(whole, "Picture_Size  :8", "Picture_Size  :x8") },
     };
     TRVDocument document;
     document.Zoom = 150;

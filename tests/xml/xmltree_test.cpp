@@ -170,6 +170,13 @@ TEST_F(XmlTreeTest, DeclarationGivesVersionAndEncoding)
     EXPECT_EQ(W(latin.GetVersion()), L"1.0");
     EXPECT_EQ(W(latin.GetEncoding()), L"ISO-8859-1");
     EXPECT_EQ(W(latin.GetRoot()->GetChildContent()), L"\u00e9");
+
+    // Blanks around the '=' are XML's own: the declaration reads as the parser reads the file.
+    XmlDocObj spaced;
+    ASSERT_TRUE(Load(spaced, "<?xml version = '1.0' encoding  =\t\"ISO-8859-1\" ?><a>\xE9</a>"));
+    EXPECT_EQ(W(spaced.GetVersion()), L"1.0");
+    EXPECT_EQ(W(spaced.GetEncoding()), L"ISO-8859-1");
+    EXPECT_EQ(W(spaced.GetRoot()->GetChildContent()), L"\u00e9");
 }
 
 TEST_F(XmlTreeTest, EncodingUnknownToExpatGoesThroughTheFrameworkConverter)
@@ -659,6 +666,18 @@ TEST_F(XmlTreeTest, FuzzFindsLoadSaveLoad)
         // An encoding read through the converter one byte at a time: a character that takes two
         // bytes in it was written as those two, which the byte-wise reader refuses.
         { "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>&#x3042;</a>", "a character of two bytes" },
+        // A text of blanks alone, or one whose blanks before its first other character hold a
+        // line break, was written as it is and then dropped like the layout between elements.
+        { "<a>&#137;</a>", "a text that is a line feed" },
+        { "<a>&#136;</a>", "a text that is a tab" },
+        { "<a>&#140;</a>", "a text that is a carriage return" },
+        { "<a>&#159;</a>", "a text that is a blank" },
+        { "<a>&#159;&#137;&#136;</a>", "a text of blanks of every kind" },
+        { "<a>&#137;x</a>", "a text that begins with a line break" },
+        { "<a>&#159;&#140;x<b/>&#137;</a>", "mixed content with such texts" },
+        // Blanks before the '=' of the encoding: expat read the file as Latin-1, the program's own
+        // look at the declaration as UTF-8.
+        { "<?xml version=\"1.0\" encoding  =\"ISO-8859-1\"?><a\xAA/>", "blanks before the = of the encoding" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -671,6 +690,7 @@ TEST_F(XmlTreeTest, FuzzFindsLoadSaveLoad)
             ADD_FAILURE() << "the saved document does not load";
             continue;
         }
+        EXPECT_EQ(W(second.GetEncoding()), W(reference.GetEncoding()));
         const std::wstring expected = Dump(reference.GetRoot());
         const std::wstring actual = Dump(second.GetRoot());
         EXPECT_TRUE(actual == expected)
