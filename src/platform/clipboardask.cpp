@@ -140,42 +140,63 @@ using GetPropertyFn = int (*)(void* display, unsigned long window, unsigned long
     int remove, unsigned long type, unsigned long* actualType, int* actualFormat, unsigned long* items,
     unsigned long* bytesAfter, unsigned char** value);
 using XFreeFn = int (*)(void* memory);
+using DisplayFn = void* (*)();
+using TrapFn = void (*)(void* display);
 
 struct XLife {
     unsigned long selectionProperty = 0; // the property GTK asks the owner to answer into
     GetPropertyFn getProperty = ProcessSymbol<GetPropertyFn>("XGetWindowProperty");
     XFreeFn xFree = ProcessSymbol<XFreeFn>("XFree");
+    DisplayFn defaultDisplay = ProcessSymbol<DisplayFn>("gdk_display_get_default");
+    TrapFn trapPush = ProcessSymbol<TrapFn>("gdk_x11_display_error_trap_push");
+    TrapFn trapPop = ProcessSymbol<TrapFn>("gdk_x11_display_error_trap_pop_ignored");
+
+    bool CanMeasure() const
+    {
+        return getProperty != nullptr && xFree != nullptr && defaultDisplay != nullptr && trapPush != nullptr
+            && trapPop != nullptr;
+    }
 };
 
 XLife* xLife = nullptr;
+
+// The size of the piece in `property` of `window`, which GTK reads and takes itself afterwards; 0
+// when it cannot be seen. A request that GTK made on a window of its own for the time of one
+// question may have its window gone already: the X error that this gives would end the program
+// unless it is caught.
+std::size_t PieceSize(void* display, unsigned long window, unsigned long property)
+{
+    if (!xLife->CanMeasure())
+        return 0;
+    void* gdkDisplay = xLife->defaultDisplay();
+    if (gdkDisplay == nullptr)
+        return 0;
+    unsigned long type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long size = 0;
+    unsigned char* value = nullptr;
+    xLife->trapPush(gdkDisplay);
+    const int status = xLife->getProperty(display, window, property, 0, 0, 0, 0, &type, &format, &items, &size, &value);
+    xLife->trapPop(gdkDisplay);
+    if (value != nullptr)
+        xLife->xFree(value);
+    return status == 0 ? size : 0;
+}
 
 int OnXEvent(void* xevent, void* /*event*/, void* /*data*/)
 {
     // Every X event is larger than the head (Xlib's union of them takes 24 longs).
     XPropertyEventHead head;
     std::memcpy(&head, xevent, sizeof head);
-    const XPropertyEventHead* property = &head;
-    if (property->type == kSelectionNotify) {
+    if (head.type == kSelectionNotify) {
         ++life.signs;
         life.last = std::chrono::steady_clock::now();
-    } else if (property->type == kPropertyNotify && property->state == kPropertyNewValue
-        && property->atom == xLife->selectionProperty) {
+    } else if (head.type == kPropertyNotify && head.state == kPropertyNewValue
+        && head.atom == xLife->selectionProperty) {
         ++life.signs;
         life.last = std::chrono::steady_clock::now();
-        // Only the size is asked: GTK reads the piece itself, and takes it.
-        unsigned long type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long size = 0;
-        unsigned char* value = nullptr;
-        if (xLife->getProperty != nullptr && xLife->xFree != nullptr
-            && xLife->getProperty(property->display, property->window, property->atom, 0, 0, 0, 0, &type, &format,
-                   &items, &size, &value)
-                == 0) {
-            life.bytes += size;
-            if (value != nullptr)
-                xLife->xFree(value);
-        }
+        life.bytes += PieceSize(head.display, head.window, head.atom);
     }
     return 0; // GDK_FILTER_CONTINUE: GTK handles the event as ever
 }
@@ -320,11 +341,12 @@ ClipboardReply Await(Question* question, ClipboardWait& wait)
             WaitWindow window(parent, check, [&] { return life.bytes - bytesBefore; });
             const int code = window.ShowModal();
             waiting = check();
-            if (waiting == Waiting::kGoing)
-                cancelled = code != wxID_ABORT;
-            if (waiting == Waiting::kGoing && !cancelled)
-                waiting = Waiting::kSilent;
-            break;
+            // A piece that came as the window closed on silence keeps the wait going.
+            if (waiting == Waiting::kGoing && code != wxID_ABORT) {
+                cancelled = true;
+                break;
+            }
+            continue;
         }
         loop->YieldFor(wxEVT_CATEGORY_CLIPBOARD | wxEVT_CATEGORY_UI);
         waiting = check();

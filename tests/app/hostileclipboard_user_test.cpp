@@ -305,7 +305,8 @@ TEST_F(HostileClipboardTest, AnOwnerThatHandsALargeTextOverSlowlyButSteadilyIsNo
 
 // A transfer that goes on for more than a moment shows a window with a Cancel button: Cancel ends
 // the wait at once and pastes nothing, with no further message; left alone, the window closes by
-// itself when the text is in, and the text is pasted. A text that comes at once shows none.
+// itself when the text is in, and the text is pasted, or when the owner stops for longer than the
+// patience, which is said. A text that comes at once shows none.
 TEST_F(HostileClipboardTest, ALongTransferShowsAWindowWhoseCancelEndsTheWaitAndPastesNothing)
 {
     const std::chrono::milliseconds keptDelay = SetClipboardWaitWindowDelay(std::chrono::milliseconds(100));
@@ -315,26 +316,36 @@ TEST_F(HostileClipboardTest, ALongTransferShowsAWindowWhoseCancelEndsTheWaitAndP
     while (lines.size() < 600000)
         lines += std::string(98, '5') + "\r\n";
     const auto waitOut = [](wxDialog&) { return static_cast<int>(wxID_NONE); };
+    constexpr std::chrono::milliseconds kSteady(300); // within the patience of 2 s
+    constexpr std::chrono::milliseconds kStopped(4000); // beyond it
     const struct Case {
         const char* what;
         std::string text;
+        std::chrono::milliseconds pause;
         std::vector<DialogSteps::Step> steps;
         bool pasted;
+        const char* said; // the message after the window, or null: none
     } cases[] = {
-        { "a short text at once: no window", "c = 3", {}, true },
-        { "a long transfer cancelled", lines, { FillAndPress<wxDialog>(wxID_CANCEL) }, false },
-        { "a long transfer waited out", lines, { waitOut }, true },
+        { "a short text at once: no window", "c = 3", kSteady, {}, true, nullptr },
+        { "a long transfer cancelled", lines, kSteady, { FillAndPress<wxDialog>(wxID_CANCEL) }, false, nullptr },
+        { "a long transfer waited out", lines, kSteady, { waitOut }, true, nullptr },
+        { "a long transfer whose owner stops: the window closes itself", lines, kStopped, { waitOut, Acknowledge() },
+            false, "does not answer" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::wstring before = editor->GetPlainText();
-        const SlowClipboardOwner owner(folder_ / "offer", c.text, std::chrono::milliseconds(300));
+        const SlowClipboardOwner owner(folder_ / "offer", c.text, c.pause);
         ASSERT_TRUE(owner.Started());
         DialogSteps steps(c.steps);
         PasteInto(editor);
-        EXPECT_TRUE(steps.AllGiven());
-        for (const wxString& seen : steps.seen)
-            EXPECT_EQ(seen, wxS("Paste"));
+        ASSERT_EQ(steps.seen.size(), c.steps.size());
+        if (!steps.seen.empty()) {
+            EXPECT_EQ(steps.seen.front(), wxS("Paste"));
+        }
+        if (c.said != nullptr) {
+            EXPECT_NE(steps.seen.back().find(c.said), wxString::npos) << steps.seen.back();
+        }
         if (c.pasted) {
             EXPECT_TRUE(
                 WaitFor("the text pasted", [&] { return std::wcslen(editor->GetPlainText()) > before.size(); }));
