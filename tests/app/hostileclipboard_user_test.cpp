@@ -188,6 +188,10 @@ TEST_F(HostileClipboardTest, AClipboardOwnerThatDoesNotAnswerIsGivenUpOnceWithAM
     // sign of life, so the wait stays the patience, with no window (a window would be a dialog
     // nobody expects).
     const std::chrono::milliseconds keptDelay = SetClipboardWaitWindowDelay(std::chrono::milliseconds(0));
+    const std::unique_ptr<void, std::function<void(void*)>> restore(reinterpret_cast<void*>(1), [=](void*) {
+        SetClipboardPatience(kept);
+        SetClipboardWaitWindowDelay(keptDelay);
+    });
     const std::string png = SmallPng();
     ASSERT_FALSE(png.empty());
     const struct Case {
@@ -227,8 +231,6 @@ TEST_F(HostileClipboardTest, AClipboardOwnerThatDoesNotAnswerIsGivenUpOnceWithAM
         EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), graphs);
         EXPECT_EQ(std::wstring(editor->GetPlainText()), text);
     }
-    SetClipboardPatience(kept);
-    SetClipboardWaitWindowDelay(keptDelay);
     EXPECT_FALSE(document->IsModified());
 }
 
