@@ -235,8 +235,8 @@ TEST_F(HostileClipboardTest, AClipboardOwnerThatDoesNotAnswerIsGivenUpOnceWithAM
 }
 
 // An owner on a busy machine hands a large text over in pieces with pauses between them, each
-// pause well within the patience, the whole far longer (here pauses of 200 ms, a patience of
-// 700 ms; 100 million digits from xclip on a loaded desktop): it answers, so the paste waits for the
+// pause well within the patience, the whole far longer (here three pauses of 400 ms, a patience of
+// 800 ms; 100 million digits from xclip on a loaded desktop): it answers, so the paste waits for the
 // text and does what the text calls for, a line beyond the bound refused with the bound named, lines
 // within it pasted. Such a paste ended with "does not answer" when the whole took longer than the
 // patience, and the owner handed the text out right after.
@@ -244,7 +244,7 @@ TEST_F(HostileClipboardTest, AnOwnerThatHandsALargeTextOverSlowlyButSteadilyIsNo
 {
     constexpr std::size_t kBound = 4000;
     const std::size_t keptBound = SetPasteLineBytes(kBound);
-    const std::chrono::milliseconds keptPatience = SetClipboardPatience(std::chrono::milliseconds(700));
+    const std::chrono::milliseconds keptPatience = SetClipboardPatience(std::chrono::milliseconds(800));
     // No window here: what the window does is the next test's.
     const std::chrono::milliseconds keptDelay = SetClipboardWaitWindowDelay(std::chrono::hours(1));
     const std::unique_ptr<void, std::function<void(void*)>> restore(reinterpret_cast<void*>(1), [=](void*) {
@@ -252,10 +252,14 @@ TEST_F(HostileClipboardTest, AnOwnerThatHandsALargeTextOverSlowlyButSteadilyIsNo
         SetClipboardPatience(keptPatience);
         SetClipboardWaitWindowDelay(keptDelay);
     });
-    constexpr std::size_t kTextBytes = 1500000; // a few of the toolkit's pieces
+    // Two of the toolkit's pieces (a pause before each, and before the end); small enough for
+    // the worksheet to lay out quickly.
+    constexpr std::size_t kTextBytes = 300000;
+    constexpr std::chrono::milliseconds kSteady(400);
+    constexpr std::chrono::milliseconds kStopped(3000);
     std::string lines;
     while (lines.size() < kTextBytes)
-        lines += std::string(998, '3') + "\r\n";
+        lines += std::string(98, '3') + "\r\n";
     const struct Case {
         const char* what;
         std::string text;
@@ -263,13 +267,13 @@ TEST_F(HostileClipboardTest, AnOwnerThatHandsALargeTextOverSlowlyButSteadilyIsNo
         const char* said; // the one message, or null: pasted
         bool byMenu = false; // else Ctrl+V
     } cases[] = {
-        { "one line beyond the bound", std::string(kTextBytes, '7'), std::chrono::milliseconds(200),
-            "1500000 bytes); a line of a worksheet holds at most 4000 bytes" },
-        { "lines within it", lines, std::chrono::milliseconds(200), nullptr },
+        { "one line beyond the bound", std::string(kTextBytes, '7'), kSteady,
+            "300000 bytes; a line of a worksheet holds at most 4000 bytes" },
+        { "lines within it", lines, kSteady, nullptr },
         // It answers, then stops for longer than the patience before the first piece: silent after
         // all, and said once (the paste was asked again, with a second message).
-        { "an owner that stops in the middle", lines, std::chrono::milliseconds(3000), "does not answer" },
-        { "the same through Edit > Paste", lines, std::chrono::milliseconds(3000), "does not answer", true },
+        { "an owner that stops in the middle", lines, kStopped, "does not answer" },
+        { "the same through Edit > Paste", lines, kStopped, "does not answer", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,7 +319,7 @@ TEST_F(HostileClipboardTest, ALongTransferShowsAWindowWhoseCancelEndsTheWaitAndP
     const std::unique_ptr<void, std::function<void(void*)>> restore(
         reinterpret_cast<void*>(1), [=](void*) { SetClipboardWaitWindowDelay(keptDelay); });
     std::string lines;
-    while (lines.size() < 600000)
+    while (lines.size() < 300000) // two of the toolkit's pieces
         lines += std::string(98, '5') + "\r\n";
     const auto waitOut = [](wxDialog&) { return static_cast<int>(wxID_NONE); };
     constexpr std::chrono::milliseconds kSteady(300); // within the patience of 2 s
