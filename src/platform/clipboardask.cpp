@@ -145,6 +145,7 @@ using TrapFn = void (*)(void* display);
 
 struct XLife {
     unsigned long selectionProperty = 0; // the property GTK asks the owner to answer into
+    unsigned long incrType = 0; // the type of the answer that announces a transfer in pieces
     GetPropertyFn getProperty = ProcessSymbol<GetPropertyFn>("XGetWindowProperty");
     XFreeFn xFree = ProcessSymbol<XFreeFn>("XFree");
     DisplayFn defaultDisplay = ProcessSymbol<DisplayFn>("gdk_display_get_default");
@@ -181,7 +182,8 @@ std::size_t PieceSize(void* display, unsigned long window, unsigned long propert
     xLife->trapPop(gdkDisplay);
     if (value != nullptr)
         xLife->xFree(value);
-    return status == 0 ? size : 0;
+    // The announcement holds the owner's guess of the size, not a piece of the text.
+    return status == 0 && type != xLife->incrType ? size : 0;
 }
 
 int OnXEvent(void* xevent, void* /*event*/, void* /*data*/)
@@ -211,6 +213,7 @@ bool WatchLife()
             return false;
         static XLife x;
         x.selectionProperty = atomByName("GDK_SELECTION");
+        x.incrType = atomByName("INCR");
         xLife = &x;
         addFilter(nullptr, &OnXEvent, nullptr);
         return true;

@@ -20,6 +20,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/mstream.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -322,6 +323,23 @@ TEST_F(HostileClipboardTest, ALongTransferShowsAWindowWhoseCancelEndsTheWaitAndP
     while (lines.size() < 300000) // two of the toolkit's pieces
         lines += std::string(98, '5') + "\r\n";
     const auto waitOut = [](wxDialog&) { return static_cast<int>(wxID_NONE); };
+    // What the window says has come so far.
+    const auto soFar = [](wxDialog& window) {
+        for (wxWindow* child : window.GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel().EndsWith("so far"))
+                return text->GetLabel();
+        return wxString();
+    };
+    // The window opens before the first piece: nothing has come yet (the announcement of a transfer
+    // in pieces counted as 4 bytes); the piece shows once it is in.
+    const auto watchPieces = [soFar](wxDialog& window) {
+        EXPECT_EQ(soFar(window), wxS("0 bytes received so far"));
+        window.CallAfter([&window, soFar] {
+            EXPECT_TRUE(WaitFor("the first piece shown", [&] { return soFar(window) != "0 bytes received so far"; }))
+                << soFar(window);
+        });
+        return static_cast<int>(wxID_NONE);
+    };
     constexpr std::chrono::milliseconds kSteady(300); // within the patience of 2 s
     constexpr std::chrono::milliseconds kStopped(4000); // beyond it
     const struct Case {
@@ -334,7 +352,7 @@ TEST_F(HostileClipboardTest, ALongTransferShowsAWindowWhoseCancelEndsTheWaitAndP
     } cases[] = {
         { "a short text at once: no window", "c = 3", kSteady, {}, true, nullptr },
         { "a long transfer cancelled", lines, kSteady, { FillAndPress<wxDialog>(wxID_CANCEL) }, false, nullptr },
-        { "a long transfer waited out", lines, kSteady, { waitOut }, true, nullptr },
+        { "a long transfer waited out", lines, kSteady, { watchPieces }, true, nullptr },
         { "a long transfer whose owner stops: the window closes itself", lines, kStopped, { waitOut, Acknowledge() },
             false, "does not answer" },
     };
