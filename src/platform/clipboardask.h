@@ -3,7 +3,8 @@
 // toolkit's own questions wait for GTK's time limit of half a minute each, with the window frozen,
 // and a paste asks several. These ask GTK for the answer to come back by itself and wait only for
 // the time given, letting the toolkit deliver clipboard and drawing events, but not the user's
-// input, meanwhile. An answer that comes after the wait ended is dropped.
+// input, meanwhile (a long transfer's window, modal, takes it alone). An answer that comes after
+// the wait ended is dropped.
 //
 // The time given is patience with silence, not a limit on the whole transfer: an owner hands a
 // large text over in pieces (on X, each written when the one before is taken), and a busy machine
