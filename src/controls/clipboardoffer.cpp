@@ -15,9 +15,11 @@ namespace {
 
 ClipboardOffer* theOffer = nullptr;
 
-// A question to the clipboard's owner is waited for this long, and a paste's questions together at
-// most twice as long: GTK's own limit is half a minute a question.
+// An owner that shows no sign of life for this long is given up, and a paste's questions together
+// wait at most twice as long for a first sign: GTK's own limit is half a minute a question.
 std::chrono::milliseconds patience { 2000 };
+// A transfer under way for this long shows its window with Cancel.
+std::chrono::milliseconds windowDelay { 500 };
 
 ClipboardPaste* currentPaste = nullptr;
 
@@ -155,10 +157,12 @@ void ClipboardOffer::OnFormats(wxClipboardEvent& event)
 }
 
 struct ClipboardPaste::Answers {
-    // What the paste's questions have waited so far (not the time a question to the user takes).
+    // What the paste's questions have waited so far for a first sign of life of the owner (not the
+    // time a transfer under way takes, nor a question to the user).
     std::chrono::milliseconds waited { 0 };
     bool asked = false;
     bool silent = false;
+    bool cancelled = false; // the user ended the wait: silent, but nothing to say
     bool toolkit = false; // no questions of our own: the toolkit's are asked
     std::vector<std::string> formats;
 };
@@ -167,6 +171,13 @@ std::chrono::milliseconds SetClipboardPatience(std::chrono::milliseconds wait)
 {
     const std::chrono::milliseconds was = patience;
     patience = wait;
+    return was;
+}
+
+std::chrono::milliseconds SetClipboardWaitWindowDelay(std::chrono::milliseconds delay)
+{
+    const std::chrono::milliseconds was = windowDelay;
+    windowDelay = delay;
     return was;
 }
 
@@ -186,7 +197,7 @@ ClipboardPaste::~ClipboardPaste()
     currentPaste = nullptr;
     if (answers_->toolkit && answers_->asked)
         wxTheClipboard->Close();
-    if (answers_->silent && tellUser_)
+    if (answers_->silent && !answers_->cancelled && tellUser_)
         ShowMessageBox(_("The program that holds the clipboard does not answer; nothing was pasted."),
             wxOK | wxICON_EXCLAMATION, wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
 }
@@ -197,10 +208,11 @@ template <typename Question> bool ClipboardPaste::Ask(Question&& question)
     const std::chrono::milliseconds left = 2 * patience - a.waited;
     if (left.count() <= 0)
         return false;
-    const auto start = std::chrono::steady_clock::now();
-    const bool answered = question(std::min(left, patience));
-    a.waited += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    return answered;
+    ClipboardWait wait { .firstPatience = std::min(left, patience), .patience = patience, .windowAfter = windowDelay };
+    const ClipboardReply reply = question(wait);
+    a.waited += wait.silence;
+    a.cancelled = a.cancelled || reply == ClipboardReply::kCancelled;
+    return reply == ClipboardReply::kAnswered;
 }
 
 bool ClipboardPaste::AskFormats()
@@ -215,9 +227,7 @@ bool ClipboardPaste::AskFormats()
         a.toolkit = wxTheClipboard->Open();
         return true;
     }
-    a.silent = !Ask([&a](std::chrono::milliseconds wait) {
-        return AskClipboardFormats(wait, a.formats) == ClipboardReply::kAnswered;
-    });
+    a.silent = !Ask([&a](ClipboardWait& wait) { return AskClipboardFormats(wait, a.formats); });
     return !a.silent;
 }
 
@@ -259,9 +269,7 @@ bool ClipboardPaste::Read(wxDataObject& data, const Accept& accept)
         std::string bytes;
         bool received = false;
         const std::string name(format.GetId().utf8_str());
-        if (!Ask([&](std::chrono::milliseconds wait) {
-                return AskClipboardData(name, wait, bytes, received) == ClipboardReply::kAnswered;
-            })) {
+        if (!Ask([&](ClipboardWait& wait) { return AskClipboardData(name, wait, bytes, received); })) {
             answers_->silent = true;
             return false;
         }

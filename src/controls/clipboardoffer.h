@@ -82,12 +82,15 @@ private:
 };
 
 // One paste's questions to the program that owns the clipboard. The formats on offer are asked
-// once, at the first question; each question waits at most the clipboard's patience, all of them
-// together at most twice that (a slow owner cannot add up to minutes), and when the
-// owner leaves one unanswered nothing more is asked of it in this paste: every further question
-// answers "not offered" at once, and the paste ends with one message that the clipboard's owner
-// does not answer. A paste that hands on to another (the worksheet's to an editor's or a
-// diagram's) makes that one share its answers, and only the outermost gives the message.
+// once, at the first question; each question waits at most the clipboard's patience for a sign of
+// life of the owner, all of them together at most twice that (a slow owner cannot add up to
+// minutes), and a transfer under way as long as its pieces keep coming within the patience, with a
+// window that the user can cancel once it takes more than a moment. When the owner leaves a
+// question unanswered nothing more is asked of it in this paste: every further question answers
+// "not offered" at once, and the paste ends with one message that the clipboard's owner does not
+// answer; a wait the user cancelled ends the same way, without the message. A paste that hands on
+// to another (the worksheet's to an editor's or a diagram's) makes that one share its answers, and
+// only the outermost gives the message.
 class ClipboardPaste {
 public:
     // `tellUser`: a silent owner is said in a message when this paste ends (an outermost one).
@@ -107,7 +110,8 @@ public:
     // the data object converts it (without our own questions, the toolkit's reader has converted
     // it already); a payload it refuses is not read, and Read is false.
     bool Read(wxDataObject& data, const Accept& accept = {});
-    // Whether the owner left a question of this paste unanswered.
+    // Whether this paste has given the owner up: it left a question unanswered, or the user
+    // cancelled the wait. Nothing was read then, and the paste says nothing more of it.
     bool IsOwnerSilent() const;
 
 private:
@@ -121,9 +125,11 @@ private:
     bool tellUser_ = true;
 };
 
-// How long a question to the clipboard's owner is waited for (a few seconds); returns the previous
+// How long the clipboard's owner may show no sign of life (a few seconds); returns the previous
 // wait. Tests shorten it.
 std::chrono::milliseconds SetClipboardPatience(std::chrono::milliseconds wait);
+// How long a transfer goes on before its window with Cancel shows; returns the previous delay.
+std::chrono::milliseconds SetClipboardWaitWindowDelay(std::chrono::milliseconds delay);
 
 // Puts `data` on the clipboard, which owns it afterwards, and tells the offer. False, with `data`
 // deleted, when the clipboard does not open.

@@ -694,6 +694,7 @@ bool TRVEdit::Paste()
     const auto head = static_cast<std::size_t>(std::max(0, ordered.start.column));
     const auto tail = static_cast<std::size_t>(std::max(0, model.LineLength(ordered.end.line) - ordered.end.column));
     std::size_t tooLong = 0;
+    bool givenUp = false;
     {
         rv::ClipboardPaste clipboard;
         wxTextDataObject data;
@@ -712,6 +713,7 @@ bool TRVEdit::Paste()
             InsertText(clean.GetData(), true, true, false);
             pasted = true;
         }
+        givenUp = clipboard.IsOwnerSilent();
     }
     SetSelectionRecording(was);
     if (tooLong > 0) {
@@ -722,7 +724,9 @@ bool TRVEdit::Paste()
             wxOK | wxICON_EXCLAMATION, this);
         return true;
     }
-    return pasted;
+    // An owner given up (silent, or its transfer cancelled) is answered by the paste itself: no
+    // other paste may ask it again.
+    return pasted || givenUp;
 }
 
 void TRVEdit::OnCopy(wxCommandEvent&) { Copy(false); }

@@ -5,6 +5,7 @@
 // into a worksheet that could then not be opened again.
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/mstream.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -30,6 +32,7 @@
 #include "controls/picturectrl.h"
 #include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
+#include "dialogsteps.h"
 #include "document/worksheetrecords.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
@@ -180,7 +183,16 @@ TEST_F(HostileClipboardTest, APictureTooLargeForAWorksheetIsRefusedBeforeItIsDec
 // limit of half a minute, and a paste asked up to six: the window froze for two minutes.
 TEST_F(HostileClipboardTest, AClipboardOwnerThatDoesNotAnswerIsGivenUpOnceWithAMessage)
 {
-    const std::chrono::milliseconds kept = SetClipboardPatience(std::chrono::milliseconds(300));
+    constexpr std::chrono::milliseconds kPatience(300);
+    const std::chrono::milliseconds kept = SetClipboardPatience(kPatience);
+    // The window of a transfer under way would show at once: an owner that never answers gives no
+    // sign of life, so the wait stays the patience, with no window (a window would be a dialog
+    // nobody expects).
+    const std::chrono::milliseconds keptDelay = SetClipboardWaitWindowDelay(std::chrono::milliseconds(0));
+    const std::unique_ptr<void, std::function<void(void*)>> restore(reinterpret_cast<void*>(1), [=](void*) {
+        SetClipboardPatience(kept);
+        SetClipboardWaitWindowDelay(keptDelay);
+    });
     const std::string png = SmallPng();
     ASSERT_FALSE(png.empty());
     const struct Case {
@@ -203,6 +215,7 @@ TEST_F(HostileClipboardTest, AClipboardOwnerThatDoesNotAnswerIsGivenUpOnceWithAM
         const StoppedClipboardOwner owner(folder_ / "offer", c.format, c.bytes, c.heard);
         ASSERT_TRUE(owner.Started());
         std::vector<wxString> said;
+        const auto start = std::chrono::steady_clock::now();
         wxTEST_DIALOG(PasteInto(c.intoDiagram ? static_cast<wxWindow*>(diagram) : editor),
             DialogAnswer<wxMessageDialog>(
                 [&said](wxMessageDialog& box) {
@@ -210,14 +223,161 @@ TEST_F(HostileClipboardTest, AClipboardOwnerThatDoesNotAnswerIsGivenUpOnceWithAM
                     return static_cast<int>(wxID_OK);
                 },
                 "the owner given up"));
+        // Twice the patience at most for the paste's questions, with room for a loaded machine;
+        // far below the toolkit's half a minute a question.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2 * kPatience + std::chrono::seconds(5));
         ASSERT_EQ(said.size(), 1u);
         EXPECT_NE(said[0].find("does not answer"), wxString::npos) << said[0];
         EXPECT_EQ(editor->GetChildren().size(), children);
         EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), graphs);
         EXPECT_EQ(std::wstring(editor->GetPlainText()), text);
     }
-    SetClipboardPatience(kept);
     EXPECT_FALSE(document->IsModified());
+}
+
+// An owner on a busy machine hands a large text over in pieces with pauses between them, each
+// pause well within the patience, the whole far longer (here three pauses of 400 ms, a patience of
+// 800 ms; 100 million digits from xclip on a loaded desktop): it answers, so the paste waits for the
+// text and does what the text calls for, a line beyond the bound refused with the bound named, lines
+// within it pasted. Such a paste ended with "does not answer" when the whole took longer than the
+// patience, and the owner handed the text out right after.
+TEST_F(HostileClipboardTest, AnOwnerThatHandsALargeTextOverSlowlyButSteadilyIsNotCalledSilent)
+{
+    constexpr std::size_t kBound = 4000;
+    const std::size_t keptBound = SetPasteLineBytes(kBound);
+    const std::chrono::milliseconds keptPatience = SetClipboardPatience(std::chrono::milliseconds(800));
+    // No window here: what the window does is the next test's.
+    const std::chrono::milliseconds keptDelay = SetClipboardWaitWindowDelay(std::chrono::hours(1));
+    const std::unique_ptr<void, std::function<void(void*)>> restore(reinterpret_cast<void*>(1), [=](void*) {
+        SetPasteLineBytes(keptBound);
+        SetClipboardPatience(keptPatience);
+        SetClipboardWaitWindowDelay(keptDelay);
+    });
+    // Two of the toolkit's pieces (a pause before each, and before the end); small enough for
+    // the worksheet to lay out quickly.
+    constexpr std::size_t kTextBytes = 300000;
+    constexpr std::chrono::milliseconds kSteady(400);
+    constexpr std::chrono::milliseconds kStopped(3000);
+    std::string lines;
+    while (lines.size() < kTextBytes)
+        lines += std::string(98, '3') + "\r\n";
+    const struct Case {
+        const char* what;
+        std::string text;
+        std::chrono::milliseconds pause;
+        const char* said; // the one message, or null: pasted
+        bool byMenu = false; // else Ctrl+V
+    } cases[] = {
+        { "one line beyond the bound", std::string(kTextBytes, '7'), kSteady,
+            "300000 bytes; a line of a worksheet holds at most 4000 bytes" },
+        { "lines within it", lines, kSteady, nullptr },
+        // It answers, then stops for longer than the patience before the first piece: silent after
+        // all, and said once (the paste was asked again, with a second message).
+        { "an owner that stops in the middle", lines, kStopped, "does not answer" },
+        { "the same through Edit > Paste", lines, kStopped, "does not answer", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = std::wcslen(editor->GetPlainText());
+        const SlowClipboardOwner owner(folder_ / "offer", c.text, c.pause);
+        ASSERT_TRUE(owner.Started());
+        if (c.said == nullptr) {
+            PasteInto(editor);
+            EXPECT_TRUE(WaitFor("the text pasted", [&] { return std::wcslen(editor->GetPlainText()) > before; }));
+            EXPECT_EQ(std::wcslen(editor->GetPlainText()), before + c.text.size());
+            continue;
+        }
+        std::vector<wxString> said;
+        const auto paste = [&] {
+            if (!c.byMenu) {
+                PasteInto(editor);
+                return;
+            }
+            ASSERT_TRUE(user::FocusForKeys(editor));
+            EXPECT_TRUE(user::ChooseMenu(user::MenuFrame(), "Edit/Paste"));
+            Settle();
+        };
+        wxTEST_DIALOG(paste(),
+            DialogAnswer<wxMessageDialog>(
+                [&said](wxMessageDialog& box) {
+                    said.push_back(box.GetMessage());
+                    return static_cast<int>(wxID_OK);
+                },
+                "the paste refused"));
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(c.said), wxString::npos) << said[0];
+        EXPECT_EQ(std::wcslen(editor->GetPlainText()), before) << "nothing pasted";
+    }
+}
+
+// A transfer that goes on for more than a moment shows a window with a Cancel button: Cancel ends
+// the wait at once and pastes nothing, with no further message; left alone, the window closes by
+// itself when the text is in, and the text is pasted, or when the owner stops for longer than the
+// patience, which is said. A text that comes at once shows none.
+TEST_F(HostileClipboardTest, ALongTransferShowsAWindowWhoseCancelEndsTheWaitAndPastesNothing)
+{
+    const std::chrono::milliseconds keptDelay = SetClipboardWaitWindowDelay(std::chrono::milliseconds(100));
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        reinterpret_cast<void*>(1), [=](void*) { SetClipboardWaitWindowDelay(keptDelay); });
+    std::string lines;
+    while (lines.size() < 300000) // two of the toolkit's pieces
+        lines += std::string(98, '5') + "\r\n";
+    const auto waitOut = [](wxDialog&) { return static_cast<int>(wxID_NONE); };
+    // What the window says has come so far.
+    const auto soFar = [](wxDialog& window) {
+        for (wxWindow* child : window.GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel().EndsWith("so far"))
+                return text->GetLabel();
+        return wxString();
+    };
+    // The window opens before the first piece: nothing has come yet (the announcement of a transfer
+    // in pieces counted as 4 bytes); the piece shows once it is in.
+    const auto watchPieces = [soFar](wxDialog& window) {
+        EXPECT_EQ(soFar(window), wxS("0 bytes received so far"));
+        window.CallAfter([&window, soFar] {
+            EXPECT_TRUE(WaitFor("the first piece shown", [&] { return soFar(window) != "0 bytes received so far"; }))
+                << soFar(window);
+        });
+        return static_cast<int>(wxID_NONE);
+    };
+    constexpr std::chrono::milliseconds kSteady(300); // within the patience of 2 s
+    constexpr std::chrono::milliseconds kStopped(4000); // beyond it
+    const struct Case {
+        const char* what;
+        std::string text;
+        std::chrono::milliseconds pause;
+        std::vector<DialogSteps::Step> steps;
+        bool pasted;
+        const char* said; // the message after the window, or null: none
+    } cases[] = {
+        { "a short text at once: no window", "c = 3", kSteady, {}, true, nullptr },
+        { "a long transfer cancelled", lines, kSteady, { FillAndPress<wxDialog>(wxID_CANCEL) }, false, nullptr },
+        { "a long transfer waited out", lines, kSteady, { watchPieces }, true, nullptr },
+        { "a long transfer whose owner stops: the window closes itself", lines, kStopped, { waitOut, Acknowledge() },
+            false, "does not answer" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring before = editor->GetPlainText();
+        const SlowClipboardOwner owner(folder_ / "offer", c.text, c.pause);
+        ASSERT_TRUE(owner.Started());
+        DialogSteps steps(c.steps);
+        PasteInto(editor);
+        ASSERT_EQ(steps.seen.size(), c.steps.size());
+        if (!steps.seen.empty()) {
+            EXPECT_EQ(steps.seen.front(), wxS("Paste"));
+        }
+        if (c.said != nullptr) {
+            EXPECT_NE(steps.seen.back().find(c.said), wxString::npos) << steps.seen.back();
+        }
+        if (c.pasted) {
+            EXPECT_TRUE(
+                WaitFor("the text pasted", [&] { return std::wcslen(editor->GetPlainText()) > before.size(); }));
+            EXPECT_EQ(std::wcslen(editor->GetPlainText()), before.size() + c.text.size());
+        } else {
+            EXPECT_EQ(std::wstring(editor->GetPlainText()), before) << "nothing pasted";
+        }
+    }
 }
 
 // The pictures of one worksheet are bounded in all (here at three pictures of 40 x 30 pixels; in
