@@ -641,8 +641,11 @@ int TRVEdit::PlaceCaret()
 
 bool TRVEdit::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
 {
-    if (!model.TakeSelection(text, remove, recordUndo))
+    if (!model.TakeSelection(text, remove, recordUndo)) {
+        if (model.GetRefusedLine() != 0)
+            ApplyModelChanges(false);
         return false;
+    }
     if (remove)
         ApplyModelChanges(false);
     return true;
@@ -699,7 +702,7 @@ int TRVEdit::ReplaceAll(const wchar_t* text, const wchar_t* replacement, const r
         RecordMacroCommand(rv::xrc::CMD_EDITDELETE, GetId());
         RecordMacroText(replacement, GetId(), at.column, at.line);
     }
-    if (count > 0)
+    if (count > 0 || model.GetRefusedLine() != 0)
         ApplyModelChanges(true);
     return count;
 }
@@ -784,6 +787,9 @@ void TRVEdit::ApplyModelChanges(bool scroll)
         ScrollCaretIntoView();
     RefreshCaretBox();
     FollowCaretPosition();
+    // Every change of the text comes here: one turned down for the length of its line is told.
+    if (const std::size_t refused = model.TakeRefusedLine())
+        rv::TellLineTooLong(this, rv::LineRoad::kChange, refused);
 }
 
 void TRVEdit::SetModified()
@@ -797,6 +803,10 @@ void TRVEdit::ApplyCharFormat(int attribute, int height)
     if (model.selection.IsEmpty())
         return;
     model.ApplyCharFormat(attribute, height);
+    if (model.GetRefusedLine() != 0) {
+        ApplyModelChanges(false);
+        return;
+    }
     const EditTextObj::Changes changes = model.TakeChanges();
     const int first = changes.first;
     const int last = changes.last;
@@ -827,8 +837,11 @@ void TRVEdit::InsertPageBreak()
 void TRVEdit::UndoRedo(bool redo)
 {
     RefreshCaretBox();
-    if (!model.UndoRedo(redo))
+    if (!model.UndoRedo(redo)) {
+        if (model.GetRefusedLine() != 0)
+            ApplyModelChanges(false);
         return;
+    }
     ApplyModelChanges(true);
     Refresh(true);
 }

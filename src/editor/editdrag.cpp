@@ -4,7 +4,11 @@
 #include "editor/editdrag.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
+#include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -121,8 +125,12 @@ void EditTextDrag::DragSelectedText()
     if (edit_.IsRecordingEdits())
         RecordMacroCommand(rv::xrc::CMD_EDITDELETE, edit_.GetId());
     KLPStr removed;
-    model.TakeSelection(removed, true, false);
+    // Taken from where it was, the text may join lines beyond what a line holds: then it stays
+    // there as well, copied instead of moved.
+    const bool moved = model.TakeSelection(removed, true, false);
     edit_.ApplyModelChanges(false);
+    if (!moved)
+        return;
     // One undo takes the dropped text away and puts the dragged text back where it was.
     if (elsewhere) {
         const TextPos at = model.Clamp(model.selection.end);
@@ -376,6 +384,59 @@ void TRVEdit::OnSetCursor(wxSetCursorEvent& event)
     const wxCursor& cursor = event.GetX() < kHitMarginX - scrollX ? marginCursor : textCursor;
     if (cursor.IsOk())
         event.SetCursor(cursor);
+}
+
+namespace {
+
+// The text of a drop, taken only when no line it makes around the drop point is longer than a
+// worksheet holds: 100 million digits were converted, inserted and laid out for minutes, the
+// window frozen.
+class DroppedText : public wxTextDataObject {
+public:
+    using wxTextDataObject::SetData;
+    bool SetData(const wxDataFormat& format, std::size_t length, const void* bytes) override
+    {
+        const std::string_view text(static_cast<const char*>(bytes), bytes != nullptr ? length : 0);
+        const std::size_t longest = rv::LongestPastedLine(text, head, tail);
+        if (longest > rv::PasteLineBytes()) {
+            tooLong = longest;
+            SetText(wxString());
+            return false;
+        }
+        return wxTextDataObject::SetData(format, length, bytes);
+    }
+
+    // The caret's line around the drop point, in units (a unit counts a byte at least).
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    // The line the drop would have made, 0 when it was taken.
+    std::size_t tooLong = 0;
+};
+
+} // namespace
+
+RVTextDropTarget::RVTextDropTarget(TRVEdit* edit) : edit_(edit) { SetDataObject(new DroppedText); }
+
+wxDragResult RVTextDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult suggested)
+{
+    auto* data = static_cast<DroppedText*>(GetDataObject());
+    const int at = edit_->GetOffsetAtPoint(x, y, true);
+    const int line = edit_->GetLineFromOffset(at);
+    const int column = std::max(0, at - edit_->GetLineStartOffset(line));
+    const auto length = static_cast<int>(edit_->GetLineText(line).GetVisibleLength());
+    data->head = static_cast<std::size_t>(std::min(column, length));
+    data->tail = static_cast<std::size_t>(std::max(0, length - column));
+    data->tooLong = 0;
+    const bool got = GetData();
+    if (const std::size_t tooLong = std::exchange(data->tooLong, 0); tooLong > 0) {
+        // Told once the drop is over, so that the other program is not kept waiting for its end.
+        TRVEdit* const edit = edit_;
+        edit->CallAfter([edit, tooLong] { rv::TellLineTooLong(edit, rv::LineRoad::kDrop, tooLong); });
+        return wxDragNone;
+    }
+    if (!got)
+        return wxDragNone;
+    return OnDropText(x, y, data->GetText()) ? suggested : wxDragNone;
 }
 
 wxDragResult RVTextDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult suggested)
