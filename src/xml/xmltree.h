@@ -275,14 +275,14 @@ void EscapeWorksheetText(KLPStr& text);
 
 // The bytes of UTF-8 that the loader counts for one character of a text
 // that EscapeWorksheetText escapes, without escaping it: a control character
-// as the character it is shifted to, U+FFFE and U+FFFF as U+FFFD. A text of
+// (a tab too) as the character it is shifted to, U+FFFE and U+FFFF as U+FFFD. A text of
 // blanks alone counts one byte more (its first blank is stored shifted).
 // Whoever makes a text that a worksheet stores counts it so, so that the
 // loader takes back whatever was made.
 constexpr std::size_t WorksheetCharBytes(wchar_t c)
 {
     auto unit = static_cast<std::uint32_t>(c);
-    if (unit < 0x20 && c != L'\t' && c != L'\n' && c != L'\r')
+    if (unit < 0x20)
         unit += 127;
     else if (unit == 0xFFFE || unit == 0xFFFF)
         unit = 0xFFFD;

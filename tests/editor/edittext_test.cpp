@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <cstdint>
+#include <cwchar>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -7,6 +9,7 @@
 
 #include "editor/edittext.h"
 #include "edittext_helpers.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 namespace {
@@ -878,6 +881,34 @@ TEST(EditTextTest, TheLinesAChangeKeptAreThoseItLeftAsTheyWere)
         ASSERT_TRUE(model.KeptSince(before, head, tail));
         EXPECT_EQ(head, 0);
         EXPECT_EQ(tail, 0);
+    }
+}
+
+// A line counts the bytes the loader counts for it as a worksheet file stores it, so that a line
+// within the bound is one the file takes back.
+TEST(EditTextTest, ALineCountsWhatTheLoaderCountsForItAsSaved)
+{
+    const wchar_t* lines[] = {
+        L"",
+        L"f(x) = x^2",
+        L"a&b &amp;",
+        L"\f1bold\f0 plain",
+        L"tab\there",
+        L"\u00B5\u20AC\U0001D400",
+        L" ",
+        L"    ",
+        L" a ",
+        L"a\uFFFEb\uFFFF",
+        L"\x01\x1F",
+    };
+    for (const wchar_t* line : lines) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(line)));
+        KLPStr stored(line);
+        EscapeWorksheetText(stored);
+        std::size_t chars = 0;
+        std::size_t bytes = 0;
+        MeasureLoadedText(stored, chars, bytes);
+        EXPECT_EQ(StoredLineBytes(line, std::wcslen(line)), bytes);
     }
 }
 
