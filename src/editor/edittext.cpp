@@ -330,28 +330,34 @@ void EditTextObj::RemoveLine(int at)
 std::size_t EditTextObj::LongestLineMade(TextPos from, TextPos to, const LineSource& source)
 {
     // Counted as the line stands, with the codes at both ends: a few bytes more than the line may
-    // take where codes stand there, never fewer.
+    // take where codes stand there, never fewer. Where the whole lines around the change are
+    // short enough, the columns are not looked up at all: a key in a long line costs no walk.
     const FormatStrObj& first = Line(from.line)->text;
-    const unsigned headEnd = first.VisibleToRawAfterCodes(static_cast<unsigned>(from.column));
-    const wchar_t* const head = first.GetData();
     const FormatStrObj& last = Line(to.line)->text;
-    const unsigned tailStart = last.VisibleToRaw(static_cast<unsigned>(to.column));
-    const wchar_t* const tail = last.GetData() + tailStart;
-    const std::size_t tailUnits = last.GetLength() - tailStart;
+    unsigned headEnd = first.GetLength();
+    unsigned tailStart = 0;
+    bool placed = false;
     const std::uint32_t count = source.GetLineCount();
     std::size_t longest = 0;
     const auto made = [&](bool withHead, std::uint32_t k, bool withTail) {
-        const std::size_t units
-            = (withHead ? headEnd : 0) + (k < count ? SourceUnits(source, k) : 0) + (withTail ? tailUnits : 0);
-        if (SurelyFits(units))
+        const std::size_t middle = k < count ? SourceUnits(source, k) : 0;
+        if (SurelyFits((withHead ? first.GetLength() : 0) + middle + (withTail ? last.GetLength() : 0)))
+            return;
+        if (!placed) {
+            headEnd = first.VisibleToRawAfterCodes(static_cast<unsigned>(from.column));
+            tailStart = last.VisibleToRaw(static_cast<unsigned>(to.column));
+            placed = true;
+        }
+        const std::size_t tailUnits = last.GetLength() - tailStart;
+        if (SurelyFits((withHead ? headEnd : 0) + middle + (withTail ? tailUnits : 0)))
             return;
         MadeLine line;
         if (withHead)
-            line.Add(head, headEnd);
+            line.Add(first.GetData(), headEnd);
         if (k < count)
             AddSourceLine(line, source, k);
         if (withTail)
-            line.Add(tail, tailUnits);
+            line.Add(last.GetData() + tailStart, tailUnits);
         longest = std::max(longest, line.Bytes());
     };
     if (count <= 1) {
