@@ -557,8 +557,15 @@ private:
     wxSize PictureSizeAsLaidOut(int first, int last);
     // Lays out what the model changed, repaints it and tells the parent.
     void ApplyModelChanges(bool scroll);
-    // A typed text goes into a macro being recorded as the typing step at the selection.
-    void RecordInsertion(const wchar_t* text, bool undo, bool record);
+    // Where an insertion goes, as a macro records it: whether it replaces a selection, and the
+    // selection's start.
+    struct InsertionPlace {
+        bool replacesSelection = false;
+        TextPos at;
+    };
+    InsertionPlace PlaceOfInsertion();
+    // A typed text goes into a macro being recorded as the typing step at the place it went to.
+    void RecordInsertion(const wchar_t* text, bool undo, bool record, const InsertionPlace& place);
     // The lines that can show in the window from the top line on, laid out (on demand).
     void LayOutShownLines();
     void SetModified();
