@@ -649,6 +649,8 @@ public:
     bool OnDropText(wxCoord x, wxCoord y, const wxString& text) override;
 
 private:
+    void TellTooLongAfterDrop(std::size_t bytes);
+
     TRVEdit* edit_;
     int selectionStart_ = 0;
     int selectionEnd_ = 0;

@@ -127,9 +127,9 @@ void EditTextDrag::DragSelectedText()
     KLPStr removed;
     // Taken from where it was, the text may join lines beyond what a line holds: then it stays
     // there as well, copied instead of moved.
-    const bool moved = model.TakeSelection(removed, true, false);
+    const bool refused = !model.TakeSelection(removed, true, false) && model.GetRefusedLine() != 0;
     edit_.ApplyModelChanges(false);
-    if (!moved)
+    if (refused)
         return;
     // One undo takes the dropped text away and puts the dragged text back where it was.
     if (elsewhere) {
@@ -429,14 +429,19 @@ wxDragResult RVTextDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult suggest
     data->tooLong = 0;
     const bool got = GetData();
     if (const std::size_t tooLong = std::exchange(data->tooLong, 0); tooLong > 0) {
-        // Told once the drop is over, so that the other program is not kept waiting for its end.
-        TRVEdit* const edit = edit_;
-        edit->CallAfter([edit, tooLong] { rv::TellLineTooLong(edit, rv::LineRoad::kDrop, tooLong); });
+        TellTooLongAfterDrop(tooLong);
         return wxDragNone;
     }
     if (!got)
         return wxDragNone;
     return OnDropText(x, y, data->GetText()) ? suggested : wxDragNone;
+}
+
+void RVTextDropTarget::TellTooLongAfterDrop(std::size_t bytes)
+{
+    // Told once the drop is over, so that the other program is not kept waiting for its end.
+    TRVEdit* const edit = edit_;
+    edit->CallAfter([edit, bytes] { rv::TellLineTooLong(edit, rv::LineRoad::kDrop, bytes); });
 }
 
 wxDragResult RVTextDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult suggested)
@@ -458,7 +463,16 @@ bool RVTextDropTarget::OnDropText(wxCoord x, wxCoord y, const wxString& text)
     if (selectionStart_ <= at && at < selectionEnd_)
         return false;
     // Dropped text comes from outside: its control units must not become format codes.
-    edit_->InsertText(CleanOutsideText(text.wc_str()).GetData(), true, true, true);
+    const KLPStr clean = CleanOutsideText(text.wc_str());
+    // Counted as a file stores it (a tab in two bytes), the text may make a longer line than its
+    // bytes did: the drop is turned down as such, the selection back where it was.
+    if (const std::size_t longest = edit_->GetModel().LongestLineIfInserted(clean.GetData());
+        longest > rv::LineBytesBound()) {
+        edit_->SetSelectionOffsets(selectionStart_, selectionEnd_, true);
+        TellTooLongAfterDrop(longest);
+        return false;
+    }
+    edit_->InsertText(clean.GetData(), true, true, true);
     int from = 0;
     int to = 0;
     edit_->GetSelectionOffsets(from, to);

@@ -253,6 +253,7 @@ TEST_F(EditOpsWindowTest, ADropThatMakesALineLongerThanAWorksheetHoldsIsTurnedDo
         { "a line beyond the bound", "1\r\n" + digits + "7", "a line of 41 bytes" },
         { "a line that the line at the drop point makes too long", digits.substr(1), "a line of 41 bytes" },
         { "a line beyond it among short ones", "1\r\n" + digits + "7\n2", "a line of 41 bytes" },
+        { "tabs, which a file stores in two bytes each", std::string(20, '\t'), "a line of 42 bytes" },
         { "a line just within it", digits.substr(2), nullptr },
         { "lines within it", digits.substr(2) + "\r\n" + digits + "\r\n1", nullptr },
     };
@@ -285,6 +286,7 @@ TEST_F(EditOpsWindowTest, ADropThatMakesALineLongerThanAWorksheetHoldsIsTurnedDo
                 "the drop turned down"));
         EXPECT_NE(said.find(c.said), wxString::npos) << said;
         EXPECT_NE(said.find("at most 40 bytes"), wxString::npos) << said;
+        EXPECT_TRUE(said.StartsWith("The text dropped")) << said;
         EXPECT_EQ(Text(), before) << "nothing dropped";
         EXPECT_EQ(edit->GetSelection().end, (TextPos { 0, 1 }));
         EXPECT_FALSE(edit->GetUndoList().CanUndo());
