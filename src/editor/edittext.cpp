@@ -356,7 +356,7 @@ std::size_t EditTextObj::LongestLineMade(TextPos from, TextPos to, const LineSou
             line.Add(first.GetData(), headEnd);
         if (k < count)
             AddSourceLine(line, source, k);
-        if (withTail)
+        if (withTail && tailUnits > 0)
             line.Add(last.GetData() + tailStart, tailUnits);
         longest = std::max(longest, line.Bytes());
     };
@@ -1256,6 +1256,7 @@ KLPStr TakenText(const std::vector<KLPStr>& lines)
 int EditTextObj::ReplaceAll(
     const wchar_t* text, const wchar_t* replacement, const FindOptions& options, std::vector<TextPos>* replacedAt)
 {
+    refusedLine_ = 0;
     const int length = text == nullptr ? 0 : static_cast<int>(std::wcslen(text));
     if (length == 0)
         return 0;
@@ -1300,7 +1301,6 @@ int EditTextObj::ReplaceAll(
     // known to stay within the bound; then they hold the lines as they were, for the one undo item
     // that takes the whole run back.
     std::vector<std::pair<int, FormatStrObj>> before;
-    refusedLine_ = 0;
     const std::size_t reported = replacedAt != nullptr ? replacedAt->size() : 0;
     TextPos caret = from;
     int count = 0;
