@@ -654,4 +654,6 @@ private:
     TRVEdit* edit_;
     int selectionStart_ = 0;
     int selectionEnd_ = 0;
+    // The offset the drop under way was asked for, -1 outside one.
+    int dropAt_ = -1;
 };

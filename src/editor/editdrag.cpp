@@ -420,6 +420,7 @@ RVTextDropTarget::RVTextDropTarget(TRVEdit* edit) : edit_(edit) { SetDataObject(
 wxDragResult RVTextDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult suggested)
 {
     auto* data = static_cast<DroppedText*>(GetDataObject());
+    // Asked once: near the window's edge the question scrolls the editor a step.
     const int at = edit_->GetOffsetAtPoint(x, y, true);
     const int line = edit_->GetLineFromOffset(at);
     const int column = std::max(0, at - edit_->GetLineStartOffset(line));
@@ -434,7 +435,10 @@ wxDragResult RVTextDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult suggest
     }
     if (!got)
         return wxDragNone;
-    return OnDropText(x, y, data->GetText()) ? suggested : wxDragNone;
+    dropAt_ = at;
+    const bool dropped = OnDropText(x, y, data->GetText());
+    dropAt_ = -1;
+    return dropped ? suggested : wxDragNone;
 }
 
 void RVTextDropTarget::TellTooLongAfterDrop(std::size_t bytes)
@@ -458,7 +462,7 @@ wxDragResult RVTextDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult sug
 
 bool RVTextDropTarget::OnDropText(wxCoord x, wxCoord y, const wxString& text)
 {
-    const int at = edit_->GetOffsetAtPoint(x, y, true);
+    const int at = dropAt_ >= 0 ? dropAt_ : edit_->GetOffsetAtPoint(x, y, true);
     edit_->SetSelectionOffsets(at, at, true);
     if (selectionStart_ <= at && at < selectionEnd_)
         return false;
