@@ -641,49 +641,64 @@ int TRVEdit::PlaceCaret()
 
 bool TRVEdit::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
 {
-    if (!model.TakeSelection(text, remove, recordUndo))
+    if (!model.TakeSelection(text, remove, recordUndo)) {
+        if (model.GetRefusedLine() != 0)
+            ApplyModelChanges(false);
         return false;
+    }
     if (remove)
         ApplyModelChanges(false);
     return true;
 }
 
-void TRVEdit::RecordInsertion(const wchar_t* text, bool undo, bool record)
+TRVEdit::InsertionPlace TRVEdit::PlaceOfInsertion()
 {
-    if (undo && record && IsRecordingEdits()) {
-        if (!model.selection.IsEmpty())
+    TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
+    ordered.Order();
+    return InsertionPlace { !model.selection.IsEmpty(), ordered.start };
+}
+
+void TRVEdit::RecordInsertion(const wchar_t* text, bool undo, bool record, const InsertionPlace& place)
+{
+    // An insertion turned down for the length of its line is not recorded: played, it would only
+    // be turned down again.
+    if (undo && record && IsRecordingEdits() && model.GetRefusedLine() == 0) {
+        if (place.replacesSelection)
             RecordMacroCommand(rv::xrc::CMD_EDITDELETE, GetId());
-        TextRange ordered(model.Clamp(model.selection.start), model.Clamp(model.selection.end));
-        ordered.Order();
-        RecordMacroText(text, GetId(), ordered.start.column, ordered.start.line);
+        RecordMacroText(text, GetId(), place.at.column, place.at.line);
     }
 }
 
 TextPos TRVEdit::InsertText(const wchar_t* text, bool scroll, bool undo, bool record)
 {
-    RecordInsertion(text, undo, record);
+    const InsertionPlace before = PlaceOfInsertion();
     const TextPos q = model.InsertText(text, undo);
+    RecordInsertion(text, undo, record, before);
     ApplyModelChanges(scroll);
     return q;
 }
 
 TextPos TRVEdit::InsertText(std::shared_ptr<const KLPStr> text, bool scroll, bool undo, bool record)
 {
-    RecordInsertion(text->GetData(), undo, record);
+    const InsertionPlace before = PlaceOfInsertion();
+    const std::shared_ptr<const KLPStr> kept = text;
     const TextPos q = model.InsertText(std::move(text), undo);
+    RecordInsertion(kept->GetData(), undo, record, before);
     ApplyModelChanges(scroll);
     return q;
 }
 
 TextPos TRVEdit::InsertLines(std::shared_ptr<const rv::LineSource> source, bool scroll, bool undo, bool record)
 {
-    if (undo && record && IsRecordingEdits()) {
+    const InsertionPlace before = PlaceOfInsertion();
+    const std::shared_ptr<const rv::LineSource> kept = source;
+    const TextPos q = model.InsertLines(std::move(source), undo);
+    if (undo && record && IsRecordingEdits() && model.GetRefusedLine() == 0) {
         // A recorded insertion holds its text.
         KLPStr text;
-        rv::AppendLines(*source, text);
-        RecordInsertion(text.GetData(), undo, record);
+        rv::AppendLines(*kept, text);
+        RecordInsertion(text.GetData(), undo, record, before);
     }
-    const TextPos q = model.InsertLines(std::move(source), undo);
     ApplyModelChanges(scroll);
     return q;
 }
@@ -699,7 +714,7 @@ int TRVEdit::ReplaceAll(const wchar_t* text, const wchar_t* replacement, const r
         RecordMacroCommand(rv::xrc::CMD_EDITDELETE, GetId());
         RecordMacroText(replacement, GetId(), at.column, at.line);
     }
-    if (count > 0)
+    if (count > 0 || model.GetRefusedLine() != 0)
         ApplyModelChanges(true);
     return count;
 }
@@ -784,6 +799,9 @@ void TRVEdit::ApplyModelChanges(bool scroll)
         ScrollCaretIntoView();
     RefreshCaretBox();
     FollowCaretPosition();
+    // Every change of the text comes here: one turned down for the length of its line is told.
+    if (const std::size_t refused = model.TakeRefusedLine())
+        rv::TellLineTooLong(this, rv::LineRoad::kChange, refused);
 }
 
 void TRVEdit::SetModified()
@@ -797,6 +815,10 @@ void TRVEdit::ApplyCharFormat(int attribute, int height)
     if (model.selection.IsEmpty())
         return;
     model.ApplyCharFormat(attribute, height);
+    if (model.GetRefusedLine() != 0) {
+        ApplyModelChanges(false);
+        return;
+    }
     const EditTextObj::Changes changes = model.TakeChanges();
     const int first = changes.first;
     const int last = changes.last;
@@ -827,8 +849,11 @@ void TRVEdit::InsertPageBreak()
 void TRVEdit::UndoRedo(bool redo)
 {
     RefreshCaretBox();
-    if (!model.UndoRedo(redo))
+    if (!model.UndoRedo(redo)) {
+        if (model.GetRefusedLine() != 0)
+            ApplyModelChanges(false);
         return;
+    }
     ApplyModelChanges(true);
     Refresh(true);
 }

@@ -81,10 +81,16 @@ inline constexpr int kCaretBoxGrey = 127;
 inline constexpr unsigned char kPageBreakGrey = 192;
 
 // The longest line a paste may make, in bytes of UTF-8: the longest line a worksheet file holds
-// (the loader's bound on one text). A paste beyond it is refused before its text is taken in.
+// (the loader's bound on one text, the bound every change of the text holds to: LineBytesBound).
+// A paste or a drop beyond it is refused before its text is taken in.
 std::size_t PasteLineBytes();
 // Tests lower the bound, where a line of the real one takes long to paste; returns the previous.
 std::size_t SetPasteLineBytes(std::size_t bytes);
+// What was turned down for making a line longer than a worksheet holds: a drop, or a change made
+// in the editor (typing, joining lines, replacing, an inserted text or result, undo and redo).
+enum class LineRoad { kDrop, kChange };
+// Tells the user so, naming the line it would have made (`bytes`, as stored) and the bound.
+void TellLineTooLong(wxWindow* parent, LineRoad road, std::size_t bytes);
 // The longest line that `bytes` (text as the clipboard carries it, lines ended by CR, LF or CR LF)
 // makes when pasted between `head` bytes before it and `tail` bytes after it on the caret's line.
 std::size_t LongestPastedLine(std::string_view bytes, std::size_t head, std::size_t tail);
@@ -551,8 +557,15 @@ private:
     wxSize PictureSizeAsLaidOut(int first, int last);
     // Lays out what the model changed, repaints it and tells the parent.
     void ApplyModelChanges(bool scroll);
-    // A typed text goes into a macro being recorded as the typing step at the selection.
-    void RecordInsertion(const wchar_t* text, bool undo, bool record);
+    // Where an insertion goes, as a macro records it: whether it replaces a selection, and the
+    // selection's start.
+    struct InsertionPlace {
+        bool replacesSelection = false;
+        TextPos at;
+    };
+    InsertionPlace PlaceOfInsertion();
+    // A typed text goes into a macro being recorded as the typing step at the place it went to.
+    void RecordInsertion(const wchar_t* text, bool undo, bool record, const InsertionPlace& place);
     // The lines that can show in the window from the top line on, laid out (on demand).
     void LayOutShownLines();
     void SetModified();
@@ -623,16 +636,24 @@ private:
 // The drop target of every editor: while text is dragged over it the editor scrolls towards the
 // mouse; a drop inserts the text (cleaned of control codes, as all outside text) at the point and
 // selects it, and is refused inside the selection that was there when the drag came in.
+// A text that would make a line longer than a worksheet holds, around the line at the drop point,
+// is turned down as its bytes arrive, before they are converted or inserted (with the paste's
+// bound and a word to the user once the drop is over).
 class RVTextDropTarget : public wxTextDropTarget {
 public:
-    explicit RVTextDropTarget(TRVEdit* edit) : edit_(edit) { }
+    explicit RVTextDropTarget(TRVEdit* edit);
 
     wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult suggested) override;
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult suggested) override;
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult suggested) override;
     bool OnDropText(wxCoord x, wxCoord y, const wxString& text) override;
 
 private:
+    void TellTooLongAfterDrop(std::size_t bytes);
+
     TRVEdit* edit_;
     int selectionStart_ = 0;
     int selectionEnd_ = 0;
+    // The offset the drop under way was asked for, -1 outside one.
+    int dropAt_ = -1;
 };

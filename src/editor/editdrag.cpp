@@ -4,7 +4,11 @@
 #include "editor/editdrag.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
+#include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -121,8 +125,12 @@ void EditTextDrag::DragSelectedText()
     if (edit_.IsRecordingEdits())
         RecordMacroCommand(rv::xrc::CMD_EDITDELETE, edit_.GetId());
     KLPStr removed;
-    model.TakeSelection(removed, true, false);
+    // Taken from where it was, the text may join lines beyond what a line holds: then it stays
+    // there as well, copied instead of moved.
+    const bool refused = !model.TakeSelection(removed, true, false) && model.GetRefusedLine() != 0;
     edit_.ApplyModelChanges(false);
+    if (refused)
+        return;
     // One undo takes the dropped text away and puts the dragged text back where it was.
     if (elsewhere) {
         const TextPos at = model.Clamp(model.selection.end);
@@ -378,6 +386,68 @@ void TRVEdit::OnSetCursor(wxSetCursorEvent& event)
         event.SetCursor(cursor);
 }
 
+namespace {
+
+// The text of a drop, taken only when no line it makes around the drop point is longer than a
+// worksheet holds: 100 million digits were converted, inserted and laid out for minutes, the
+// window frozen.
+class DroppedText : public wxTextDataObject {
+public:
+    using wxTextDataObject::SetData;
+    bool SetData(const wxDataFormat& format, std::size_t length, const void* bytes) override
+    {
+        const std::string_view text(static_cast<const char*>(bytes), bytes != nullptr ? length : 0);
+        const std::size_t longest = rv::LongestPastedLine(text, head, tail);
+        if (longest > rv::PasteLineBytes()) {
+            tooLong = longest;
+            SetText(wxString());
+            return false;
+        }
+        return wxTextDataObject::SetData(format, length, bytes);
+    }
+
+    // The caret's line around the drop point, in units (a unit counts a byte at least).
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    // The line the drop would have made, 0 when it was taken.
+    std::size_t tooLong = 0;
+};
+
+} // namespace
+
+RVTextDropTarget::RVTextDropTarget(TRVEdit* edit) : edit_(edit) { SetDataObject(new DroppedText); }
+
+wxDragResult RVTextDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult suggested)
+{
+    auto* data = static_cast<DroppedText*>(GetDataObject());
+    // Asked once: near the window's edge the question scrolls the editor a step.
+    const int at = edit_->GetOffsetAtPoint(x, y, true);
+    const int line = edit_->GetLineFromOffset(at);
+    const int column = std::max(0, at - edit_->GetLineStartOffset(line));
+    const auto length = static_cast<int>(edit_->GetLineText(line).GetVisibleLength());
+    data->head = static_cast<std::size_t>(std::min(column, length));
+    data->tail = static_cast<std::size_t>(std::max(0, length - column));
+    data->tooLong = 0;
+    const bool got = GetData();
+    if (const std::size_t tooLong = std::exchange(data->tooLong, 0); tooLong > 0) {
+        TellTooLongAfterDrop(tooLong);
+        return wxDragNone;
+    }
+    if (!got)
+        return wxDragNone;
+    dropAt_ = at;
+    const bool dropped = OnDropText(x, y, data->GetText());
+    dropAt_ = -1;
+    return dropped ? suggested : wxDragNone;
+}
+
+void RVTextDropTarget::TellTooLongAfterDrop(std::size_t bytes)
+{
+    // Told once the drop is over, so that the other program is not kept waiting for its end.
+    TRVEdit* const edit = edit_;
+    edit->CallAfter([edit, bytes] { rv::TellLineTooLong(edit, rv::LineRoad::kDrop, bytes); });
+}
+
 wxDragResult RVTextDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult suggested)
 {
     edit_->GetSelectionOffsets(selectionStart_, selectionEnd_);
@@ -392,12 +462,21 @@ wxDragResult RVTextDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult sug
 
 bool RVTextDropTarget::OnDropText(wxCoord x, wxCoord y, const wxString& text)
 {
-    const int at = edit_->GetOffsetAtPoint(x, y, true);
+    const int at = dropAt_ >= 0 ? dropAt_ : edit_->GetOffsetAtPoint(x, y, true);
     edit_->SetSelectionOffsets(at, at, true);
     if (selectionStart_ <= at && at < selectionEnd_)
         return false;
     // Dropped text comes from outside: its control units must not become format codes.
-    edit_->InsertText(CleanOutsideText(text.wc_str()).GetData(), true, true, true);
+    const KLPStr clean = CleanOutsideText(text.wc_str());
+    // Counted as a file stores it (a tab in two bytes), the text may make a longer line than its
+    // bytes did: the drop is turned down as such, the selection back where it was.
+    if (const std::size_t longest = edit_->GetModel().LongestLineIfInserted(clean.GetData());
+        longest > rv::LineBytesBound()) {
+        edit_->SetSelectionOffsets(selectionStart_, selectionEnd_, true);
+        TellTooLongAfterDrop(longest);
+        return false;
+    }
+    edit_->InsertText(clean.GetData(), true, true, true);
     int from = 0;
     int to = 0;
     edit_->GetSelectionOffsets(from, to);

@@ -29,8 +29,6 @@ using namespace rv;
 namespace rv {
 namespace {
 
-std::size_t pasteLineBound = XmlLoadLimits().maxTextBytes;
-
 // A size for the user: bytes below a megabyte, else megabytes, with the bytes where the tenths
 // would show a size beyond the bound as the bound itself.
 wxString SizeText(std::size_t bytes)
@@ -78,13 +76,20 @@ bool ReadStepSelection(const XmlNodeObj& step, TextPos& start, TextPos& end)
 
 } // namespace
 
-std::size_t PasteLineBytes() { return pasteLineBound; }
+std::size_t PasteLineBytes() { return LineBytesBound(); }
 
-std::size_t SetPasteLineBytes(std::size_t bytes)
+std::size_t SetPasteLineBytes(std::size_t bytes) { return SetLineBytesBound(bytes); }
+
+void TellLineTooLong(wxWindow* parent, LineRoad road, std::size_t bytes)
 {
-    const std::size_t was = pasteLineBound;
-    pasteLineBound = bytes;
-    return was;
+    const wxString said = road == LineRoad::kDrop
+        ? wxString::Format(_("The text dropped makes a line of %s; a line of a worksheet holds at most %s. Nothing "
+                             "was dropped."),
+            SizeText(bytes), SizeText(LineBytesBound()))
+        : wxString::Format(_("The change makes a line of %s; a line of a worksheet holds at most %s. Nothing was "
+                             "changed."),
+            SizeText(bytes), SizeText(LineBytesBound()));
+    rv::ShowMessageBox(said, wxOK | wxICON_EXCLAMATION, parent);
 }
 
 std::size_t LongestPastedLine(std::string_view bytes, std::size_t head, std::size_t tail)
@@ -125,8 +130,11 @@ void TRVEdit::RecordSelection(TextPos start, TextPos end)
 
 bool TRVEdit::DeleteSelection()
 {
-    if (!model.DeleteSelection())
+    if (!model.DeleteSelection()) {
+        if (model.GetRefusedLine() != 0)
+            ApplyModelChanges(false);
         return false;
+    }
     ApplyModelChanges(false);
     return true;
 }
@@ -175,7 +183,11 @@ void TRVEdit::KeepCaretVisibleInWorksheet()
 
 void TRVEdit::AfterEdit(bool record, const char* step)
 {
+    // A change turned down for its line's length is no edit.
+    const bool refused = model.GetRefusedLine() != 0;
     ApplyModelChanges(true);
+    if (refused)
+        return;
     // Keys at the edges change nothing but still count as an edit.
     SetModified();
     if (record && IsRecordingEdits())
@@ -232,8 +244,10 @@ void TRVEdit::TypeKey(wchar_t code)
     if (!model.selection.IsEmpty() && recording)
         RecordMacroCommand(rv::xrc::CMD_EDITDELETE, GetId());
     if (!model.TypeChar(code, insertMode)) {
+        const bool refused = model.GetRefusedLine() != 0;
         ApplyModelChanges(false);
-        wxBell();
+        if (!refused)
+            wxBell();
         return;
     }
     const TextPos q = model.selection.end;
@@ -657,6 +671,11 @@ void TRVEdit::Copy(bool withBrackets)
 
 void TRVEdit::Cut()
 {
+    // A cut across lines joins what stays of them: turned down, it leaves the clipboard as it was.
+    if (const std::size_t joined = model.LongestLineIfInserted(L""); joined > rv::LineBytesBound()) {
+        rv::TellLineTooLong(this, rv::LineRoad::kChange, joined);
+        return;
+    }
     rv::ClipboardOffer& offer = rv::ClipboardOffer::Get();
     if (!wxTheClipboard->Open())
         return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/textfunc.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 
@@ -41,6 +42,27 @@ KLPStr CleanOutsideText(const wchar_t* text)
             out.Append(*p);
     }
     return out;
+}
+
+namespace {
+
+std::size_t lineBytesBound = XmlLoadLimits().maxTextBytes;
+
+} // namespace
+
+std::size_t LineBytesBound() { return lineBytesBound; }
+
+std::size_t SetLineBytesBound(std::size_t bytes) { return std::exchange(lineBytesBound, bytes); }
+
+std::size_t StoredLineBytes(const wchar_t* text, std::size_t length)
+{
+    std::size_t bytes = 0;
+    bool blanks = length > 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes += WorksheetCharBytes(text[i]);
+        blanks = blanks && text[i] == L' ';
+    }
+    return bytes + (blanks ? 1 : 0);
 }
 
 void MatchBrackets(const wchar_t* t, int n, int& from, int& to)
@@ -106,6 +128,50 @@ bool MatchesAt(const KLPStr& hay, int i, const wchar_t* text, int length, bool m
 constexpr std::size_t kWaitingLinesFrom = 1000;
 
 unsigned VisibleLength(const KLPStr& text) { return FormatStrObj(text).GetVisibleLength(); }
+
+// Whether a line of this many units stays within the bound whatever they are: a unit takes at
+// most 4 bytes stored, and a line of blanks one byte more. Most lines are told so without being
+// read.
+bool SurelyFits(std::size_t units) { return units < LineBytesBound() / 4; }
+
+// The stored bytes of a line put together from pieces, as StoredLineBytes counts the whole.
+class MadeLine {
+public:
+    void Add(const wchar_t* text, std::size_t length)
+    {
+        for (std::size_t i = 0; i < length; ++i) {
+            bytes_ += WorksheetCharBytes(text[i]);
+            blanks_ = blanks_ && text[i] == L' ';
+        }
+        units_ += length;
+    }
+    std::size_t Bytes() const { return bytes_ + (units_ > 0 && blanks_ ? 1 : 0); }
+
+private:
+    std::size_t bytes_ = 0;
+    std::size_t units_ = 0;
+    bool blanks_ = true;
+};
+
+// The units of line k of a source, without making it where the source can tell.
+std::size_t SourceUnits(const LineSource& source, std::uint32_t k)
+{
+    const wchar_t* start = nullptr;
+    std::uint32_t length = 0;
+    return source.PeekLine(k, start, length) ? length : source.GetLength(k);
+}
+
+void AddSourceLine(MadeLine& made, const LineSource& source, std::uint32_t k)
+{
+    const wchar_t* start = nullptr;
+    std::uint32_t length = 0;
+    if (source.PeekLine(k, start, length)) {
+        made.Add(start, length);
+        return;
+    }
+    const KLPStr line = source.GetLine(k);
+    made.Add(line.GetData(), line.GetLength());
+}
 
 bool HasCodeAt(const FormatStrObj& text, unsigned column)
 {
@@ -261,8 +327,83 @@ void EditTextObj::RemoveLine(int at)
     Record(at, at - 1);
 }
 
+std::size_t EditTextObj::LongestLineMade(TextPos from, TextPos to, const LineSource& source)
+{
+    // Counted as the line stands, with the codes at both ends: a few bytes more than the line may
+    // take where codes stand there, never fewer. Where the whole lines around the change are
+    // short enough, the columns are not looked up at all: a key in a long line costs no walk.
+    const FormatStrObj& first = Line(from.line)->text;
+    const FormatStrObj& last = Line(to.line)->text;
+    unsigned headEnd = first.GetLength();
+    unsigned tailStart = 0;
+    bool placed = false;
+    const std::uint32_t count = source.GetLineCount();
+    std::size_t longest = 0;
+    const auto made = [&](bool withHead, std::uint32_t k, bool withTail) {
+        const std::size_t middle = k < count ? SourceUnits(source, k) : 0;
+        if (SurelyFits((withHead ? first.GetLength() : 0) + middle + (withTail ? last.GetLength() : 0)))
+            return;
+        if (!placed) {
+            headEnd = first.VisibleToRawAfterCodes(static_cast<unsigned>(from.column));
+            tailStart = last.VisibleToRaw(static_cast<unsigned>(to.column));
+            placed = true;
+        }
+        const std::size_t tailUnits = last.GetLength() - tailStart;
+        if (SurelyFits((withHead ? headEnd : 0) + middle + (withTail ? tailUnits : 0)))
+            return;
+        MadeLine line;
+        if (withHead)
+            line.Add(first.GetData(), headEnd);
+        if (k < count)
+            AddSourceLine(line, source, k);
+        if (withTail && tailUnits > 0)
+            line.Add(last.GetData() + tailStart, tailUnits);
+        longest = std::max(longest, line.Bytes());
+    };
+    if (count <= 1) {
+        made(true, 0, true);
+        return longest;
+    }
+    made(true, 0, false);
+    for (std::uint32_t k = 1; k + 1 < count; ++k)
+        made(false, k, false);
+    made(false, count - 1, true);
+    return longest;
+}
+
+bool EditTextObj::Admits(std::size_t bytes)
+{
+    if (bytes <= LineBytesBound())
+        return true;
+    refusedLine_ = bytes;
+    return false;
+}
+
+std::size_t EditTextObj::LongestLineIfInserted(const wchar_t* text)
+{
+    TextRange range(Clamp(selection.start), Clamp(selection.end));
+    range.Order();
+    return LongestLineMade(range.start, range.end, TextLines(text, nullptr));
+}
+
+void EditTextObj::RestoreLines(const std::vector<KLPStr>& original, const EditSelection& was)
+{
+    lines.Clear();
+    lines.Append();
+    for (const KLPStr& line : original) {
+        lines.Append();
+        lines->text = line;
+    }
+    if (original.empty())
+        lines.Append();
+    selection = was;
+    Touch(1, GetLastLine(), true);
+}
+
 bool EditTextObj::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
 {
+    if (remove)
+        refusedLine_ = 0;
     text.Assign(L"");
     selection.Order();
     selection.start = Clamp(selection.start);
@@ -271,6 +412,9 @@ bool EditTextObj::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
         return false;
     const TextPos s = selection.start;
     const TextPos e = selection.end;
+    // Taken from several lines, what stays of the first and the last becomes one line.
+    if (remove && s.line != e.line && s.column > 0 && !Admits(LongestLineMade(s, e, TextLines(L"", nullptr))))
+        return false;
     bool moved = false;
     if (s.line == e.line) {
         FormatStrObj& line = Line(s.line)->text;
@@ -369,6 +513,13 @@ TextPos EditTextObj::InsertLines(std::shared_ptr<const LineSource> source, bool 
 
 TextPos EditTextObj::InsertLines(const LineSource& source, std::shared_ptr<const LineSource> kept, bool recordUndo)
 {
+    refusedLine_ = 0;
+    {
+        TextRange range(Clamp(selection.start), Clamp(selection.end));
+        range.Order();
+        if (!Admits(LongestLineMade(range.start, range.end, source)))
+            return Clamp(selection.end);
+    }
     KLPStr replaced;
     if (!selection.IsEmpty())
         TakeSelection(replaced, true, false);
@@ -425,9 +576,21 @@ bool EditTextObj::UndoRedo(bool redo)
 {
     if (redo ? !undoList.CanRedo() : !undoList.CanUndo())
         return false;
+    refusedLine_ = 0;
     if (redo)
         undoList.StepForward();
     const UndoItem item = undoList.GetCurrent();
+    // An item puts back a text that stood so once; an item that moves text elsewhere is judged by
+    // its insertion alone.
+    {
+        const TextPos at = Clamp(item.insertAt);
+        const TextPos to = !item.IsEmptyRange() && item.start == item.insertAt ? Clamp(item.end) : at;
+        if (!Admits(LongestLineMade(at, std::max(at, to), TextLines(item.text.GetData(), nullptr)))) {
+            if (redo)
+                undoList.StepBack();
+            return false;
+        }
+    }
     KLPStr removed;
     if (!item.IsEmptyRange()) {
         selection.start = item.start;
@@ -453,6 +616,8 @@ void EditTextObj::ApplyCharFormat(int attribute, int height)
     // The base '0' bits stay in every attribute, so that a height alone (0x40) still writes an
     // attribute of the format's range.
     attribute |= kAttrPlain;
+    const int attributeWas = lastFormatAttr;
+    const TextRange rangeWas = lastFormatRange;
     const TextRange current(selection.start, selection.end);
     if (current == lastFormatRange) {
         const int style = attribute & 0x07;
@@ -469,6 +634,15 @@ void EditTextObj::ApplyCharFormat(int attribute, int height)
     const TextPos s = selection.start;
     const TextPos e = selection.end;
     const bool plainNew = (attribute & 0xBF) == kAttrPlain && height == 0;
+    // A line gains at most two codes: only one near the bound may grow past it, and is kept as it
+    // was to be put back.
+    refusedLine_ = 0;
+    std::vector<std::pair<int, KLPStr>> nearBound;
+    for (int i = s.line; i <= e.line; ++i) {
+        const FormatStrObj& line = Line(i)->text;
+        if (!SurelyFits(line.GetLength() + 8))
+            nearBound.emplace_back(i, line);
+    }
 
     // First line.
     {
@@ -518,6 +692,18 @@ void EditTextObj::ApplyCharFormat(int attribute, int height)
                 WriteCode(line, 0, word);
         }
     }
+    std::size_t longest = 0;
+    for (const auto& [i, was] : nearBound) {
+        const FormatStrObj& line = Line(i)->text;
+        longest = std::max(longest, StoredLineBytes(line.GetData(), line.GetLength()));
+    }
+    if (!Admits(longest)) {
+        for (auto& [i, was] : nearBound)
+            Line(i)->text.Assign(was);
+        lastFormatAttr = attributeWas;
+        lastFormatRange = rangeWas;
+        return;
+    }
     Touch(s.line, e.line, false);
 }
 
@@ -538,6 +724,17 @@ bool EditTextObj::DeleteSelection()
 
 bool EditTextObj::TypeChar(wchar_t c, bool insertMode)
 {
+    refusedLine_ = 0;
+    {
+        // In overwrite mode without a selection the character takes the place of the next.
+        TextRange range(Clamp(selection.start), Clamp(selection.end));
+        range.Order();
+        if (!insertMode && range.IsEmpty() && range.end.column < LineLength(range.end.line))
+            ++range.end.column;
+        const wchar_t typed[] = { c, 0 };
+        if (!Admits(LongestLineMade(range.start, range.end, TextLines(typed, nullptr))))
+            return false;
+    }
     DeleteSelection();
     const TextPos p = Clamp(selection.end);
     FormatStrObj& line = Line(p.line)->text;
@@ -581,7 +778,7 @@ void EditTextObj::SplitLine()
 
 void EditTextObj::Backspace()
 {
-    if (DeleteSelection())
+    if (DeleteSelection() || refusedLine_ != 0)
         return;
     const TextPos p = Clamp(selection.end);
     if (p.column > 0) {
@@ -600,6 +797,8 @@ void EditTextObj::Backspace()
         selection.Collapse(p);
         return;
     }
+    if (!Admits(LongestLineMade(TextPos { LineLength(p.line - 1), p.line - 1 }, p, TextLines(L"", nullptr))))
+        return;
     const KLPStr moved = Line(p.line)->text;
     FormatStrObj& previous = Line(p.line - 1)->text;
     KLPStr deleted(L"\r\n");
@@ -618,7 +817,7 @@ void EditTextObj::Backspace()
 
 void EditTextObj::DeleteForward()
 {
-    if (DeleteSelection())
+    if (DeleteSelection() || refusedLine_ != 0)
         return;
     const TextPos p = Clamp(selection.end);
     selection.Collapse(p);
@@ -632,6 +831,8 @@ void EditTextObj::DeleteForward()
         return;
     }
     if (p.line >= GetLastLine())
+        return;
+    if (!Admits(LongestLineMade(p, TextPos { 0, p.line + 1 }, TextLines(L"", nullptr))))
         return;
     KLPStr deleted;
     if (IsPageBreakLine(line)) {
@@ -1016,6 +1217,8 @@ bool EditTextObj::ReplaceNext(const wchar_t* text, const wchar_t* replacement, c
     TextRange hit(selection.start, selection.end);
     hit.Order();
     InsertText(replacement, true);
+    if (refusedLine_ != 0)
+        return false;
     // Backwards, the next search starts before the replacement, so that a replacement holding the
     // search text is not found again.
     if (options.backwards)
@@ -1053,6 +1256,7 @@ KLPStr TakenText(const std::vector<KLPStr>& lines)
 int EditTextObj::ReplaceAll(
     const wchar_t* text, const wchar_t* replacement, const FindOptions& options, std::vector<TextPos>* replacedAt)
 {
+    refusedLine_ = 0;
     const int length = text == nullptr ? 0 : static_cast<int>(std::wcslen(text));
     if (length == 0)
         return 0;
@@ -1093,26 +1297,28 @@ int EditTextObj::ReplaceAll(
         }
         return -1;
     };
-    // The changed lines as they were, for the one undo item that takes the whole run back.
-    std::vector<std::pair<int, KLPStr>> before;
+    // The changed lines, made beside the lines they replace and put in once every one of them is
+    // known to stay within the bound; then they hold the lines as they were, for the one undo item
+    // that takes the whole run back.
+    std::vector<std::pair<int, FormatStrObj>> before;
+    const std::size_t reported = replacedAt != nullptr ? replacedAt->size() : 0;
     TextPos caret = from;
     int count = 0;
     KLPStr plain;
     const int stop = options.backwards ? 0 : GetLastLine() + 1;
     for (int i = from.line; i != stop; i += options.backwards ? -1 : 1) {
-        FormatStrObj& line = Line(i)->text;
+        const FormatStrObj& current = Line(i)->text;
         plain.Assign(L"");
-        line.GetPlainText(plain);
+        current.GetPlainText(plain);
         int column = i == from.line ? from.column : (options.backwards ? static_cast<int>(plain.GetLength()) : 0);
-        bool changed = false;
+        FormatStrObj* line = nullptr;
         for (int hit = findInLine(plain, column); hit >= 0; hit = findInLine(plain, column)) {
-            if (!changed)
-                before.emplace_back(i, KLPStr(line));
-            changed = true;
+            if (line == nullptr)
+                line = &before.emplace_back(i, current).second;
             // What taking the hit and inserting the replacement at its place do to the line.
-            const unsigned raw = line.VisibleToRawAfterCodes(static_cast<unsigned>(hit));
-            line.KLPStr::Delete(raw, line.RawSpan(raw, static_cast<unsigned>(length)));
-            line.Insert(static_cast<unsigned>(hit), replacement);
+            const unsigned raw = line->VisibleToRawAfterCodes(static_cast<unsigned>(hit));
+            line->KLPStr::Delete(raw, line->RawSpan(raw, static_cast<unsigned>(length)));
+            line->Insert(static_cast<unsigned>(hit), replacement);
             plain.Delete(static_cast<unsigned>(hit), static_cast<unsigned>(length));
             plain.Insert(static_cast<unsigned>(hit), replacement);
             if (replacedAt != nullptr)
@@ -1124,6 +1330,18 @@ int EditTextObj::ReplaceAll(
     }
     if (count == 0)
         return 0;
+    std::size_t longest = 0;
+    for (const auto& [i, line] : before) {
+        if (!SurelyFits(line.GetLength()))
+            longest = std::max(longest, StoredLineBytes(line.GetData(), line.GetLength()));
+    }
+    if (!Admits(longest)) {
+        if (replacedAt != nullptr)
+            replacedAt->resize(reported);
+        return 0;
+    }
+    for (auto& [i, line] : before)
+        std::swap(Line(i)->text, line);
     std::sort(before.begin(), before.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const int first = before.front().first;
     const int last = before.back().first;
@@ -1162,6 +1380,8 @@ int EditTextObj::ReplaceAllAcrossLines(
     original.reserve(static_cast<std::size_t>(GetLastLine()));
     for (int i = 1; i <= GetLastLine(); ++i)
         original.emplace_back(Line(i)->text);
+    const EditSelection was = selection;
+    const std::size_t reported = replacedAt != nullptr ? replacedAt->size() : 0;
     int count = 0;
     while (FindText(-1, text, options) >= 0) {
         TextRange hit(selection.start, selection.end);
@@ -1169,6 +1389,18 @@ int EditTextObj::ReplaceAllAcrossLines(
         if (replacedAt != nullptr)
             replacedAt->push_back(hit.start);
         InsertText(replacement, false);
+        if (refusedLine_ != 0) {
+            // One replacement turned down turns down the whole run.
+            const std::size_t refused = refusedLine_;
+            if (count > 0)
+                RestoreLines(original, was);
+            else
+                selection = was;
+            refusedLine_ = refused;
+            if (replacedAt != nullptr)
+                replacedAt->resize(reported);
+            return 0;
+        }
         if (options.backwards)
             selection.Collapse(hit.start);
         ++count;

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/klpstr.h"
@@ -34,6 +36,16 @@ void RemoveAllCodes(FormatStrObj& text);
 // that a line uses as format and layout codes, so that it can never turn into a hidden code; line
 // breaks and tabs stay.
 KLPStr CleanOutsideText(const wchar_t* text);
+
+// The longest line an editor makes, in the bytes a worksheet file stores it in (WorksheetCharBytes,
+// xml/xmltree.h): the longest text the loader takes back. A change that would make a longer line
+// (typing, joining lines, inserting, deleting across lines, replacing, undo and redo) is turned
+// down whole, so that no worksheet holds a line it cannot be saved with.
+std::size_t LineBytesBound();
+// Tests lower the bound, where a line of the real one takes long to make; returns the previous.
+std::size_t SetLineBytesBound(std::size_t bytes);
+// The bytes a line's text (its format codes included) takes as a worksheet file stores it.
+std::size_t StoredLineBytes(const wchar_t* text, std::size_t length);
 
 // Widens from..to (indices into the formula text t of length n) to the smallest bracket group
 // around it or, outside brackets, to the whole side of the equal sign it lies on.
@@ -117,7 +129,8 @@ public:
     // Searches the plain text from offset `from` (-1: from the selection, at its end forward and
     // at its start backwards) and selects the hit; its offset, or -1.
     int FindText(int from, const wchar_t* text, const rv::FindOptions& options);
-    // Replaces the next hit after the selection's start; false when there is none.
+    // Replaces the next hit after the selection's start; false when there is none or the
+    // replacement was turned down (the hit stays selected).
     bool ReplaceNext(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options);
     // Replaces every hit from the selection on in the search direction, with one undo item for
     // them all; the number replaced. `replacedAt`, when given, receives where each hit started
@@ -135,6 +148,15 @@ public:
     // Applies the undo item at the cursor (or the next one for redo); false when there is none.
     // The text that was put back ends up selected.
     bool UndoRedo(bool redo);
+
+    // The stored bytes of the longest line that the last change turned down would have made
+    // (rv::LineBytesBound), and 0 once taken: the editor tells the user. A change turned down
+    // leaves the text, the selection and the undo list as they were.
+    std::size_t GetRefusedLine() const { return refusedLine_; }
+    std::size_t TakeRefusedLine() { return std::exchange(refusedLine_, 0); }
+    // The stored bytes of the longest line that inserting `text` at the selection would make, or
+    // 0 when its length alone shows that every line stays within the bound.
+    std::size_t LongestLineIfInserted(const wchar_t* text);
 
     // The lines changed since the last TakeChanges, in the numbering after the change, and
     // whether lines were inserted or removed (so that the lines below moved).
@@ -173,6 +195,13 @@ private:
     void Record(int first, int last);
     void InsertLine(int at, KLPStr text);
     void RemoveLine(int at);
+    // The stored bytes of the longest line that replacing from..to (ordered, within the text) by
+    // the lines of `source` makes, or 0 when the lengths alone show that it stays within the bound.
+    std::size_t LongestLineMade(TextPos from, TextPos to, const rv::LineSource& source);
+    // Whether a line of `bytes` may be made; the change is noted as turned down when not.
+    bool Admits(std::size_t bytes);
+    // Puts the lines back as they were, for a change of many steps that one of them turned down.
+    void RestoreLines(const std::vector<KLPStr>& original, const EditSelection& was);
 
     Changes changes_;
     std::uint64_t generation_ = 0;
@@ -188,4 +217,5 @@ private:
     std::size_t keptCount_ = 0;
     // The page-break line text the last InsertText replaced, for the inverse of an undo item.
     KLPStr droppedPageBreak_;
+    std::size_t refusedLine_ = 0;
 };

@@ -7,6 +7,7 @@
 // value recalculates, in the diagrams that ask for it, only the graphs whose function depends on
 // a line changed since the last calculation.
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -482,7 +483,11 @@ void ViewCalculation::InsertResult(const wchar_t* text, int selFrom, int selTo)
     int start = 0;
     int end = 0;
     textTarget_->GetSelectionOffsets(start, end);
+    const std::uint64_t generation = textTarget_->GetModel().GetGeneration();
     textTarget_->InsertText(text, true, true, true);
+    // Turned down for the length of its line, the result leaves the selection where it was.
+    if (textTarget_->GetModel().GetGeneration() == generation)
+        return;
     textTarget_->SetSelectionOffsets(start + selFrom, start + selTo, true);
     textTarget_->SetFocus();
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string_view>
@@ -271,5 +272,21 @@ void MeasureLoadedText(const KLPStr& content, std::size_t& chars, std::size_t& b
 // blank written so (as 159), since the parser drops blank-only text; U+FFFE
 // and U+FFFF, which no XML file can hold, become U+FFFD. In place.
 void EscapeWorksheetText(KLPStr& text);
+
+// The bytes of UTF-8 that the loader counts for one character of a text
+// that EscapeWorksheetText escapes, without escaping it: a control character
+// (a tab too) as the character it is shifted to, U+FFFE and U+FFFF as U+FFFD. A text of
+// blanks alone counts one byte more (its first blank is stored shifted).
+// Whoever makes a text that a worksheet stores counts it so, so that the
+// loader takes back whatever was made.
+constexpr std::size_t WorksheetCharBytes(wchar_t c)
+{
+    auto unit = static_cast<std::uint32_t>(c);
+    if (unit < 0x20)
+        unit += 127;
+    else if (unit == 0xFFFE || unit == 0xFFFF)
+        unit = 0xFFFD;
+    return unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit < 0x10000 ? 3 : 4;
+}
 
 } // namespace rv

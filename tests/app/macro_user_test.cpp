@@ -3,6 +3,7 @@
 // into an equations window, and a diagram worked with the mouse and its menus while recording; the
 // macro played against the same worksheet opened again in a later round, window by window.
 #include <algorithm>
+#include <cstddef>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -654,6 +655,32 @@ TEST_F(MacroUserTest, AMacroThatCannotGoOnEndsWithOneMessageThatSaysWhy)
         EXPECT_FALSE(MacroObj::Current().IsPlaying());
         EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
     }
+}
+
+// A played macro's text is held to the line bound as typed text is (here 40 bytes; in the program
+// the 16 MB of one line): a step whose text would make a line longer than a worksheet file holds
+// is turned down with the bound named, and the worksheet keeps its lines and its undo.
+TEST_F(MacroUserTest, APlayedTextThatMakesALineLongerThanAWorksheetHoldsIsTurnedDown)
+{
+    TakeNewWorksheet();
+    if (HasFatalFailure())
+        return;
+    const std::size_t kept = SetPasteLineBytes(40);
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        reinterpret_cast<void*>(1), [kept](void*) { SetPasteLineBytes(kept); });
+    const auto insert = [&](const std::string& text, int column) {
+        return "<CMD_EDITINSERT window=\"" + std::to_string(editor->GetId()) + "\" startx=\"" + std::to_string(column)
+            + "\" starty=\"1\" endx=\"" + std::to_string(column + static_cast<int>(text.size())) + "\" endy=\"1\">"
+            + text + "</CMD_EDITINSERT>";
+    };
+    std::ofstream(folder / "long.xml") << "<Ravelo_Vektis_Macro>" << insert("x = ", 0)
+                                       << insert(std::string(37, '7'), 4) << "</Ravelo_Vektis_Macro>";
+    const std::vector<wxString> boxes = PlayRefusedMacro(folder / "long.xml");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("a line of 41 bytes"), wxString::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("at most 40 bytes"), wxString::npos) << boxes[0];
+    EXPECT_EQ(std::wstring(editor->GetPlainText()), L"x = ");
+    EXPECT_EQ(editor->GetUndoList().GetLastIndex(), 1) << "the first step's item alone";
 }
 
 // A macro that types one letter many times never shuts the user out: between its steps the

@@ -1,8 +1,13 @@
 // The editor's keys, typed characters, recorded and replayed steps, find and replace, and the
 // inner editors of equations windows, under Xvfb with synthetic events. Clicks and the clipboard
 // need the display to themselves and are in editkeys_focus_test.cpp.
+#include <cstddef>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
 #include "editkeys_fixture.h"
 #include "res/xrcnames.h"
+#include "support/dialoganswer.h"
 
 namespace rv {
 namespace {
@@ -101,6 +106,43 @@ TEST_F(EditKeysWindowTest, ShiftExtendsAndAPlainKeyCollapses)
     Key(WXK_HOME, true);
     Chars(L"yz");
     EXPECT_EQ(Text(), L"abcd\r\nyz");
+}
+
+// A key or an inserted text turned down for the line bound leaves no step in a macro being
+// recorded: played, it would only be turned down again.
+TEST_F(EditKeysWindowTest, ChangesTurnedDownForTheLineBoundAreNotRecorded)
+{
+    const std::size_t kept = SetPasteLineBytes(10);
+    struct Restore {
+        std::size_t bound;
+        ~Restore() { SetPasteLineBytes(bound); }
+    } restore { kept };
+    SetText(L"aaaaaaaaa");
+    edit->GetSelection().Collapse(TextPos { 9, 1 });
+    FakeRecorder recorder;
+    ScopedService<MacroRecorder> scope(&recorder);
+    int told = 0;
+    const auto box = [&told](wxMessageDialog& shown) {
+        ++told;
+        EXPECT_NE(shown.GetMessage().find("at most 10 bytes"), wxString::npos) << shown.GetMessage();
+        return static_cast<int>(wxID_OK);
+    };
+    wxTEST_DIALOG(
+        {
+            edit->InsertText(L"bc", true, true, true);
+            Chars(L"b");
+            Chars(L"c");
+        },
+        test::DialogAnswer<wxMessageDialog>(box, "the insertion turned down"),
+        test::DialogAnswer<wxMessageDialog>(box, "the key turned down"));
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(Text(), L"aaaaaaaaab");
+    recorder.recording = false;
+    const std::vector<XmlNodeObj*> steps = recorder.Steps();
+    ASSERT_EQ(steps.size(), 1u);
+    KLPStr text;
+    ASSERT_TRUE(ReadMacroText(*steps[0], text));
+    EXPECT_EQ(std::wstring(text.GetData()), L"b");
 }
 
 TEST_F(EditKeysWindowTest, TypedStepsAreRecordedAndReplayToTheSameText)

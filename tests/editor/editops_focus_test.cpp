@@ -2,7 +2,11 @@
 // dragging a selection beyond the window, the context menu, Tab) and its copy to the clipboard.
 // The focus and the clipboard belong to the whole X display: these tests run alone, so that a
 // window of another test cannot take either half-way.
+#include <cstddef>
+#include <wx/msgdlg.h>
+
 #include "editops_fixture.h"
+#include "support/dialoganswer.h"
 
 namespace rv {
 namespace {
@@ -227,6 +231,42 @@ TEST_F(EditOpsWindowTest, CopyOffersThePictureOfTheSelectedLinesAtZoomOneBesideT
     EXPECT_LT(bitmap.GetHeight(), zoomedHeight * 3 / 4);
     EXPECT_GT(bitmap.GetHeight(), zoomedHeight / 4);
     EXPECT_GT(bitmap.GetWidth(), 20);
+}
+
+// A cut across lines joins what stays of them: where that line would be longer than a worksheet
+// holds (here 10 bytes), the cut is turned down with the bound named, the text stays and the
+// clipboard keeps what it held.
+TEST_F(EditOpsWindowTest, ACutThatJoinsLinesBeyondTheBoundIsTurnedDownAndKeepsTheClipboard)
+{
+    if (!wxTheClipboard->Open())
+        GTEST_SKIP() << "no clipboard";
+    wxTheClipboard->SetData(new wxTextDataObject(wxT("kept")));
+    wxTheClipboard->Close();
+    const std::size_t kept = SetPasteLineBytes(10);
+    struct Restore {
+        std::size_t bound;
+        ~Restore() { SetPasteLineBytes(bound); }
+    } restore { kept };
+    SetText(L"aaaaaaa\r\nbbbbbbb");
+    edit->GetSelection().start = TextPos { 5, 1 };
+    edit->GetSelection().end = TextPos { 1, 2 };
+    wxString said;
+    wxCommandEvent cut(wxEVT_MENU, wxID_CUT);
+    wxTEST_DIALOG(edit->ProcessEvent(cut),
+        test::DialogAnswer<wxMessageDialog>(
+            [&said](wxMessageDialog& box) {
+                said = box.GetMessage();
+                return static_cast<int>(wxID_OK);
+            },
+            "the cut turned down"));
+    EXPECT_NE(said.find("a line of 11 bytes"), wxString::npos) << said;
+    EXPECT_EQ(Text(), L"aaaaaaa\r\nbbbbbbb");
+    EXPECT_FALSE(edit->GetUndoList().CanUndo());
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject text;
+    EXPECT_TRUE(wxTheClipboard->GetData(text));
+    wxTheClipboard->Close();
+    EXPECT_EQ(text.GetText(), wxT("kept"));
 }
 
 } // namespace

@@ -2,8 +2,16 @@
 // driven under Xvfb with synthetic events. What needs the keyboard focus (text drag and drop,
 // dragging a selection beyond the window, the context menu, Tab) or the clipboard is in
 // editops_focus_test.cpp, which runs alone.
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <wx/dataobj.h>
+#include <wx/msgdlg.h>
+
 #include "editops_fixture.h"
 #include "res/xrcnames.h"
+#include "support/dialoganswer.h"
+#include "support/settle.h"
 
 namespace rv {
 namespace {
@@ -205,6 +213,85 @@ TEST_F(EditOpsWindowTest, DroppedTextIsCleanedOfCodesAndSelected)
     EXPECT_EQ(Text(), L"abx1Py");
     EXPECT_EQ(edit->GetSelection().start, (TextPos { 2, 1 }));
     EXPECT_EQ(edit->GetSelection().end, (TextPos { 6, 1 }));
+}
+
+// A drop as the toolkit hands it over: the other program's bytes go into the target's own data
+// object, then the drop is made at the point.
+class HandedDrop : public RVTextDropTarget {
+public:
+    HandedDrop(TRVEdit* edit, std::string bytes) : RVTextDropTarget(edit), bytes_(std::move(bytes)) { }
+
+    bool GetData() override
+    {
+        GetDataObject()->SetData(wxDataFormat(wxDF_UNICODETEXT), bytes_.size(), bytes_.data());
+        return true;
+    }
+
+private:
+    std::string bytes_;
+};
+
+// A drop that would make a line longer than a worksheet holds (here 40 bytes; in the program the
+// 16 MB of one line) is turned down with the bound named, before its text is converted or inserted;
+// the line at the drop point counts with it, and a line just within the bound is dropped. 100
+// million digits dragged onto the worksheet kept a core busy for minutes, and one digit more than
+// a line holds was taken, to be refused only by the next save.
+TEST_F(EditOpsWindowTest, ADropThatMakesALineLongerThanAWorksheetHoldsIsTurnedDown)
+{
+    constexpr std::size_t kBound = 40;
+    const std::size_t kept = SetPasteLineBytes(kBound);
+    struct Restore {
+        std::size_t bound;
+        ~Restore() { SetPasteLineBytes(bound); }
+    } restore { kept };
+    const std::string digits(kBound, '7');
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        const char* said; // the refusal, or null: dropped
+    } cases[] = {
+        { "a line beyond the bound", "1\r\n" + digits + "7", "a line of 41 bytes" },
+        { "a line that the line at the drop point makes too long", digits.substr(1), "a line of 41 bytes" },
+        { "a line beyond it among short ones", "1\r\n" + digits + "7\n2", "a line of 41 bytes" },
+        { "tabs, which a file stores in two bytes each", std::string(20, '\t'), "a line of 42 bytes" },
+        { "a line just within it", digits.substr(2), nullptr },
+        { "lines within it", digits.substr(2) + "\r\n" + digits + "\r\n1", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(L"ab");
+        edit->DiscardEdits();
+        edit->GetSelection().Collapse(TextPos { 0, 1 });
+        const std::wstring before = Text();
+        edit->SetDropTarget(new HandedDrop(edit, c.bytes));
+        auto* target = static_cast<HandedDrop*>(edit->GetDropTarget());
+        const wxPoint at(470, LineY(1)); // the end of the line
+        target->OnEnter(at.x, at.y, wxDragCopy);
+        if (c.said == nullptr) {
+            EXPECT_EQ(target->OnData(at.x, at.y, wxDragCopy), wxDragCopy);
+            EXPECT_EQ(Text(), L"ab" + wxString::FromUTF8(c.bytes).ToStdWstring());
+            continue;
+        }
+        wxString said;
+        wxTEST_DIALOG(
+            {
+                EXPECT_EQ(target->OnData(at.x, at.y, wxDragCopy), wxDragNone);
+                test::Settle();
+            },
+            test::DialogAnswer<wxMessageDialog>(
+                [&said](wxMessageDialog& box) {
+                    said = box.GetMessage();
+                    return static_cast<int>(wxID_OK);
+                },
+                "the drop turned down"));
+        EXPECT_NE(said.find(c.said), wxString::npos) << said;
+        EXPECT_NE(said.find("at most 40 bytes"), wxString::npos) << said;
+        EXPECT_TRUE(said.StartsWith("The text dropped")) << said;
+        EXPECT_EQ(Text(), before) << "nothing dropped";
+        EXPECT_EQ(edit->GetSelection().end, (TextPos { 0, 1 }));
+        EXPECT_FALSE(edit->GetUndoList().CanUndo());
+        EXPECT_FALSE(edit->IsModified());
+    }
 }
 
 TEST_F(EditOpsWindowTest, ChildWindowsAreRecordedRenumberedAndReplayed)

@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <cstdint>
+#include <cwchar>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -7,6 +9,7 @@
 
 #include "editor/edittext.h"
 #include "edittext_helpers.h"
+#include "xml/xmltree.h"
 
 namespace rv {
 namespace {
@@ -879,6 +882,165 @@ TEST(EditTextTest, TheLinesAChangeKeptAreThoseItLeftAsTheyWere)
         EXPECT_EQ(head, 0);
         EXPECT_EQ(tail, 0);
     }
+}
+
+// A line counts the bytes the loader counts for it as a worksheet file stores it, so that a line
+// within the bound is one the file takes back.
+TEST(EditTextTest, ALineCountsWhatTheLoaderCountsForItAsSaved)
+{
+    const wchar_t* lines[] = {
+        L"",
+        L"f(x) = x^2",
+        L"a&b &amp;",
+        L"\f1bold\f0 plain",
+        L"tab\there",
+        L"\u00B5\u20AC\U0001D400",
+        L" ",
+        L"    ",
+        L" a ",
+        L"a\uFFFEb\uFFFF",
+        L"\x01\x1F",
+    };
+    for (const wchar_t* line : lines) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(line)));
+        KLPStr stored(line);
+        EscapeWorksheetText(stored);
+        std::size_t chars = 0;
+        std::size_t bytes = 0;
+        MeasureLoadedText(stored, chars, bytes);
+        EXPECT_EQ(StoredLineBytes(line, std::wcslen(line)), bytes);
+    }
+}
+
+// Every change that makes a line holds to the bound of a line a worksheet file holds (here 12
+// bytes; in the program the 16 MB of one line), counted as the file stores the line: a change
+// that would make a longer line is turned down whole, with the text, the selection and the undo
+// list as they were and the line it would have made told; one that makes a line of just the bound
+// is made. Joins with Delete made lines that no save could write.
+TEST(EditTextTest, EveryChangeThatMakesALineHoldsToTheBound)
+{
+    constexpr std::size_t kBound = 12;
+    const std::size_t kept = SetLineBytesBound(kBound);
+    struct Restore {
+        std::size_t bound;
+        ~Restore() { SetLineBytesBound(bound); }
+    } restore { kept };
+    const struct Case {
+        const char* name;
+        const wchar_t* text;
+        TextPos start;
+        TextPos end;
+        std::function<void(EditTextObj&)> edit;
+        const wchar_t* made; // the text after the change, or null: turned down
+        std::size_t refused; // the line told when turned down; 0: any beyond the bound
+    } cases[] = {
+        { "typing onto a full line", L"aaaaaaaaaaaa", { 12, 1 }, { 12, 1 },
+            [](EditTextObj& m) { m.TypeChar(L'b', true); }, nullptr, 13 },
+        { "typing the last byte", L"aaaaaaaaaaa", { 11, 1 }, { 11, 1 }, [](EditTextObj& m) { m.TypeChar(L'b', true); },
+            L"aaaaaaaaaaab", 0 },
+        { "overwriting with a wider character", L"aaaaaaaaaaa", { 0, 1 }, { 0, 1 },
+            [](EditTextObj& m) { m.TypeChar(L'\u20AC', false); }, nullptr, 13 },
+        { "overwriting within the bound", L"aaaaaaaaaaaa", { 0, 1 }, { 0, 1 },
+            [](EditTextObj& m) { m.TypeChar(L'b', false); }, L"baaaaaaaaaaa", 0 },
+        { "Delete at a line's end", L"aaaaaaa\r\nbbbbbb", { 7, 1 }, { 7, 1 }, [](EditTextObj& m) { m.DeleteForward(); },
+            nullptr, 13 },
+        { "Delete joining to the byte", L"aaaaaa\r\nbbbbbb", { 6, 1 }, { 6, 1 },
+            [](EditTextObj& m) { m.DeleteForward(); }, L"aaaaaabbbbbb", 0 },
+        { "Backspace at a line's start", L"aaaaaaa\r\nbbbbbb", { 0, 2 }, { 0, 2 },
+            [](EditTextObj& m) { m.Backspace(); }, nullptr, 13 },
+        { "Backspace joining non-ASCII", L"\u00E4\u00E4\u00E4\r\n\u20AC\u20AC", { 0, 2 }, { 0, 2 },
+            [](EditTextObj& m) { m.Backspace(); }, L"\u00E4\u00E4\u00E4\u20AC\u20AC", 0 },
+        { "Backspace joining non-ASCII beyond", L"\u00E4\u00E4\u00E4\u00E4\r\n\u20AC\u20AC", { 0, 2 }, { 0, 2 },
+            [](EditTextObj& m) { m.Backspace(); }, nullptr, 14 },
+        { "deleting a selection across lines", L"aaaaaaa\r\nxx\r\nbbbbbb", { 7, 1 }, { 0, 3 },
+            [](EditTextObj& m) { m.DeleteSelection(); }, nullptr, 13 },
+        { "Delete on a selection across lines", L"aaaaaaa\r\nxx\r\nbbbbbb", { 7, 1 }, { 0, 3 },
+            [](EditTextObj& m) { m.DeleteForward(); }, nullptr, 13 },
+        { "typing over a selection across lines", L"aaaaaaa\r\nxx\r\nbbbbbb", { 0, 3 }, { 7, 1 },
+            [](EditTextObj& m) { m.TypeChar(L'c', true); }, nullptr, 14 },
+        { "an inserted line", L"aaaaaaaa", { 8, 1 }, { 8, 1 },
+            [](EditTextObj& m) { m.InsertText(L"bbbbb\r\nc", true); }, nullptr, 13 },
+        { "an inserted middle line", L"a", { 1, 1 }, { 1, 1 },
+            [](EditTextObj& m) { m.InsertText(L"x\r\n1234567890123\r\ny", true); }, nullptr, 13 },
+        { "an inserted text just within", L"aaaaaaaa", { 8, 1 }, { 8, 1 },
+            [](EditTextObj& m) { m.InsertText(L"bbbb\r\nc", true); }, L"aaaaaaaabbbb\r\nc", 0 },
+        { "a format code counts as the file stores it", L" aaaaaaaa", { 9, 1 }, { 9, 1 },
+            [](EditTextObj& m) { m.InsertText(L"\f1b", true); }, nullptr, 13 },
+        { "a line of blanks counts one more", L"      ", { 6, 1 }, { 6, 1 },
+            [](EditTextObj& m) { m.InsertText(L"      ", true); }, nullptr, 13 },
+        { "a character format", L" aaaaaaaaaa", { 2, 1 }, { 4, 1 },
+            [](EditTextObj& m) { m.ApplyCharFormat(kAttrBold, 0); }, nullptr, 0 },
+        { "Replace all, one line too long, the other not", L"ab ab\r\nab", { 0, 1 }, { 0, 1 },
+            [](EditTextObj& m) { m.ReplaceAll(L"ab", L"abcdefg", FindOptions()); }, nullptr, 15 },
+        { "Replace all within", L"ab ab\r\nab", { 0, 1 }, { 0, 1 },
+            [](EditTextObj& m) { m.ReplaceAll(L"ab", L"abcde", FindOptions()); }, L"abcde abcde\r\nabcde", 0 },
+        { "Replace all of line breaks, the second join too long", L"aa\r\nbb\r\ncccccccccc", { 0, 1 }, { 0, 1 },
+            [](EditTextObj& m) { m.ReplaceAll(L"\r\n", L"", FindOptions()); }, nullptr, 14 },
+        { "Replace next, the hit selected", L"aaaaaaab", { 7, 1 }, { 8, 1 },
+            [](EditTextObj& m) { m.ReplaceNext(L"b", L"bbbbbb", FindOptions()); }, nullptr, 13 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTextObj model;
+        model.SetText(c.text);
+        model.InsertText(L"", true); // an undo item of its own, which a change turned down keeps
+        Select(model, c.start, c.end);
+        const int undoAt = model.undoList.GetIndex();
+        const int undoItems = model.undoList.GetLastIndex();
+        model.TakeChanges();
+        c.edit(model);
+        if (c.made != nullptr) {
+            EXPECT_EQ(Text(model), c.made);
+            EXPECT_EQ(model.TakeRefusedLine(), 0u);
+            continue;
+        }
+        EXPECT_EQ(Text(model), c.text);
+        EXPECT_EQ(model.selection.start, c.start);
+        EXPECT_EQ(model.selection.end, c.end);
+        EXPECT_EQ(model.undoList.GetIndex(), undoAt);
+        EXPECT_EQ(model.undoList.GetLastIndex(), undoItems);
+        const std::size_t refused = model.TakeRefusedLine();
+        if (c.refused != 0)
+            EXPECT_EQ(refused, c.refused);
+        else
+            EXPECT_GT(refused, kBound);
+        EXPECT_EQ(model.TakeRefusedLine(), 0u) << "told once";
+    }
+}
+
+// Undo and redo put back texts that stood so once: with the bound lowered since, one that would
+// make a longer line is turned down and stays where it was in the list.
+TEST(EditTextTest, UndoAndRedoHoldToTheBoundAndStayInTheList)
+{
+    const std::size_t kept = SetLineBytesBound(100);
+    struct Restore {
+        std::size_t bound;
+        ~Restore() { SetLineBytesBound(bound); }
+    } restore { kept };
+    EditTextObj model;
+    Caret(model, 0, 1);
+    model.InsertText(L"aaaaaaaaaaaaaaaa", true);
+    SetLineBytesBound(12);
+    ASSERT_TRUE(model.UndoRedo(false)) << "taking the long line away";
+    EXPECT_EQ(Text(model), L"");
+    EXPECT_FALSE(model.UndoRedo(true));
+    EXPECT_EQ(model.TakeRefusedLine(), 16u);
+    EXPECT_EQ(Text(model), L"");
+    EXPECT_TRUE(model.undoList.CanRedo());
+    SetLineBytesBound(100);
+    ASSERT_TRUE(model.UndoRedo(true));
+    EXPECT_EQ(Text(model), L"aaaaaaaaaaaaaaaa");
+
+    // The undo of a deletion that would put the long line back.
+    Select(model, { 0, 1 }, { 16, 1 });
+    ASSERT_TRUE(model.DeleteSelection());
+    SetLineBytesBound(12);
+    EXPECT_FALSE(model.UndoRedo(false));
+    EXPECT_EQ(model.TakeRefusedLine(), 16u);
+    EXPECT_EQ(Text(model), L"");
+    SetLineBytesBound(100);
+    ASSERT_TRUE(model.UndoRedo(false));
+    EXPECT_EQ(Text(model), L"aaaaaaaaaaaaaaaa");
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include <wx/clipbrd.h>
@@ -22,6 +24,7 @@
 #include "editor/editfind.h"
 #include "parser/cpxobj.h"
 #include "parser/errorcodes.h"
+#include "support/dialoganswer.h"
 #include "support/support.h"
 
 namespace rv::test {
@@ -678,6 +681,34 @@ TEST_F(CalcTest, InsertResultSelectsWithinTheInsertedText)
     editor->GetSelectionOffsets(from, to);
     EXPECT_EQ(from, 5);
     EXPECT_EQ(to, 6);
+}
+
+// A result put into the worksheet is held to the line bound as typed text is (here 10 bytes; in
+// the program the 16 MB of one line): one that would make a longer line is turned down with the
+// bound named, and the line and the selection stay as they were.
+TEST_F(CalcTest, AResultThatMakesALineLongerThanAWorksheetHoldsIsTurnedDown)
+{
+    const std::size_t kept = SetPasteLineBytes(10);
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        reinterpret_cast<void*>(1), [kept](void*) { SetPasteLineBytes(kept); });
+    Type(L"abcdefgh");
+    editor->SetSelectionOffsets(1, 1, false);
+    wxString said;
+    wxTEST_DIALOG(view->InsertResult(L"SIN(X)", 4, 5),
+        DialogAnswer<wxMessageDialog>(
+            [&said](wxMessageDialog& box) {
+                said = box.GetMessage();
+                return static_cast<int>(wxID_OK);
+            },
+            "the result turned down"));
+    EXPECT_NE(said.find("a line of 14 bytes"), wxString::npos) << said;
+    EXPECT_NE(said.find("at most 10 bytes"), wxString::npos) << said;
+    EXPECT_EQ(std::wstring(editor->GetPlainText()), L"abcdefgh");
+    int from = 0;
+    int to = 0;
+    editor->GetSelectionOffsets(from, to);
+    EXPECT_EQ(from, 1);
+    EXPECT_EQ(to, 1);
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+// Lines longer than a worksheet file holds, made the way a user makes lines: Delete at a line's end
+// and Backspace at a line's start join two lines, a key types onto a full line, Replace all in the
+// replace dialog widens lines. Each is turned down with the bound named and nothing changed, its undo
+// included (here with a bound of 40 bytes; in the program the 16 MB of one line). Five pastes of
+// 4 million digits joined with Delete made a line of 20 million digits that no save could write.
+#include <cstddef>
+#include <cwchar>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <wx/button.h>
+#include <wx/fdrepdlg.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "apptest.h"
+#include "editor/edit.h"
+#include "support/dialoganswer.h"
+#include "support/support.h"
+#include "support/userway.h"
+#include "worksheettest.h"
+
+namespace rv::test {
+namespace {
+
+constexpr std::size_t kBound = 40;
+
+class LongLineTest : public NewWorksheetTest {
+protected:
+    void SetUp() override
+    {
+        NewWorksheetTest::SetUp();
+        kept_ = SetPasteLineBytes(kBound);
+    }
+    void TearDown() override
+    {
+        SetPasteLineBytes(kept_);
+        if (wxFindReplaceDialog* dialog = editor->GetFind().GetDialog())
+            dialog->Destroy();
+        NewWorksheetTest::TearDown();
+    }
+
+public:
+    // The replace dialog opened with its key, its fields filled and its Replace all button clicked.
+    void ReplaceAll(const wxString& search, const wxString& replacement)
+    {
+        user::Press('R', wxMOD_CONTROL);
+        wxFindReplaceDialog* dialog = nullptr;
+        ASSERT_TRUE(WaitFor("the replace dialog", [&] { return (dialog = editor->GetFind().GetDialog()) != nullptr; }));
+        std::vector<wxTextCtrl*> fields;
+        wxButton* all = nullptr;
+        std::function<void(wxWindow*)> walk = [&](wxWindow* window) {
+            for (wxWindow* child : window->GetChildren()) {
+                if (auto* field = dynamic_cast<wxTextCtrl*>(child))
+                    fields.push_back(field);
+                if (auto* button = dynamic_cast<wxButton*>(child);
+                    button != nullptr && button->GetLabelText().Lower().Contains("replace all"))
+                    all = button;
+                walk(child);
+            }
+        };
+        walk(dialog);
+        ASSERT_EQ(fields.size(), 2u);
+        ASSERT_NE(all, nullptr);
+        fields[0]->SetValue(search);
+        fields[1]->SetValue(replacement);
+        ClickOn(all);
+    }
+
+private:
+    std::size_t kept_ = 0;
+};
+
+TEST_F(LongLineTest, AChangeThatMakesALineLongerThanAWorksheetHoldsIsTurnedDownAndChangesNothing)
+{
+    const std::wstring a20(20, L'a');
+    const std::wstring b21(21, L'b');
+    const struct Case {
+        const char* what;
+        std::wstring text; // inserted as the user would paste it, an undo item of its own
+        TextPos caret;
+        std::function<void(LongLineTest&)> act;
+        const char* said; // the refusal, or null: made
+        const wchar_t* made;
+    } cases[] = {
+        { "Delete at a line's end", a20 + L"\r\n" + b21, { 20, 1 }, [](LongLineTest&) { user::Press(WXK_DELETE); },
+            "a line of 41 bytes", nullptr },
+        { "Backspace at a line's start", a20 + L"\r\n" + b21, { 0, 2 }, [](LongLineTest&) { user::Press(WXK_BACK); },
+            "a line of 41 bytes", nullptr },
+        { "Delete joining to the byte", a20 + L"\r\n" + std::wstring(20, L'b'), { 20, 1 },
+            [](LongLineTest&) { user::Press(WXK_DELETE); }, nullptr, L"aaaaaaaaaaaaaaaaaaaabbbbbbbbbbbbbbbbbbbb" },
+        { "a key on a full line", std::wstring(40, L'a'), { 40, 1 }, [](LongLineTest&) { user::Type("c"); },
+            "a line of 41 bytes", nullptr },
+        { "Replace all", L"x = 1\r\n" + a20 + L" 1", { 0, 1 },
+            [](LongLineTest& t) { t.ReplaceAll("1", std::string(20, '1')); }, "a line of 41 bytes", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        editor->SetSelection(TextPos { 0, 1 }, TextPos { 0, 1 }, false);
+        editor->InsertText(c.text.c_str(), false, true, false);
+        editor->SetSelection(c.caret, c.caret, false);
+        const std::wstring before = editor->GetPlainText();
+        const int undoAt = editor->GetUndoList().GetIndex();
+        const int undoItems = editor->GetUndoList().GetLastIndex();
+        if (c.said == nullptr) {
+            c.act(*this);
+            EXPECT_TRUE(WaitFor("the change", [&] { return std::wstring(editor->GetPlainText()) != before; }));
+            EXPECT_EQ(std::wstring(editor->GetPlainText()).substr(0, std::wcslen(c.made)), c.made);
+        } else {
+            wxString said;
+            wxTEST_DIALOG(
+                {
+                    c.act(*this);
+                    EXPECT_TRUE(WaitFor("the refusal", [&] { return !said.empty(); }));
+                },
+                DialogAnswer<wxMessageDialog>(
+                    [&said](wxMessageDialog& box) {
+                        said = box.GetMessage();
+                        return static_cast<int>(wxID_OK);
+                    },
+                    "the change turned down"));
+            EXPECT_NE(said.find(c.said), wxString::npos) << said;
+            EXPECT_NE(said.find("at most 40 bytes"), wxString::npos) << said;
+            EXPECT_EQ(std::wstring(editor->GetPlainText()), before) << "nothing changed";
+            EXPECT_EQ(editor->GetSelection().end, c.caret);
+            EXPECT_EQ(editor->GetUndoList().GetIndex(), undoAt) << "the undo untouched";
+            EXPECT_EQ(editor->GetUndoList().GetLastIndex(), undoItems);
+        }
+        if (wxFindReplaceDialog* dialog = editor->GetFind().GetDialog())
+            dialog->Close();
+        Settle();
+        editor->Clear();
+    }
+}
+
+} // namespace
+} // namespace rv::test
