@@ -1087,18 +1087,47 @@ TEST_F(DiagramPropertiesUserTest, UpdateGraphFindsTheFunctionAfterTheFourierSett
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
 }
 
-// No harmonics typed is an invalid entry, not too many: the command says so and the diagram stays.
+// No harmonics typed is an invalid entry, not too many. OK closed the dialog with "Invalid values
+// entered, operation cancelled." and the description and fundamental typed were gone. The box
+// names the field and what it takes, the dialog stays open with the field selected for the user
+// to mend, and the mended entry is taken with everything else typed.
 TEST_F(DiagramPropertiesUserTest, NoHarmonicsAreRefusedAsInvalidNotSetToTheMaximum)
 {
     const CalcRangeRec before = diagram->Data.Range;
-    const std::vector<wxString> messages = ChooseAnswered(frame, diagram, "ICM_FOURDIALOG", { [](TRVHilfeDlg& d) {
+    bool stayed = false;
+    bool selected = false;
+    CalcRangeRec whileOpen;
+    const std::vector<wxString> messages = ChooseAnswered(frame, diagram, "ICM_FOURDIALOG", { [&](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_FOUDESC")->SetValue("square");
+        d.FindTextCtrl("ID_FOUTEXT")->SetValue("100");
         d.FindTextCtrl("ID_FOUOBW")->SetValue("0");
+        // Behind the press of OK the answer comes back once more, as the user looks again.
+        d.CallAfter([&] {
+            d.CallAfter([&] {
+                stayed = d.IsModal();
+                if (!stayed)
+                    return;
+                wxTextCtrl* harmonics = d.FindTextCtrl("ID_FOUOBW");
+                long from = -1;
+                long to = -1;
+                harmonics->GetSelection(&from, &to);
+                selected = wxWindow::FindFocus() == harmonics && from == 0 && to == harmonics->GetLastPosition();
+                whileOpen = diagram->Data.Range;
+                harmonics->SetValue("5");
+                EXPECT_TRUE(PressButton(&d, wxID_OK));
+            });
+        });
         return int(wxID_OK);
     } });
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Invalid values entered, operation cancelled.");
-    EXPECT_NE(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
-    EXPECT_EQ(diagram->Data.Range.End, before.End);
+    EXPECT_EQ(messages[0], "Invalid entry !\n\nNumber harmonics: \"0\"\nA whole number from 1 to 999999.");
+    EXPECT_TRUE(stayed) << "the dialog stays open";
+    EXPECT_TRUE(selected) << "the harmonics field has the keyboard, its text selected";
+    EXPECT_EQ(whileOpen.Mode, before.Mode) << "nothing is taken while the entry is refused";
+    EXPECT_EQ(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    EXPECT_EQ(diagram->Data.Range.Start, 100);
+    EXPECT_EQ(diagram->Data.Range.End, 5 * 200 + 100);
+    EXPECT_STREQ(diagram->Data.Range.Label.GetText(), L"square");
 }
 
 // Cancel in New graph from values gives the new graph up without a message.
