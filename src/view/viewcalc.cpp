@@ -147,8 +147,10 @@ void ViewCalculation::GetCurrentFunctionName(KLPStr& out)
         out.Append(label);
 }
 
-bool ViewCalculation::Calculate(int mode, bool batch, TRVGraphControl* diagram)
+bool ViewCalculation::Calculate(int mode, bool batch, TRVGraphControl* diagram, bool* stored)
 {
+    if (stored != nullptr)
+        *stored = false;
     if (diagram == nullptr)
         diagram = view_.GetActiveDiagram();
     if (diagram == nullptr || functions_ == nullptr || view_.GetRVDocument() == nullptr)
@@ -202,11 +204,17 @@ bool ViewCalculation::Calculate(int mode, bool batch, TRVGraphControl* diagram)
         LocateCalcError(job);
         ShowCalcError(job.error, true, nullptr);
     }
-    if (!batch) {
+    if (stored != nullptr)
+        *stored = job.stored;
+    if (!batch && job.stored) {
         diagram->AutoScale();
         view_.GetRVDocument()->Modify(true);
         if (view_.GetEditor() != nullptr)
             view_.GetEditor()->ScanLines(false, rv::ToBits(used));
+    } else if (!batch && rv::DiagramUndoCount() > 0) {
+        // Nothing changed (an evaluation failed, the run was cancelled, the graph declined): no
+        // step to undo, and the worksheet stays as it was.
+        diagram->TrimUndo();
     }
     return result != wxID_CANCEL && job.error.code == 0;
 }
@@ -320,13 +328,17 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
                     diagram->PushDiagramUndo(DiagUndoItem::kUndoDiagram);
                     undoPushed = true;
                 }
-                going = Calculate(CalcJobRec::kModeUpdate, true, diagram);
-                recalculated = true;
-                changed = true;
+                bool stored = false;
+                going = Calculate(CalcJobRec::kModeUpdate, true, diagram, &stored);
+                recalculated = recalculated || stored;
             }
         }
-        if (recalculated)
+        if (recalculated) {
             diagram->AutoScale();
+            changed = true;
+        } else if (undoPushed && rv::DiagramUndoCount() > 0) {
+            diagram->TrimUndo();
+        }
     }
     if (changed) {
         view_.GetEditor()->ScanLines(false, rv::ToBits(allUsed));
