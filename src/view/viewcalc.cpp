@@ -294,13 +294,32 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
             graphList.MoveFirst();
             do {
                 const std::wstring graph = graphList.GetCurrent()->GetName();
-                if (graph.empty() || graph.size() < ending.size()
-                    || graph.compare(graph.size() - ending.size(), ending.size(), ending) != 0) {
+                if (graph.empty())
                     continue;
+                bool found = false;
+                if (graph.size() >= ending.size()
+                    && graph.compare(graph.size() - ending.size(), ending.size(), ending) == 0) {
+                    const auto [from, to] = unitsByName.equal_range(graph.substr(0, graph.size() - ending.size()));
+                    for (auto it = from; it != to; ++it) {
+                        shown.insert(it->second);
+                        found = true;
+                    }
                 }
-                const auto [from, to] = unitsByName.equal_range(graph.substr(0, graph.size() - ending.size()));
-                for (auto it = from; it != to; ++it)
-                    shown.insert(it->second);
+                // A graph made before the diagram's range changed (another mode, other Fourier
+                // settings) carries another range text: the command finds its function as Update
+                // graph does and calculates it in the range as it is now, which asks before it
+                // makes the graph of the new name. Passed over, it was left as it was in silence.
+                if (found || !activeOnly)
+                    continue;
+                const rv::GraphFunctionNames names
+                    = rv::FunctionNamesOfGraph(graph, diagram->Data.Range, diagram->Data.Graphs);
+                for (const std::wstring& name : names.lookup) {
+                    const auto [from, to] = unitsByName.equal_range(name);
+                    for (auto it = from; it != to; ++it)
+                        shown.insert(it->second);
+                    if (from != to)
+                        break;
+                }
             } while (graphList.MoveNext());
             graphList.SetCurrent(cursor);
         }
