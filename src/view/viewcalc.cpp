@@ -209,13 +209,15 @@ bool ViewCalculation::Calculate(int mode, bool batch, TRVGraphControl* diagram, 
     if (!batch && job.stored) {
         diagram->AutoScale();
         view_.GetRVDocument()->Modify(true);
-        if (view_.GetEditor() != nullptr)
-            view_.GetEditor()->ScanLines(false, rv::ToBits(used));
     } else if (!batch && rv::DiagramUndoCount() > 0) {
         // Nothing changed (an evaluation failed, the run was cancelled, the graph declined): no
         // step to undo, and the worksheet stays as it was.
         diagram->TrimUndo();
     }
+    // The lines count as calculated either way, so that the automatic update does not try a
+    // failing function again at every value asked for.
+    if (!batch && view_.GetEditor() != nullptr)
+        view_.GetEditor()->ScanLines(false, rv::ToBits(used));
     return result != wxID_CANCEL && job.error.code == 0;
 }
 
@@ -279,6 +281,7 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
         units_.labelsStamp = labelsStamp;
     }
     const std::unordered_multimap<std::wstring, std::size_t>& unitsByName = units_.byName;
+    bool calculated = false;
     bool changed = false;
     for (TRVGraphControl* diagram : diagrams) {
         bool going = true;
@@ -350,6 +353,7 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
                 bool stored = false;
                 going = Calculate(CalcJobRec::kModeUpdate, true, diagram, &stored);
                 recalculated = recalculated || stored;
+                calculated = true;
             }
         }
         if (recalculated) {
@@ -359,10 +363,13 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
             diagram->TrimUndo();
         }
     }
-    if (changed) {
+    // The lines count as calculated once tried, stored or not, so that the automatic update does
+    // not try a failing function again at every value asked for; only a stored graph changes the
+    // worksheet.
+    if (calculated)
         view_.GetEditor()->ScanLines(false, rv::ToBits(allUsed));
+    if (changed)
         view_.GetRVDocument()->Modify(true);
-    }
     if (ownProgress) {
         delete progress_;
         progress_ = nullptr;
