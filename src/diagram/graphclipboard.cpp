@@ -307,7 +307,8 @@ void TRVGraphControl::Paste(wxCommandEvent&)
         if (textRead) {
             const wxBusyCursor busy;
             tableRead = Data.Graphs.ReadValueTable(nullptr, text.GetText().wc_str(),
-                ValueTableReadOptions { .sort = true, .add = true, .resetStyle = true });
+                ValueTableReadOptions {
+                    .sort = true, .add = true, .resetStyle = true, .skipLinesWithUnreadValues = true });
         }
         if (!tableRead)
             rv::InvalidEntry();

@@ -693,4 +693,7 @@ void TRVGraphControl::DiagramUndoRedo(bool redo)
     labelMoves_.SetSelectedLabelNumber(0);
     SelectDiagram(0, true);
     AutoScale();
+    // The history outlives a save: a step taken back or again after it changes the saved diagram
+    // as much as the command did, and the worksheet must not be closed without a question.
+    NotifyModified();
 }

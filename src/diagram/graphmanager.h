@@ -41,6 +41,10 @@ struct ValueTableReadOptions {
     // fails the whole read and changes nothing, where a file or a paste skips it with a count.
     // Only the program's own column titles may stand in line 1.
     bool refuseUnreadLines = false;
+    // A pasted table: a line with a Y value that does not read (beyond a double, a word) is skipped
+    // and counted like one whose X does not read, where a file throws that value's whole graph
+    // away. One value out of range must not cost all the other points of its column.
+    bool skipLinesWithUnreadValues = false;
 };
 
 class GraphManagerObj : public ZahlFormatObj {

@@ -360,28 +360,33 @@ public:
             const unsigned start = pos;
             if (o_->xIncluded && n == o_->xColumn) {
                 if (!ReadField(format_, text, pos, *o_, sep, x))
-                    return false;
+                    return Refuse(p);
                 continue;
             }
             Column& column = ColumnAt(yColumns++);
             Cpx y;
+            bool whole = true;
             if (!ReadField(format_, text, pos, *o_, sep, y.re)) {
-                markedBad_ = markedBad_ || !column.bad;
-                column.bad = true;
+                whole = false;
                 SkipField(text, pos, *o_, sep);
             }
             if (o_->imaginary && text[pos] != 0 && !ReadField(format_, text, pos, *o_, sep, y.im)) {
+                whole = false;
+                SkipField(text, pos, *o_, sep);
+            }
+            if (!whole) {
+                if (o_->skipLinesWithUnreadValues)
+                    return Refuse(p);
                 markedBad_ = markedBad_ || !column.bad;
                 column.bad = true;
-                SkipField(text, pos, *o_, sep);
             }
             Store(column, p, y);
             // A field that cannot be stepped over (the start of a longer separator) ends the line.
             if (pos == start)
-                return false;
+                return Refuse(p);
         }
         if (yColumns == 0)
-            return false;
+            return Refuse(p);
         xs.push_back(x);
         return true;
     }
@@ -420,6 +425,16 @@ public:
     const wchar_t* Separator() const { return format_.GetSeparators().listSeparator.GetData(); }
 
 private:
+    // A line in error stores no point: the values it gave its columns before the fault go again,
+    // so that none stays behind in a column the next line leaves out.
+    bool Refuse(std::size_t p)
+    {
+        for (Column& column : columns)
+            if (column.ys.size() > p)
+                column.ys.resize(p);
+        return false;
+    }
+
     void Store(Column& column, std::size_t p, const Cpx& y)
     {
         if (column.ys.size() < p)

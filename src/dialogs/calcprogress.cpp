@@ -206,8 +206,10 @@ void TRVBerechnenDlg::StoreResult(const wchar_t* name)
         if (graphs.HasGraphs() && graphs.FindGraph(graphName.GetData()) != nullptr) {
             graphs.SelectFirstGraph();
             while (!(graphName == graphs.GetCurrentGraph().GetName()) && graphs.SelectGraph(-1)) { }
-            if (graphName == graphs.GetCurrentGraph().GetName())
+            if (graphName == graphs.GetCurrentGraph().GetName()) {
                 calculator_->StoreIntoCurrentGraph();
+                job_->stored = true;
+            }
             return;
         }
         const int answer = rv::ShowMessageBox(
@@ -216,8 +218,10 @@ void TRVBerechnenDlg::StoreResult(const wchar_t* name)
         if (answer != wxYES)
             return;
     }
-    if (diagram->AskUniqueGraphName(graphName, QuestionParent(), false) == rv::kDialogOk)
+    if (diagram->AskUniqueGraphName(graphName, QuestionParent(), false) == rv::kDialogOk) {
         calculator_->StoreAsNewGraph(graphName.GetData());
+        job_->stored = true;
+    }
 }
 
 void TRVBerechnenDlg::RestoreGraphs()
@@ -230,4 +234,5 @@ void TRVBerechnenDlg::RestoreGraphs()
     if (savedCurrent_ > 0)
         data.Graphs.SelectGraph(savedCurrent_);
     savedGraphs_.reset();
+    job_->stored = false;
 }

@@ -42,6 +42,8 @@ struct CalcJobRec {
     KLPStr graphName; // that graph's name
     std::vector<bool>* used = nullptr; // receives the entries the first evaluation used; null: none
     ParserFehlerRec error; // code 0: none
+    // Whether the run left a graph stored in the diagram (not all taken back, not declined).
+    bool stored = false;
 };
 
 class TRVBerechnenDlg {

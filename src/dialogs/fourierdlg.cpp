@@ -1,6 +1,7 @@
 #include "dialogs/fourierdlg.h"
 
 #include <cmath>
+#include <string_view>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -132,9 +133,53 @@ void TRVFourierDlg::RecountHarmonics()
     }
 }
 
+bool TRVFourierDlg::RefuseUnusableEntry(const wxString& typedCount)
+{
+    const char* field = "ID_FOUTEXT";
+    wxString label = frequencyMode_ == 1 ? _("Pulse width") : _("Fundamental f");
+    wxString takes;
+    const double typed = rv::NumberOfField(*this, field);
+    // The sum reaches the last odd harmonic.
+    const double last = (2.0 * harmonics_ + 1.0) * frequency_;
+    if (!(typed > 0) || !std::isfinite(typed)) {
+        takes = _("A number above 0.");
+    } else if (harmonics_ == 0 && countMode_ == 1) {
+        field = "ID_FOUOBW";
+        label = _("t(settle) for 5%");
+        KLPStr period;
+        rv::ActiveFormat().FormatNumber(period, 1.0 / frequency_, rv::ReadSetting(rv::setting::kNumberFormat), 0);
+        takes = wxString::Format(_("A time above 0 and at most one period of the fundamental, %s."),
+            wxString(period.GetData()).Trim(false).Trim(true));
+    } else if (harmonics_ == 0) {
+        field = "ID_FOUOBW";
+        label = _("Number harmonics");
+        takes = wxString::Format(_("A whole number from 1 to %d."), rv::kMaxHarmonics);
+    } else if (!rv::IsUsableFundamental(frequency_) || !std::isfinite(last)) {
+        takes = wxString::Format(_("A sum of %d harmonics of it lies beyond the numbers."), harmonics_);
+    } else {
+        return false;
+    }
+    wxTextCtrl* text = FindTextCtrl(field);
+    // The recount wrote its count over the entry: the user sees what was typed, to mend it.
+    if (text != nullptr && std::string_view(field) == "ID_FOUOBW")
+        text->ChangeValue(typedCount);
+    rv::ShowMessageBox(wxString::Format(wxS("%s\n\n%s: \"%s\"\n%s"), _("Invalid entry !"), label,
+                           text != nullptr ? text->GetValue() : wxString(), takes),
+        wxOK | wxICON_EXCLAMATION, this);
+    if (text != nullptr) {
+        text->SetFocus();
+        text->SelectAll();
+    }
+    return true;
+}
+
 void TRVFourierDlg::OnOK(wxCommandEvent&)
 {
+    const wxTextCtrl* count = FindTextCtrl("ID_FOUOBW");
+    const wxString typedCount = count != nullptr ? count->GetValue() : wxString();
     RecountHarmonics();
+    if (RefuseUnusableEntry(typedCount))
+        return;
     const int kind = GetRadioValue("ID_SW3", 3);
     data_->Result = (kind >= 0 ? kind : rv::kFourierUnadjusted) | rv::kFourierValid;
     CalcRangeRec& range = data_->Range;

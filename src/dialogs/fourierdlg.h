@@ -1,8 +1,8 @@
 // The Fourier options dialog: the fundamental frequency (or the pulse width), the number of
 // harmonics (or the settling time to 5 %), a description and how the post-processor scales the
 // sum. The fields convert as the user switches between the two ways of giving each value; OK
-// writes the odd harmonics as the parameter range and marks the result word valid only for
-// entries the diagram can use.
+// writes the odd harmonics as the parameter range. OK refuses an entry the diagram cannot use
+// where it stands, naming its field, so that nothing typed is lost.
 #pragma once
 
 #include "diagram/diagprops.h"
@@ -31,6 +31,11 @@ public:
 
 private:
     void RecountHarmonics();
+    // An entry the sum cannot be made with (no fundamental, no harmonics, a sum beyond the
+    // doubles) is named with what its field takes, and the field is selected for the user to
+    // mend; true when one was, and the dialog stays open with everything typed. `typedCount` is
+    // the harmonics field as typed, before the recount wrote its count there.
+    bool RefuseUnusableEntry(const wxString& typedCount);
 
     int frequencyMode_ = 0; // 0: the field holds the frequency, 1: the pulse width
     int countMode_ = 0; // 0: the field holds the harmonics, 1: the settling time

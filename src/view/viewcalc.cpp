@@ -148,8 +148,10 @@ void ViewCalculation::GetCurrentFunctionName(KLPStr& out)
         out.Append(label);
 }
 
-bool ViewCalculation::Calculate(int mode, bool batch, TRVGraphControl* diagram)
+bool ViewCalculation::Calculate(int mode, bool batch, TRVGraphControl* diagram, bool* stored)
 {
+    if (stored != nullptr)
+        *stored = false;
     if (diagram == nullptr)
         diagram = view_.GetActiveDiagram();
     if (diagram == nullptr || functions_ == nullptr || view_.GetRVDocument() == nullptr)
@@ -203,12 +205,20 @@ bool ViewCalculation::Calculate(int mode, bool batch, TRVGraphControl* diagram)
         LocateCalcError(job);
         ShowCalcError(job.error, true, nullptr);
     }
-    if (!batch) {
+    if (stored != nullptr)
+        *stored = job.stored;
+    if (!batch && job.stored) {
         diagram->AutoScale();
         view_.GetRVDocument()->Modify(true);
-        if (view_.GetEditor() != nullptr)
-            view_.GetEditor()->ScanLines(false, rv::ToBits(used));
+    } else if (!batch && rv::DiagramUndoCount() > 0) {
+        // Nothing changed (an evaluation failed, the run was cancelled, the graph declined): no
+        // step to undo, and the worksheet stays as it was.
+        diagram->TrimUndo();
     }
+    // The lines count as calculated either way, so that the automatic update does not try a
+    // failing function again at every value asked for.
+    if (!batch && view_.GetEditor() != nullptr)
+        view_.GetEditor()->ScanLines(false, rv::ToBits(used));
     return result != wxID_CANCEL && job.error.code == 0;
 }
 
@@ -272,6 +282,7 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
         units_.labelsStamp = labelsStamp;
     }
     const std::unordered_multimap<std::wstring, std::size_t>& unitsByName = units_.byName;
+    bool calculated = false;
     bool changed = false;
     for (TRVGraphControl* diagram : diagrams) {
         bool going = true;
@@ -287,13 +298,32 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
             graphList.MoveFirst();
             do {
                 const std::wstring graph = graphList.GetCurrent()->GetName();
-                if (graph.empty() || graph.size() < ending.size()
-                    || graph.compare(graph.size() - ending.size(), ending.size(), ending) != 0) {
+                if (graph.empty())
                     continue;
+                bool found = false;
+                if (graph.size() >= ending.size()
+                    && graph.compare(graph.size() - ending.size(), ending.size(), ending) == 0) {
+                    const auto [from, to] = unitsByName.equal_range(graph.substr(0, graph.size() - ending.size()));
+                    for (auto it = from; it != to; ++it) {
+                        shown.insert(it->second);
+                        found = true;
+                    }
                 }
-                const auto [from, to] = unitsByName.equal_range(graph.substr(0, graph.size() - ending.size()));
-                for (auto it = from; it != to; ++it)
-                    shown.insert(it->second);
+                // A graph made before the diagram's range changed (another mode, other Fourier
+                // settings) carries another range text: the command finds its function as Update
+                // graph does and calculates it in the range as it is now, which asks before it
+                // makes the graph of the new name. Passed over, it was left as it was in silence.
+                if (found || !activeOnly)
+                    continue;
+                const rv::GraphFunctionNames names
+                    = rv::FunctionNamesOfGraph(graph, diagram->Data.Range, diagram->Data.Graphs);
+                for (const std::wstring& name : names.lookup) {
+                    const auto [from, to] = unitsByName.equal_range(name);
+                    for (auto it = from; it != to; ++it)
+                        shown.insert(it->second);
+                    if (from != to)
+                        break;
+                }
             } while (graphList.MoveNext());
             graphList.SetCurrent(cursor);
         }
@@ -321,18 +351,26 @@ void ViewCalculation::UpdateGraphs(bool activeOnly)
                     diagram->PushDiagramUndo(DiagUndoItem::kUndoDiagram);
                     undoPushed = true;
                 }
-                going = Calculate(CalcJobRec::kModeUpdate, true, diagram);
-                recalculated = true;
-                changed = true;
+                bool stored = false;
+                going = Calculate(CalcJobRec::kModeUpdate, true, diagram, &stored);
+                recalculated = recalculated || stored;
+                calculated = true;
             }
         }
-        if (recalculated)
+        if (recalculated) {
             diagram->AutoScale();
+            changed = true;
+        } else if (undoPushed && rv::DiagramUndoCount() > 0) {
+            diagram->TrimUndo();
+        }
     }
-    if (changed) {
+    // The lines count as calculated once tried, stored or not, so that the automatic update does
+    // not try a failing function again at every value asked for; only a stored graph changes the
+    // worksheet.
+    if (calculated)
         view_.GetEditor()->ScanLines(false, rv::ToBits(allUsed));
+    if (changed)
         view_.GetRVDocument()->Modify(true);
-    }
     if (ownProgress) {
         delete progress_;
         progress_ = nullptr;

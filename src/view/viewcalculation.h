@@ -82,7 +82,10 @@ public:
     // The current function into a diagram (null: the active one); true when it ran to its end
     // without cancel and without error. Mode 1 updates the graph of the function's name, 0 adds
     // a new graph; batch calculations take no undo snapshot and leave the rescaling to the caller.
-    bool Calculate(int mode, bool batch, TRVGraphControl* diagram);
+    // `stored`, when given, tells whether a graph was stored: a run that failed, was cancelled or
+    // whose graph was declined changed nothing, and a single one then leaves no undo step and
+    // does not mark the worksheet modified.
+    bool Calculate(int mode, bool batch, TRVGraphControl* diagram, bool* stored = nullptr);
     // Closes the progress that a batch of calculations (`batch` above) kept for all of them.
     void EndProgress();
     void UpdateGraphs(bool activeOnly);

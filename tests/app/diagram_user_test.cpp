@@ -2,7 +2,11 @@
 // through the display server, its context menus, and the diagram commands chosen through the menu
 // bar while the diagram has the focus.
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 #include <wx/docview.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -15,9 +19,13 @@
 #include "apptest.h"
 #include "diagram/diagramhost.h"
 #include "diagram/graphcontrol.h"
+#include "dialogs/darstellungdlg.h"
 #include "dialogs/labeldlg.h"
+#include "dialogsteps.h"
 #include "editor/edit.h"
 #include "support/dialoganswer.h"
+#include "support/fileselector.h"
+#include "support/support.h"
 #include "support/userway.h"
 #include "view/trvview.h"
 #include "worksheettest.h"
@@ -278,6 +286,91 @@ TEST_F(DiagramUserTest, UpdateGraphWithTheDiagramFocusedCalculatesItsCurrentGrap
         "\"g\" for the graph \"g\".");
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 1);
     EXPECT_NE(diagram->FindGraph(L"g"), nullptr);
+}
+
+// A diagram's undo history outlives a save, the editor's does not: a diagram command taken back
+// (Ctrl+Z) or done again (Ctrl+Y) after File > Save as changes the saved worksheet like the command
+// itself. It left the worksheet unmarked, so File > Close closed it without a question and the
+// restored graph was lost. Now the tab shows its mark, Close asks, and Ctrl+S writes the step.
+TEST_F(DiagramUserTest, UndoAndRedoAfterASaveMarkTheWorksheetModified)
+{
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press(WXK_END, wxMOD_CONTROL);
+    user::Press(WXK_RETURN);
+    user::Type("z = 2*X");
+    ASSERT_TRUE(WaitFor("the line z = 2*X in the editor",
+        [&] { return std::wstring(editor->GetPlainText()).find(L"z = 2*X") != std::wstring::npos; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the graph z", [&] { return diagram->FindGraph(L"z") != nullptr; }));
+    TemporaryDirectory folder;
+    const struct {
+        const char* what;
+        std::function<void()> command; // chosen through the menu bar with the diagram focused
+        std::function<std::string()> state; // what the command changes, as a text
+    } commands[] = {
+        { "Delete graph", [&] { EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_DELETEGRAPH"))); },
+            [&] { return std::to_string(diagram->Data.Graphs.GetGraphCount()) + " graphs"; } },
+        { "Legend on top", [&] { EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("CMD_LEGENDONTOP"))); },
+            [&] { return std::string(diagram->IsLegendOnTop() ? "legend on top" : "legend beside"); } },
+        { "Diagram properties",
+            [&] {
+                DialogSteps steps({ FillAndPress<TRVDarstellungDlg>(wxID_OK, [](TRVDarstellungDlg& d) {
+                    d.FindTextCtrl("ID_PUNKTE")
+                        ->SetValue(d.FindTextCtrl("ID_PUNKTE")->GetValue() == "321" ? "123" : "321");
+                }) });
+                EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_DIAGRAMOPTIONS")));
+                EXPECT_TRUE(WaitFor("the properties answered", [&] { return steps.AllGiven(); }));
+                Settle();
+            },
+            [&] { return std::to_string(diagram->Data.Points) + " points"; } },
+    };
+    int saves = 0;
+    for (const auto& c : commands) {
+        for (const bool redo : { false, true }) {
+            SCOPED_TRACE(testing::Message() << c.what << (redo ? ", redo" : ", undo"));
+            SelectDiagram();
+            const std::string before = c.state();
+            c.command();
+            ASSERT_TRUE(WaitFor("the command's change", [&] { return c.state() != before; }));
+            if (redo) {
+                ASSERT_TRUE(user::FocusForKeys(diagram));
+                user::Press('Z', wxMOD_CONTROL);
+                ASSERT_TRUE(WaitFor("the command taken back", [&] { return c.state() == before; }));
+            }
+            const std::string saved = c.state();
+            const std::string path = (folder / ("saved" + std::to_string(++saves) + ".kvx")).string();
+            wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, "File/Save as..")), ChooseFile(wxString::FromUTF8(path)));
+            Settle();
+            ASSERT_FALSE(document->IsModified()) << "the save was taken";
+
+            SelectDiagram();
+            user::Press(redo ? 'Y' : 'Z', wxMOD_CONTROL);
+            ASSERT_TRUE(WaitFor("the step after the save", [&] { return c.state() != saved; }));
+            EXPECT_TRUE(WaitFor("the tab's mark", [&] { return document->wxDocument::IsModified(); }));
+
+            // Close asks; Cancel keeps the worksheet, and Ctrl+S writes the diagram as it is now.
+            bool asked = false;
+            wxTEST_DIALOG(EXPECT_TRUE(user::ChooseMenu(frame, wxID_CLOSE)),
+                DialogAnswer<wxMessageDialog>(
+                    [&asked](wxMessageDialog&) {
+                        asked = true;
+                        return static_cast<int>(wxID_CANCEL);
+                    },
+                    "the question whether to save the changed worksheet"));
+            Settle();
+            EXPECT_TRUE(asked);
+            ASSERT_EQ(ActiveWorksheet(), view) << "the worksheet stays open";
+            const std::string changed = c.state();
+            ASSERT_TRUE(user::FocusForKeys(editor));
+            user::Press('S', wxMOD_CONTROL);
+            EXPECT_TRUE(WaitFor("the save", [&] { return !document->IsModified(); }));
+            std::ifstream file(path, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text.find("<Name>z</Name>") != std::string::npos, diagram->FindGraph(L"z") != nullptr)
+                << "the file holds the graphs the diagram shows";
+            EXPECT_EQ(c.state(), changed);
+        }
+    }
 }
 
 // Closing every worksheet leaves the frame without documents; the fixture's worksheet is gone, so

@@ -1087,18 +1087,102 @@ TEST_F(DiagramPropertiesUserTest, UpdateGraphFindsTheFunctionAfterTheFourierSett
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
 }
 
-// No harmonics typed is an invalid entry, not too many: the command says so and the diagram stays.
+// Update all graphs right after a switch to Fourier mode passed over the graph made before it: its
+// name lacks the text the Fourier range adds to every new graph's name, so no function was found
+// for it, and nothing was drawn or said. Its function is found as Update graph finds it, and is
+// calculated in the new mode: the graph of the new name is not there, and with Yes to the question
+// it is made. That name is the function's and the Fourier description, so a description that
+// repeats the function's name shows it twice ("sq sq"). The next Update all graphs updates that
+// graph without a question.
+TEST_F(DiagramPropertiesUserTest, UpdateAllGraphsAfterASwitchToFourierModeCalculatesInTheNewMode)
+{
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("sq = 1");
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "sq = 1"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the graph sq", [&] { return diagram->FindGraph(L"sq") != nullptr; }));
+    Choose("ICM_FOURDIALOG", [](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_FOUDESC")->SetValue("square");
+        d.FindTextCtrl("ID_FOUTEXT")->SetValue("100");
+        d.FindTextCtrl("ID_FOUOBW")->SetValue("50");
+        d.FindRadioButton("ID_SW30")->SetValue(true);
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    ASSERT_TRUE(editor->SetSelectionOffsets(0, 0, true));
+    {
+        MessageAnswers answers;
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        user::Press('L', wxMOD_CONTROL); // Update all graphs
+        ASSERT_TRUE(WaitFor("the graph in Fourier mode", [&] { return diagram->FindGraph(L"sq square") != nullptr; }))
+            << (answers.messages.empty() ? wxString("nothing said") : answers.messages.front());
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.messages[0], "Graph with name 'sq square' not found, create new graph ?");
+    }
+    const GraphDataObj* fourier = diagram->FindGraph(L"sq square");
+    ASSERT_NE(fourier, nullptr);
+    ASSERT_GT(fourier->GetCount(), 1);
+    const double first = fourier->GetY(1).re;
+    EXPECT_NE(diagram->FindGraph(L"sq"), nullptr) << "the graph of the earlier mode stays";
+
+    // The function changed: Update all graphs updates the Fourier graph, asking nothing.
+    ASSERT_TRUE(editor->SetSelectionOffsets(5, 6, true));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("2");
+    ASSERT_TRUE(WaitFor("the changed line", [&] { return wxString(editor->GetPlainText()) == "sq = 2"; }));
+    MessageAnswers answers;
+    user::Press('L', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("the Fourier graph updated", [&] {
+        const GraphDataObj* g = diagram->FindGraph(L"sq square");
+        return g != nullptr && g->GetCount() > 1 && g->GetY(1).re != first;
+    }));
+    Settle();
+    EXPECT_TRUE(answers.messages.empty()) << answers.messages.front();
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
+}
+
+// No harmonics typed is an invalid entry, not too many. OK closed the dialog with "Invalid values
+// entered, operation cancelled." and the description and fundamental typed were gone. The box
+// names the field and what it takes, the dialog stays open with the field selected for the user
+// to mend, and the mended entry is taken with everything else typed.
 TEST_F(DiagramPropertiesUserTest, NoHarmonicsAreRefusedAsInvalidNotSetToTheMaximum)
 {
     const CalcRangeRec before = diagram->Data.Range;
-    const std::vector<wxString> messages = ChooseAnswered(frame, diagram, "ICM_FOURDIALOG", { [](TRVHilfeDlg& d) {
+    bool stayed = false;
+    bool selected = false;
+    CalcRangeRec whileOpen;
+    const std::vector<wxString> messages = ChooseAnswered(frame, diagram, "ICM_FOURDIALOG", { [&](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_FOUDESC")->SetValue("square");
+        d.FindTextCtrl("ID_FOUTEXT")->SetValue("100");
         d.FindTextCtrl("ID_FOUOBW")->SetValue("0");
+        // Behind the press of OK the answer comes back once more, as the user looks again.
+        d.CallAfter([&] {
+            d.CallAfter([&] {
+                stayed = d.IsModal();
+                if (!stayed)
+                    return;
+                wxTextCtrl* harmonics = d.FindTextCtrl("ID_FOUOBW");
+                long from = -1;
+                long to = -1;
+                harmonics->GetSelection(&from, &to);
+                selected = wxWindow::FindFocus() == harmonics && from == 0 && to == harmonics->GetLastPosition();
+                whileOpen = diagram->Data.Range;
+                harmonics->SetValue("5");
+                EXPECT_TRUE(PressButton(&d, wxID_OK));
+            });
+        });
         return int(wxID_OK);
     } });
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Invalid values entered, operation cancelled.");
-    EXPECT_NE(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
-    EXPECT_EQ(diagram->Data.Range.End, before.End);
+    EXPECT_EQ(messages[0], "Invalid entry !\n\nNumber harmonics: \"0\"\nA whole number from 1 to 999999.");
+    EXPECT_TRUE(stayed) << "the dialog stays open";
+    EXPECT_TRUE(selected) << "the harmonics field has the keyboard, its text selected";
+    EXPECT_EQ(whileOpen.Mode, before.Mode) << "nothing is taken while the entry is refused";
+    EXPECT_EQ(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    EXPECT_EQ(diagram->Data.Range.Start, 100);
+    EXPECT_EQ(diagram->Data.Range.End, 5 * 200 + 100);
+    EXPECT_STREQ(diagram->Data.Range.Label.GetText(), L"square");
 }
 
 // Cancel in New graph from values gives the new graph up without a message.

@@ -22,6 +22,7 @@
 #include <wx/mstream.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
+#include <wx/textdlg.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -377,6 +378,51 @@ TEST_F(HostileClipboardTest, ALongTransferShowsAWindowWhoseCancelEndsTheWaitAndP
         } else {
             EXPECT_EQ(std::wstring(editor->GetPlainText()), before) << "nothing pasted";
         }
+    }
+}
+
+// A value table that another program offers as text, pasted into the diagram with Ctrl+V: one
+// value beyond a double, in Y or in its imaginary part, failed the whole table with "Invalid entry
+// !". Every line that does not read is skipped, counted and the first one named, whichever value
+// fails, and the other points are pasted as a new graph.
+TEST_F(HostileClipboardTest, APastedTableSkipsTheLinesThatDoNotReadAndPastesTheOtherPoints)
+{
+    const struct {
+        const char* table;
+        const char* notice;
+    } cases[] = {
+        { "0 1\n1 1E309\n2 2\n",
+            "1 line of the value table could not be read and was skipped, the first of them line 2" },
+        { "0 1\n1 1E-400\n2 2\n",
+            "1 line of the value table could not be read and was skipped, the first of them line 2" },
+        { "0 1\n1 2 -1E309\n2 2\n3 NaN\n",
+            "2 lines of the value table could not be read and were skipped, the first "
+            "of them line 2" },
+    };
+    int pasted = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const int graphs = diagram->Data.Graphs.GetGraphCount();
+        ASSERT_TRUE(Offer("UTF8_STRING", c.table, &ClipboardOffer::HasText));
+        const LogCapture log;
+        const wxString name = wxString::Format("table%d", ++pasted);
+        wxTEST_DIALOG(PasteInto(diagram),
+            DialogAnswer<wxTextEntryDialog>(
+                [&name](wxTextEntryDialog& dialog) {
+                    dialog.SetValue(name);
+                    return static_cast<int>(wxID_OK);
+                },
+                "the name of the pasted graph"));
+        ASSERT_EQ(diagram->Data.Graphs.GetGraphCount(), graphs + 1);
+        const GraphDataObj* graph = diagram->FindGraph(name.wc_str());
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->GetCount(), 2);
+        EXPECT_EQ(graph->GetX(0), 0.0);
+        EXPECT_EQ(graph->GetY(0), Cpx(1.0));
+        EXPECT_EQ(graph->GetX(1), 2.0);
+        EXPECT_EQ(graph->GetY(1), Cpx(2.0));
+        EXPECT_TRUE(log.Contains(c.notice)) << "the skipped lines are said";
+        EXPECT_TRUE(document->IsModified());
     }
 }
 

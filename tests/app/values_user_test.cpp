@@ -421,6 +421,54 @@ TEST_F(ValuesUserTest, AMissingSubmoduleIsNamedOnceByAnUpdate)
     view->GetDocument()->Modify(false);
 }
 
+// An update that fails because the submodule it needs is gone changes nothing: the worksheet was
+// marked modified all the same (its tab's mark, the question at Close), and the diagram got an
+// undo step that took back nothing. Both update commands, from the worksheet and from the diagram.
+TEST_F(ValuesUserTest, AnUpdateThatFailsOnAMissingSubmoduleLeavesTheWorksheetUnchanged)
+{
+    const std::string submodule = SaveWorksheet(L"s = 5\r\n", nullptr, "sub.kvx");
+    TRVView* view = Worksheet(L"g = [s]*X\r\n");
+    ASSERT_NE(view, nullptr);
+    TRVGraphControl* diagram = view->GetActiveDiagram();
+    ASSERT_NE(diagram, nullptr);
+    AddSubmoduleInThePanel(view, submodule);
+    if (HasFatalFailure())
+        return;
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    ASSERT_TRUE(editor->SetSelectionOffsets(0, 0, false));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the graph g", [&] { return diagram->FindGraph(L"g") != nullptr; }));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Press('S', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("the save", [&] { return !view->GetDocument()->IsModified(); }));
+    std::filesystem::rename(submodule, submodule + ".gone");
+
+    const struct {
+        const char* what;
+        wxWindow* focused;
+        int key;
+    } cases[] = {
+        { "Update all graphs", editor, 'L' },
+        { "Update graph", editor, 'K' },
+        { "Update graph with the diagram focused", diagram, 'K' },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int steps = diagram->GetUndoHistory().GetCount();
+        BoxesSeen boxes;
+        ASSERT_TRUE(user::FocusForKeys(c.focused));
+        user::Press(c.key, wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor("the update's messages", [&] { return boxes.texts.size() >= 2; }));
+        Settle();
+        EXPECT_TRUE(boxes.texts.back().StartsWith("Unknown label !")) << boxes.texts.back();
+        EXPECT_FALSE(view->GetDocument()->IsModified()) << "nothing changed";
+        EXPECT_FALSE(view->GetFrame()->GetLabel().EndsWith("*")) << view->GetFrame()->GetLabel();
+        EXPECT_EQ(diagram->GetUndoHistory().GetCount(), steps) << "no step that takes back nothing";
+        EXPECT_NE(diagram->FindGraph(L"g"), nullptr);
+    }
+}
+
 // Calculate value reads the submodules' functions as Update graph does: a typed expression and a
 // worksheet line that use a label only the submodule defines are evaluated (they stopped at
 // "Unknown label !"), and Show all lists the worksheet's own lines, not the submodule's.

@@ -368,6 +368,57 @@ TEST_F(ValueTableTest, ATypedTableFailsOnItsFirstLineThatDoesNotReadAndChangesNo
     EXPECT_NE(std::wstring(pasted.GetReadNotice().GetData()).find(L"line 3"), std::wstring::npos);
 }
 
+// A pasted table keeps one rule for every line that does not read, whichever value of it fails:
+// the line is skipped, counted and the first one named, and the other points are pasted. A value
+// beyond a double in a Y column threw the whole graph away, so one such value failed the paste.
+// The values a skipped line gave the columns before its fault stay out of the table too.
+TEST_F(ValueTableTest, APasteSkipsEveryLineThatDoesNotReadWhicheverValueFails)
+{
+    const struct {
+        const wchar_t* text;
+        std::initializer_list<double> xs;
+        std::initializer_list<Cpx> ys; // of the first graph
+        const wchar_t* notice;
+    } cases[] = {
+        { L"0 1\r\n1 1E309\r\n2 2", { 0, 2 }, { Cpx(1), Cpx(2) },
+            L"1 line of the value table could not be read and was "
+            L"skipped, the first of them line 2" },
+        { L"0 1\r\n1 1E-400\r\n2 2", { 0, 2 }, { Cpx(1), Cpx(2) },
+            L"1 line of the value table could not be read and "
+            L"was skipped, the first of them line 2" },
+        { L"0 1\r\n1 1 1E309\r\n2 2\r\n3 3 -1E999", { 0, 2 }, { Cpx(1), Cpx(2) },
+            L"2 lines of the value table could not be read and were skipped, the first of them line 2" },
+        { L"0 1\r\n1E309 1\r\n2 2\r\n3 NaN\r\n4 4", { 0, 2, 4 }, { Cpx(1), Cpx(2), Cpx(4) },
+            L"2 lines of the value table could not be read and were skipped, the first of them line 2" },
+        { L"0 1 0 5 0\r\n1 2 0 6 1E309\r\n2 3", { 0, 2 }, { Cpx(1), Cpx(3) },
+            L"1 line of the value table could not "
+            L"be read and was skipped, the first of "
+            L"them line 2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text);
+        GraphManagerObj m;
+        const test::LogCapture log;
+        ASSERT_TRUE(Paste(m, c.text, ValueTableReadOptions { .skipLinesWithUnreadValues = true }));
+        m.SelectFirstGraph();
+        ExpectPoints(m.GetCurrentGraph(), c.xs, c.ys);
+        EXPECT_EQ(std::wstring(m.GetReadNotice().GetData()), c.notice);
+        EXPECT_TRUE(log.Contains(wxString(c.notice)));
+    }
+    // The second graph of a table gets nothing from the skipped line: no value left behind where
+    // the next line has none.
+    GraphManagerObj m;
+    ASSERT_TRUE(Paste(m, L"0 1 0 5 0\r\n1 2 0 6 0 1E309 0\r\n2 3 0\r\n3 4 0 8 0 9 0",
+        ValueTableReadOptions { .skipLinesWithUnreadValues = true }));
+    ASSERT_EQ(m.GetGraphCount(), 3);
+    m.SelectGraph(2);
+    ExpectPoints(m.GetCurrentGraph(), { 0, 2, 3 }, { Cpx(5), Cpx(0), Cpx(8) });
+
+    // A file keeps its rule: a Y value that does not read throws its graph away.
+    GraphManagerObj file;
+    EXPECT_FALSE(Paste(file, L"0 1\r\n1 1E309\r\n2 2"));
+}
+
 TEST_F(ValueTableTest, HeaderSortAndSeparators)
 {
     GraphManagerObj m;

@@ -411,7 +411,10 @@ TEST_F(DiagramCommandTest, FourierKindZeroSetsUpTheSumAndRecordsItsStep)
     EXPECT_STREQ(w->Functions.GetCurrent()->term.GetData(), L"");
 }
 
-TEST_F(DiagramCommandTest, AnUnusableFourierEntryChangesNothingButTheUndoStepAndTheNotice)
+// An entry the sum cannot be made with is refused inside the dialog, which stays open on it: the
+// command learns of nothing until the user mends it or gives up, and Cancel then changes nothing,
+// not even an undo step or the modified notice.
+TEST_F(DiagramCommandTest, AnUnusableFourierEntryIsRefusedInTheDialogAndCancelChangesNothing)
 {
     TRVGraphControl* w = Make();
     for (const char* fundamental : { "0", "-2" }) {
@@ -419,23 +422,38 @@ TEST_F(DiagramCommandTest, AnUnusableFourierEntryChangesNothingButTheUndoStepAnd
         DialogRounds rounds({ [&](TRVHilfeDlg& d) {
             Type(d, "ID_FOUTEXT", fundamental);
             Select(d, "ID_SW30");
-            return int(wxID_OK);
+            // OK is refused, and the user gives up.
+            d.CallAfter([&d] { PressButton(&d, wxID_OK); });
+            return int(wxID_CANCEL);
         } });
         Command(w, "ICM_FOURDIALOG");
-        EXPECT_EQ(rounds.messages, std::vector<std::string> { "Invalid values entered, operation cancelled." });
+        EXPECT_EQ(rounds.messages,
+            std::vector<std::string> {
+                std::string("Invalid entry !\n\nFundamental f: \"") + fundamental + "\"\nA number above 0." });
         EXPECT_EQ(rounds.captions, std::vector<std::string> { "Ravelo Vektis" });
         EXPECT_EQ(w->Data.Range.Mode, CalcRangeRec::kModeOff);
         EXPECT_EQ(w->Data.PostProc, 0);
         EXPECT_EQ(w->Data.Settings[0].XAxes.Slot(0).Max, 10);
     }
-    EXPECT_TRUE(w->CanUndo());
-    EXPECT_EQ(parent->modified, 2);
+    EXPECT_FALSE(w->CanUndo());
+    EXPECT_EQ(parent->modified, 0);
     EXPECT_TRUE(recorder.Changes().empty());
 
-    // Cancel ends the command with no change at all.
-    DialogRounds cancel({ [](TRVHilfeDlg&) { return int(wxID_CANCEL); } });
+    // Mended in the dialog, the entry is taken.
+    DialogRounds mended({ [](TRVHilfeDlg& d) {
+        Type(d, "ID_FOUTEXT", "0");
+        d.CallAfter([&d] {
+            PressButton(&d, wxID_OK);
+            Type(d, "ID_FOUTEXT", "2");
+        });
+        return int(wxID_OK);
+    } });
     Command(w, "ICM_FOURDIALOG");
-    EXPECT_EQ(parent->modified, 2);
+    EXPECT_EQ(mended.messages.size(), 1U);
+    EXPECT_EQ(w->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    EXPECT_EQ(w->Data.Range.Start, 2);
+    EXPECT_TRUE(w->CanUndo());
+    EXPECT_EQ(parent->modified, 1);
 }
 
 } // namespace

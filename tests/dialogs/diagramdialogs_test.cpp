@@ -510,55 +510,124 @@ TEST_F(FourierDialogTest, PulseWidthAndSettlingTimeConvert)
 
 TEST_F(FourierDialogTest, TooManyHarmonicsAreSetToTheMaximumAndNoneAreRefused)
 {
-    const struct {
-        const char* typed;
-        bool tooMany; // the message, and the maximum stored; otherwise the entry is marked invalid
-    } cases[] = {
-        { "2000000", true },
-        { "1000000", true },
-        { "0", false },
-        { "-3", false },
-        { "abc", false },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+    for (const char* typed : { "2000000", "1000000" }) {
+        SCOPED_TRACE(typed);
         data.Range.Start = 50;
         data.Range.Step = 100;
         data.Range.End = 1050;
         MessageAnswer messages;
         // Typing into the harmonics field alone runs nothing.
         Run(wxID_OK, [&](TRVFourierDlg& d) {
-            Type(d, "ID_FOUOBW", c.typed);
+            Type(d, "ID_FOUOBW", typed);
             EXPECT_TRUE(messages.messages.empty());
         });
-        if (c.tooMany) {
-            ASSERT_EQ(messages.messages.size(), 1U);
-            EXPECT_EQ(messages.messages[0], "Too many harmonics, set to maximum");
-            EXPECT_EQ(data.Result, kFourierValid | kFourierUnadjusted);
-            EXPECT_EQ(data.Range.End, 999999 * 100.0 + 50);
-        } else {
-            EXPECT_TRUE(messages.messages.empty()) << "no harmonics are not too many";
-            EXPECT_EQ(data.Result, 0) << "the caller reports the invalid entry";
-            EXPECT_EQ(data.Range.End, 1050) << "the range stays";
-        }
+        ASSERT_EQ(messages.messages.size(), 1U);
+        EXPECT_EQ(messages.messages[0], "Too many harmonics, set to maximum");
+        EXPECT_EQ(data.Result, kFourierValid | kFourierUnadjusted);
+        EXPECT_EQ(data.Range.End, 999999 * 100.0 + 50);
     }
 }
 
-// Entries the diagram cannot use leave the result word without its mark.
-TEST_F(FourierDialogTest, UnusableEntriesAreMarkedInvalid)
+// An entry the sum cannot be made with is refused where it stands: OK names the field, what was
+// typed and what the field takes, and the dialog stays open with the field's text selected, so
+// that the description and the other entries typed are not lost. It closed with the record marked
+// invalid, and the command said only "Invalid values entered, operation cancelled.".
+TEST_F(FourierDialogTest, AnUnusableEntryIsRefusedWithItsFieldNamedAndTheDialogStaysOpen)
 {
-    // A settling time longer than a period gives no harmonic at all.
-    Run(wxID_OK, [](TRVFourierDlg& d) {
-        Select(d, "ID_SW21");
-        Type(d, "ID_FOUOBW", "1");
-    });
-    EXPECT_EQ(data.Result, 0);
-
-    for (const char* fundamental : { "0", "-5" }) {
-        SCOPED_TRACE(fundamental);
-        Run(wxID_OK, [&](TRVFourierDlg& d) { Type(d, "ID_FOUTEXT", fundamental); });
-        EXPECT_EQ(data.Result, 0);
+    const struct {
+        const char* what;
+        std::function<void(TRVFourierDlg&)> set;
+        const char* field;
+        const char* message; // its beginning
+    } cases[] = {
+        { "no harmonics", [](TRVFourierDlg& d) { Type(d, "ID_FOUOBW", "0"); }, "ID_FOUOBW",
+            "Invalid entry !\n\nNumber harmonics: \"0\"\nA whole number from 1 to 999999." },
+        { "harmonics below 0", [](TRVFourierDlg& d) { Type(d, "ID_FOUOBW", "-3"); }, "ID_FOUOBW",
+            "Invalid entry !\n\nNumber harmonics: \"-3\"\nA whole number from 1 to 999999." },
+        { "harmonics that are no number", [](TRVFourierDlg& d) { Type(d, "ID_FOUOBW", "abc"); }, "ID_FOUOBW",
+            "Invalid entry !\n\nNumber harmonics: \"abc\"\nA whole number from 1 to 999999." },
+        // A settling time longer than a period gives no harmonic at all.
+        { "a settling time beyond a period",
+            [](TRVFourierDlg& d) {
+                Select(d, "ID_SW21");
+                Type(d, "ID_FOUOBW", "1");
+            },
+            "ID_FOUOBW",
+            "Invalid entry !\n\nt(settle) for 5%: \"1\"\nA time above 0 and at most one period of the fundamental, " },
+        { "no fundamental", [](TRVFourierDlg& d) { Type(d, "ID_FOUTEXT", "0"); }, "ID_FOUTEXT",
+            "Invalid entry !\n\nFundamental f: \"0\"\nA number above 0." },
+        { "a fundamental below 0", [](TRVFourierDlg& d) { Type(d, "ID_FOUTEXT", "-5"); }, "ID_FOUTEXT",
+            "Invalid entry !\n\nFundamental f: \"-5\"\nA number above 0." },
+        { "no pulse width",
+            [](TRVFourierDlg& d) {
+                Select(d, "ID_SW11");
+                Type(d, "ID_FOUTEXT", "0");
+            },
+            "ID_FOUTEXT", "Invalid entry !\n\nPulse width: \"0\"\nA number above 0." },
+        { "a fundamental beyond the numbers read", [](TRVFourierDlg& d) { Type(d, "ID_FOUTEXT", "1E307"); },
+            "ID_FOUTEXT", "Invalid entry !\n\nFundamental f: \"1E307\"\nA number above 0." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FourierSettings before = data;
+        MessageAnswer messages;
+        TRVFourierDlg dialog(&data);
+        ASSERT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), kHelpFourierDialog, "Fourier options"));
+        Type(dialog, "ID_FOUDESC", "typed");
+        c.set(dialog);
+        const wxString typed = Field(dialog, c.field);
+        bool pressed = false;
+        bool stayed = false;
+        wxString shown;
+        long from = -1;
+        long to = -1;
+        long last = 0;
+        wxString description;
+        RunModalDriven(&dialog, [&] {
+            if (!pressed) {
+                pressed = true;
+                EXPECT_TRUE(PressButton(&dialog, wxID_OK));
+                return true;
+            }
+            stayed = true;
+            wxTextCtrl* text = dialog.FindTextCtrl(c.field);
+            shown = text->GetValue();
+            text->GetSelection(&from, &to);
+            last = text->GetLastPosition();
+            description = Field(dialog, "ID_FOUDESC");
+            EXPECT_TRUE(PressButton(&dialog, wxID_CANCEL));
+            return false;
+        });
+        EXPECT_TRUE(stayed) << "the dialog stays open";
+        ASSERT_EQ(messages.messages.size(), 1U);
+        EXPECT_EQ(messages.messages[0].rfind(c.message, 0), 0U) << messages.messages[0];
+        EXPECT_EQ(shown, typed) << "the entry stays as typed";
+        EXPECT_EQ(from, 0);
+        EXPECT_EQ(to, last) << "the field's text is selected";
+        EXPECT_EQ(description, "typed");
+        EXPECT_EQ(data.Range.End, before.Range.End) << "nothing is written";
+        EXPECT_STREQ(data.Range.Label.GetText(), before.Range.Label.GetText());
     }
+
+    // Mended in place, OK takes the entries.
+    MessageAnswer messages;
+    TRVFourierDlg dialog(&data);
+    ASSERT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), kHelpFourierDialog, "Fourier options"));
+    Type(dialog, "ID_FOUDESC", "kept");
+    Type(dialog, "ID_FOUOBW", "0");
+    int presses = 0;
+    EXPECT_EQ(RunModalDriven(&dialog,
+                  [&] {
+                      if (presses++ == 1)
+                          Type(dialog, "ID_FOUOBW", "3");
+                      EXPECT_TRUE(PressButton(&dialog, wxID_OK));
+                      return presses < 2;
+                  }),
+        wxID_OK);
+    EXPECT_EQ(messages.messages.size(), 1U);
+    EXPECT_EQ(data.Result, kFourierValid | kFourierUnadjusted);
+    EXPECT_EQ(data.Range.End, 3 * 100.0 + 50);
+    EXPECT_STREQ(data.Range.Label.GetText(), L"kept");
 }
 
 } // namespace
