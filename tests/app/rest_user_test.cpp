@@ -1,9 +1,15 @@
 // The program at rest once the screen shows what a command did: nothing goes on drawing after it.
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <wx/caret.h>
+#include <wx/dataobj.h>
 #include <wx/toplevel.h>
 
 #include "apptest.h"
+#include "controls/clipboardoffer.h"
+#include "editor/dcmeasurer.h"
 #include "editor/edit.h"
 #include "platform/processsymbol.h"
 #include "platform/scrollbars.h"
@@ -102,6 +108,88 @@ TEST_F(RestUserTest, SelectAllOnALongWorksheetDrawsItsFrameAndRests)
         ++stepping;
     }
     EXPECT_LE(stepping, 2) << "frames that stepped an animation after Select all";
+}
+
+// A line of many characters pasted with Ctrl+V is shaped once for the window and once for its
+// picture, and then the caret's moves along it, a click into it and a repaint shape next to none of
+// it again: a line of 16 million digits took over a minute to paste and ten seconds a repaint, a
+// click or a key near its end.
+TEST_F(RestUserTest, ALongPastedLineIsShapedOnceAndNotAgainByTheCaretTheMouseOrARepaint)
+{
+    TRVView* view = Worksheet(L"a = 1");
+    ASSERT_NE(view, nullptr);
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(WaitFor("the worksheet's window with its size", [&] { return editor->GetClientSize().y > 100; }));
+    // Digits that never repeat a piece, as a real number of that length does not.
+    constexpr int kDigits = 100000;
+    std::wstring digits(kDigits, L'0');
+    std::uint64_t state = 7;
+    for (wchar_t& digit : digits) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        digit = static_cast<wchar_t>(L'0' + (state >> 33) % 10);
+    }
+    ASSERT_TRUE(PutOnClipboard(new wxTextDataObject(wxString(digits))));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const int line = editor->GetModel().GetLastLine() + 1;
+    user::Press(WXK_END, wxMOD_CONTROL);
+    user::Press(WXK_RETURN);
+    ASSERT_TRUE(WaitFor("the new line", [&] { return editor->GetModel().GetLastLine() == line; }));
+    Settle();
+
+    const std::size_t pieces = (kDigits + kTextPieceLength - 1) / kTextPieceLength;
+    std::size_t shaped = ShapedPieces();
+    const unsigned draws = editor->GetPictureDrawCount();
+    user::Press('V', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("the line pasted", [&] { return editor->GetModel().LineLength(line) == kDigits; }));
+    ASSERT_TRUE(WaitFor("the line painted", [&] { return editor->GetPictureDrawCount() > draws; }));
+    Settle();
+    EXPECT_LE(ShapedPieces() - shaped, 2 * pieces + 2) << "the paste";
+
+    // At most: the pieces the caret or the mouse cuts, and the few a search for the mouse's column
+    // measures in part.
+    const struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::size_t most;
+    } steps[] = {
+        { "Home", [] { user::Press(WXK_HOME); }, 2 },
+        { "a step right", [] { user::Press(WXK_RIGHT); }, 4 },
+        { "a click into the line",
+            [editor] {
+                // Left of the diagram the new worksheet shows beside its text.
+                const wxPoint caret = editor->GetCaret()->GetPosition();
+                user::Click(editor, wxPoint(caret.x + 60, caret.y + 3));
+            },
+            30 },
+        { "End", [] { user::Press(WXK_END); }, 4 },
+        { "two steps left",
+            [] {
+                user::Press(WXK_LEFT);
+                user::Press(WXK_LEFT);
+            },
+            6 },
+        { "a repaint",
+            [editor] {
+                const unsigned before = editor->GetPictureDrawCount();
+                editor->Refresh();
+                EXPECT_TRUE(WaitFor("the repaint", [&] { return editor->GetPictureDrawCount() > before; }));
+            },
+            0 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int caretBefore = editor->GetSelection().end.column;
+        const unsigned drawsBefore = editor->GetPictureDrawCount();
+        shaped = ShapedPieces();
+        step.act();
+        EXPECT_TRUE(WaitFor("the window painted", [&] { return editor->GetPictureDrawCount() > drawsBefore; }));
+        Settle();
+        if (step.most > 0) {
+            EXPECT_NE(editor->GetSelection().end.column, caretBefore) << "the caret moved";
+        }
+        EXPECT_EQ(editor->GetSelection().end.line, line);
+        EXPECT_LE(ShapedPieces() - shaped, step.most);
+    }
 }
 
 } // namespace
