@@ -66,6 +66,17 @@ private:
 
 using RestUserTest = PanelRoomTest;
 
+// Digits that never repeat a piece of the measurer, as a real number of that length does not.
+std::wstring UnrepeatedDigits(int count, std::uint64_t seed)
+{
+    std::wstring digits(static_cast<std::size_t>(count), L'0');
+    for (wchar_t& digit : digits) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        digit = static_cast<wchar_t>(L'0' + (seed >> 33) % 10);
+    }
+    return digits;
+}
+
 // Select all on a worksheet longer than its window scrolls to the last line, and once the selection
 // shows the program rests: GTK's fading scroll bars ran an animation over the whole window, two to
 // three seconds of drawing after every scroll, at any length of worksheet.
@@ -120,14 +131,8 @@ TEST_F(RestUserTest, ALongPastedLineIsShapedOnceAndNotAgainByTheCaretTheMouseOrA
     ASSERT_NE(view, nullptr);
     TRVEdit* editor = view->GetEditor();
     ASSERT_TRUE(WaitFor("the worksheet's window with its size", [&] { return editor->GetClientSize().y > 100; }));
-    // Digits that never repeat a piece, as a real number of that length does not.
     constexpr int kDigits = 100000;
-    std::wstring digits(kDigits, L'0');
-    std::uint64_t state = 7;
-    for (wchar_t& digit : digits) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        digit = static_cast<wchar_t>(L'0' + (state >> 33) % 10);
-    }
+    const std::wstring digits = UnrepeatedDigits(kDigits, 7);
     ASSERT_TRUE(PutOnClipboard(new wxTextDataObject(wxString(digits))));
     ASSERT_TRUE(user::FocusForKeys(editor));
     const int line = editor->GetModel().GetLastLine() + 1;
@@ -189,6 +194,47 @@ TEST_F(RestUserTest, ALongPastedLineIsShapedOnceAndNotAgainByTheCaretTheMouseOrA
         }
         EXPECT_EQ(editor->GetSelection().end.line, line);
         EXPECT_LE(ShapedPieces() - shaped, step.most);
+    }
+}
+
+// Two long lines joined by Delete at the end of the first or Backspace at the start of the second:
+// what stands before the seam was shaped as the lines came and is not shaped again, what follows it
+// is shaped once for the window and once for its picture (a join of 16 and 4 million digits took
+// over a minute).
+TEST_F(RestUserTest, AJoinOfTwoLongLinesShapesOnlyWhatFollowsTheSeam)
+{
+    constexpr int kDigits = 50000;
+    const std::wstring first = UnrepeatedDigits(kDigits, 3);
+    const std::wstring second = UnrepeatedDigits(kDigits, 5);
+    TRVView* view = Worksheet((first + L"\r\n" + second).c_str());
+    ASSERT_NE(view, nullptr);
+    TRVEdit* editor = view->GetEditor();
+    ASSERT_TRUE(WaitFor("the worksheet's window with its size", [&] { return editor->GetClientSize().y > 100; }));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const std::size_t following = kDigits / kTextPieceLength + 2;
+    const struct Case {
+        const char* what;
+        TextPos caret;
+        int key;
+    } cases[] = {
+        { "Delete at the end of the first line", TextPos { kDigits, 1 }, WXK_DELETE },
+        { "Backspace at the start of the second", TextPos { 0, 2 }, WXK_BACK },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor->SetSelection(c.caret, c.caret, true);
+        editor->ScrollCaretIntoView();
+        Settle();
+        const unsigned draws = editor->GetPictureDrawCount();
+        const std::size_t shaped = ShapedPieces();
+        user::Press(c.key);
+        ASSERT_TRUE(WaitFor("the lines joined", [&] { return editor->GetModel().LineLength(1) == 2 * kDigits; }));
+        ASSERT_TRUE(WaitFor("the line painted", [&] { return editor->GetPictureDrawCount() > draws; }));
+        Settle();
+        EXPECT_LE(ShapedPieces() - shaped, 2 * following + 2);
+        user::Press('Z', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor("the join taken back", [&] { return editor->GetModel().LineLength(1) == kDigits; }));
+        Settle();
     }
 }
 
