@@ -31,8 +31,8 @@ inline constexpr unsigned kTextPieceLength = 1024;
 // seconds to shape, and its layout, the caret's place and every paint near its end measured it
 // whole again (a paste took over a minute). The pieces of long runs are kept with their extents,
 // by the piece's characters, the font and the kind of device, so that each piece is shaped once
-// for as long as it stays the same; at most this many bytes of piece text (UTF-8) are kept, and
-// they are let go at once when more would come.
+// for as long as it stays the same; at most this many bytes of piece text (a byte a character for
+// ASCII, five for any other) are kept, and they are let go at once when more would come.
 inline constexpr std::size_t kKeptPieceBytes = std::size_t { 40 } << 20;
 
 // The extent of one piece (at most kTextPieceLength characters) of a long run in `font`, which is
