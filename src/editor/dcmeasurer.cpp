@@ -2,8 +2,100 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
+#include <unordered_map>
+#include <wx/dc.h>
 
 #include "core/saturate.h"
+
+namespace {
+
+// The pieces of long runs measured so far: by device kind and font, then by the piece's text.
+struct PieceStore {
+    std::unordered_map<std::string, std::unordered_map<std::string, TextExtent>> tables;
+    std::size_t bytes = 0;
+    std::size_t shaped = 0;
+};
+
+PieceStore& Pieces()
+{
+    static PieceStore store;
+    return store;
+}
+
+// What a piece's extent depends on besides its text: the device's kind and resolution (a printer,
+// a bitmap and the screen may measure one text differently) and the font.
+std::string DeviceAndFont(wxDC& dc, const FontRec& font)
+{
+    const wxDCImpl* impl = dc.GetImpl();
+    const wxClassInfo* kind = impl != nullptr ? impl->GetClassInfo() : nullptr;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    dc.GetUserScale(&scaleX, &scaleY);
+    const wxSize ppi = dc.GetPPI();
+    const wxString key
+        = wxString::Format(wxT("%s|%d|%d|%g|%g|%g|%d|%d|"), kind != nullptr ? kind->GetClassName() : wxT(""), ppi.x,
+            ppi.y, scaleX, scaleY, dc.GetContentScaleFactor(), static_cast<int>(font.Size),
+            static_cast<int>(font.Style & (FontRec::kBold | FontRec::kItalic | FontRec::kUnderline)));
+    return std::string(key.utf8_str()) + std::string(wxString(font.Face.GetText()).utf8_str());
+}
+
+// The piece's characters as bytes that tell every text apart: one byte for a character below
+// 0x80, five (a lead byte of 0x80 and the four bytes of the unit) for any other.
+std::string PieceKey(const wchar_t* text, unsigned length)
+{
+    std::string key;
+    key.reserve(length);
+    for (unsigned i = 0; i < length; ++i) {
+        const auto unit = static_cast<std::uint32_t>(text[i]);
+        if (unit < 0x80) {
+            key.push_back(static_cast<char>(unit));
+            continue;
+        }
+        key.push_back(static_cast<char>(0x80));
+        for (int shift = 0; shift < 32; shift += 8)
+            key.push_back(static_cast<char>((unit >> shift) & 0xFF));
+    }
+    return key;
+}
+
+} // namespace
+
+namespace rv {
+
+TextExtent PieceExtent(wxDC& dc, const FontRec& font, const wchar_t* text, unsigned length)
+{
+    PieceStore& store = Pieces();
+    std::string key = PieceKey(text, length);
+    std::string where = DeviceAndFont(dc, font);
+    if (const auto table = store.tables.find(where); table != store.tables.end())
+        if (const auto known = table->second.find(key); known != table->second.end())
+            return known->second;
+    wxCoord width = 0, height = 0, descent = 0, leading = 0;
+    dc.GetTextExtent(wxString(text, length), &width, &height, &descent, &leading);
+    ++store.shaped;
+    const TextExtent extent { static_cast<int>(width), static_cast<int>(height), static_cast<int>(descent),
+        static_cast<int>(leading) };
+    // Let go whole: what one text of the longest line needs fits, and what is kept of others is
+    // measured again when it is asked for.
+    if (store.bytes + key.size() > kKeptPieceBytes)
+        ForgetPieces();
+    store.bytes += key.size();
+    store.tables[std::move(where)].emplace(std::move(key), extent);
+    return extent;
+}
+
+std::size_t KeptPieceBytes() { return Pieces().bytes; }
+
+std::size_t ShapedPieces() { return Pieces().shaped; }
+
+void ForgetPieces()
+{
+    Pieces().tables.clear();
+    Pieces().bytes = 0;
+}
+
+} // namespace rv
 
 void DCTextMeasurer::Select(const FontRec& font)
 {
@@ -37,13 +129,20 @@ TextExtent DCTextMeasurer::Measure(const FontRec& font, const wchar_t* text, uns
     TextExtent extent;
     long long total = 0;
     for (unsigned at = 0; at == 0 || at < n; at += rv::kTextPieceLength) {
-        wxCoord width = 0, height = 0, descent = 0, leading = 0;
-        dc_.GetTextExtent(
-            wxString(text + at, std::min(rv::kTextPieceLength, n - at)), &width, &height, &descent, &leading);
-        total += width;
-        extent.height = std::max(extent.height, static_cast<int>(height));
-        extent.descent = std::max(extent.descent, static_cast<int>(descent));
-        extent.leading = std::max(extent.leading, static_cast<int>(leading));
+        const unsigned length = std::min(rv::kTextPieceLength, n - at);
+        TextExtent piece;
+        if (n > rv::kTextPieceLength) {
+            piece = rv::PieceExtent(dc_, plain, text + at, length);
+        } else {
+            wxCoord width = 0, height = 0, descent = 0, leading = 0;
+            dc_.GetTextExtent(wxString(text + at, length), &width, &height, &descent, &leading);
+            piece = TextExtent { static_cast<int>(width), static_cast<int>(height), static_cast<int>(descent),
+                static_cast<int>(leading) };
+        }
+        total += piece.width;
+        extent.height = std::max(extent.height, piece.height);
+        extent.descent = std::max(extent.descent, piece.descent);
+        extent.leading = std::max(extent.leading, piece.leading);
     }
     extent.width = rv::SaturateToInt(static_cast<double>(total));
     if (n == 1 && selectedEntry_ != nullptr)

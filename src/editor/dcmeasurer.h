@@ -6,6 +6,7 @@
 // same few fonts.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <tuple>
@@ -25,6 +26,24 @@ namespace rv {
 // that one measurement takes a bounded amount, and the measurer and the painter agree on where
 // each piece stands.
 inline constexpr unsigned kTextPieceLength = 1024;
+
+// Shaping is by far the dearest part of measuring: a line of 16 million digits took about ten
+// seconds to shape, and its layout, the caret's place and every paint near its end measured it
+// whole again (a paste took over a minute). The pieces of long runs are kept with their extents,
+// by the piece's characters, the font and the kind of device, so that each piece is shaped once
+// for as long as it stays the same; at most this many bytes of piece text (a byte a character for
+// ASCII, five for any other) are kept, and they are let go at once when more would come.
+inline constexpr std::size_t kKeptPieceBytes = std::size_t { 40 } << 20;
+
+// The extent of one piece (at most kTextPieceLength characters) of a long run in `font`, which is
+// selected on `dc`: kept from an earlier measurement in the same font on the same kind of device,
+// or measured and kept.
+TextExtent PieceExtent(wxDC& dc, const FontRec& font, const wchar_t* text, unsigned length);
+// The bytes of piece text kept, and how many pieces were shaped since the start (for tests).
+std::size_t KeptPieceBytes();
+std::size_t ShapedPieces();
+// Lets every kept piece go.
+void ForgetPieces();
 
 } // namespace rv
 

@@ -24,7 +24,7 @@ void DCLinePainter::DrawText(const FontRec& font, int colour, int x, int y, cons
         return;
     }
     // Piece by piece as the measurer measured it; the pieces beyond the clipping box are neither
-    // shaped nor drawn, and those before it only measured.
+    // shaped nor drawn, and those before it only measured (most of them were, by the layout).
     wxRect box;
     dc_.GetClippingBox(box);
     const bool clipped = box.width > 0 && box.height > 0;
@@ -32,11 +32,10 @@ void DCLinePainter::DrawText(const FontRec& font, int colour, int x, int y, cons
     for (unsigned start = 0; start < length; start += rv::kTextPieceLength) {
         if (clipped && at > box.GetRight())
             break;
-        const wxString piece(text + start, std::min(rv::kTextPieceLength, length - start));
-        wxCoord width = 0, height = 0;
-        dc_.GetTextExtent(piece, &width, &height);
+        const unsigned pieceLength = std::min(rv::kTextPieceLength, length - start);
+        const int width = rv::PieceExtent(dc_, font, text + start, pieceLength).width;
         if (!clipped || at + width > box.x)
-            dc_.DrawText(piece, rv::SaturateToInt(static_cast<double>(at)), y);
+            dc_.DrawText(wxString(text + start, pieceLength), rv::SaturateToInt(static_cast<double>(at)), y);
         at += width;
     }
 }

@@ -604,6 +604,14 @@ private:
     std::uint64_t lineTopsModel_ = 0;
     int lineTopsValid_ = 0; // the entries from 0 on that are right
     std::uint64_t layoutCount_ = 1;
+    // Whether the caret's line takes character formats, for the text and generation it was found
+    // for: the tool bar asks at every idle pass, five times, and the answer reads the whole line.
+    struct TextFormatFor {
+        std::uint64_t generation = 0;
+        int line = 0;
+        bool textLine = false;
+    };
+    TextFormatFor textFormatFor_;
     bool layoutOnDemand_ = false;
     // A layout on demand widened the text or changed a height: the bars are set again once the
     // event that asked for the line is done.

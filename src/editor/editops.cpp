@@ -255,8 +255,13 @@ void TRVEdit::OnFontUnderline(wxCommandEvent&) { ApplyCharFormat(kAttrUnderline,
 
 void TRVEdit::OnUpdateTextFormat(wxUpdateUIEvent& event)
 {
-    const BruchType* line = model.Line(model.Clamp(model.selection.end).line);
-    event.Enable(HasFocus() && line != nullptr && line->text.GetLength() > 0 && IsTextLine(line->text));
+    const int at = std::clamp(model.selection.end.line, 1, model.GetLastLine());
+    if (textFormatFor_.line != at || textFormatFor_.generation != model.GetGeneration()) {
+        const BruchType* line = model.Line(at);
+        textFormatFor_
+            = { model.GetGeneration(), at, line != nullptr && line->text.GetLength() > 0 && IsTextLine(line->text) };
+    }
+    event.Enable(HasFocus() && textFormatFor_.textLine);
 }
 
 void TRVEdit::OnFontHeightDialog(wxCommandEvent&)

@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 
 #include "core/saturate.h"
+#include "editor/dcmeasurer.h"
 #include "editor/edit.h"
 #include "editor/formulalayout.h"
 
@@ -204,9 +205,15 @@ int EditLineWalk::CutRun(FormulaLineDrawer& walker, int x, int y, const wchar_t*
                 break;
             }
     const auto selectedAt = [this](int k) { return InSelection(SourceColumn(k)); };
+    // A long run is measured in pieces from its start, and the measurer keeps each piece it shaped.
+    // A piece that starts at the caret or a selection's end ends where the run's next piece starts,
+    // so that what follows it is measured in the pieces kept: a click or a key in a line of millions
+    // of characters shaped all of it after the caret again, for the caret and for the paint.
+    const auto pieceStart = [c0](int k) { return (k - c0) % static_cast<int>(kTextPieceLength) == 0; };
+    const bool longRun = length > kTextPieceLength;
     int a = c0;
     for (int k = c0 + 1; k <= c1; ++k) {
-        if (k < c1 && k != caretAt && selectedAt(k) == selectedAt(a))
+        if (k < c1 && k != caretAt && selectedAt(k) == selectedAt(a) && !(longRun && pieceStart(k) && !pieceStart(a)))
             continue;
         if (a == caretAt) {
             edit_.SetCaretPos(edit_.ScreenX(x) - 1, y);

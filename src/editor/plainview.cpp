@@ -30,6 +30,7 @@ TRVEditPlainView::TRVEditPlainView(wxWindow* parent, int id, const wxPoint& posi
 void TRVEditPlainView::Mirror(TRVEdit* editor, bool active)
 {
     if (!editor || !active) {
+        mirroredEditor_ = nullptr;
         if (shownLine.GetLength() > 0) {
             ChangeValue(wxEmptyString);
             shownLine = KLPStr();
@@ -39,6 +40,9 @@ void TRVEditPlainView::Mirror(TRVEdit* editor, bool active)
     // The line where the selection starts (the caret's line when it is empty), and offsets in the
     // editor's counting: visible characters, so they index the plain text shown here.
     EditTextObj& model = editor->GetModel();
+    const MirroredFor now { model.GetGeneration(), model.selection.start, model.selection.end };
+    if (mirroredEditor_.get() == editor && now == mirroredFor_)
+        return;
     const TextPos first = std::min(model.selection.start, model.selection.end);
     const int line = std::clamp(first.line, 1, model.GetLastLine());
     const BruchType* current = model.Line(line);
@@ -83,6 +87,8 @@ void TRVEditPlainView::Mirror(TRVEdit* editor, bool active)
     }
     shownSelection[0] = start;
     shownSelection[1] = end;
+    mirroredFor_ = now;
+    mirroredEditor_ = editor;
     // No ShowPosition here: on GTK it moves the cursor of a one-line entry and so drops the
     // highlight; the entry scrolls the selected range into view by itself.
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "core/formatstr.h"
 #include "editor/textpos.h"
@@ -52,6 +53,17 @@ private:
     };
     OffsetsFor offsetsFor_;
     int offsets_[2] = { 0, 0 };
+    // The editor's text and selection that the view last showed: while they stay, an idle step
+    // does nothing (comparing the line and clamping the selection read the whole line, a
+    // worksheet with a line of millions of characters kept a core busy at rest).
+    struct MirroredFor {
+        std::uint64_t generation = 0;
+        rv::TextPos start;
+        rv::TextPos end;
+        friend bool operator==(const MirroredFor&, const MirroredFor&) = default;
+    };
+    MirroredFor mirroredFor_;
+    wxWeakRef<wxWindow> mirroredEditor_; // null: nothing shown, or the editor is gone
 
     wxDECLARE_DYNAMIC_CLASS(TRVEditPlainView);
     wxDECLARE_EVENT_TABLE();

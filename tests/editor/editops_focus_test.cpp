@@ -3,6 +3,7 @@
 // The focus and the clipboard belong to the whole X display: these tests run alone, so that a
 // window of another test cannot take either half-way.
 #include <cstddef>
+#include <functional>
 #include <wx/msgdlg.h>
 
 #include "editops_fixture.h"
@@ -267,6 +268,52 @@ TEST_F(EditOpsWindowTest, ACutThatJoinsLinesBeyondTheBoundIsTurnedDownAndKeepsTh
     EXPECT_TRUE(wxTheClipboard->GetData(text));
     wxTheClipboard->Close();
     EXPECT_EQ(text.GetText(), wxT("kept"));
+}
+
+// The character formats of the tool bar are offered on a comment line only, and follow the caret's
+// line through every change that makes a line a comment or a formula (the answer is kept between
+// idle passes for as long as the text and the caret's line stay).
+TEST_F(EditOpsWindowTest, TheCharacterFormatsFollowTheCaretLineAsItBecomesACommentAndBack)
+{
+    SetText(L"f(x) = x\r\n comment");
+    ASSERT_TRUE(Focus()) << "the display gave this window no focus";
+    const struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool offered;
+    } steps[] = {
+        { "on a formula line",
+            [&] {
+                edit->SetSelection(TextPos { 2, 1 }, TextPos { 2, 1 }, false);
+            },
+            false },
+        { "on a comment line",
+            [&] {
+                edit->SetSelection(TextPos { 2, 2 }, TextPos { 2, 2 }, false);
+            },
+            true },
+        { "back on the formula line",
+            [&] {
+                edit->SetSelection(TextPos { 0, 1 }, TextPos { 0, 1 }, false);
+            },
+            false },
+        { "a blank typed before the formula", [&] { Char(L' '); }, true },
+        { "the blank taken back", [&] { edit->UndoRedo(false); }, false },
+        { "and typed again", [&] { edit->UndoRedo(true); }, true },
+        { "the line's text cut",
+            [&] {
+                edit->SetSelection(TextPos { 0, 1 }, TextPos { 9, 1 }, false);
+                edit->Cut();
+            },
+            false },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        for (const char* command :
+            { "CMD_COMMENTFONT", "CMD_FONTBOLD", "CMD_FONTITALIC", "CMD_FONTUNDERLINE", "ICM_FONTHEIGHT" })
+            EXPECT_EQ(Update(command).GetEnabled(), step.offered) << command;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // at each paint. The measurer and the painter hand it no text longer than kTextPieceLength, put
 // the pieces where the measurer counted them, and the painter shapes nothing beyond what it clips.
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/bitmap.h>
@@ -96,6 +97,65 @@ TEST(LongRunTest, ANumberOfAMillionDigitsReachesTheToolkitInPieces)
     for (std::size_t i = 1; i < dc.Record().drawnAt.size(); ++i)
         EXPECT_EQ(dc.Record().drawnAt[i], -5 + static_cast<int>(i) * piece.width);
     EXPECT_LE(dc.Record().measured, (400 / std::max(1, piece.width) + 2) * kTextPieceLength);
+}
+
+// Digits that never repeat a piece: each piece of the line is a text of its own.
+std::wstring UnrepeatedDigits(std::size_t count, std::uint64_t seed)
+{
+    std::wstring digits(count, L'0');
+    for (wchar_t& digit : digits) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        digit = static_cast<wchar_t>(L'0' + (seed >> 33) % 10);
+    }
+    return digits;
+}
+
+// The layout measures a line, the caret's place measures it again, and every paint measures it and
+// draws the part in view: a line of 16 million digits was shaped whole four times by a paste and
+// twice more by each paint near its end. Once a long run was measured, measuring it again, a
+// measurer of a later layout or paint included, and drawing it at its end shape no piece again.
+TEST(LongRunTest, ALongRunMeasuredOnceIsNotShapedAgainToBeMeasuredOrDrawn)
+{
+    wxBitmap bitmap(400, 60);
+    wxMemoryDC target(bitmap);
+    RecordingDC dc(target);
+    const FontRec font = Plain();
+    const struct Case {
+        const char* what;
+        unsigned digits;
+        bool draw; // else measured again
+    } cases[] = {
+        { "measured again", 300000, false },
+        { "drawn where it ends", 300000, true },
+        { "a run of a piece and a character, measured again", kTextPieceLength + 1, false },
+    };
+    std::uint64_t seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring digits = UnrepeatedDigits(c.digits, seed++);
+        const auto length = static_cast<unsigned>(digits.size());
+        int width = 0;
+        {
+            DCTextMeasurer layout(dc);
+            width = layout.Measure(font, digits.c_str(), length).width;
+        }
+        dc.Record().measured = 0;
+        dc.Record().drawnAt.clear();
+        if (c.draw) {
+            // The window shows the last 300 pixels of the run.
+            DCLinePainter painter(dc);
+            dc.SetClippingRegion(0, 0, 400, 60);
+            painter.DrawText(font, 0, 300 - width, 10, digits.c_str(), length);
+            dc.DestroyClippingRegion();
+            EXPECT_FALSE(dc.Record().drawnAt.empty());
+            // The toolkit measures what it draws on a solid background; nothing else is measured.
+            EXPECT_LE(dc.Record().measured, dc.Record().drawnAt.size() * kTextPieceLength);
+        } else {
+            DCTextMeasurer again(dc);
+            EXPECT_EQ(again.Measure(font, digits.c_str(), length).width, width);
+            EXPECT_EQ(dc.Record().measured, 0u);
+        }
+    }
 }
 
 } // namespace

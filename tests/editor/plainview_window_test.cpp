@@ -1,6 +1,7 @@
 // The plain line view under Xvfb: a real text control beside a real formula editor. Most cases
 // drive one idle step directly (the editor and whether the worksheet is the active one are given);
 // the case that goes through the idle handler with the real focus is in plainview_focus_test.cpp.
+#include <functional>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -153,6 +154,53 @@ TEST_F(PlainViewTest, AChangedLineIsShownAgainAndAnInactiveWorksheetBlanksTheVie
     EXPECT_EQ(Shown(), L"x=15");
     view->Mirror(nullptr, true); // the focus went to a window that is no formula editor
     EXPECT_EQ(Shown(), L"");
+}
+
+// An idle step with nothing changed does nothing; a change of the text, of the selection or of
+// the editor is shown at the next one, also from another editor whose text went through as many
+// changes and whose selection stands at the same place.
+TEST_F(PlainViewTest, EachChangeIsShownAtTheNextIdleStepAndAnotherEditorWithTheSameHistoryToo)
+{
+    SetText(L"a=1\r\nb=2");
+    auto* other = new TRVEdit(
+        frame, wxID_ANY, wxPoint(0, 350), wxSize(500, 40), 0, "other", ZahlFormatObj(), kEditModeWorksheet);
+    other->Clear();
+    other->InsertText(L"c=3\r\nd=4", false, false, false);
+    ASSERT_EQ(other->GetModel().GetGeneration(), edit->GetModel().GetGeneration());
+    const struct Step {
+        const char* what;
+        std::function<void()> act;
+        TRVEdit* editor;
+        const wchar_t* shown;
+        std::pair<long, long> highlight;
+    } steps[] = {
+        { "the caret on the first line",
+            [&] {
+                Select(TextPos { 1, 1 }, TextPos { 1, 1 });
+            },
+            edit, L"a=1", { 1, 2 } },
+        { "the other editor, its caret at the same place",
+            [&] {
+                other->SetSelection(TextPos { 1, 1 }, TextPos { 1, 1 }, false);
+            },
+            other, L"c=3", { 1, 2 } },
+        { "the first editor again", [] {}, edit, L"a=1", { 1, 2 } },
+        { "nothing changed", [] {}, edit, L"a=1", { 1, 2 } },
+        { "the caret moved",
+            [&] {
+                Select(TextPos { 2, 1 }, TextPos { 2, 1 });
+            },
+            edit, L"a=1", { 2, 3 } },
+        { "a character typed", [&] { edit->InsertText(L"0", false, true, false); }, edit, L"a=01", { 3, 4 } },
+        { "the same character taken back", [&] { edit->UndoRedo(false); }, edit, L"a=1", { 2, 3 } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        view->Mirror(step.editor, true);
+        EXPECT_EQ(Shown(), step.shown);
+        EXPECT_EQ(Highlight(), step.highlight);
+    }
 }
 
 TEST_F(PlainViewTest, TheMouseDoesNothingInTheView)

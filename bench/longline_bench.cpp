@@ -1,0 +1,315 @@
+// One very long line in a worksheet of the running program: a paste that makes it and a Delete
+// that joins it from two halves, at 1 million and at 16 million characters, beside the open of a
+// worksheet file that holds the same line; and what the program does at rest afterwards.
+//
+//   BM_LongLinePaste  Ctrl+V of one line of digits into an empty worksheet as the edit menu sends
+//                     it, until the window is painted. "per_char_ratio": the time a character at
+//                     16 million over that at 1 million (aim: at most 1.5); "paste_over_open": the
+//                     paste of 16 million over the open of a worksheet file holding that line and
+//                     its paint (aim: at most 2).
+//   BM_LongLineJoin   Delete at the end of the first of two lines of half the digits each, as the
+//                     key reaches the editor, until the window is painted; "per_char_ratio" as
+//                     above (aim: at most 1.5).
+// Both rows then leave the program alone for a second with the long line on the screen (its event
+// loop runs, the caret blinks, the tool bar is updated at idle time) and count what it did:
+// "rest_cpu_ms" the processor time it took and "rest_frames" the frames its window's frame clock
+// drew (aim: nearly no time, no frame). The times are best of two, the sides taken in turn; each
+// is given on the clock and on the processor ("_cpu_"), which a busy machine inflates less. Each
+// command starts with no piece of text kept by the measurer (as a new text comes), and the digits
+// never repeat a piece.
+//
+// It needs a display: run under xvfb-run when there is none (./bench.sh does).
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <sys/resource.h>
+#include <wx/app.h>
+#include <wx/dataobj.h>
+#include <wx/docview.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include "app/mainframe.h"
+#include "app/myapp.h"
+#include "benchsetup.h"
+#include "benchtoolkit.h"
+#include "controls/clipboardoffer.h"
+#include "document/trvdocument.h"
+#include "editor/dcmeasurer.h"
+#include "editor/edit.h"
+#include "platform/processsymbol.h"
+#include "view/trvview.h"
+
+namespace {
+
+constexpr int kShort = 1000000;
+constexpr int kLong = 16000000;
+
+// Digits without a period: the measurer keeps the pieces of long runs by their text, and a line
+// that repeats itself every few characters would be measured once a period.
+std::wstring Digits(int count)
+{
+    std::wstring digits(static_cast<std::size_t>(count), L'0');
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    for (wchar_t& digit : digits) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        digit = static_cast<wchar_t>(L'0' + (state >> 33) % 10);
+    }
+    return digits;
+}
+
+double CpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The time of a command on the clock and on the processor (which a busy machine inflates less).
+struct Span {
+    double wall = 1e300;
+    double cpu = 1e300;
+    void KeepBest(const Span& other)
+    {
+        wall = std::min(wall, other.wall);
+        cpu = std::min(cpu, other.cpu);
+    }
+};
+template <typename F> Span Timed(F f)
+{
+    const double cpu = CpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    const auto end = std::chrono::steady_clock::now();
+    return Span { std::chrono::duration<double, std::milli>(end - start).count(), CpuMs() - cpu };
+}
+
+// What the event loop does after a command before it waits for the next input.
+void Repaint(TRVEdit& editor)
+{
+    editor.Update();
+    wxYield();
+    wxTheApp->ProcessIdle();
+    wxYield();
+}
+
+void Close(TRVView* view)
+{
+    if (view == nullptr)
+        return;
+    view->GetDocument()->Modify(false);
+    wxGetApp().GetDocManager()->CloseDocument(view->GetDocument(), true);
+    wxYield();
+}
+
+TRVView* ActiveWorksheet()
+{
+    wxView* view = wxGetApp().GetDocManager()->GetCurrentView();
+    return dynamic_cast<TRVView*>(view);
+}
+
+// The program left alone for a second, its event loop running as it does between inputs.
+struct Rest {
+    double cpuMs = 0;
+    int frames = 0;
+};
+
+// The frames that the clock of the window's top window paints while it lives.
+class FramePaints {
+public:
+    explicit FramePaints(wxWindow& window)
+    {
+        using ClockFn = void* (*)(void* widget);
+        const auto clockOf = rv::ProcessSymbol<ClockFn>("gtk_widget_get_frame_clock");
+        const auto connect = rv::ProcessSymbol<ConnectFn>("g_signal_connect_data");
+        wxWindow* top = wxGetTopLevelParent(&window);
+        clock_ = clockOf != nullptr && top != nullptr ? clockOf(top->GetHandle()) : nullptr;
+        if (clock_ != nullptr && connect != nullptr)
+            handler_ = connect(clock_, "paint", &FramePaints::Step, &paints_, nullptr, 0);
+    }
+    ~FramePaints()
+    {
+        using DisconnectFn = void (*)(void* instance, unsigned long handler);
+        const auto disconnect = rv::ProcessSymbol<DisconnectFn>("g_signal_handler_disconnect");
+        if (handler_ != 0 && disconnect != nullptr)
+            disconnect(clock_, handler_);
+    }
+    FramePaints(const FramePaints&) = delete;
+    FramePaints& operator=(const FramePaints&) = delete;
+
+    // -1 when the clock could not be watched.
+    int Paints() const { return handler_ != 0 ? paints_ : -1; }
+
+private:
+    using Handler = void (*)(void* clock, void* count);
+    using ConnectFn = unsigned long (*)(
+        void* instance, const char* signal, Handler handler, void* data, void* destroyData, int flags);
+    static void Step(void* /*clock*/, void* count) { ++*static_cast<int*>(count); }
+
+    void* clock_ = nullptr;
+    unsigned long handler_ = 0;
+    int paints_ = 0;
+};
+
+Rest AtRest(TRVEdit& editor)
+{
+    Repaint(editor);
+    FramePaints frames(editor);
+    const double cpu = CpuMs();
+    wxGUIEventLoop loop;
+    wxTimer end;
+    end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+    end.StartOnce(1000);
+    loop.Run();
+    return Rest { CpuMs() - cpu, frames.Paints() };
+}
+
+void ReportRest(benchmark::State& state, const Rest& rest)
+{
+    state.counters["rest_cpu_ms"] = rest.cpuMs;
+    state.counters["rest_frames"] = rest.frames;
+}
+
+// Ctrl+V of `digits` into a new empty worksheet; the time from the command to the painted window.
+Span Paste(const std::wstring& digits, Rest* rest)
+{
+    rv::ForgetPieces();
+    TRVView* view = rv::bench::NewWorksheet(L"");
+    if (view == nullptr || !rv::PutOnClipboard(new wxTextDataObject(wxString(digits))))
+        std::abort();
+    TRVEdit& editor = *view->GetEditor();
+    editor.SetFocus();
+    Repaint(editor);
+    const Span span = Timed([&] {
+        wxCommandEvent paste(wxEVT_MENU, wxID_PASTE);
+        paste.SetEventObject(&editor);
+        editor.GetEventHandler()->ProcessEvent(paste);
+        Repaint(editor);
+    });
+    if (editor.GetModel().LineLength(1) != static_cast<int>(digits.size()))
+        std::abort();
+    if (rest != nullptr)
+        *rest = AtRest(editor);
+    Close(view);
+    return span;
+}
+
+// Delete at the end of the first of two lines of `half` digits each.
+Span Join(const std::wstring& half, Rest* rest)
+{
+    // The two lines were measured as they came into the worksheet, the joined one never.
+    rv::ForgetPieces();
+    TRVView* view = rv::bench::NewWorksheet(half + L"\r\n" + half);
+    if (view == nullptr)
+        std::abort();
+    TRVEdit& editor = *view->GetEditor();
+    editor.SetFocus();
+    editor.SetSelection(
+        TextPos { static_cast<int>(half.size()), 1 }, TextPos { static_cast<int>(half.size()), 1 }, true);
+    editor.ScrollCaretIntoView();
+    Repaint(editor);
+    const Span span = Timed([&] {
+        rv::bench::PressKey(editor, WXK_DELETE);
+        Repaint(editor);
+    });
+    if (editor.GetModel().LineLength(1) != static_cast<int>(2 * half.size()))
+        std::abort();
+    if (rest != nullptr)
+        *rest = AtRest(editor);
+    Close(view);
+    return span;
+}
+
+// A worksheet file holding one line of `digits`, opened as File Open opens it, until it is painted.
+Span Open(const wxString& path)
+{
+    rv::ForgetPieces();
+    TRVView* view = nullptr;
+    const Span span = Timed([&] {
+        if (!wxGetApp().OpenDocumentFile(path))
+            std::abort();
+        view = ActiveWorksheet();
+        if (view == nullptr)
+            std::abort();
+        Repaint(*view->GetEditor());
+    });
+    Close(view);
+    return span;
+}
+
+wxString SavedWorksheet(const std::wstring& digits)
+{
+    const wxString path = wxFileName::CreateTempFileName(wxT("rvlongline")) + wxT(".kvx");
+    TRVView* view = rv::bench::NewWorksheet(digits);
+    if (view == nullptr || !view->GetDocument()->OnSaveDocument(path))
+        std::abort();
+    Close(view);
+    return path;
+}
+
+void PerCharRatio(benchmark::State& state, const Span& shortSpan, const Span& longSpan)
+{
+    const double ratio = (longSpan.wall / kLong) / (shortSpan.wall / kShort);
+    state.counters["short_ms"] = shortSpan.wall;
+    state.counters["long_ms"] = longSpan.wall;
+    state.counters["per_char_ratio"] = ratio;
+    state.counters["per_char_vs_aim"] = ratio / 1.5;
+    state.counters["short_cpu_ms"] = shortSpan.cpu;
+    state.counters["long_cpu_ms"] = longSpan.cpu;
+    state.counters["per_char_cpu_ratio"] = (longSpan.cpu / kLong) / (shortSpan.cpu / kShort);
+}
+
+void BM_LongLinePaste(benchmark::State& state)
+{
+    if (!rv::bench::StartToolkit(state))
+        return;
+    const std::wstring shortLine = Digits(kShort);
+    const std::wstring longLine = Digits(kLong);
+    const wxString file = SavedWorksheet(longLine);
+    Span shortSpan;
+    Span longSpan;
+    Span openSpan;
+    Rest rest;
+    for (auto _ : state) {
+        for (int run = 0; run < 2; ++run) {
+            shortSpan.KeepBest(Paste(shortLine, nullptr));
+            openSpan.KeepBest(Open(file));
+            longSpan.KeepBest(Paste(longLine, run == 0 ? &rest : nullptr));
+        }
+    }
+    wxRemoveFile(file);
+    PerCharRatio(state, shortSpan, longSpan);
+    state.counters["open_long_ms"] = openSpan.wall;
+    state.counters["open_long_cpu_ms"] = openSpan.cpu;
+    state.counters["paste_over_open"] = longSpan.wall / openSpan.wall;
+    state.counters["paste_over_open_vs_aim"] = longSpan.wall / openSpan.wall / 2.0;
+    ReportRest(state, rest);
+}
+BENCHMARK(BM_LongLinePaste)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LongLineJoin(benchmark::State& state)
+{
+    if (!rv::bench::StartToolkit(state))
+        return;
+    const std::wstring shortHalf = Digits(kShort / 2);
+    const std::wstring longHalf = Digits(kLong / 2);
+    Span shortSpan;
+    Span longSpan;
+    Rest rest;
+    for (auto _ : state) {
+        for (int run = 0; run < 2; ++run) {
+            shortSpan.KeepBest(Join(shortHalf, nullptr));
+            longSpan.KeepBest(Join(longHalf, run == 0 ? &rest : nullptr));
+        }
+    }
+    PerCharRatio(state, shortSpan, longSpan);
+    ReportRest(state, rest);
+}
+BENCHMARK(BM_LongLineJoin)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
