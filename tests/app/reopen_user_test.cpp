@@ -293,7 +293,9 @@ TEST(ReopenDamagedTest, AnAxisRangeThatCannotBeShownIsNamedAndTheOtherAxesKeptAs
 // opened cut to the size stated, the rest of its bytes skipped as unknown lines.
 TEST(ReopenDamagedTest, AnOlderPictureLongerThanItsStatedSizeIsRefused)
 {
-    const std::string bytes("BM\x1e\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\x01\0\x01\0\x01\0\x18\0\0\0\xff\0", 32);
+    // A bitmap of one pixel: 14 bytes of file header, 12 of core header, one padded row of 4.
+    static const char kBitmap[] = "BM\x1e\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\x01\0\x01\0\x01\0\x18\0\0\0\xff\0";
+    const std::string bytes(kBitmap, sizeof kBitmap - 1);
     const struct {
         const char* size;
         const char* told;
