@@ -17,6 +17,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -451,6 +452,101 @@ TEST(ShellUser, OptionsRefusesADefaultFolderThatDoesNotExist)
     EXPECT_EQ(wxGetApp().GetFilePath(), existing);
     EXPECT_TRUE(wxFileName::DirName(wxGetCwd()).SameAs(wxFileName::DirName(existing)));
     wxSetWorkingDirectory(workingFolder);
+}
+
+// Extras > Options took a decimal separator equal to the list separator, or none, for the graph
+// import defaults without a word, and Load graph offered them though they read no value table.
+// OK refuses them by the field's name, with the field shown on its page and the dialog open; the
+// pair mended is taken.
+TEST(ShellUser, OptionsRefusesImportSeparatorsThatCannotBeToldApart)
+{
+    const WorksheetsKept worksheets;
+    const SettingsKept settings;
+    CloseEveryWorksheet();
+
+    struct Driver : wxModalDialogHook {
+        Driver() { Register(); }
+        ~Driver() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+                messages.push_back(box->GetMessage());
+                if (options != nullptr) {
+                    TRVOptionenDlg* d = options;
+                    wxTextCtrl* field = d->FindTextCtrl("ID_DEC_SEPARATOR");
+                    for (wxWindow* page = field; page != nullptr && page != d; page = page->GetParent()) {
+                        if (auto* book = dynamic_cast<wxNotebook*>(page->GetParent()))
+                            shownOnItsPage = book->GetSelection() == book->FindPage(page);
+                    }
+                    // The user mends the field and presses OK again.
+                    d->CallAfter([d, field, this] {
+                        long from = 0;
+                        long to = 0;
+                        field->GetSelection(&from, &to);
+                        selectedAfterward = to - from == static_cast<long>(field->GetValue().length());
+                        field->SetValue(",");
+                        d->FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(";");
+                        Press(d);
+                    });
+                }
+                return wxID_OK;
+            }
+            if (auto* d = dynamic_cast<TRVOptionenDlg*>(dialog)) {
+                options = d;
+                d->FindTextCtrl("ID_DEC_SEPARATOR")->SetValue(decimal);
+                d->FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(list);
+                d->FindCheckBox("ID_HEADER")->SetValue(true);
+                d->CallAfter([d] { Press(d); });
+                return wxID_NONE;
+            }
+            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog* dialog) override
+        {
+            if (dialog == options)
+                options = nullptr, closed = true;
+        }
+        static void Press(TRVOptionenDlg* d)
+        {
+            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+            press.SetEventObject(d->FindWindow(wxID_OK));
+            d->ProcessWindowEvent(press);
+        }
+        wxString decimal;
+        wxString list;
+        TRVOptionenDlg* options = nullptr;
+        bool closed = false;
+        bool shownOnItsPage = false;
+        bool selectedAfterward = false;
+        std::vector<wxString> messages;
+        RealModalLoop realLoops;
+    };
+    const struct {
+        const char* decimal;
+        const char* list;
+        const char* said;
+    } cases[] = {
+        { ",", ",", "The decimal separator \",\" is the list separator too" },
+        { "", ";", "The decimal separator is empty" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.decimal + "\" with \"" + c.list + "\"");
+        wxGetApp().Settings().graphLoadOptions.headerIncluded = false;
+        Driver driver;
+        driver.decimal = c.decimal;
+        driver.list = c.list;
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("CMD_OPTIONEN")));
+        ASSERT_TRUE(WaitFor("the options dialog to close", [&] { return driver.closed; }));
+        ASSERT_EQ(driver.messages.size(), 1u);
+        EXPECT_TRUE(driver.messages[0].Contains(c.said)) << driver.messages[0];
+        EXPECT_TRUE(driver.shownOnItsPage) << "the field is on the page shown";
+        EXPECT_TRUE(driver.selectedAfterward) << "the field selected, to be typed over";
+        // Load graph offers the pair mended, with the rest of what OK took.
+        EXPECT_TRUE(CurrentGraphFileLoadOptions().decimalSeparator == L",");
+        EXPECT_TRUE(CurrentGraphFileLoadOptions().listSeparator == L";");
+        EXPECT_TRUE(CurrentGraphFileLoadOptions().headerIncluded);
+    }
 }
 
 // At start a default folder that has gone since (the settings name it) is passed over: the
