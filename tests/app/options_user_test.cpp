@@ -763,6 +763,88 @@ TEST_F(UsersLocaleTest, AGermanDesktopGivesTheDecimalComma)
     ActiveWorksheet()->GetDocument()->Modify(false);
 }
 
+// Answers every message box (No to a question, else OK) and keeps its text.
+class MessagesSeen : public wxModalDialogHook {
+public:
+    MessagesSeen() { Register(); }
+    ~MessagesSeen() override { Unregister(); }
+    MessagesSeen(const MessagesSeen&) = delete;
+    MessagesSeen& operator=(const MessagesSeen&) = delete;
+
+    std::vector<wxString> texts;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (box == nullptr)
+            return wxID_NONE;
+        texts.push_back(box->GetMessage());
+        return (box->GetMessageDialogStyle() & wxYES_NO) != 0 ? wxID_NO : wxID_OK;
+    }
+    void Exit(wxDialog*) override { }
+};
+
+// On a German desktop "1.5" typed in Calculate values (the keypad's decimal key gives the point on
+// many layouts) was "Unknown function !", and an X of "2.5" was taken as 0 without a word. The
+// message says that the point is not the decimal separator here and how the number is written,
+// in the panel's fields and in the worksheet's lines; what reads with the comma reads as before.
+TEST_F(UsersLocaleTest, OnAGermanDesktopANumberWithThePointIsNamedWithTheComma)
+{
+    if (!RunsInAProgramOfItsOwn({ { "LC_ALL", nullptr }, { "LC_NUMERIC", nullptr }, { "LANG", "de_DE.UTF-8" } }))
+        return;
+    ASSERT_TRUE(wxGetApp().GetSeparators().decimalSeparator == L",") << "the locale de_DE.UTF-8 is missing";
+    wxWindow* panel = ShowSingleValue(view);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(CalculatedValue(panel, "1,5*2"), "3");
+    auto* field = dynamic_cast<wxComboBox*>(ChildNamed(panel, "ID_DIESEFUNKTXT"));
+    auto* x = dynamic_cast<wxTextCtrl*>(ChildNamed(panel, "ID_X1"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(x, nullptr);
+    const struct {
+        wxTextCtrl* xField; // typed into first, when given
+        const char* xTyped;
+        const char* typed;
+        const char* said;
+    } cases[] = {
+        { nullptr, "", "1.5", "\".\" is not the decimal separator here; write 1,5" },
+        { nullptr, "", "MAX(2;3.25)*2", "\".\" is not the decimal separator here; write 3,25" },
+        { x, "2.5", "X*2", "\".\" is not the decimal separator here; write 2,5" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.xField != nullptr) {
+            ASSERT_TRUE(user::FocusForKeys(c.xField));
+            c.xField->SelectAll();
+            user::Type(c.xTyped);
+            ASSERT_TRUE(WaitFor("the typed X", [&] { return c.xField->GetValue() == c.xTyped; }));
+        }
+        ASSERT_TRUE(user::FocusForKeys(field));
+        field->SelectAll();
+        user::Type(c.typed);
+        ASSERT_TRUE(WaitFor("the typed expression", [&] { return field->GetValue() == c.typed; }));
+        MessagesSeen boxes;
+        user::Press(WXK_RETURN);
+        ASSERT_TRUE(WaitFor("the message", [&] { return !boxes.texts.empty(); }));
+        Settle();
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], c.said);
+    }
+    x->ChangeValue("0");
+
+    // A line of the worksheet: New graph says the same, and offers the place.
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("h = 1.5*X");
+    ASSERT_TRUE(WaitFor("the typed line", [&] { return wxString(editor->GetPlainText()) == "h = 1.5*X"; }));
+    MessagesSeen boxes;
+    user::Press('G', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("the message", [&] { return !boxes.texts.empty(); }));
+    Settle();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "\".\" is not the decimal separator here; write 1,5\n\nShow error position ?");
+    document->Modify(false);
+}
+
 // The number locale alone (LC_NUMERIC) decides, whatever LANG says.
 TEST(ShellUser, TheNumberLocaleDecidesWhateverTheLanguage)
 {
