@@ -824,12 +824,18 @@ TEST_F(SolveUserTest, OnAGermanDesktopAPointWithABlankStaysOneEntry)
     wxString fieldAfterDelete;
     {
         DialogDriver driver;
+        driver.answerBox = [](const wxString&) { return wxID_OK; };
+        driver.approximationInserts = false;
         driver.approximation = [&](TRVNaeherungDlg& d) {
             reopened = listed(d);
             choose(d, 1);
             PressButton(&d, wxID_NO);
             afterDelete = listed(d);
             fieldAfterDelete = d.FindTextCtrl("ID_NEWLINE")->GetValue();
+            PressButton(&d, wxID_OK);
+            // A list refused would hold the dialog open for good.
+            if (d.IsModal())
+                PressButton(&d, wxID_CANCEL);
         };
         EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
         ASSERT_TRUE(WaitFor("the second function", [&] { return Lines().size() == 3; }))
