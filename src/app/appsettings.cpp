@@ -157,6 +157,15 @@ void MyAppSettings::ReadConfig(bool fromDefaults, const HistoryHook& loadHistory
         : GetSeparatorsRecord().decimalSeparator;
     load.listSeparator = config.ReadString(kLoadListSeparatorPath, separator) ? rv::ToKLPStr(separator)
                                                                               : GetSeparatorsRecord().listSeparator;
+    // A pair stored before the dialogs refused it would read no value table, and Load graph would
+    // offer it: the active decimal separator stands in, and the active list separator too where
+    // the stored one is that. The other import settings stay as stored.
+    using Fault = GraphFileLoadOptions::SeparatorFault;
+    if (load.FindSeparatorFault() != Fault::kNone) {
+        load.decimalSeparator = GetSeparatorsRecord().decimalSeparator;
+        if (load.FindSeparatorFault() != Fault::kNone)
+            load.listSeparator = GetSeparatorsRecord().listSeparator;
+    }
     for (const rv::LoadFlagEntry& entry : rv::kLoadFlagEntries)
         load.*entry.member = rv::ReadOr(config, entry.key) != 0;
     load.xValuesColumn = rv::ReadOr(config, kLoadXValuesColumn);

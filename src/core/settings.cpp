@@ -1,5 +1,14 @@
 #include "core/settings.h"
 
+GraphFileLoadOptions::SeparatorFault GraphFileLoadOptions::FindSeparatorFault() const
+{
+    if (decimalSeparator.GetLength() == 0)
+        return SeparatorFault::kEmptyDecimal;
+    if (decimalSeparator == listSeparator)
+        return SeparatorFault::kDecimalIsList;
+    return SeparatorFault::kNone;
+}
+
 namespace rv {
 
 bool FontStyleHas(int style, int bit)

@@ -44,6 +44,11 @@ struct GraphFileLoadOptions {
     bool headerIncluded = false;
     bool xValuesIncluded = true;
     int xValuesColumn = 1;
+
+    // What keeps a decimal separator from being told apart from the list separator in a value
+    // table's line: none, none at all, or the two the same ("1,5,2" would be three numbers or two).
+    enum class SeparatorFault { kNone, kEmptyDecimal, kDecimalIsList };
+    SeparatorFault FindSeparatorFault() const;
 };
 
 class AppSettings {

@@ -105,8 +105,8 @@ double TermOfField(const TRVHilfeDlg& dialog, const char* name)
     return parser.CalculateText(FieldText(dialog, name).wc_str(), 0.0);
 }
 
-// Whether the field's text is a term that gives a number.
-bool IsNumberTerm(const TRVHilfeDlg& dialog, const char* name)
+// Whether the field's text is a term that gives a number; `fault` gets the parser's error.
+bool IsNumberTerm(const TRVHilfeDlg& dialog, const char* name, ParserFehlerRec& fault)
 {
     // An empty field is no number either; the evaluator gives 0 for it without a fault.
     const wxString text = FieldText(dialog, name);
@@ -117,11 +117,11 @@ bool IsNumberTerm(const TRVHilfeDlg& dialog, const char* name)
     ParserBaseObj<double> parser(ActiveFormat());
     parser.SetFunctionList(&list);
     Cpx result;
-    ParserFehlerRec err;
-    // The result is a marker, not success: the error record says whether it failed.
-    parser.Evaluate(result, 0.0, Cpx(), err, 0.0, 0, nullptr);
+    // The result is a marker, not success: the error record says whether it failed. Read as typed,
+    // so that the record's position is the text's.
+    parser.Evaluate(result, 0.0, Cpx(), fault, 0.0, 1, nullptr);
     parser.SetFunctionList(nullptr);
-    return err.code == 0 && std::isfinite(result.re);
+    return fault.code == 0 && std::isfinite(result.re);
 }
 
 // The parser's message for a post-processor term that it cannot read, empty for one it reads. The
@@ -139,19 +139,18 @@ wxString PostProcessorFault(const wxString& term)
         double x;
         double y;
     } kPoints[] = { { 1.0, 1.0 }, { 0.5, -2.5 }, { 3.0, 0.25 } };
-    int code = 0;
+    ParserFehlerRec err;
     for (const auto& point : kPoints) {
         Cpx result;
-        ParserFehlerRec err;
+        err.Reset();
         list.SetCurrent(0);
         parser.ResetAccumulators();
         parser.Evaluate(result, point.x, Cpx(point.y, 0.0), err, 0.0, 1, nullptr);
-        code = err.code;
-        if (code == 0)
+        if (err.code == 0)
             break;
     }
     parser.SetFunctionList(nullptr);
-    switch (code) {
+    switch (err.code) {
     case kErrValueInvalid:
     case kErrUnknownFunction:
     case kErrInvalidCharacter:
@@ -160,7 +159,7 @@ wxString PostProcessorFault(const wxString& term)
     case kErrFunctionNotAllowed:
     case kErrArgumentCount:
     case kErrSyntax:
-        return wxGetTranslation(ParserErrorMessage(code));
+        return ParserFaultMessage(err);
     default:
         return wxString();
     }
@@ -341,15 +340,18 @@ bool TRVDarstellungDlg::RefuseNonNumbers()
 {
     for (const rv::TermField& field : rv::kTermFields) {
         wxTextCtrl* text = FindTextCtrl(field.name);
-        if (text == nullptr || !text->IsEnabled() || rv::IsNumberTerm(*this, field.name))
+        ParserFehlerRec fault;
+        if (text == nullptr || !text->IsEnabled() || rv::IsNumberTerm(*this, field.name, fault))
             continue;
         // A text that gives no number would be stored as 0: the user sees which field it is in,
         // on its page, and corrects it.
         if (auto* book = dynamic_cast<wxNotebook*>(FindWindow(XRCID(rv::xrc::ID_NOTEBOOK))))
             book->SetSelection(static_cast<std::size_t>(field.page));
         const wxString group = wxString::Format(wxGetTranslation(field.group), shownAxis_);
-        rv::ShowMessageBox(wxString::Format(wxS("%s\n\n%s: \"%s\""), _("Invalid entry !"), group, text->GetValue()),
-            wxOK | wxICON_EXCLAMATION, this);
+        // A number written with the other separator is said to be so.
+        const wxString what = fault.separatorWritten.empty() ? _("Invalid entry !") : rv::ParserFaultMessage(fault);
+        rv::ShowMessageBox(
+            wxString::Format(wxS("%s\n\n%s: \"%s\""), what, group, text->GetValue()), wxOK | wxICON_EXCLAMATION, this);
         text->SetFocus();
         text->SelectAll();
         return true;

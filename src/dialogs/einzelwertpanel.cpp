@@ -242,13 +242,35 @@ void TRVEinzelwertPanel::Init()
 
 int TRVEinzelwertPanel::NumberFormatSetting() const { return rv::ReadSetting(rv::setting::kNumberFormat); }
 
-double TRVEinzelwertPanel::ReadX() const
+double TRVEinzelwertPanel::ReadX(ParserFehlerRec& fault) const
 {
+    fault.Reset();
     const auto* x = rv::Find<wxTextCtrl>(this, "ID_X1");
     if (x == nullptr)
         return 0.0;
+    FunctionArrObj list;
+    list.GetCurrent()->term.Assign(x->GetValue().wc_str());
     ParserBaseObj<double> reader { rv::ActiveFormat() };
-    return reader.CalculateText(x->GetValue().wc_str(), 0.0);
+    reader.SetFunctionList(&list);
+    Cpx value;
+    reader.Evaluate(value, 0.0, Cpx(), fault, 0.0, 1, nullptr);
+    reader.SetFunctionList(nullptr);
+    return fault.code == 0 ? value.re : 0.0;
+}
+
+bool TRVEinzelwertPanel::RefuseXWithTheOtherSeparator(bool tell)
+{
+    ParserFehlerRec fault;
+    ReadX(fault);
+    if (fault.separatorWritten.empty())
+        return false;
+    if (tell && context_.host != nullptr)
+        context_.host->ShowCalcError(fault, false, context_.target);
+    if (auto* field = rv::Find<wxTextCtrl>(this, "ID_X1")) {
+        field->SetFocus();
+        field->SelectAll();
+    }
+    return true;
 }
 
 int TRVEinzelwertPanel::ReadForm() const
@@ -302,6 +324,13 @@ bool TRVEinzelwertPanel::Calculate(bool showErrors)
         field_->ChangeValue(text);
         field_->SetInsertionPoint(at);
     }
+    if (RefuseXWithTheOtherSeparator(showErrors)) {
+        ShowResult(wxString(), wxString());
+        EnableInsert(false);
+        return false;
+    }
+    ParserFehlerRec xFault;
+    const double x = ReadX(xFault);
     auto* current = rv::Find<wxRadioButton>(this, "ID_AKFUNK");
     const bool own = current == nullptr || !current->GetValue();
     const int form = ReadForm();
@@ -318,7 +347,6 @@ bool TRVEinzelwertPanel::Calculate(bool showErrors)
     } else {
         list.SetCurrent(caretEntry);
     }
-    const double x = ReadX();
     const int index = list.GetIndex();
     ParserFehlerRec error;
     Cpx value;
@@ -417,7 +445,8 @@ KLPStr TRVEinzelwertPanel::MakeTable()
     } else {
         list.Clear(true);
     }
-    const double x = ReadX();
+    ParserFehlerRec xFault;
+    const double x = ReadX(xFault);
     KLPStr table = MakeTable(*parser_, list, x, NumberFormatSetting(), ReadForm(), lines);
     return table;
 }
@@ -481,6 +510,8 @@ void TRVEinzelwertPanel::OnInsert(wxCommandEvent& /*event*/)
 
 void TRVEinzelwertPanel::OnShowAll(wxCommandEvent& /*event*/)
 {
+    if (RefuseXWithTheOtherSeparator(true))
+        return;
     KLPStr table = MakeTable();
     TRVWerteDlg dialog(&table);
     if (dialog.Init(wxTheApp->GetTopWindow(), kShowAllHelpId, _("Condensation table for functions")))

@@ -20,6 +20,7 @@
 #include "core/klpstr.h"
 #include "parser/cpx.h"
 #include "parser/cpxobj.h"
+#include "parser/parsertypes.h"
 #include "parser/zahlformat.h"
 
 class HistoryArr;
@@ -99,8 +100,12 @@ private:
     void OnClose(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnExpressionChanged(wxCommandEvent& event);
-    // The X field's term at x = 0, read with the application's separators; 0 on an error.
-    double ReadX() const;
+    // The X field's term at x = 0, read with the application's separators as typed; 0 on an
+    // error, which `fault` holds.
+    double ReadX(ParserFehlerRec& fault) const;
+    // An X written with a separator that is not the decimal separator would be taken as 0 without
+    // a word: true when it is, after saying so (when `tell`) with the field selected.
+    bool RefuseXWithTheOtherSeparator(bool tell);
     int ReadForm() const;
     int NumberFormatSetting() const;
     void ShowResult(const wxString& first, const wxString& second);

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
@@ -71,6 +72,40 @@ void FocusFileName(const TRVHilfeDlg& dialog)
 
 } // namespace
 
+bool RefuseUnreadableSeparators(TRVHilfeDlg& dialog)
+{
+    GraphFileLoadOptions separators;
+    separators.decimalSeparator = GetText(dialog, "ID_DEC_SEPARATOR");
+    separators.listSeparator = GetText(dialog, "ID_LIST_SEPARATOR");
+    wxString message;
+    switch (separators.FindSeparatorFault()) {
+    case GraphFileLoadOptions::SeparatorFault::kNone:
+        return false;
+    case GraphFileLoadOptions::SeparatorFault::kEmptyDecimal:
+        message = _("The decimal separator is empty: the numbers of a value table cannot be read without one.");
+        break;
+    case GraphFileLoadOptions::SeparatorFault::kDecimalIsList:
+        message = wxString::Format(_("The decimal separator \"%s\" is the list separator too: the numbers of a "
+                                     "value table could not be told from its columns."),
+            wxString(separators.decimalSeparator.GetData()));
+        break;
+    }
+    wxTextCtrl* field = dialog.FindTextCtrl("ID_DEC_SEPARATOR");
+    // The options dialog holds the field on a page of its own, which may not be the one shown.
+    for (wxWindow* page = field; page != nullptr && page != &dialog; page = page->GetParent()) {
+        if (auto* book = dynamic_cast<wxNotebook*>(page->GetParent())) {
+            if (const int index = book->FindPage(page); index != wxNOT_FOUND)
+                book->SetSelection(static_cast<std::size_t>(index));
+        }
+    }
+    ShowMessageBox(message, wxOK | wxICON_EXCLAMATION | wxCENTRE, &dialog);
+    if (field != nullptr) {
+        field->SetFocus();
+        field->SelectAll();
+    }
+    return true;
+}
+
 wxString GraphFileTypes()
 {
     const wxArrayString fields = wxStringTokenize(_("GRD Files (*.grd)|*.grd|All Files (*.*)|*.*"), wxS("|"));
@@ -134,6 +169,8 @@ void TRVGraphladenDlg::OnBrowse(wxCommandEvent&)
 
 void TRVGraphladenDlg::OnOK(wxCommandEvent&)
 {
+    if (rv::RefuseUnreadableSeparators(*this))
+        return;
     options_->fileName = rv::GetText(*this, "ID_GRAPHFILE");
     options_->mode = (rv::IsChecked(*this, "ID_GRAPHTEXT") ? GraphFileLoadOptions::kModeLinkFile : 0)
         + (rv::IsChecked(*this, "ID_GRAPHSORT") ? GraphFileLoadOptions::kModeSort : 0);

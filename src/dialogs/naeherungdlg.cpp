@@ -83,9 +83,8 @@ bool TRVNaeherungDlg::Init(wxWindow* parent, int helpId, const wxString& title)
         box->SetValue(data->CurGraph);
     if (wxTextCtrl* name = FindTextCtrl("ID_ERGEBNIS"))
         name->ChangeValue(wxString(data->ErgStr.GetData()));
-    wxStringTokenizer entries(wxString(data->ParamStr.GetData()), wxT(" "), wxTOKEN_STRTOK);
-    while (entries.HasMoreTokens())
-        points->Append(entries.GetNextToken());
+    for (const wxString& entry : ListEntries(wxString(data->ParamStr.GetData())))
+        points->Append(entry);
     for (int i = 0; i < 3; ++i) {
         if (wxTextCtrl* x = FindTextCtrl(rv::kXNames[i]))
             x->ChangeValue(wxString(data->XStr[i].GetData()));
@@ -190,6 +189,36 @@ bool TRVNaeherungDlg::IsListed(const wxString& text) const
     return false;
 }
 
+std::vector<wxString> TRVNaeherungDlg::ListEntries(const wxString& stored)
+{
+    // The record keeps the entries apart by blanks, and a point may hold one ("1,5 2" with the
+    // decimal comma, "3 4"): a word that is no point alone makes one entry with the next where
+    // the two read as one point, as the approximation command reads them.
+    std::vector<wxString> entries;
+    wxStringTokenizer words(stored, wxT(" "), wxTOKEN_STRTOK);
+    wxString pending;
+    while (words.HasMoreTokens()) {
+        const wxString word = words.GetNextToken();
+        if (!pending.empty()) {
+            const wxString joined = pending + wxT(" ") + word;
+            if (ReadsAsOnePoint(joined)) {
+                entries.push_back(joined);
+                pending.clear();
+                continue;
+            }
+            entries.push_back(pending);
+            pending.clear();
+        }
+        if (ReadsAsOnePoint(word))
+            entries.push_back(word);
+        else
+            pending = word;
+    }
+    if (!pending.empty())
+        entries.push_back(pending);
+    return entries;
+}
+
 bool TRVNaeherungDlg::ReadsAsOnePoint(const wxString& text)
 {
     NaeherungObj fitter(rv::ActiveFormat());
@@ -225,42 +254,24 @@ bool TRVNaeherungDlg::PointListReads()
     const auto* book = dynamic_cast<wxNotebook*>(FindWindow(wxXmlResource::GetXRCID(rv::xrc::ID_PARAMBK)));
     if ((box != nullptr && box->GetValue()) || (book != nullptr && book->GetSelection() == rv::kExponentialPage))
         return true;
-    // The entries as the record joins them, each with where it starts; an older record may hold a
-    // point as two entries, which the joined text reads as one.
-    wxString joined;
-    std::vector<std::size_t> starts;
-    for (unsigned i = 0; i < points->GetCount(); ++i) {
-        if (i > 0)
-            joined += wxT(" ");
-        starts.push_back(joined.length());
-        joined += points->GetString(i);
-    }
+    // Each entry is a point of its own (the list is opened with the words of a point joined): the
+    // one named is the one at fault, not a good one after it whose X a lone number took as its Y.
     wxTextCtrl* line = FindTextCtrl("ID_NEWLINE");
-    const bool fieldCounts = line != nullptr && !line->GetValue().empty() && !IsListed(line->GetValue());
-    if (fieldCounts) {
-        joined += wxT(" ");
-        starts.push_back(joined.length());
-        joined += line->GetValue();
-    }
-    NaeherungObj fitter(rv::ActiveFormat());
-    std::size_t stopped = 0;
-    rv::ReadApproxPoints(fitter, joined.wc_str(), &stopped);
-    if (stopped >= joined.length())
-        return true;
-    std::size_t entry = 0;
-    while (entry + 1 < starts.size() && starts[entry + 1] <= stopped)
-        ++entry;
-    const bool inField = fieldCounts && entry + 1 == starts.size();
-    const wxString text = inField ? line->GetValue() : points->GetString(static_cast<unsigned>(entry));
-    rv::ShowMessageBox(rv::NoPointMessage(text, rv::ActiveFormat()), wxOK | wxICON_WARNING, this);
-    if (inField) {
-        line->SetFocus();
-        line->SelectAll();
-    } else {
-        points->SetSelection(static_cast<int>(entry));
-        points->EnsureVisible(static_cast<int>(entry));
+    for (unsigned i = 0; i < points->GetCount(); ++i) {
+        if (ReadsAsOnePoint(points->GetString(i)))
+            continue;
+        rv::ShowMessageBox(rv::NoPointMessage(points->GetString(i), rv::ActiveFormat()), wxOK | wxICON_WARNING, this);
+        points->SetSelection(static_cast<int>(i));
+        points->EnsureVisible(static_cast<int>(i));
         points->SetFocus();
+        return false;
     }
+    const bool fieldCounts = line != nullptr && !line->GetValue().empty() && !IsListed(line->GetValue());
+    if (!fieldCounts || ReadsAsOnePoint(line->GetValue()))
+        return true;
+    rv::ShowMessageBox(rv::NoPointMessage(line->GetValue(), rv::ActiveFormat()), wxOK | wxICON_WARNING, this);
+    line->SetFocus();
+    line->SelectAll();
     return false;
 }
 
@@ -271,10 +282,19 @@ void TRVNaeherungDlg::OnDeleteEntry(wxCommandEvent& /*event*/)
         wxBell();
         return;
     }
+    // Choosing the entry put it in the field, where Insert would take it again.
+    if (wxTextCtrl* line = FindTextCtrl("ID_NEWLINE");
+        line != nullptr && line->GetValue() == points->GetString(static_cast<unsigned>(selection)))
+        line->ChangeValue(wxString());
     points->Delete(static_cast<unsigned>(selection));
 }
 
-void TRVNaeherungDlg::OnDeleteAll(wxCommandEvent& /*event*/) { points->Clear(); }
+void TRVNaeherungDlg::OnDeleteAll(wxCommandEvent& /*event*/)
+{
+    if (wxTextCtrl* line = FindTextCtrl("ID_NEWLINE"); line != nullptr && IsListed(line->GetValue()))
+        line->ChangeValue(wxString());
+    points->Clear();
+}
 
 void TRVNaeherungDlg::OnOK(wxCommandEvent& /*event*/)
 {

@@ -4,6 +4,7 @@
 // approximation record; the approximation command runs the fit after OK.
 #pragma once
 
+#include <vector>
 #include <wx/string.h>
 
 #include "dialogs/hilfedlg.h"
@@ -54,9 +55,11 @@ private:
     bool IsListed(const wxString& text) const;
     // Whether the text reads as exactly one point, with nothing left over.
     static bool ReadsAsOnePoint(const wxString& text);
-    // The typed point list (the entries and the text left in the field) read as the approximation
-    // command reads it: false, after naming the first entry that does not read and selecting it,
-    // when one does not.
+    // The list's entries from the record's point list, each point whole.
+    static std::vector<wxString> ListEntries(const wxString& stored);
+    // The typed point list (the entries and the text left in the field), each entry read as a
+    // point: false, after naming the first entry that does not read and selecting it, when one
+    // does not.
     bool PointListReads();
     void SetPointRange(int type);
 

@@ -12,6 +12,7 @@
 
 #include "core/settings.h"
 #include "core/sharednames.h"
+#include "dialogs/graphfiledlg.h"
 #include "platform/messagebox.h"
 
 namespace {
@@ -150,6 +151,8 @@ void TRVOptionenDlg::OnOK(wxCommandEvent& /*event*/)
             return;
         }
     }
+    if (rv::RefuseUnreadableSeparators(*this))
+        return;
     rv::WriteSetting(kNumberFormat, Ticked("ID_SW10") ? 1 : 0);
     // Bits the dialog does not show (the maximised frames among them) keep their values.
     int options = rv::ReadSetting(kOptions);

@@ -1,5 +1,9 @@
 #include "parser/errorcodes.h"
 
+#include <cwchar>
+
+#include "core/charclass.h"
+
 namespace rv {
 
 namespace {
@@ -39,6 +43,52 @@ const wchar_t* ParserErrorMessage(int code)
         if (e.code == code)
             return e.message;
     return kUnknownError;
+}
+
+bool FindSeparatorSlip(const wchar_t* text, int position, const wchar_t* decimal, const wchar_t* list,
+    std::wstring& written, std::wstring& meant)
+{
+    if (text == nullptr || decimal == nullptr || list == nullptr || position < 0
+        || static_cast<std::size_t>(position) >= std::wcslen(text))
+        return false;
+    const wchar_t c = text[position];
+    if ((c != L'.' && c != L',') || (decimal[0] == c && decimal[1] == 0) || !IsDigit(text[position + 1]))
+        return false;
+    int begin = position;
+    while (begin > 0 && IsDigit(text[begin - 1]))
+        --begin;
+    if (begin > 0) {
+        const wchar_t before = text[begin - 1];
+        // Digits behind a letter end a name ("A1"); behind an atom's marker they may be its index.
+        if (begin < position && (IsAsciiLetter(before) || before == L'_' || before == L'#' || before == L'%'))
+            return false;
+        // A point or comma alone starts a number only where a number may start.
+        if (begin == position && std::wcschr(L"+-*/\\^|(<>=;, ", before) == nullptr)
+            return false;
+        if (before == decimal[0])
+            return false;
+    }
+    if (list[0] == c && list[1] == 0) {
+        int depth = 0;
+        for (int i = 0; i < position; ++i)
+            depth += text[i] == L'(' ? 1 : text[i] == L')' ? -1 : 0;
+        if (depth > 0)
+            return false;
+    }
+    int end = position + 1;
+    while (IsDigit(text[end]))
+        ++end;
+    if ((text[end] == L'e' || text[end] == L'E')
+        && (IsDigit(text[end + 1]) || ((text[end + 1] == L'+' || text[end + 1] == L'-') && IsDigit(text[end + 2])))) {
+        end += 2;
+        while (IsDigit(text[end]))
+            ++end;
+    }
+    written.assign(1, c);
+    meant.assign(text + begin, text + position);
+    meant += decimal;
+    meant.append(text + position + 1, text + end);
+    return true;
 }
 
 } // namespace rv

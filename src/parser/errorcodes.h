@@ -1,6 +1,8 @@
 // The error codes of ParserObj::FehlerRec and the messages shown for them.
 #pragma once
 
+#include <string>
+
 enum ParserErrorCode : int {
     kErrNone = 0,
     kErrOverflow = 101, // also any failure that is no parser error record
@@ -27,5 +29,13 @@ namespace rv {
 // The message for a code; "Unknown error !" for 110 and for every code
 // without a message of its own. Never null.
 const wchar_t* ParserErrorMessage(int code);
+
+// Whether the error at `position` of the typed `text` is a number written with a separator that
+// is not `decimal`: a '.' or ',' between digits (or before them, as in ".5"), where a ',' that is
+// the `list` separator counts only outside every bracket, where it separates no arguments. Then
+// `written` is the separator and `meant` the number with `decimal` in its place. Only what no
+// reading takes is asked about, so that every formula reads as it did.
+bool FindSeparatorSlip(const wchar_t* text, int position, const wchar_t* decimal, const wchar_t* list,
+    std::wstring& written, std::wstring& meant);
 
 } // namespace rv

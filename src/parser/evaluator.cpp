@@ -385,6 +385,9 @@ __attribute__((noinline)) bool ParserBaseObj<T>::EvaluateByPass(
         const FpeHandlerGuard fpe(FpeHandlerGuard::kWhenTrapsUnmasked);
         parsed = ParseGuarded(err, result);
     }
+    // The position is in the text the error was met in, a referenced entry's among them.
+    if (!parsed)
+        NoteSeparatorSlip(err);
     // An error inside a referenced entry leaves the cursor there.
     const int errorFunction = functions->GetIndex();
     functions->SetCurrent(index);
@@ -404,9 +407,24 @@ __attribute__((noinline)) bool ParserBaseObj<T>::EvaluateByPass(
         return false;
     }
     const bool marker = StoreResult(entry, result, err, evaluated);
+    if (err.code != 0)
+        NoteSeparatorSlip(err);
     if (compiledPath_ && mode != 1 && err.code == 0)
         CompileCurrent(entry, index);
     return marker;
+}
+
+template <typename T> void ParserBaseObj<T>::NoteSeparatorSlip(FehlerRec& err) const
+{
+    err.separatorWritten.clear();
+    err.numberMeant.clear();
+    // Only the typed text has positions that mean something, and a number the reader refused is
+    // named as such.
+    if (cacheMode != 1 || !err.number.empty() || text == nullptr)
+        return;
+    const ZahlFormatRec& format = GetSeparators();
+    rv::FindSeparatorSlip(text, err.position, format.decimalSeparator.GetData(), format.listSeparator.GetData(),
+        err.separatorWritten, err.numberMeant);
 }
 
 // Steps 9 to 14: the value goes to the caller and into the entry, text left

@@ -187,6 +187,9 @@ private:
     bool BeginEvaluation(Cpx& result, double xValue, const Cpx& yValue, double hiValue, char mode, FehlerRec& err);
     bool ParseGuarded(FehlerRec& err, Cpx& result);
     bool StoreResult(CpxObj& entry, Cpx& result, FehlerRec& err, std::vector<bool>* evaluated);
+    // A failed typed text whose error stands at a number written with a separator that is not the
+    // decimal separator: the record says so (ParserFehlerRec::separatorWritten).
+    void NoteSeparatorSlip(FehlerRec& err) const;
     // Evaluate without a program that fits: the recursive-descent pass. Kept out of line, so
     // that an evaluation by program does not pay for the pass's frame.
     bool EvaluateByPass(Cpx& result, double xValue, Cpx yValue, FehlerRec& err, double hiValue, char mode,

@@ -35,6 +35,12 @@ struct ParserFehlerRec {
     // The text of a number the reader refused (its error is the record's), empty for any other
     // error: the message names the number, which no x value explains.
     std::wstring number;
+    // A number written with '.' or ',' where that is not the decimal separator ("1.5" where the
+    // comma is, "1,5" outside every bracket where the point is): the separator as written and the
+    // number as it is written here ("1,5"); empty for any other error. The message says so rather
+    // than the code's, which names what the parser took the separator for.
+    std::wstring separatorWritten;
+    std::wstring numberMeant;
 
     ParserFehlerRec() = default;
     ParserFehlerRec(int code_, int position_, int function_, bool hasX_, double x_)

@@ -422,11 +422,13 @@ void ViewCalculation::ShowCalcError(const ParserFehlerRec& err, bool offerPositi
 {
     if (editor == nullptr)
         editor = view_.GetEditor();
-    wxString message = wxGetTranslation(rv::ParserErrorMessage(err.code));
-    if (!err.number.empty()) {
+    wxString message = rv::ParserFaultMessage(err);
+    // A number written with the other separator is at fault as written, wherever X stood.
+    const bool slip = !err.separatorWritten.empty();
+    if (!slip && !err.number.empty()) {
         // The number is at fault wherever X stood.
         message += wxString::Format(_("\nThe number %s cannot be read."), wxString(err.number));
-    } else if (err.hasX) {
+    } else if (!slip && err.hasX) {
         KLPStr x;
         if (view_.GetRVDocument() != nullptr && view_.GetRVDocument()->GetParser() != nullptr)
             view_.GetRVDocument()->GetParser()->FormatNumber(x, err.x, rv::ReadSetting(rv::setting::kNumberFormat), 0);

@@ -417,7 +417,12 @@ void TRVView::OnApproximation(wxCommandEvent& /*event*/)
     calculation_.ReadFunctions(*calculation_.GetFunctionList(), true, editor_);
     const int end = editor_->GetTextLength();
     editor_->SetSelectionOffsets(end, end, true);
-    wxString line = wxT("\r\n");
+    // The formula goes on a line of its own: into the last line when that is empty (the one the
+    // last insertion ended with, or an empty worksheet's), where a line break would leave an empty
+    // line, which the worksheet keeps as an empty function.
+    KLPStr last;
+    editor_->GetLineText(editor_->GetLastLineIndex()).GetPlainText(last);
+    wxString line = last.GetLength() > 0 ? wxT("\r\n") : wxT("");
     if (data.ErgStr.GetLength() > 0)
         line += wxT("[") + wxString(data.ErgStr.GetData()) + wxT("] = ");
     line += result.Strip(wxString::leading) + wxT("\r\n");

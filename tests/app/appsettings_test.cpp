@@ -225,6 +225,44 @@ TEST_F(SettingsTest, StoredValuesAreNeverExpanded)
     EXPECT_TRUE(settings.graphLoadOptions.decimalSeparator == L"$HOME");
 }
 
+// A decimal separator stored empty or as the list separator (the options dialog took both) read
+// no value table, and Load graph offered it. The active decimal separator stands in, with the
+// active list separator where the stored one is that too; the other import settings stay.
+TEST_F(SettingsTest, StoredImportSeparatorsThatCannotBeToldApartGiveWayToTheActiveOnes)
+{
+    struct Case {
+        const char* decimal;
+        const char* list;
+        const char* activePoint; // the desktop's decimal point
+        const wchar_t* decimalRead;
+        const wchar_t* listRead;
+    } cases[] = {
+        { "", ";", ".", L".", L";" },
+        { ",", ",", ".", L".", L"," },
+        { ",", ",", ",", L",", L";" },
+        { ";", ";", ",", L",", L";" },
+        { "", ".", ".", L".", L"," },
+        { ",", ";", ".", L",", L";" }, // told apart: kept as stored
+        { "..", "", ".", L"..", L"" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.decimal) + " " + c.list + " on " + c.activePoint);
+        WriteFile(UserFile(),
+            std::string("[Graph-File-Load]\nDecSeparator=") + c.decimal + "\nListSeparator=" + c.list
+                + "\nHeaderIncluded=1\nTabSeparator=0\nXValuesColumn=3\nMode=2\n");
+        MyAppSettings settings;
+        settings.SetRegionalSeparators(RegionalSeparators(c.activePoint, true));
+        settings.ReadConfig(false);
+        const GraphFileLoadOptions& load = settings.GetGraphFileLoadOptions();
+        EXPECT_EQ(std::wstring(load.decimalSeparator.GetData()), c.decimalRead);
+        EXPECT_EQ(std::wstring(load.listSeparator.GetData()), c.listRead);
+        EXPECT_TRUE(load.headerIncluded);
+        EXPECT_FALSE(load.tabSeparator);
+        EXPECT_EQ(load.xValuesColumn, 3);
+        EXPECT_EQ(load.mode, 2);
+    }
+}
+
 TEST_F(SettingsTest, FontStylesAreOneCharacterStrings)
 {
     struct Case {

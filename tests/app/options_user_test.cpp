@@ -17,6 +17,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -453,6 +454,101 @@ TEST(ShellUser, OptionsRefusesADefaultFolderThatDoesNotExist)
     wxSetWorkingDirectory(workingFolder);
 }
 
+// Extras > Options took a decimal separator equal to the list separator, or none, for the graph
+// import defaults without a word, and Load graph offered them though they read no value table.
+// OK refuses them by the field's name, with the field shown on its page and the dialog open; the
+// pair mended is taken.
+TEST(ShellUser, OptionsRefusesImportSeparatorsThatCannotBeToldApart)
+{
+    const WorksheetsKept worksheets;
+    const SettingsKept settings;
+    CloseEveryWorksheet();
+
+    struct Driver : wxModalDialogHook {
+        Driver() { Register(); }
+        ~Driver() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+                messages.push_back(box->GetMessage());
+                if (options != nullptr) {
+                    TRVOptionenDlg* d = options;
+                    wxTextCtrl* field = d->FindTextCtrl("ID_DEC_SEPARATOR");
+                    for (wxWindow* page = field; page != nullptr && page != d; page = page->GetParent()) {
+                        if (auto* book = dynamic_cast<wxNotebook*>(page->GetParent()))
+                            shownOnItsPage = book->GetSelection() == book->FindPage(page);
+                    }
+                    // The user mends the field and presses OK again.
+                    d->CallAfter([d, field, this] {
+                        long from = 0;
+                        long to = 0;
+                        field->GetSelection(&from, &to);
+                        selectedAfterward = to - from == static_cast<long>(field->GetValue().length());
+                        field->SetValue(",");
+                        d->FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(";");
+                        Press(d);
+                    });
+                }
+                return wxID_OK;
+            }
+            if (auto* d = dynamic_cast<TRVOptionenDlg*>(dialog)) {
+                options = d;
+                d->FindTextCtrl("ID_DEC_SEPARATOR")->SetValue(decimal);
+                d->FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(list);
+                d->FindCheckBox("ID_HEADER")->SetValue(true);
+                d->CallAfter([d] { Press(d); });
+                return wxID_NONE;
+            }
+            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog* dialog) override
+        {
+            if (dialog == options)
+                options = nullptr, closed = true;
+        }
+        static void Press(TRVOptionenDlg* d)
+        {
+            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+            press.SetEventObject(d->FindWindow(wxID_OK));
+            d->ProcessWindowEvent(press);
+        }
+        wxString decimal;
+        wxString list;
+        TRVOptionenDlg* options = nullptr;
+        bool closed = false;
+        bool shownOnItsPage = false;
+        bool selectedAfterward = false;
+        std::vector<wxString> messages;
+        RealModalLoop realLoops;
+    };
+    const struct {
+        const char* decimal;
+        const char* list;
+        const char* said;
+    } cases[] = {
+        { ",", ",", "The decimal separator \",\" is the list separator too" },
+        { "", ";", "The decimal separator is empty" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.decimal + "\" with \"" + c.list + "\"");
+        wxGetApp().Settings().graphLoadOptions.headerIncluded = false;
+        Driver driver;
+        driver.decimal = c.decimal;
+        driver.list = c.list;
+        ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("CMD_OPTIONEN")));
+        ASSERT_TRUE(WaitFor("the options dialog to close", [&] { return driver.closed; }));
+        ASSERT_EQ(driver.messages.size(), 1u);
+        EXPECT_TRUE(driver.messages[0].Contains(c.said)) << driver.messages[0];
+        EXPECT_TRUE(driver.shownOnItsPage) << "the field is on the page shown";
+        EXPECT_TRUE(driver.selectedAfterward) << "the field selected, to be typed over";
+        // Load graph offers the pair mended, with the rest of what OK took.
+        EXPECT_TRUE(CurrentGraphFileLoadOptions().decimalSeparator == L",");
+        EXPECT_TRUE(CurrentGraphFileLoadOptions().listSeparator == L";");
+        EXPECT_TRUE(CurrentGraphFileLoadOptions().headerIncluded);
+    }
+}
+
 // At start a default folder that has gone since (the settings name it) is passed over: the
 // working folder stays, the toolkit reports nothing, and one sentence of the program's own says so.
 TEST(ShellUser, AtStartADefaultFolderThatIsGoneIsPassedOverWithOneSentence)
@@ -665,6 +761,88 @@ TEST_F(UsersLocaleTest, AGermanDesktopGivesTheDecimalComma)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(CalculatedValue(panel, "MAX(1,4.25)"), "4.25");
     ActiveWorksheet()->GetDocument()->Modify(false);
+}
+
+// Answers every message box (No to a question, else OK) and keeps its text.
+class MessagesSeen : public wxModalDialogHook {
+public:
+    MessagesSeen() { Register(); }
+    ~MessagesSeen() override { Unregister(); }
+    MessagesSeen(const MessagesSeen&) = delete;
+    MessagesSeen& operator=(const MessagesSeen&) = delete;
+
+    std::vector<wxString> texts;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (box == nullptr)
+            return wxID_NONE;
+        texts.push_back(box->GetMessage());
+        return (box->GetMessageDialogStyle() & wxYES_NO) != 0 ? wxID_NO : wxID_OK;
+    }
+    void Exit(wxDialog*) override { }
+};
+
+// On a German desktop "1.5" typed in Calculate values (the keypad's decimal key gives the point on
+// many layouts) was "Unknown function !", and an X of "2.5" was taken as 0 without a word. The
+// message says that the point is not the decimal separator here and how the number is written,
+// in the panel's fields and in the worksheet's lines; what reads with the comma reads as before.
+TEST_F(UsersLocaleTest, OnAGermanDesktopANumberWithThePointIsNamedWithTheComma)
+{
+    if (!RunsInAProgramOfItsOwn({ { "LC_ALL", nullptr }, { "LC_NUMERIC", nullptr }, { "LANG", "de_DE.UTF-8" } }))
+        return;
+    ASSERT_TRUE(wxGetApp().GetSeparators().decimalSeparator == L",") << "the locale de_DE.UTF-8 is missing";
+    wxWindow* panel = ShowSingleValue(view);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(CalculatedValue(panel, "1,5*2"), "3");
+    auto* field = dynamic_cast<wxComboBox*>(ChildNamed(panel, "ID_DIESEFUNKTXT"));
+    auto* x = dynamic_cast<wxTextCtrl*>(ChildNamed(panel, "ID_X1"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(x, nullptr);
+    const struct {
+        wxTextCtrl* xField; // typed into first, when given
+        const char* xTyped;
+        const char* typed;
+        const char* said;
+    } cases[] = {
+        { nullptr, "", "1.5", "\".\" is not the decimal separator here; write 1,5" },
+        { nullptr, "", "MAX(2;3.25)*2", "\".\" is not the decimal separator here; write 3,25" },
+        { x, "2.5", "X*2", "\".\" is not the decimal separator here; write 2,5" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.xField != nullptr) {
+            ASSERT_TRUE(user::FocusForKeys(c.xField));
+            c.xField->SelectAll();
+            user::Type(c.xTyped);
+            ASSERT_TRUE(WaitFor("the typed X", [&] { return c.xField->GetValue() == c.xTyped; }));
+        }
+        ASSERT_TRUE(user::FocusForKeys(field));
+        field->SelectAll();
+        user::Type(c.typed);
+        ASSERT_TRUE(WaitFor("the typed expression", [&] { return field->GetValue() == c.typed; }));
+        MessagesSeen boxes;
+        user::Press(WXK_RETURN);
+        ASSERT_TRUE(WaitFor("the message", [&] { return !boxes.texts.empty(); }));
+        Settle();
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], c.said);
+    }
+    x->ChangeValue("0");
+
+    // A line of the worksheet: New graph says the same, and offers the place.
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("h = 1.5*X");
+    ASSERT_TRUE(WaitFor("the typed line", [&] { return wxString(editor->GetPlainText()) == "h = 1.5*X"; }));
+    MessagesSeen boxes;
+    user::Press('G', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("the message", [&] { return !boxes.texts.empty(); }));
+    Settle();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "\".\" is not the decimal separator here; write 1,5\n\nShow error position ?");
+    document->Modify(false);
 }
 
 // The number locale alone (LC_NUMERIC) decides, whatever LANG says.

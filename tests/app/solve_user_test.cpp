@@ -991,6 +991,147 @@ TEST_F(SolveUserTest, TheFittingDialogRefusesEntriesThatAreNoPointAndKeepsAListT
     record = kept;
 }
 
+// On a German desktop a point typed with a blank between X and Y ("1,5 2") was added and fitted as
+// one point, but the dialog opened again showed it as two entries, "1,5" and "2"; choosing "2"
+// and deleting it left it in the field, where Insert took it again, and Insert then named the
+// good entry after a lone "1,5". Each entry comes back whole, Delete leaves nothing behind, and
+// Insert names the entry at fault.
+TEST_F(SolveUserTest, OnAGermanDesktopAPointWithABlankStaysOneEntry)
+{
+    if (!RunsInAProgramOfItsOwn({ { "LC_ALL", nullptr }, { "LC_NUMERIC", nullptr }, { "LANG", "de_DE.UTF-8" } }))
+        return;
+    ASSERT_TRUE(wxGetApp().GetSeparators().decimalSeparator == L",") << "the locale de_DE.UTF-8 is missing";
+    SetText(L"");
+    ApproximationData& record = view->GetRVDocument()->ApproximationData;
+    const auto listed = [](TRVNaeherungDlg& d) {
+        std::vector<wxString> entries;
+        wxListBox* list = d.FindListBox("ID_PARAMETER");
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            entries.push_back(list->GetString(i));
+        return entries;
+    };
+    const auto choose = [](TRVNaeherungDlg& d, int entry) {
+        wxListBox* list = d.FindListBox("ID_PARAMETER");
+        list->SetSelection(entry);
+        wxCommandEvent chosen(wxEVT_LISTBOX, list->GetId());
+        chosen.SetEventObject(list);
+        chosen.SetInt(entry);
+        list->GetEventHandler()->ProcessEvent(chosen);
+    };
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    {
+        DialogDriver driver;
+        driver.approximation = [](TRVNaeherungDlg& d) {
+            TypePoints(d, { "1,5 2", "3,5;4", "5;7,5" });
+            d.FindRadioButton("ID_SW13")->SetValue(true);
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+        ASSERT_TRUE(WaitFor("the fitted function", [&] { return editor->GetPlainText() != std::wstring(); }));
+        Settle();
+        EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? wxString() : driver.boxes[0]);
+    }
+    std::vector<wxString> reopened;
+    std::vector<wxString> afterDelete;
+    wxString fieldAfterDelete;
+    {
+        DialogDriver driver;
+        driver.answerBox = [](const wxString&) { return wxID_OK; };
+        driver.approximationInserts = false;
+        driver.approximation = [&](TRVNaeherungDlg& d) {
+            reopened = listed(d);
+            choose(d, 1);
+            PressButton(&d, wxID_NO);
+            afterDelete = listed(d);
+            fieldAfterDelete = d.FindTextCtrl("ID_NEWLINE")->GetValue();
+            PressButton(&d, wxID_OK);
+            // A list refused would hold the dialog open for good.
+            if (d.IsModal())
+                PressButton(&d, wxID_CANCEL);
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+        ASSERT_TRUE(WaitFor("the second function", [&] { return Lines().size() == 3; }))
+            << wxString(editor->GetPlainText());
+        Settle();
+        EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? wxString() : driver.boxes[0]);
+    }
+    EXPECT_EQ(reopened, (std::vector<wxString> { "1,5 2", "3,5;4", "5;7,5" }));
+    EXPECT_EQ(afterDelete, (std::vector<wxString> { "1,5 2", "5;7,5" }));
+    EXPECT_EQ(fieldAfterDelete, "") << "nothing left for Insert to take";
+    EXPECT_STREQ(record.ParamStr.GetData(), L"1,5 2 5;7,5");
+    // Each Insert put its formula on the line after the last one: no empty line between them.
+    const std::vector<std::wstring> lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind(L"[g] = ", 0), 0u) << wxString(lines[0]);
+    EXPECT_EQ(lines[1].rfind(L"[g] = ", 0), 0u) << wxString(lines[1]);
+    EXPECT_EQ(lines[2], L"");
+
+    // A list stored with a lone number: Insert names it, not the good entry after it.
+    record.ParamStr = L"1,5 3,5;4 5;7,5";
+    {
+        DialogDriver driver;
+        driver.answerBox = [](const wxString&) { return wxID_OK; };
+        driver.approximationInserts = false;
+        std::vector<wxString> entries;
+        int selected = -1;
+        driver.approximation = [&](TRVNaeherungDlg& d) {
+            entries = listed(d);
+            PressButton(&d, wxID_OK);
+            selected = d.FindListBox("ID_PARAMETER")->GetSelection();
+            PressButton(&d, wxID_CANCEL);
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+        ASSERT_TRUE(WaitFor("the message", [&] { return !driver.boxes.empty() && selected >= 0; }));
+        Settle();
+        EXPECT_EQ(entries, (std::vector<wxString> { "1,5", "3,5;4", "5;7,5" }));
+        ASSERT_EQ(driver.boxes.size(), 1u);
+        EXPECT_TRUE(driver.boxes[0].Contains("The entry \"1,5\" is no point")) << driver.boxes[0];
+        EXPECT_EQ(selected, 0);
+    }
+}
+
+// Each Insert of a fitted function left an empty line before it (kept as an empty function in the
+// saved worksheet): the formula goes into the last line when that is empty, else on a new one.
+TEST_F(SolveUserTest, EachFittedFunctionGoesOnTheLineAfterTheLastWithoutAnEmptyOne)
+{
+    const struct {
+        const wchar_t* text;
+        std::vector<std::wstring> before; // the lines kept ahead of the two inserted
+    } cases[] = {
+        { L"", {} },
+        { L"[a] = 1", { L"[a] = 1" } },
+        { L"[a] = 1\r\n", { L"[a] = 1" } },
+        { L"[a] = 1\r\n\r\n", { L"[a] = 1", L"" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.text));
+        SetText(c.text);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        for (const char* name : { "f", "h" }) {
+            DialogDriver driver;
+            driver.approximation = [name](TRVNaeherungDlg& d) {
+                TypePoints(d, { "0,1", "1,3", "2,5" });
+                d.FindTextCtrl("ID_ERGEBNIS")->SetValue(name);
+            };
+            const std::size_t count = Lines().size();
+            EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+            ASSERT_TRUE(WaitFor("the fitted function", [&] {
+                return std::wstring(editor->GetPlainText()).find(L"[" + std::wstring(wxString(name).wc_str()) + L"] = ")
+                    != std::wstring::npos;
+            }));
+            Settle();
+            EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? wxString() : driver.boxes[0]);
+            EXPECT_GE(Lines().size(), count);
+        }
+        std::vector<std::wstring> lines = Lines();
+        ASSERT_EQ(lines.size(), c.before.size() + 3) << wxString(editor->GetPlainText());
+        EXPECT_EQ(
+            std::vector<std::wstring>(lines.begin(), lines.begin() + static_cast<long>(c.before.size())), c.before);
+        EXPECT_EQ(lines[c.before.size()].rfind(L"[f] = ", 0), 0u) << wxString(lines[c.before.size()]);
+        EXPECT_EQ(lines[c.before.size() + 1].rfind(L"[h] = ", 0), 0u) << wxString(lines[c.before.size() + 1]);
+        EXPECT_EQ(lines.back(), L"");
+    }
+}
+
 // With "From current graph" ticked and no graph to take points from, the command reads the stored
 // list: an entry at fault is named whole, as typed (reading stops inside "30k,88,6", and the
 // message named ",6").

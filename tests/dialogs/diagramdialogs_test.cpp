@@ -244,8 +244,12 @@ TEST_F(DiagramPropertiesDialogTest, OkRefusesAFieldThatGivesNoNumberOnItsPage)
         int page;
         const char* group;
         std::function<void(TRVDarstellungDlg&)> enable;
+        const char* said = "Invalid entry !";
     } cases[] = {
         { "ID_X1", "abc", kPropertiesAxisPage, "X axis", nullptr },
+        // A number with the separator that is not the decimal one is said to be so.
+        { "ID_X2", "1,5", kPropertiesAxisPage, "X axis", nullptr,
+            "\",\" is not the decimal separator here; write 1.5" },
         { "ID_Y2", "1/", kPropertiesAxisPage, "Y axis 3", nullptr },
         { "ID_CALCX2", "", kPropertiesCalculationPage, "Calculation",
             [](TRVDarstellungDlg& d) { Select(d, "ID_VALUERANGE1"); } },
@@ -273,7 +277,7 @@ TEST_F(DiagramPropertiesDialogTest, OkRefusesAFieldThatGivesNoNumberOnItsPage)
         });
         EXPECT_EQ(result, wxID_OK);
         ASSERT_EQ(messages.messages.size(), 1u) << "the first OK was refused, the second taken";
-        EXPECT_EQ(messages.messages[0], std::string("Invalid entry !\n\n") + c.group + ": \"" + c.typed + "\"");
+        EXPECT_EQ(messages.messages[0], std::string(c.said) + "\n\n" + c.group + ": \"" + c.typed + "\"");
         EXPECT_EQ(pageShown, c.page);
     }
     EXPECT_EQ(data.XAxes.Slot(0).Min, 7);
@@ -294,6 +298,7 @@ TEST_F(DiagramPropertiesDialogTest, OkRefusesAnActivePostProcessorTermTheParserC
         { "(Y-1)/(Y-1)", true, "" },
         { "2*Y)", true, "Parenthesis error !" },
         { "FOO(Y)", true, "Unknown function !" },
+        { "Y*1,5", true, "\",\" is not the decimal separator here; write 1.5" },
         { "[a]*Y", true, "Unknown label !" },
         { "2*Y+X", true, "" },
         { "1/(Y-1)", true, "" },

@@ -1,8 +1,10 @@
 // The load and save graph dialogs on the program's own resources: opened on their records, their
 // controls set, a button pressed, the records read back; and opened through the dialogs role.
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -12,6 +14,7 @@
 #include "diagram/graphfiles.h"
 #include "dialogs/graphfiledlg.h"
 #include "dialogs/solvedialogs_fixture.h"
+#include "support/dialoganswer.h"
 #include "view/programdialogs.h"
 
 namespace rv {
@@ -87,9 +90,9 @@ TEST(GraphFileDialogTest, LoadShowsTheRecordAndOkWritesEveryField)
         d.FindTextCtrl("ID_GRAPHFILE")->SetValue("/data/run.txt");
         d.FindCheckBox("ID_GRAPHSORT")->SetValue(false);
         d.FindCheckBox("ID_GRAPHTEXT")->SetValue(true);
-        // Separators go back exactly as typed, empty or longer than one character.
-        d.FindTextCtrl("ID_DEC_SEPARATOR")->SetValue("");
-        d.FindTextCtrl("ID_LIST_SEPARATOR")->SetValue("::");
+        // Separators go back exactly as typed, longer than one character or (the list) empty.
+        d.FindTextCtrl("ID_DEC_SEPARATOR")->SetValue("::");
+        d.FindTextCtrl("ID_LIST_SEPARATOR")->SetValue("");
         d.FindCheckBox("ID_TAB")->SetValue(false);
         d.FindCheckBox("ID_SPACE")->SetValue(true);
         d.FindCheckBox("ID_IMG_DATA")->SetValue(false);
@@ -99,14 +102,65 @@ TEST(GraphFileDialogTest, LoadShowsTheRecordAndOkWritesEveryField)
     EXPECT_EQ(result, wxID_OK);
     EXPECT_STREQ(options.fileName.GetData(), L"/data/run.txt");
     EXPECT_EQ(options.mode, GraphFileLoadOptions::kModeLinkFile);
-    EXPECT_STREQ(options.decimalSeparator.GetData(), L"");
-    EXPECT_STREQ(options.listSeparator.GetData(), L"::");
+    EXPECT_STREQ(options.decimalSeparator.GetData(), L"::");
+    EXPECT_STREQ(options.listSeparator.GetData(), L"");
     EXPECT_FALSE(options.tabSeparator);
     EXPECT_TRUE(options.spaceSeparator);
     EXPECT_FALSE(options.imaginaryDataIncluded);
     EXPECT_TRUE(options.headerIncluded);
     EXPECT_TRUE(options.xValuesIncluded);
     EXPECT_EQ(options.xValuesColumn, 2);
+}
+
+// A decimal separator that is empty or the list separator's reads no value table: OK refuses it
+// by the field's name, the dialog stays open with the record as it was and the field selected,
+// and the pair mended is taken.
+TEST(GraphFileDialogTest, LoadRefusesSeparatorsThatCannotBeToldApart)
+{
+    const struct {
+        const char* decimal;
+        const char* list;
+        const char* said;
+    } cases[] = {
+        { ",", ",", "The decimal separator \",\" is the list separator too" },
+        { "", ";", "The decimal separator is empty" },
+        { "", "", "The decimal separator is empty" },
+        { "::", "::", "The decimal separator \"::\" is the list separator too" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.decimal + "\" with \"" + c.list + "\"");
+        GraphFileLoadOptions options = SomeLoadOptions();
+        TRVGraphladenDlg dialog(&options);
+        ASSERT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), 3008, "title"));
+        dialog.FindTextCtrl("ID_DEC_SEPARATOR")->SetValue(c.decimal);
+        dialog.FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(c.list);
+        dialog.FindTextCtrl("ID_GRAPHFILE")->SetValue("/data/other.txt");
+        wxTEST_DIALOG(test::PressButton(&dialog, wxID_OK),
+            test::DialogAnswer<wxMessageDialog>(
+                [&](wxMessageDialog& box) {
+                    EXPECT_TRUE(box.GetMessage().StartsWith(c.said)) << box.GetMessage();
+                    return wxID_OK;
+                },
+                "the separators refused"));
+        EXPECT_STREQ(options.fileName.GetData(), L"/tmp/in.grd") << "the record as it was";
+        EXPECT_STREQ(options.decimalSeparator.GetData(), L",");
+        long from = 0;
+        long to = 0;
+        dialog.FindTextCtrl("ID_DEC_SEPARATOR")->GetSelection(&from, &to);
+        EXPECT_EQ(to - from, static_cast<long>(std::strlen(c.decimal))) << "selected, to be typed over";
+
+        dialog.FindTextCtrl("ID_DEC_SEPARATOR")->SetValue(".");
+        dialog.FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(";");
+        EXPECT_EQ(RunModalDriven(&dialog,
+                      [&] {
+                          PressButton(&dialog, wxID_OK);
+                          return false;
+                      }),
+            wxID_OK);
+        EXPECT_STREQ(options.decimalSeparator.GetData(), L".");
+        EXPECT_STREQ(options.listSeparator.GetData(), L";");
+        EXPECT_STREQ(options.fileName.GetData(), L"/data/other.txt");
+    }
 }
 
 TEST(GraphFileDialogTest, LoadCancelLeavesTheRecord)

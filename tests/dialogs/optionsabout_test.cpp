@@ -12,6 +12,7 @@
 #include <wx/filefn.h>
 #include <wx/hyperlink.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -176,6 +177,46 @@ TEST_F(OptionsTest, TheControlsShowTheSettingsAndOkWritesThemBack)
     EXPECT_EQ(std::wstring(s.graphLoadOptions.decimalSeparator.GetData()), L",");
     EXPECT_EQ(std::wstring(s.graphLoadOptions.listSeparator.GetData()), L";");
     EXPECT_EQ(s.graphLoadOptions.xValuesColumn, 3);
+}
+
+// The graph import defaults took a decimal separator equal to the list separator, or none. OK
+// refuses it, shows the field's page and takes nothing; the pair mended is taken.
+TEST_F(OptionsTest, OkRefusesImportSeparatorsThatCannotBeToldApart)
+{
+    MyAppSettings& s = settings;
+    s.undoCount = 7;
+    Open();
+    wxNotebook* book = nullptr;
+    wxWindow* page = dialog->FindTextCtrl("ID_DEC_SEPARATOR");
+    while (page != nullptr && (book = dynamic_cast<wxNotebook*>(page->GetParent())) == nullptr)
+        page = page->GetParent();
+    ASSERT_NE(book, nullptr);
+    book->SetSelection(0);
+    ASSERT_NE(book->FindPage(page), 0);
+    dialog->FindSpinCtrl("ID_DIAGUNDOCOUNT")->SetValue(9);
+    dialog->FindTextCtrl("ID_DEC_SEPARATOR")->SetValue(";");
+    dialog->FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(";");
+    wxTEST_DIALOG(PressButton(dialog, wxID_OK),
+        DialogAnswer<wxMessageDialog>(
+            [](wxMessageDialog& box) {
+                EXPECT_TRUE(box.GetMessage().StartsWith("The decimal separator \";\" is the list separator too"))
+                    << box.GetMessage();
+                return wxID_OK;
+            },
+            "the separators refused"));
+    EXPECT_EQ(book->GetSelection(), book->FindPage(page)) << "the field's page shown";
+    EXPECT_EQ(s.undoCount, 7) << "nothing taken";
+    EXPECT_EQ(std::wstring(s.graphLoadOptions.listSeparator.GetData()), L",");
+
+    EXPECT_EQ(RunModalThen(*dialog,
+                  [this] {
+                      dialog->FindTextCtrl("ID_DEC_SEPARATOR")->SetValue(",");
+                      PressButton(dialog, wxID_OK);
+                  }),
+        wxID_OK);
+    EXPECT_EQ(s.undoCount, 9);
+    EXPECT_EQ(std::wstring(s.graphLoadOptions.decimalSeparator.GetData()), L",");
+    EXPECT_EQ(std::wstring(s.graphLoadOptions.listSeparator.GetData()), L";");
 }
 
 TEST_F(OptionsTest, TheGraphDisplayComesFromTheThreeRadios)

@@ -2,6 +2,7 @@
 // from the program's layouts and run modally with its buttons pressed. The tests that use the
 // clipboard are in solvedialogs_serial_test.cpp.
 #include <thread>
+#include <vector>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
@@ -614,13 +615,14 @@ TEST_F(ApproximationDialogTest, InsertKeepsAListThatDoesNotReadWithTheFirstEntry
     Open();
     wxListBox* list = dialog->FindListBox("ID_PARAMETER");
     Text("ID_ERGEBNIS")->SetValue("new");
-    // A point of an older record written as two entries ("1" "3") reads as the point it is.
+    // A point of an older record written as two entries ("1" "3") opens as the one entry it is.
+    ASSERT_EQ(list->GetString(1), "1 3");
     wxTEST_DIALOG(PressButton(dialog, wxID_OK), NamesTheEntry("abc"));
-    EXPECT_EQ(list->GetSelection(), 3);
+    EXPECT_EQ(list->GetSelection(), 2);
     EXPECT_STREQ(data.ErgStr.GetData(), L"old") << "nothing was stored";
     PressButton(dialog, wxID_NO);
     wxTEST_DIALOG(PressButton(dialog, wxID_OK), NamesTheEntry("30k,88,6"));
-    EXPECT_EQ(list->GetSelection(), 4);
+    EXPECT_EQ(list->GetSelection(), 3);
     PressButton(dialog, wxID_NO);
     Text("ID_NEWLINE")->SetValue("7;8");
     wxTEST_DIALOG(PressButton(dialog, wxID_OK), NamesTheEntry("7;8"));
@@ -643,6 +645,79 @@ TEST_F(ApproximationDialogTest, InsertKeepsAListThatDoesNotReadWithTheFirstEntry
         Open();
         EXPECT_EQ(Run(wxID_OK), wxID_OK);
     }
+}
+
+// The record keeps its entries apart by blanks, and a point may hold a blank ("3 4"): opened
+// again, the list showed such a point as two entries, neither of them a point. Each point comes
+// back whole; what is no point stays an entry of its own.
+TEST_F(ApproximationDialogTest, TheListOpensWithEachPointWhole)
+{
+    const struct {
+        const wchar_t* stored;
+        std::vector<wxString> entries;
+    } cases[] = {
+        { L"3 4 5,6", { "3 4", "5,6" } },
+        { L"3 4  5 6", { "3 4", "5 6" } },
+        { L"1 ,2 7,8", { "1 ,2", "7,8" } },
+        { L"abc 1,2", { "abc", "1,2" } },
+        { L"1 abc 2", { "1", "abc", "2" } },
+        { L"1 3,4", { "1", "3,4" } },
+        { L" 1,2  3,4 ", { "1,2", "3,4" } },
+        { L"", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.stored));
+        data.ParamStr = c.stored;
+        Open();
+        wxListBox* list = dialog->FindListBox("ID_PARAMETER");
+        std::vector<wxString> entries;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            entries.push_back(list->GetString(i));
+        EXPECT_EQ(entries, c.entries);
+        dialog->Destroy();
+        dialog = nullptr;
+    }
+}
+
+// Choosing an entry puts it in the field; deleting it left it there, and Insert took it again.
+// Delete and Delete all empty the field of what they deleted, and leave a text typed there. A
+// lone number ahead of a good entry is the entry Insert names (it named the good one, whose X the
+// number had taken as its Y).
+TEST_F(ApproximationDialogTest, DeleteLeavesNothingForInsertAndInsertNamesTheEntryAtFault)
+{
+    data.ParamStr = L"1,2 3,4 5,6";
+    Open();
+    const auto choose = [&](int entry) {
+        wxListBox* list = dialog->FindListBox("ID_PARAMETER");
+        list->SetSelection(entry);
+        wxCommandEvent chosen(wxEVT_LISTBOX, list->GetId());
+        chosen.SetEventObject(list);
+        chosen.SetInt(entry);
+        list->GetEventHandler()->ProcessEvent(chosen);
+    };
+    choose(1);
+    EXPECT_EQ(Text("ID_NEWLINE")->GetValue(), "3,4");
+    PressButton(dialog, wxID_NO);
+    EXPECT_EQ(Text("ID_NEWLINE")->GetValue(), "");
+    choose(0);
+    Text("ID_NEWLINE")->SetValue("7,8"); // typed over: the user's own entry
+    PressButton(dialog, wxID_NO);
+    EXPECT_EQ(Text("ID_NEWLINE")->GetValue(), "7,8");
+    EXPECT_EQ(Run(wxID_OK), wxID_OK);
+    EXPECT_EQ(std::wstring(data.ParamStr.GetData()), L"5,6 7,8");
+
+    dialog->Destroy();
+    Open();
+    choose(1);
+    PressButton(dialog, "IDIGNORE");
+    EXPECT_EQ(Text("ID_NEWLINE")->GetValue(), "");
+    EXPECT_EQ(dialog->FindListBox("ID_PARAMETER")->GetCount(), 0u);
+
+    dialog->Destroy();
+    data.ParamStr = L"1 3,4 5,6";
+    Open();
+    wxTEST_DIALOG(PressButton(dialog, wxID_OK), NamesTheEntry("1"));
+    EXPECT_EQ(dialog->FindListBox("ID_PARAMETER")->GetSelection(), 0);
 }
 
 TEST_F(ApproximationDialogTest, PageTwoStoresTheThreePointFitWhateverTheRadio)

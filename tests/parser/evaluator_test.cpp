@@ -389,6 +389,59 @@ TEST(Evaluator, ANumberThatCannotBeReadIsNamed)
     }
 }
 
+// On a German desktop "1.5" was "Unknown function !", and with the point "1,5" a bracket error:
+// a number written with a separator that is not the decimal separator in use is named with the
+// one in use, wherever the text cannot be read otherwise (a comma that separates arguments is
+// read so). Every formula that reads reads as it did; the typed text is read (cache mode 1).
+TEST(Evaluator, ANumberWithTheOtherSeparatorIsNamedWithTheOneInUse)
+{
+    const ZahlFormatRec german(";", ",", ZahlFormatRec::kLeaveAsTyped);
+    const ZahlFormatRec english(",", ".", ZahlFormatRec::kLeaveAsTyped);
+    const struct {
+        const ZahlFormatRec& format;
+        const wchar_t* g; // the entry [g], which [f] refers to
+        const wchar_t* f;
+        double value; // where it reads
+        const wchar_t* written; // the separator named, empty when none is
+        const wchar_t* meant;
+    } cases[] = {
+        { german, L"0", L"1.5", 0, L".", L"1,5" },
+        { german, L"0", L"2*1.5+1", 0, L".", L"1,5" },
+        { german, L"0", L"MAX(1.5;2)", 0, L".", L"1,5" },
+        { german, L"0", L".5", 0, L".", L",5" },
+        { german, L"0", L"-1.5e3", 0, L".", L"1,5e3" },
+        { german, L"2.25", L"[g]*2", 0, L".", L"2,25" }, // in the entry referred to
+        { german, L"0", L"1,5*2", 3, L"", L"" },
+        { german, L"0", L"MAX(1;4,25)", 4.25, L"", L"" },
+        { german, L"0", L"X.5", 0, L"", L"" },
+        { english, L"0", L"1,5", 0, L",", L"1.5" },
+        { english, L"0", L"2*1,5", 0, L",", L"1.5" },
+        { english, L"0", L"1.5*2", 3, L"", L"" },
+        { english, L"0", L"MAX(1,5)", 5, L"", L"" },
+        { english, L"0", L"MAX(1,5", 0, L"", L"" }, // inside the bracket the comma separates
+        { english, L"0", L"SIN(1,5)", 0, L"", L"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Show(c.f) + " with " + Show(c.g));
+        ParserBaseObj<Cpx> parser((ZahlFormatObj(c.format)));
+        FunctionArrObj list;
+        Fill(list, { { L"[g]", c.g }, { L"[f]", c.f } });
+        parser.SetFunctionList(&list);
+        list.SetCurrent(2);
+        Cpx result;
+        ParserObj::FehlerRec err;
+        parser.Evaluate(result, 0.0, Cpx(), err, 0, 1, nullptr);
+        EXPECT_EQ(err.separatorWritten, c.written);
+        EXPECT_EQ(err.numberMeant, c.meant);
+        if (c.value != 0) {
+            EXPECT_EQ(err.code, 0);
+            EXPECT_EQ(result.re, c.value);
+        } else {
+            EXPECT_NE(err.code, 0) << "the text does not read";
+        }
+    }
+}
+
 TEST(Evaluator, DefaultSeparatorsReadCommas)
 {
     ParserBaseObj<Cpx> parser((ZahlFormatObj()));
