@@ -43,12 +43,8 @@ bool HoldsBareName(const KLPStr& text, const KLPStr& name)
     unsigned i = 0;
     while (i < length) {
         const wchar_t c = data[i];
-        if (c == L'[' || c == L'\'' || c == L'"') {
-            const wchar_t close = c == L'[' ? L']' : c;
-            ++i;
-            while (i < length && data[i] != close)
-                ++i;
-            i += i < length ? 1 : 0;
+        if (OpensQuoted(c)) {
+            i = QuotedEnd(data, length, i);
         } else if (IsNameCharacter(c)) {
             const unsigned start = i;
             while (i < length && IsNameCharacter(data[i]))

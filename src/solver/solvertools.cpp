@@ -619,13 +619,9 @@ bool SolverTools::HoldsNumberBeyondReader(const KLPStr& text) const
     unsigned i = 0;
     while (i < length) {
         const wchar_t c = data[i];
-        if (c == L'[' || c == L'\'' || c == L'"') {
+        if (OpensQuoted(c)) {
             // A label, a text or a comment: digits there are no number.
-            const wchar_t close = c == L'[' ? L']' : c;
-            ++i;
-            while (i < length && data[i] != close)
-                ++i;
-            i += i < length ? 1 : 0;
+            i = QuotedEnd(data, length, i);
         } else if (IsAsciiLetter(c) || c == L'_') {
             // A name, with the digits it may end in (LOG10).
             while (i < length && (IsAsciiLetter(data[i]) || IsDigit(data[i]) || data[i] == L'_'))

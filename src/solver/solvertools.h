@@ -62,6 +62,19 @@ inline bool IsAtomKind(wchar_t c) { return c == kAtomNumber || c == kAtomLabel |
 // Only the low 8 bits of an index character count.
 inline int AtomIndex(wchar_t c) { return static_cast<int>(static_cast<unsigned>(c) & 0xFFu); }
 
+// The position behind a label ('[' to ']'), a text or a comment (a quote to its mate) opening at
+// pos, where nothing reads as a name or a number; the end of the text where it is not closed.
+inline unsigned QuotedEnd(const wchar_t* data, unsigned length, unsigned pos)
+{
+    const wchar_t close = data[pos] == L'[' ? L']' : data[pos];
+    ++pos;
+    while (pos < length && data[pos] != close)
+        ++pos;
+    return pos < length ? pos + 1 : pos;
+}
+
+inline bool OpensQuoted(wchar_t c) { return c == L'[' || c == L'\'' || c == L'"'; }
+
 // The position behind the element at pos: an atom is two units, anything else
 // one. Never beyond the end of the text.
 inline int ElementEnd(const KLPStr& text, int pos)
