@@ -17,6 +17,28 @@
 
 namespace rv::test {
 
+// Answers every message box (No to a question, else OK) and keeps its text.
+class BoxesSeen : public wxModalDialogHook {
+public:
+    BoxesSeen() { Register(); }
+    ~BoxesSeen() override { Unregister(); }
+    BoxesSeen(const BoxesSeen&) = delete;
+    BoxesSeen& operator=(const BoxesSeen&) = delete;
+
+    std::vector<wxString> texts;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (box == nullptr)
+            return wxID_NONE;
+        texts.push_back(box->GetMessage());
+        return (box->GetMessageDialogStyle() & wxYES_NO) != 0 ? wxID_NO : wxID_OK;
+    }
+    void Exit(wxDialog*) override { }
+};
+
 class DialogSteps : public wxModalDialogHook {
 public:
     using Step = std::function<int(wxDialog&)>;

@@ -763,28 +763,6 @@ TEST_F(UsersLocaleTest, AGermanDesktopGivesTheDecimalComma)
     ActiveWorksheet()->GetDocument()->Modify(false);
 }
 
-// Answers every message box (No to a question, else OK) and keeps its text.
-class MessagesSeen : public wxModalDialogHook {
-public:
-    MessagesSeen() { Register(); }
-    ~MessagesSeen() override { Unregister(); }
-    MessagesSeen(const MessagesSeen&) = delete;
-    MessagesSeen& operator=(const MessagesSeen&) = delete;
-
-    std::vector<wxString> texts;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (box == nullptr)
-            return wxID_NONE;
-        texts.push_back(box->GetMessage());
-        return (box->GetMessageDialogStyle() & wxYES_NO) != 0 ? wxID_NO : wxID_OK;
-    }
-    void Exit(wxDialog*) override { }
-};
-
 // On a German desktop "1.5" typed in Calculate values (the keypad's decimal key gives the point on
 // many layouts) was "Unknown function !", and an X of "2.5" was taken as 0 without a word. The
 // message says that the point is not the decimal separator here and how the number is written,
@@ -823,7 +801,7 @@ TEST_F(UsersLocaleTest, OnAGermanDesktopANumberWithThePointIsNamedWithTheComma)
         field->SelectAll();
         user::Type(c.typed);
         ASSERT_TRUE(WaitFor("the typed expression", [&] { return field->GetValue() == c.typed; }));
-        MessagesSeen boxes;
+        BoxesSeen boxes;
         user::Press(WXK_RETURN);
         ASSERT_TRUE(WaitFor("the message", [&] { return !boxes.texts.empty(); }));
         Settle();
@@ -836,7 +814,7 @@ TEST_F(UsersLocaleTest, OnAGermanDesktopANumberWithThePointIsNamedWithTheComma)
     ASSERT_TRUE(user::FocusForKeys(editor));
     user::Type("h = 1.5*X");
     ASSERT_TRUE(WaitFor("the typed line", [&] { return wxString(editor->GetPlainText()) == "h = 1.5*X"; }));
-    MessagesSeen boxes;
+    BoxesSeen boxes;
     user::Press('G', wxMOD_CONTROL);
     ASSERT_TRUE(WaitFor("the message", [&] { return !boxes.texts.empty(); }));
     Settle();

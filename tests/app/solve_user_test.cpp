@@ -44,6 +44,41 @@ namespace {
 
 using DialogDriver = SolveDialogDriver;
 
+// The options refusing their entry with a box whose text holds `about`: the box answered, then,
+// once it is gone, what the "Solve for" field has selected read and the options cancelled. Any
+// other box is the reminder to save, answered No.
+class OptionsRefusal {
+public:
+    explicit OptionsRefusal(const char* about) : about_(about) { }
+
+    std::function<int(const wxString&)> Answer()
+    {
+        return [this](const wxString& message) {
+            TRVUmformenDlg* dialog = options;
+            if (dialog == nullptr || !message.Contains(about_))
+                return static_cast<int>(wxID_NO);
+            refused = true;
+            dialog->CallAfter([this, dialog] {
+                wxComboBox* field = dialog->FindComboBox("ID_ERGEBNIS");
+                long from = 0;
+                long to = 0;
+                field->GetSelection(&from, &to);
+                selected = field->GetValue().Mid(from, to - from);
+                PressButton(dialog, wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_OK);
+        };
+    }
+    bool Closed() const { return refused && options == nullptr; }
+
+    wxWeakRef<TRVUmformenDlg> options;
+    bool refused = false;
+    wxString selected;
+
+private:
+    const char* about_;
+};
+
 class SolveUserTest : public testing::Test {
 protected:
     void SetUp() override
@@ -268,23 +303,14 @@ TEST_F(SolveUserTest, AnEmptySolveForIsRefusedBeforeSolving)
     editor->SetSelectionOffsets(0, 0, false);
     ASSERT_TRUE(user::FocusForKeys(editor));
     DialogDriver driver;
-    wxWeakRef<TRVUmformenDlg> options;
-    bool refused = false;
+    OptionsRefusal refusal("label to solve for");
     driver.options = [&](TRVUmformenDlg& d) {
-        options = &d;
+        refusal.options = &d;
         SetOptions(d, "  ", "", true, false);
     };
-    driver.answerBox = [&](const wxString& message) {
-        TRVUmformenDlg* dialog = options;
-        if (dialog != nullptr && message.Contains("label to solve for")) {
-            refused = true;
-            dialog->CallAfter([dialog] { PressButton(dialog, wxID_CANCEL); });
-            return wxID_OK;
-        }
-        return wxID_NO; // the reminder to save
-    };
+    driver.answerBox = refusal.Answer();
     EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
-    ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refused && options == nullptr; }))
+    ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refusal.Closed(); }))
         << "the options refused and closed";
     Settle();
     ASSERT_FALSE(driver.boxes.empty());
@@ -316,31 +342,14 @@ TEST_F(SolveUserTest, SeveralLabelsInSolveForAreRefusedBeforeSolving)
         editor->SetSelectionOffsets(0, 0, false);
         ASSERT_TRUE(user::FocusForKeys(editor));
         DialogDriver driver;
-        wxWeakRef<TRVUmformenDlg> options;
-        bool refused = false;
-        wxString selected;
+        OptionsRefusal refusal("Solve for");
         driver.options = [&](TRVUmformenDlg& d) {
-            options = &d;
+            refusal.options = &d;
             SetOptions(d, c.typed, "", true, false);
         };
-        driver.answerBox = [&](const wxString& message) {
-            TRVUmformenDlg* dialog = options;
-            if (dialog != nullptr && message.Contains("Solve for")) {
-                refused = true;
-                dialog->CallAfter([&, dialog] {
-                    wxComboBox* field = dialog->FindComboBox("ID_ERGEBNIS");
-                    long from = 0;
-                    long to = 0;
-                    field->GetSelection(&from, &to);
-                    selected = field->GetValue().Mid(from, to - from);
-                    PressButton(dialog, wxID_CANCEL);
-                });
-                return wxID_OK;
-            }
-            return wxID_NO; // the reminder to save
-        };
+        driver.answerBox = refusal.Answer();
         EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
-        ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refused && options == nullptr; }));
+        ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refusal.Closed(); }));
         Settle();
         ASSERT_FALSE(driver.boxes.empty());
         EXPECT_EQ(driver.boxes.back(),
@@ -348,7 +357,7 @@ TEST_F(SolveUserTest, SeveralLabelsInSolveForAreRefusedBeforeSolving)
                              "label at a time.",
                 c.shown));
         EXPECT_LE(driver.boxes.size(), 2u);
-        EXPECT_EQ(selected, c.typed) << "the field's text selected";
+        EXPECT_EQ(refusal.selected, c.typed) << "the field's text selected";
         EXPECT_TRUE(driver.solverProtocols.empty()) << "nothing was solved";
         EXPECT_EQ(Lines(), std::vector<std::wstring> { L"[y] = 2*[x]" });
     }
@@ -404,45 +413,28 @@ TEST_F(SolveUserTest, ALabelThatNoSelectedEquationHoldsIsNamedBeforeSolving)
         editor->SetSelectionOffsets(from, to, false);
         ASSERT_TRUE(user::FocusForKeys(editor));
         DialogDriver driver;
-        wxWeakRef<TRVUmformenDlg> options;
-        bool refused = false;
-        wxString selected;
+        OptionsRefusal refusal("does not occur");
         driver.options = [&](TRVUmformenDlg& d) {
-            options = &d;
+            refusal.options = &d;
             SetOptions(d, c.typed, "", true, false);
             d.FindTextCtrl("ID_DEFINITIONS")->SetValue(c.definitions);
         };
-        driver.answerBox = [&](const wxString& message) {
-            TRVUmformenDlg* dialog = options;
-            if (dialog != nullptr && message.Contains("does not occur")) {
-                refused = true;
-                dialog->CallAfter([&, dialog] {
-                    wxComboBox* field = dialog->FindComboBox("ID_ERGEBNIS");
-                    long start = 0;
-                    long end = 0;
-                    field->GetSelection(&start, &end);
-                    selected = field->GetValue().Mid(start, end - start);
-                    PressButton(dialog, wxID_CANCEL);
-                });
-                return wxID_OK;
-            }
-            return wxID_NO; // the reminder to save
-        };
+        driver.answerBox = refusal.Answer();
         EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_SOLVER")));
         if (c.message == nullptr) {
             ASSERT_TRUE(WaitFor("the solver's result", [&] { return driver.solverResult != 0; }));
             Settle();
-            EXPECT_FALSE(refused);
+            EXPECT_FALSE(refusal.refused);
             EXPECT_EQ(driver.solverResult, TRVSolverDlg::kSolved);
             const std::vector<std::wstring> lines = Lines();
             EXPECT_NE(std::find(lines.begin(), lines.end(), L"[z] = 3"), lines.end());
             continue;
         }
-        ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refused && options == nullptr; }));
+        ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refusal.Closed(); }));
         Settle();
         ASSERT_FALSE(driver.boxes.empty());
         EXPECT_EQ(driver.boxes.back(), c.message);
-        EXPECT_EQ(selected, c.typed) << "the field's text selected";
+        EXPECT_EQ(refusal.selected, c.typed) << "the field's text selected";
         EXPECT_TRUE(driver.solverProtocols.empty()) << "nothing was solved";
         EXPECT_FALSE(driver.solverClosed) << "the solve dialog never opened";
         EXPECT_EQ(editor->GetPlainText(), std::wstring(system));
@@ -672,24 +664,15 @@ TEST_F(SolveFromEquationsTest, ALabelThatNoSelectedEquationHoldsIsNamedBeforeSol
     ASSERT_NE(equations, nullptr);
 
     SolveDialogDriver driver;
-    wxWeakRef<TRVUmformenDlg> options;
-    bool refused = false;
+    OptionsRefusal refusal("does not occur");
     driver.options = [&](TRVUmformenDlg& d) {
-        options = &d;
+        refusal.options = &d;
         d.FindComboBox("ID_ERGEBNIS")->SetValue("z");
         d.FindTextCtrl("ID_DEFINITIONS")->SetValue("");
     };
-    driver.answerBox = [&](const wxString& message) {
-        TRVUmformenDlg* dialog = options;
-        if (dialog != nullptr && message.Contains("does not occur")) {
-            refused = true;
-            dialog->CallAfter([dialog] { PressButton(dialog, wxID_CANCEL); });
-            return wxID_OK;
-        }
-        return wxID_NO; // the reminder to save
-    };
+    driver.answerBox = refusal.Answer();
     ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID("ICM_SOLVER")));
-    ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refused && options == nullptr; }));
+    ASSERT_TRUE(WaitFor("the options to be refused and closed", [&] { return refusal.Closed(); }));
     Settle();
     ASSERT_FALSE(driver.boxes.empty());
     EXPECT_EQ(driver.boxes.back(), "z does not occur in the selected equations");

@@ -26,6 +26,7 @@
 #include "dialogs/einzelwertpanel.h"
 #include "dialogs/submodulespanel.h"
 #include "dialogs/wertedlg.h"
+#include "dialogsteps.h"
 #include "editor/edit.h"
 #include "editor/toolwindow.h"
 #include "support/fileselector.h"
@@ -345,28 +346,6 @@ TEST_F(ValuesUserTest, ASubmoduleAddedInThePanelIsReadByUpdateGraph)
     ASSERT_GT(graph->GetCount(), 0);
     EXPECT_DOUBLE_EQ(graph->GetY(1).re, 5 * graph->GetX(1));
 }
-
-// Answers every message box (No to a question, else OK) and keeps its text.
-class BoxesSeen : public wxModalDialogHook {
-public:
-    BoxesSeen() { Register(); }
-    ~BoxesSeen() override { Unregister(); }
-    BoxesSeen(const BoxesSeen&) = delete;
-    BoxesSeen& operator=(const BoxesSeen&) = delete;
-
-    std::vector<wxString> texts;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (box == nullptr)
-            return wxID_NONE;
-        texts.push_back(box->GetMessage());
-        return (box->GetMessageDialogStyle() & wxYES_NO) != 0 ? wxID_NO : wxID_OK;
-    }
-    void Exit(wxDialog*) override { }
-};
 
 // A submodule whose file is gone: one update says once which file it could not read, and then
 // that the function which needed it failed; no recursion is claimed (it was said five times, the
