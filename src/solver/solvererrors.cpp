@@ -42,8 +42,9 @@ KLPStr SolverLimitText(int code, int equationCount)
     // outgrows the bound there is its own term or constant.
     const bool one = equationCount <= 1;
     if (code == kErrSolverMemory)
-        return KLPStr(one ? L"The equation is too large: one step needs more symbols than the solver holds."
-                          : L"The system of equations is too large: one step needs more symbols than the solver holds.");
+        return KLPStr(one
+                ? L"The equation is too large: one step needs more symbols than the solver holds."
+                : L"The system of equations is too large: one step needs more symbols than the solver holds.");
     if (code == kErrSolverConstantOverflow)
         return KLPStr(one ? L"A constant of the equation outgrows the solver's numbers."
                           : L"The system of equations is too large: its constants outgrow the solver's numbers.");

@@ -380,8 +380,9 @@ TEST(SolveDialog, WritesTheProtocolAndEndsSolvedOnlyWhenSolved)
                 L"A constant of the equation outgrows the solver's numbers." },
             { L"The system of equations" } },
         { "constants of a system beyond the numbers",
-            { { L"[y]", L"1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*"
-                        L"1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*[x]" },
+            { { L"[y]",
+                  L"1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*"
+                  L"1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*[x]" },
                 { L"[z]", L"[y]+1" } },
             L"x", 0, TRVSolverDlg::kNotSolved,
             { L"Overflow during elimination of constants !",
