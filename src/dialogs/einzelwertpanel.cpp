@@ -24,6 +24,7 @@
 #include "editor/edit.h"
 #include "parser/matherr.h"
 #include "parser/parser.h"
+#include "platform/messagebox.h"
 #include "res/xrcnames.h"
 
 namespace rv {
@@ -346,6 +347,19 @@ bool TRVEinzelwertPanel::Calculate(bool showErrors)
         list.GetCurrent()->term = text.wc_str();
     } else {
         list.SetCurrent(caretEntry);
+        // A comment, an empty line or a label without a term: nothing to calculate. Its empty term
+        // evaluated to 0 and the radio showed a comment with its format codes as the function.
+        if (list.GetCurrent()->term.GetLength() == 0) {
+            insertion_ = L"";
+            ShowResult(wxString(), wxString());
+            EnableInsert(false);
+            if (current != nullptr)
+                current->SetLabel(rv::CurrentFunctionLabel());
+            if (showErrors)
+                rv::ShowMessageBox(_("The line at the caret holds no function to calculate."),
+                    wxOK | wxICON_INFORMATION, wxGetTopLevelParent(this));
+            return false;
+        }
     }
     const int index = list.GetIndex();
     ParserFehlerRec error;

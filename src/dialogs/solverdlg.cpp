@@ -46,6 +46,8 @@ bool TRVSolverDlg::Init(wxWindow* parent, int helpId, const wxString& title)
     if (!TRVEditDlg::Init(parent, helpId, title))
         return false;
     solver->PrepareEquations();
+    // The equations the job started with: the steps delete those they have substituted.
+    equationCount = solver->GetEquationCount();
     if ((flags & SolverObj::kFlagSingleStep) != 0) {
         InsertPlain(wxT(" "));
         InsertHeading(_("Equations to solve:") + wxT("\r\n") + wxString(solver->GetResultText()));
@@ -81,7 +83,7 @@ bool TRVSolverDlg::StartThread()
     return true;
 }
 
-wxString TRVSolverDlg::ErrorText(int code)
+wxString TRVSolverDlg::ErrorText(int code, int equationCount)
 {
     const KLPStr text = rv::SolverErrorText(code);
     const std::size_t unknown = std::wcslen(rv::kUnknownError);
@@ -90,7 +92,7 @@ wxString TRVSolverDlg::ErrorText(int code)
     if (text.GetLength() == 0)
         return wxString();
     wxString message = wxGetTranslation(wxString(text.GetData()));
-    if (const KLPStr limit = rv::SolverLimitText(code); limit.GetLength() > 0)
+    if (const KLPStr limit = rv::SolverLimitText(code, equationCount); limit.GetLength() > 0)
         message += wxT("\n") + wxGetTranslation(wxString(limit.GetData()));
     return message;
 }
@@ -125,7 +127,7 @@ void TRVSolverDlg::StepEnded()
     if (const int code = solver->GetErrorCode(); code != 0) {
         MoveCaretToEnd();
         InsertPlain(wxT(" "));
-        InsertHeading(ErrorText(code));
+        InsertHeading(ErrorText(code, equationCount));
         wxBell();
         InsertPlain(wxT("\r\n "));
         if (!result.StartsWith(wxT("\r")))

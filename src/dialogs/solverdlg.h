@@ -39,8 +39,9 @@ public:
     bool StartThread();
     bool IsStepRunning() const { return thread != nullptr; }
 
-    // The translated message of a solver error code; empty for 0.
-    static wxString ErrorText(int code);
+    // The translated message of a solver error code for a job of equationCount equations; empty
+    // for 0.
+    static wxString ErrorText(int code, int equationCount);
     // With the solver's debug output switched on: the debug tags onto the clipboard as text.
     void CopyDebugLog();
 
@@ -71,4 +72,5 @@ private:
     KLPStr debugLog;
     KLPStr stepLog;
     ParserObj* parser;
+    int equationCount = 0;
 };

@@ -32,24 +32,26 @@ bool IsListedEquation(const CpxObj& entry) { return entry.label.GetLength() > 0 
 
 bool IsNameCharacter(wchar_t c) { return IsAsciiLetter(c) || IsDigit(c) || c == L'_' || c >= 0x80; }
 
-// Whether text holds name as a whole name of its own, outside labels, texts and comments.
-bool HoldsBareName(const KLPStr& text, const KLPStr& name)
+// Whether text holds the label (written in its brackets), or name as a whole name of its own, where
+// the solver reads them: outside texts and comments, which it passes over unread.
+bool HoldsLabel(const KLPStr& text, const KLPStr& label, const KLPStr& name)
 {
     const wchar_t* data = text.GetData();
     const unsigned length = text.GetLength();
+    const unsigned labelSize = label.GetLength();
     const unsigned size = name.GetLength();
-    if (size == 0)
-        return false;
     unsigned i = 0;
     while (i < length) {
         const wchar_t c = data[i];
         if (OpensQuoted(c)) {
+            if (c == L'[' && labelSize > 0 && std::wcsncmp(data + i, label.GetData(), labelSize) == 0)
+                return true;
             i = QuotedEnd(data, length, i);
         } else if (IsNameCharacter(c)) {
             const unsigned start = i;
             while (i < length && IsNameCharacter(data[i]))
                 ++i;
-            if (i - start == size && std::wcsncmp(data + start, name.GetData(), size) == 0)
+            if (size > 0 && i - start == size && std::wcsncmp(data + start, name.GetData(), size) == 0)
                 return true;
         } else {
             ++i;
@@ -115,7 +117,7 @@ bool LabelOccursIn(const FunctionArrObj& equations, const KLPStr& solveFor)
         name.Append(label.GetData() + 1, label.GetLength() - 2);
     if (!IsPlainName(name))
         name = L"";
-    const auto holds = [&](const KLPStr& text) { return Contains(text, label) || HoldsBareName(text, name); };
+    const auto holds = [&](const KLPStr& text) { return HoldsLabel(text, label, name); };
     for (int i = 1; i <= equations.GetLastIndex(); ++i) {
         const CpxObj& entry = *equations.ElementAt(i);
         // The entries PrepareEquations drops: comments and lines without a left side.
@@ -157,6 +159,13 @@ void SolverObj::ClearEquationMarks()
     equations_->SetCurrent(current);
 }
 
+void SolverObj::AppendEquationLine(const CpxObj& entry)
+{
+    if (HoldsNumberBeyondReader(entry.label) || HoldsNumberBeyondReader(entry.term))
+        return;
+    resultText_.Append(Concat({ entry.label.GetData(), L"=", entry.term.GetData(), kLineEnd }));
+}
+
 void SolverObj::PrepareEquations()
 {
     conditionsText_ = L"";
@@ -185,7 +194,7 @@ void SolverObj::PrepareEquations()
         for (int e = 1; e <= equations_->GetLastIndex(); ++e) {
             equations_->SetCurrent(e);
             const CpxObj* entry = equations_->GetCurrent();
-            resultText_.Append(Concat({ entry->label.GetData(), L"=", entry->term.GetData(), kLineEnd }));
+            AppendEquationLine(*entry);
         }
     }
     searched_ = rv::SearchedLabel(searched_);
@@ -512,7 +521,7 @@ void SolverObj::SolveAllForLabel()
         equations_->SetCurrent(i);
         const CpxObj* entry = equations_->GetCurrent();
         if (entry->label.GetLength() > 0 && entry->label[0] != L' ' && entry->label[0] >= 32)
-            resultText_.Append(Concat({ entry->label.GetData(), L"=", entry->term.GetData(), kLineEnd }));
+            AppendEquationLine(*entry);
     }
 }
 
@@ -636,7 +645,7 @@ bool SolverObj::EliminationStep()
                 equations_->SetCurrent(i);
                 const CpxObj* entry = equations_->GetCurrent();
                 if (IsListedEquation(*entry))
-                    resultText_.Append(Concat({ entry->label.GetData(), L"=", entry->term.GetData(), kLineEnd }));
+                    AppendEquationLine(*entry);
             }
         }
     } else if (label.GetLength() > 0) {

@@ -34,15 +34,20 @@ constexpr const wchar_t* kIndexLabel = L" Index:";
 
 } // namespace
 
-KLPStr SolverLimitText(int code)
+KLPStr SolverLimitText(int code, int equationCount)
 {
     // Both codes are reached by systems whose elimination outgrows a fixed bound: the
     // symbols of one step (255 index characters) or the size of a constant. The error
-    // text alone reads like a fault in the equations.
+    // text alone reads like a fault in the equations. One equation is no system: what
+    // outgrows the bound there is its own term or constant.
+    const bool one = equationCount <= 1;
     if (code == kErrSolverMemory)
-        return KLPStr(L"The system of equations is too large: one step needs more symbols than the solver holds.");
+        return KLPStr(one
+                ? L"The equation is too large: one step needs more symbols than the solver holds."
+                : L"The system of equations is too large: one step needs more symbols than the solver holds.");
     if (code == kErrSolverConstantOverflow)
-        return KLPStr(L"The system of equations is too large: its constants outgrow the solver's numbers.");
+        return KLPStr(one ? L"A constant of the equation outgrows the solver's numbers."
+                          : L"The system of equations is too large: its constants outgrow the solver's numbers.");
     return KLPStr();
 }
 

@@ -13,8 +13,9 @@ namespace rv {
 KLPStr SolverErrorText(int code);
 
 // The line shown below the message of a code that a size limit of the solver sets (200, 204):
-// it says that the system is too large. Empty for the other codes.
-KLPStr SolverLimitText(int code);
+// it says that the system of equationCount equations is too large, or, for one equation, what of
+// it is. Empty for the other codes.
+KLPStr SolverLimitText(int code, int equationCount);
 
 // What keeps a typed term (an expression, a side of an equation) from being read as the solver
 // reads its operands, for the message of a syntax error: the solver itself says only that there

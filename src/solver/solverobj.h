@@ -47,6 +47,8 @@ public:
     ~SolverObj() override = default;
 
     const wchar_t* GetResultText() const { return resultText_.GetData(); }
+    // The equations in the job's list (comments are dropped from it by PrepareEquations).
+    int GetEquationCount() const { return equations_ != nullptr ? equations_->GetLastIndex() : 0; }
     const wchar_t* GetConditionsText() const { return conditionsText_.GetData(); }
     bool IsSolved() const { return solved_; }
     bool CanContinue() const { return canContinue_; }
@@ -132,6 +134,9 @@ public:
     // both sides ('+', '-', '*', '/'); true when no error is set.
     bool ApplyOperation(const wchar_t* operand, int operation);
     void ClearEquationMarks();
+    // Writes an equation into the result text as "left=right"; one that holds a number the
+    // formula reader refuses is left out, as no text of it could be read back.
+    void AppendEquationLine(const CpxObj& entry);
     // Orders the equations by the length of their encoded right sides, shortest first (a stable
     // bubble sort; the symbol list is reset for each side). True when no error is set.
     bool SortEquationsByLength();

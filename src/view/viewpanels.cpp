@@ -478,7 +478,7 @@ void TRVView::InsertSolverResult(const FunctionArrObj& equations, SolverObj* sol
         return;
     }
     if (solver != nullptr) {
-        wxString message = TRVSolverDlg::ErrorText(code);
+        wxString message = TRVSolverDlg::ErrorText(code, equations.GetLastIndex());
         if (code == kErrSolverSyntax && document_ != nullptr && document_->GetParser() != nullptr)
             message += rv::SolverSyntaxHint(*document_->GetParser(), equations, expression);
         // "<E> =" takes a label of the selected equations; anything else solved nothing.

@@ -387,10 +387,11 @@ TEST_F(SolveUserTest, OneLabelInSolveForIsTakenWithBlanksAroundItOrInItsBrackets
 // ended in "Couldn't solve for searched label !", "Error during isolation of -> [z] !", a stray
 // result of another label and its condition. OK in the options names the label, keeps the dialog
 // open with "Solve for" selected, and nothing is solved. A definition counts as an equation; a line
-// outside the selection does not.
+// outside the selection does not, nor a comment.
 TEST_F(SolveUserTest, ALabelThatNoSelectedEquationHoldsIsNamedBeforeSolving)
 {
-    const wchar_t* const system = L"[a]+[b]+[c] = 6\r\n[a]-[b] = 1\r\n[c] = 2*[b]\r\n[z] = 3";
+    // The second line names z in its comment only, which the solver never reads.
+    const wchar_t* const system = L"[a]+[b]+[c] = 6\r\n[a]-[b] = 1 \"unlike [z]\"\r\n[c] = 2*[b]\r\n[z] = 3";
     const struct {
         const char* name;
         const char* typed;

@@ -14,6 +14,7 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -481,6 +482,53 @@ TEST_F(ValuesUserTest, CalculateValueSeesTheFunctionsOfASubmodule)
     EXPECT_EQ(result(), "8");
 
     EXPECT_EQ(std::wstring(panel->MakeTable().GetData()), L"[h](x = 0.00000) = 8.00000\r\n");
+}
+
+// A comment line, formatted or plain, an empty line and a label without a term hold no function:
+// Calculate with the caret on one says so and shows no value, where it showed 0.0 and named the
+// comment, format codes and all, as the current function. A function line after them still
+// calculates and names its label.
+TEST_F(ValuesUserTest, CalculateOnALineThatHoldsNoFunctionSaysSoAndShowsNoValue)
+{
+    TRVView* view = Worksheet(L"[f] = 2+3\r\n Bold text here\r\n A plain comment\r\n\r\n[e] =\r\n");
+    ASSERT_NE(view, nullptr);
+    TRVEdit* editor = view->GetEditor();
+    // The first word of the comment made bold from the tool bar's command.
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    const int comment = editor->GetLineStartOffset(2);
+    ASSERT_TRUE(editor->SetSelectionOffsets(comment + 1, comment + 5, false));
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("CMD_FONTBOLD")));
+    Settle();
+    ASSERT_NE(std::wstring(editor->GetLineText(2).GetData()).find(L'\x0C'), std::wstring::npos)
+        << "the comment carries a format";
+
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("ICM_SINGLEVALUE")));
+    Settle();
+    auto* panel = dynamic_cast<TRVEinzelwertPanel*>(view->GetPanels().FindPanel("pnlEinzelwert"));
+    ASSERT_NE(panel, nullptr);
+    const auto text
+        = [&](const char* name) { return dynamic_cast<wxStaticText*>(ChildNamed(panel, name))->GetLabel(); };
+    const auto radio = [&] { return dynamic_cast<wxRadioButton*>(ChildNamed(panel, "ID_AKFUNK"))->GetLabelText(); };
+    for (const int line : { 2, 3, 4, 5 }) {
+        SCOPED_TRACE(line);
+        // A value of the function line first, so that a stale one would show.
+        ASSERT_TRUE(editor->SetSelectionOffsets(0, 0, false));
+        ClickOn(ChildNamed(panel, "ID_AKFUNK"));
+        ClickOn(panel->FindWindow(wxID_YES));
+        ASSERT_EQ(text("ID_ERGEBNIS"), "5");
+        ASSERT_EQ(radio(), "Current function [f]");
+        const int at = editor->GetLineStartOffset(line) + 1;
+        ASSERT_TRUE(editor->SetSelectionOffsets(at, at, false));
+        BoxesSeen boxes;
+        ClickOn(panel->FindWindow(wxID_YES));
+        ASSERT_TRUE(WaitFor("the message", [&] { return !boxes.texts.empty(); }));
+        EXPECT_EQ(boxes.texts, std::vector<wxString> { "The line at the caret holds no function to calculate." });
+        EXPECT_EQ(text("ID_ERGEBNIS"), "");
+        EXPECT_EQ(text("ID_ERGEBNIS1"), "");
+        EXPECT_EQ(radio(), "Current function");
+        EXPECT_FALSE(panel->FindWindow(wxID_NO)->IsEnabled()) << "Insert";
+        EXPECT_EQ(panel->GetInsertionText().GetLength(), 0u);
+    }
 }
 
 } // namespace

@@ -345,6 +345,8 @@ bool Has(const std::wstring& text, const std::wstring& part) { return text.find(
 TEST(SolveDialog, WritesTheProtocolAndEndsSolvedOnlyWhenSolved)
 {
     const int single = SolverObj::kFlagSingleStep;
+    // Beyond the formula reader's 1E+299, yet a constant the solver reads in its digits.
+    const std::wstring beyondReader = L"1" + std::wstring(399, L'3');
     const struct Case {
         const char* name;
         std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> equations;
@@ -375,8 +377,23 @@ TEST(SolveDialog, WritesTheProtocolAndEndsSolvedOnlyWhenSolved)
                 L"1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*[x]" } },
             L"x", 0, TRVSolverDlg::kNotSolved,
             { L"Overflow during elimination of constants !",
+                L"A constant of the equation outgrows the solver's numbers." },
+            { L"The system of equations" } },
+        { "constants of a system beyond the numbers",
+            { { L"[y]",
+                  L"1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*"
+                  L"1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*1E200*[x]" },
+                { L"[z]", L"[y]+1" } },
+            L"x", 0, TRVSolverDlg::kNotSolved,
+            { L"Overflow during elimination of constants !",
                 L"The system of equations is too large: its constants outgrow the solver's numbers." },
             {} },
+        // A typed constant the formula reader refuses is named, never shown in the protocol.
+        { "a typed constant beyond the reader", { { L"[x]", beyondReader.c_str() } }, L"x", single,
+            TRVSolverDlg::kNotSolved,
+            { L"Overflow during elimination of constants !",
+                L"A constant of the equation outgrows the solver's numbers." },
+            { L"3333333333" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,13 +409,16 @@ TEST(SolveDialog, WritesTheProtocolAndEndsSolvedOnlyWhenSolved)
 
 TEST(SolveDialog, ErrorTextsComeFromTheSolversTable)
 {
-    EXPECT_EQ(TRVSolverDlg::ErrorText(0), "");
-    EXPECT_EQ(TRVSolverDlg::ErrorText(206), "Couldn't solve for searched label !");
-    EXPECT_EQ(TRVSolverDlg::ErrorText(208), "Unknown error ! Index:208");
-    EXPECT_EQ(TRVSolverDlg::ErrorText(204),
+    EXPECT_EQ(TRVSolverDlg::ErrorText(0, 2), "");
+    EXPECT_EQ(TRVSolverDlg::ErrorText(206, 2), "Couldn't solve for searched label !");
+    EXPECT_EQ(TRVSolverDlg::ErrorText(208, 2), "Unknown error ! Index:208");
+    EXPECT_EQ(TRVSolverDlg::ErrorText(204, 2),
         "Overflow during elimination of constants !\n"
         "The system of equations is too large: its constants outgrow the solver's numbers.");
-    EXPECT_EQ(TRVSolverDlg::ErrorText(999), "Unknown error ! Index:999");
+    EXPECT_EQ(TRVSolverDlg::ErrorText(204, 1),
+        "Overflow during elimination of constants !\n"
+        "A constant of the equation outgrows the solver's numbers.");
+    EXPECT_EQ(TRVSolverDlg::ErrorText(999, 2), "Unknown error ! Index:999");
 }
 
 TEST(SolveDialog, HeadingsAreBoldTextLines)

@@ -382,8 +382,48 @@ TEST(SolverDriverTest, ConstantsPastTheBoundEndAsTooLarge)
     job.RunAll();
     EXPECT_EQ(job.solver->GetErrorCode(), kErrSolverConstantOverflow);
     EXPECT_FALSE(job.solver->IsSolved());
-    const std::wstring limit = SolverLimitText(job.solver->GetErrorCode()).GetData();
+    const std::wstring limit = SolverLimitText(job.solver->GetErrorCode(), 2).GetData();
     EXPECT_NE(limit.find(L"too large"), std::wstring::npos) << limit;
+}
+
+// A constant the formula reader refuses, typed or reached on the way, ends the job with the
+// overflow; the protocol shows no equation that holds it, as its text could not be read back (the
+// 400 digits stood above the message), and the equations without one are still listed.
+TEST(SolverDriverTest, TheProtocolShowsNoNumberTheReaderRefuses)
+{
+    const std::wstring big = L"1" + std::wstring(399, L'3');
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::wstring, std::wstring>> equations;
+        int flags;
+        const wchar_t* listed; // an equation the protocol still shows, or nullptr
+    } cases[] = {
+        { "one equation", { { L"[x]", big } }, SolverObj::kFlagKeepStepLog, nullptr },
+        { "a factor on the left", { { L"[x]*2", big } }, SolverObj::kFlagKeepStepLog, nullptr },
+        { "in single steps", { { L"[x]+[y]", big }, { L"[y]", L"2" } },
+            SolverObj::kFlagKeepStepLog | SolverObj::kFlagSingleStep, L"[y]=2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParserObj parser;
+        KLPStr stepLog;
+        FunctionArrObj equations;
+        for (const auto& [label, term] : c.equations) {
+            equations.Append();
+            equations.GetCurrent()->label = label.c_str();
+            equations.GetCurrent()->term = term.c_str();
+        }
+        SolverObj solver(&equations, L"x", L"", L"", c.flags, &parser, nullptr, &stepLog);
+        solver.PrepareEquations();
+        std::wstring protocol = solver.GetResultText();
+        for (int guard = 0; guard < 50 && solver.GetErrorCode() == 0 && solver.EliminationStep(); ++guard)
+            protocol += solver.GetResultText();
+        EXPECT_EQ(solver.GetErrorCode(), kErrSolverConstantOverflow) << protocol;
+        EXPECT_EQ(protocol.find(L"3333333333"), std::wstring::npos) << protocol.substr(0, 200);
+        if (c.listed != nullptr) {
+            EXPECT_NE(protocol.find(c.listed), std::wstring::npos) << protocol;
+        }
+    }
 }
 
 // A result goes into the worksheet, whose formula reader takes numbers from 1E-300 to below
@@ -534,6 +574,10 @@ TEST(SolverDriverTest, ALabelOccursOnlyWhereAnEquationHoldsIt)
         { "its bracket not closed", { { L"a", L"", L"2*z" } }, L"[zz", false },
         { "in the parameters of a left side", { { L"[f]", L"([z])", L"2" } }, L"z", true },
         { "in a comment line only", { { L" [z] is the height", L"", L"" }, { L"[y]", L"", L"1" } }, L"z", false },
+        // The solver passes over a comment or a text after a right side unread.
+        { "in a comment after a right side only", { { L"[y]", L"", L"4 \"balance of [z]\"" } }, L"z", false },
+        { "in a text only", { { L"[y]", L"", L"'[z] and z'+1" } }, L"[z]", false },
+        { "before a comment", { { L"[y]", L"", L"[z] \"balance of [z]\"" } }, L"z", true },
         { "in an empty list", {}, L"z", false },
         { "nothing to solve for", system, L"", false },
     };

@@ -462,18 +462,29 @@ TEST(SolverErrors, TextsOfEveryCode)
     }
 }
 
-// The codes a size limit sets get a line that says that the system is too large; the others,
-// a failed thread start's 200 included (the dialog shows its bare text there), get none.
+// The codes a size limit sets get a line that says that the system is too large, or for one
+// equation what of it outgrows the limit; the others, a failed thread start's 200 included (the
+// dialog shows its bare text there), get none.
 TEST(SolverErrorTexts, LimitLinesNameTheSystemsSize)
 {
-    for (const int code : { 200, 204 }) {
-        SCOPED_TRACE(code);
-        const std::wstring line = SolverLimitText(code).GetData();
-        EXPECT_NE(line.find(L"The system of equations is too large"), std::wstring::npos) << line;
+    const struct {
+        int code;
+        int equations;
+        const wchar_t* line;
+    } cases[] = {
+        { 200, 2, L"The system of equations is too large: one step needs more symbols than the solver holds." },
+        { 204, 3, L"The system of equations is too large: its constants outgrow the solver's numbers." },
+        { 200, 1, L"The equation is too large: one step needs more symbols than the solver holds." },
+        { 204, 1, L"A constant of the equation outgrows the solver's numbers." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " for " << c.equations);
+        EXPECT_STREQ(SolverLimitText(c.code, c.equations).GetData(), c.line);
     }
     for (const int code : { 0, 201, 202, 205, 206, 207, 209, 999 }) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(SolverLimitText(code).GetLength(), 0U);
+        EXPECT_EQ(SolverLimitText(code, 1).GetLength(), 0U);
+        EXPECT_EQ(SolverLimitText(code, 2).GetLength(), 0U);
     }
 }
 
