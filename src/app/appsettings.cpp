@@ -160,14 +160,16 @@ void MyAppSettings::ReadConfig(bool fromDefaults, const HistoryHook& loadHistory
     // A pair stored before the dialogs refused it would read no value table, and Load graph would
     // offer it: the active decimal separator stands in, and the active list separator too where
     // the stored one is that. The other import settings stay as stored.
+    // The column separators ticked are read first: a blank decimal separator is one only while
+    // blanks separate no columns.
+    for (const rv::LoadFlagEntry& entry : rv::kLoadFlagEntries)
+        load.*entry.member = rv::ReadOr(config, entry.key) != 0;
     using Fault = GraphFileLoadOptions::SeparatorFault;
     if (load.FindSeparatorFault() != Fault::kNone) {
         load.decimalSeparator = GetSeparatorsRecord().decimalSeparator;
         if (load.FindSeparatorFault() != Fault::kNone)
             load.listSeparator = GetSeparatorsRecord().listSeparator;
     }
-    for (const rv::LoadFlagEntry& entry : rv::kLoadFlagEntries)
-        load.*entry.member = rv::ReadOr(config, entry.key) != 0;
     load.xValuesColumn = rv::ReadOr(config, kLoadXValuesColumn);
 
     const auto readText = [&config](const wchar_t* key, const wchar_t* fallback) {

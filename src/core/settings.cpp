@@ -1,11 +1,18 @@
 #include "core/settings.h"
 
+#include <string_view>
+
 GraphFileLoadOptions::SeparatorFault GraphFileLoadOptions::FindSeparatorFault() const
 {
     if (decimalSeparator.GetLength() == 0)
         return SeparatorFault::kEmptyDecimal;
     if (decimalSeparator == listSeparator)
         return SeparatorFault::kDecimalIsList;
+    const std::wstring_view decimal(decimalSeparator.GetData(), decimalSeparator.GetLength());
+    if (spaceSeparator && decimal.find(L' ') != std::wstring_view::npos)
+        return SeparatorFault::kDecimalIsBlank;
+    if (tabSeparator && decimal.find(L'\t') != std::wstring_view::npos)
+        return SeparatorFault::kDecimalIsTab;
     return SeparatorFault::kNone;
 }
 

@@ -45,9 +45,10 @@ struct GraphFileLoadOptions {
     bool xValuesIncluded = true;
     int xValuesColumn = 1;
 
-    // What keeps a decimal separator from being told apart from the list separator in a value
-    // table's line: none, none at all, or the two the same ("1,5,2" would be three numbers or two).
-    enum class SeparatorFault { kNone, kEmptyDecimal, kDecimalIsList };
+    // What keeps a decimal separator from being told apart from the columns of a value table's
+    // line: none, none at all, the two the same ("1,5,2" would be three numbers or two), or a blank
+    // or a tab in it while blanks or tabs separate the columns ("1 5 2" the same).
+    enum class SeparatorFault { kNone, kEmptyDecimal, kDecimalIsList, kDecimalIsBlank, kDecimalIsTab };
     SeparatorFault FindSeparatorFault() const;
 };
 

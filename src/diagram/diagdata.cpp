@@ -286,13 +286,15 @@ GraphFunctionNames FunctionNamesOfGraph(
     case CalcRangeRec::kModeFourier:
         kinds = { labelled, fourier, sum, valued, anyValued };
         break;
+    // A sum or Fourier range with a label writes the label alone; a range switched from one to
+    // another mode keeps the label, so a graph made before the switch carries it too.
     case CalcRangeRec::kModeSweep:
     case CalcRangeRec::kModeSingleNamed:
     case CalcRangeRec::kModeList:
-        kinds = { valued, anyValued, fourier, sum };
+        kinds = { valued, anyValued, fourier, sum, labelled };
         break;
     default:
-        kinds = { fourier, sum, valued, anyValued };
+        kinds = { fourier, sum, labelled, valued, anyValued };
         break;
     }
     std::vector<std::wstring> stripped;

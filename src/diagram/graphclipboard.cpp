@@ -310,7 +310,12 @@ void TRVGraphControl::Paste(wxCommandEvent&)
                 ValueTableReadOptions {
                     .sort = true, .add = true, .resetStyle = true, .skipLinesWithUnreadValues = true });
         }
-        if (!tableRead)
+        // A table that reads no graph names the first line that did not read, and why, so that the
+        // points copied from another program can be mended there (the decimal separator).
+        if (!tableRead && textRead && Data.Graphs.GetFirstRefusedLine() > 0)
+            rv::ShowMessageBox(
+                rv::UnreadableTableMessage(Data.Graphs, Data.Graphs), wxOK | wxICON_EXCLAMATION, rv::TopWindow());
+        else if (!tableRead)
             rv::InvalidEntry();
         else
             rv::NameLoadedGraphs(*this, kept);

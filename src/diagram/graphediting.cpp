@@ -17,31 +17,13 @@
 #include "diagram/graphcontrol.h"
 #include "diagram/graphdialogdata.h"
 #include "diagram/graphwindowparts.h"
+#include "parser/errorcodes.h"
 #include "platform/messagebox.h"
 #include "res/xrcnames.h"
 #include "xml/xmltree.h"
 
 namespace rv {
 namespace {
-
-// Why a confirmed value table did not read: the first line at fault (from 1, with its text; 0 when
-// no line is but there are too few points) and the form a line has, with every separator the reader
-// of `format` takes between columns: a list separator of ',' splits "1,5 2" into three numbers.
-wxString UnreadableTableMessage(int line, const KLPStr& text, const ZahlFormatObj& format)
-{
-    // A pasted line can be as long as a table's line may be; the box shows its start.
-    constexpr std::size_t kShownChars = 60;
-    wxString shown(text.GetData());
-    if (shown.length() > kShownChars)
-        shown = shown.Left(kShownChars) + wxS("...");
-    const wxString fault = line > 0 ? wxString::Format(_("Line %d: \"%s\""), line, shown)
-                                    : wxString(_("A graph needs at least two points, one a line."));
-    const ZahlFormatRec& separators = format.GetSeparators();
-    const wxString form = wxString::Format(_("Each line holds X and Y apart by a blank, a tab or \"%s\", and a third "
-                                             "number is the imaginary part of Y; the decimal separator is \"%s\"."),
-        wxString(separators.listSeparator.GetData()), wxString(separators.decimalSeparator.GetData()));
-    return wxString::Format(wxS("%s\n\n%s\n%s"), _("Invalid entry !"), fault, form);
-}
 
 // The highest number resolution the diagram properties offer.
 constexpr int kMaxOfferedNumDigits = 10;
@@ -64,6 +46,30 @@ int ResolutionThatFits(const DiagDataObj& data, bool second, ParserObj* parser, 
 }
 
 } // namespace
+
+wxString UnreadableTableMessage(const GraphManagerObj& graphs, const ZahlFormatObj& format)
+{
+    // A pasted line can be as long as a table's line may be; the box shows its start.
+    constexpr std::size_t kShownChars = 60;
+    const int line = graphs.GetFirstRefusedLine();
+    wxString shown(graphs.GetFirstRefusedText().GetData());
+    if (shown.length() > kShownChars)
+        shown = shown.Left(kShownChars) + wxS("...");
+    const wxString fault = line > 0 ? wxString::Format(_("Line %d: \"%s\""), line, shown)
+                                    : wxString(_("A graph needs at least two points, one a line."));
+    // A line written with the other decimal separator is told so, as a formula is.
+    if (line > 0 && !graphs.GetFirstRefusedSeparator().empty()) {
+        return wxString::Format(wxS("%s\n\n%s\n%s"), _("Invalid entry !"), fault,
+            wxString::Format(wxGetTranslation(kSeparatorSlipMessage), wxString(graphs.GetFirstRefusedSeparator()),
+                wxString(graphs.GetFirstRefusedNumberMeant())));
+    }
+    const ZahlFormatRec& separators = format.GetSeparators();
+    const wxString form = wxString::Format(_("Each line holds X and Y apart by a blank, a tab or \"%s\", and a third "
+                                             "number is the imaginary part of Y; the decimal separator is \"%s\"."),
+        wxString(separators.listSeparator.GetData()), wxString(separators.decimalSeparator.GetData()));
+    return wxString::Format(wxS("%s\n\n%s\n%s"), _("Invalid entry !"), fault, form);
+}
+
 } // namespace rv
 
 bool TRVGraphControl::AutoScale(bool sayLeftOut)
@@ -241,8 +247,7 @@ int TRVGraphControl::EditDataPoints(const KLPStr& name, bool newGraph, std::uint
         if (read)
             return rv::kDialogOk;
         selectLine = graphs.GetFirstRefusedLine();
-        rv::ShowMessageBox(rv::UnreadableTableMessage(selectLine, graphs.GetFirstRefusedText(), graphs),
-            wxOK | wxICON_EXCLAMATION, rv::TopWindow());
+        rv::ShowMessageBox(rv::UnreadableTableMessage(graphs, graphs), wxOK | wxICON_EXCLAMATION, rv::TopWindow());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cwchar>
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/klpstr.h"
@@ -179,6 +180,11 @@ public:
     // and is not counted; with refuseUnreadLines only the program's own column titles are.
     int GetFirstRefusedLine() const { return refusedLine_; }
     const KLPStr& GetFirstRefusedText() const { return refusedText_; }
+    // Where that line did not read for a number written with the other decimal separator ("1.5"
+    // where it is ","): the separator as written and the number as it is written here; both empty
+    // when it failed otherwise.
+    const std::wstring& GetFirstRefusedSeparator() const { return refusedSeparator_; }
+    const std::wstring& GetFirstRefusedNumberMeant() const { return refusedNumberMeant_; }
 
     // Blanks appended until the text is at least width characters long.
     static void PadRight(KLPStr& text, unsigned width);
@@ -215,6 +221,8 @@ private:
     KLPStr readNotice_;
     int refusedLine_ = 0;
     KLPStr refusedText_;
+    std::wstring refusedSeparator_;
+    std::wstring refusedNumberMeant_;
 };
 
 // Inline: a value table calls them a few times for every line.

@@ -9,7 +9,9 @@
 #include "core/klpstr.h"
 #include "diagram/diagdata.h"
 
+class GraphManagerObj;
 class TRVGraphControl;
+class ZahlFormatObj;
 
 namespace rv {
 
@@ -25,6 +27,13 @@ int ChooseFromList(const wxString& message, const wxArrayString& items);
 // The graphs a load or a paste appended after the first `kept` take names of their own, asked for
 // as a paste asks (graphs without a name too); Cancel drops that graph and the ones after it.
 void NameLoadedGraphs(TRVGraphControl& window, int kept);
+
+// Why a value table (confirmed in the values dialog, pasted) did not read: the first line at fault
+// (from 1, with its text; none when no line is but there are too few points) and the form a line
+// has, with every separator the reader of `format` takes between columns (a list separator of ','
+// splits "1,5 2" into three numbers), or, where the line was written with the other decimal
+// separator, that.
+wxString UnreadableTableMessage(const GraphManagerObj& graphs, const ZahlFormatObj& format);
 
 // The options part of the record: the reference a recorded step is written against.
 inline DiagDataObj OptionsCopy(const DiagDataObj& data)

@@ -19,6 +19,7 @@
 #include "core/sharednames.h"
 #include "diagram/fileio.h"
 #include "diagram/graphmanager.h"
+#include "parser/errorcodes.h"
 
 namespace rv {
 namespace {
@@ -349,6 +350,8 @@ public:
     bool ReadDataLine(std::wstring_view line)
     {
         markedBad_ = false;
+        slipWritten_.clear();
+        slipMeant_.clear();
         const wchar_t* text = line.data();
         const wchar_t* sep = Separator();
         const std::size_t p = xs.size();
@@ -359,8 +362,10 @@ public:
         for (int n = 1; text[pos] != 0; ++n) {
             const unsigned start = pos;
             if (o_->xIncluded && n == o_->xColumn) {
-                if (!ReadField(format_, text, pos, *o_, sep, x))
+                if (!ReadField(format_, text, pos, *o_, sep, x)) {
+                    NoteSlip(text, start);
                     return Refuse(p);
+                }
                 continue;
             }
             Column& column = ColumnAt(yColumns++);
@@ -368,10 +373,13 @@ public:
             bool whole = true;
             if (!ReadField(format_, text, pos, *o_, sep, y.re)) {
                 whole = false;
+                NoteSlip(text, start);
                 SkipField(text, pos, *o_, sep);
             }
-            if (o_->imaginary && text[pos] != 0 && !ReadField(format_, text, pos, *o_, sep, y.im)) {
+            if (const unsigned imaginary = pos;
+                o_->imaginary && text[pos] != 0 && !ReadField(format_, text, pos, *o_, sep, y.im)) {
                 whole = false;
+                NoteSlip(text, imaginary);
                 SkipField(text, pos, *o_, sep);
             }
             if (!whole) {
@@ -421,6 +429,11 @@ public:
 
     // Whether the line read last threw a column away that was whole before.
     bool MarkedBad() const { return markedBad_; }
+    // Of the line read last, the first field that did not read for a number written with the
+    // other separator ("1.5" where the decimal separator is ","): the separator as written and the
+    // number as it is written here; empty when none did.
+    const std::wstring& SlipWritten() const { return slipWritten_; }
+    const std::wstring& SlipMeant() const { return slipMeant_; }
 
     const wchar_t* Separator() const { return format_.GetSeparators().listSeparator.GetData(); }
 
@@ -445,9 +458,28 @@ private:
             column.ys[p] = y;
     }
 
+    // The field from `start` to its separator, looked at for a separator slip when none of the
+    // line was found before.
+    void NoteSlip(const wchar_t* line, unsigned start)
+    {
+        if (!slipWritten_.empty())
+            return;
+        unsigned end = start;
+        GraphManagerObj::SkipToSeparator(line, end, Separator(), o_->tab, o_->blank);
+        const std::wstring field(line + start, end - start);
+        const ZahlFormatRec& separators = format_.GetSeparators();
+        for (std::size_t at = 0; at < field.size(); ++at) {
+            if (rv::FindSeparatorSlip(field.c_str(), static_cast<int>(at), separators.decimalSeparator.GetData(),
+                    separators.listSeparator.GetData(), slipWritten_, slipMeant_))
+                return;
+        }
+    }
+
     const ValueTableReadOptions* o_;
     ZahlFormatObj format_;
     bool markedBad_ = false;
+    std::wstring slipWritten_;
+    std::wstring slipMeant_;
 };
 
 // The separators of the program's own file header: list, decimal, leading-zero mode.
@@ -777,6 +809,8 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
     readNotice_ = L"";
     refusedLine_ = 0;
     refusedText_ = L"";
+    refusedSeparator_.clear();
+    refusedNumberMeant_.clear();
     const bool fromFile = fileName != nullptr && fileName[0] != 0;
     std::FILE* file = nullptr;
     if (fromFile) {
@@ -878,6 +912,8 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
     bool firstLine = true;
     int skipped = 0;
     int firstSkipped = 0;
+    // What the first line skipped was written with where that is the other decimal separator.
+    std::wstring skippedSlip;
     while (lines.Next(line, tooLong)) {
         if (firstLine) {
             firstLine = false;
@@ -932,10 +968,16 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
                 || (o.refuseUnreadLines && !rv::IsColumnTitleLine(line)))) {
             refusedLine_ = lines.Number();
             refusedText_ = KLPStr(line.data(), static_cast<unsigned>(line.size()), KLPStr::ExactSize {});
+            refusedSeparator_ = reader.SlipWritten();
+            refusedNumberMeant_ = reader.SlipMeant();
         }
         if (!read) {
-            if (reader.StartsWithNumber(line) && skipped++ == 0)
+            if (reader.StartsWithNumber(line) && skipped++ == 0) {
                 firstSkipped = lines.Number();
+                skippedSlip = reader.SlipWritten().empty()
+                    ? std::wstring()
+                    : rv::SeparatorSlipText(reader.SlipWritten(), reader.SlipMeant());
+            }
         } else if (reader.xs.size() > static_cast<std::size_t>(kMaxTablePoints)
             || reader.xs.size() * reader.columns.size() > kMaxTableValues) {
             break;
@@ -963,8 +1005,14 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
         refusal = L"Line " + std::to_wstring(refusedLine_) + L" of the value table could not be read";
         problem = refusal.c_str();
     }
-    if (problem == nullptr && (reader.columns.empty() || points < 2))
-        problem = L"The value table holds fewer than 2 readable points";
+    // A table written with the other decimal separator reads no point: that is said.
+    std::wstring fewer;
+    if (problem == nullptr && (reader.columns.empty() || points < 2)) {
+        fewer = L"The value table holds fewer than 2 readable points";
+        if (!refusedSeparator_.empty())
+            fewer += L": " + rv::SeparatorSlipText(refusedSeparator_, refusedNumberMeant_);
+        problem = fewer.c_str();
+    }
     if (problem != nullptr) {
         lastError_ = problem;
         if (fromFile) {
@@ -978,7 +1026,8 @@ bool GraphManagerObj::ReadValueTable(const wchar_t* fileName, const wchar_t* tex
         // Rows lost from a table another program wrote must not pass unnoticed.
         const std::wstring notice = std::to_wstring(skipped) + (skipped == 1 ? L" line" : L" lines")
             + L" of the value table could not be read and " + (skipped == 1 ? L"was" : L"were")
-            + L" skipped, the first of them line " + std::to_wstring(firstSkipped);
+            + L" skipped, the first of them line " + std::to_wstring(firstSkipped)
+            + (skippedSlip.empty() ? std::wstring() : L": " + skippedSlip);
         readNotice_ = notice.c_str();
         wxLogWarning("%s", wxString(notice));
     }

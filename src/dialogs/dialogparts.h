@@ -21,8 +21,8 @@ inline ZahlFormatObj ActiveFormat() { return ZahlFormatObj(ActiveSeparatorsRecor
 inline wxString ParserFaultMessage(const ParserFehlerRec& err)
 {
     if (!err.separatorWritten.empty())
-        return wxString::Format(_("\"%s\" is not the decimal separator here; write %s"), wxString(err.separatorWritten),
-            wxString(err.numberMeant));
+        return wxString::Format(
+            wxGetTranslation(kSeparatorSlipMessage), wxString(err.separatorWritten), wxString(err.numberMeant));
     return wxGetTranslation(ParserErrorMessage(err.code));
 }
 

@@ -77,6 +77,8 @@ bool RefuseUnreadableSeparators(TRVHilfeDlg& dialog)
     GraphFileLoadOptions separators;
     separators.decimalSeparator = GetText(dialog, "ID_DEC_SEPARATOR");
     separators.listSeparator = GetText(dialog, "ID_LIST_SEPARATOR");
+    separators.spaceSeparator = IsChecked(dialog, "ID_SPACE");
+    separators.tabSeparator = IsChecked(dialog, "ID_TAB");
     wxString message;
     switch (separators.FindSeparatorFault()) {
     case GraphFileLoadOptions::SeparatorFault::kNone:
@@ -87,6 +89,16 @@ bool RefuseUnreadableSeparators(TRVHilfeDlg& dialog)
     case GraphFileLoadOptions::SeparatorFault::kDecimalIsList:
         message = wxString::Format(_("The decimal separator \"%s\" is the list separator too: the numbers of a "
                                      "value table could not be told from its columns."),
+            wxString(separators.decimalSeparator.GetData()));
+        break;
+    case GraphFileLoadOptions::SeparatorFault::kDecimalIsBlank:
+        message = wxString::Format(_("The decimal separator \"%s\" holds a blank, and \"Space\" separates the columns "
+                                     "too: the numbers of a value table could not be told from its columns."),
+            wxString(separators.decimalSeparator.GetData()));
+        break;
+    case GraphFileLoadOptions::SeparatorFault::kDecimalIsTab:
+        message = wxString::Format(_("The decimal separator \"%s\" holds a tab, and \"Tab\" separates the columns "
+                                     "too: the numbers of a value table could not be told from its columns."),
             wxString(separators.decimalSeparator.GetData()));
         break;
     }

@@ -679,11 +679,9 @@ bool TRVDocument::SaveFile(const wxString& path)
         const KLPStr paramStr = ApproximationData.ParamStr;
         FunctionsToFileForm();
         EquationsToFileForm();
-        if (ApproximationData.CurGraph) {
-            ApproximationData.ParamStr = L"";
-        } else {
-            rv::Convert(ApproximationData.ParamStr, *parser_, false);
-        }
+        // The typed points are kept with a fit from the current graph too, whose points never
+        // replace them: stored empty, the list was gone when the worksheet was opened again.
+        rv::Convert(ApproximationData.ParamStr, *parser_, false);
         PostProcTermsToFileForm(diagrams);
 
         {

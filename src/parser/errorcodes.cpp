@@ -91,4 +91,13 @@ bool FindSeparatorSlip(const wchar_t* text, int position, const wchar_t* decimal
     return true;
 }
 
+std::wstring SeparatorSlipText(const std::wstring& written, const std::wstring& meant)
+{
+    std::wstring text(kSeparatorSlipMessage);
+    const std::size_t first = text.find(L"%s");
+    text.replace(first, 2, written);
+    text.replace(text.find(L"%s", first + written.size()), 2, meant);
+    return text;
+}
+
 } // namespace rv

@@ -38,4 +38,12 @@ const wchar_t* ParserErrorMessage(int code);
 bool FindSeparatorSlip(const wchar_t* text, int position, const wchar_t* decimal, const wchar_t* list,
     std::wstring& written, std::wstring& meant);
 
+// What is said of such a number, with the separator written and the number meant for its two
+// "%s": a formula, a number field and a value table say it alike.
+inline constexpr const wchar_t* kSeparatorSlipMessage = L"\"%s\" is not the decimal separator here; write %s";
+
+// The message filled in, untranslated, for texts that are not shown through a translation (a
+// value table's notice in the log).
+std::wstring SeparatorSlipText(const std::wstring& written, const std::wstring& meant);
+
 } // namespace rv

@@ -374,37 +374,43 @@ void TRVView::OnApproximation(wxCommandEvent& /*event*/)
     } else {
         NaeherungObj fitter(format);
         if (data.CurGraph && activeDiagram_ != nullptr && activeDiagram_->Data.Graphs.HasGraphs()) {
+            // The graph's own numbers go to the fit, not their six-digit text; the points typed in
+            // the list stay the record's, for the next fit from them.
             const GraphDataObj& graph = activeDiagram_->Data.Graphs.GetCurrentGraph();
             const int n = graph.GetCount();
             if (data.NumPts > n)
                 data.NumPts = n;
             const int count = data.NumPts;
-            const wxString separator(format.GetSeparators().listSeparator.GetData());
-            wxString points;
+            PktRec& points = fitter.points;
             int p = 0;
             for (int i = 0; i < count && n > 0; ++i) {
                 if (i == count - 1)
                     p = n - 1;
-                KLPStr x;
-                KLPStr y;
-                format.FormatNumber(x, graph.GetX(p), ZahlFormatObj::kFormatTrimmed, 0);
-                format.FormatNumber(y, graph.GetY(p).re, ZahlFormatObj::kFormatTrimmed, 0);
-                points += wxString(x.GetData()) + separator + wxString(y.GetData()) + wxT(" ");
+                // The element after the last point can always be written.
+                const int at = points.GetCount();
+                points.GetX()[at] = graph.GetX(p);
+                points.GetY()[at] = graph.GetY(p).re;
+                if (!points.SetCount(at + 1))
+                    break;
                 if (count > 1) {
                     const int next = static_cast<int>(std::floor((n - 1) * double(i + 1) / (count - 1) + 0.5));
                     p = next == p ? next + 1 : next;
                 }
             }
-            data.ParamStr.Assign(points.wc_str());
-        }
-        std::size_t stopped = 0;
-        const bool read = rv::ReadApproxPoints(fitter, data.ParamStr.GetData(), &stopped);
-        const wxString typed(data.ParamStr.GetData());
-        if (!read || stopped < typed.length()) {
-            // Every entry read, there are too few points; else the entry that did not read.
-            rv::Warn(stopped >= typed.length() ? _("Couldn't read points !")
-                                               : rv::NoPointMessage(rv::EntryAt(typed, stopped), format));
-            return;
+            if (points.GetCount() < 2) {
+                rv::Warn(_("Couldn't read points !"));
+                return;
+            }
+        } else {
+            std::size_t stopped = 0;
+            const bool read = rv::ReadApproxPoints(fitter, data.ParamStr.GetData(), &stopped);
+            const wxString typed(data.ParamStr.GetData());
+            if (!read || stopped < typed.length()) {
+                // Every entry read, there are too few points; else the entry that did not read.
+                rv::Warn(stopped >= typed.length() ? _("Couldn't read points !")
+                                                   : rv::NoPointMessage(rv::EntryAt(typed, stopped), format));
+                return;
+            }
         }
         const KLPStr fit = data.Mode == ApproximationData::kPolynomial ? rv::FitInterpolationPolynomial(fitter)
                                                                        : rv::FitRegression(fitter, data.Mode);

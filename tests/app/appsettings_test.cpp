@@ -225,9 +225,9 @@ TEST_F(SettingsTest, StoredValuesAreNeverExpanded)
     EXPECT_TRUE(settings.graphLoadOptions.decimalSeparator == L"$HOME");
 }
 
-// A decimal separator stored empty or as the list separator (the options dialog took both) read
-// no value table, and Load graph offered it. The active decimal separator stands in, with the
-// active list separator where the stored one is that too; the other import settings stay.
+// A decimal separator stored empty or as the list separator (the options dialog took both), or a
+// blank one while blanks separate the columns, read no value table, and Load graph offered it. The active decimal
+// separator stands in, with the active list separator where the stored one is that too; the other import settings stay.
 TEST_F(SettingsTest, StoredImportSeparatorsThatCannotBeToldApartGiveWayToTheActiveOnes)
 {
     struct Case {
@@ -244,6 +244,10 @@ TEST_F(SettingsTest, StoredImportSeparatorsThatCannotBeToldApartGiveWayToTheActi
         { "", ".", ".", L".", L"," },
         { ",", ";", ".", L",", L";" }, // told apart: kept as stored
         { "..", "", ".", L"..", L"" },
+        // A blank while blanks separate the columns (the default); a tab while tabs do not (the
+        // file unticks them), which is told apart.
+        { "\" \"", ";", ".", L".", L";" },
+        { "\"\\t\"", ";", ".", L"\t", L";" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.decimal) + " " + c.list + " on " + c.activePoint);

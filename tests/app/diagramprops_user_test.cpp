@@ -1142,6 +1142,67 @@ TEST_F(DiagramPropertiesUserTest, UpdateAllGraphsAfterASwitchToFourierModeCalcul
     EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
 }
 
+// The other way: a graph made in Fourier mode, the Fourier counter then disabled in the diagram
+// properties. Update all graphs passed over the graph "env tw" (the function and the Fourier
+// description) without a word, where Update graph from the function's line asked for the graph
+// "env". Its function is found whichever mode named the graph, and is calculated in the mode as
+// it is now, asking before it makes the graph of the new name.
+TEST_F(DiagramPropertiesUserTest, UpdateAllGraphsAfterASwitchBackFromFourierModeCalculatesInTheNewMode)
+{
+    TRVEdit* editor = view->GetEditor();
+    Choose("ICM_FOURDIALOG", [](TRVHilfeDlg& d) {
+        d.FindTextCtrl("ID_FOUDESC")->SetValue("tw");
+        d.FindTextCtrl("ID_FOUTEXT")->SetValue("100");
+        d.FindTextCtrl("ID_FOUOBW")->SetValue("50");
+        d.FindRadioButton("ID_SW30")->SetValue(true);
+        return int(wxID_OK);
+    });
+    ASSERT_EQ(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("env = 2");
+    ASSERT_TRUE(WaitFor("the typed line in the editor", [&] { return wxString(editor->GetPlainText()) == "env = 2"; }));
+    user::Press('G', wxMOD_CONTROL); // New graph
+    ASSERT_TRUE(WaitFor("the Fourier graph", [&] { return diagram->FindGraph(L"env tw") != nullptr; }));
+
+    Choose("ICM_DIAGRAMOPTIONS", [](TRVHilfeDlg& d) {
+        d.FindRadioButton("ID_HIMODE24")->SetValue(true); // disabled
+        return int(wxID_OK);
+    });
+    ASSERT_NE(diagram->Data.Range.Mode, CalcRangeRec::kModeFourier);
+    ASSERT_TRUE(editor->SetSelectionOffsets(0, 0, true));
+    {
+        MessageAnswers answers;
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        user::Press('L', wxMOD_CONTROL); // Update all graphs
+        ASSERT_TRUE(WaitFor("the graph without the Fourier range", [&] {
+            return diagram->FindGraph(L"env") != nullptr;
+        })) << (answers.messages.empty() ? wxString("nothing said") : answers.messages.front());
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.messages[0], "Graph with name 'env' not found, create new graph ?");
+    }
+    const GraphDataObj* swept = diagram->FindGraph(L"env");
+    ASSERT_NE(swept, nullptr);
+    ASSERT_GT(swept->GetCount(), 1);
+    for (int i = 0; i < swept->GetCount(); ++i)
+        EXPECT_EQ(swept->GetY(i), Cpx(2.0)) << "point " << i;
+    EXPECT_NE(diagram->FindGraph(L"env tw"), nullptr) << "the graph of the earlier mode stays";
+
+    // The function changed: Update all graphs updates the new graph, asking nothing.
+    ASSERT_TRUE(editor->SetSelectionOffsets(6, 7, true));
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type("3");
+    ASSERT_TRUE(WaitFor("the changed line", [&] { return wxString(editor->GetPlainText()) == "env = 3"; }));
+    MessageAnswers answers;
+    user::Press('L', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor("the graph updated", [&] {
+        const GraphDataObj* g = diagram->FindGraph(L"env");
+        return g != nullptr && g->GetCount() > 1 && g->GetY(1) == Cpx(3.0);
+    }));
+    Settle();
+    EXPECT_TRUE(answers.messages.empty()) << answers.messages.front();
+    EXPECT_EQ(diagram->Data.Graphs.GetGraphCount(), 2);
+}
+
 // No harmonics typed is an invalid entry, not too many. OK closed the dialog with "Invalid values
 // entered, operation cancelled." and the description and fundamental typed were gone. The box
 // names the field and what it takes, the dialog stays open with the field selected for the user

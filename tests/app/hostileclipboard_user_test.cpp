@@ -426,6 +426,77 @@ TEST_F(HostileClipboardTest, APastedTableSkipsTheLinesThatDoNotReadAndPastesTheO
     }
 }
 
+// Points copied from another program on a German desktop come with the point ("1.5⇥0.5"): the
+// paste said a bare "Invalid entry !", naming no line, and pasted nothing. The lines that do not
+// read are still skipped, counted and the first named; where they fail on the point the message
+// says so as a formula field says it, and a table with the comma pastes as always.
+TEST_F(HostileClipboardTest, OnAGermanDesktopATableWrittenWithThePointIsToldSo)
+{
+    if (!RunsInAProgramOfItsOwn({ { "LC_ALL", nullptr }, { "LC_NUMERIC", nullptr }, { "LANG", "de_DE.UTF-8" } }))
+        return;
+    ASSERT_TRUE(wxGetApp().GetSeparators().decimalSeparator == L",") << "the locale de_DE.UTF-8 is missing";
+    const struct {
+        const char* table;
+        const char* said;
+    } refused[] = {
+        { "1.5\t0.5\n2.5\t0.7\n3.5\t0.45\n",
+            "Invalid entry !\n\nLine 1: \"1.5\t0.5\"\n\".\" is not the decimal separator here; write 1,5" },
+        { "X\tY\n1.5\t0.5\n2.5\t0.7\n3.5\t0.45\n",
+            "Invalid entry !\n\nLine 2: \"1.5\t0.5\"\n\".\" is not the decimal separator here; write 1,5" },
+        { "1 2.25e3\n2 3\n",
+            "Invalid entry !\n\nLine 1: \"1 2.25e3\"\n\".\" is not the decimal separator here; write 2,25e3" },
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.table);
+        ASSERT_TRUE(Offer("UTF8_STRING", c.table, &ClipboardOffer::HasText));
+        BoxesSeen boxes;
+        PasteInto(diagram);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], wxString::FromUTF8(c.said));
+        EXPECT_FALSE(diagram->Data.Graphs.HasGraphs()) << "nothing pasted";
+        EXPECT_FALSE(document->IsModified());
+    }
+
+    // One line with the point among lines with the comma: skipped and said, the others pasted.
+    ASSERT_TRUE(Offer("UTF8_STRING", "1,5\t0,5\n2.5\t0.7\n3,5\t0,45\n", &ClipboardOffer::HasText));
+    {
+        const LogCapture log;
+        wxTEST_DIALOG(PasteInto(diagram),
+            DialogAnswer<wxTextEntryDialog>(
+                [](wxTextEntryDialog& dialog) {
+                    dialog.SetValue("mixed");
+                    return static_cast<int>(wxID_OK);
+                },
+                "the name of the pasted graph"));
+        EXPECT_TRUE(log.Contains("1 line of the value table could not be read and was skipped, the first of them "
+                                 "line 2: \".\" is not the decimal separator here; write 2,5"));
+    }
+    const GraphDataObj* mixed = diagram->FindGraph(L"mixed");
+    ASSERT_NE(mixed, nullptr);
+    ASSERT_EQ(mixed->GetCount(), 2);
+    EXPECT_EQ(mixed->GetX(0), 1.5);
+    EXPECT_EQ(mixed->GetY(0), Cpx(0.5));
+    EXPECT_EQ(mixed->GetX(1), 3.5);
+    EXPECT_EQ(mixed->GetY(1), Cpx(0.45));
+
+    // The same table with the comma pastes whole.
+    ASSERT_TRUE(Offer("UTF8_STRING", "1,5\t0,5\n2,5\t0,7\n3,5\t0,45\n", &ClipboardOffer::HasText));
+    wxTEST_DIALOG(PasteInto(diagram),
+        DialogAnswer<wxTextEntryDialog>(
+            [](wxTextEntryDialog& dialog) {
+                dialog.SetValue("comma");
+                return static_cast<int>(wxID_OK);
+            },
+            "the name of the pasted graph"));
+    const GraphDataObj* comma = diagram->FindGraph(L"comma");
+    ASSERT_NE(comma, nullptr);
+    ASSERT_EQ(comma->GetCount(), 3);
+    EXPECT_EQ(comma->GetX(1), 2.5);
+    EXPECT_EQ(comma->GetY(1), Cpx(0.7));
+    EXPECT_EQ(comma->GetY(2), Cpx(0.45));
+    document->Modify(false);
+}
+
 // The pictures of one worksheet are bounded in all (here at three pictures of 40 x 30 pixels; in
 // the program at 2^27 pixels, four of the largest picture a paste takes): a paste beyond is refused
 // with the bound named, the pictures the program saved within it all come back, and a file whose

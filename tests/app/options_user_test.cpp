@@ -495,6 +495,8 @@ TEST(ShellUser, OptionsRefusesImportSeparatorsThatCannotBeToldApart)
                 options = d;
                 d->FindTextCtrl("ID_DEC_SEPARATOR")->SetValue(decimal);
                 d->FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(list);
+                d->FindCheckBox("ID_SPACE")->SetValue(space);
+                d->FindCheckBox("ID_TAB")->SetValue(tab);
                 d->FindCheckBox("ID_HEADER")->SetValue(true);
                 d->CallAfter([d] { Press(d); });
                 return wxID_NONE;
@@ -515,6 +517,8 @@ TEST(ShellUser, OptionsRefusesImportSeparatorsThatCannotBeToldApart)
         }
         wxString decimal;
         wxString list;
+        bool space = true;
+        bool tab = true;
         TRVOptionenDlg* options = nullptr;
         bool closed = false;
         bool shownOnItsPage = false;
@@ -522,13 +526,19 @@ TEST(ShellUser, OptionsRefusesImportSeparatorsThatCannotBeToldApart)
         std::vector<wxString> messages;
         RealModalLoop realLoops;
     };
+    // A blank (or a tab) as the decimal separator while blanks (tabs) separate the columns read a
+    // good file of three points as "fewer than 2 readable points".
     const struct {
         const char* decimal;
         const char* list;
+        bool space;
+        bool tab;
         const char* said;
     } cases[] = {
-        { ",", ",", "The decimal separator \",\" is the list separator too" },
-        { "", ";", "The decimal separator is empty" },
+        { ",", ",", true, true, "The decimal separator \",\" is the list separator too" },
+        { "", ";", true, true, "The decimal separator is empty" },
+        { " ", ";", true, false, "The decimal separator \" \" holds a blank, and \"Space\" separates the columns" },
+        { "\t", ";", false, true, "The decimal separator \"\t\" holds a tab, and \"Tab\" separates the columns" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.decimal + "\" with \"" + c.list + "\"");
@@ -536,6 +546,8 @@ TEST(ShellUser, OptionsRefusesImportSeparatorsThatCannotBeToldApart)
         Driver driver;
         driver.decimal = c.decimal;
         driver.list = c.list;
+        driver.space = c.space;
+        driver.tab = c.tab;
         ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("CMD_OPTIONEN")));
         ASSERT_TRUE(WaitFor("the options dialog to close", [&] { return driver.closed; }));
         ASSERT_EQ(driver.messages.size(), 1u);

@@ -18,6 +18,7 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
@@ -1071,6 +1072,74 @@ TEST_F(SolveUserTest, OnAGermanDesktopAPointWithABlankStaysOneEntry)
         EXPECT_TRUE(driver.boxes[0].Contains("The entry \"1,5\" is no point")) << driver.boxes[0];
         EXPECT_EQ(selected, 0);
     }
+}
+
+class FitFromGraphTest : public NewWorksheetTest { };
+
+// On a German desktop, an exponential fit "From current graph" of the exact curve 2*e^(-0,1*x):
+// the graph's points were written into the typed list as six-digit text ("1;1,80967") and read
+// back, so the fit came out as -99,9998m*x+693,145m, and the typed points were gone from the list
+// and, after a save, from the file. The fit takes the graph's own numbers, and the typed list
+// stays in the dialog and in the file.
+TEST_F(FitFromGraphTest, OnAGermanDesktopAFitFromTheGraphTakesItsOwnNumbersAndKeepsTheTypedList)
+{
+    if (!RunsInAProgramOfItsOwn({ { "LC_ALL", nullptr }, { "LC_NUMERIC", nullptr }, { "LANG", "de_DE.UTF-8" } }))
+        return;
+    ASSERT_TRUE(wxGetApp().GetSeparators().decimalSeparator == L",") << "the locale de_DE.UTF-8 is missing";
+    GraphFromLine("f = 2*exp(-0,1*X)", L"f");
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    {
+        DialogDriver driver;
+        driver.approximation = [](TRVNaeherungDlg& d) {
+            TypePoints(d, { "1;2", "2;4", "3;8" });
+            d.FindRadioButton("ID_SW13")->SetValue(true); // exponential
+            d.FindCheckBox("ID_CURGRAPH")->SetValue(true);
+            d.FindSpinCtrl("ID_NUMPTS")->SetValue(20);
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+        ASSERT_TRUE(
+            WaitFor("the fitted function", [&] { return wxString(editor->GetPlainText()).Contains("[g] = "); }));
+        Settle();
+        EXPECT_TRUE(driver.boxes.empty()) << (driver.boxes.empty() ? wxString() : driver.boxes[0]);
+    }
+    const std::vector<std::wstring> lines = EditorLines(editor);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], L"[g] = e^(-100m*x+693,147m)");
+    const ApproximationData& record = view->GetRVDocument()->ApproximationData;
+    EXPECT_STREQ(record.ParamStr.GetData(), L"1;2 2;4 3;8") << "the typed list stays";
+
+    // Saved and opened again, the dialog shows the typed list.
+    TemporaryDirectory folder;
+    const wxString path = wxString::FromUTF8((folder / "fit.kvx").string());
+    ASSERT_TRUE(document->OnSaveDocument(path));
+    EXPECT_NE(ReadAll(folder / "fit.kvx").find("<ParamStr>1,2 2,4 3,8</ParamStr>"), std::string::npos);
+    ASSERT_TRUE(wxGetApp().GetDocManager()->CloseDocument(document, true));
+    Settle();
+    view = OpenWorksheet(path);
+    ASSERT_NE(view, nullptr);
+    document = view->GetDocument();
+    editor = view->GetEditor();
+    frame = user::MenuFrame();
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    std::vector<wxString> listed;
+    bool fromGraph = false;
+    {
+        DialogDriver driver;
+        driver.approximationInserts = false;
+        driver.approximation = [&](TRVNaeherungDlg& d) {
+            wxListBox* list = d.FindListBox("ID_PARAMETER");
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                listed.push_back(list->GetString(i));
+            fromGraph = d.FindCheckBox("ID_CURGRAPH")->GetValue();
+            PressButton(&d, wxID_CANCEL);
+        };
+        EXPECT_TRUE(user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_APPROXIMATIONFUNCTION")));
+        ASSERT_TRUE(WaitFor("the dialog", [&] { return !listed.empty(); }));
+        Settle();
+    }
+    EXPECT_EQ(listed, (std::vector<wxString> { "1;2", "2;4", "3;8" }));
+    EXPECT_TRUE(fromGraph);
+    document->Modify(false);
 }
 
 // Each Insert of a fitted function left an empty line before it (kept as an empty function in the

@@ -182,6 +182,13 @@ TEST(FunctionNamesOfGraph, FindTheFunctionWhateverRangeTextItsGraphCarries)
             Range(CalcRangeRec::kModeList, 1, 3, 1), { L"p" }, L"p", L"p" },
         { "Fourier switched off", GraphName(L"p", fourier5, format), off, { L"p" }, L"p", L"p" },
         { "Fourier switched on", L"p", fourier2, { L"p" }, L"p", L"p" },
+        // The label is the range's whatever its mode: a graph of the labelled Fourier range ends in it.
+        { "labelled Fourier range switched off",
+            GraphName(L"env", Range(CalcRangeRec::kModeFourier, 0.5, 5.5, 1, L"tw"), format),
+            Range(CalcRangeRec::kModeOff, 0, 0, 0, L"tw"), { L"env" }, L"env", L"env" },
+        { "labelled Fourier range switched to a sweep",
+            GraphName(L"env", Range(CalcRangeRec::kModeFourier, 0.5, 5.5, 1, L"tw"), format),
+            Range(CalcRangeRec::kModeSweep, 1, 3, 1, L"tw"), { L"env" }, L"env", L"env" },
         { "a function name with blanks", GraphName(L"my f", fourier5, format), fourier2, { L"f", L"my f" }, L"my f",
             L"my f" },
         { "a function name like a range", rangeLike, off, { L"q", rangeLike }, rangeLike.c_str(), L"q" },

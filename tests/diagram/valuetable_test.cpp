@@ -368,6 +368,67 @@ TEST_F(ValueTableTest, ATypedTableFailsOnItsFirstLineThatDoesNotReadAndChangesNo
     EXPECT_NE(std::wstring(pasted.GetReadNotice().GetData()).find(L"line 3"), std::wstring::npos);
 }
 
+// A line written with the other decimal separator ("1.5" where the comma is, "1,5" where the point
+// is and ";" separates) did not read without a word why: the reader names the separator and the
+// number as it is written here, for the line it names first, on every road (a paste, a typed table,
+// a file's error); a line that fails otherwise names none.
+TEST_F(ValueTableTest, ALineWrittenWithTheOtherDecimalSeparatorIsToldSo)
+{
+    ZahlFormatRec commaRecord = ZahlFormatObj::GetDefaultFormat();
+    commaRecord.decimalSeparator = L",";
+    commaRecord.listSeparator = L";";
+    const ZahlFormatObj comma(commaRecord);
+    ZahlFormatRec pointRecord = ZahlFormatObj::GetDefaultFormat();
+    pointRecord.listSeparator = L";";
+    const ZahlFormatObj point(pointRecord);
+    const struct {
+        const ZahlFormatObj* format;
+        const wchar_t* text;
+        bool typed;
+        int line;
+        const wchar_t* separator;
+        const wchar_t* meant;
+    } cases[] = {
+        { &comma, L"1.5\t0.5\r\n2.5\t0.7\r\n3.5\t0.45", false, 1, L".", L"1,5" },
+        { &comma, L"X\tY\r\n1.5\t0.5\r\n2.5\t0.7", false, 2, L".", L"1,5" },
+        { &comma, L"1 2.25e3\r\n2 3", false, 1, L".", L"2,25e3" },
+        { &comma, L"1,5 2\r\n3 4.25", true, 2, L".", L"4,25" },
+        { &comma, L"1 x\r\n2 3", false, 1, L"", L"" },
+        { &point, L"1,5;2\r\n3;4", false, 1, L",", L"1.5" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text);
+        GraphManagerObj m;
+        const test::LogCapture log;
+        const ValueTableReadOptions o { .sort = true,
+            .add = true,
+            .format = c.format,
+            .refuseUnreadLines = c.typed,
+            .skipLinesWithUnreadValues = !c.typed };
+        EXPECT_FALSE(m.ReadValueTable(nullptr, c.text, o));
+        EXPECT_EQ(m.GetFirstRefusedLine(), c.line);
+        EXPECT_EQ(m.GetFirstRefusedSeparator(), c.separator);
+        EXPECT_EQ(m.GetFirstRefusedNumberMeant(), c.meant);
+        if (!c.typed) {
+            const std::wstring said = *c.separator == 0
+                ? std::wstring()
+                : std::wstring(L": \"") + c.separator + L"\" is not the decimal separator here; write " + c.meant;
+            EXPECT_EQ(
+                std::wstring(m.GetLastError().GetData()), L"The value table holds fewer than 2 readable points" + said);
+        }
+    }
+    // A paste that reads the other lines says it in its notice of the lines skipped.
+    GraphManagerObj m;
+    const test::LogCapture log;
+    ASSERT_TRUE(Paste(
+        m, L"1,5 2\r\n2.5 3\r\n3 4", ValueTableReadOptions { .format = &comma, .skipLinesWithUnreadValues = true }));
+    EXPECT_EQ(std::wstring(m.GetReadNotice().GetData()),
+        L"1 line of the value table could not be read and was skipped, the first of them line 2: \".\" is not the "
+        L"decimal separator here; write 2,5");
+    m.SelectFirstGraph();
+    ExpectPoints(m.GetCurrentGraph(), { 1.5, 3 }, { Cpx(2), Cpx(4) });
+}
+
 // A pasted table keeps one rule for every line that does not read, whichever value of it fails:
 // the line is skipped, counted and the first one named, and the other points are pasted. A value
 // beyond a double in a Y column threw the whole graph away, so one such value failed the paste.

@@ -117,15 +117,22 @@ TEST(GraphFileDialogTest, LoadShowsTheRecordAndOkWritesEveryField)
 // and the pair mended is taken.
 TEST(GraphFileDialogTest, LoadRefusesSeparatorsThatCannotBeToldApart)
 {
+    // A blank or a tab in the decimal separator cannot be told from a column while the blank or
+    // the tab separates the columns.
     const struct {
         const char* decimal;
         const char* list;
+        bool space;
+        bool tab;
         const char* said;
     } cases[] = {
-        { ",", ",", "The decimal separator \",\" is the list separator too" },
-        { "", ";", "The decimal separator is empty" },
-        { "", "", "The decimal separator is empty" },
-        { "::", "::", "The decimal separator \"::\" is the list separator too" },
+        { ",", ",", false, true, "The decimal separator \",\" is the list separator too" },
+        { "", ";", false, true, "The decimal separator is empty" },
+        { "", "", false, true, "The decimal separator is empty" },
+        { "::", "::", false, true, "The decimal separator \"::\" is the list separator too" },
+        { " ", ";", true, false, "The decimal separator \" \" holds a blank, and \"Space\" separates the columns" },
+        { ", ", ";", true, true, "The decimal separator \", \" holds a blank, and \"Space\" separates the columns" },
+        { "\t", ";", false, true, "The decimal separator \"\t\" holds a tab, and \"Tab\" separates the columns" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.decimal + "\" with \"" + c.list + "\"");
@@ -134,6 +141,8 @@ TEST(GraphFileDialogTest, LoadRefusesSeparatorsThatCannotBeToldApart)
         ASSERT_TRUE(dialog.Init(wxTheApp->GetTopWindow(), 3008, "title"));
         dialog.FindTextCtrl("ID_DEC_SEPARATOR")->SetValue(c.decimal);
         dialog.FindTextCtrl("ID_LIST_SEPARATOR")->SetValue(c.list);
+        dialog.FindCheckBox("ID_SPACE")->SetValue(c.space);
+        dialog.FindCheckBox("ID_TAB")->SetValue(c.tab);
         dialog.FindTextCtrl("ID_GRAPHFILE")->SetValue("/data/other.txt");
         wxTEST_DIALOG(test::PressButton(&dialog, wxID_OK),
             test::DialogAnswer<wxMessageDialog>(

@@ -673,15 +673,22 @@ TEST_F(DocumentTest, TheWayBackToTheDisplayFormGivesBackWhatTheUserSaw)
     EXPECT_STREQ(document.Diagrams->GetCurrent()->PostProcTerm.GetText(), L"max(y;0,5)");
 }
 
-TEST_F(DocumentTest, PointsTakenFromTheCurrentGraphAreNotStored)
+// The points list holds only typed points (a fit from the current graph never writes the graph's
+// into it): with "From current graph" ticked it was stored empty, and the typed list was gone when
+// the worksheet was opened again.
+TEST_F(DocumentTest, TheTypedPointsAreStoredWithAFitFromTheCurrentGraphToo)
 {
     TRVDocument document;
     document.ApproximationData.CurGraph = true;
-    document.ApproximationData.ParamStr = L"1, 2";
+    document.ApproximationData.ParamStr = L"1,2 3,4";
     const std::filesystem::path file = folder / "graph.kvx";
     ASSERT_TRUE(document.SaveFile(Path(file)));
-    EXPECT_STREQ(document.ApproximationData.ParamStr.GetData(), L"1, 2");
-    EXPECT_EQ(ReadAll(file).find("1, 2"), std::string::npos);
+    EXPECT_STREQ(document.ApproximationData.ParamStr.GetData(), L"1,2 3,4");
+    EXPECT_NE(ReadAll(file).find("<ParamStr>1,2 3,4</ParamStr>"), std::string::npos);
+    TRVDocument reopened;
+    ASSERT_TRUE(reopened.LoadFile(Path(file)));
+    EXPECT_STREQ(reopened.ApproximationData.ParamStr.GetData(), L"1,2 3,4");
+    EXPECT_TRUE(reopened.ApproximationData.CurGraph);
 }
 
 TEST_F(DocumentTest, TheViewHandsOverItsWindowsForASaveAndGetsTheirTermsBack)
