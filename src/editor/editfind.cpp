@@ -46,8 +46,8 @@ template <void (TRVEdit::*Handler)(wxFindDialogEvent&)> void PassOn(wxFindDialog
     --state.pressing;
 }
 
-// The last worksheet closed (or the dialog of the editor that opened it): nothing is left to
-// search, and the dialog goes rather than offer buttons that reach nothing.
+// No editor is left to work on (the last worksheet closed): the dialog goes rather than offer
+// buttons that reach nothing.
 void GoWithoutEditor(wxIdleEvent& event)
 {
     event.Skip();
@@ -120,10 +120,10 @@ wxFindReplaceDialog* EditFindReplace::GetDialog() { return State().dialog.get();
 
 TRVEdit* EditFindReplace::EditorInFront()
 {
-    // An editor in a worksheet behind, or one whose window goes (an equations window deleted, a
-    // worksheet closed), is out of sight: the worksheet in front is the user's.
+    // An editor in a worksheet behind, a hidden one, or one whose window goes (an equations window
+    // deleted, a worksheet closed) is out of sight: the worksheet in front is the user's.
     TRVEdit* last = State().lastEditor.get();
-    if (last != nullptr && !last->IsBeingDeleted() && rv::IsInWorksheetInFront(*last))
+    if (last != nullptr && !last->IsBeingDeleted() && last->IsShownOnScreen() && rv::IsInWorksheetInFront(*last))
         return last;
     return rv::WorksheetEditorInFront();
 }
