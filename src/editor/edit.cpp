@@ -124,8 +124,8 @@ void TRVEdit::Init(const ZahlFormatObj&, int mode)
 
 TRVEdit::~TRVEdit()
 {
-    // The find dialog is a child window and goes with the editor; the value tip belongs to the
-    // top window.
+    // The value tip belongs to the top window. The find dialog is the program's, not this editor's:
+    // it asks for the editor in front at each press, and this one is out of its reach from now on.
     valueTip_.Cancel();
     if (caretShown_ == this)
         caretShown_ = nullptr;
@@ -1023,6 +1023,7 @@ void TRVEdit::OnSetFocus(wxFocusEvent& event)
         }
         UpdateCaretVisibility(true);
         caretShown_ = this;
+        find_.NoteFocus();
         if (wxWindow* parent = GetParent()) {
             wxCommandEvent focused(wxEVT_MENU, wxXmlResource::GetXRCID(rv::icm::kEditSetFocus));
             focused.SetEventObject(this);

@@ -415,7 +415,8 @@ public:
     // Replaces every hit from the selection on in the search direction as one change, which one
     // Undo takes back; lays out and repaints what changed once. The number replaced.
     int ReplaceAll(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options);
-    // Find and replace: the data kept between searches and the dialog while it is open.
+    // Find and replace: the data kept between searches; the dialog, while it is open, is the
+    // program's and works on the editor in front.
     EditFindReplace& GetFind() { return find_; }
     // Runs a step in the open find dialog, or opens one: for step 0 a replace dialog.
     void ShowFindReplaceDialog(int step) { find_.ShowDialog(step); }
@@ -424,8 +425,8 @@ public:
     void OnFind(wxCommandEvent& event);
     void OnReplace(wxCommandEvent& event);
     void OnUpdateFind(wxUpdateUIEvent& event);
-    // The find dialog's buttons: their fields become the find data and their step runs; closing
-    // the dialog forgets it.
+    // The find dialog's buttons, handed to this editor while it is the one in front: their fields
+    // become the find data and their step runs; closing the dialog forgets it.
     void OnFindDialogFind(wxFindDialogEvent& event);
     void OnFindDialogReplace(wxFindDialogEvent& event);
     void OnFindDialogReplaceAll(wxFindDialogEvent& event);

@@ -3,14 +3,17 @@
 // position is written with, and the menu that pops up on a right click (the calculation menu with
 // the edit items in front), which the application builds from its resources. The application
 // installs its host at start-up; with nothing installed the texts go nowhere, the separator is
-// the editor's own and a right click shows no menu, so the editor runs alone in tests.
+// the editor's own and a right click shows no menu, so the editor runs alone in tests. The find
+// dialog, one for the whole program, asks the host which worksheet is in front.
 #pragma once
 
 #include <wx/string.h>
 
 #include "core/service.h"
 
+class TRVEdit;
 class wxMenu;
+class wxWindow;
 
 class EditorHost {
 public:
@@ -19,6 +22,11 @@ public:
     virtual wxString GetListSeparator() const = 0;
     // A new menu that the caller pops up and deletes; null when there is none.
     virtual wxMenu* CreateContextMenu() = 0;
+    // Whether `window` is in sight as far as the worksheets go: it lies in the worksheet that the
+    // main frame shows in front, or in none (a dialog of its own). Without worksheets, it is.
+    virtual bool IsInWorksheetInFront(const wxWindow& /*window*/) const { return true; }
+    // The worksheet editor of the worksheet in front; null when no worksheet is open.
+    virtual TRVEdit* GetWorksheetEditorInFront() const { return nullptr; }
 };
 
 namespace rv {
@@ -32,6 +40,18 @@ inline void SetEditorStatusText(const wxString& text, int field)
 {
     if (EditorHost* host = EditorHostService::Get())
         host->SetStatusText(text, field);
+}
+
+inline bool IsInWorksheetInFront(const wxWindow& window)
+{
+    const EditorHost* host = EditorHostService::Get();
+    return host == nullptr || host->IsInWorksheetInFront(window);
+}
+
+inline TRVEdit* WorksheetEditorInFront()
+{
+    const EditorHost* host = EditorHostService::Get();
+    return host != nullptr ? host->GetWorksheetEditorInFront() : nullptr;
 }
 
 inline wxMenu* CreateEditorContextMenu()

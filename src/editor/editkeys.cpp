@@ -515,9 +515,14 @@ bool TRVEdit::ProcessEvent(wxEvent& event)
     // Everything but typing on (a paint, a click, a command, another key) finds the lines laid out.
     if (keysAhead_ && !IsTypingEvent(event))
         CatchUpWithKeys();
+    // A command may delete this editor while it runs (Delete Window from an equations window's own
+    // menu, carried out by the menu's loop before the click that opened it returns here): what the
+    // recording needs is read before, and nothing of the editor after.
+    const bool recorded = editMode != kEditModeDialog;
+    const int id = GetId();
     const bool handled = TRVTextCalc::ProcessEvent(event);
-    if (handled && editMode != kEditModeDialog)
-        RecordMacroEvent(event, GetId());
+    if (handled && recorded)
+        RecordMacroEvent(event, id);
     return handled;
 }
 

@@ -224,6 +224,31 @@ KLPStr AbsentLabel(const FunctionArrObj& equations, const wchar_t* expression, w
     return label;
 }
 
+// The label entry dialog of the main frame and the host it serves, shared by the worksheets.
+wxWeakRef<TRVLabelEntryDlg>& LabelEntry()
+{
+    static wxWeakRef<TRVLabelEntryDlg> dialog;
+    return dialog;
+}
+
+FrontWorksheetHost& LabelEntryHost()
+{
+    static FrontWorksheetHost host;
+    return host;
+}
+
+// Whether a worksheet other than `own` is open.
+bool OtherWorksheetOpen(const wxDocument* own)
+{
+    const wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (manager == nullptr)
+        return false;
+    for (const wxDocument* document : manager->GetDocumentsVector())
+        if (document != own)
+            return true;
+    return false;
+}
+
 } // namespace
 } // namespace rv
 
@@ -301,10 +326,12 @@ void ViewPanels::Detach()
         values->DetachHost();
     if (auto* submodules = dynamic_cast<TRVSubmodulesPanel*>(FindPanel(rv::xrc::pnlSubmodules)))
         submodules->DetachHost();
-    if (labelEntry_ != nullptr) {
-        labelEntry_->DetachHost();
-        labelEntry_->Destroy();
-        labelEntry_ = nullptr;
+    // The dialog serves whichever worksheet is in front: it goes only when none is left.
+    if (wxWeakRef<TRVLabelEntryDlg>& labelEntry = rv::LabelEntry();
+        labelEntry != nullptr && !rv::OtherWorksheetOpen(view_.GetDocument())) {
+        labelEntry->DetachHost();
+        labelEntry->Destroy();
+        labelEntry = nullptr;
     }
 }
 
@@ -346,47 +373,54 @@ wxWindow* ViewPanels::CreateSubmodulesPanel(wxWindow* column)
     return rv::LoadPanel(new TRVSubmodulesPanel(list), column, rv::xrc::pnlSubmodules);
 }
 
-TRVView& FrontWorksheetHost::Front() const
+TRVView* FrontWorksheetHost::Front()
 {
     auto* front = dynamic_cast<TRVView*>(rv::ViewInFront());
-    return front != nullptr ? *front : fallback_;
+    return front != nullptr && front->GetRVDocument() != nullptr ? front : nullptr;
 }
 
 void FrontWorksheetHost::ReadCurrentFunctions(FunctionArrObj& list, bool allLines)
 {
-    Front().ReadCurrentFunctions(list, allLines);
+    if (TRVView* front = Front())
+        front->ReadCurrentFunctions(list, allLines);
 }
 
 void FrontWorksheetHost::InsertResult(const wchar_t* text, int selFrom, int selTo)
 {
-    Front().InsertResult(text, selFrom, selTo);
+    if (TRVView* front = Front())
+        front->InsertResult(text, selFrom, selTo);
 }
 
 std::unique_ptr<InteractiveSolverJob> FrontWorksheetHost::RunInteractiveSolver(
     const wchar_t* operand, wchar_t operation)
 {
-    return Front().RunInteractiveSolver(operand, operation);
+    TRVView* front = Front();
+    return front != nullptr ? front->RunInteractiveSolver(operand, operation) : nullptr;
 }
 
 void FrontWorksheetHost::InsertSolverResult(
     const FunctionArrObj& equations, SolverObj* solver, const wchar_t* expression)
 {
-    Front().InsertSolverResult(equations, solver, expression);
+    if (TRVView* front = Front())
+        front->InsertSolverResult(equations, solver, expression);
 }
+
+TRVLabelEntryDlg* ViewPanels::GetLabelEntryDialog() { return rv::LabelEntry().get(); }
 
 void ViewPanels::ShowLabelEntry()
 {
-    if (labelEntry_ == nullptr) {
-        auto* dialog = new TRVLabelEntryDlg(&frontHost_);
+    wxWeakRef<TRVLabelEntryDlg>& labelEntry = rv::LabelEntry();
+    if (labelEntry == nullptr) {
+        auto* dialog = new TRVLabelEntryDlg(&rv::LabelEntryHost());
         if (!dialog->Init(wxTheApp->GetTopWindow(), TRVLabelEntryDlg::kHelpId, _("Enter labels"))) {
             delete dialog;
             return;
         }
-        labelEntry_ = dialog;
+        labelEntry = dialog;
     }
-    labelEntry_->Show();
-    labelEntry_->Raise();
-    labelEntry_->FillLabels();
+    labelEntry->Show();
+    labelEntry->Raise();
+    labelEntry->FillLabels();
 }
 
 void TRVView::OnSingleValuePanel(wxCommandEvent&) { panels_.Toggle(XRCID(rv::xrc::ICM_SINGLEVALUE)); }

@@ -12,6 +12,8 @@
 
 #include "app/mainframe.h"
 #include "app/myapp.h"
+#include "dialogs/labelentry.h"
+#include "editor/editfind.h"
 #include "support/application.h"
 #include "support/support.h"
 #include "view/programdialogs.h"
@@ -33,6 +35,13 @@ bool ShutDownApplication()
     return true;
 }
 
+void CloseFrontWorksheetDialogs()
+{
+    EditFindReplace::CloseDialog();
+    if (TRVLabelEntryDlg* labels = ViewPanels::GetLabelEntryDialog())
+        labels->Destroy();
+}
+
 WorksheetsKept::WorksheetsKept() : before_(wxGetApp().GetDocManager()->GetDocumentsVector()) { }
 
 WorksheetsKept::~WorksheetsKept()
@@ -44,6 +53,7 @@ WorksheetsKept::~WorksheetsKept()
     // Frames made and closed again before an idle pass trip the toolkit, which attaches the
     // newest frame's menu bar at that pass; no user is that quick.
     Settle();
+    CloseFrontWorksheetDialogs();
     for (wxDocument* document : manager->GetDocumentsVector()) {
         if (std::find(before_.begin(), before_.end(), document) == before_.end()) {
             if (auto* view = dynamic_cast<TRVView*>(document->GetFirstView())) {

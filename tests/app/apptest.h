@@ -22,9 +22,15 @@ inline const wxRect kStartFrame(10, 20, 640, 480);
 // end of the event loop does. False when the application was shut down already.
 bool ShutDownApplication();
 
+// Closes the windows that serve whichever worksheet is in front and outlive the worksheet that
+// opened them (the find or replace dialog, the label entry dialog), as a test that opened them
+// leaves the program.
+void CloseFrontWorksheetDialogs();
+
 // Puts the worksheets back as a test found them: when it goes out of scope the worksheets opened
 // since are closed (their changes dropped, nothing asked), and a program left without worksheets
-// gets a new one, as at its start. The tests of a suite share one program.
+// gets a new one, as at its start; the windows of CloseFrontWorksheetDialogs are closed. The tests
+// of a suite share one program.
 class WorksheetsKept {
 public:
     WorksheetsKept();

@@ -20,6 +20,7 @@
 #include <wx/checkbox.h>
 #include <wx/docview.h>
 #include <wx/eventfilter.h>
+#include <wx/mdi.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -1019,6 +1020,66 @@ TEST_F(MacroUserTest, ThePlayingTextGoesWhenThePlayEndsHoweverItEnds)
         user::Press(WXK_DELETE);
         ASSERT_TRUE(WaitFor("the worksheet emptied", [&] { return std::wstring(editor->GetPlainText()).empty(); }));
     }
+}
+
+// A macro plays on in its own worksheet while the user looks at another tab: the status bar keeps
+// saying that a macro plays and how to stop it, nothing is typed into the worksheet in front, and
+// Escape typed there stops the play. The text went from the status bar at the click, and the
+// user was left with a play out of sight and no word of it.
+TEST_F(MacroUserTest, AMacroPlayingBehindAnotherTabStillSaysSoAndEscapeStopsItFromThere)
+{
+    TRVView* other = NewWorksheetFromMenu();
+    ASSERT_NE(other, nullptr);
+    TakeNewWorksheet();
+    if (HasFatalFailure())
+        return;
+    const std::filesystem::path file = folder / "behind.xml";
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<Ravelo_Vektis_Macro version=\"1.0\" repeatcount=\"20000\">"
+                           "<CMD_EDITINSERT window=\""
+                        << editor->GetId()
+                        << "\" startx=\"0\" starty=\"0\" endx=\"1\" endy=\"0\">r</CMD_EDITINSERT>"
+                           "</Ravelo_Vektis_Macro>";
+    const auto typed = [this] { return std::wstring(editor->GetPlainText()).size(); };
+    const auto status = [] { return wxGetApp().GetStatusBar()->GetStatusText(0); };
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = user::ChooseMenu(frame, wxXmlResource::GetXRCID("ICM_PLAYMACRO")), MacroFile(file));
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(WaitFor("the macro to type", [&] { return typed() >= 10; }));
+
+    auto* tabs = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow())->GetClientWindow();
+    ASSERT_TRUE(user::ClickTab(tabs, other->GetFrame()));
+    ASSERT_TRUE(WaitFor("the other tab in front", [&] { return ActiveWorksheet() == other; }));
+    const std::size_t atClick = typed();
+    ASSERT_TRUE(WaitFor("the play to go on in its worksheet", [&] { return typed() >= atClick + 10; }));
+    // The pointer crosses a tool of the tool bar on its way back, which shows the tool's help.
+    wxToolBar* bar = wxGetApp().GetMainToolBar();
+    ASSERT_NE(bar, nullptr);
+    const wxPoint onTool = OnATool(bar);
+    ASSERT_NE(onTool, wxPoint(-1, -1)) << "no tool in sight";
+    {
+        ToolCrossings crossings;
+        wxUIActionSimulator().MouseMove(onTool);
+        ASSERT_TRUE(WaitFor("the pointer on a tool", [&] { return crossings.entered > 0; }));
+        wxUIActionSimulator().MouseMove(other->GetEditor()->ClientToScreen(wxPoint(60, 60)));
+        ASSERT_TRUE(WaitFor("the pointer off the tool", [&] { return crossings.left > 0; }));
+    }
+    const std::size_t afterTool = typed();
+    ASSERT_TRUE(WaitFor("the play to go on", [&] { return typed() >= afterTool + 10; }));
+    ASSERT_TRUE(MacroObj::Current().IsPlaying());
+    EXPECT_TRUE(status().StartsWith("Playing macro")) << "\"" << status() << "\"";
+    EXPECT_EQ(std::wstring(other->GetEditor()->GetPlainText()), L"");
+
+    user::Press(WXK_ESCAPE);
+    EXPECT_TRUE(
+        WaitFor("Escape in the worksheet in front to stop the play", [] { return !MacroObj::Current().IsPlaying(); }));
+    const std::size_t stopped = typed();
+    Settle();
+    EXPECT_EQ(typed(), stopped) << "a step after the stop";
+    EXPECT_FALSE(status().StartsWith("Playing macro")) << status();
+    EXPECT_EQ(std::wstring(other->GetEditor()->GetPlainText()), L"");
+    EXPECT_EQ(ActiveWorksheet(), other);
 }
 
 // A worksheet closed while its macro plays takes the play with it: nothing is played into the

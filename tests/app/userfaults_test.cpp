@@ -25,6 +25,7 @@
 #include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphmanager.h"
+#include "dialogfields.h"
 #include "dialogs/calcprogress.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
@@ -146,44 +147,6 @@ TEST_F(UserFaultsTest, BuiltCommandsWithoutAnUpdateRuleAreEnabled)
     EXPECT_TRUE(user::IsEnabledInMenu(frame, "Edit/Extend current selection"));
     ASSERT_TRUE(user::ChooseMenu(frame, "Edit/Select all"));
     EXPECT_TRUE(WaitFor("everything to be selected", [&] { return AllSelected(); }));
-}
-
-wxButton* ButtonLabelled(wxWindow* dialog, const wxString& label)
-{
-    for (wxWindow* child : dialog->GetChildren()) {
-        if (auto* button = dynamic_cast<wxButton*>(child); button != nullptr && button->GetLabelText() == label) {
-            return button;
-        }
-        if (wxButton* inner = ButtonLabelled(child, label)) {
-            return inner;
-        }
-    }
-    return nullptr;
-}
-
-void TextFields(wxWindow* window, std::vector<wxTextCtrl*>& fields)
-{
-    for (wxWindow* child : window->GetChildren()) {
-        if (auto* field = dynamic_cast<wxTextCtrl*>(child)) {
-            fields.push_back(field);
-        }
-        TextFields(child, fields);
-    }
-}
-
-void ClickButton(wxButton* button)
-{
-    ASSERT_NE(button, nullptr);
-    user::Click(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
-}
-
-// Typing into a field of the dialog: the field takes the focus and its old text is replaced.
-void FillIn(wxTextCtrl* field, const char* text)
-{
-    ASSERT_TRUE(user::FocusForKeys(field));
-    field->SelectAll();
-    user::Type(text);
-    EXPECT_TRUE(WaitFor("the field to hold the text", [&] { return field->GetValue() == text; })) << field->GetValue();
 }
 
 // Edit › Replace… opens the dialog; its buttons replace, find, and say when nothing is found; once

@@ -22,6 +22,7 @@ MadeWorksheets::MadeWorksheets() : before_(wxGetApp().GetDocManager()->GetDocume
 void MadeWorksheets::CloseMade()
 {
     RVDocManager& manager = *wxGetApp().GetDocManager();
+    CloseFrontWorksheetDialogs();
     for (wxDocument* made : manager.GetDocumentsVector()) {
         if (std::find(before_.begin(), before_.end(), made) != before_.end())
             continue;

@@ -23,7 +23,8 @@ class wxWindow;
 namespace rv::test {
 
 // Remembers the worksheets open when it was made; CloseMade closes every other one without a
-// question, and opens a new one when none is left.
+// question (and the dialogs that serve the worksheet in front), and opens a new one when none is
+// left.
 class MadeWorksheets {
 public:
     MadeWorksheets();

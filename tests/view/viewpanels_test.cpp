@@ -263,13 +263,19 @@ TEST_F(PanelsViewTest, TheLabelEntryDialogIsKeptAndInsertsAtTheCaret)
     EXPECT_EQ(view->GetPanels().GetLabelEntryDialog(), dialog);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(box->GetValue(), "c");
-    // The dialog goes with its worksheet.
+    // The dialog serves the worksheet in front, not the one that opened it: it stays with its text
+    // while another worksheet is open.
+    ASSERT_GT(Manager().GetDocumentsVector().size(), 1u);
     wxWeakRef<wxWindow> alive(dialog);
     document->Modify(false);
     Manager().CloseDocument(document, true);
     document = nullptr;
     Settle();
-    EXPECT_EQ(alive.get(), nullptr);
+    EXPECT_EQ(alive.get(), dialog);
+    EXPECT_EQ(box->GetValue(), "c");
+    dialog->Destroy();
+    Settle();
+    EXPECT_EQ(view->GetPanels().GetLabelEntryDialog(), nullptr);
 }
 
 } // namespace
