@@ -1,5 +1,6 @@
 #include "core/formatstr.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 
@@ -42,10 +43,15 @@ unsigned FormatStrObj::Walk(unsigned start, unsigned target, unsigned* visible) 
     while (j < len && i < target) {
         if (d[j] == kCodeStart) {
             j += CodeLengthAt(j);
-        } else {
-            ++i;
-            ++j;
+            continue;
         }
+        // Up to the next code every unit is a visible character, found with the library's scan:
+        // a column near the end of a line of millions of characters was a walk of them all.
+        const unsigned reach = std::min(len - j, target - i);
+        const wchar_t* code = std::wmemchr(d + j, kCodeStart, reach);
+        const unsigned step = code == nullptr ? reach : static_cast<unsigned>(code - (d + j));
+        i += step;
+        j += step;
     }
     if (visible != nullptr)
         *visible = i;

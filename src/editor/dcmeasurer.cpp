@@ -23,9 +23,13 @@ PieceStore& Pieces()
     return store;
 }
 
-// What a piece's extent depends on besides its text: the device's kind and resolution (a printer,
-// a bitmap and the screen may measure one text differently) and the font.
-std::string DeviceAndFont(wxDC& dc, const FontRec& font)
+} // namespace
+
+namespace rv {
+
+// The device's kind and resolution count: a printer, a bitmap and the screen may measure one text
+// differently.
+std::string PieceContext(wxDC& dc, const FontRec& font)
 {
     const wxDCImpl* impl = dc.GetImpl();
     const wxClassInfo* kind = impl != nullptr ? impl->GetClassInfo() : nullptr;
@@ -39,6 +43,10 @@ std::string DeviceAndFont(wxDC& dc, const FontRec& font)
             static_cast<int>(font.Style & (FontRec::kBold | FontRec::kItalic | FontRec::kUnderline)));
     return std::string(key.utf8_str()) + std::string(wxString(font.Face.GetText()).utf8_str());
 }
+
+} // namespace rv
+
+namespace {
 
 // The piece's characters as bytes that tell every text apart: one byte for a character below
 // 0x80, five (a lead byte of 0x80 and the four bytes of the unit) for any other.
@@ -63,12 +71,11 @@ std::string PieceKey(const wchar_t* text, unsigned length)
 
 namespace rv {
 
-TextExtent PieceExtent(wxDC& dc, const FontRec& font, const wchar_t* text, unsigned length)
+TextExtent PieceExtent(wxDC& dc, const std::string& context, const wchar_t* text, unsigned length)
 {
     PieceStore& store = Pieces();
     std::string key = PieceKey(text, length);
-    std::string where = DeviceAndFont(dc, font);
-    if (const auto table = store.tables.find(where); table != store.tables.end())
+    if (const auto table = store.tables.find(context); table != store.tables.end())
         if (const auto known = table->second.find(key); known != table->second.end())
             return known->second;
     wxCoord width = 0, height = 0, descent = 0, leading = 0;
@@ -81,7 +88,7 @@ TextExtent PieceExtent(wxDC& dc, const FontRec& font, const wchar_t* text, unsig
     if (store.bytes + key.size() > kKeptPieceBytes)
         ForgetPieces();
     store.bytes += key.size();
-    store.tables[std::move(where)].emplace(std::move(key), extent);
+    store.tables[context].emplace(std::move(key), extent);
     return extent;
 }
 
@@ -128,11 +135,12 @@ TextExtent DCTextMeasurer::Measure(const FontRec& font, const wchar_t* text, uns
     }
     TextExtent extent;
     long long total = 0;
+    const std::string context = n > rv::kTextPieceLength ? rv::PieceContext(dc_, plain) : std::string();
     for (unsigned at = 0; at == 0 || at < n; at += rv::kTextPieceLength) {
         const unsigned length = std::min(rv::kTextPieceLength, n - at);
         TextExtent piece;
         if (n > rv::kTextPieceLength) {
-            piece = rv::PieceExtent(dc_, plain, text + at, length);
+            piece = rv::PieceExtent(dc_, context, text + at, length);
         } else {
             wxCoord width = 0, height = 0, descent = 0, leading = 0;
             dc_.GetTextExtent(wxString(text + at, length), &width, &height, &descent, &leading);

@@ -35,10 +35,18 @@ inline constexpr unsigned kTextPieceLength = 1024;
 // ASCII, five for any other) are kept, and they are let go at once when more would come.
 inline constexpr std::size_t kKeptPieceBytes = std::size_t { 40 } << 20;
 
-// The extent of one piece (at most kTextPieceLength characters) of a long run in `font`, which is
-// selected on `dc`: kept from an earlier measurement in the same font on the same kind of device,
-// or measured and kept.
-TextExtent PieceExtent(wxDC& dc, const FontRec& font, const wchar_t* text, unsigned length);
+// What a piece's extent depends on besides its text: the kind of device `dc` is and `font`. Made
+// once for all the pieces of a run: asking a window's device for its resolution asks the display
+// server, and a line of millions of characters has thousands of pieces.
+std::string PieceContext(wxDC& dc, const FontRec& font);
+// The extent of one piece (at most kTextPieceLength characters) of a long run in the font of
+// `context`, which is selected on `dc`: kept from an earlier measurement in the same context, or
+// measured and kept.
+TextExtent PieceExtent(wxDC& dc, const std::string& context, const wchar_t* text, unsigned length);
+inline TextExtent PieceExtent(wxDC& dc, const FontRec& font, const wchar_t* text, unsigned length)
+{
+    return PieceExtent(dc, PieceContext(dc, font), text, length);
+}
 // The bytes of piece text kept, and how many pieces were shaped since the start (for tests).
 std::size_t KeptPieceBytes();
 std::size_t ShapedPieces();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <wx/settings.h>
 
 #include "core/saturate.h"
@@ -29,11 +30,12 @@ void DCLinePainter::DrawText(const FontRec& font, int colour, int x, int y, cons
     dc_.GetClippingBox(box);
     const bool clipped = box.width > 0 && box.height > 0;
     long long at = x;
+    const std::string context = rv::PieceContext(dc_, font);
     for (unsigned start = 0; start < length; start += rv::kTextPieceLength) {
         if (clipped && at > box.GetRight())
             break;
         const unsigned pieceLength = std::min(rv::kTextPieceLength, length - start);
-        const int width = rv::PieceExtent(dc_, font, text + start, pieceLength).width;
+        const int width = rv::PieceExtent(dc_, context, text + start, pieceLength).width;
         if (!clipped || at + width > box.x)
             dc_.DrawText(wxString(text + start, pieceLength), rv::SaturateToInt(static_cast<double>(at)), y);
         at += width;
