@@ -53,6 +53,15 @@ namespace {
 std::string PieceKey(const wchar_t* text, unsigned length)
 {
     std::string key;
+    wchar_t any = 0;
+    for (unsigned i = 0; i < length; ++i)
+        any |= text[i];
+    if (static_cast<std::uint32_t>(any) < 0x80) {
+        key.resize(length);
+        for (unsigned i = 0; i < length; ++i)
+            key[i] = static_cast<char>(text[i]);
+        return key;
+    }
     key.reserve(length);
     for (unsigned i = 0; i < length; ++i) {
         const auto unit = static_cast<std::uint32_t>(text[i]);
@@ -135,15 +144,19 @@ TextExtent DCTextMeasurer::Measure(const FontRec& font, const wchar_t* text, uns
     }
     TextExtent extent;
     long long total = 0;
-    const std::string context = n > rv::kTextPieceLength ? rv::PieceContext(dc_, plain) : std::string();
-    for (unsigned at = 0; at == 0 || at < n; at += rv::kTextPieceLength) {
-        const unsigned length = std::min(rv::kTextPieceLength, n - at);
+    // A text that may be one piece of a longer run is kept as well: the search for the mouse's
+    // column measures the pieces one by one.
+    const bool inPieces = n > rv::kTextPieceLeast;
+    const std::string context = inPieces ? rv::PieceContext(dc_, plain) : std::string();
+    unsigned pieceLength = 0;
+    for (unsigned at = 0; at == 0 || at < n; at += std::max(pieceLength, 1u)) {
+        pieceLength = rv::PieceLength(text + at, n - at);
         TextExtent piece;
-        if (n > rv::kTextPieceLength) {
-            piece = rv::PieceExtent(dc_, context, text + at, length);
+        if (inPieces) {
+            piece = rv::PieceExtent(dc_, context, text + at, pieceLength);
         } else {
             wxCoord width = 0, height = 0, descent = 0, leading = 0;
-            dc_.GetTextExtent(wxString(text + at, length), &width, &height, &descent, &leading);
+            dc_.GetTextExtent(wxString(text + at, pieceLength), &width, &height, &descent, &leading);
             piece = TextExtent { static_cast<int>(width), static_cast<int>(height), static_cast<int>(descent),
                 static_cast<int>(leading) };
         }

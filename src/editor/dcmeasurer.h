@@ -26,6 +26,26 @@ namespace rv {
 // that one measurement takes a bounded amount, and the measurer and the painter agree on where
 // each piece stands.
 inline constexpr unsigned kTextPieceLength = 1024;
+// A piece of a longer text ends, from this many characters on, before the first character that
+// repeats the one before it, else at kTextPieceLength. Where pieces end thus follows the text, not
+// its distance from the run's start: a key typed near the start of a line of millions of
+// characters changes the piece it falls in, and the pieces after it are found again with the
+// texts they had, instead of all shifted by one character and shaped again.
+inline constexpr unsigned kTextPieceLeast = kTextPieceLength / 2;
+
+// The length of the first piece of `text` (`length` characters); `length` when it is one piece.
+// Measured or drawn from a piece's start, a run cut anywhere after it has the same pieces up to
+// the cut.
+inline unsigned PieceLength(const wchar_t* text, unsigned length)
+{
+    if (length <= kTextPieceLeast)
+        return length;
+    const unsigned most = length < kTextPieceLength ? length : kTextPieceLength;
+    for (unsigned end = kTextPieceLeast; end < most; ++end)
+        if (text[end] == text[end - 1])
+            return end;
+    return most;
+}
 
 // Shaping is by far the dearest part of measuring: a line of 16 million digits took about ten
 // seconds to shape, and its layout, the caret's place and every paint near its end measured it

@@ -20,7 +20,7 @@ void DCLinePainter::DrawText(const FontRec& font, int colour, int x, int y, cons
 {
     dc_.SetFont(rv::MakeWxFont(font));
     dc_.SetTextForeground(Colour(colour));
-    if (length <= rv::kTextPieceLength) {
+    if (rv::PieceLength(text, length) == length) {
         dc_.DrawText(wxString(text, length), x, y);
         return;
     }
@@ -31,10 +31,11 @@ void DCLinePainter::DrawText(const FontRec& font, int colour, int x, int y, cons
     const bool clipped = box.width > 0 && box.height > 0;
     long long at = x;
     const std::string context = rv::PieceContext(dc_, font);
-    for (unsigned start = 0; start < length; start += rv::kTextPieceLength) {
+    unsigned pieceLength = 0;
+    for (unsigned start = 0; start < length; start += pieceLength) {
         if (clipped && at > box.GetRight())
             break;
-        const unsigned pieceLength = std::min(rv::kTextPieceLength, length - start);
+        pieceLength = rv::PieceLength(text + start, length - start);
         const int width = rv::PieceExtent(dc_, context, text + start, pieceLength).width;
         if (!clipped || at + width > box.x)
             dc_.DrawText(wxString(text + start, pieceLength), rv::SaturateToInt(static_cast<double>(at)), y);

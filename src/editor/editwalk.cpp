@@ -224,15 +224,26 @@ int EditLineWalk::CutRun(FormulaLineDrawer& walker, int x, int y, const wchar_t*
     // A piece that starts at the caret or a selection's end ends where the run's next piece starts,
     // so that what follows it is measured in the pieces kept: a click or a key in a line of millions
     // of characters shaped all of it after the caret again, for the caret and for the paint.
-    const int piece = static_cast<int>(kTextPieceLength);
-    const bool longRun = length > kTextPieceLength;
+    const bool longRun = PieceLength(text, length) < length;
+    // The run's last piece start at or before the walk's place, found on from the last one.
+    int pieceFrom = c0;
     const auto nextCut = [&](int a) {
         int k = c1;
         for (const int cut : { caretAt, selectionFrom, selectionTo })
             if (cut > a && cut < k)
                 k = cut;
-        if (longRun && (a - c0) % piece != 0)
-            k = std::min(k, c0 + ((a - c0) / piece + 1) * piece);
+        if (longRun) {
+            int next = c1;
+            for (;;) {
+                next = pieceFrom
+                    + static_cast<int>(PieceLength(text + (pieceFrom - c0), static_cast<unsigned>(c1 - pieceFrom)));
+                if (next > a)
+                    break;
+                pieceFrom = next;
+            }
+            if (pieceFrom != a)
+                k = std::min(k, next);
+        }
         return k;
     };
     for (int a = c0; a < c1;) {
@@ -266,16 +277,18 @@ int EditLineWalk::HitRun(int x, int y, const wchar_t* text, unsigned length, boo
             // run again for each step.
             unsigned start = 0;
             int before = x;
-            while (length - start > kTextPieceLength) {
-                const int pieceEnd = before + MeasureWidth(text + start, kTextPieceLength);
+            unsigned piece = PieceLength(text, length);
+            while (piece < length - start) {
+                const int pieceEnd = before + MeasureWidth(text + start, piece);
                 if (edit_.ScreenX(pieceEnd) >= mouse.x)
                     break;
                 before = pieceEnd;
-                start += kTextPieceLength;
+                start += piece;
+                piece = PieceLength(text + start, length - start);
             }
             // The fewest characters (at least one) whose drawn end reaches the mouse.
             unsigned lo = 1;
-            unsigned hi = std::min(length - start, kTextPieceLength);
+            unsigned hi = piece;
             while (lo < hi) {
                 const unsigned mid = (lo + hi) / 2;
                 if (edit_.ScreenX(before + MeasureWidth(text + start, mid)) >= mouse.x)
