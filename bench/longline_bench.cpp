@@ -36,6 +36,7 @@
 #include <wx/dataobj.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -206,6 +207,46 @@ Span Paste(const std::wstring& digits, Rest* rest)
     return span;
 }
 
+// The same with another program holding the text on the clipboard (xclip, as a user copies from a
+// terminal), so that it arrives through the display server as the desktop hands it over.
+Span PasteFromOther(const std::wstring& digits)
+{
+    const wxString file = wxFileName::CreateTempFileName(wxT("rvlonglineclip"));
+    {
+        wxFile out(file, wxFile::write);
+        const std::string bytes(digits.begin(), digits.end());
+        if (!out.IsOpened() || !out.Write(bytes.data(), bytes.size()))
+            std::abort();
+    }
+    // xclip takes the clipboard and goes on serving it in the background once it holds it.
+    const char* const command[] = { "xclip", "-selection", "clipboard", "-i", nullptr, nullptr };
+    const wxScopedCharBuffer path = file.utf8_str();
+    const char* argv[6] = { command[0], command[1], command[2], command[3], path.data(), nullptr };
+    if (wxExecute(argv, wxEXEC_SYNC) != 0)
+        std::abort();
+    rv::ClipboardOffer::Get().Refresh();
+    rv::ForgetPieces();
+    TRVView* view = rv::bench::NewWorksheet(L"");
+    if (view == nullptr)
+        std::abort();
+    TRVEdit& editor = *view->GetEditor();
+    editor.SetFocus();
+    Repaint(editor);
+    const Span span = Timed([&] {
+        wxCommandEvent paste(wxEVT_MENU, wxID_PASTE);
+        paste.SetEventObject(&editor);
+        editor.GetEventHandler()->ProcessEvent(paste);
+        Repaint(editor);
+    });
+    if (editor.GetModel().LineLength(1) != static_cast<int>(digits.size()))
+        std::abort();
+    Close(view);
+    // The clipboard taken back, so that xclip ends.
+    rv::PutOnClipboard(new wxTextDataObject(wxT("-")));
+    wxRemoveFile(file);
+    return span;
+}
+
 // Delete at the end of the first of two lines of `half` digits each.
 Span Join(const std::wstring& half, Rest* rest)
 {
@@ -298,6 +339,36 @@ void BM_LongLinePaste(benchmark::State& state)
     ReportRest(state, rest);
 }
 BENCHMARK(BM_LongLinePaste)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LongLinePasteFromOther(benchmark::State& state)
+{
+    if (!rv::bench::StartToolkit(state))
+        return;
+    if (wxExecute(wxT("xclip -version"), wxEXEC_SYNC) != 0) {
+        state.SkipWithError("no xclip");
+        return;
+    }
+    const std::wstring shortLine = Digits(kShort);
+    const std::wstring longLine = Digits(kLong);
+    const wxString file = SavedWorksheet(longLine);
+    Span shortSpan;
+    Span longSpan;
+    Span openSpan;
+    for (auto _ : state) {
+        for (int run = 0; run < 2; ++run) {
+            shortSpan.KeepBest(PasteFromOther(shortLine));
+            openSpan.KeepBest(Open(file));
+            longSpan.KeepBest(PasteFromOther(longLine));
+        }
+    }
+    wxRemoveFile(file);
+    PerCharRatio(state, shortSpan, longSpan);
+    state.counters["open_long_ms"] = openSpan.wall;
+    state.counters["open_long_cpu_ms"] = openSpan.cpu;
+    state.counters["paste_over_open"] = longSpan.wall / openSpan.wall;
+    state.counters["paste_over_open_cpu"] = longSpan.cpu / openSpan.cpu;
+}
+BENCHMARK(BM_LongLinePasteFromOther)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LongLineJoin(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cwchar>
+#include <utility>
 
 namespace {
 
@@ -108,9 +109,10 @@ std::uint16_t FormatStrObj::GetPlainText(KLPStr& out) const
     std::uint16_t word = 0;
     unsigned j = 0;
     while (j < len) {
-        unsigned run = j;
-        while (run < len && d[run] != kCodeStart)
-            ++run;
+        // The run up to the next code found with the library's scan, and the text moved out, not
+        // copied: the plain view takes a line of millions of characters at each change of it.
+        const wchar_t* code = std::wmemchr(d + j, kCodeStart, len - j);
+        const unsigned run = code == nullptr ? len : static_cast<unsigned>(code - d);
         plain.Append(d + j, run - j);
         j = run;
         if (j >= len)
@@ -123,7 +125,7 @@ std::uint16_t FormatStrObj::GetPlainText(KLPStr& out) const
         }
         j += codeLength;
     }
-    out.Assign(plain);
+    out = std::move(plain);
     return word;
 }
 
