@@ -50,9 +50,9 @@ namespace {
 
 // The piece's characters as bytes that tell every text apart: one byte for a character below
 // 0x80, five (a lead byte of 0x80 and the four bytes of the unit) for any other.
-std::string PieceKey(const wchar_t* text, unsigned length)
+void PieceKey(const wchar_t* text, unsigned length, std::string& key)
 {
-    std::string key;
+    key.clear();
     wchar_t any = 0;
     for (unsigned i = 0; i < length; ++i)
         any |= text[i];
@@ -60,7 +60,7 @@ std::string PieceKey(const wchar_t* text, unsigned length)
         key.resize(length);
         for (unsigned i = 0; i < length; ++i)
             key[i] = static_cast<char>(text[i]);
-        return key;
+        return;
     }
     key.reserve(length);
     for (unsigned i = 0; i < length; ++i) {
@@ -73,7 +73,6 @@ std::string PieceKey(const wchar_t* text, unsigned length)
         for (int shift = 0; shift < 32; shift += 8)
             key.push_back(static_cast<char>((unit >> shift) & 0xFF));
     }
-    return key;
 }
 
 } // namespace
@@ -83,7 +82,9 @@ namespace rv {
 TextExtent PieceExtent(wxDC& dc, const std::string& context, const wchar_t* text, unsigned length)
 {
     PieceStore& store = Pieces();
-    std::string key = PieceKey(text, length);
+    // One key buffer for every look-up: a line of millions of characters is thousands of them.
+    static std::string key;
+    PieceKey(text, length, key);
     if (const auto table = store.tables.find(context); table != store.tables.end())
         if (const auto known = table->second.find(key); known != table->second.end())
             return known->second;
@@ -97,7 +98,7 @@ TextExtent PieceExtent(wxDC& dc, const std::string& context, const wchar_t* text
     if (store.bytes + key.size() > kKeptPieceBytes)
         ForgetPieces();
     store.bytes += key.size();
-    store.tables[context].emplace(std::move(key), extent);
+    store.tables[context].emplace(key, extent);
     return extent;
 }
 
