@@ -53,13 +53,14 @@ namespace {
 void PieceKey(const wchar_t* text, unsigned length, std::string& key)
 {
     key.clear();
-    wchar_t any = 0;
+    std::uint32_t any = 0;
     for (unsigned i = 0; i < length; ++i)
-        any |= text[i];
-    if (static_cast<std::uint32_t>(any) < 0x80) {
+        any |= static_cast<std::uint32_t>(text[i]);
+    if (any < 0x80) {
         key.resize(length);
+        char* out = key.data();
         for (unsigned i = 0; i < length; ++i)
-            key[i] = static_cast<char>(text[i]);
+            out[i] = static_cast<char>(text[i]);
         return;
     }
     key.reserve(length);
@@ -135,9 +136,10 @@ TextExtent DCTextMeasurer::Measure(const FontRec& font, const wchar_t* text, uns
     FontRec plain = font;
     plain.Colour = 0;
     Select(plain);
-    unsigned n = 0;
-    while (n < length && text[n] != 0)
-        ++n;
+    // Up to a zero unit, found with the library's scan: a line of millions of characters is
+    // measured several times for each key.
+    const wchar_t* zero = length > 0 ? std::wmemchr(text, L'\0', length) : nullptr;
+    const unsigned n = zero == nullptr ? length : static_cast<unsigned>(zero - text);
     if (n == 1 && selectedEntry_ != nullptr) {
         const auto known = selectedEntry_->characters.find(text[0]);
         if (known != selectedEntry_->characters.end())
