@@ -10,7 +10,13 @@
 //   BM_LongLineJoin   Delete at the end of the first of two lines of half the digits each, as the
 //                     key reaches the editor, until the window is painted; "per_char_ratio" as
 //                     above (aim: at most 1.5).
-// Both rows then leave the program alone for a second with the long line on the screen (its event
+//   BM_LongLineKeys   a key in one line of digits, at its end (End, then a digit), in its middle (a
+//                     digit where the caret stands there) and at its start (Home, then a digit), and
+//                     a click into the part of it the window shows, each until the window is
+//                     painted, in a worksheet that holds the line as the only one: "<act>_ratio" the
+//                     time in a line of 16 million over that in one of 1,000 characters (aim: at
+//                     most 3), "<act>_short_ms" and "<act>_long_ms" the times themselves.
+// The first two rows then leave the program alone for a second with the long line on the screen (its event
 // loop runs, the caret blinks, the tool bar is updated at idle time) and count what it did:
 // "rest_cpu_ms" the processor time it took and "rest_frames" the frames its window's frame clock
 // drew (aim: nearly no time, no frame). The times are best of two, the sides taken in turn; each
@@ -25,10 +31,12 @@
 #include <cstdint>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 #include <wx/app.h>
 #include <wx/dataobj.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -199,6 +207,46 @@ Span Paste(const std::wstring& digits, Rest* rest)
     return span;
 }
 
+// The same with another program holding the text on the clipboard (xclip, as a user copies from a
+// terminal), so that it arrives through the display server as the desktop hands it over.
+Span PasteFromOther(const std::wstring& digits)
+{
+    const wxString file = wxFileName::CreateTempFileName(wxT("rvlonglineclip"));
+    {
+        wxFile out(file, wxFile::write);
+        const std::string bytes(digits.begin(), digits.end());
+        if (!out.IsOpened() || !out.Write(bytes.data(), bytes.size()))
+            std::abort();
+    }
+    // xclip takes the clipboard and goes on serving it in the background once it holds it.
+    const char* const command[] = { "xclip", "-selection", "clipboard", "-i", nullptr, nullptr };
+    const wxScopedCharBuffer path = file.utf8_str();
+    const char* argv[6] = { command[0], command[1], command[2], command[3], path.data(), nullptr };
+    if (wxExecute(argv, wxEXEC_SYNC) != 0)
+        std::abort();
+    rv::ClipboardOffer::Get().Refresh();
+    rv::ForgetPieces();
+    TRVView* view = rv::bench::NewWorksheet(L"");
+    if (view == nullptr)
+        std::abort();
+    TRVEdit& editor = *view->GetEditor();
+    editor.SetFocus();
+    Repaint(editor);
+    const Span span = Timed([&] {
+        wxCommandEvent paste(wxEVT_MENU, wxID_PASTE);
+        paste.SetEventObject(&editor);
+        editor.GetEventHandler()->ProcessEvent(paste);
+        Repaint(editor);
+    });
+    if (editor.GetModel().LineLength(1) != static_cast<int>(digits.size()))
+        std::abort();
+    Close(view);
+    // The clipboard taken back, so that xclip ends.
+    rv::PutOnClipboard(new wxTextDataObject(wxT("-")));
+    wxRemoveFile(file);
+    return span;
+}
+
 // Delete at the end of the first of two lines of `half` digits each.
 Span Join(const std::wstring& half, Rest* rest)
 {
@@ -292,6 +340,36 @@ void BM_LongLinePaste(benchmark::State& state)
 }
 BENCHMARK(BM_LongLinePaste)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_LongLinePasteFromOther(benchmark::State& state)
+{
+    if (!rv::bench::StartToolkit(state))
+        return;
+    if (wxExecute(wxT("xclip -version"), wxEXEC_SYNC) != 0) {
+        state.SkipWithError("no xclip");
+        return;
+    }
+    const std::wstring shortLine = Digits(kShort);
+    const std::wstring longLine = Digits(kLong);
+    const wxString file = SavedWorksheet(longLine);
+    Span shortSpan;
+    Span longSpan;
+    Span openSpan;
+    for (auto _ : state) {
+        for (int run = 0; run < 2; ++run) {
+            shortSpan.KeepBest(PasteFromOther(shortLine));
+            openSpan.KeepBest(Open(file));
+            longSpan.KeepBest(PasteFromOther(longLine));
+        }
+    }
+    wxRemoveFile(file);
+    PerCharRatio(state, shortSpan, longSpan);
+    state.counters["open_long_ms"] = openSpan.wall;
+    state.counters["open_long_cpu_ms"] = openSpan.cpu;
+    state.counters["paste_over_open"] = longSpan.wall / openSpan.wall;
+    state.counters["paste_over_open_cpu"] = longSpan.cpu / openSpan.cpu;
+}
+BENCHMARK(BM_LongLinePasteFromOther)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_LongLineJoin(benchmark::State& state)
 {
     if (!rv::bench::StartToolkit(state))
@@ -311,5 +389,97 @@ void BM_LongLineJoin(benchmark::State& state)
     ReportRest(state, rest);
 }
 BENCHMARK(BM_LongLineJoin)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What BM_LongLineKeys does in the line, each as the toolkit hands it to the editor.
+enum class LineAct { kEnd, kMiddle, kHome, kClick };
+
+void Mouse(TRVEdit& editor, wxEventType type, const wxPoint& at)
+{
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.m_x = at.x;
+    event.m_y = at.y;
+    event.m_leftDown = type == wxEVT_LEFT_DOWN;
+    event.SetEventObject(&editor);
+    editor.GetEventHandler()->ProcessEvent(event);
+}
+
+// The act in a worksheet holding the line, from the key or the press to the painted window; the
+// caret stands elsewhere in the line before (where the last act left it, or in the middle for
+// the middle), so that each act moves it.
+Span Act(TRVEdit& editor, LineAct act)
+{
+    const int length = editor.GetModel().LineLength(1);
+    const TextPos middle { length / 2, 1 };
+    if (act == LineAct::kMiddle) {
+        editor.SetSelection(middle, middle, true);
+        editor.ScrollCaretIntoView();
+    }
+    Repaint(editor);
+    return Timed([&] {
+        switch (act) {
+        case LineAct::kEnd:
+            rv::bench::PressKey(editor, WXK_END);
+            rv::bench::TypeChar(editor, L'7');
+            break;
+        case LineAct::kMiddle:
+            rv::bench::TypeChar(editor, L'7');
+            break;
+        case LineAct::kHome:
+            rv::bench::PressKey(editor, WXK_HOME);
+            rv::bench::TypeChar(editor, L'7');
+            break;
+        case LineAct::kClick: {
+            const wxPoint at(editor.GetClientSize().x / 2, 8);
+            Mouse(editor, wxEVT_LEFT_DOWN, at);
+            Mouse(editor, wxEVT_LEFT_UP, at);
+            break;
+        }
+        }
+        Repaint(editor);
+    });
+}
+
+// Every act on a line of `length` digits, each the best of three.
+std::vector<Span> Acts(int length)
+{
+    rv::ForgetPieces();
+    TRVView* view = rv::bench::NewWorksheet(Digits(length));
+    if (view == nullptr)
+        std::abort();
+    TRVEdit& editor = *view->GetEditor();
+    editor.SetFocus();
+    Repaint(editor);
+    std::vector<Span> spans(4);
+    for (int run = 0; run < 3; ++run)
+        for (const LineAct act : { LineAct::kEnd, LineAct::kMiddle, LineAct::kHome, LineAct::kClick })
+            spans[static_cast<std::size_t>(act)].KeepBest(Act(editor, act));
+    if (editor.GetModel().LineLength(1) != length + 9)
+        std::abort();
+    Close(view);
+    return spans;
+}
+
+void BM_LongLineKeys(benchmark::State& state)
+{
+    if (!rv::bench::StartToolkit(state))
+        return;
+    std::vector<Span> shortSpans;
+    std::vector<Span> longSpans;
+    for (auto _ : state) {
+        shortSpans = Acts(1000);
+        longSpans = Acts(kLong);
+    }
+    const char* const names[] = { "end_key", "middle_key", "home_key", "click" };
+    for (std::size_t i = 0; i < shortSpans.size(); ++i) {
+        const std::string name = names[i];
+        state.counters[name + "_short_ms"] = shortSpans[i].wall;
+        state.counters[name + "_long_ms"] = longSpans[i].wall;
+        state.counters[name + "_ratio"] = longSpans[i].wall / shortSpans[i].wall;
+        state.counters[name + "_ratio_vs_aim"] = longSpans[i].wall / shortSpans[i].wall / 3.0;
+        state.counters[name + "_cpu_ratio"] = longSpans[i].cpu / shortSpans[i].cpu;
+    }
+}
+BENCHMARK(BM_LongLineKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

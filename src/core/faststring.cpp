@@ -234,6 +234,19 @@ template <typename T> bool FastString<T>::AppendAscii(const char* s)
 
 template <typename T> bool FastString<T>::Insert(unsigned pos, const T* s, unsigned n)
 {
+    // Where the room is there, in place: a key typed into a line of millions of characters copied
+    // the whole line twice into new memory.
+    const T* zero = n == 0 ? s : std::char_traits<T>::find(s, n, T(0));
+    const unsigned count = zero == nullptr ? n : static_cast<unsigned>(zero - s);
+    const bool apart = s + count <= data_ || s > data_ + capacity_;
+    if (data_ != nullptr && !IsShared() && pos <= length_ && std::uint64_t(length_) + count <= capacity_ && apart) {
+        std::memmove(data_ + pos + count, data_ + pos, (length_ - pos) * sizeof(T));
+        if (count > 0)
+            std::memcpy(data_ + pos, s, count * sizeof(T));
+        length_ += count;
+        data_[length_] = 0;
+        return true;
+    }
     FastString joined;
     joined.Append(data_, pos);
     joined.Append(s, n);

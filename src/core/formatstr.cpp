@@ -1,7 +1,9 @@
 #include "core/formatstr.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
+#include <utility>
 
 namespace {
 
@@ -42,10 +44,15 @@ unsigned FormatStrObj::Walk(unsigned start, unsigned target, unsigned* visible) 
     while (j < len && i < target) {
         if (d[j] == kCodeStart) {
             j += CodeLengthAt(j);
-        } else {
-            ++i;
-            ++j;
+            continue;
         }
+        // Up to the next code every unit is a visible character, found with the library's scan:
+        // a column near the end of a line of millions of characters was a walk of them all.
+        const unsigned reach = std::min(len - j, target - i);
+        const wchar_t* code = std::wmemchr(d + j, kCodeStart, reach);
+        const unsigned step = code == nullptr ? reach : static_cast<unsigned>(code - (d + j));
+        i += step;
+        j += step;
     }
     if (visible != nullptr)
         *visible = i;
@@ -102,9 +109,10 @@ std::uint16_t FormatStrObj::GetPlainText(KLPStr& out) const
     std::uint16_t word = 0;
     unsigned j = 0;
     while (j < len) {
-        unsigned run = j;
-        while (run < len && d[run] != kCodeStart)
-            ++run;
+        // The run up to the next code found with the library's scan, and the text moved out, not
+        // copied: the plain view takes a line of millions of characters at each change of it.
+        const wchar_t* code = std::wmemchr(d + j, kCodeStart, len - j);
+        const unsigned run = code == nullptr ? len : static_cast<unsigned>(code - d);
         plain.Append(d + j, run - j);
         j = run;
         if (j >= len)
@@ -117,7 +125,7 @@ std::uint16_t FormatStrObj::GetPlainText(KLPStr& out) const
         }
         j += codeLength;
     }
-    out.Assign(plain);
+    out = std::move(plain);
     return word;
 }
 

@@ -23,9 +23,13 @@ PieceStore& Pieces()
     return store;
 }
 
-// What a piece's extent depends on besides its text: the device's kind and resolution (a printer,
-// a bitmap and the screen may measure one text differently) and the font.
-std::string DeviceAndFont(wxDC& dc, const FontRec& font)
+} // namespace
+
+namespace rv {
+
+// The device's kind and resolution count: a printer, a bitmap and the screen may measure one text
+// differently.
+std::string PieceContext(wxDC& dc, const FontRec& font)
 {
     const wxDCImpl* impl = dc.GetImpl();
     const wxClassInfo* kind = impl != nullptr ? impl->GetClassInfo() : nullptr;
@@ -40,11 +44,25 @@ std::string DeviceAndFont(wxDC& dc, const FontRec& font)
     return std::string(key.utf8_str()) + std::string(wxString(font.Face.GetText()).utf8_str());
 }
 
+} // namespace rv
+
+namespace {
+
 // The piece's characters as bytes that tell every text apart: one byte for a character below
 // 0x80, five (a lead byte of 0x80 and the four bytes of the unit) for any other.
-std::string PieceKey(const wchar_t* text, unsigned length)
+void PieceKey(const wchar_t* text, unsigned length, std::string& key)
 {
-    std::string key;
+    key.clear();
+    std::uint32_t any = 0;
+    for (unsigned i = 0; i < length; ++i)
+        any |= static_cast<std::uint32_t>(text[i]);
+    if (any < 0x80) {
+        key.resize(length);
+        char* out = key.data();
+        for (unsigned i = 0; i < length; ++i)
+            out[i] = static_cast<char>(text[i]);
+        return;
+    }
     key.reserve(length);
     for (unsigned i = 0; i < length; ++i) {
         const auto unit = static_cast<std::uint32_t>(text[i]);
@@ -56,19 +74,19 @@ std::string PieceKey(const wchar_t* text, unsigned length)
         for (int shift = 0; shift < 32; shift += 8)
             key.push_back(static_cast<char>((unit >> shift) & 0xFF));
     }
-    return key;
 }
 
 } // namespace
 
 namespace rv {
 
-TextExtent PieceExtent(wxDC& dc, const FontRec& font, const wchar_t* text, unsigned length)
+TextExtent PieceExtent(wxDC& dc, const std::string& context, const wchar_t* text, unsigned length)
 {
     PieceStore& store = Pieces();
-    std::string key = PieceKey(text, length);
-    std::string where = DeviceAndFont(dc, font);
-    if (const auto table = store.tables.find(where); table != store.tables.end())
+    // One key buffer for every look-up: a line of millions of characters is thousands of them.
+    static std::string key;
+    PieceKey(text, length, key);
+    if (const auto table = store.tables.find(context); table != store.tables.end())
         if (const auto known = table->second.find(key); known != table->second.end())
             return known->second;
     wxCoord width = 0, height = 0, descent = 0, leading = 0;
@@ -81,7 +99,7 @@ TextExtent PieceExtent(wxDC& dc, const FontRec& font, const wchar_t* text, unsig
     if (store.bytes + key.size() > kKeptPieceBytes)
         ForgetPieces();
     store.bytes += key.size();
-    store.tables[std::move(where)].emplace(std::move(key), extent);
+    store.tables[context].emplace(key, extent);
     return extent;
 }
 
@@ -118,9 +136,10 @@ TextExtent DCTextMeasurer::Measure(const FontRec& font, const wchar_t* text, uns
     FontRec plain = font;
     plain.Colour = 0;
     Select(plain);
-    unsigned n = 0;
-    while (n < length && text[n] != 0)
-        ++n;
+    // Up to a zero unit, found with the library's scan: a line of millions of characters is
+    // measured several times for each key.
+    const wchar_t* zero = length > 0 ? std::wmemchr(text, L'\0', length) : nullptr;
+    const unsigned n = zero == nullptr ? length : static_cast<unsigned>(zero - text);
     if (n == 1 && selectedEntry_ != nullptr) {
         const auto known = selectedEntry_->characters.find(text[0]);
         if (known != selectedEntry_->characters.end())
@@ -128,14 +147,19 @@ TextExtent DCTextMeasurer::Measure(const FontRec& font, const wchar_t* text, uns
     }
     TextExtent extent;
     long long total = 0;
-    for (unsigned at = 0; at == 0 || at < n; at += rv::kTextPieceLength) {
-        const unsigned length = std::min(rv::kTextPieceLength, n - at);
+    // A text that may be one piece of a longer run is kept as well: the search for the mouse's
+    // column measures the pieces one by one.
+    const bool inPieces = n > rv::kTextPieceLeast;
+    const std::string context = inPieces ? rv::PieceContext(dc_, plain) : std::string();
+    unsigned pieceLength = 0;
+    for (unsigned at = 0; at == 0 || at < n; at += std::max(pieceLength, 1u)) {
+        pieceLength = rv::PieceLength(text + at, n - at);
         TextExtent piece;
-        if (n > rv::kTextPieceLength) {
-            piece = rv::PieceExtent(dc_, plain, text + at, length);
+        if (inPieces) {
+            piece = rv::PieceExtent(dc_, context, text + at, pieceLength);
         } else {
             wxCoord width = 0, height = 0, descent = 0, leading = 0;
-            dc_.GetTextExtent(wxString(text + at, length), &width, &height, &descent, &leading);
+            dc_.GetTextExtent(wxString(text + at, pieceLength), &width, &height, &descent, &leading);
             piece = TextExtent { static_cast<int>(width), static_cast<int>(height), static_cast<int>(descent),
                 static_cast<int>(leading) };
         }

@@ -26,6 +26,26 @@ namespace rv {
 // that one measurement takes a bounded amount, and the measurer and the painter agree on where
 // each piece stands.
 inline constexpr unsigned kTextPieceLength = 1024;
+// A piece of a longer text ends, from this many characters on, before the first character that
+// repeats the one before it, else at kTextPieceLength. Where pieces end thus follows the text, not
+// its distance from the run's start: a key typed near the start of a line of millions of
+// characters changes the piece it falls in, and the pieces after it are found again with the
+// texts they had, instead of all shifted by one character and shaped again.
+inline constexpr unsigned kTextPieceLeast = kTextPieceLength / 2;
+
+// The length of the first piece of `text` (`length` characters); `length` when it is one piece.
+// Measured or drawn from a piece's start, a run cut anywhere after it has the same pieces up to
+// the cut.
+inline unsigned PieceLength(const wchar_t* text, unsigned length)
+{
+    if (length <= kTextPieceLeast)
+        return length;
+    const unsigned most = length < kTextPieceLength ? length : kTextPieceLength;
+    for (unsigned end = kTextPieceLeast; end < most; ++end)
+        if (text[end] == text[end - 1])
+            return end;
+    return most;
+}
 
 // Shaping is by far the dearest part of measuring: a line of 16 million digits took about ten
 // seconds to shape, and its layout, the caret's place and every paint near its end measured it
@@ -35,10 +55,18 @@ inline constexpr unsigned kTextPieceLength = 1024;
 // ASCII, five for any other) are kept, and they are let go at once when more would come.
 inline constexpr std::size_t kKeptPieceBytes = std::size_t { 40 } << 20;
 
-// The extent of one piece (at most kTextPieceLength characters) of a long run in `font`, which is
-// selected on `dc`: kept from an earlier measurement in the same font on the same kind of device,
-// or measured and kept.
-TextExtent PieceExtent(wxDC& dc, const FontRec& font, const wchar_t* text, unsigned length);
+// What a piece's extent depends on besides its text: the kind of device `dc` is and `font`. Made
+// once for all the pieces of a run: asking a window's device for its resolution asks the display
+// server, and a line of millions of characters has thousands of pieces.
+std::string PieceContext(wxDC& dc, const FontRec& font);
+// The extent of one piece (at most kTextPieceLength characters) of a long run in the font of
+// `context`, which is selected on `dc`: kept from an earlier measurement in the same context, or
+// measured and kept.
+TextExtent PieceExtent(wxDC& dc, const std::string& context, const wchar_t* text, unsigned length);
+inline TextExtent PieceExtent(wxDC& dc, const FontRec& font, const wchar_t* text, unsigned length)
+{
+    return PieceExtent(dc, PieceContext(dc, font), text, length);
+}
 // The bytes of piece text kept, and how many pieces were shaped since the start (for tests).
 std::size_t KeptPieceBytes();
 std::size_t ShapedPieces();

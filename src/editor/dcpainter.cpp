@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <wx/settings.h>
 
 #include "core/saturate.h"
@@ -19,7 +20,7 @@ void DCLinePainter::DrawText(const FontRec& font, int colour, int x, int y, cons
 {
     dc_.SetFont(rv::MakeWxFont(font));
     dc_.SetTextForeground(Colour(colour));
-    if (length <= rv::kTextPieceLength) {
+    if (rv::PieceLength(text, length) == length) {
         dc_.DrawText(wxString(text, length), x, y);
         return;
     }
@@ -29,11 +30,13 @@ void DCLinePainter::DrawText(const FontRec& font, int colour, int x, int y, cons
     dc_.GetClippingBox(box);
     const bool clipped = box.width > 0 && box.height > 0;
     long long at = x;
-    for (unsigned start = 0; start < length; start += rv::kTextPieceLength) {
+    const std::string context = rv::PieceContext(dc_, font);
+    unsigned pieceLength = 0;
+    for (unsigned start = 0; start < length; start += pieceLength) {
         if (clipped && at > box.GetRight())
             break;
-        const unsigned pieceLength = std::min(rv::kTextPieceLength, length - start);
-        const int width = rv::PieceExtent(dc_, font, text + start, pieceLength).width;
+        pieceLength = rv::PieceLength(text + start, length - start);
+        const int width = rv::PieceExtent(dc_, context, text + start, pieceLength).width;
         if (!clipped || at + width > box.x)
             dc_.DrawText(wxString(text + start, pieceLength), rv::SaturateToInt(static_cast<double>(at)), y);
         at += width;

@@ -35,12 +35,17 @@ void RemoveAllCodes(FormatStrObj& text)
 
 KLPStr CleanOutsideText(const wchar_t* text)
 {
-    KLPStr out;
+    // Gathered apart and handed over at once: appended a character at a time, a text of millions
+    // of characters from another program's clipboard was moved to new memory every hundred.
+    std::wstring kept;
+    kept.reserve(text != nullptr ? std::wcslen(text) : 0);
     for (const wchar_t* p = text; p != nullptr && *p != 0; ++p) {
         // Every other control unit may be taken for a format code or a layout marker.
         if (*p >= 0x20 || *p == L'\r' || *p == L'\n' || *p == L'\t')
-            out.Append(*p);
+            kept.push_back(*p);
     }
+    KLPStr out;
+    out.Append(kept.data(), static_cast<unsigned>(kept.size()));
     return out;
 }
 

@@ -196,25 +196,58 @@ int EditLineWalk::CutRun(FormulaLineDrawer& walker, int x, int y, const wchar_t*
     }
     const int c0 = column_;
     const int c1 = c0 + static_cast<int>(length);
-    // Pieces where the selection state changes, and at the caret.
+    // The source columns rise with the run's characters: where the selection begins and ends and
+    // where the caret stands are each found by halving, not by a look at every character (a line
+    // of millions of characters was walked character by character for each paint and key).
+    const auto firstWhere = [c0, c1](auto holds) {
+        int lo = c0;
+        int hi = c1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (holds(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
     int caretAt = -1;
-    if (!caretPlaced_ && selection.end.line == lineNo_)
-        for (int k = c0; k < c1; ++k)
-            if (SourceColumn(k) >= selection.end.column) {
-                caretAt = k;
-                break;
-            }
-    const auto selectedAt = [this](int k) { return InSelection(SourceColumn(k)); };
+    if (!caretPlaced_ && selection.end.line == lineNo_) {
+        const int at = firstWhere([&](int k) { return SourceColumn(k) >= selection.end.column; });
+        caretAt = at < c1 ? at : -1;
+    }
+    const auto reached = [this](int k, TextPos p) { return !(TextPos { SourceColumn(k), lineNo_ } < p); };
+    const int selectionFrom = firstWhere([&](int k) { return reached(k, ordered_[0]); });
+    const int selectionTo = firstWhere([&](int k) { return reached(k, ordered_[1]); });
+    const auto selectedAt = [&](int k) { return k >= selectionFrom && k < selectionTo; };
     // A long run is measured in pieces from its start, and the measurer keeps each piece it shaped.
     // A piece that starts at the caret or a selection's end ends where the run's next piece starts,
     // so that what follows it is measured in the pieces kept: a click or a key in a line of millions
     // of characters shaped all of it after the caret again, for the caret and for the paint.
-    const auto pieceStart = [c0](int k) { return (k - c0) % static_cast<int>(kTextPieceLength) == 0; };
-    const bool longRun = length > kTextPieceLength;
-    int a = c0;
-    for (int k = c0 + 1; k <= c1; ++k) {
-        if (k < c1 && k != caretAt && selectedAt(k) == selectedAt(a) && !(longRun && pieceStart(k) && !pieceStart(a)))
-            continue;
+    const bool longRun = PieceLength(text, length) < length;
+    // The run's last piece start at or before the walk's place, found on from the last one.
+    int pieceFrom = c0;
+    const auto nextCut = [&](int a) {
+        int k = c1;
+        for (const int cut : { caretAt, selectionFrom, selectionTo })
+            if (cut > a && cut < k)
+                k = cut;
+        if (longRun) {
+            int next = c1;
+            for (;;) {
+                next = pieceFrom
+                    + static_cast<int>(PieceLength(text + (pieceFrom - c0), static_cast<unsigned>(c1 - pieceFrom)));
+                if (next > a)
+                    break;
+                pieceFrom = next;
+            }
+            if (pieceFrom != a)
+                k = std::min(k, next);
+        }
+        return k;
+    };
+    for (int a = c0; a < c1;) {
+        const int k = nextCut(a);
         if (a == caretAt) {
             edit_.SetCaretPos(edit_.ScreenX(x) - 1, y);
             caretPlaced_ = true;
@@ -239,18 +272,32 @@ int EditLineWalk::HitRun(int x, int y, const wchar_t* text, unsigned length, boo
         if (mouse.x < edit_.ScreenX(x) && mouse.y <= y + 2 * edit_.halfLine) {
             column = SourceColumn(c0);
         } else if (mouse.x <= edit_.ScreenX(x + width)) {
+            // The piece of a long run that the mouse is over, as the measurer measures the run; a
+            // run's start is measured in those pieces too, so the halving below measured the whole
+            // run again for each step.
+            unsigned start = 0;
+            int before = x;
+            unsigned piece = PieceLength(text, length);
+            while (piece < length - start) {
+                const int pieceEnd = before + MeasureWidth(text + start, piece);
+                if (edit_.ScreenX(pieceEnd) >= mouse.x)
+                    break;
+                before = pieceEnd;
+                start += piece;
+                piece = PieceLength(text + start, length - start);
+            }
             // The fewest characters (at least one) whose drawn end reaches the mouse.
             unsigned lo = 1;
-            unsigned hi = length;
+            unsigned hi = piece;
             while (lo < hi) {
                 const unsigned mid = (lo + hi) / 2;
-                if (edit_.ScreenX(x + MeasureWidth(text, mid)) >= mouse.x)
+                if (edit_.ScreenX(before + MeasureWidth(text + start, mid)) >= mouse.x)
                     hi = mid;
                 else
                     lo = mid + 1;
             }
-            column = SourceColumn(c0 + static_cast<int>(lo) - 1) + 1;
-            at = x + MeasureWidth(text, lo);
+            column = SourceColumn(c0 + static_cast<int>(start + lo) - 1) + 1;
+            at = before + MeasureWidth(text + start, lo);
         }
         if (column >= 0) {
             found = true;

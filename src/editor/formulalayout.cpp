@@ -190,9 +190,14 @@ FormulaLayout::FormulaLayout(
 
 int FormulaLayout::LayoutSubExpression(const wchar_t* term, int termOffset, int x)
 {
+    return LayoutSubExpression(KLPStr(term), termOffset, x);
+}
+
+int FormulaLayout::LayoutSubExpression(const KLPStr& term, int termOffset, int x)
+{
     bool raised = false;
     bool lowered = false;
-    const int width = LayoutFormula(KLPStr(term), termOffset, x, raised, lowered, 1, true);
+    const int width = LayoutFormula(term, termOffset, x, raised, lowered, 1, true);
     return failed_ || line.layoutFailed ? 0 : width;
 }
 
@@ -924,7 +929,9 @@ bool LayoutLine(TextCalcObj& editor, BruchType& line, const ParserObj& parser, i
                 ? editor.MeasureText(line.text.GetData(), static_cast<unsigned>(termStart), markLabels).width
                 : 0;
             FormulaLayout layout(editor, line, parser, (viewOptions & kViewAllBrackets) != 0, markLabels);
-            width = nameWidth + layout.LayoutSubExpression(line.text.GetData() + termStart, termStart, nameWidth);
+            width = nameWidth
+                + (termStart == 0 ? layout.LayoutSubExpression(line.text, 0, nameWidth)
+                                  : layout.LayoutSubExpression(line.text.GetData() + termStart, termStart, nameWidth));
             // Unbalanced brackets fail the line; typesetting it anyway finds where they fail.
             if (bracketError)
                 line.layoutFailed = true;

@@ -57,6 +57,9 @@ public:
     // line's source text (for the error position). Returns the term's width; 0 with the line
     // marked layoutFailed on failure.
     int LayoutSubExpression(const wchar_t* term, int termOffset, int x);
+    // The same for a term that is a whole text: laid out where it stands, not copied first (a
+    // formula of millions of characters was copied at each key typed into it).
+    int LayoutSubExpression(const KLPStr& term, int termOffset, int x);
 
     TextCalcObj& editor;
     BruchType& line;

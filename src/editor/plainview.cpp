@@ -1,6 +1,7 @@
 #include "editor/plainview.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/mdi.h>
@@ -51,9 +52,15 @@ void TRVEditPlainView::Mirror(TRVEdit* editor, bool active)
     const FormatStrObj& text = current ? current->text : noLine;
     bool changed = false;
     if (!(text == shownLine)) {
-        KLPStr plain;
-        text.GetPlainText(plain);
-        ChangeValue(wxString(plain.GetData(), plain.GetLength()));
+        // A line without codes is its plain text: handed over at once, not copied first (a line
+        // of millions of characters was copied twice at each key).
+        if (std::wmemchr(text.GetData(), FormatStrObj::kCodeStart, text.GetLength()) == nullptr) {
+            ChangeValue(wxString(text.GetData(), text.GetLength()));
+        } else {
+            KLPStr plain;
+            text.GetPlainText(plain);
+            ChangeValue(wxString(plain.GetData(), plain.GetLength()));
+        }
         shownLine = text;
         changed = true;
     }

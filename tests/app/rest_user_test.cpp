@@ -173,6 +173,26 @@ TEST_F(RestUserTest, ALongPastedLineIsShapedOnceAndNotAgainByTheCaretTheMouseOrA
                 user::Press(WXK_LEFT);
             },
             6 },
+        // A digit typed changes the piece it falls in; the pieces after it keep their texts.
+        { "Home and a digit",
+            [] {
+                user::Press(WXK_HOME);
+                user::Press('5');
+            },
+            8 },
+        { "a digit in the middle",
+            [editor, line] {
+                editor->SetSelection(TextPos { kDigits / 2, line }, TextPos { kDigits / 2, line }, true);
+                editor->ScrollCaretIntoView();
+                user::Press('5');
+            },
+            8 },
+        { "End and a digit",
+            [] {
+                user::Press(WXK_END);
+                user::Press('5');
+            },
+            8 },
         { "a repaint",
             [editor] {
                 const unsigned before = editor->GetPictureDrawCount();
