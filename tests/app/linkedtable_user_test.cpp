@@ -265,6 +265,31 @@ protected:
     }
 };
 
+// A submodule that is no worksheet (a macro file the program recorded, named by mistake) was read as
+// an empty worksheet: the calculation went on without a word. The message names the file as what it
+// is, and the worksheet that names it still opens and calculates its own lines.
+TEST_F(SubmoduleUserTest, ASubmoduleThatIsNoWorksheetIsNamedAsSuch)
+{
+    const std::filesystem::path sheet = folder / "work" / "module_macro.kvx";
+    std::ofstream(sheet, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
+           "<Functions count=\"1\"><Function1>[g] = 2*X</Function1></Functions>\n"
+           "<Diagram1><Points>20</Points><WinXPos>20</WinXPos><WinYPos>60</WinYPos>"
+           "<WinWidth>300</WinWidth><WinHeight>200</WinHeight></Diagram1>\n"
+           "<Submodules><Module1>subs/update.xml</Module1></Submodules>\n</Ravelo_Vektis_Document>\n";
+    std::ofstream(folder / "work" / "subs" / "update.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Macro version=\"1.0\">\n"
+           "  <CMD_UPDATEGRAPH/>\n</Ravelo_Vektis_Macro>\n";
+    TRVView* view = OpenWorksheet(wxString::FromUTF8(sheet.string()));
+    ASSERT_NE(view, nullptr);
+    wxString told;
+    EXPECT_TRUE(Calculate(view, 'G', 2, told)) << told; // New graph
+    EXPECT_TRUE(told.Contains((folder / "work" / "subs" / "update.xml").string())) << told;
+    EXPECT_TRUE(told.Contains("a macro file of Ravelo Vektis, not a worksheet")) << told;
+    view->GetRVDocument()->Modify(false);
+    Close();
+}
+
 // Save as into a folder above, below and beside the worksheet's own, each holding a submodule of
 // the same name that gives [k] = 1: the stored name reaches the worksheet's own submodule from
 // there, the open Submodules panel shows that name, Update graph reads [k] = 42 from it before and
