@@ -236,9 +236,11 @@ wxDocTemplate* RVDocManager::FindTemplateForPath(const wxString& path)
 void RVDocManager::ActivateView(wxView* view, bool activate)
 {
     wxDocManager::ActivateView(view, activate);
-    // The main window's title follows the worksheet in front, and is the program's name with none.
+    // The main window's title follows the worksheet in front, and is the program's name with none
+    // (the last one closed: the framework would still name it as the only document).
+    const wxView* front = activate ? view : m_currentView;
     if (auto* main = wxTheApp != nullptr ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr)
-        rv::ShowFrontInTitle(*main, GetCurrentDocument());
+        rv::ShowFrontInTitle(*main, front != nullptr ? front->GetDocument() : nullptr);
 }
 
 void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/) { CloseAllAsking(); }

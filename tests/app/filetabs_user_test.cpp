@@ -372,7 +372,7 @@ TEST_F(FileTabsTest, ACancelledExitOrCloseAllLeavesEveryTabAsItWas)
         EXPECT_EQ(asked.size(), c.firstAnsweredNo ? 2u : 1u);
         EXPECT_EQ(wxGetApp().GetTopWindow(), top) << "the program goes on";
         EXPECT_FALSE(top->IsBeingDeleted());
-        EXPECT_EQ(DocManager().GetDocumentsVector(), before) << "every tab stays";
+        ASSERT_EQ(DocManager().GetDocumentsVector(), before) << "every tab stays";
         EXPECT_TRUE(first->GetDocument()->IsModified());
         EXPECT_TRUE(TabMarked(first));
         EXPECT_TRUE(second->GetDocument()->IsModified());
@@ -455,10 +455,20 @@ TEST_F(FileTabsTest, TwoFilesOfOneNameAreToldApartByTheirFolders)
     EXPECT_EQ(TabTooltip(child(views[0])), third.string());
     EXPECT_EQ(top->GetTitle().utf8_string(), title(third));
 
-    // A new worksheet has no folder: the program's name alone.
+    // A new worksheet has no folder: the program's name alone; and so with no worksheet left.
     ASSERT_NE(NewWorksheetFromMenu(), nullptr);
     EXPECT_TRUE(WaitFor("the program's name alone", [&] { return top->GetTitle() == "Ravelo Vektis"; }))
         << top->GetTitle();
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), "Window/Previous"));
+    ASSERT_TRUE(WaitFor("the second a.kvx in front again", [&] {
+        return top->GetTitle().utf8_string() == title(folder / "two" / "a.kvx");
+    })) << top->GetTitle();
+    views[0]->GetDocument()->Modify(false);
+    for (wxDocument* document : DocManager().GetDocumentsVector())
+        DocManager().CloseDocument(document, true);
+    Settle();
+    ASSERT_TRUE(DocManager().GetDocumentsVector().empty());
+    EXPECT_EQ(top->GetTitle(), "Ravelo Vektis");
 }
 
 } // namespace

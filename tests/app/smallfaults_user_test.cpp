@@ -199,7 +199,7 @@ TEST_F(SmallFaultsTest, CancelInCloseAllEndsItWithTheWorksheetAskedAboutInFront)
     EXPECT_EQ(asked, 2u);
     EXPECT_EQ(inFront, (std::vector<TRVView*> { changed[0], changed[1] }));
     const wxDocVector open = Manager().GetDocumentsVector();
-    EXPECT_EQ(open, before);
+    ASSERT_EQ(open, before);
     for (TRVView* view : changed)
         EXPECT_TRUE(view->GetDocument()->IsModified());
     EXPECT_EQ(ActiveWorksheet(), changed[1]);
@@ -268,7 +268,7 @@ TEST_F(SmallFaultsTest, OptionsAndExitAskAboutEachWorksheetInFrontAndEndAtCancel
         EXPECT_EQ(inFront, (std::vector<TRVView*> { changed[0] }));
         EXPECT_EQ(wxGetApp().GetTopWindow(), top) << "the program goes on";
         EXPECT_FALSE(top->IsBeingDeleted());
-        EXPECT_EQ(Manager().GetDocumentsVector(), before);
+        ASSERT_EQ(Manager().GetDocumentsVector(), before);
         EXPECT_EQ(ActiveWorksheet(), changed[0]);
         for (TRVView* view : changed) {
             view->ClearModified();
