@@ -14,13 +14,14 @@
 
 #include "controls/macrostep.h"
 #include "core/fileio.h"
+#include "core/sharednames.h"
 #include "xml/xmltree.h"
 
 namespace rv::macro {
 
 // Element and attribute names of macro files; those of the steps are the step layout's
 // (controls/macrostep.h).
-inline constexpr const wchar_t* kRootName = L"Ravelo_Vektis_Macro";
+inline constexpr const wchar_t* kRootName = kMacroFileRoot;
 inline constexpr const wchar_t* kVersionAttribute = L"version";
 inline constexpr const wchar_t* kVersion = L"1.0";
 inline constexpr const wchar_t* kRepeatCountAttribute = L"repeatcount";

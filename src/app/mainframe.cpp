@@ -14,6 +14,7 @@
 
 #include "app/myapp.h"
 #include "app/shelldialogs.h"
+#include "app/worksheettitles.h"
 #include "document/trvdocument.h"
 #include "platform/messagebox.h"
 #include "res/xrcnames.h"
@@ -232,20 +233,37 @@ wxDocTemplate* RVDocManager::FindTemplateForPath(const wxString& path)
     return path.empty() || templates.empty() ? nullptr : templates.front();
 }
 
+void RVDocManager::ActivateView(wxView* view, bool activate)
+{
+    wxDocManager::ActivateView(view, activate);
+    // The main window's title follows the worksheet in front, and is the program's name with none
+    // (the last one closed: the framework would still name it as the only document).
+    const wxView* front = activate ? view : m_currentView;
+    if (auto* main = wxTheApp != nullptr ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr)
+        rv::ShowFrontInTitle(*main, front != nullptr ? front->GetDocument() : nullptr);
+}
+
 void RVDocManager::OnCloseAll(wxCommandEvent& /*event*/) { CloseAllAsking(); }
 
 bool RVDocManager::CloseAllAsking()
 {
-    const wxDocVector asked = GetDocumentsVector();
-    for (wxDocument* document : asked) {
-        // Closing one worksheet never closes another, but the list is asked again all the same
-        // rather than trusting a pointer to a document that may be gone.
-        const wxDocVector open = GetDocumentsVector();
-        if (std::find(open.begin(), open.end(), document) == open.end())
+    // Every question is answered before any worksheet closes: a Cancel leaves every tab as it was.
+    std::vector<wxDocument*> dropped;
+    for (wxDocument* document : GetDocumentsVector()) {
+        auto* worksheet = dynamic_cast<TRVDocument*>(document);
+        if (worksheet == nullptr || !worksheet->IsModified())
             continue;
         // The question names the worksheet; the user sees it while answering.
-        if (document->IsModified())
-            rv::BringToFront(*document);
+        rv::BringToFront(*worksheet);
+        const TRVDocument::SaveAnswer answer = worksheet->AskToSaveChanges();
+        if (answer == TRVDocument::SaveAnswer::kCancelled)
+            return false;
+        if (answer == TRVDocument::SaveAnswer::kDropChanges)
+            dropped.push_back(document);
+    }
+    for (wxDocument* document : dropped)
+        document->Modify(false);
+    for (wxDocument* document : GetDocumentsVector()) {
         if (!CloseDocument(document, false))
             return false;
     }
@@ -579,6 +597,18 @@ RVMDIChildFrame::RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParent
         if (auto* main = dynamic_cast<MyFrame*>(parent))
             main->CallAfter(&MyFrame::HandKeyboardToTheEditorInFront);
     });
+    rv::ShowPathOnTab(*this);
+}
+
+void RVMDIChildFrame::SetTitle(const wxString& title)
+{
+    wxDocMDIChildFrame::SetTitle(title);
+    rv::ShowPathOnTab(*this);
+    const wxDocument* document = GetDocument();
+    wxMDIParentFrame* main = GetMDIParent();
+    if (main != nullptr && document != nullptr && document->GetDocumentManager() != nullptr
+        && document->GetDocumentManager()->GetCurrentDocument() == document)
+        rv::ShowFrontInTitle(*main, document);
 }
 
 bool RVMDIChildFrame::IsInFront() const

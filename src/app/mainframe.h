@@ -73,12 +73,15 @@ public:
     // line without ".kvx" (or an earlier version's ".rvw") is read by the worksheet's readers,
     // which say why when it is no worksheet, instead of being passed over without a word.
     wxDocTemplate* FindTemplateForPath(const wxString& path) override;
+    // The main window's title names the worksheet in front (rv::MainWindowTitle).
+    void ActivateView(wxView* view, bool activate = true) override;
 
-    // Closes every worksheet, for File > Close all, File > Exit and the options: each is asked
-    // about in turn, brought to the front first so that the user sees what the question is about,
-    // and each that the user lets go is closed. Cancel (or a save that did not happen) keeps that
-    // one and the ones after it: the user who cancels wants to stop, not to be asked about every
-    // other worksheet. False when a worksheet stays open.
+    // Closes every worksheet, for File > Close all, File > Exit and the options: each changed one
+    // is asked about in turn, brought to the front first so that the user sees what the question
+    // is about, and only once every question is answered are they closed. Cancel (or a save that
+    // did not happen) ends the command with every worksheet open as it was, the ones the user let
+    // go still changed: the user who cancels wants to stop, not to be asked about every other
+    // worksheet, nor to find one gone. False when a worksheet stays open.
     bool CloseAllAsking();
 
 private:
@@ -174,6 +177,8 @@ public:
     // be shown) in a column at the left below it, and the editor in the rest.
     void LayoutPanels(wxWindow* shownPanel) override;
     void SetFocusFromKbd() override { }
+    // The tab's title; its tooltip and, in front, the main window's title name the folder too.
+    void SetTitle(const wxString& title) override;
     // How many worksheet frames were made since the program started.
     static unsigned long MadeCount() { return made_; }
 

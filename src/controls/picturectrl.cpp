@@ -34,6 +34,7 @@ wxBEGIN_EVENT_TABLE(wxPictureControl, wxResizeableControl)
     EVT_SIZE(wxPictureControl::OnSize)
     EVT_UPDATE_UI(wxID_COPY, wxPictureControl::OnUpdateCopyCut)
     EVT_UPDATE_UI(wxID_CUT, wxPictureControl::OnUpdateCopyCut)
+    EVT_UPDATE_UI(wxPictureControl::kIdOriginalSize, wxPictureControl::OnUpdateCopyCut)
     EVT_SYS_COLOUR_CHANGED(wxPictureControl::OnSysColourChanged)
 wxEND_EVENT_TABLE()
 
@@ -66,8 +67,13 @@ void wxPictureControl::OnRightDown(wxMouseEvent& event)
 {
     std::unique_ptr<wxMenu> menu = CreateContextMenu();
     // The choice is taken first and sent afterwards: "Cut" destroys this control, which must not
-    // happen while the menu's own event loop still runs on it.
-    const int chosen = GetPopupMenuSelectionFromUser(*menu, event.GetPosition());
+    // happen while the menu's own event loop still runs on it. Only an item of this menu is the
+    // choice: while the menu shows, the worksheet's own messages pass through this window as
+    // commands too (an editor that takes the keyboard back says so), and the toolkit's helper for
+    // a choice took the first of them for the user's and dropped the user's.
+    int chosen = wxID_NONE;
+    menu->Bind(wxEVT_MENU, [&chosen](wxCommandEvent& item) { chosen = item.GetId(); });
+    PopupMenu(menu.get(), event.GetPosition());
     menu.reset();
     if (chosen != wxID_NONE) {
         wxCommandEvent command(wxEVT_MENU, chosen);

@@ -43,6 +43,8 @@ protected:
     void OnOriginalSize(wxCommandEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnSize(wxSizeEvent& event);
+    // The items of the context menu are always there. Set to original size shares its id with
+    // the framework's Revert, whose rule greyed it in an unchanged worksheet.
     void OnUpdateCopyCut(wxUpdateUIEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
 

@@ -1,8 +1,9 @@
 // The names several libraries share: the product caption every message box carries as its title
-// (and the title line of the files the program writes as text), the private clipboard formats by
-// the names other programs and versions know them by, and the internal messages the worksheet's
-// child windows send the view. They live here, below every window library, so that the diagram
-// window, the editor, the application and the view write each of them once.
+// (and the title line of the files the program writes as text), the root element of the macro
+// files, the private clipboard formats by the names other programs and versions know them by, and
+// the internal messages the worksheet's child windows send the view. They live here, below every
+// window library, so that the diagram window, the editor, the application and the view write each
+// of them once.
 //
 // The internal messages go as menu commands whose id is the resource id of the name
 // (wxXmlResource::GetXRCID), so a sender and a receiver agree through the name alone.
@@ -16,6 +17,10 @@ inline constexpr char kProductCaption[] = "Ravelo Vektis";
 inline constexpr char kProductVersion[] = "6.07";
 // The first line of the value tables and of the older worksheets' function files starts with it.
 inline constexpr unsigned kProductCaptionLength = sizeof(kProductCaption) - 1;
+
+// The root element of the macro files the program records and plays; a worksheet reader names a
+// file with this root as a macro file rather than reading it as a worksheet.
+inline constexpr wchar_t kMacroFileRoot[] = L"Ravelo_Vektis_Macro";
 
 // The private clipboard formats.
 inline constexpr char kGraphFormatName[] = "RaveloVektis Graph 1.1";

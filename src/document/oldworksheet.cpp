@@ -35,6 +35,10 @@ bool Reader::Read()
     if (!lines_.Next(line) || line.empty()) {
         if (lines_.TooLong())
             throw DamagedFile { kLineTooLong };
+        // A file of nothing is no worksheet of this format; one that begins with an empty line is
+        // one without its header, and the user is told so like of any other damage.
+        if (lines_.Number() > 0)
+            throw DamagedFile { kHeaderEmpty };
         return false;
     }
     const std::size_t v = line.find(" V ");

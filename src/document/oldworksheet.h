@@ -38,13 +38,13 @@ inline constexpr std::size_t kOldMaxLineBytes = std::size_t(1) << 20;
 inline constexpr int kOldNewestVersion = 6;
 
 // Reads the whole stream (opened in binary mode) into data, over the defaults of a new
-// worksheet. False, with data unchanged, when the stream is not readable, its first line is
-// empty, or the file is damaged beyond its bounds (the log says why). Function files and linked
-// value files with relative names are taken in baseFolder (the worksheet's folder). Each linked
-// value file is read once, and all graphs together take at most maxLinkedPoints points from them:
-// beyond that the load fails, naming the file. Linked files that could not be read are named in
-// missingLinks (their graphs keep their links); axis ranges that a diagram cannot show, which get
-// 1..10, in unshownAxes.
+// worksheet. False, with data unchanged, when the stream is not readable or holds no line, or
+// the file is damaged beyond its bounds or its first line is empty (the log says why). Function
+// files and linked value files with relative names are taken in baseFolder (the worksheet's
+// folder). Each linked value file is read once, and all graphs together take at most
+// maxLinkedPoints points from them: beyond that the load fails, naming the file. Linked files that
+// could not be read are named in missingLinks (their graphs keep their links); axis ranges that a
+// diagram cannot show, which get 1..10, in unshownAxes.
 bool ReadOldWorksheet(RVDaten& data, std::istream& in, const wchar_t* baseFolder = nullptr,
     std::size_t maxLinkedPoints = LinkedTableCache::kMaxLinkedPoints, std::vector<std::wstring>* missingLinks = nullptr,
     std::vector<std::wstring>* unshownAxes = nullptr);

@@ -19,6 +19,8 @@ const char* const kCutShort = wxTRANSLATE("the file ends inside a block of data"
 const char* const kUnreadable = wxTRANSLATE("the file cannot be read to its end");
 const char* const kSizeNoCount = wxTRANSLATE("the size of a picture is no count of bytes");
 const char* const kPictureRunsOn = wxTRANSLATE("a picture's bytes run on beyond its stated size");
+const char* const kHeaderEmpty
+    = wxTRANSLATE("the first line is empty, where a worksheet names the program and its version");
 
 namespace {
 

@@ -32,6 +32,7 @@ extern const char* const kUnreadable;
 extern const char* const kSizeNoCount;
 extern const char* const kPictureRunsOn;
 extern const char* const kNotAWorksheet;
+extern const char* const kHeaderEmpty;
 
 // The index of a key line that has none before its ':'.
 inline constexpr int kNoIndex = 255;
@@ -181,7 +182,7 @@ public:
     {
     }
 
-    // False when the first line is empty or missing; throws DamagedFile.
+    // False when there is no line; throws DamagedFile (an empty first line among them).
     bool Read();
     int LineNumber() const { return lines_.Number(); }
     const LinkedTableCache& Links() const { return links_; }

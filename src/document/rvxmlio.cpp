@@ -11,6 +11,7 @@
 #include <wx/log.h>
 #include <wx/string.h>
 
+#include "core/sharednames.h"
 #include "diagram/diagdata.h"
 #include "diagram/diagramxml.h"
 #include "diagram/xmlvalues.h"
@@ -430,12 +431,37 @@ void ReadPanels(KettObj<int>& panels, const XmlNodeObj& element)
 // could make the load succeed.
 struct TooManyLinkedPoints { };
 
+// Ends the load of an XML file whose root is not a worksheet's: read as one, it would open as an
+// empty worksheet, and its next save would put a worksheet in the place of what the file held.
+struct NotAWorksheetRoot {
+    std::wstring root;
+};
+
+bool IsWorksheetRoot(const XmlDocObj& tree)
+{
+    const XmlNodeObj* root = tree.GetRoot();
+    return root != nullptr && HasName(*root, kRoot);
+}
+
+// What the file is, for the user: a macro file of the program, or some other XML.
+wxString NotAWorksheetText(const std::wstring& root)
+{
+    if (root == kMacroFileRoot)
+        return _("The file is a macro file of Ravelo Vektis, not a worksheet: Extras > Play macro... plays it.");
+    return wxString::Format(_("The file is not a worksheet: it is XML with the root element <%s>, where a "
+                              "worksheet has <%s>."),
+        wxString(root), wxString(kRoot));
+}
+
 // The CDATA sections reach the data while the file is parsed.
 class WorksheetHandOff : public XmlDocumentData {
 public:
     WorksheetHandOff(RVDaten& data, WorksheetReadContext& context) : data_(data), context_(context) { }
     void ReadXmlTree(const XmlDocObj& tree) override
     {
+        // The first part of another file ends its load; the rest need not be parsed.
+        if (tree.GetRoot() != nullptr && !IsWorksheetRoot(tree))
+            throw NotAWorksheetRoot { tree.GetRoot()->GetName().GetData() };
         ReadWorksheetXml(data_, tree, &context_);
         if (context_.Links().Exceeded())
             throw TooManyLinkedPoints();
@@ -662,6 +688,8 @@ bool LoadWorksheetXml(RVDaten& data, std::istream& in, const XmlLoadLimits& limi
         doc.SetLoadLimits(limits);
         if (!doc.Load(in))
             return false;
+        if (!IsWorksheetRoot(doc))
+            throw NotAWorksheetRoot { doc.GetRoot() != nullptr ? doc.GetRoot()->GetName().GetData() : L"" };
         ReadWorksheetXml(read, doc, &context);
         if (context.Links().Exceeded())
             throw TooManyLinkedPoints();
@@ -685,6 +713,9 @@ bool LoadWorksheetXml(RVDaten& data, std::istream& in, const XmlLoadLimits& limi
         return true;
     } catch (const TooManyLinkedPoints&) {
         wxLogError("%s", wxString(context.Links().ExceededMessage()));
+        return false;
+    } catch (const NotAWorksheetRoot& other) {
+        wxLogError("%s", NotAWorksheetText(other.root));
         return false;
     } catch (const std::exception&) {
         // Memory ran out on the way: the load fails like a damaged file, and

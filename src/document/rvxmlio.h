@@ -62,11 +62,12 @@ bool WriteWorksheetXml(const RVDaten& data, std::ostream& out, const DiagDataPtA
     std::wstring& refused, const XmlLoadLimits& limits = XmlLoadLimits());
 
 // Reads a worksheet file into data, over the defaults of a new worksheet.
-// False when the XML could not be parsed (the tree logs why); data is then
-// unchanged. A root of another name reads as an empty worksheet. Linked value
-// files with relative names are resolved against baseFolder; each is read
-// once, and a load whose linked files would give the graphs more points than
-// LinkedTableCache allows fails (logged, naming the file). Parts beyond the
+// False when the XML could not be parsed (the tree logs why), or when its root
+// is not a worksheet's (logged, naming a macro file as such); data is then
+// unchanged. Linked value files with relative names are resolved against
+// baseFolder; each is read once, and a load whose linked files would give the
+// graphs more points than LinkedTableCache allows fails (logged, naming the
+// file). Parts beyond the
 // program's limits are left out and named in leftOut; linked files that could
 // not be read are named in missingLinks (their graphs keep their links); graphs
 // and pictures whose stored data does not read as stored (not Base64, fewer

@@ -413,14 +413,44 @@ void TRVDocument::Modify(bool modified)
     }
 }
 
+TRVDocument::SaveAnswer TRVDocument::AskToSaveChanges()
+{
+    if (!IsModified())
+        return SaveAnswer::kNothingLost;
+    switch (rv::ShowMessageBox(wxString::Format(_("Do you want to save changes to %s?"), GetUserReadableName()),
+        wxYES_NO | wxCANCEL | wxICON_QUESTION, GetDocumentWindow())) {
+    case wxYES:
+        return Save() ? SaveAnswer::kNothingLost : SaveAnswer::kCancelled;
+    case wxNO:
+        return SaveAnswer::kDropChanges;
+    default:
+        return SaveAnswer::kCancelled;
+    }
+}
+
+bool TRVDocument::OnSaveModified()
+{
+    switch (AskToSaveChanges()) {
+    case SaveAnswer::kDropChanges:
+        Modify(false);
+        return true;
+    case SaveAnswer::kCancelled:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool TRVDocument::OnOpenDocument(const wxString& path)
 {
     if (!OnSaveModified() || !LoadFile(path)) {
         return false;
     }
+    // Saved first: what the views show of the new name (the tab's tooltip, the window's title)
+    // asks whether the worksheet is in that file.
+    SetDocumentSaved(true);
     SetFilename(path, true);
     Modify(false);
-    SetDocumentSaved(true);
     UpdateAllViews();
     return true;
 }

@@ -57,6 +57,19 @@ public:
 
     bool IsModified() const override;
     void Modify(bool modified) override;
+
+    // The user's answer to the question whether to save the changes.
+    enum class SaveAnswer {
+        kNothingLost, // saved, or there was nothing to save
+        kDropChanges, // No: the worksheet is left as it is, changed, for the caller to close
+        kCancelled, // Cancel, or Yes and the save did not happen
+    };
+    // Asks whether to save the changes, when there are any; Yes saves (Save as for a worksheet
+    // without a file). A command that closes several worksheets asks about each before it closes
+    // any, so that a Cancel leaves every one as it was, its changes too.
+    SaveAnswer AskToSaveChanges();
+    // The question of AskToSaveChanges; No drops the changes.
+    bool OnSaveModified() override;
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
     bool SaveAs() override;

@@ -541,7 +541,9 @@ private:
     // The end of a key: the selection set (recorded), the caret scrolled into view, the lines
     // between the old and the new selection repainted.
     void FinishKey(TextPos anchor, TextPos caret, bool followCaret = true);
-    void AfterEdit(bool recordAs, const char* step);
+    // After a Return, Backspace or Delete: the worksheet is marked changed when the text changed
+    // since `generationBefore` (EditTextObj::GetGeneration).
+    void AfterEdit(bool recordAs, const char* step, std::uint64_t generationBefore);
     // Adds the selected text (deleted when asked) to the composite; false when none is selected.
     bool AddTextData(bool remove, bool withBrackets, wxDataObjectComposite& composite);
     // The selected lines typeset at zoom 1 as a picture for other programs.

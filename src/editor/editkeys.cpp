@@ -181,15 +181,18 @@ void TRVEdit::KeepCaretVisibleInWorksheet()
         worksheet->ScrollBy(-1, 0);
 }
 
-void TRVEdit::AfterEdit(bool record, const char* step)
+void TRVEdit::AfterEdit(bool record, const char* step, std::uint64_t generationBefore)
 {
     // A change turned down for its line's length is no edit.
     const bool refused = model.GetRefusedLine() != 0;
     ApplyModelChanges(true);
     if (refused)
         return;
-    // Keys at the edges change nothing but still count as an edit.
-    SetModified();
+    // A key at an edge of the text (Delete at its end, Backspace at its start) changes nothing,
+    // and the worksheet is not marked changed for it: its tab showed a change and closing asked to
+    // save one. The key is still a step of a macro being recorded, as the user pressed it.
+    if (model.GetGeneration() != generationBefore)
+        SetModified();
     if (record && IsRecordingEdits())
         RecordMacroCommand(step, GetId());
 }
@@ -323,6 +326,7 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
     TextPos caret = model.Clamp(model.selection.end);
     model.selection.previousEnd = caret;
     const int lastLine = model.GetLastLine();
+    const std::uint64_t generation = model.GetGeneration();
     bool move = true;
     bool followCaret = true;
     switch (key) {
@@ -420,20 +424,20 @@ void TRVEdit::HandleKeyDown(wxKeyEvent& event)
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
         model.SplitLine();
-        AfterEdit(true, rv::xrc::CMD_EDITRETURN);
+        AfterEdit(true, rv::xrc::CMD_EDITRETURN, generation);
         anchor = caret = model.selection.end;
         move = false;
         break;
     case WXK_BACK:
         model.Backspace();
-        AfterEdit(true, rv::xrc::CMD_EDITBACKSPACE);
+        AfterEdit(true, rv::xrc::CMD_EDITBACKSPACE, generation);
         anchor = caret = model.selection.end;
         move = false;
         break;
     case WXK_DELETE:
     case WXK_NUMPAD_DELETE:
         model.DeleteForward();
-        AfterEdit(true, rv::xrc::CMD_EDITDELETE);
+        AfterEdit(true, rv::xrc::CMD_EDITDELETE, generation);
         anchor = caret = model.selection.end;
         move = false;
         break;

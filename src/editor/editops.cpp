@@ -174,7 +174,9 @@ void TRVEdit::RemoveChild(wxWindowBase* child)
 
 void TRVEdit::OnChildControlEvent(wxCommandEvent& event)
 {
-    modified = true;
+    // A window moved, sized, made or deleted is a change of the worksheet that its tab shows at
+    // once: without the notice the tab showed none, yet closing asked to save.
+    SetModified();
     UpdateScrollbars(true, 0, true);
     const int childId = event.GetId();
     if (event.GetEventType() == wxEVT_RESIZEABLE_DESTROYED) {

@@ -463,7 +463,9 @@ void TRVView::RenumberChildren()
 
 void TRVView::OnSetModified(wxCommandEvent& /*event*/)
 {
-    if (document_ != nullptr) {
+    // The windows just built report their creation before the request that ends the settling:
+    // no change of the worksheet, as the editor's flag does not count then either.
+    if (document_ != nullptr && !settling_) {
         document_->Modify(true);
     }
 }

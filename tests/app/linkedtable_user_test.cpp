@@ -17,6 +17,8 @@
 #include <wx/testing.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/mainframe.h"
+#include "app/myapp.h"
 #include "apptest.h"
 #include "diagram/graphcontrol.h"
 #include "document/trvdocument.h"
@@ -264,6 +266,48 @@ protected:
         return done;
     }
 };
+
+// A submodule that is no worksheet (a macro file the program recorded, named by mistake) was read as
+// an empty worksheet: the calculation went on without a word, and the Submodules panel's Open made a
+// tab of an empty worksheet for it. The message names the file as what it is, the panel opens no tab,
+// and the worksheet that names it still opens and calculates its own lines.
+TEST_F(SubmoduleUserTest, ASubmoduleThatIsNoWorksheetIsNamedAsSuch)
+{
+    const std::filesystem::path sheet = folder / "work" / "module_macro.kvx";
+    std::ofstream(sheet, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Document version=\"6.07\">\n"
+           "<Functions count=\"1\"><Function1>[g] = 2*X</Function1></Functions>\n"
+           "<Diagram1><Points>20</Points><WinXPos>20</WinXPos><WinYPos>60</WinYPos>"
+           "<WinWidth>300</WinWidth><WinHeight>200</WinHeight></Diagram1>\n"
+           "<Submodules><Module1>subs/update.xml</Module1></Submodules>\n</Ravelo_Vektis_Document>\n";
+    std::ofstream(folder / "work" / "subs" / "update.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Macro version=\"1.0\">\n"
+           "  <CMD_UPDATEGRAPH/>\n</Ravelo_Vektis_Macro>\n";
+    TRVView* view = OpenWorksheet(wxString::FromUTF8(sheet.string()));
+    ASSERT_NE(view, nullptr);
+    wxString told;
+    EXPECT_TRUE(Calculate(view, 'G', 2, told)) << told; // New graph
+    EXPECT_TRUE(told.Contains((folder / "work" / "subs" / "update.xml").string())) << told;
+    EXPECT_TRUE(told.Contains("a macro file of Ravelo Vektis, not a worksheet")) << told;
+
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), wxXmlResource::GetXRCID("ICM_SUBMODULES")));
+    auto* list = dynamic_cast<wxListBox*>(view->GetFrame()->FindWindow(wxXmlResource::GetXRCID("ID_SUBMODULES")));
+    wxWindow* open = view->GetFrame()->FindWindow(wxXmlResource::GetXRCID("ID_OPEN"));
+    ASSERT_TRUE(list != nullptr && open != nullptr);
+    list->SetSelection(0);
+    const std::size_t tabs = wxGetApp().GetDocManager()->GetDocumentsVector().size();
+    told.clear();
+    // The panel's Open button, as its click sends it (the column of panels may leave it out of sight).
+    wxCommandEvent click(wxEVT_BUTTON, open->GetId());
+    click.SetEventObject(open);
+    wxTEST_DIALOG(open->ProcessWindowEvent(click), NoteMessage(told));
+    Settle();
+    EXPECT_TRUE(told.Contains("a macro file of Ravelo Vektis, not a worksheet")) << told;
+    EXPECT_EQ(wxGetApp().GetDocManager()->GetDocumentsVector().size(), tabs) << "no tab for the macro file";
+    EXPECT_EQ(ActiveWorksheet(), view);
+    view->GetRVDocument()->Modify(false);
+    Close();
+}
 
 // Save as into a folder above, below and beside the worksheet's own, each holding a submodule of
 // the same name that gives [k] = 1: the stored name reaches the worksheet's own submodule from

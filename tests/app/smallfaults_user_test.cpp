@@ -159,9 +159,11 @@ TEST_F(SmallFaultsTest, CloseAllAsksForEachChangedWorksheetAndClosesThemAll)
     EXPECT_TRUE(Manager().GetDocumentsVector().empty());
 }
 
-// Cancel in one of the questions ends Close all: that worksheet and the ones after it stay open,
-// unasked (it went on asking about every other one, nine Cancels to stop). Each worksheet asked
-// about is in front while its question shows, so that the user sees which one it is.
+// Cancel in one of the questions ends Close all: the ones after it stay unasked (it went on asking
+// about every other one, nine Cancels to stop), and every worksheet stays open as it was, the one
+// answered No still changed (it was closed at once, its changes lost to the Cancel that followed).
+// Each worksheet asked about is in front while its question shows, so that the user sees which one
+// it is.
 TEST_F(SmallFaultsTest, CancelInCloseAllEndsItWithTheWorksheetAskedAboutInFront)
 {
     WorksheetsKept kept;
@@ -182,6 +184,7 @@ TEST_F(SmallFaultsTest, CancelInCloseAllEndsItWithTheWorksheetAskedAboutInFront)
             document->Modify(false);
         }
     }
+    const wxDocVector before = Manager().GetDocumentsVector();
     std::vector<int> answers { wxID_NO, wxID_CANCEL };
     std::vector<TRVView*> inFront;
     std::size_t asked = 0;
@@ -196,9 +199,9 @@ TEST_F(SmallFaultsTest, CancelInCloseAllEndsItWithTheWorksheetAskedAboutInFront)
     EXPECT_EQ(asked, 2u);
     EXPECT_EQ(inFront, (std::vector<TRVView*> { changed[0], changed[1] }));
     const wxDocVector open = Manager().GetDocumentsVector();
-    ASSERT_EQ(open.size(), 2u);
-    EXPECT_EQ(open[0], changed[1]->GetDocument());
-    EXPECT_EQ(open[1], changed[2]->GetDocument());
+    ASSERT_EQ(open, before);
+    for (TRVView* view : changed)
+        EXPECT_TRUE(view->GetDocument()->IsModified());
     EXPECT_EQ(ActiveWorksheet(), changed[1]);
     for (wxDocument* document : open)
         document->Modify(false);
@@ -207,8 +210,8 @@ TEST_F(SmallFaultsTest, CancelInCloseAllEndsItWithTheWorksheetAskedAboutInFront)
 // The other commands that close every worksheet ask as Close all does: Extras > Options after its
 // "Close Documents now ?" answered Yes, and File > Exit. The worksheet asked about is in front while
 // its question shows (the question named a worksheet while another stayed in front), and Cancel
-// ends the command: the worksheets after it stay, the options dialog does not open and the program
-// does not end.
+// ends the command: every worksheet stays, the options dialog does not open and the program does
+// not end.
 TEST_F(SmallFaultsTest, OptionsAndExitAskAboutEachWorksheetInFrontAndEndAtCancel)
 {
     struct Case {
@@ -243,6 +246,7 @@ TEST_F(SmallFaultsTest, OptionsAndExitAskAboutEachWorksheetInFrontAndEndAtCancel
             }
         }
         ASSERT_EQ(ActiveWorksheet(), front);
+        const wxDocVector before = Manager().GetDocumentsVector();
         wxFrame* top = dynamic_cast<wxFrame*>(wxGetApp().GetTopWindow());
         ASSERT_NE(top, nullptr);
 
@@ -264,11 +268,7 @@ TEST_F(SmallFaultsTest, OptionsAndExitAskAboutEachWorksheetInFrontAndEndAtCancel
         EXPECT_EQ(inFront, (std::vector<TRVView*> { changed[0] }));
         EXPECT_EQ(wxGetApp().GetTopWindow(), top) << "the program goes on";
         EXPECT_FALSE(top->IsBeingDeleted());
-        const wxDocVector open = Manager().GetDocumentsVector();
-        ASSERT_EQ(open.size(), 3u);
-        EXPECT_EQ(open[0], changed[0]->GetDocument());
-        EXPECT_EQ(open[1], changed[1]->GetDocument());
-        EXPECT_EQ(open[2], front->GetDocument());
+        ASSERT_EQ(Manager().GetDocumentsVector(), before);
         EXPECT_EQ(ActiveWorksheet(), changed[0]);
         for (TRVView* view : changed) {
             view->ClearModified();

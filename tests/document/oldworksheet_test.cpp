@@ -862,11 +862,26 @@ TEST_F(OldWorksheetTest, CountsAndIndicesAreBoundedBeforeAnythingGrows)
     }
 }
 
+// A worksheet whose header line is empty (or gone) said "Error reading file" and nothing more,
+// where every other damage names what is wrong and in which line.
+TEST_F(OldWorksheetTest, AnEmptyFirstLineIsNamedAsTheDamageInLineOne)
+{
+    for (const std::string& text : { std::string("\r\nZoom  :50\r\n"), std::string("\n"),
+             std::string("\n") + Sheet("Ravelo Vektis V 6.07", { "Zoom  :50" }) }) {
+        SCOPED_TRACE(text);
+        data_.Zoom = 123;
+        test::LogCapture log;
+        EXPECT_FALSE(Read(text));
+        EXPECT_TRUE(log.Contains("damaged in line 1")) << (log.Messages().empty() ? wxString() : log.Messages()[0]);
+        EXPECT_TRUE(log.Contains("first line is empty"));
+        EXPECT_EQ(data_.Zoom, 123) << "the worksheet is left as it was";
+    }
+}
+
 TEST_F(OldWorksheetTest, UnreadableStartsReadNothing)
 {
     data_.Zoom = 123;
     EXPECT_FALSE(Read(""));
-    EXPECT_FALSE(Read("\r\nZoom  :50\r\n"));
     std::istringstream bad("x");
     bad.setstate(std::ios::failbit);
     EXPECT_FALSE(ReadOldWorksheet(data_, bad));

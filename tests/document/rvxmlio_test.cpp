@@ -759,11 +759,39 @@ TEST(WorksheetXml, OlderNamesAndUnknownElementsAreHandled)
     EXPECT_EQ(d.Zoom, 0); // a value that is not a number reads as 0
 }
 
-TEST(WorksheetXml, ARootOfAnotherNameLoadsAsAnEmptyWorksheet)
+// A file whose root is not a worksheet's loaded as an empty worksheet, and the next save replaced
+// it: the load fails saying what the file is, a macro file of the program named as such, and the
+// data stays as it was, whatever the size of the file.
+TEST(WorksheetXml, ARootOfAnotherNameIsRefusedSayingWhatTheFileIs)
 {
-    RVDaten d(Separators());
-    ASSERT_TRUE(Load(d, "<?xml version=\"1.0\"?><Other><Functions><Function1>x</Function1></Functions></Other>"));
-    EXPECT_EQ(d.FunctionList->GetLastIndex(), 0);
+    std::string large = "<?xml version=\"1.0\"?><svg>";
+    for (int i = 0; i < 200000; ++i)
+        large += "<g><![CDATA[0123456789abcdef]]></g>";
+    large += "</svg>";
+    const struct {
+        const char* what;
+        std::string file;
+        const char* said;
+    } cases[] = {
+        { "a macro file",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Ravelo_Vektis_Macro version=\"1.0\">\n"
+            "  <CMD_UPDATEGRAPH/>\n</Ravelo_Vektis_Macro>\n",
+            "a macro file of Ravelo Vektis" },
+        { "other XML", "<?xml version=\"1.0\"?><Other><Functions><Function1>x</Function1></Functions></Other>",
+            "root element <Other>" },
+        { "a large file of another kind", large, "root element <svg>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RVDaten d(Separators());
+        d.Zoom = 123;
+        test::LogCapture log;
+        EXPECT_FALSE(Load(d, c.file));
+        EXPECT_TRUE(log.Contains(c.said)) << (log.Messages().empty() ? wxString() : log.Messages().back());
+        EXPECT_TRUE(log.Contains("not a worksheet"));
+        EXPECT_EQ(d.Zoom, 123) << "the data is left as it was";
+        EXPECT_EQ(d.FunctionList->GetLastIndex(), 0);
+    }
 }
 
 // Numbered elements are bounded before anything grows: none of these may
