@@ -5,6 +5,8 @@
 // 4 million digits joined with Delete made a line of 20 million digits that no save could write.
 #include <cstddef>
 #include <cwchar>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -44,20 +46,31 @@ protected:
     }
 
 public:
+    // The replace dialog closed, the keys back in the editor.
+    void CloseReplaceDialog()
+    {
+        if (wxFindReplaceDialog* dialog = editor->GetFind().GetDialog())
+            dialog->Close();
+        Settle();
+        ASSERT_TRUE(user::FocusForKeys(editor));
+    }
     // The replace dialog opened with its key, its fields filled and its Replace all button clicked.
-    void ReplaceAll(const wxString& search, const wxString& replacement)
+    void ReplaceAll(const wxString& search, const wxString& replacement) { Replace(search, replacement, "replace all"); }
+    // The same with the button labelled `button` (in lower case).
+    void Replace(const wxString& search, const wxString& replacement, const wxString& button)
     {
         user::Press('R', wxMOD_CONTROL);
         wxFindReplaceDialog* dialog = nullptr;
         ASSERT_TRUE(WaitFor("the replace dialog", [&] { return (dialog = editor->GetFind().GetDialog()) != nullptr; }));
         std::vector<wxTextCtrl*> fields;
         wxButton* all = nullptr;
+        const wxString label = button;
         std::function<void(wxWindow*)> walk = [&](wxWindow* window) {
             for (wxWindow* child : window->GetChildren()) {
                 if (auto* field = dynamic_cast<wxTextCtrl*>(child))
                     fields.push_back(field);
                 if (auto* button = dynamic_cast<wxButton*>(child);
-                    button != nullptr && button->GetLabelText().Lower().Contains("replace all"))
+                    button != nullptr && button->GetLabelText().Lower() == label)
                     all = button;
                 walk(child);
             }
@@ -135,6 +148,75 @@ TEST_F(LongLineTest, AChangeThatMakesALineLongerThanAWorksheetHoldsIsTurnedDownA
         Settle();
         editor->Clear();
     }
+}
+
+// Places the selection from column `from` to column `to` of the caret's line with the keys.
+void SelectWithKeys(int from, int to)
+{
+    user::Press(WXK_HOME);
+    for (int i = 0; i < from; ++i)
+        user::Press(WXK_RIGHT);
+    for (int i = from; i < to; ++i)
+        user::Press(WXK_RIGHT, wxMOD_SHIFT);
+}
+
+std::wstring WithCodes(TRVEdit* editor) { return editor->GetModel().GetText().GetData(); }
+
+// A comment line with a word made bold from the View menu's Comment font › Bold (the tool bar's
+// Bold), changed the user's way: Replace all in the replace dialog (Ctrl+R) of "a " on both sides
+// of the bold word's end, keys typed over the end of the word and the blank behind it, the
+// dialog's Replace of the end of a bold word. The text behind each change keeps its format, the new
+// text takes the format where the replaced text began, the file saved holds the codes so, and
+// Ctrl+Z gives every code back as it stood. Replace all made "gamma" bold, in the file too (the
+// code that ended the bold went with the replaced blank), the typed Z made "amma" bold, and a
+// replacement of the end of a bold word came out plain.
+TEST_F(LongLineTest, AReplacementKeepsTheFormatOfTheTextAroundIt)
+{
+    SetPasteLineBytes(1000);
+    ASSERT_TRUE(user::FocusForKeys(editor));
+    user::Type(" alpha beta gamma");
+    ASSERT_TRUE(WaitFor("the line typed", [&] { return WithCodes(editor) == L" alpha beta gamma"; }))
+        << WithCodes(editor);
+    SelectWithKeys(7, 11);
+    ASSERT_TRUE(user::ChooseMenu(frame, "View/Comment font/Bold"));
+    const std::wstring bold = L" alpha \f1beta\f0 gamma";
+    ASSERT_TRUE(WaitFor("beta bold", [&] { return WithCodes(editor) == bold; })) << WithCodes(editor);
+
+    const std::wstring replaced = L" alphX \f1betX \f0gamma";
+    user::Press(WXK_HOME);
+    ReplaceAll("a ", "X ");
+    EXPECT_TRUE(WaitFor("the replacements", [&] { return WithCodes(editor) == replaced; })) << WithCodes(editor);
+    CloseReplaceDialog();
+    user::Press('Z', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitFor("the Replace all undone", [&] { return WithCodes(editor) == bold; })) << WithCodes(editor);
+
+    SelectWithKeys(10, 13);
+    user::Type("Z");
+    EXPECT_TRUE(WaitFor("the Z typed", [&] { return WithCodes(editor) == L" alpha \f1betZ\f0amma"; }))
+        << WithCodes(editor);
+    user::Press('Z', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitFor("the typing undone", [&] { return WithCodes(editor) == bold; })) << WithCodes(editor);
+
+    // The end of the bold word, replaced from the dialog's Replace.
+    user::Press(WXK_HOME);
+    Replace("ta", "t0", "replace");
+    EXPECT_TRUE(WaitFor("the end replaced", [&] { return WithCodes(editor) == L" alpha \f1bet0\f0 gamma"; }))
+        << WithCodes(editor);
+    CloseReplaceDialog();
+    user::Press('Z', wxMOD_CONTROL);
+    EXPECT_TRUE(WaitFor("the Replace undone", [&] { return WithCodes(editor) == bold; })) << WithCodes(editor);
+
+    // Saved, the file holds the code that ends the bold where it stands on the screen.
+    user::Press(WXK_HOME);
+    ReplaceAll("a ", "X ");
+    ASSERT_TRUE(WaitFor("the replacements", [&] { return WithCodes(editor) == replaced; })) << WithCodes(editor);
+    CloseReplaceDialog();
+    TemporaryDirectory folder;
+    const std::string path = (folder / "formats.kvx").string();
+    ASSERT_TRUE(view->GetDocument()->OnSaveDocument(path));
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("alphX &#139;1betX &#139;0gamma"), std::string::npos) << saved;
 }
 
 } // namespace
