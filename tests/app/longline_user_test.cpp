@@ -3,15 +3,21 @@
 // replace dialog widens lines. Each is turned down with the bound named and nothing changed, its undo
 // included (here with a bound of 40 bytes; in the program the 16 MB of one line). Five pastes of
 // 4 million digits joined with Delete made a line of 20 million digits that no save could write.
+#include <chrono>
 #include <cstddef>
 #include <cwchar>
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include <wx/button.h>
+#include <wx/event.h>
+#include <wx/progdlg.h>
+#include <wx/uiaction.h>
 #include <wx/fdrepdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -217,6 +223,113 @@ TEST_F(LongLineTest, AReplacementKeepsTheFormatOfTheTextAroundIt)
     std::ifstream in(path, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("alphX &#139;1betX &#139;0gamma"), std::string::npos) << saved;
+}
+
+// Does what the user does with the progress window of a long Replace all, once it shows: the run
+// goes on meanwhile, so the user's keys and clicks are sent from inside it, as the window's
+// first paint passes by.
+class ProgressWindowWatch : public wxEventFilter {
+public:
+    explicit ProgressWindowWatch(std::function<void(wxWindow&)> act) : act_(std::move(act))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~ProgressWindowWatch() override { wxEvtHandler::RemoveFilter(this); }
+    ProgressWindowWatch(const ProgressWindowWatch&) = delete;
+    ProgressWindowWatch& operator=(const ProgressWindowWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (acted || event.GetEventType() != wxEVT_PAINT)
+            return Event_Skip;
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        auto* top = dynamic_cast<wxGenericProgressDialog*>(window != nullptr ? wxGetTopLevelParent(window) : nullptr);
+        if (top == nullptr)
+            return Event_Skip;
+        acted = true;
+        title = top->GetTitle();
+        act_(*top);
+        return Event_Skip;
+    }
+
+    bool acted = false;
+    wxString title;
+
+private:
+    std::function<void(wxWindow&)> act_;
+};
+
+// A Replace all that runs for more than a moment (here from its start) shows its progress in a
+// window: Escape or its Cancel stops the run with nothing replaced and nothing added to undo;
+// left alone it replaces every hit and the window goes. Replace all of a 9-million-digit line
+// ran for minutes with no way to stop it but ending the program.
+TEST_F(LongLineTest, ALongReplaceAllShowsItsProgressAndEscapeOrCancelStopsIt)
+{
+    SetPasteLineBytes(100000000);
+    const std::chrono::milliseconds keptDelay = SetReplaceProgressDelay(std::chrono::milliseconds(0));
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        reinterpret_cast<void*>(1), [=](void*) { SetReplaceProgressDelay(keptDelay); });
+    std::wstring digits;
+    for (int i = 0; i < 300000; ++i)
+        digits += L"1234567890";
+    const auto onCancel = [](wxWindow& window) {
+        auto* cancel = dynamic_cast<wxButton*>(window.FindWindow(wxID_CANCEL));
+        EXPECT_NE(cancel, nullptr);
+        return cancel != nullptr ? cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2 : wxPoint();
+    };
+    const struct Way {
+        const char* how;
+        std::function<void(wxWindow&)> act;
+        bool stopped;
+    } ways[] = {
+        { "Escape",
+            [&](wxWindow& window) {
+                // The window takes the keys as a window manager gives them to a window that
+                // comes up; the test's display has none.
+                window.Raise();
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            },
+            true },
+        { "Cancel",
+            [&](wxWindow& window) {
+                wxUIActionSimulator simulator;
+                simulator.MouseMove(onCancel(window));
+                simulator.MouseClick();
+            },
+            true },
+        { "left alone", [](wxWindow&) {}, false },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        editor->SetSelection(TextPos { 0, 1 }, TextPos { 0, 1 }, false);
+        editor->InsertText(digits.c_str(), false, true, false);
+        editor->SetSelection(TextPos { 0, 1 }, TextPos { 0, 1 }, false);
+        const int undoAt = editor->GetUndoList().GetIndex();
+        const int undoItems = editor->GetUndoList().GetLastIndex();
+        ProgressWindowWatch watch(way.act);
+        ReplaceAll("1234567890", "12345678901");
+        const auto progressShown = [] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (dynamic_cast<wxGenericProgressDialog*>(window) != nullptr && window->IsShown())
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(WaitFor("the run to end", [&] {
+            return watch.acted && !progressShown()
+                && (way.stopped || editor->GetModel().LineLength(1) != static_cast<int>(digits.size()));
+        }));
+        EXPECT_EQ(watch.title, wxS("Replace Text"));
+        if (way.stopped) {
+            EXPECT_EQ(editor->GetModel().LineLength(1), static_cast<int>(digits.size())) << "nothing replaced";
+            EXPECT_EQ(editor->GetUndoList().GetIndex(), undoAt) << "nothing to undo";
+            EXPECT_EQ(editor->GetUndoList().GetLastIndex(), undoItems);
+        } else {
+            EXPECT_EQ(editor->GetModel().LineLength(1), static_cast<int>(digits.size() + digits.size() / 10));
+        }
+        CloseReplaceDialog();
+        editor->Clear();
+    }
 }
 
 } // namespace
