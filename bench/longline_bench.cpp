@@ -16,7 +16,9 @@
 //                     the time a hit at 4 million over that at 100,000 (aim: at most 1.5;
 //                     the run took time with the square of the hits, and at 9 million digits never
 //                     answered); "long_over_floor": the run at 4 million over the floor, the same
-//                     replacements made in one pass over a copy of the line's text.
+//                     replacements made in one pass over a copy of the line's text (the run lays
+//                     the line out and paints it too); "model_over_floor" and
+//                     "model_per_hit_ratio": the editor's text model alone.
 // The paste and the join then leave the program alone for a second with the long line on the screen (its event
 // loop runs, the caret blinks, the tool bar is updated at idle time) and count what it did:
 // "rest_cpu_ms" the processor time it took and "rest_frames" the frames its window's frame clock
@@ -324,8 +326,9 @@ constexpr int kShortReplace = 100000;
 constexpr int kLongReplace = 4000000;
 
 // Replace all in a new worksheet holding one line of `count` characters, the caret at its start;
-// `floor` receives the time of the same replacements in one pass over a copy of the line's text.
-Span ReplaceAllIn(int count, Span& floor)
+// `floor` receives the time of the same replacements in one pass over a copy of the line's text,
+// `model` that of the editor's text model alone (without laying the line out and painting it).
+Span ReplaceAllIn(int count, Span& floor, Span& model)
 {
     std::wstring line;
     line.reserve(static_cast<std::size_t>(count));
@@ -359,6 +362,12 @@ Span ReplaceAllIn(int count, Span& floor)
         }
         benchmark::DoNotOptimize(out.data());
     });
+    EditTextObj text;
+    text.SetText(line.c_str());
+    model = Timed([&] {
+        if (text.ReplaceAll(L"1234567890", L"12345678901", rv::FindOptions()) != count / 10)
+            std::abort();
+    });
     Close(view);
     return span;
 }
@@ -371,13 +380,18 @@ void BM_LongLineReplaceAll(benchmark::State& state)
     Span longSpan;
     Span shortFloor;
     Span longFloor;
+    Span shortModel;
+    Span longModel;
     for (auto _ : state) {
         for (int run = 0; run < 2; ++run) {
             Span floor;
-            shortSpan.KeepBest(ReplaceAllIn(kShortReplace, floor));
+            Span model;
+            shortSpan.KeepBest(ReplaceAllIn(kShortReplace, floor, model));
             shortFloor.KeepBest(floor);
-            longSpan.KeepBest(ReplaceAllIn(kLongReplace, floor));
+            shortModel.KeepBest(model);
+            longSpan.KeepBest(ReplaceAllIn(kLongReplace, floor, model));
             longFloor.KeepBest(floor);
+            longModel.KeepBest(model);
         }
     }
     const double ratio = (longSpan.wall / (kLongReplace / 10)) / (shortSpan.wall / (kShortReplace / 10));
@@ -391,6 +405,10 @@ void BM_LongLineReplaceAll(benchmark::State& state)
         = (longSpan.cpu / (kLongReplace / 10)) / (shortSpan.cpu / (kShortReplace / 10));
     state.counters["long_floor_ms"] = longFloor.wall;
     state.counters["long_over_floor"] = longSpan.wall / longFloor.wall;
+    state.counters["long_model_ms"] = longModel.wall;
+    state.counters["model_over_floor"] = longModel.wall / longFloor.wall;
+    state.counters["model_per_hit_ratio"]
+        = (longModel.wall / (kLongReplace / 10)) / (shortModel.wall / (kShortReplace / 10));
 }
 BENCHMARK(BM_LongLineReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -254,6 +254,24 @@ void AppendCodeWord(std::wstring& out, int word)
         out += height;
 }
 
+bool HasLineBreak(const wchar_t* text) { return std::wcspbrk(text, L"\r\n") != nullptr; }
+
+// The format in force behind the first `end` units of a line (kAttrPlain where no code stands).
+int FormatBefore(const wchar_t* d, unsigned end)
+{
+    int format = kAttrPlain;
+    for (unsigned j = 0; j < end;) {
+        if (d[j] != FormatStrObj::kCodeStart) {
+            ++j;
+            continue;
+        }
+        const unsigned codeLength = CodeLengthIn(d, j, end);
+        format = CodeWordAt(d, j, codeLength);
+        j += codeLength;
+    }
+    return format;
+}
+
 // Writes a line anew from an old one in one pass, with parts of it replaced in turn from its
 // start: each replacement takes the format in force where the part it replaces began, and the
 // text behind it keeps the format it had. The codes at the ends of a replaced part go with it;
@@ -579,6 +597,65 @@ bool EditTextObj::ReplaceInLine(int at, int from, int to, const wchar_t* text, b
     return true;
 }
 
+bool EditTextObj::ReplaceKeepingFormats(TextPos from, TextPos to, const wchar_t* text, bool recordUndo)
+{
+    if (from.line == to.line && !HasLineBreak(text))
+        return ReplaceInLine(from.line, from.column, to.column, text, recordUndo);
+    // The text that goes between the head of the first line and the tail of the last, with the
+    // codes that give its first line the format where the replaced part began and the tail the
+    // format it had; each of its later lines starts plain, as every line does.
+    const FormatStrObj& first = Line(from.line)->text;
+    const unsigned headEnd = first.VisibleToRaw(static_cast<unsigned>(from.column));
+    int format = FormatBefore(first.GetData(), headEnd);
+    const int startFormat = AttributeAt(first, static_cast<unsigned>(from.column));
+    const FormatStrObj& last = Line(to.line)->text;
+    const int endFormat = AttributeAt(last, static_cast<unsigned>(to.column));
+    const unsigned tailStart = last.VisibleToRawAfterCodes(static_cast<unsigned>(to.column));
+    const TextLines source(text, nullptr);
+    std::wstring made;
+    for (std::uint32_t k = 0; k < std::max<std::uint32_t>(source.GetLineCount(), 1); ++k) {
+        const wchar_t* start = nullptr;
+        std::uint32_t length = 0;
+        if (k < source.GetLineCount())
+            source.PeekLine(k, start, length);
+        if (k > 0) {
+            made += L"\r\n";
+            format = kAttrPlain;
+        } else if (length > 0 && *start != FormatStrObj::kCodeStart && startFormat != format) {
+            AppendCodeWord(made, startFormat);
+            format = startFormat;
+        }
+        made.append(start != nullptr ? start : L"", length);
+        if (length > 0 && std::wmemchr(start, FormatStrObj::kCodeStart, length) != nullptr)
+            format = FormatBefore(start, length);
+    }
+    if (endFormat != format)
+        AppendCodeWord(made, endFormat);
+    // The first and the last line made, counted before anything changes.
+    {
+        const TextLines pieces(made.c_str(), nullptr);
+        const std::uint32_t count = pieces.GetLineCount();
+        std::size_t longest = 0;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            MadeLine line;
+            if (k == 0)
+                line.Add(first.GetData(), headEnd);
+            AddSourceLine(line, pieces, k);
+            if (k + 1 == count)
+                line.Add(last.GetData() + tailStart, last.GetLength() - tailStart);
+            longest = std::max(longest, line.Bytes());
+        }
+        if (!Admits(longest))
+            return false;
+    }
+    KLPStr removed;
+    const TextPos q = ReplaceWithCodes(from, to, MadeText(made), removed);
+    if (recordUndo)
+        undoList.Add(from, q, from, removed, true);
+    selection.Collapse(q);
+    return true;
+}
+
 TextPos EditTextObj::ReplaceWithCodes(TextPos start, TextPos end, const KLPStr& text, KLPStr& removed)
 {
     const FormatStrObj first = Line(start.line)->text;
@@ -641,6 +718,13 @@ bool EditTextObj::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
     // Taken from several lines, what stays of the first and the last becomes one line.
     if (remove && s.line != e.line && s.column > 0 && !Admits(LongestLineMade(s, e, TextLines(L"", nullptr))))
         return false;
+    // A deletion of the user's keeps the format of the text behind it; the undo and redo of an
+    // item take the text as the item holds it.
+    if (remove && recordUndo && s.line != e.line && !IsPageBreakLine(Line(s.line)->text)
+        && !IsPageBreakLine(Line(e.line)->text)) {
+        TakeSelection(text, false, false);
+        return ReplaceKeepingFormats(s, e, L"", true);
+    }
     bool moved = false;
     if (s.line == e.line) {
         FormatStrObj& line = Line(s.line)->text;
@@ -753,11 +837,12 @@ TextPos EditTextObj::InsertLines(const LineSource& source, std::shared_ptr<const
     {
         TextRange range(Clamp(selection.start), Clamp(selection.end));
         range.Order();
-        if (!range.IsEmpty() && range.start.line == range.end.line && source.GetLineCount() <= 1
-            && !IsPageBreakLine(Line(range.start.line)->text)) {
+        if (!range.IsEmpty() && source.GetLineCount() < kWaitingLinesFrom && !IsPageBreakLine(Line(range.start.line)->text)
+            && !IsPageBreakLine(Line(range.end.line)->text)) {
             droppedPageBreak_.Assign(L"");
-            const KLPStr text = source.GetLineCount() > 0 ? source.GetLine(0) : KLPStr();
-            ReplaceInLine(range.start.line, range.start.column, range.end.column, text.GetData(), recordUndo);
+            KLPStr text;
+            AppendLines(source, text);
+            ReplaceKeepingFormats(range.start, range.end, text.GetData(), recordUndo);
             return Clamp(selection.end);
         }
     }
@@ -990,9 +1075,10 @@ bool EditTextObj::TypeChar(wchar_t c, bool insertMode)
     {
         TextRange range(Clamp(selection.start), Clamp(selection.end));
         range.Order();
-        if (insertMode && !range.IsEmpty() && range.start.line == range.end.line) {
+        if (insertMode && !range.IsEmpty() && !IsPageBreakLine(Line(range.start.line)->text)
+            && !IsPageBreakLine(Line(range.end.line)->text)) {
             const wchar_t typed[] = { c, 0 };
-            return ReplaceInLine(range.start.line, range.start.column, range.end.column, typed, true);
+            return ReplaceKeepingFormats(range.start, range.end, typed, true);
         }
     }
     DeleteSelection();
@@ -1485,12 +1571,6 @@ bool EditTextObj::ReplaceNext(const wchar_t* text, const wchar_t* replacement, c
         selection.Collapse(hit.start);
     return true;
 }
-
-namespace {
-
-bool HasLineBreak(const wchar_t* text) { return std::wcspbrk(text, L"\r\n") != nullptr; }
-
-} // namespace
 
 namespace {
 

@@ -202,6 +202,9 @@ private:
     // where they must). With `recordUndo` one item, which takes the codes at its ends when codes
     // stood or were written there. False, with nothing changed, for a line past the bound.
     bool ReplaceInLine(int at, int from, int to, const wchar_t* text, bool recordUndo);
+    // The same for from..to (ordered) over any lines and a text of any lines; the text's later
+    // lines start plain, as every line does.
+    bool ReplaceKeepingFormats(TextPos from, TextPos to, const wchar_t* text, bool recordUndo);
     // Puts `text` in place of start..end with the format codes at both ends, as it stands; the
     // raw text taken goes to `removed`. Returns the end of the text put in.
     TextPos ReplaceWithCodes(TextPos start, TextPos end, const KLPStr& text, KLPStr& removed);

@@ -412,7 +412,8 @@ TEST(EditTextTest, TakeAndInsertKeepCodesAndLineBreaks)
     ASSERT_TRUE(model.TakeSelection(taken, false, false));
     EXPECT_EQ(std::wstring(taken.GetData()), L"\f1bc\r\nxyz\r\n \f2u");
     ASSERT_TRUE(model.TakeSelection(taken, true, true));
-    EXPECT_EQ(Text(model), L" av");
+    // The v behind the deletion keeps its format.
+    EXPECT_EQ(Text(model), L" a\f2v");
     EXPECT_EQ(model.selection.end, (TextPos { 2, 1 }));
     EXPECT_TRUE(model.UndoRedo(false));
     EXPECT_EQ(Text(model), L" a\f1bc\r\nxyz\r\n \f2uv");
@@ -1067,6 +1068,14 @@ TEST(EditTextTest, AChangeKeepsTheFormatAroundItAndUndoPutsBackEveryCode)
             L" a\fp\x14"
             L"Z\f0d" },
         { "a line without codes", L"abc def", { 1, 1 }, { 5, 1 }, typed(L"Zq"), L"aZqef" },
+        { "typing over a selection across lines", L" a\f1bc\r\n x\f2yz", { 2, 1 }, { 3, 2 }, typed(L"Z"),
+            L" a\f1Z\f2z" },
+        { "a deletion across lines", L" a\f1bc\r\n x\f2yz", { 2, 1 }, { 3, 2 },
+            [](EditTextObj& m) { EXPECT_TRUE(m.DeleteSelection()); }, L" a\f2z" },
+        { "lines pasted into a bold word: the rest of the word stays bold", hello, { 2, 1 }, { 4, 1 },
+            [](EditTextObj& m) { m.InsertText(L"X\r\nY", true); }, L" \f1hX\r\nY\f1lo\f0 world" },
+        { "Replace all of a text across a line break", L" a\f1b\r\n c\f0d", { 0, 1 }, { 0, 1 },
+            replaceAll(L"b\r\n c", L"X", false), L" a\f1X\f0d" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
