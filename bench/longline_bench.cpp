@@ -401,8 +401,7 @@ void BM_LongLineReplaceAll(benchmark::State& state)
     state.counters["per_hit_vs_aim"] = ratio / 1.5;
     state.counters["short_cpu_ms"] = shortSpan.cpu;
     state.counters["long_cpu_ms"] = longSpan.cpu;
-    state.counters["per_hit_cpu_ratio"]
-        = (longSpan.cpu / (kLongReplace / 10)) / (shortSpan.cpu / (kShortReplace / 10));
+    state.counters["per_hit_cpu_ratio"] = (longSpan.cpu / (kLongReplace / 10)) / (shortSpan.cpu / (kShortReplace / 10));
     state.counters["long_floor_ms"] = longFloor.wall;
     state.counters["long_over_floor"] = longSpan.wall / longFloor.wall;
     state.counters["long_model_ms"] = longModel.wall;

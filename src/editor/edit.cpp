@@ -728,7 +728,8 @@ public:
                 wxGetTopLevelParent(parent_), wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
         }
         // The end of the range would turn Cancel into a button that waits to be pressed.
-        const auto value = static_cast<int>(total == 0 ? 0 : std::min<std::uint64_t>(done * kRange / total, kRange - 1));
+        const auto value
+            = static_cast<int>(total == 0 ? 0 : std::min<std::uint64_t>(done * kRange / total, kRange - 1));
         return dialog_->Update(value);
     }
 

@@ -700,7 +700,8 @@ TextPos EditTextObj::ReplaceWithCodes(TextPos start, TextPos end, const KLPStr& 
         : KLPStr();
     const int lastLength = static_cast<int>(VisibleLength(lastText));
     Touch(start.line, start.line + count - 1, count != had);
-    return count == 1 ? TextPos { start.column + lastLength, start.line } : TextPos { lastLength, start.line + count - 1 };
+    return count == 1 ? TextPos { start.column + lastLength, start.line }
+                      : TextPos { lastLength, start.line + count - 1 };
 }
 
 bool EditTextObj::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
@@ -837,8 +838,8 @@ TextPos EditTextObj::InsertLines(const LineSource& source, std::shared_ptr<const
     {
         TextRange range(Clamp(selection.start), Clamp(selection.end));
         range.Order();
-        if (!range.IsEmpty() && source.GetLineCount() < kWaitingLinesFrom && !IsPageBreakLine(Line(range.start.line)->text)
-            && !IsPageBreakLine(Line(range.end.line)->text)) {
+        if (!range.IsEmpty() && source.GetLineCount() < kWaitingLinesFrom
+            && !IsPageBreakLine(Line(range.start.line)->text) && !IsPageBreakLine(Line(range.end.line)->text)) {
             droppedPageBreak_.Assign(L"");
             KLPStr text;
             AppendLines(source, text);
@@ -1667,8 +1668,8 @@ std::vector<int> HitsInLine(const KLPStr& plain, int column, const wchar_t* text
             continue;
         const bool nextToLast = !hits.empty() && i + length == lastEdge;
         if (options.wholeWord) {
-            const bool after = nextToLast ? !word(hasBeside, beside)
-                                          : !word(i + length < n, i + length < n ? data[i + length] : 0);
+            const bool after
+                = nextToLast ? !word(hasBeside, beside) : !word(i + length < n, i + length < n ? data[i + length] : 0);
             if (!after || word(i > 0, i > 0 ? data[i - 1] : 0)) {
                 // A hit passed over lets the search go on with the hits that end at or before it.
                 i = i - length + 1;
@@ -1768,9 +1769,8 @@ int EditTextObj::ReplaceAll(const wchar_t* text, const wchar_t* replacement, con
         if (options.backwards)
             std::reverse(hits.begin(), hits.end());
         LineRewriter rewriter(current);
-        rewriter.Reserve(static_cast<std::size_t>(
-            static_cast<std::int64_t>(current.GetLength()) + std::max<std::int64_t>(hitCount * (with.length - length), 0)
-            + 8));
+        rewriter.Reserve(static_cast<std::size_t>(static_cast<std::int64_t>(current.GetLength())
+            + std::max<std::int64_t>(hitCount * (with.length - length), 0) + 8));
         for (const int hit : hits) {
             rewriter.Replace(static_cast<unsigned>(hit), static_cast<unsigned>(hit + length), with.text,
                 static_cast<unsigned>(with.length));
@@ -1809,8 +1809,7 @@ int EditTextObj::ReplaceAll(const wchar_t* text, const wchar_t* replacement, con
         undoText.append(was.GetData(), was.GetLength());
     }
     const TextPos start { 0, first };
-    undoList.Add(start, TextPos { LineLength(last), last }, start,
-        MadeText(undoText), true);
+    undoList.Add(start, TextPos { LineLength(last), last }, start, MadeText(undoText), true);
     Touch(first, last, false);
     selection.Collapse(caret);
     return count;

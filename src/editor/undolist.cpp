@@ -51,8 +51,7 @@ void EditUndoList::AddTyping(TextPos p, TextPos q, wchar_t overwritten)
     // An item that takes the codes at its ends takes in a character typed at its end, which
     // stands behind the codes there, inside its range; a character overwritten or a line break
     // would reach past it.
-    const bool mergeable
-        = GetIndex() > 0 && (!GetCurrent().withCodes || (overwritten == 0 && q.line == p.line));
+    const bool mergeable = GetIndex() > 0 && (!GetCurrent().withCodes || (overwritten == 0 && q.line == p.line));
     if (mergeable) {
         UndoItem& c = GetCurrent();
         if (c.IsEmptyRange() && c.start == p && overwritten == 0) {

@@ -7,21 +7,21 @@
 #include <cstddef>
 #include <cwchar>
 #include <fstream>
-#include <iterator>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 #include <wx/button.h>
 #include <wx/event.h>
-#include <wx/progdlg.h>
-#include <wx/uiaction.h>
 #include <wx/fdrepdlg.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
 #include "apptest.h"
@@ -61,7 +61,10 @@ public:
         ASSERT_TRUE(user::FocusForKeys(editor));
     }
     // The replace dialog opened with its key, its fields filled and its Replace all button clicked.
-    void ReplaceAll(const wxString& search, const wxString& replacement) { Replace(search, replacement, "replace all"); }
+    void ReplaceAll(const wxString& search, const wxString& replacement)
+    {
+        Replace(search, replacement, "replace all");
+    }
     // The same with the button labelled `button` (in lower case).
     void Replace(const wxString& search, const wxString& replacement, const wxString& button)
     {

@@ -1062,8 +1062,9 @@ TEST(EditTextTest, AChangeKeepsTheFormatAroundItAndUndoPutsBackEveryCode)
                 m.DeleteForward();
             },
             L" alpha \f1bet\f0mma" },
-        { "a font height", L" a\fp\x14"
-                           L"bc\f0d",
+        { "a font height",
+            L" a\fp\x14"
+            L"bc\f0d",
             { 2, 1 }, { 4, 1 }, typed(L"Z"),
             L" a\fp\x14"
             L"Z\f0d" },
