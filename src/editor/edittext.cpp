@@ -634,13 +634,14 @@ bool EditTextObj::ReplaceKeepingFormats(TextPos from, TextPos to, const wchar_t*
     // The first and the last line made, counted before anything changes.
     {
         const TextLines pieces(made.c_str(), nullptr);
-        const std::uint32_t count = pieces.GetLineCount();
+        const std::uint32_t count = std::max<std::uint32_t>(pieces.GetLineCount(), 1);
         std::size_t longest = 0;
         for (std::uint32_t k = 0; k < count; ++k) {
             MadeLine line;
             if (k == 0)
                 line.Add(first.GetData(), headEnd);
-            AddSourceLine(line, pieces, k);
+            if (k < pieces.GetLineCount())
+                AddSourceLine(line, pieces, k);
             if (k + 1 == count)
                 line.Add(last.GetData() + tailStart, last.GetLength() - tailStart);
             longest = std::max(longest, line.Bytes());
@@ -1778,38 +1779,49 @@ int EditTextObj::ReplaceAll(const wchar_t* text, const wchar_t* replacement, con
         const std::wstring& line = rewriter.Finish();
         if (!SurelyFits(line.size()) && !Admits(StoredLineBytes(line.data(), line.size())))
             return giveUp();
-        made.emplace_back(i, MadeText(line));
+        // Moved, not copied: a line may hold millions of characters.
+        made.emplace_back(i, FormatStrObj());
+        made.back().second = MadeText(line);
         count += static_cast<int>(hits.size());
         if (!run.Add(current.GetLength()))
             return giveUp();
     }
     if (count == 0)
         return 0;
-    for (auto& [i, line] : made)
-        std::swap(Line(i)->text, line);
+    for (auto& [i, line] : made) {
+        FormatStrObj& text = Line(i)->text;
+        KLPStr was(std::move(static_cast<KLPStr&>(text)));
+        text = std::move(static_cast<KLPStr&>(line));
+        line = std::move(was);
+    }
     std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const int first = made.front().first;
     const int last = made.back().first;
     // The item takes the lines from the first changed to the last whole, with their codes, and
     // puts them back as they were.
-    std::size_t undoUnits = 0;
-    auto changedLine = made.begin();
-    for (int i = first; i <= last; ++i) {
-        const bool changed = changedLine != made.end() && changedLine->first == i;
-        undoUnits += (changed ? (changedLine++)->second.GetLength() : Line(i)->text.GetLength()) + 2;
-    }
-    std::wstring undoText;
-    undoText.reserve(undoUnits);
-    changedLine = made.begin();
-    for (int i = first; i <= last; ++i) {
-        if (i > first)
-            undoText += L"\r\n";
-        const bool changed = changedLine != made.end() && changedLine->first == i;
-        const FormatStrObj& was = changed ? (changedLine++)->second : Line(i)->text;
-        undoText.append(was.GetData(), was.GetLength());
-    }
     const TextPos start { 0, first };
-    undoList.Add(start, TextPos { LineLength(last), last }, start, MadeText(undoText), true);
+    const TextPos end { LineLength(last), last };
+    if (first == last) {
+        undoList.Add(start, end, start, made.front().second, true);
+    } else {
+        std::size_t undoUnits = 0;
+        auto changedLine = made.begin();
+        for (int i = first; i <= last; ++i) {
+            const bool changed = changedLine != made.end() && changedLine->first == i;
+            undoUnits += (changed ? (changedLine++)->second.GetLength() : Line(i)->text.GetLength()) + 2;
+        }
+        std::wstring undoText;
+        undoText.reserve(undoUnits);
+        changedLine = made.begin();
+        for (int i = first; i <= last; ++i) {
+            if (i > first)
+                undoText += L"\r\n";
+            const bool changed = changedLine != made.end() && changedLine->first == i;
+            const FormatStrObj& was = changed ? (changedLine++)->second : Line(i)->text;
+            undoText.append(was.GetData(), was.GetLength());
+        }
+        undoList.Add(start, end, start, MadeText(undoText), true);
+    }
     Touch(first, last, false);
     selection.Collapse(caret);
     return count;
