@@ -171,14 +171,14 @@ void SelectWithKeys(int from, int to)
 
 std::wstring WithCodes(TRVEdit* editor) { return editor->GetModel().GetText().GetData(); }
 
-// A comment line with a word made bold from the View menu's Comment font › Bold (the tool bar's
-// Bold), changed the user's way: Replace all in the replace dialog (Ctrl+R) of "a " on both sides
-// of the bold word's end, keys typed over the end of the word and the blank behind it, the
-// dialog's Replace of the end of a bold word. The text behind each change keeps its format, the new
-// text takes the format where the replaced text began, the file saved holds the codes so, and
-// Ctrl+Z gives every code back as it stood. Replace all made "gamma" bold, in the file too (the
-// code that ended the bold went with the replaced blank), the typed Z made "amma" bold, and a
-// replacement of the end of a bold word came out plain.
+// A comment line with a word made bold with the command of the tool bar's Bold (from the menu bar:
+// View › Comment font › Bold), changed the user's way: Replace all in the replace dialog (Ctrl+R)
+// of "a " on both sides of the bold word's end, keys typed over the end of the word and the blank
+// behind it, the dialog's Replace of the end of a bold word. The text behind each change keeps
+// its format, the new text takes the format where the replaced text began, the file saved holds
+// the codes so, and Ctrl+Z gives every code back as it stood. Replace all made "gamma" bold, in
+// the file too (the code that ended the bold went with the replaced blank), the typed Z made
+// "amma" bold, and a replacement of the end of a bold word came out plain.
 TEST_F(LongLineTest, AReplacementKeepsTheFormatOfTheTextAroundIt)
 {
     SetPasteLineBytes(1000);
