@@ -306,7 +306,8 @@ public:
         bool visibleText = false;
         for (unsigned k = 0; k < length && !visibleText; ++k)
             visibleText = text[k] != FormatStrObj::kCodeStart;
-        if (visibleText && startFormat != newFormat_) {
+        // A text that starts with a code of its own (an undo text) sets its format itself.
+        if (visibleText && text[0] != FormatStrObj::kCodeStart && startFormat != newFormat_) {
             AppendCodeWord(out_, startFormat);
             newFormat_ = startFormat;
         }
