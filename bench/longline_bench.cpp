@@ -16,7 +16,16 @@
 //                     painted, in a worksheet that holds the line as the only one: "<act>_ratio" the
 //                     time in a line of 16 million over that in one of 1,000 characters (aim: at
 //                     most 3), "<act>_short_ms" and "<act>_long_ms" the times themselves.
-// The first two rows then leave the program alone for a second with the long line on the screen (its event
+//   BM_LongLineReplaceAll  Replace all of "1234567890" by "12345678901" in one line of 100,000
+//                     and of 4,000,000 characters (10,000 and 400,000 hits), as the replace
+//                     dialog's Replace all runs it, until the window is painted; "per_hit_ratio":
+//                     the time a hit at 4 million over that at 100,000 (aim: at most 1.5;
+//                     the run took time with the square of the hits, and at 9 million digits never
+//                     answered); "long_over_floor": the run at 4 million over the floor, the same
+//                     replacements made in one pass over a copy of the line's text (the run lays
+//                     the line out and paints it too); "model_over_floor" and
+//                     "model_per_hit_ratio": the editor's text model alone.
+// The paste and the join then leave the program alone for a second with the long line on the screen (its event
 // loop runs, the caret blinks, the tool bar is updated at idle time) and count what it did:
 // "rest_cpu_ms" the processor time it took and "rest_frames" the frames its window's frame clock
 // drew (aim: nearly no time, no frame). The times are best of two, the sides taken in turn; each
@@ -29,6 +38,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -481,5 +491,94 @@ void BM_LongLineKeys(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LongLineKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int kShortReplace = 100000;
+constexpr int kLongReplace = 4000000;
+
+// Replace all in a new worksheet holding one line of `count` characters, the caret at its start;
+// `floor` receives the time of the same replacements in one pass over a copy of the line's text,
+// `model` that of the editor's text model alone (without laying the line out and painting it).
+Span ReplaceAllIn(int count, Span& floor, Span& model)
+{
+    std::wstring line;
+    line.reserve(static_cast<std::size_t>(count));
+    while (line.size() < static_cast<std::size_t>(count))
+        line += L"1234567890";
+    rv::ForgetPieces();
+    TRVView* view = rv::bench::NewWorksheet(line);
+    if (view == nullptr)
+        std::abort();
+    TRVEdit& editor = *view->GetEditor();
+    editor.SetFocus();
+    editor.SetSelection(TextPos { 0, 1 }, TextPos { 0, 1 }, true);
+    Repaint(editor);
+    const Span span = Timed([&] {
+        if (editor.ReplaceAll(L"1234567890", L"12345678901", rv::FindOptions()) != count / 10)
+            std::abort();
+        Repaint(editor);
+    });
+    if (editor.GetModel().LineLength(1) != count + count / 10)
+        std::abort();
+    floor = Timed([&] {
+        std::wstring out;
+        out.reserve(line.size() + line.size() / 10);
+        for (std::size_t i = 0; i < line.size();) {
+            if (line.compare(i, 10, L"1234567890") == 0) {
+                out += L"12345678901";
+                i += 10;
+            } else {
+                out += line[i++];
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    });
+    EditTextObj text;
+    text.SetText(line.c_str());
+    model = Timed([&] {
+        if (text.ReplaceAll(L"1234567890", L"12345678901", rv::FindOptions()) != count / 10)
+            std::abort();
+    });
+    Close(view);
+    return span;
+}
+
+void BM_LongLineReplaceAll(benchmark::State& state)
+{
+    if (!rv::bench::StartToolkit(state))
+        return;
+    Span shortSpan;
+    Span longSpan;
+    Span shortFloor;
+    Span longFloor;
+    Span shortModel;
+    Span longModel;
+    for (auto _ : state) {
+        for (int run = 0; run < 2; ++run) {
+            Span floor;
+            Span model;
+            shortSpan.KeepBest(ReplaceAllIn(kShortReplace, floor, model));
+            shortFloor.KeepBest(floor);
+            shortModel.KeepBest(model);
+            longSpan.KeepBest(ReplaceAllIn(kLongReplace, floor, model));
+            longFloor.KeepBest(floor);
+            longModel.KeepBest(model);
+        }
+    }
+    const double ratio = (longSpan.wall / (kLongReplace / 10)) / (shortSpan.wall / (kShortReplace / 10));
+    state.counters["short_ms"] = shortSpan.wall;
+    state.counters["long_ms"] = longSpan.wall;
+    state.counters["per_hit_ratio"] = ratio;
+    state.counters["per_hit_vs_aim"] = ratio / 1.5;
+    state.counters["short_cpu_ms"] = shortSpan.cpu;
+    state.counters["long_cpu_ms"] = longSpan.cpu;
+    state.counters["per_hit_cpu_ratio"] = (longSpan.cpu / (kLongReplace / 10)) / (shortSpan.cpu / (kShortReplace / 10));
+    state.counters["long_floor_ms"] = longFloor.wall;
+    state.counters["long_over_floor"] = longSpan.wall / longFloor.wall;
+    state.counters["long_model_ms"] = longModel.wall;
+    state.counters["model_over_floor"] = longModel.wall / longFloor.wall;
+    state.counters["model_per_hit_ratio"]
+        = (longModel.wall / (kLongReplace / 10)) / (shortModel.wall / (kShortReplace / 10));
+}
+BENCHMARK(BM_LongLineReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

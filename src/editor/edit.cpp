@@ -1,11 +1,16 @@
 #include "editor/edit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <wx/caret.h>
 #include <wx/dcbuffer.h>
+#include <wx/progdlg.h>
 #include <wx/settings.h>
 #include <wx/xrc/xmlres.h>
 
@@ -703,11 +708,55 @@ TextPos TRVEdit::InsertLines(std::shared_ptr<const rv::LineSource> source, bool 
     return q;
 }
 
+namespace {
+
+std::chrono::milliseconds replaceProgressDelay(400);
+
+// The window of a long Replace all: it comes up once the run has taken the delay, shows how far
+// the run has come and answers a stop when the user pressed its Cancel (or Escape). Meanwhile
+// the other windows take no input.
+class ReplaceAllProgress {
+public:
+    explicit ReplaceAllProgress(wxWindow* parent) : parent_(parent) { }
+
+    bool Tell(std::uint64_t done, std::uint64_t total)
+    {
+        if (dialog_ == nullptr) {
+            if (watch_.Time() < replaceProgressDelay.count())
+                return true;
+            dialog_ = std::make_unique<wxProgressDialog>(_("Replace Text"), _("Replacing..."), kRange,
+                wxGetTopLevelParent(parent_), wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+        }
+        // The end of the range would turn Cancel into a button that waits to be pressed.
+        const auto value
+            = static_cast<int>(total == 0 ? 0 : std::min<std::uint64_t>(done * kRange / total, kRange - 1));
+        return dialog_->Update(value);
+    }
+
+private:
+    static constexpr int kRange = 1000;
+    wxWindow* parent_;
+    wxStopWatch watch_;
+    std::unique_ptr<wxProgressDialog> dialog_;
+};
+
+} // namespace
+
+std::chrono::milliseconds rv::SetReplaceProgressDelay(std::chrono::milliseconds delay)
+{
+    return std::exchange(replaceProgressDelay, delay);
+}
+
 int TRVEdit::ReplaceAll(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options)
 {
     std::vector<TextPos> replacedAt;
     const bool record = IsRecordingEdits();
-    const int count = model.ReplaceAll(text, replacement, options, record ? &replacedAt : nullptr);
+    int count = 0;
+    {
+        ReplaceAllProgress progress(this);
+        count = model.ReplaceAll(text, replacement, options, record ? &replacedAt : nullptr,
+            [&progress](std::uint64_t done, std::uint64_t total) { return progress.Tell(done, total); });
+    }
     // A recording gets each replacement as the replace step records it: the hit deleted, the
     // replacement typed at its place.
     for (const TextPos& at : replacedAt) {

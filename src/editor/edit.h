@@ -13,6 +13,7 @@
 // it asks through the editor-host role (editor/edithost.h).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -94,6 +95,10 @@ void TellLineTooLong(wxWindow* parent, LineRoad road, std::size_t bytes);
 // The longest line that `bytes` (text as the clipboard carries it, lines ended by CR, LF or CR LF)
 // makes when pasted between `head` bytes before it and `tail` bytes after it on the caret's line.
 std::size_t LongestPastedLine(std::string_view bytes, std::size_t head, std::size_t tail);
+
+// A Replace all that runs longer than this shows its progress in a window whose Cancel, or Escape,
+// stops it with nothing replaced. Tests shorten it; returns the previous.
+std::chrono::milliseconds SetReplaceProgressDelay(std::chrono::milliseconds delay);
 
 // The height of the caret for a half-line unit.
 inline int CaretHeight(int halfLine) { return halfLine * 10 / 6; }

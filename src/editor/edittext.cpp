@@ -207,6 +207,176 @@ int CodeWord(int attribute, int height, int inEffect)
     return attribute & ~kAttrHeightFollows;
 }
 
+// The attribute word of the code at raw j of d (`length` units), as GetPlainText reads it; a page
+// break is no character format.
+int CodeWordAt(const wchar_t* d, unsigned j, unsigned length)
+{
+    if (length < 2)
+        return kAttrPlain;
+    int word = d[j + 1];
+    if (length == 3)
+        word += 256 * static_cast<int>(d[j + 2]);
+    return word == 0 || (word & 0xFF) == FormatStrObj::kPageBreak ? kAttrPlain : word;
+}
+
+// The units of the code at raw j (as FormatStrObj counts them).
+unsigned CodeLengthIn(const wchar_t* d, unsigned j, unsigned total)
+{
+    if (j + 1 >= total)
+        return total - j;
+    const wchar_t attribute = d[j + 1];
+    const bool height = attribute != FormatStrObj::kPageBreak && (attribute & FormatStrObj::kHeightFollows) != 0;
+    return !height || j + 2 >= total ? 2 : 3;
+}
+
+// The bytes a worksheet file stores these units in.
+std::size_t CharBytes(const wchar_t* text, std::size_t length)
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        bytes += WorksheetCharBytes(text[i]);
+    return bytes;
+}
+
+// A text made in a buffer, in exactly its room.
+KLPStr MadeText(const std::wstring& text)
+{
+    return text.empty() ? KLPStr() : KLPStr(text.data(), static_cast<unsigned>(text.size()), KLPStr::ExactSize {});
+}
+
+void AppendCodeWord(std::wstring& out, int word)
+{
+    const auto attribute = static_cast<wchar_t>(word & 0xFF);
+    const auto height = static_cast<wchar_t>((word >> 8) & 0xFF);
+    out += FormatStrObj::kCodeStart;
+    // A height of 0 would end the text: the code then stands without it.
+    if ((attribute & FormatStrObj::kHeightFollows) != 0 && height == 0) {
+        out += static_cast<wchar_t>(attribute & ~FormatStrObj::kHeightFollows);
+        return;
+    }
+    out += attribute;
+    if ((attribute & FormatStrObj::kHeightFollows) != 0)
+        out += height;
+}
+
+bool HasLineBreak(const wchar_t* text) { return std::wcspbrk(text, L"\r\n") != nullptr; }
+
+// The format in force behind the first `end` units of a line (kAttrPlain where no code stands).
+int FormatBefore(const wchar_t* d, unsigned end)
+{
+    int format = kAttrPlain;
+    for (unsigned j = 0; j < end;) {
+        if (d[j] != FormatStrObj::kCodeStart) {
+            ++j;
+            continue;
+        }
+        const unsigned codeLength = CodeLengthIn(d, j, end);
+        format = CodeWordAt(d, j, codeLength);
+        j += codeLength;
+    }
+    return format;
+}
+
+// Writes a line anew from an old one in one pass, with parts of it replaced in turn from its
+// start: each replacement takes the format in force where the part it replaces began, and the
+// text behind it keeps the format it had. The codes at the ends of a replaced part go with it;
+// where the format must change there, one code is written instead. A replacement's own codes
+// (an undo text's) stay as they are.
+class LineRewriter {
+public:
+    explicit LineRewriter(const FormatStrObj& old) : d_(old.GetData()), total_(old.GetLength()) { }
+
+    void Reserve(std::size_t units) { out_.reserve(units); }
+    // Replaces the visible columns from..to (from at or after the end of the last replacement)
+    // by `text` of `length` units.
+    void Replace(unsigned from, unsigned to, const wchar_t* text, unsigned length)
+    {
+        CopyTo(from);
+        // The codes standing at the part's start set the format of the part, and so of its text.
+        while (j_ < total_ && d_[j_] == FormatStrObj::kCodeStart)
+            TakeCode();
+        const int startFormat = oldFormat_;
+        while (visible_ < to && j_ < total_) {
+            if (d_[j_] == FormatStrObj::kCodeStart) {
+                TakeCode();
+            } else {
+                ++j_;
+                ++visible_;
+            }
+        }
+        while (j_ < total_ && d_[j_] == FormatStrObj::kCodeStart)
+            TakeCode();
+        // What follows had the format in force now.
+        const int endFormat = oldFormat_;
+        bool visibleText = false;
+        for (unsigned k = 0; k < length && !visibleText; ++k)
+            visibleText = text[k] != FormatStrObj::kCodeStart;
+        // A text that starts with a code of its own (an undo text) sets its format itself.
+        if (visibleText && text[0] != FormatStrObj::kCodeStart && startFormat != newFormat_) {
+            AppendCodeWord(out_, startFormat);
+            newFormat_ = startFormat;
+        }
+        out_.append(text, length);
+        if (std::wmemchr(text, FormatStrObj::kCodeStart, length) != nullptr) {
+            for (unsigned k = 0; k < length;) {
+                if (text[k] != FormatStrObj::kCodeStart) {
+                    ++k;
+                    continue;
+                }
+                const unsigned codeLength = CodeLengthIn(text, k, length);
+                newFormat_ = CodeWordAt(text, k, codeLength);
+                k += codeLength;
+            }
+        }
+        if (endFormat != newFormat_) {
+            AppendCodeWord(out_, endFormat);
+            newFormat_ = endFormat;
+        }
+    }
+    // The old line's rest behind the last replacement, and the line made.
+    std::wstring& Finish()
+    {
+        out_.append(d_ + j_, total_ - j_);
+        j_ = total_;
+        return out_;
+    }
+
+private:
+    // Copies the old line up to behind its visible character `column` (before the codes there).
+    void CopyTo(unsigned column)
+    {
+        const unsigned start = j_;
+        while (visible_ < column && j_ < total_) {
+            if (d_[j_] == FormatStrObj::kCodeStart) {
+                const unsigned codeLength = CodeLengthIn(d_, j_, total_);
+                oldFormat_ = CodeWordAt(d_, j_, codeLength);
+                j_ += codeLength;
+            } else {
+                ++j_;
+                ++visible_;
+            }
+        }
+        out_.append(d_ + start, j_ - start);
+        // Copied alike, the codes leave the new line in the format of the old.
+        if (j_ > start)
+            newFormat_ = oldFormat_;
+    }
+    void TakeCode()
+    {
+        const unsigned codeLength = CodeLengthIn(d_, j_, total_);
+        oldFormat_ = CodeWordAt(d_, j_, codeLength);
+        j_ += codeLength;
+    }
+
+    const wchar_t* d_;
+    unsigned total_;
+    unsigned j_ = 0;
+    unsigned visible_ = 0;
+    int oldFormat_ = kAttrPlain; // in force at j_ in the old line
+    int newFormat_ = kAttrPlain; // in force at the end of out_
+    std::wstring out_;
+};
+
 } // namespace
 
 } // namespace rv
@@ -405,6 +575,142 @@ void EditTextObj::RestoreLines(const std::vector<KLPStr>& original, const EditSe
     Touch(1, GetLastLine(), true);
 }
 
+bool EditTextObj::ReplaceInLine(int at, int from, int to, const wchar_t* text, bool recordUndo)
+{
+    FormatStrObj& line = Line(at)->text;
+    const auto length = static_cast<unsigned>(std::wcslen(text));
+    const unsigned outerFrom = line.VisibleToRaw(static_cast<unsigned>(from));
+    const unsigned outerTo = line.VisibleToRawAfterCodes(static_cast<unsigned>(to));
+    LineRewriter rewriter(line);
+    rewriter.Reserve(line.GetLength() + length + 6);
+    rewriter.Replace(static_cast<unsigned>(from), static_cast<unsigned>(to), text, length);
+    std::wstring& made = rewriter.Finish();
+    if (!SurelyFits(made.size()) && !Admits(StoredLineBytes(made.data(), made.size())))
+        return false;
+    KLPStr removed;
+    removed.Append(line.GetData() + outerFrom, outerTo - outerFrom);
+    // Where no code stands at the ends or inside, and none was written, the item is one of those
+    // that keystrokes and deletions merge with.
+    const bool codes = std::wmemchr(removed.GetData(), FormatStrObj::kCodeStart, removed.GetLength()) != nullptr
+        || made.size() + removed.GetLength() != line.GetLength() + length;
+    line.Assign(MadeText(made));
+    const TextPos p { from, at };
+    const TextPos q { from + static_cast<int>(VisibleLength(KLPStr(text))), at };
+    if (recordUndo)
+        undoList.Add(p, q, p, removed, codes);
+    selection.Collapse(q);
+    Touch(at, at, false);
+    return true;
+}
+
+bool EditTextObj::ReplaceKeepingFormats(TextPos from, TextPos to, const wchar_t* text, bool recordUndo)
+{
+    if (from.line == to.line && !HasLineBreak(text))
+        return ReplaceInLine(from.line, from.column, to.column, text, recordUndo);
+    // The text that goes between the head of the first line and the tail of the last, with the
+    // codes that give its first line the format where the replaced part began and the tail the
+    // format it had; each of its later lines starts plain, as every line does.
+    const FormatStrObj& first = Line(from.line)->text;
+    const unsigned headEnd = first.VisibleToRaw(static_cast<unsigned>(from.column));
+    int format = FormatBefore(first.GetData(), headEnd);
+    const int startFormat = AttributeAt(first, static_cast<unsigned>(from.column));
+    const FormatStrObj& last = Line(to.line)->text;
+    const int endFormat = AttributeAt(last, static_cast<unsigned>(to.column));
+    const unsigned tailStart = last.VisibleToRawAfterCodes(static_cast<unsigned>(to.column));
+    const TextLines source(text, nullptr);
+    std::wstring made;
+    for (std::uint32_t k = 0; k < std::max<std::uint32_t>(source.GetLineCount(), 1); ++k) {
+        const wchar_t* start = nullptr;
+        std::uint32_t length = 0;
+        if (k < source.GetLineCount())
+            source.PeekLine(k, start, length);
+        if (k > 0) {
+            made += L"\r\n";
+            format = kAttrPlain;
+        } else if (length > 0 && *start != FormatStrObj::kCodeStart && startFormat != format) {
+            AppendCodeWord(made, startFormat);
+            format = startFormat;
+        }
+        made.append(start != nullptr ? start : L"", length);
+        if (length > 0 && std::wmemchr(start, FormatStrObj::kCodeStart, length) != nullptr)
+            format = FormatBefore(start, length);
+    }
+    if (endFormat != format)
+        AppendCodeWord(made, endFormat);
+    // The first and the last line made, counted before anything changes.
+    {
+        const TextLines pieces(made.c_str(), nullptr);
+        const std::uint32_t count = std::max<std::uint32_t>(pieces.GetLineCount(), 1);
+        std::size_t longest = 0;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            MadeLine line;
+            if (k == 0)
+                line.Add(first.GetData(), headEnd);
+            if (k < pieces.GetLineCount())
+                AddSourceLine(line, pieces, k);
+            if (k + 1 == count)
+                line.Add(last.GetData() + tailStart, last.GetLength() - tailStart);
+            longest = std::max(longest, line.Bytes());
+        }
+        if (!Admits(longest))
+            return false;
+    }
+    KLPStr removed;
+    const TextPos q = ReplaceWithCodes(from, to, MadeText(made), removed);
+    if (recordUndo)
+        undoList.Add(from, q, from, removed, true);
+    selection.Collapse(q);
+    return true;
+}
+
+TextPos EditTextObj::ReplaceWithCodes(TextPos start, TextPos end, const KLPStr& text, KLPStr& removed)
+{
+    const FormatStrObj first = Line(start.line)->text;
+    const unsigned headEnd = first.VisibleToRaw(static_cast<unsigned>(start.column));
+    const FormatStrObj& lastLine = Line(end.line)->text;
+    const unsigned tailStart = lastLine.VisibleToRawAfterCodes(static_cast<unsigned>(end.column));
+    const KLPStr tail(lastLine.GetData() + tailStart);
+    std::wstring taken;
+    if (start.line == end.line) {
+        taken.assign(first.GetData() + headEnd, tailStart - headEnd);
+    } else {
+        taken.assign(first.GetData() + headEnd, first.GetLength() - headEnd);
+        for (int i = start.line + 1; i <= end.line; ++i) {
+            const FormatStrObj& line = Line(i)->text;
+            taken += L"\r\n";
+            taken.append(line.GetData(), i == end.line ? tailStart : line.GetLength());
+        }
+    }
+    removed.Assign(L"");
+    removed.Append(taken.data(), static_cast<unsigned>(taken.size()));
+    const TextLines source(text.GetData(), nullptr);
+    const int count = static_cast<int>(std::max<std::uint32_t>(source.GetLineCount(), 1));
+    const int had = end.line - start.line + 1;
+    const auto made = [&](int k) {
+        KLPStr line;
+        if (k == 0)
+            line.Append(first.GetData(), headEnd);
+        if (static_cast<std::uint32_t>(k) < source.GetLineCount())
+            line.Append(source.GetLine(static_cast<std::uint32_t>(k)));
+        if (k == count - 1)
+            line.Append(tail);
+        return line;
+    };
+    for (int k = 0; k < std::min(count, had); ++k)
+        Line(start.line + k)->text = made(k);
+    for (int k = count; k < had; ++k)
+        RemoveLine(start.line + count);
+    for (int k = had; k < count; ++k)
+        InsertLine(start.line + k, made(k));
+    const KLPStr lastText = static_cast<std::uint32_t>(count - 1) < source.GetLineCount()
+        ? source.GetLine(static_cast<std::uint32_t>(count - 1))
+        : KLPStr();
+    const int lastLength = static_cast<int>(VisibleLength(lastText));
+    Touch(start.line, start.line + count - 1, count != had);
+    return count == 1 ? TextPos { start.column + lastLength, start.line }
+                      : TextPos { lastLength, start.line + count - 1 };
+}
+
 bool EditTextObj::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
 {
     if (remove)
@@ -420,12 +726,23 @@ bool EditTextObj::TakeSelection(KLPStr& text, bool remove, bool recordUndo)
     // Taken from several lines, what stays of the first and the last becomes one line.
     if (remove && s.line != e.line && s.column > 0 && !Admits(LongestLineMade(s, e, TextLines(L"", nullptr))))
         return false;
+    // A deletion of the user's keeps the format of the text behind it; the undo and redo of an
+    // item take the text as the item holds it.
+    if (remove && recordUndo && s.line != e.line && !IsPageBreakLine(Line(s.line)->text)
+        && !IsPageBreakLine(Line(e.line)->text)) {
+        TakeSelection(text, false, false);
+        return ReplaceKeepingFormats(s, e, L"", true);
+    }
     bool moved = false;
     if (s.line == e.line) {
         FormatStrObj& line = Line(s.line)->text;
         const unsigned from = line.VisibleToRawAfterCodes(static_cast<unsigned>(s.column));
         const unsigned span = line.RawSpan(from, static_cast<unsigned>(e.column - s.column));
         text.Append(line.GetData() + from, span);
+        // A deletion of the user's keeps the format of the text behind it; the undo and redo of
+        // an item take the text as the item holds it.
+        if (remove && recordUndo)
+            return ReplaceInLine(s.line, s.column, e.column, L"", true);
         if (remove)
             line.KLPStr::Delete(from, span);
     } else {
@@ -525,6 +842,18 @@ TextPos EditTextObj::InsertLines(const LineSource& source, std::shared_ptr<const
         if (!Admits(LongestLineMade(range.start, range.end, source)))
             return Clamp(selection.end);
     }
+    {
+        TextRange range(Clamp(selection.start), Clamp(selection.end));
+        range.Order();
+        if (!range.IsEmpty() && source.GetLineCount() < kWaitingLinesFrom
+            && !IsPageBreakLine(Line(range.start.line)->text) && !IsPageBreakLine(Line(range.end.line)->text)) {
+            droppedPageBreak_.Assign(L"");
+            KLPStr text;
+            AppendLines(source, text);
+            ReplaceKeepingFormats(range.start, range.end, text.GetData(), recordUndo);
+            return Clamp(selection.end);
+        }
+    }
     KLPStr replaced;
     if (!selection.IsEmpty())
         TakeSelection(replaced, true, false);
@@ -595,6 +924,17 @@ bool EditTextObj::UndoRedo(bool redo)
                 undoList.StepBack();
             return false;
         }
+    }
+    if (item.withCodes) {
+        KLPStr removed;
+        const TextPos p = Clamp(item.start);
+        const TextPos q = ReplaceWithCodes(p, std::max(p, Clamp(item.end)), item.text, removed);
+        undoList.SwapCurrent(q, removed);
+        if (!redo)
+            undoList.StepBack();
+        selection.start = p;
+        selection.end = q;
+        return true;
     }
     KLPStr removed;
     if (!item.IsEmptyRange()) {
@@ -739,6 +1079,15 @@ bool EditTextObj::TypeChar(wchar_t c, bool insertMode)
         const wchar_t typed[] = { c, 0 };
         if (!Admits(LongestLineMade(range.start, range.end, TextLines(typed, nullptr))))
             return false;
+    }
+    {
+        TextRange range(Clamp(selection.start), Clamp(selection.end));
+        range.Order();
+        if (insertMode && !range.IsEmpty() && !IsPageBreakLine(Line(range.start.line)->text)
+            && !IsPageBreakLine(Line(range.end.line)->text)) {
+            const wchar_t typed[] = { c, 0 };
+            return ReplaceKeepingFormats(range.start, range.end, typed, true);
+        }
     }
     DeleteSelection();
     const TextPos p = Clamp(selection.end);
@@ -1233,187 +1582,315 @@ bool EditTextObj::ReplaceNext(const wchar_t* text, const wchar_t* replacement, c
 
 namespace {
 
-bool HasLineBreak(const wchar_t* text) { return std::wcspbrk(text, L"\r\n") != nullptr; }
+// How many units of work a long Replace all does between two reports of its progress.
+constexpr std::uint64_t kProgressEvery = 1u << 16;
 
-// The text that taking the range from the start of the first of these lines to the end of the
-// last takes (TakeSelection's rules): a single line without the codes that stand at its start
-// and its end, several lines with the codes in front of the first but not those behind the last.
-KLPStr TakenText(const std::vector<KLPStr>& lines)
+// A long run's work counted, and told to its progress now and then.
+class RunProgress {
+public:
+    RunProgress(const ReplaceProgress& progress, std::uint64_t total) : progress_(progress), total_(total) { }
+
+    // False once the progress answered to stop.
+    bool Add(std::uint64_t units)
+    {
+        done_ += units;
+        if (!progress_ || stopped_ || done_ < next_)
+            return !stopped_;
+        next_ = done_ + kProgressEvery;
+        stopped_ = !progress_(std::min(done_, total_), total_);
+        return !stopped_;
+    }
+    bool Stopped() const { return stopped_; }
+
+private:
+    const ReplaceProgress& progress_;
+    std::uint64_t total_;
+    std::uint64_t done_ = 0;
+    std::uint64_t next_ = 0;
+    bool stopped_ = false;
+};
+
+// What a Replace all replaces with.
+struct Replacement {
+    const wchar_t* text;
+    int length;
+};
+
+// The hits of one line in the order a Replace all replaces them, found in one pass over the line
+// as the replacements one after the other find them: forward from `column`, each search going on
+// behind the replacement before it, backwards ending at or before `column`, each going on before
+// the hit before it. A hit right beside one replaced is judged whole word beside the
+// replacement, as that search sees it. Empty once the progress answered to stop.
+std::vector<int> HitsInLine(const KLPStr& plain, int column, const wchar_t* text, const Replacement& replacement,
+    const FindOptions& options, RunProgress& progress)
 {
-    KLPStr out;
-    if (lines.size() == 1) {
-        const FormatStrObj only(lines.front());
-        const unsigned from = only.VisibleToRawAfterCodes(0);
-        out.Append(only.GetData() + from, only.RawSpan(from, only.GetVisibleLength()));
-        return out;
+    std::vector<int> hits;
+    const TextSearch search(plain, text, options);
+    const int length = search.Length();
+    const int n = search.Total();
+    const wchar_t* data = plain.GetData();
+    const auto word = [](bool has, wchar_t c) { return has && IsWordChar(c); };
+    // The character beside the last replacement, on the side the search goes on, in the text as
+    // replaced so far: the replacement's own, or, for an empty one, what stood beside its hit.
+    bool hasBeside = false;
+    wchar_t beside = 0;
+    int lastEdge = -1; // forward: where the last hit ended; backwards: where it began
+    int sinceReport = 0;
+    const auto report = [&] {
+        if (++sinceReport < static_cast<int>(kProgressEvery))
+            return true;
+        sinceReport = 0;
+        return progress.Add(kProgressEvery);
+    };
+    if (!options.backwards) {
+        for (int i = std::max(column, 0); i + length <= n; ++i) {
+            if (!report())
+                return {};
+            if (!search.Matches(i))
+                continue;
+            const bool nextToLast = !hits.empty() && i == lastEdge;
+            if (options.wholeWord) {
+                const bool before = nextToLast ? !word(hasBeside, beside) : !word(i > 0, i > 0 ? data[i - 1] : 0);
+                if (!before || word(i + length < n, i + length < n ? data[i + length] : 0))
+                    continue;
+            }
+            if (replacement.length > 0) {
+                hasBeside = true;
+                beside = replacement.text[replacement.length - 1];
+            } else if (!nextToLast) {
+                hasBeside = i > 0;
+                beside = i > 0 ? data[i - 1] : 0;
+            }
+            hits.push_back(i);
+            lastEdge = i + length;
+            i = lastEdge - 1;
+        }
+        progress.Add(static_cast<std::uint64_t>(sinceReport));
+        return hits;
     }
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        out.Append(lines[i]);
-        out.Append(L"\r\n");
+    for (int i = std::min(column, n) - length; i >= 0; --i) {
+        if (!report())
+            return {};
+        if (!search.Matches(i))
+            continue;
+        const bool nextToLast = !hits.empty() && i + length == lastEdge;
+        if (options.wholeWord) {
+            const bool after
+                = nextToLast ? !word(hasBeside, beside) : !word(i + length < n, i + length < n ? data[i + length] : 0);
+            if (!after || word(i > 0, i > 0 ? data[i - 1] : 0)) {
+                // A hit passed over lets the search go on with the hits that end at or before it.
+                i = i - length + 1;
+                continue;
+            }
+        }
+        if (replacement.length > 0) {
+            hasBeside = true;
+            beside = replacement.text[0];
+        } else if (!nextToLast) {
+            hasBeside = i + length < n;
+            beside = hasBeside ? data[i + length] : 0;
+        }
+        hits.push_back(i);
+        lastEdge = i;
+        i = i - length + 1;
     }
-    const FormatStrObj last(lines.back());
-    out.Append(last.GetData(), last.VisibleToRaw(last.GetVisibleLength()));
-    return out;
+    progress.Add(static_cast<std::uint64_t>(sinceReport));
+    return hits;
 }
 
 } // namespace
 
-int EditTextObj::ReplaceAll(
-    const wchar_t* text, const wchar_t* replacement, const FindOptions& options, std::vector<TextPos>* replacedAt)
+int EditTextObj::ReplaceAll(const wchar_t* text, const wchar_t* replacement, const FindOptions& options,
+    std::vector<TextPos>* replacedAt, const ReplaceProgress& progress)
 {
     refusedLine_ = 0;
+    replaceStopped_ = false;
     const int length = text == nullptr ? 0 : static_cast<int>(std::wcslen(text));
     if (length == 0)
         return 0;
     if (replacement == nullptr)
         replacement = L"";
     if (HasLineBreak(text) || HasLineBreak(replacement))
-        return ReplaceAllAcrossLines(text, replacement, options, replacedAt);
+        return ReplaceAllAcrossLines(text, replacement, options, replacedAt, progress);
     // Neither text holds a line break, so every hit lies within one line and a replacement moves
-    // no line: the lines are searched one by one from the caret, each where the search of the
-    // whole text would go on (after the replacement forward, before the hit backwards), instead of
-    // joining the whole text again for every hit.
-    const int replacementLength = static_cast<int>(std::wcslen(replacement));
+    // no line: each line is read once from the caret on, its hits found as the search of the whole
+    // text would find them one after the other, and the line made anew in one pass beside the one
+    // it replaces. Only once every changed line is known to stay within the bound, and the run was
+    // not stopped, are they put in, with one undo item that takes the whole run back.
+    const Replacement with { replacement, static_cast<int>(std::wcslen(replacement)) };
+    const std::size_t replacementBytes = CharBytes(replacement, static_cast<std::size_t>(with.length));
     TextRange ordered(selection.start, selection.end);
     ordered.Order();
     const TextPos from = Clamp(options.backwards ? ordered.start : ordered.end);
-    const auto wholeWordAt = [&](const KLPStr& plain, int i) {
-        const wchar_t* data = plain.GetData();
-        const auto n = static_cast<int>(plain.GetLength());
-        return !options.wholeWord
-            || ((i == 0 || !IsWordChar(data[i - 1])) && (i + length >= n || !IsWordChar(data[i + length])));
-    };
-    // Forward the first hit at or after `column`; backwards the last that ends at or before it.
-    const auto findInLine = [&](const KLPStr& plain, int column) {
-        const auto n = static_cast<int>(plain.GetLength());
-        if (!options.backwards) {
-            for (int i = column; i + length <= n; ++i) {
-                if (MatchesAt(plain, i, text, length, options.matchCase) && wholeWordAt(plain, i))
-                    return i;
-            }
-            return -1;
-        }
-        for (int i = std::min(column, n) - length; i >= 0; --i) {
-            if (MatchesAt(plain, i, text, length, options.matchCase)) {
-                if (wholeWordAt(plain, i))
-                    return i;
-                i = i - length + 1;
-            }
-        }
-        return -1;
-    };
-    // The changed lines, made beside the lines they replace and put in once every one of them is
-    // known to stay within the bound; then they hold the lines as they were, for the one undo item
-    // that takes the whole run back.
-    std::vector<std::pair<int, FormatStrObj>> before;
+    const int step = options.backwards ? -1 : 1;
+    const int stop = options.backwards ? 0 : GetLastLine() + 1;
+    // Each line is read for its plain text, searched and made again: three units of work a unit.
+    std::uint64_t total = 0;
+    for (int i = from.line; i != stop; i += step)
+        total += 3u * static_cast<std::uint64_t>(Line(i)->text.GetLength());
+    RunProgress run(progress, total);
+    std::vector<std::pair<int, FormatStrObj>> made;
     const std::size_t reported = replacedAt != nullptr ? replacedAt->size() : 0;
+    const auto giveUp = [&] {
+        if (replacedAt != nullptr)
+            replacedAt->resize(reported);
+        replaceStopped_ = run.Stopped();
+        return 0;
+    };
     TextPos caret = from;
     int count = 0;
     KLPStr plain;
-    const int stop = options.backwards ? 0 : GetLastLine() + 1;
-    for (int i = from.line; i != stop; i += options.backwards ? -1 : 1) {
+    for (int i = from.line; i != stop; i += step) {
         const FormatStrObj& current = Line(i)->text;
         plain.Assign(L"");
         current.GetPlainText(plain);
-        int column = i == from.line ? from.column : (options.backwards ? static_cast<int>(plain.GetLength()) : 0);
-        FormatStrObj* line = nullptr;
-        for (int hit = findInLine(plain, column); hit >= 0; hit = findInLine(plain, column)) {
-            if (line == nullptr)
-                line = &before.emplace_back(i, current).second;
-            // What taking the hit and inserting the replacement at its place do to the line.
-            const unsigned raw = line->VisibleToRawAfterCodes(static_cast<unsigned>(hit));
-            line->KLPStr::Delete(raw, line->RawSpan(raw, static_cast<unsigned>(length)));
-            line->Insert(static_cast<unsigned>(hit), replacement);
-            plain.Delete(static_cast<unsigned>(hit), static_cast<unsigned>(length));
-            plain.Insert(static_cast<unsigned>(hit), replacement);
-            if (replacedAt != nullptr)
-                replacedAt->push_back(TextPos { hit, i });
-            column = options.backwards ? hit : hit + replacementLength;
-            caret = TextPos { column, i };
-            ++count;
+        if (!run.Add(current.GetLength()))
+            return giveUp();
+        const int column = i == from.line ? from.column : (options.backwards ? static_cast<int>(plain.GetLength()) : 0);
+        std::vector<int> hits = HitsInLine(plain, column, text, with, options, run);
+        if (run.Stopped())
+            return giveUp();
+        if (hits.empty()) {
+            run.Add(current.GetLength());
+            continue;
         }
+        const auto hitCount = static_cast<std::int64_t>(hits.size());
+        // The bytes of the visible characters alone of the line made, counted before it is made: a
+        // line far past the bound is turned down without being made at all.
+        {
+            std::int64_t bytes = static_cast<std::int64_t>(CharBytes(plain.GetData(), plain.GetLength()))
+                + hitCount * static_cast<std::int64_t>(replacementBytes);
+            for (const int hit : hits)
+                bytes -= static_cast<std::int64_t>(CharBytes(plain.GetData() + hit, static_cast<std::size_t>(length)));
+            if (bytes > static_cast<std::int64_t>(LineBytesBound())) {
+                Admits(static_cast<std::size_t>(bytes));
+                return giveUp();
+            }
+        }
+        for (std::size_t k = 0; k < hits.size(); ++k) {
+            const int at = options.backwards ? hits[k] : hits[k] + static_cast<int>(k) * (with.length - length);
+            if (replacedAt != nullptr)
+                replacedAt->push_back(TextPos { at, i });
+            caret = TextPos { options.backwards ? at : at + with.length, i };
+        }
+        if (options.backwards)
+            std::reverse(hits.begin(), hits.end());
+        LineRewriter rewriter(current);
+        rewriter.Reserve(static_cast<std::size_t>(static_cast<std::int64_t>(current.GetLength())
+            + std::max<std::int64_t>(hitCount * (with.length - length), 0) + 8));
+        for (const int hit : hits) {
+            rewriter.Replace(static_cast<unsigned>(hit), static_cast<unsigned>(hit + length), with.text,
+                static_cast<unsigned>(with.length));
+        }
+        const std::wstring& line = rewriter.Finish();
+        if (!SurelyFits(line.size()) && !Admits(StoredLineBytes(line.data(), line.size())))
+            return giveUp();
+        // Moved, not copied: a line may hold millions of characters.
+        made.emplace_back(i, FormatStrObj());
+        made.back().second = MadeText(line);
+        count += static_cast<int>(hits.size());
+        if (!run.Add(current.GetLength()))
+            return giveUp();
     }
     if (count == 0)
         return 0;
-    std::size_t longest = 0;
-    for (const auto& [i, line] : before) {
-        if (!SurelyFits(line.GetLength()))
-            longest = std::max(longest, StoredLineBytes(line.GetData(), line.GetLength()));
+    for (auto& [i, line] : made) {
+        FormatStrObj& text = Line(i)->text;
+        KLPStr was(std::move(static_cast<KLPStr&>(text)));
+        text = std::move(static_cast<KLPStr&>(line));
+        line = std::move(was);
     }
-    if (!Admits(longest)) {
-        if (replacedAt != nullptr)
-            replacedAt->resize(reported);
-        return 0;
-    }
-    for (auto& [i, line] : before)
-        std::swap(Line(i)->text, line);
-    std::sort(before.begin(), before.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const int first = before.front().first;
-    const int last = before.back().first;
-    std::vector<KLPStr> original;
-    original.reserve(static_cast<std::size_t>(last - first + 1));
-    auto changedLine = before.begin();
-    for (int i = first; i <= last; ++i) {
-        if (changedLine != before.end() && changedLine->first == i)
-            original.push_back((changedLine++)->second);
-        else
-            original.emplace_back(Line(i)->text);
-    }
-    // The item takes the lines whole, with the line break after the last, when a line follows
-    // that text can go in front of (a page-break line would be replaced by it): then every code
-    // comes back as it was.
+    std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const int first = made.front().first;
+    const int last = made.back().first;
+    // The item takes the lines from the first changed to the last whole, with their codes, and
+    // puts them back as they were.
     const TextPos start { 0, first };
-    if (last < GetLastLine() && !IsPageBreakLine(Line(last + 1)->text)) {
-        KLPStr undoText;
-        for (const KLPStr& kept : original) {
-            undoText.Append(kept);
-            undoText.Append(L"\r\n");
-        }
-        undoList.Add(start, TextPos { 0, last + 1 }, start, undoText);
+    const TextPos end { LineLength(last), last };
+    if (first == last) {
+        undoList.Add(start, end, start, made.front().second, true);
     } else {
-        undoList.Add(start, TextPos { LineLength(last), last }, start, TakenText(original));
+        std::size_t undoUnits = 0;
+        auto changedLine = made.begin();
+        for (int i = first; i <= last; ++i) {
+            const bool changed = changedLine != made.end() && changedLine->first == i;
+            undoUnits += (changed ? (changedLine++)->second.GetLength() : Line(i)->text.GetLength()) + 2;
+        }
+        std::wstring undoText;
+        undoText.reserve(undoUnits);
+        changedLine = made.begin();
+        for (int i = first; i <= last; ++i) {
+            if (i > first)
+                undoText += L"\r\n";
+            const bool changed = changedLine != made.end() && changedLine->first == i;
+            const FormatStrObj& was = changed ? (changedLine++)->second : Line(i)->text;
+            undoText.append(was.GetData(), was.GetLength());
+        }
+        undoList.Add(start, end, start, MadeText(undoText), true);
     }
     Touch(first, last, false);
     selection.Collapse(caret);
     return count;
 }
 
-int EditTextObj::ReplaceAllAcrossLines(
-    const wchar_t* text, const wchar_t* replacement, const FindOptions& options, std::vector<TextPos>* replacedAt)
+int EditTextObj::ReplaceAllAcrossLines(const wchar_t* text, const wchar_t* replacement, const FindOptions& options,
+    std::vector<TextPos>* replacedAt, const ReplaceProgress& progress)
 {
     std::vector<KLPStr> original;
     original.reserve(static_cast<std::size_t>(GetLastLine()));
-    for (int i = 1; i <= GetLastLine(); ++i)
+    std::uint64_t total = 0;
+    for (int i = 1; i <= GetLastLine(); ++i) {
         original.emplace_back(Line(i)->text);
+        total += original.back().GetLength() + 2;
+    }
     const EditSelection was = selection;
     const std::size_t reported = replacedAt != nullptr ? replacedAt->size() : 0;
+    // One replacement turned down, or a stop, turns down the whole run.
+    const auto giveUp = [&](int count) {
+        const std::size_t refused = refusedLine_;
+        if (count > 0)
+            RestoreLines(original, was);
+        else
+            selection = was;
+        refusedLine_ = refused;
+        if (replacedAt != nullptr)
+            replacedAt->resize(reported);
+        return 0;
+    };
     int count = 0;
     while (FindText(-1, text, options) >= 0) {
         TextRange hit(selection.start, selection.end);
         hit.Order();
+        if (progress) {
+            // How far the search has gone through the text, in its direction.
+            const auto at = static_cast<std::uint64_t>(PosToOffset(hit.start));
+            const std::uint64_t length = static_cast<std::uint64_t>(GetTextLength());
+            const std::uint64_t done = options.backwards ? length - std::min(at, length) : at;
+            if (!progress(std::min(done * total / std::max<std::uint64_t>(length, 1), total), total)) {
+                replaceStopped_ = true;
+                return giveUp(count);
+            }
+        }
         if (replacedAt != nullptr)
             replacedAt->push_back(hit.start);
         InsertText(replacement, false);
-        if (refusedLine_ != 0) {
-            // One replacement turned down turns down the whole run.
-            const std::size_t refused = refusedLine_;
-            if (count > 0)
-                RestoreLines(original, was);
-            else
-                selection = was;
-            refusedLine_ = refused;
-            if (replacedAt != nullptr)
-                replacedAt->resize(reported);
-            return 0;
-        }
+        if (refusedLine_ != 0)
+            return giveUp(count);
         if (options.backwards)
             selection.Collapse(hit.start);
         ++count;
     }
     if (count > 0) {
-        // One item takes the whole run back: the text as it was, in place of the whole text now.
+        // One item takes the whole run back: the text as it was, with its codes, in place of the
+        // whole text now.
+        std::wstring undoText;
+        for (std::size_t i = 0; i < original.size(); ++i) {
+            if (i > 0)
+                undoText += L"\r\n";
+            undoText.append(original[i].GetData(), original[i].GetLength());
+        }
         const int last = GetLastLine();
-        undoList.Add(TextPos { 0, 1 }, TextPos { LineLength(last), last }, TextPos { 0, 1 }, TakenText(original));
+        undoList.Add(TextPos { 0, 1 }, TextPos { LineLength(last), last }, TextPos { 0, 1 }, MadeText(undoText), true);
     }
     return count;
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,6 +51,10 @@ std::size_t StoredLineBytes(const wchar_t* text, std::size_t length);
 // Widens from..to (indices into the formula text t of length n) to the smallest bracket group
 // around it or, outside brackets, to the whole side of the equal sign it lies on.
 void MatchBrackets(const wchar_t* t, int n, int& from, int& to);
+
+// Told how far a long Replace all has come, in units of work done of all there are; answers false
+// to stop it, which then changes nothing.
+using ReplaceProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 // What a search looks for.
 struct FindOptions {
@@ -134,9 +139,14 @@ public:
     bool ReplaceNext(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options);
     // Replaces every hit from the selection on in the search direction, with one undo item for
     // them all; the number replaced. `replacedAt`, when given, receives where each hit started
-    // as it was replaced, in turn.
+    // as it was replaced, in turn. The text is read once and every changed line made beside the
+    // one it replaces: a line the run would make past the bound, or a stop that `progress`
+    // answers, leaves everything as it was (0). Each replacement takes the format in force where
+    // its hit began, and the text behind it keeps its own.
     int ReplaceAll(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options,
-        std::vector<TextPos>* replacedAt = nullptr);
+        std::vector<TextPos>* replacedAt = nullptr, const rv::ReplaceProgress& progress = {});
+    // Whether the last ReplaceAll was stopped through its progress.
+    bool WasReplaceStopped() const { return replaceStopped_; }
     // Selects a wider part of the caret line: a text line whole, in a formula line the next
     // bracket group or side of the equal sign. `fromMouse` starts afresh unless a recent
     // extension continues.
@@ -186,7 +196,18 @@ private:
     // Replace all for a text or a replacement that holds a line break: hit by hit over the whole
     // text.
     int ReplaceAllAcrossLines(const wchar_t* text, const wchar_t* replacement, const rv::FindOptions& options,
-        std::vector<TextPos>* replacedAt);
+        std::vector<TextPos>* replacedAt, const rv::ReplaceProgress& progress);
+    // Replaces columns from..to of line `at` by a text of one line: the text takes the format in
+    // force where the replaced part began, and what follows keeps its own (codes are written
+    // where they must). With `recordUndo` one item, which takes the codes at its ends when codes
+    // stood or were written there. False, with nothing changed, for a line past the bound.
+    bool ReplaceInLine(int at, int from, int to, const wchar_t* text, bool recordUndo);
+    // The same for from..to (ordered) over any lines and a text of any lines; the text's later
+    // lines start plain, as every line does.
+    bool ReplaceKeepingFormats(TextPos from, TextPos to, const wchar_t* text, bool recordUndo);
+    // Puts `text` in place of start..end with the format codes at both ends, as it stands; the
+    // raw text taken goes to `removed`. Returns the end of the text put in.
+    TextPos ReplaceWithCodes(TextPos start, TextPos end, const KLPStr& text, KLPStr& removed);
     TextPos InsertText(const wchar_t* text, std::shared_ptr<const KLPStr> owned, bool recordUndo);
     // `kept` is the source when its lines may wait in it, else null.
     TextPos InsertLines(const rv::LineSource& source, std::shared_ptr<const rv::LineSource> kept, bool recordUndo);
@@ -218,4 +239,5 @@ private:
     // The page-break line text the last InsertText replaced, for the inverse of an undo item.
     KLPStr droppedPageBreak_;
     std::size_t refusedLine_ = 0;
+    bool replaceStopped_ = false;
 };

@@ -38,17 +38,21 @@ void EditUndoList::DropRedo()
     SetCurrent(keep);
 }
 
-void EditUndoList::Add(TextPos start, TextPos end, TextPos insertAt, const KLPStr& text)
+void EditUndoList::Add(TextPos start, TextPos end, TextPos insertAt, const KLPStr& text, bool withCodes)
 {
     DropRedo();
     Append();
-    UndoArr::GetCurrent()->Set(start, end, insertAt, text);
+    UndoArr::GetCurrent()->Set(start, end, insertAt, text, withCodes);
 }
 
 void EditUndoList::AddTyping(TextPos p, TextPos q, wchar_t overwritten)
 {
     DropRedo();
-    if (GetIndex() > 0) {
+    // An item that takes the codes at its ends takes in a character typed at its end, which
+    // stands behind the codes there, inside its range; a character overwritten or a line break
+    // would reach past it.
+    const bool mergeable = GetIndex() > 0 && (!GetCurrent().withCodes || (overwritten == 0 && q.line == p.line));
+    if (mergeable) {
         UndoItem& c = GetCurrent();
         if (c.IsEmptyRange() && c.start == p && overwritten == 0) {
             c.end = q;
@@ -68,7 +72,7 @@ void EditUndoList::AddTyping(TextPos p, TextPos q, wchar_t overwritten)
 void EditUndoList::AddDeleted(TextPos p, TextPos q, const KLPStr& t)
 {
     DropRedo();
-    if (GetIndex() > 0) {
+    if (GetIndex() > 0 && !GetCurrent().withCodes) {
         UndoItem& c = GetCurrent();
         if (c.IsEmptyRange() && c.start == p && p == q) {
             c.start = c.end = c.insertAt = p;

@@ -5,6 +5,8 @@
 // undo and for redo. Consecutive typing, Backspaces and Deletes merge into one item. A new edit,
 // merged or not, drops the undone items after the cursor: a merge that extended the item at the
 // cursor while they stayed would let a later redo apply them at positions that no longer hold.
+// An item that takes the codes at its ends takes in only typing that goes on in its line, which
+// stays within those ends; a Backspace or a Delete after it is an item of its own.
 #pragma once
 
 #include "core/kett.h"
@@ -16,13 +18,20 @@ struct UndoItem {
     TextPos start; // the removed range
     TextPos end;
     TextPos insertAt; // where text goes after the removal
+    // The range takes the format codes standing at both its ends with it, and `text` goes in its
+    // place as it stands (insertAt is start): a change that wrote codes where it began or ended
+    // (so that the text around it keeps its format) is taken back and made again exactly. Other
+    // items take the codes between their ends only and put their text behind the codes at
+    // insertAt.
+    bool withCodes = false;
 
-    void Set(TextPos s, TextPos e, TextPos at, const KLPStr& t)
+    void Set(TextPos s, TextPos e, TextPos at, const KLPStr& t, bool codes = false)
     {
         start = s;
         end = e;
         insertAt = at;
         text = t;
+        withCodes = codes;
     }
     bool IsEmptyRange() const { return start == end; }
 };
@@ -44,7 +53,7 @@ public:
     // On the current item: end := end, start and insertAt exchange, text := text.
     void SwapCurrent(TextPos end, const KLPStr& text);
     // Drops the redo items, appends the item and makes it current.
-    void Add(TextPos start, TextPos end, TextPos insertAt, const KLPStr& text);
+    void Add(TextPos start, TextPos end, TextPos insertAt, const KLPStr& text, bool withCodes = false);
     // A typed character or line break from p to q; `overwritten` is the character it replaced in
     // overwrite mode, 0 for none.
     void AddTyping(TextPos p, TextPos q, wchar_t overwritten);

@@ -354,6 +354,15 @@ TEST(EditKeysTest, ReplaceAllIsOneChangeThatOneUndoTakesBack)
         { L"a b\r\na", { 1, 2 }, L"a", L"aa", true, false, 2 },
         { L"ab\r\ncd\r\nab\r\ncd", { 0, 1 }, L"b\r\nc", L"-", false, false, 2 },
         { L"abc", { 0, 1 }, L"q", L"r", false, false, 0 },
+        // A hit right beside one replaced is judged whole word beside the replacement.
+        { L"-x--x-", { 0, 1 }, L"-x-", L"y", false, true, 1 },
+        { L"-x--x-", { 6, 1 }, L"-x-", L"y", true, true, 1 },
+        { L"-x--x-", { 0, 1 }, L"-x-", L".", false, true, 2 },
+        { L"a-x--x--x-", { 0, 1 }, L"-x-", L"", false, true, 2 },
+        { L".-x--x--x-", { 0, 1 }, L"-x-", L"", false, true, 3 },
+        { L"-x--x--x-a", { 10, 1 }, L"-x-", L"", true, true, 2 },
+        { L"aaaa", { 0, 1 }, L"aa", L"a", false, false, 2 },
+        { L"aaaa", { 4, 1 }, L"aa", L"a", true, false, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text) + L" / " + c.search));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/edittext.h"
@@ -411,7 +412,8 @@ TEST(EditTextTest, TakeAndInsertKeepCodesAndLineBreaks)
     ASSERT_TRUE(model.TakeSelection(taken, false, false));
     EXPECT_EQ(std::wstring(taken.GetData()), L"\f1bc\r\nxyz\r\n \f2u");
     ASSERT_TRUE(model.TakeSelection(taken, true, true));
-    EXPECT_EQ(Text(model), L" av");
+    // The v behind the deletion keeps its format.
+    EXPECT_EQ(Text(model), L" a\f2v");
     EXPECT_EQ(model.selection.end, (TextPos { 2, 1 }));
     EXPECT_TRUE(model.UndoRedo(false));
     EXPECT_EQ(Text(model), L" a\f1bc\r\nxyz\r\n \f2uv");
@@ -1006,6 +1008,148 @@ TEST(EditTextTest, EveryChangeThatMakesALineHoldsToTheBound)
             EXPECT_GT(refused, kBound);
         EXPECT_EQ(model.TakeRefusedLine(), 0u) << "told once";
     }
+}
+
+// A change keeps the format of the text around it, and its text takes the format in force where
+// the text it replaces began: the codes inside a replaced part went with it and none was written
+// back, so that a bold word's end carried the bold on to the rest of the line (and into the saved
+// file), and a replacement at the end of a bold word came out plain. Undo puts every code back as
+// it stood, and redo makes the change again exactly.
+TEST(EditTextTest, AChangeKeepsTheFormatAroundItAndUndoPutsBackEveryCode)
+{
+    const wchar_t* const words = L" alpha \f1beta\f0 gamma";
+    const wchar_t* const hello = L" \f1hello\f0 world";
+    const auto replaceAll = [](const wchar_t* text, const wchar_t* by, bool backwards) {
+        return [=](EditTextObj& m) {
+            FindOptions options;
+            options.backwards = backwards;
+            EXPECT_GT(m.ReplaceAll(text, by, options), 0);
+        };
+    };
+    const auto typed = [](const wchar_t* keys) {
+        return [=](EditTextObj& m) {
+            for (const wchar_t* k = keys; *k != 0; ++k)
+                EXPECT_TRUE(m.TypeChar(*k, true));
+        };
+    };
+    const struct Case {
+        const char* name;
+        const wchar_t* text;
+        TextPos start;
+        TextPos end;
+        std::function<void(EditTextObj&)> edit;
+        const wchar_t* made;
+    } cases[] = {
+        { "Replace all of 'a ', one before a bold word, one at its end", words, { 0, 1 }, { 0, 1 },
+            replaceAll(L"a ", L"X ", false), L" alphX \f1betX \f0gamma" },
+        { "the same backwards", words, { 17, 1 }, { 17, 1 }, replaceAll(L"a ", L"X ", true),
+            L" alphX \f1betX \f0gamma" },
+        { "typing over a bold word's end and what follows", words, { 10, 1 }, { 13, 1 }, typed(L"Z"),
+            L" alpha \f1betZ\f0amma" },
+        { "typing on behind it: one undo takes both", words, { 10, 1 }, { 13, 1 }, typed(L"Zq"),
+            L" alpha \f1betZ\f0qamma" },
+        { "the o of a bold word replaced", hello, { 0, 1 }, { 0, 1 },
+            [](EditTextObj& m) { EXPECT_TRUE(m.ReplaceNext(L"o", L"0", FindOptions())); }, L" \f1hell0\f0 world" },
+        { "a text pasted over a whole bold word", hello, { 1, 1 }, { 6, 1 },
+            [](EditTextObj& m) { m.InsertText(L"ab", true); }, L" \f1ab\f0 world" },
+        { "a deletion across a format's end", words, { 10, 1 }, { 13, 1 },
+            [](EditTextObj& m) { EXPECT_TRUE(m.DeleteSelection()); }, L" alpha \f1bet\f0amma" },
+        { "a deletion from inside a bold word", hello, { 3, 1 }, { 8, 1 },
+            [](EditTextObj& m) { EXPECT_TRUE(m.DeleteSelection()); }, L" \f1he\f0orld" },
+        { "a Delete after it, an undo step of its own", words, { 10, 1 }, { 13, 1 },
+            [](EditTextObj& m) {
+                EXPECT_TRUE(m.DeleteSelection());
+                m.DeleteForward();
+            },
+            L" alpha \f1bet\f0mma" },
+        { "a font height",
+            L" a\fp\x14"
+            L"bc\f0d",
+            { 2, 1 }, { 4, 1 }, typed(L"Z"),
+            L" a\fp\x14"
+            L"Z\f0d" },
+        { "a line without codes", L"abc def", { 1, 1 }, { 5, 1 }, typed(L"Zq"), L"aZqef" },
+        { "typing over a selection across lines", L" a\f1bc\r\n x\f2yz", { 2, 1 }, { 3, 2 }, typed(L"Z"),
+            L" a\f1Z\f2z" },
+        { "a deletion across lines", L" a\f1bc\r\n x\f2yz", { 2, 1 }, { 3, 2 },
+            [](EditTextObj& m) { EXPECT_TRUE(m.DeleteSelection()); }, L" a\f2z" },
+        { "lines pasted into a bold word: the rest of the word stays bold", hello, { 2, 1 }, { 4, 1 },
+            [](EditTextObj& m) { m.InsertText(L"X\r\nY", true); }, L" \f1hX\r\nY\f1lo\f0 world" },
+        { "Replace all of a text across a line break", L" a\f1b\r\n c\f0d", { 0, 1 }, { 0, 1 },
+            replaceAll(L"b\r\n c", L"X", false), L" a\f1X\f0d" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTextObj model;
+        model.SetText(c.text);
+        Select(model, c.start, c.end);
+        c.edit(model);
+        EXPECT_EQ(Text(model), c.made);
+        while (model.UndoRedo(false)) { }
+        EXPECT_EQ(Text(model), c.text) << "every code back as it stood";
+        while (model.UndoRedo(true)) { }
+        EXPECT_EQ(Text(model), c.made);
+    }
+}
+
+// A long Replace all tells its progress now and then, the whole at its end; answered with a stop
+// it changes nothing, the undo list included.
+TEST(EditTextTest, ReplaceAllTellsItsProgressAndAStopChangesNothing)
+{
+    std::wstring digits;
+    for (int i = 0; i < 20000; ++i)
+        digits += L"1234567890";
+    const std::wstring text = L"x\r\n" + digits;
+    for (const bool stop : { false, true }) {
+        SCOPED_TRACE(stop ? "stopped" : "run to its end");
+        EditTextObj model;
+        model.SetText(text.c_str());
+        Caret(model, 0, 1);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+        const ReplaceProgress progress = [&](std::uint64_t done, std::uint64_t total) {
+            told.emplace_back(done, total);
+            return !stop || told.size() < 3;
+        };
+        const int count = model.ReplaceAll(L"1234567890", L"12345678901", FindOptions(), nullptr, progress);
+        ASSERT_GE(told.size(), 3u);
+        for (std::size_t i = 1; i < told.size(); ++i) {
+            EXPECT_GE(told[i].first, told[i - 1].first);
+            EXPECT_EQ(told[i].second, told[0].second);
+        }
+        EXPECT_EQ(model.WasReplaceStopped(), stop);
+        if (stop) {
+            EXPECT_EQ(count, 0);
+            EXPECT_EQ(told.size(), 3u) << "the run ends at the stop";
+            EXPECT_EQ(Text(model), text);
+            EXPECT_FALSE(model.undoList.CanUndo());
+            EXPECT_EQ(model.selection.end, (TextPos { 0, 1 }));
+        } else {
+            EXPECT_EQ(count, 20000);
+            EXPECT_EQ(model.LineLength(2), 220000);
+            EXPECT_TRUE(model.undoList.CanUndo());
+        }
+    }
+}
+
+// A Replace all whose line would be far past the bound is turned down with the bytes of that line,
+// the visible ones counted before it is made (a line of 9 million digits never answered).
+TEST(EditTextTest, AReplaceAllPastTheBoundIsTurnedDownBeforeTheLineIsMade)
+{
+    const std::size_t kept = SetLineBytesBound(1000);
+    struct Restore {
+        std::size_t bound;
+        ~Restore() { SetLineBytesBound(bound); }
+    } restore { kept };
+    std::wstring digits;
+    for (int i = 0; i < 200; ++i)
+        digits += L"1234567890";
+    EditTextObj model;
+    model.SetText(digits.c_str());
+    Caret(model, 0, 1);
+    EXPECT_EQ(model.ReplaceAll(L"1234567890", L"1234567890123456789", FindOptions()), 0);
+    EXPECT_EQ(model.TakeRefusedLine(), 200u * 19u);
+    EXPECT_EQ(Text(model), digits);
+    EXPECT_FALSE(model.undoList.CanUndo());
 }
 
 // Undo and redo put back texts that stood so once: with the bound lowered since, one that would
