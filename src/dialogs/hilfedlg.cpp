@@ -21,6 +21,7 @@
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
 #include "platform/fontmatch.h"
+#include "platform/messagebox.h"
 #include "platform/processsymbol.h"
 #include "platform/wxconv.h"
 
@@ -252,3 +253,60 @@ void FillComboHistory(wxComboBox* box, HistoryArr* history)
 {
     rv::FillComboHistory(box, history, rv::ActiveSeparatorsRecord());
 }
+
+namespace rv {
+
+
+void TellFieldFault(wxWindow* parent, wxWindow* field, const wxString& label, const wxString& typed,
+    const wxString& message)
+{
+    ShowMessageBox(wxString::Format(wxS("%s\n\n%s: \"%s\"\n%s"), _("Invalid entry !"), label, typed, message),
+        wxOK | wxICON_EXCLAMATION, parent);
+    if (field == nullptr)
+        return;
+    field->SetFocus();
+    if (auto* text = dynamic_cast<wxTextCtrl*>(field))
+        text->SelectAll();
+    else if (auto* spin = dynamic_cast<wxSpinCtrl*>(field))
+        spin->SetSelection(-1, -1);
+}
+
+bool ReadNumberField(
+    const TRVHilfeDlg& dialog, const char* name, const wxString& label, double& value, const FieldBounds& bounds)
+{
+    wxTextCtrl* text = dialog.FindTextCtrl(name);
+    if (text == nullptr)
+        return true;
+    const ZahlFormatObj format = ActiveFormat();
+    const wxString typed = text->GetValue();
+    const FieldNumber number = ReadFieldNumber(format, typed.wc_str(), bounds);
+    if (!number.ok()) {
+        TellFieldFault(const_cast<TRVHilfeDlg*>(&dialog), text, label, typed, FieldNumberMessage(number, bounds, format));
+        return false;
+    }
+    value = number.value;
+    return true;
+}
+
+bool ReadSpinField(const TRVHilfeDlg& dialog, const char* name, const wxString& label, int& value)
+{
+    wxSpinCtrl* spin = dialog.FindSpinCtrl(name);
+    if (spin == nullptr)
+        return true;
+    FieldBounds bounds;
+    bounds.low = spin->GetMin();
+    bounds.high = spin->GetMax();
+    bounds.whole = true;
+    const ZahlFormatObj format = ActiveFormat();
+    const wxString typed = spin->GetTextValue();
+    const FieldNumber number = ReadFieldNumber(format, typed.wc_str(), bounds);
+    if (!number.ok()) {
+        TellFieldFault(const_cast<TRVHilfeDlg*>(&dialog), spin, label, typed, FieldNumberMessage(number, bounds, format));
+        return false;
+    }
+    value = static_cast<int>(number.value);
+    spin->SetValue(value);
+    return true;
+}
+
+} // namespace rv
