@@ -4,6 +4,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/intl.h>
+#include <wx/spinctrl.h>
 
 #include "core/settings.h"
 #include "dialogs/hilfedlg.h"
@@ -35,6 +36,11 @@ bool ReadNumberField(const TRVHilfeDlg& dialog, const char* name, const wxString
 // A spin control read from its text, as typed, as a whole number within its range; the control
 // then holds the number read.
 bool ReadSpinField(const TRVHilfeDlg& dialog, const char* name, const wxString& label, int& value);
+// A spin control's range, as a field's bounds: a whole number within it.
+FieldBounds SpinBounds(const wxSpinCtrl& spin);
+// Every spin control in the window keeps what is typed as typed (KeepTypedSpinText), read whole
+// as a number within its range; a dialog's opening steps do this for its controls.
+void KeepTypedSpinTexts(wxWindow* window);
 // The message of a field whose text was refused, and the field selected.
 void TellFieldFault(wxWindow* parent, wxWindow* field, const wxString& label, const wxString& typed,
     const wxString& message);

@@ -23,6 +23,7 @@
 #include "platform/fontmatch.h"
 #include "platform/messagebox.h"
 #include "platform/processsymbol.h"
+#include "platform/spintext.h"
 #include "platform/wxconv.h"
 
 namespace rv {
@@ -33,6 +34,29 @@ namespace {
 constexpr int kLastHistoryItem = HistoryArr::kMaxItems - 1;
 
 } // namespace
+
+void KeepTypedSpinTexts(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(child)) {
+            KeepTypedSpinText(spin, [spin](const wxString& text, double& value) {
+                const FieldNumber number = ReadFieldNumber(ActiveFormat(), text.wc_str(), SpinBounds(*spin));
+                value = number.value;
+                return number.ok();
+            });
+        }
+        KeepTypedSpinTexts(child);
+    }
+}
+
+FieldBounds SpinBounds(const wxSpinCtrl& spin)
+{
+    FieldBounds bounds;
+    bounds.low = spin.GetMin();
+    bounds.high = spin.GetMax();
+    bounds.whole = true;
+    return bounds;
+}
 
 wxString RadioName(const char* prefix, int value) { return wxString(prefix) + wxUniChar('0' + value); }
 
@@ -139,6 +163,7 @@ bool TRVHilfeDlg::InitDialog(wxWindow* parent, const wxString& layout, int helpI
     if (ShowEveryTab(this) && GetSizer() != nullptr) {
         GetSizer()->SetSizeHints(this);
     }
+    rv::KeepTypedSpinTexts(this);
     defaultButton = GetTmpDefaultItem() != nullptr ? GetTmpDefaultItem() : GetDefaultItem();
     SetId(helpId);
     SetTitle(title);
@@ -264,6 +289,10 @@ void TellFieldFault(wxWindow* parent, wxWindow* field, const wxString& label, co
         wxOK | wxICON_EXCLAMATION, parent);
     if (field == nullptr)
         return;
+    // A field on a page of a notebook is shown with its page.
+    for (wxWindow* page = field; page->GetParent() != nullptr; page = page->GetParent())
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(page->GetParent()); book != nullptr && book->FindPage(page) != wxNOT_FOUND)
+            book->SetSelection(static_cast<std::size_t>(book->FindPage(page)));
     field->SetFocus();
     if (auto* text = dynamic_cast<wxTextCtrl*>(field))
         text->SelectAll();
@@ -293,10 +322,7 @@ bool ReadSpinField(const TRVHilfeDlg& dialog, const char* name, const wxString& 
     wxSpinCtrl* spin = dialog.FindSpinCtrl(name);
     if (spin == nullptr)
         return true;
-    FieldBounds bounds;
-    bounds.low = spin->GetMin();
-    bounds.high = spin->GetMax();
-    bounds.whole = true;
+    const FieldBounds bounds = SpinBounds(*spin);
     const ZahlFormatObj format = ActiveFormat();
     const wxString typed = spin->GetTextValue();
     const FieldNumber number = ReadFieldNumber(format, typed.wc_str(), bounds);
