@@ -285,8 +285,7 @@ namespace rv {
 void TellFieldFault(wxWindow* parent, wxWindow* field, const wxString& label, const wxString& typed,
     const wxString& message)
 {
-    ShowMessageBox(wxString::Format(wxS("%s\n\n%s: \"%s\"\n%s"), _("Invalid entry !"), label, typed, message),
-        wxOK | wxICON_EXCLAMATION, parent);
+    ShowMessageBox(FieldFaultText(label, typed, message), wxOK | wxICON_EXCLAMATION, parent);
     if (field == nullptr)
         return;
     // A field on a page of a notebook is shown with its page.

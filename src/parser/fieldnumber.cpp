@@ -147,6 +147,11 @@ FieldNumber ReadFieldNumber(const ZahlFormatObj& format, const wchar_t* text, co
     return result;
 }
 
+wxString FieldFaultText(const wxString& label, const wxString& typed, const wxString& message)
+{
+    return wxString::Format(wxS("%s\n\n%s: \"%s\"\n%s"), _("Invalid entry !"), label, typed, message);
+}
+
 wxString OtherSeparatorMessage(const wxString& written, const wxString& meant)
 {
     return wxString::Format(_("\"%s\" is not the decimal separator here; write %s"), written, meant);

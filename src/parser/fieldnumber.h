@@ -54,6 +54,10 @@ FieldNumber ReadFieldNumber(const ZahlFormatObj& format, const wchar_t* text, co
 // number that was read.
 wxString FieldNumberMessage(const FieldNumber& number, const FieldBounds& bounds, const ZahlFormatObj& format);
 
+// What a refused field is told under: "Invalid entry !", the field's label and its text as
+// typed, and the message.
+wxString FieldFaultText(const wxString& label, const wxString& typed, const wxString& message);
+
 // "<separator> is not the decimal separator here; write <number>": also the message of a formula
 // that holds such a number.
 wxString OtherSeparatorMessage(const wxString& written, const wxString& meant);
