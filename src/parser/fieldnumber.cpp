@@ -139,11 +139,13 @@ FieldNumber ReadFieldNumber(const ZahlFormatObj& format, const wchar_t* text, co
         return result;
     }
     result.value = value;
-    if (!std::isfinite(value) || value > bounds.high || value < bounds.low
-        || (value == bounds.low && !bounds.lowIncluded))
+    // A count written with decimals is named as such before its range.
+    if (!std::isfinite(value))
         result.fault = FieldFault::kOutOfRange;
     else if (bounds.whole && value != std::floor(value))
         result.fault = FieldFault::kNotWhole;
+    else if (value > bounds.high || value < bounds.low || (value == bounds.low && !bounds.lowIncluded))
+        result.fault = FieldFault::kOutOfRange;
     return result;
 }
 
