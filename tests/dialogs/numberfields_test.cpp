@@ -310,8 +310,9 @@ TEST_P(NumberFieldsTest, EveryFieldReadsTheWholeTextOrNamesWhatItCannotRead)
                 }
             } else {
                 EXPECT_TRUE(stayed) << "the dialog stays open";
-                ASSERT_EQ(answers.messages.size(), 1u);
-                EXPECT_TRUE(answers.messages[0].Contains(expected.said)) << answers.messages[0];
+                EXPECT_EQ(answers.messages.size(), 1u);
+                EXPECT_TRUE(!answers.messages.empty() && answers.messages[0].Contains(expected.said))
+                    << (answers.messages.empty() ? wxString("no message") : answers.messages[0]);
                 EXPECT_EQ(Shown(*dialog, row.field), typed) << "what was typed stays";
                 if (dialog->FindTextCtrl(row.field) != nullptr) {
                     EXPECT_EQ(selected, typed) << "the field is selected";
