@@ -189,20 +189,33 @@ bool TRVFourierDlg::RefuseUnusableEntry(const wxString& typedCount)
 
 bool TRVFourierDlg::RefuseUnreadableFields()
 {
+    // Only what cannot be read is refused here, named with what the field takes; a number out of
+    // its range is the unusable entry's to name.
+    const ZahlFormatObj format = rv::ActiveFormat();
+    const auto refused = [&](const char* name, const wxString& label, const rv::FieldBounds& read,
+                             const rv::FieldBounds& takes) {
+        wxTextCtrl* text = FindTextCtrl(name);
+        if (text == nullptr)
+            return false;
+        const rv::FieldNumber number = rv::ReadFieldNumber(format, text->GetValue().wc_str(), read);
+        if (number.ok() || number.fault == rv::FieldFault::kOutOfRange)
+            return false;
+        rv::TellFieldFault(this, text, label, text->GetValue(), rv::FieldNumberMessage(number, takes, format));
+        return true;
+    };
     rv::FieldBounds above0;
     above0.low = 0.0;
     above0.lowIncluded = false;
-    double value = 0.0;
-    if (!rv::ReadNumberField(
-            *this, "ID_FOUTEXT", frequencyMode_ == 1 ? _("Pulse width") : _("Fundamental f"), value, above0))
+    if (refused("ID_FOUTEXT", frequencyMode_ == 1 ? _("Pulse width") : _("Fundamental f"), rv::FieldBounds(), above0))
         return true;
     if (countMode_ == 1)
-        return !rv::ReadNumberField(*this, "ID_FOUOBW", _("t(settle) for 5%"), value, above0);
-    rv::FieldBounds count;
-    // More than the most is set to the most, with a word, as the recount does.
+        return refused("ID_FOUOBW", _("t(settle) for 5%"), rv::FieldBounds(), above0);
+    rv::FieldBounds whole;
+    whole.whole = true;
+    rv::FieldBounds count = whole;
     count.low = 1.0;
-    count.whole = true;
-    return !rv::ReadNumberField(*this, "ID_FOUOBW", _("Number harmonics"), value, count);
+    count.high = rv::kMaxHarmonics;
+    return refused("ID_FOUOBW", _("Number harmonics"), whole, count);
 }
 
 void TRVFourierDlg::OnOK(wxCommandEvent&)

@@ -36,9 +36,8 @@ private:
     // mend; true when one was, and the dialog stays open with everything typed. `typedCount` is
     // the harmonics field as typed, before the recount wrote its count there.
     bool RefuseUnusableEntry(const wxString& typedCount);
-    // A field whose text is no number it takes (read whole: the frequency or pulse width above 0,
-    // the harmonics a whole number from 1 on, the settling time above 0) is named and
-    // selected; true when one was.
+    // A field whose text does not read as a number, read whole (the harmonics a whole number), is
+    // named with what it takes and selected; true when one was.
     bool RefuseUnreadableFields();
 
     int frequencyMode_ = 0; // 0: the field holds the frequency, 1: the pulse width

@@ -1,6 +1,7 @@
 #include "dialogs/naeherungdlg.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,6 +16,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/charclass.h"
 #include "core/settings.h"
 #include "dialogs/dialogparts.h"
 #include "document/worksheetrecords.h"
@@ -49,7 +51,8 @@ wxString NoPointMessage(const wxString& entry, const ZahlFormatObj& format)
             entry, separator, separator);
 }
 
-wxString PointEntryFault(const wxString& entry, const ZahlFormatObj& format)
+wxString PointEntryFault(
+    const wxString& entry, const ZahlFormatObj& format, const std::function<bool(const FieldNumber&)>& counts)
 {
     const wxString text = wxString(entry).Strip(wxString::both);
     const wxString list(format.GetSeparators().listSeparator.GetData());
@@ -63,7 +66,7 @@ wxString PointEntryFault(const wxString& entry, const ZahlFormatObj& format)
         return wxString();
     for (const wxString& part : { text.Left(static_cast<std::size_t>(split)), text.Mid(after) }) {
         const FieldNumber number = ReadFieldNumber(format, part.wc_str());
-        if (!number.ok())
+        if (!number.ok() && (!counts || counts(number)))
             return FieldNumberMessage(number, FieldBounds(), format);
     }
     return wxString();
@@ -71,7 +74,15 @@ wxString PointEntryFault(const wxString& entry, const ZahlFormatObj& format)
 
 wxString PointMessage(const wxString& entry, const ZahlFormatObj& format)
 {
-    const wxString fault = PointEntryFault(entry, format);
+    // The number's own fault where it is one that the form of a point does not explain: the
+    // other decimal separator, or a word after a number.
+    const wxString list(format.GetSeparators().listSeparator.GetData());
+    const auto explained = [&](const FieldNumber& number) {
+        return (number.fault == FieldFault::kOtherSeparator && wxString(number.separatorWritten) != list)
+            || (number.fault == FieldFault::kTrailingText && !number.trailing.empty()
+                && IsAsciiLetter(number.trailing[0]));
+    };
+    const wxString fault = PointEntryFault(entry, format, explained);
     if (fault.empty())
         return NoPointMessage(entry, format);
     return _("Couldn't read points !") + wxS("\n\n") + wxString::Format(_("The entry \"%s\": %s"), entry, fault);

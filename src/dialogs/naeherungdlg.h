@@ -4,10 +4,12 @@
 // approximation record; the approximation command runs the fit after OK.
 #pragma once
 
+#include <functional>
 #include <vector>
 #include <wx/string.h>
 
 #include "dialogs/hilfedlg.h"
+#include "parser/fieldnumber.h"
 
 struct ApproximationData;
 class ZahlFormatObj;
@@ -18,8 +20,10 @@ namespace rv {
 // and the form of a point with the separators of `format`.
 wxString NoPointMessage(const wxString& entry, const ZahlFormatObj& format);
 // What is wrong with a number of an entry that holds two (X and Y apart by the list separator or
-// a blank), each read whole as a field's number is; empty when both read.
-wxString PointEntryFault(const wxString& entry, const ZahlFormatObj& format);
+// a blank), each read whole as a field's number is; empty when both read, or when no fault that
+// `counts` (when given) takes is found.
+wxString PointEntryFault(const wxString& entry, const ZahlFormatObj& format,
+    const std::function<bool(const FieldNumber&)>& counts = nullptr);
 // The message for an entry that is no point: its number's fault where it has one, else
 // NoPointMessage.
 wxString PointMessage(const wxString& entry, const ZahlFormatObj& format);

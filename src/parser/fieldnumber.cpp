@@ -51,6 +51,9 @@ std::size_t UnitWordAt(const std::wstring& text, std::size_t taken, const ZahlFo
 
 wxString BoundText(double value, const ZahlFormatObj& format)
 {
+    // A whole bound as its digits: the trimmed form writes 999999 as "999.999K".
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return wxString::Format(wxS("%.0f"), value);
     KLPStr text;
     format.FormatReadBack(text, value);
     return wxString(text.GetData()).Strip(wxString::both);

@@ -550,7 +550,7 @@ TEST_F(FourierDialogTest, AnUnusableEntryIsRefusedWithItsFieldNamedAndTheDialogS
         { "harmonics below 0", [](TRVFourierDlg& d) { Type(d, "ID_FOUOBW", "-3"); }, "ID_FOUOBW",
             "Invalid entry !\n\nNumber harmonics: \"-3\"\nA whole number from 1 to 999999." },
         { "harmonics that are no number", [](TRVFourierDlg& d) { Type(d, "ID_FOUOBW", "abc"); }, "ID_FOUOBW",
-            "Invalid entry !\n\nNumber harmonics: \"abc\"\nA whole number from 1 to 999999." },
+            "Invalid entry !\n\nNumber harmonics: \"abc\"\n\"abc\" is no number. A whole number from 1 to 999999." },
         // A settling time longer than a period gives no harmonic at all.
         { "a settling time beyond a period",
             [](TRVFourierDlg& d) {

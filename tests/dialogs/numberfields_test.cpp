@@ -232,12 +232,14 @@ struct Expected {
     const char* said; // part of the message
 };
 
-Expected Expect(Takes takes, bool german, const std::string& text)
+Expected Expect(Takes takes, bool entry, bool german, const std::string& text)
 {
     const bool decimals = takes != Takes::kCount;
     if (text == "2x")
         return { false, "\"x\" after the number" };
     if (text.empty()) {
+        if (entry)
+            return { false, "is no point" };
         if (takes == Takes::kList)
             return { true, "" };
         return { false, takes == Takes::kTerm ? "Invalid entry !" : "The field is empty." };
@@ -245,9 +247,12 @@ Expected Expect(Takes takes, bool german, const std::string& text)
     const bool own = german ? text == "1,5" : text == "1.5";
     if (own)
         return decimals ? Expected { true, "" } : Expected { false, "is no whole number" };
-    // The other separator: where the list separator is the comma a list takes "1,5" as two numbers.
+    // The other separator: where the list separator is the comma a list takes "1,5" as two numbers,
+    // and a point "1,5,2" holds three.
     if (takes == Takes::kList && !german)
         return { true, "" };
+    if (entry && !german)
+        return { false, "is no point" };
     return { false, "is not the decimal separator here" };
 }
 
@@ -281,7 +286,7 @@ TEST_P(NumberFieldsTest, EveryFieldReadsTheWholeTextOrNamesWhatItCannotRead)
     for (const Row& row : Rows()) {
         for (const std::string text : { "1.5", "1,5", "2x", "" }) {
             SCOPED_TRACE(std::string(row.dialog) + " " + row.field + " \"" + text + "\"");
-            const Expected expected = Expect(row.takes, German(), text);
+            const Expected expected = Expect(row.takes, std::string(row.field) == "ID_NEWLINE", German(), text);
             Records records;
             TRVHilfeDlg* dialog = row.open(records);
             ASSERT_NE(dialog, nullptr);

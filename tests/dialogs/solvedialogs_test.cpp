@@ -506,8 +506,11 @@ TEST_F(ApproximationDialogTest, TheThirdXFollowsTheFirstTwoAndCannotBeEdited)
     Text("ID_X2")->SetValue("3");
     EXPECT_EQ(x3(), 5.0) << Text("ID_X3")->GetValue();
     EXPECT_FALSE(Text("ID_X3")->IsEnabled());
+    // A first X that is no number gives no third one (it was taken as 0).
     Text("ID_X1")->SetValue("abc");
-    EXPECT_EQ(x3(), 6.0) << Text("ID_X3")->GetValue();
+    EXPECT_EQ(Text("ID_X3")->GetValue(), "");
+    Text("ID_X1")->SetValue("2x");
+    EXPECT_EQ(Text("ID_X3")->GetValue(), "");
 }
 
 TEST_F(ApproximationDialogTest, ThePointCountRangeFollowsTheType)
