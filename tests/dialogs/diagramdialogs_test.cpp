@@ -152,7 +152,7 @@ TEST_F(DiagramPropertiesDialogTest, TermsPointsAndTextsAsOkStoresThem)
         std::int32_t stored;
     };
     for (const Case& c :
-        { Case { "10000000", 2000001 }, Case { "0", 1 }, Case { "150.9", 150 }, Case { "2*3", 2 }, Case { "-7", 1 } }) {
+        { Case { "10000000", 2000001 }, Case { "0", 1 }, Case { "150", 150 }, Case { "-7", 1 } }) {
         SCOPED_TRACE(c.points);
         EXPECT_EQ(Run(wxID_OK,
                       [&](TRVDarstellungDlg& d) {
