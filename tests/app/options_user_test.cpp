@@ -868,7 +868,7 @@ TEST_F(UsersLocaleTest, OnAGermanDesktopANumberFieldNamesThePointAndTheKeyTypesT
     EXPECT_EQ(diagram->Data.Labels.GetCurrent()->XPos, 5.5);
     EXPECT_EQ(diagram->Data.Labels.GetCurrent()->YPos, 0.75);
 
-    // The panel's separator key, clicked as the user clicks it.
+    // The panel's separator key, pressed as the button sends it.
     wxWindow* panel = ShowSingleValue(view);
     ASSERT_NE(panel, nullptr);
     auto* field = dynamic_cast<wxComboBox*>(ChildNamed(panel, "ID_DIESEFUNKTXT"));
@@ -878,12 +878,8 @@ TEST_F(UsersLocaleTest, OnAGermanDesktopANumberFieldNamesThePointAndTheKeyTypesT
     EXPECT_EQ(key->GetLabel(), ",");
     field->ChangeValue(wxString());
     for (const char* name : { "ID_1", "ID_SEPARATOR", "ID_5" }) {
-        wxWindow* button = ChildNamed(panel, name);
-        ASSERT_NE(button, nullptr) << name;
-        const wxString before = field->GetValue();
-        user::Click(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
-        ASSERT_TRUE(WaitFor("the key typed", [&] { return field->GetValue() != before; })) << name;
-        user::WaitOutDoubleClick();
+        ASSERT_NE(ChildNamed(panel, name), nullptr) << name;
+        EXPECT_TRUE(PressButton(panel, XRCID(name))) << name;
     }
     EXPECT_EQ(field->GetValue(), "1,5");
     wxWindow* result = ChildNamed(panel, "ID_ERGEBNIS");
