@@ -31,8 +31,8 @@ inline wxString ParserFaultMessage(const ParserFehlerRec& err)
 // that is no such number is named with the field's label and what it takes, under "Invalid entry
 // !", and the field selected for the user to mend it; false then, value untouched, and the dialog
 // stays open.
-bool ReadNumberField(const TRVHilfeDlg& dialog, const char* name, const wxString& label, double& value,
-    const FieldBounds& bounds = {});
+bool ReadNumberField(
+    const TRVHilfeDlg& dialog, const char* name, const wxString& label, double& value, const FieldBounds& bounds = {});
 // A spin control read from its text, as typed, as a whole number within its range; the control
 // then holds the number read.
 bool ReadSpinField(const TRVHilfeDlg& dialog, const char* name, const wxString& label, int& value);
@@ -42,8 +42,8 @@ FieldBounds SpinBounds(const wxSpinCtrl& spin);
 // as a number within its range; a dialog's opening steps do this for its controls.
 void KeepTypedSpinTexts(wxWindow* window);
 // The message of a field whose text was refused, and the field selected.
-void TellFieldFault(wxWindow* parent, wxWindow* field, const wxString& label, const wxString& typed,
-    const wxString& message);
+void TellFieldFault(
+    wxWindow* parent, wxWindow* field, const wxString& label, const wxString& typed, const wxString& message);
 
 inline bool IsChecked(const TRVHilfeDlg& dialog, const char* name)
 {

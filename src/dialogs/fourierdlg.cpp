@@ -192,17 +192,17 @@ bool TRVFourierDlg::RefuseUnreadableFields()
     // Only what cannot be read is refused here, named with what the field takes; a number out of
     // its range is the unusable entry's to name.
     const ZahlFormatObj format = rv::ActiveFormat();
-    const auto refused = [&](const char* name, const wxString& label, const rv::FieldBounds& read,
-                             const rv::FieldBounds& takes) {
-        wxTextCtrl* text = FindTextCtrl(name);
-        if (text == nullptr)
-            return false;
-        const rv::FieldNumber number = rv::ReadFieldNumber(format, text->GetValue().wc_str(), read);
-        if (number.ok() || number.fault == rv::FieldFault::kOutOfRange)
-            return false;
-        rv::TellFieldFault(this, text, label, text->GetValue(), rv::FieldNumberMessage(number, takes, format));
-        return true;
-    };
+    const auto refused
+        = [&](const char* name, const wxString& label, const rv::FieldBounds& read, const rv::FieldBounds& takes) {
+              wxTextCtrl* text = FindTextCtrl(name);
+              if (text == nullptr)
+                  return false;
+              const rv::FieldNumber number = rv::ReadFieldNumber(format, text->GetValue().wc_str(), read);
+              if (number.ok() || number.fault == rv::FieldFault::kOutOfRange)
+                  return false;
+              rv::TellFieldFault(this, text, label, text->GetValue(), rv::FieldNumberMessage(number, takes, format));
+              return true;
+          };
     rv::FieldBounds above0;
     above0.low = 0.0;
     above0.lowIncluded = false;

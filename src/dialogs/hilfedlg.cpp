@@ -281,16 +281,16 @@ void FillComboHistory(wxComboBox* box, HistoryArr* history)
 
 namespace rv {
 
-
-void TellFieldFault(wxWindow* parent, wxWindow* field, const wxString& label, const wxString& typed,
-    const wxString& message)
+void TellFieldFault(
+    wxWindow* parent, wxWindow* field, const wxString& label, const wxString& typed, const wxString& message)
 {
     ShowMessageBox(FieldFaultText(label, typed, message), wxOK | wxICON_EXCLAMATION, parent);
     if (field == nullptr)
         return;
     // A field on a page of a notebook is shown with its page.
     for (wxWindow* page = field; page->GetParent() != nullptr; page = page->GetParent())
-        if (auto* book = dynamic_cast<wxBookCtrlBase*>(page->GetParent()); book != nullptr && book->FindPage(page) != wxNOT_FOUND)
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(page->GetParent());
+            book != nullptr && book->FindPage(page) != wxNOT_FOUND)
             book->SetSelection(static_cast<std::size_t>(book->FindPage(page)));
     field->SetFocus();
     if (auto* text = dynamic_cast<wxTextCtrl*>(field))
@@ -309,7 +309,8 @@ bool ReadNumberField(
     const wxString typed = text->GetValue();
     const FieldNumber number = ReadFieldNumber(format, typed.wc_str(), bounds);
     if (!number.ok()) {
-        TellFieldFault(const_cast<TRVHilfeDlg*>(&dialog), text, label, typed, FieldNumberMessage(number, bounds, format));
+        TellFieldFault(
+            const_cast<TRVHilfeDlg*>(&dialog), text, label, typed, FieldNumberMessage(number, bounds, format));
         return false;
     }
     value = number.value;
@@ -326,7 +327,8 @@ bool ReadSpinField(const TRVHilfeDlg& dialog, const char* name, const wxString& 
     const wxString typed = spin->GetTextValue();
     const FieldNumber number = ReadFieldNumber(format, typed.wc_str(), bounds);
     if (!number.ok()) {
-        TellFieldFault(const_cast<TRVHilfeDlg*>(&dialog), spin, label, typed, FieldNumberMessage(number, bounds, format));
+        TellFieldFault(
+            const_cast<TRVHilfeDlg*>(&dialog), spin, label, typed, FieldNumberMessage(number, bounds, format));
         return false;
     }
     value = static_cast<int>(number.value);

@@ -11,8 +11,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include "core/settings.h"
-#include "dialogs/dialogparts.h"
 #include "core/sharednames.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/graphfiledlg.h"
 #include "platform/messagebox.h"
 

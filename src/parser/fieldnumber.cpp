@@ -176,8 +176,8 @@ wxString FieldNumberMessage(const FieldNumber& number, const FieldBounds& bounds
     case FieldFault::kOtherSeparator:
         return OtherSeparatorMessage(wxString(number.separatorWritten), wxString(number.numberMeant));
     case FieldFault::kTrailingText:
-        return wxString::Format(_("\"%s\" after the number is no part of it; write the number alone."),
-            wxString(number.trailing));
+        return wxString::Format(
+            _("\"%s\" after the number is no part of it; write the number alone."), wxString(number.trailing));
     case FieldFault::kNotWhole:
         return with(wxString::Format(_("%s is no whole number."), wxString(number.text)));
     case FieldFault::kOutOfRange:

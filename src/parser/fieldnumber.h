@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <string>
-
 #include <wx/string.h>
 
 class ZahlFormatObj;

@@ -15,8 +15,8 @@ using EntrySetTextFn = void (*)(void* entry, const char* text);
 using SpinGetValueFn = double (*)(void* spin);
 using TypedTextDestroyFn = void (*)(void* data, void* closure);
 using SpinSignalHandler = void (*)();
-using SpinConnectFn = unsigned long (*)(
-    void* instance, const char* signal, SpinSignalHandler handler, void* data, TypedTextDestroyFn destroyData, int flags);
+using SpinConnectFn = unsigned long (*)(void* instance, const char* signal, SpinSignalHandler handler, void* data,
+    TypedTextDestroyFn destroyData, int flags);
 
 // GTK's "input" result for a text converted by the handler.
 constexpr int kSpinInputConverted = 1;

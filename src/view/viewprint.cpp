@@ -125,7 +125,8 @@ public:
             }
             const wxString typed = margin.field->GetValue();
             margin.field->ChangeValue(wxString::Format("%d", margin.before));
-            rv::TellFieldFault(this, margin.field, margin.label, typed, rv::FieldNumberMessage(number, millimetres, format));
+            rv::TellFieldFault(
+                this, margin.field, margin.label, typed, rv::FieldNumberMessage(number, millimetres, format));
             return false;
         }
         const wxPageSetupDialogData before = m_pageData;

@@ -151,8 +151,7 @@ TEST_F(DiagramPropertiesDialogTest, TermsPointsAndTextsAsOkStoresThem)
         const char* points;
         std::int32_t stored;
     };
-    for (const Case& c :
-        { Case { "10000000", 2000001 }, Case { "0", 1 }, Case { "150", 150 }, Case { "-7", 1 } }) {
+    for (const Case& c : { Case { "10000000", 2000001 }, Case { "0", 1 }, Case { "150", 150 }, Case { "-7", 1 } }) {
         SCOPED_TRACE(c.points);
         EXPECT_EQ(Run(wxID_OK,
                       [&](TRVDarstellungDlg& d) {

@@ -158,17 +158,14 @@ void ShowPage(TRVHilfeDlg& dialog, const char* book, int page)
 const std::vector<Row>& Rows()
 {
     static const std::vector<Row> rows = {
-        { "Label options", "ID_XPOS", Takes::kNumber,
-            [](Records& r) { return Opened<TRVLabelDlg>(&r.label); }, nullptr,
+        { "Label options", "ID_XPOS", Takes::kNumber, [](Records& r) { return Opened<TRVLabelDlg>(&r.label); }, nullptr,
             [](const Records& r) { return r.label.XPos; } },
-        { "Label options", "ID_YPOS", Takes::kNumber,
-            [](Records& r) { return Opened<TRVLabelDlg>(&r.label); }, nullptr,
+        { "Label options", "ID_YPOS", Takes::kNumber, [](Records& r) { return Opened<TRVLabelDlg>(&r.label); }, nullptr,
             [](const Records& r) { return r.label.YPos; } },
-        { "Fourier options", "ID_FOUTEXT", Takes::kNumber,
-            [](Records& r) { return Opened<TRVFourierDlg>(&r.fourier); }, nullptr,
-            [](const Records& r) { return r.fourier.Range.Start; } },
-        { "Fourier options", "ID_FOUOBW", Takes::kCount,
-            [](Records& r) { return Opened<TRVFourierDlg>(&r.fourier); }, nullptr, nullptr },
+        { "Fourier options", "ID_FOUTEXT", Takes::kNumber, [](Records& r) { return Opened<TRVFourierDlg>(&r.fourier); },
+            nullptr, [](const Records& r) { return r.fourier.Range.Start; } },
+        { "Fourier options", "ID_FOUOBW", Takes::kCount, [](Records& r) { return Opened<TRVFourierDlg>(&r.fourier); },
+            nullptr, nullptr },
         { "Approximation, three points", "ID_X1", Takes::kNumber,
             [](Records& r) { return Opened<TRVNaeherungDlg>(&r.approximation); },
             [](TRVHilfeDlg& d) { ShowPage(d, "ID_PARAMBK", 1); }, nullptr },
@@ -336,8 +333,8 @@ TEST_P(NumberFieldsTest, TheZoomBoxReadsItsWholeText)
         const char* text;
         FieldFault fault;
     } cases[] = { { "1.5", German() ? FieldFault::kOtherSeparator : FieldFault::kNotWhole },
-        { "1,5", German() ? FieldFault::kNotWhole : FieldFault::kOtherSeparator },
-        { "2x", FieldFault::kTrailingText }, { "", FieldFault::kEmpty }, { "150%", FieldFault::kNone } };
+        { "1,5", German() ? FieldFault::kNotWhole : FieldFault::kOtherSeparator }, { "2x", FieldFault::kTrailingText },
+        { "", FieldFault::kEmpty }, { "150%", FieldFault::kNone } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ReadZoomText(c.text).fault, c.fault);
