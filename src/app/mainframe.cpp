@@ -16,6 +16,8 @@
 #include "app/shelldialogs.h"
 #include "app/worksheettitles.h"
 #include "document/trvdocument.h"
+#include "parser/fieldnumber.h"
+#include "parser/zahlformat.h"
 #include "platform/messagebox.h"
 #include "res/xrcnames.h"
 
@@ -198,17 +200,24 @@ wxView* ViewInFront()
     return child != nullptr ? child->GetView() : nullptr;
 }
 
-int ParseZoomText(const wxString& text)
+FieldNumber ReadZoomText(const wxString& text)
 {
     wxString number = text;
-    if (!number.empty() && !wxIsdigit(number.Last())) {
+    if (number.EndsWith(wxS("%"))) {
         number.RemoveLast();
     }
-    long zoom = 0;
-    if (number.empty() || !number.ToLong(&zoom) || zoom < kMinZoom || zoom > kMaxZoom) {
+    FieldBounds whole;
+    whole.whole = true;
+    return ReadFieldNumber(ZahlFormatObj(ActiveSeparatorsRecord()), number.wc_str(), whole);
+}
+
+int ParseZoomText(const wxString& text)
+{
+    const FieldNumber number = ReadZoomText(text);
+    if (!number.ok() || number.value < kMinZoom || number.value > kMaxZoom) {
         return 0;
     }
-    return static_cast<int>(zoom);
+    return static_cast<int>(number.value);
 }
 
 } // namespace rv
@@ -479,6 +488,21 @@ void MyFrame::OnZoom(wxCommandEvent& /*event*/)
         return;
     }
     const wxString text = box->GetSelection() != wxNOT_FOUND ? box->GetStringSelection() : box->GetValue();
+    // A text that is no whole number is named, and stays for the user to mend; an empty box and a
+    // zoom out of its range give 100 %.
+    if (const rv::FieldNumber number = rv::ReadZoomText(text);
+        !number.ok() && number.fault != rv::FieldFault::kEmpty && number.fault != rv::FieldFault::kOutOfRange) {
+        rv::FieldBounds range;
+        range.low = rv::kMinZoom;
+        range.high = rv::kMaxZoom;
+        range.whole = true;
+        rv::ShowMessageBox(rv::FieldFaultText(_("Zoom"), text,
+                               rv::FieldNumberMessage(number, range, ZahlFormatObj(rv::ActiveSeparatorsRecord()))),
+            wxOK | wxICON_EXCLAMATION, this);
+        box->SetFocus();
+        box->SelectAll();
+        return;
+    }
     int zoom = rv::ParseZoomText(text);
     if (zoom == 0) {
         zoom = rv::kDefaultZoom;

@@ -14,6 +14,7 @@
 #include <wx/statusbr.h>
 
 #include "controls/sidepanels.h"
+#include "parser/fieldnumber.h"
 
 class wxImage;
 class wxScrollBar;
@@ -53,8 +54,10 @@ void BringToFront(const wxDocument& document);
 // The view of the worksheet the main frame shows in front; null when none is open.
 wxView* ViewInFront();
 
-// The zoom in percent that a text of the zoom box asks for ("150%", "75"); 0 when the text is
-// empty, not a whole number, or outside kMinZoom to kMaxZoom.
+// A text of the zoom box ("150%", "75") read whole, a "%" at its end passed over.
+FieldNumber ReadZoomText(const wxString& text);
+// The zoom in percent that a text of the zoom box asks for; 0 when the text is empty, not a
+// whole number, or outside kMinZoom to kMaxZoom.
 int ParseZoomText(const wxString& text);
 
 } // namespace rv

@@ -12,9 +12,11 @@
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/tokenzr.h>
 #include <wx/translation.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/charclass.h"
 #include "core/settings.h"
 #include "core/sharednames.h"
 #include "dialogs/dialogparts.h"
@@ -336,12 +338,80 @@ void TRVDarstellungDlg::UpdateEnabling()
         rv::EnableWindow(*this, name, ownRange);
 }
 
+void TRVDarstellungDlg::RefuseField(int page, wxWindow* field, const wxString& label, const wxString& message)
+{
+    if (auto* book = dynamic_cast<wxNotebook*>(FindWindow(XRCID(rv::xrc::ID_NOTEBOOK))))
+        book->SetSelection(static_cast<std::size_t>(page));
+    wxString typed;
+    if (const auto* text = dynamic_cast<wxTextCtrl*>(field))
+        typed = text->GetValue();
+    else if (const auto* spin = dynamic_cast<wxSpinCtrl*>(field))
+        typed = spin->GetTextValue();
+    rv::TellFieldFault(this, field, label, typed, message);
+}
+
+bool TRVDarstellungDlg::RefuseUnreadableNumbers()
+{
+    const ZahlFormatObj format = rv::ActiveFormat();
+    if (wxSpinCtrl* digits = FindSpinCtrl("ID_NUMDIGITS")) {
+        const rv::FieldBounds bounds = rv::SpinBounds(*digits);
+        const rv::FieldNumber number = rv::ReadFieldNumber(format, digits->GetTextValue().wc_str(), bounds);
+        if (!number.ok()) {
+            RefuseField(rv::kPropertiesStylesPage, digits, _("Number resolution"),
+                rv::FieldNumberMessage(number, bounds, format));
+            return true;
+        }
+        digits->SetValue(static_cast<int>(number.value));
+    }
+    // A count out of its range is said after the dialog, as for every diagram.
+    if (wxTextCtrl* points = FindTextCtrl("ID_PUNKTE")) {
+        rv::FieldBounds bounds;
+        bounds.whole = true;
+        const rv::FieldNumber number = rv::ReadFieldNumber(format, points->GetValue().wc_str(), bounds);
+        if (!number.ok() && number.fault != rv::FieldFault::kOutOfRange) {
+            RefuseField(rv::kPropertiesCalculationPage, points, _("Number points"),
+                rv::FieldNumberMessage(number, bounds, format));
+            return true;
+        }
+    }
+    // The list is read a number at a time, apart by blanks or the list separator: each whole.
+    if (wxTextCtrl* list = FindTextCtrl("ID_PARAMETER"); list != nullptr && list->IsEnabled()) {
+        const wxString separator(format.GetSeparators().listSeparator.GetData());
+        wxString words = list->GetValue();
+        if (!separator.empty())
+            words.Replace(separator, wxT(" "));
+        wxStringTokenizer tokens(words, wxT(" "), wxTOKEN_STRTOK);
+        while (tokens.HasMoreTokens()) {
+            const rv::FieldNumber number = rv::ReadFieldNumber(format, tokens.GetNextToken().wc_str());
+            if (number.ok())
+                continue;
+            RefuseField(rv::kPropertiesHiPage, list, _("Parameter list"),
+                wxString::Format(_("The entry \"%s\": %s"), wxString(number.text),
+                    rv::FieldNumberMessage(number, rv::FieldBounds(), format)));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TRVDarstellungDlg::RefuseNonNumbers()
 {
+    const ZahlFormatObj format = rv::ActiveFormat();
     for (const rv::TermField& field : rv::kTermFields) {
         wxTextCtrl* text = FindTextCtrl(field.name);
+        if (text == nullptr || !text->IsEnabled())
+            continue;
+        // A term may follow a number ("2*PI"), a word may not: the formula's reader passes over a
+        // word after a number as its unit, and "2x" would be 2.
+        const rv::FieldNumber number = rv::ReadFieldNumber(format, text->GetValue().wc_str());
+        if (number.fault == rv::FieldFault::kTrailingText && !number.trailing.empty()
+            && rv::IsAsciiLetter(number.trailing[0])) {
+            RefuseField(field.page, text, wxString::Format(wxGetTranslation(field.group), shownAxis_),
+                rv::FieldNumberMessage(number, rv::FieldBounds(), format));
+            return true;
+        }
         ParserFehlerRec fault;
-        if (text == nullptr || !text->IsEnabled() || rv::IsNumberTerm(*this, field.name, fault))
+        if (rv::IsNumberTerm(*this, field.name, fault))
             continue;
         // A text that gives no number would be stored as 0: the user sees which field it is in,
         // on its page, and corrects it.
@@ -379,7 +449,7 @@ bool TRVDarstellungDlg::RefuseUnreadablePostProcessor()
 
 void TRVDarstellungDlg::OnOK(wxCommandEvent&)
 {
-    if (RefuseNonNumbers() || RefuseUnreadablePostProcessor())
+    if (RefuseNonNumbers() || RefuseUnreadableNumbers() || RefuseUnreadablePostProcessor())
         return;
     DiagramPropertiesData& d = *data_;
     d.Title = rv::FieldText(*this, "ID_DIAGTEXT").wc_str();
@@ -402,8 +472,9 @@ void TRVDarstellungDlg::OnOK(wxCommandEvent&)
     DiagramOptionsBase& options = d.Options;
     options.CXMin = rv::TermOfField(*this, "ID_CALCX1");
     options.CXMax = rv::TermOfField(*this, "ID_CALCX2");
-    // Only the number at the start of the field counts; a term is not evaluated here.
-    options.Points = rv::PointsFromField(rv::ActiveFormat().ToDouble(rv::FieldText(*this, "ID_PUNKTE").wc_str()));
+    // A number, read whole (RefuseUnreadableNumbers); a term is not evaluated here.
+    options.Points = rv::PointsFromField(
+        rv::ReadFieldNumber(rv::ActiveFormat(), rv::FieldText(*this, "ID_PUNKTE").wc_str()).value);
     CalcRangeRec& range = options.Range;
     range.Start = rv::TermOfField(*this, "ID_HISTARTWERT");
     range.End = rv::TermOfField(*this, "ID_HIENDWERT");

@@ -28,6 +28,11 @@ private:
     // Shows the first enabled term field whose text gives no number, with a message; false when
     // every one gives a number.
     bool RefuseNonNumbers();
+    // Shows the first field that takes a number (the resolution, the number of points, each entry
+    // of the parameter list) whose text is none, read whole; false when all read.
+    bool RefuseUnreadableNumbers();
+    // Names the field's fault on its page and selects it.
+    void RefuseField(int page, wxWindow* field, const wxString& label, const wxString& message);
     // Shows the parser's message for an active post-processor term that it cannot read; false
     // when the term reads or the post-processor is off.
     bool RefuseUnreadablePostProcessor();

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/charclass.h"
 #include "core/help.h"
 #include "core/settings.h"
 #include "core/sharednames.h"
@@ -232,6 +233,9 @@ void TRVEinzelwertPanel::Init()
         x->ChangeValue(wxString(zero.GetData()));
     }
     EnableInsert(false);
+    // The separator key shows the decimal separator it types.
+    if (auto* separator = rv::Find<wxButton>(this, "ID_SEPARATOR"))
+        separator->SetLabel(DecimalSeparator());
     if (field_ != nullptr && context_.history != nullptr)
         FillComboHistory(field_, context_.history);
     for (const char* name : { "ID_ERGEBNIS", "ID_ERGEBNIS1" })
@@ -239,6 +243,12 @@ void TRVEinzelwertPanel::Init()
             line->SetWindowStyleFlag(line->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
     if (field_ != nullptr)
         field_->SetFocus();
+}
+
+wxString TRVEinzelwertPanel::DecimalSeparator() const
+{
+    const wxString separator(context_.separators.decimalSeparator.GetData());
+    return separator.empty() ? wxString(wxS(".")) : separator;
 }
 
 int TRVEinzelwertPanel::NumberFormatSetting() const { return rv::ReadSetting(rv::setting::kNumberFormat); }
@@ -259,18 +269,31 @@ double TRVEinzelwertPanel::ReadX(ParserFehlerRec& fault) const
     return fault.code == 0 ? value.re : 0.0;
 }
 
-bool TRVEinzelwertPanel::RefuseXWithTheOtherSeparator(bool tell)
+bool TRVEinzelwertPanel::RefuseUnreadableX(bool tell)
 {
+    auto* field = rv::Find<wxTextCtrl>(this, "ID_X1");
+    if (field == nullptr)
+        return false;
+    // The X is a term; an empty field or a word after a number ("2x", which the formula's reader
+    // passes over as a unit) is no X, and is named as a number field names it.
+    const ZahlFormatObj format(context_.separators);
+    const rv::FieldNumber number = rv::ReadFieldNumber(format, field->GetValue().wc_str());
+    if (number.fault == rv::FieldFault::kEmpty
+        || (number.fault == rv::FieldFault::kTrailingText && !number.trailing.empty()
+            && rv::IsAsciiLetter(number.trailing[0]))) {
+        if (tell)
+            rv::TellFieldFault(this, field, _("X value"), field->GetValue(),
+                rv::FieldNumberMessage(number, rv::FieldBounds(), format));
+        return true;
+    }
     ParserFehlerRec fault;
     ReadX(fault);
     if (fault.separatorWritten.empty())
         return false;
     if (tell && context_.host != nullptr)
         context_.host->ShowCalcError(fault, false, context_.target);
-    if (auto* field = rv::Find<wxTextCtrl>(this, "ID_X1")) {
-        field->SetFocus();
-        field->SelectAll();
-    }
+    field->SetFocus();
+    field->SelectAll();
     return true;
 }
 
@@ -325,7 +348,7 @@ bool TRVEinzelwertPanel::Calculate(bool showErrors)
         field_->ChangeValue(text);
         field_->SetInsertionPoint(at);
     }
-    if (RefuseXWithTheOtherSeparator(showErrors)) {
+    if (RefuseUnreadableX(showErrors)) {
         ShowResult(wxString(), wxString());
         EnableInsert(false);
         return false;
@@ -497,7 +520,8 @@ void TRVEinzelwertPanel::OnKey(wxCommandEvent& event)
             label = key.text;
     const wxString text = field_->GetValue();
     caret_ = std::clamp(caret_, 0, static_cast<int>(text.length()));
-    const wxString inserted(label);
+    // The separator key types the decimal separator the panel reads with.
+    const wxString inserted = event.GetId() == XRCID(rv::xrc::ID_SEPARATOR) ? DecimalSeparator() : wxString(label);
     field_->ChangeValue(text.Left(static_cast<size_t>(caret_)) + inserted + text.Mid(static_cast<size_t>(caret_)));
     caret_ += static_cast<int>(inserted.length());
     field_->SetInsertionPoint(caret_);
@@ -524,7 +548,7 @@ void TRVEinzelwertPanel::OnInsert(wxCommandEvent& /*event*/)
 
 void TRVEinzelwertPanel::OnShowAll(wxCommandEvent& /*event*/)
 {
-    if (RefuseXWithTheOtherSeparator(true))
+    if (RefuseUnreadableX(true))
         return;
     KLPStr table = MakeTable();
     TRVWerteDlg dialog(&table);

@@ -103,9 +103,12 @@ private:
     // The X field's term at x = 0, read with the application's separators as typed; 0 on an
     // error, which `fault` holds.
     double ReadX(ParserFehlerRec& fault) const;
-    // An X written with a separator that is not the decimal separator would be taken as 0 without
-    // a word: true when it is, after saying so (when `tell`) with the field selected.
-    bool RefuseXWithTheOtherSeparator(bool tell);
+    // An X written with a separator that is not the decimal separator would be taken as 0, an empty
+    // one as 0 and "2x" as 2, without a word: true when it is one of those, after saying so (when
+    // `tell`) with the field selected.
+    bool RefuseUnreadableX(bool tell);
+    // The decimal separator of the panel's separators, which its separator key types.
+    wxString DecimalSeparator() const;
     int ReadForm() const;
     int NumberFormatSetting() const;
     void ShowResult(const wxString& first, const wxString& second);

@@ -24,10 +24,20 @@ constexpr double kTooManyHarmonics = 1000000.0;
 // Above this many steps a stored range is not read as harmonics.
 constexpr double kMaxRangeSteps = 1000001.0;
 
+// The field's number, read whole; 0, no number, for a text that is none (OK names it).
 double NumberOfField(const TRVHilfeDlg& dialog, const char* name)
 {
     const wxTextCtrl* text = dialog.FindTextCtrl(name);
-    return text != nullptr ? ActiveFormat().ToDouble(text->GetValue().wc_str()) : 0.0;
+    if (text == nullptr)
+        return 0.0;
+    const FieldNumber number = ReadFieldNumber(ActiveFormat(), text->GetValue().wc_str());
+    return number.ok() ? number.value : 0.0;
+}
+
+bool FieldReads(const TRVHilfeDlg& dialog, const char* name)
+{
+    const wxTextCtrl* text = dialog.FindTextCtrl(name);
+    return text != nullptr && ReadFieldNumber(ActiveFormat(), text->GetValue().wc_str()).ok();
 }
 
 // SetValue, not ChangeValue: the frequency field's text event updates the harmonics.
@@ -124,7 +134,11 @@ void TRVFourierDlg::RecountHarmonics()
     frequency_ = rv::NumberOfField(*this, "ID_FOUTEXT");
     if (frequencyMode_ == 1)
         frequency_ = ConvertFrequency(0, 1, frequency_);
+    // A count or time that does not read stays as typed, for OK to name, unless the mode changed.
+    const bool keepTyped = count == countMode_ && !rv::FieldReads(*this, "ID_FOUOBW");
     countMode_ = count;
+    if (keepTyped)
+        return;
     if (count == 1) {
         const double settle = harmonics_ > rv::kTiny && frequency_ > rv::kTiny ? 1.0 / (frequency_ * harmonics_) : 1.0;
         rv::ShowNumber(*this, "ID_FOUOBW", settle);
@@ -173,8 +187,41 @@ bool TRVFourierDlg::RefuseUnusableEntry(const wxString& typedCount)
     return true;
 }
 
+bool TRVFourierDlg::RefuseUnreadableFields()
+{
+    // Only what cannot be read is refused here, named with what the field takes; a number out of
+    // its range is the unusable entry's to name.
+    const ZahlFormatObj format = rv::ActiveFormat();
+    const auto refused
+        = [&](const char* name, const wxString& label, const rv::FieldBounds& read, const rv::FieldBounds& takes) {
+              wxTextCtrl* text = FindTextCtrl(name);
+              if (text == nullptr)
+                  return false;
+              const rv::FieldNumber number = rv::ReadFieldNumber(format, text->GetValue().wc_str(), read);
+              if (number.ok() || number.fault == rv::FieldFault::kOutOfRange)
+                  return false;
+              rv::TellFieldFault(this, text, label, text->GetValue(), rv::FieldNumberMessage(number, takes, format));
+              return true;
+          };
+    rv::FieldBounds above0;
+    above0.low = 0.0;
+    above0.lowIncluded = false;
+    if (refused("ID_FOUTEXT", frequencyMode_ == 1 ? _("Pulse width") : _("Fundamental f"), rv::FieldBounds(), above0))
+        return true;
+    if (countMode_ == 1)
+        return refused("ID_FOUOBW", _("t(settle) for 5%"), rv::FieldBounds(), above0);
+    rv::FieldBounds whole;
+    whole.whole = true;
+    rv::FieldBounds count = whole;
+    count.low = 1.0;
+    count.high = rv::kMaxHarmonics;
+    return refused("ID_FOUOBW", _("Number harmonics"), whole, count);
+}
+
 void TRVFourierDlg::OnOK(wxCommandEvent&)
 {
+    if (RefuseUnreadableFields())
+        return;
     const wxTextCtrl* count = FindTextCtrl("ID_FOUOBW");
     const wxString typedCount = count != nullptr ? count->GetValue() : wxString();
     RecountHarmonics();

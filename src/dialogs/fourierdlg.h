@@ -36,6 +36,9 @@ private:
     // mend; true when one was, and the dialog stays open with everything typed. `typedCount` is
     // the harmonics field as typed, before the recount wrote its count there.
     bool RefuseUnusableEntry(const wxString& typedCount);
+    // A field whose text does not read as a number, read whole (the harmonics a whole number), is
+    // named with what it takes and selected; true when one was.
+    bool RefuseUnreadableFields();
 
     int frequencyMode_ = 0; // 0: the field holds the frequency, 1: the pulse width
     int countMode_ = 0; // 0: the field holds the harmonics, 1: the settling time

@@ -181,7 +181,8 @@ void TRVGraphladenDlg::OnBrowse(wxCommandEvent&)
 
 void TRVGraphladenDlg::OnOK(wxCommandEvent&)
 {
-    if (rv::RefuseUnreadableSeparators(*this))
+    int column = 0;
+    if (rv::RefuseUnreadableSeparators(*this) || !rv::ReadSpinField(*this, "ID_XCOLUMN", _("X column"), column))
         return;
     options_->fileName = rv::GetText(*this, "ID_GRAPHFILE");
     options_->mode = (rv::IsChecked(*this, "ID_GRAPHTEXT") ? GraphFileLoadOptions::kModeLinkFile : 0)

@@ -21,7 +21,9 @@
 #include "document/worksheetrecords.h"
 #include "parser/zahlformat.h"
 #include "platform/fontmatch.h"
+#include "platform/messagebox.h"
 #include "platform/processsymbol.h"
+#include "platform/spintext.h"
 #include "platform/wxconv.h"
 
 namespace rv {
@@ -32,6 +34,29 @@ namespace {
 constexpr int kLastHistoryItem = HistoryArr::kMaxItems - 1;
 
 } // namespace
+
+void KeepTypedSpinTexts(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(child)) {
+            KeepTypedSpinText(spin, [spin](const wxString& text, double& value) {
+                const FieldNumber number = ReadFieldNumber(ActiveFormat(), text.wc_str(), SpinBounds(*spin));
+                value = number.value;
+                return number.ok();
+            });
+        }
+        KeepTypedSpinTexts(child);
+    }
+}
+
+FieldBounds SpinBounds(const wxSpinCtrl& spin)
+{
+    FieldBounds bounds;
+    bounds.low = spin.GetMin();
+    bounds.high = spin.GetMax();
+    bounds.whole = true;
+    return bounds;
+}
 
 wxString RadioName(const char* prefix, int value) { return wxString(prefix) + wxUniChar('0' + value); }
 
@@ -138,6 +163,7 @@ bool TRVHilfeDlg::InitDialog(wxWindow* parent, const wxString& layout, int helpI
     if (ShowEveryTab(this) && GetSizer() != nullptr) {
         GetSizer()->SetSizeHints(this);
     }
+    rv::KeepTypedSpinTexts(this);
     defaultButton = GetTmpDefaultItem() != nullptr ? GetTmpDefaultItem() : GetDefaultItem();
     SetId(helpId);
     SetTitle(title);
@@ -252,3 +278,62 @@ void FillComboHistory(wxComboBox* box, HistoryArr* history)
 {
     rv::FillComboHistory(box, history, rv::ActiveSeparatorsRecord());
 }
+
+namespace rv {
+
+void TellFieldFault(
+    wxWindow* parent, wxWindow* field, const wxString& label, const wxString& typed, const wxString& message)
+{
+    ShowMessageBox(FieldFaultText(label, typed, message), wxOK | wxICON_EXCLAMATION, parent);
+    if (field == nullptr)
+        return;
+    // A field on a page of a notebook is shown with its page.
+    for (wxWindow* page = field; page->GetParent() != nullptr; page = page->GetParent())
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(page->GetParent());
+            book != nullptr && book->FindPage(page) != wxNOT_FOUND)
+            book->SetSelection(static_cast<std::size_t>(book->FindPage(page)));
+    field->SetFocus();
+    if (auto* text = dynamic_cast<wxTextCtrl*>(field))
+        text->SelectAll();
+    else if (auto* spin = dynamic_cast<wxSpinCtrl*>(field))
+        spin->SetSelection(-1, -1);
+}
+
+bool ReadNumberField(
+    const TRVHilfeDlg& dialog, const char* name, const wxString& label, double& value, const FieldBounds& bounds)
+{
+    wxTextCtrl* text = dialog.FindTextCtrl(name);
+    if (text == nullptr)
+        return true;
+    const ZahlFormatObj format = ActiveFormat();
+    const wxString typed = text->GetValue();
+    const FieldNumber number = ReadFieldNumber(format, typed.wc_str(), bounds);
+    if (!number.ok()) {
+        TellFieldFault(
+            const_cast<TRVHilfeDlg*>(&dialog), text, label, typed, FieldNumberMessage(number, bounds, format));
+        return false;
+    }
+    value = number.value;
+    return true;
+}
+
+bool ReadSpinField(const TRVHilfeDlg& dialog, const char* name, const wxString& label, int& value)
+{
+    wxSpinCtrl* spin = dialog.FindSpinCtrl(name);
+    if (spin == nullptr)
+        return true;
+    const FieldBounds bounds = SpinBounds(*spin);
+    const ZahlFormatObj format = ActiveFormat();
+    const wxString typed = spin->GetTextValue();
+    const FieldNumber number = ReadFieldNumber(format, typed.wc_str(), bounds);
+    if (!number.ok()) {
+        TellFieldFault(
+            const_cast<TRVHilfeDlg*>(&dialog), spin, label, typed, FieldNumberMessage(number, bounds, format));
+        return false;
+    }
+    value = static_cast<int>(number.value);
+    spin->SetValue(value);
+    return true;
+}
+
+} // namespace rv

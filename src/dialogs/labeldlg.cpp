@@ -81,6 +81,12 @@ void TRVLabelDlg::OnFont(wxCommandEvent&) { ChooseFont(this, &font_, _("Label fo
 
 void TRVLabelDlg::OnOK(wxCommandEvent&)
 {
+    // A position that is no number keeps the dialog open, the label as it was.
+    double x = label_->XPos;
+    double y = label_->YPos;
+    if (!rv::ReadNumberField(*this, "ID_XPOS", _("X Position"), x)
+        || !rv::ReadNumberField(*this, "ID_YPOS", _("Y Position"), y))
+        return;
     for (const rv::FlagBox& box : rv::kFlagBoxes) {
         label_->Flags &= ~box.bit;
         if (const wxCheckBox* check = FindCheckBox(box.name); check != nullptr && check->GetValue())
@@ -88,11 +94,8 @@ void TRVLabelDlg::OnOK(wxCommandEvent&)
     }
     if (const wxTextCtrl* text = FindTextCtrl("ID_LABEL"))
         label_->Text = KLPStr(text->GetValue().wc_str());
-    const ZahlFormatObj format = rv::ActiveFormat();
-    if (const wxTextCtrl* text = FindTextCtrl("ID_XPOS"))
-        label_->XPos = format.ToDouble(text->GetValue().wc_str());
-    if (const wxTextCtrl* text = FindTextCtrl("ID_YPOS"))
-        label_->YPos = format.ToDouble(text->GetValue().wc_str());
+    label_->XPos = x;
+    label_->YPos = y;
     label_->Font = font_;
     EndModal(wxID_OK);
 }

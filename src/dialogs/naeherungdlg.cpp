@@ -1,6 +1,7 @@
 #include "dialogs/naeherungdlg.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,6 +16,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/charclass.h"
 #include "core/settings.h"
 #include "dialogs/dialogparts.h"
 #include "document/worksheetrecords.h"
@@ -47,6 +49,43 @@ wxString NoPointMessage(const wxString& entry, const ZahlFormatObj& format)
         + wxString::Format(_("\n\nThe entry \"%s\" is no point: X and Y are written with \"%s\" between them, "
                              "as in 1%s2, and the points apart by blanks."),
             entry, separator, separator);
+}
+
+wxString PointEntryFault(
+    const wxString& entry, const ZahlFormatObj& format, const std::function<bool(const FieldNumber&)>& counts)
+{
+    const wxString text = wxString(entry).Strip(wxString::both);
+    const wxString list(format.GetSeparators().listSeparator.GetData());
+    int split = list.empty() ? wxNOT_FOUND : text.Find(list);
+    std::size_t after = split == wxNOT_FOUND ? 0 : static_cast<std::size_t>(split) + list.length();
+    if (split == wxNOT_FOUND) {
+        split = text.Find(wxT(' '));
+        after = static_cast<std::size_t>(split) + 1;
+    }
+    if (split == wxNOT_FOUND)
+        return wxString();
+    for (const wxString& part : { text.Left(static_cast<std::size_t>(split)), text.Mid(after) }) {
+        const FieldNumber number = ReadFieldNumber(format, part.wc_str());
+        if (!number.ok() && (!counts || counts(number)))
+            return FieldNumberMessage(number, FieldBounds(), format);
+    }
+    return wxString();
+}
+
+wxString PointMessage(const wxString& entry, const ZahlFormatObj& format)
+{
+    // The number's own fault where it is one that the form of a point does not explain: the
+    // other decimal separator, or a word after a number.
+    const wxString list(format.GetSeparators().listSeparator.GetData());
+    const auto explained = [&](const FieldNumber& number) {
+        return (number.fault == FieldFault::kOtherSeparator && wxString(number.separatorWritten) != list)
+            || (number.fault == FieldFault::kTrailingText && !number.trailing.empty()
+                && IsAsciiLetter(number.trailing[0]));
+    };
+    const wxString fault = PointEntryFault(entry, format, explained);
+    if (fault.empty())
+        return NoPointMessage(entry, format);
+    return _("Couldn't read points !") + wxS("\n\n") + wxString::Format(_("The entry \"%s\": %s"), entry, fault);
 }
 
 } // namespace rv
@@ -119,10 +158,15 @@ void TRVNaeherungDlg::UpdateThirdX()
     if (x1 == nullptr || x2 == nullptr || x3 == nullptr)
         return;
     const ZahlFormatObj format = rv::ActiveFormat();
-    const double a = format.ToDouble(x1->GetValue().wc_str());
-    const double b = format.ToDouble(x2->GetValue().wc_str());
+    const rv::FieldNumber a = rv::ReadFieldNumber(format, x1->GetValue().wc_str());
+    const rv::FieldNumber b = rv::ReadFieldNumber(format, x2->GetValue().wc_str());
+    // No third X from a first or second that is no number.
+    if (!a.ok() || !b.ok()) {
+        x3->ChangeValue(wxString());
+        return;
+    }
     KLPStr text;
-    format.FormatNumber(text, b + (b - a), rv::ReadSetting(rv::setting::kNumberFormat), 0);
+    format.FormatNumber(text, b.value + (b.value - a.value), rv::ReadSetting(rv::setting::kNumberFormat), 0);
     x3->ChangeValue(wxString(text.GetData()));
 }
 
@@ -221,10 +265,12 @@ std::vector<wxString> TRVNaeherungDlg::ListEntries(const wxString& stored)
 
 bool TRVNaeherungDlg::ReadsAsOnePoint(const wxString& text)
 {
-    NaeherungObj fitter(rv::ActiveFormat());
+    const ZahlFormatObj format = rv::ActiveFormat();
+    NaeherungObj fitter(format);
     std::size_t stopped = 0;
     rv::ReadApproxPoints(fitter, text.wc_str(), &stopped);
-    return fitter.points.GetCount() == 1 && stopped >= text.length();
+    // The fit's reader passes over a word after a number ("4x;8"): each number is read whole.
+    return fitter.points.GetCount() == 1 && stopped >= text.length() && rv::PointEntryFault(text, format).empty();
 }
 
 void TRVNaeherungDlg::OnAddEntry(wxCommandEvent& /*event*/)
@@ -237,7 +283,7 @@ void TRVNaeherungDlg::OnAddEntry(wxCommandEvent& /*event*/)
     }
     // An entry the fit cannot read stays in the field to be mended, and the user is told why.
     if (!ReadsAsOnePoint(text)) {
-        rv::ShowMessageBox(rv::NoPointMessage(text, rv::ActiveFormat()), wxOK | wxICON_WARNING, this);
+        rv::ShowMessageBox(rv::PointMessage(text, rv::ActiveFormat()), wxOK | wxICON_WARNING, this);
         line->SetFocus();
         line->SelectAll();
         return;
@@ -260,7 +306,7 @@ bool TRVNaeherungDlg::PointListReads()
     for (unsigned i = 0; i < points->GetCount(); ++i) {
         if (ReadsAsOnePoint(points->GetString(i)))
             continue;
-        rv::ShowMessageBox(rv::NoPointMessage(points->GetString(i), rv::ActiveFormat()), wxOK | wxICON_WARNING, this);
+        rv::ShowMessageBox(rv::PointMessage(points->GetString(i), rv::ActiveFormat()), wxOK | wxICON_WARNING, this);
         points->SetSelection(static_cast<int>(i));
         points->EnsureVisible(static_cast<int>(i));
         points->SetFocus();
@@ -269,7 +315,7 @@ bool TRVNaeherungDlg::PointListReads()
     const bool fieldCounts = line != nullptr && !line->GetValue().empty() && !IsListed(line->GetValue());
     if (!fieldCounts || ReadsAsOnePoint(line->GetValue()))
         return true;
-    rv::ShowMessageBox(rv::NoPointMessage(line->GetValue(), rv::ActiveFormat()), wxOK | wxICON_WARNING, this);
+    rv::ShowMessageBox(rv::PointMessage(line->GetValue(), rv::ActiveFormat()), wxOK | wxICON_WARNING, this);
     line->SetFocus();
     line->SelectAll();
     return false;
@@ -296,10 +342,30 @@ void TRVNaeherungDlg::OnDeleteAll(wxCommandEvent& /*event*/)
     points->Clear();
 }
 
+bool TRVNaeherungDlg::ThreePointsRead()
+{
+    const auto* book = dynamic_cast<wxNotebook*>(FindWindow(wxXmlResource::GetXRCID(rv::xrc::ID_PARAMBK)));
+    if (book == nullptr || book->GetSelection() != rv::kExponentialPage)
+        return true;
+    // The third X follows from the first two.
+    for (int i = 0; i < 3; ++i) {
+        const wxString point = wxString::Format(_("Point %d"), i + 1);
+        double value = 0.0;
+        if ((i < 2 && !rv::ReadNumberField(*this, rv::kXNames[i], point + wxS(", X"), value))
+            || !rv::ReadNumberField(*this, rv::kYNames[i], point + wxS(", Y"), value))
+            return false;
+    }
+    return true;
+}
+
 void TRVNaeherungDlg::OnOK(wxCommandEvent& /*event*/)
 {
-    // A list that does not read stays in the dialog to be mended: the record keeps what it held.
-    if (!PointListReads())
+    // A list or a point that does not read stays in the dialog to be mended: the record keeps
+    // what it held.
+    int count = 0;
+    if (!PointListReads() || !ThreePointsRead()
+        || (FindSpinCtrl("ID_NUMPTS") != nullptr && FindSpinCtrl("ID_NUMPTS")->IsEnabled()
+            && !rv::ReadSpinField(*this, "ID_NUMPTS", _("Number points"), count)))
         return;
     if (const wxTextCtrl* name = FindTextCtrl("ID_ERGEBNIS"))
         data->ErgStr.Assign(name->GetValue().wc_str());

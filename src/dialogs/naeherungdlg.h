@@ -4,10 +4,12 @@
 // approximation record; the approximation command runs the fit after OK.
 #pragma once
 
+#include <functional>
 #include <vector>
 #include <wx/string.h>
 
 #include "dialogs/hilfedlg.h"
+#include "parser/fieldnumber.h"
 
 struct ApproximationData;
 class ZahlFormatObj;
@@ -17,6 +19,14 @@ namespace rv {
 // What is said of an entry of the point list that does not read as a point: the entry as typed
 // and the form of a point with the separators of `format`.
 wxString NoPointMessage(const wxString& entry, const ZahlFormatObj& format);
+// What is wrong with a number of an entry that holds two (X and Y apart by the list separator or
+// a blank), each read whole as a field's number is; empty when both read, or when no fault that
+// `counts` (when given) takes is found.
+wxString PointEntryFault(const wxString& entry, const ZahlFormatObj& format,
+    const std::function<bool(const FieldNumber&)>& counts = nullptr);
+// The message for an entry that is no point: its number's fault where it has one, else
+// NoPointMessage.
+wxString PointMessage(const wxString& entry, const ZahlFormatObj& format);
 
 } // namespace rv
 
@@ -61,6 +71,9 @@ private:
     // point: false, after naming the first entry that does not read and selecting it, when one
     // does not.
     bool PointListReads();
+    // On the page of the three points: each X and Y that counts is a number, read whole; one
+    // that is not is named and selected, and false returned.
+    bool ThreePointsRead();
     void SetPointRange(int type);
 
     ApproximationData* data;

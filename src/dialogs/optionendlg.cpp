@@ -12,6 +12,7 @@
 
 #include "core/settings.h"
 #include "core/sharednames.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/graphfiledlg.h"
 #include "platform/messagebox.h"
 
@@ -137,6 +138,11 @@ void TRVOptionenDlg::FillControls()
 void TRVOptionenDlg::OnOK(wxCommandEvent& /*event*/)
 {
     using namespace rv::setting;
+    // A count is read from the control's text whole; one that is none keeps the dialog open.
+    int count = 0;
+    if (!rv::ReadSpinField(*this, "ID_DIAGUNDOCOUNT", _("Undo count"), count)
+        || !rv::ReadSpinField(*this, "ID_XCOLUMN", _("X column"), count))
+        return;
     // A folder that is not there cannot become the working folder: the toolkit's raw error
     // showed after OK and at every start. It is refused before anything is taken.
     if (wxTextCtrl* path = FindTextCtrl("ID_ERGEBNIS")) {

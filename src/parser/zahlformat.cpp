@@ -119,7 +119,7 @@ bool PrefixExponent(wchar_t c, int& exponent)
     }
 }
 
-constexpr std::uint64_t kTenPowers[kMaxDigits + 1]
+constexpr std::uint64_t kRunPowers[kMaxDigits + 1]
     = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000 };
 
 // An exponent this far out puts any number of digits a line can hold beyond the doubles, so the
@@ -349,7 +349,7 @@ double ZahlFormatObj::ParseNineDecimal(const wchar_t* text, unsigned& pos, int& 
     }
     // The digits read as one whole number and the power of ten of its last digit: at most nine
     // digits on either side of the separator fit 64 bits.
-    const std::uint64_t digits = separator ? whole * kTenPowers[fracDigits] + fraction : whole;
+    const std::uint64_t digits = separator ? whole * kRunPowers[fracDigits] + fraction : whole;
     const int scale = -static_cast<int>(fracDigits);
     double value = 0.0;
 

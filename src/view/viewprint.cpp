@@ -18,6 +18,7 @@
 
 #include "core/sharednames.h"
 #include "diagram/graphcontrol.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/editorprint.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
@@ -89,7 +90,7 @@ wxPaperSize PaperInUse(const wxPrintData& data, const wxSize& pages)
 
 // The toolkit's page setup reads a margin with atoi: a mistyped margin became 0 mm and the text
 // printed at the paper's edge. A margin that is not a whole number of millimetres is refused
-// before anything is taken, and the field shows the margin it had.
+// before anything is taken, named as every number field names it, and the field shows the margin it had.
 class MarginCheckedPageSetupDialog : public wxGenericPageSetupDialog {
 public:
     using wxGenericPageSetupDialog::wxGenericPageSetupDialog;
@@ -101,23 +102,31 @@ public:
         const struct {
             wxTextCtrl* field;
             int before;
-        } margins[] = { { m_marginLeftText, topLeft.x }, { m_marginTopText, topLeft.y },
-            { m_marginRightText, bottomRight.x }, { m_marginBottomText, bottomRight.y } };
+            wxString label;
+        } margins[] = { { m_marginLeftText, topLeft.x, _("Left margin (mm)") },
+            { m_marginTopText, topLeft.y, _("Top margin (mm)") },
+            { m_marginRightText, bottomRight.x, _("Right margin (mm)") },
+            { m_marginBottomText, bottomRight.y, _("Bottom margin (mm)") } };
+        // Millimetres, a whole number read whole; a text that is none is named, and the field gets
+        // its margin back, selected.
+        rv::FieldBounds millimetres;
+        millimetres.low = 0;
+        millimetres.high = INT_MAX;
+        millimetres.whole = true;
+        const ZahlFormatObj format = rv::ActiveFormat();
         for (const auto& margin : margins) {
             if (margin.field == nullptr)
                 continue;
-            const wxString typed = margin.field->GetValue().Strip(wxString::both);
-            long millimetres = 0;
-            if (typed.ToLong(&millimetres) && millimetres >= 0 && millimetres <= INT_MAX)
+            const rv::FieldNumber number = rv::ReadFieldNumber(format, margin.field->GetValue().wc_str(), millimetres);
+            if (number.ok()) {
+                // The page setup's own reader takes the number as the user's text gave it.
+                margin.field->ChangeValue(wxString::Format("%d", static_cast<int>(number.value)));
                 continue;
-            ShowMessageBox(
-                wxString::Format(
-                    _("The margin \"%s\" is not a number of millimetres: please enter a whole number, 0 or more."),
-                    typed),
-                wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
-            margin.field->SetValue(wxString::Format("%d", margin.before));
-            margin.field->SetFocus();
-            margin.field->SelectAll();
+            }
+            const wxString typed = margin.field->GetValue();
+            margin.field->ChangeValue(wxString::Format("%d", margin.before));
+            rv::TellFieldFault(
+                this, margin.field, margin.label, typed, rv::FieldNumberMessage(number, millimetres, format));
             return false;
         }
         const wxPageSetupDialogData before = m_pageData;

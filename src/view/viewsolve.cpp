@@ -14,6 +14,7 @@
 #include "dialogs/umformendlg.h"
 #include "editor/edit.h"
 #include "editor/textcalc.h"
+#include "parser/fieldnumber.h"
 #include "parser/parser.h"
 #include "platform/messagebox.h"
 #include "solver/naeherung.h"
@@ -96,11 +97,18 @@ std::pair<int, int> InsertAtCaret(TRVEdit& editor, const wchar_t* text)
 // positive growth factor.
 wxString ThreePointExponential(const ApproximationData& data, const ZahlFormatObj& format, int type)
 {
-    const double x1 = format.ToDouble(data.XStr[0].GetData());
-    const double x2 = format.ToDouble(data.XStr[1].GetData());
-    const double y1 = format.ToDouble(data.YStr[0].GetData());
-    const double y2 = format.ToDouble(data.YStr[1].GetData());
-    const double y3 = format.ToDouble(data.YStr[2].GetData());
+    // Each text whole, as the dialog read it: a stored text that is no number gives no fit.
+    const rv::FieldNumber points[] = { rv::ReadFieldNumber(format, data.XStr[0].GetData()),
+        rv::ReadFieldNumber(format, data.XStr[1].GetData()), rv::ReadFieldNumber(format, data.YStr[0].GetData()),
+        rv::ReadFieldNumber(format, data.YStr[1].GetData()), rv::ReadFieldNumber(format, data.YStr[2].GetData()) };
+    for (const rv::FieldNumber& point : points)
+        if (!point.ok())
+            return {};
+    const double x1 = points[0].value;
+    const double x2 = points[1].value;
+    const double y1 = points[2].value;
+    const double y2 = points[3].value;
+    const double y3 = points[4].value;
     const double d1 = y2 - y1;
     const double d2 = y3 - y1;
     const double twice = 2 * std::fabs(d1);

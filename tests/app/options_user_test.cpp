@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/docview.h>
@@ -34,6 +35,7 @@
 #include "diagram/graphcontrol.h"
 #include "dialogs/aboutdlg.h"
 #include "dialogs/graphfiledlg.h"
+#include "dialogs/labeldlg.h"
 #include "dialogs/optionendlg.h"
 #include "dialogsteps.h"
 #include "editor/edit.h"
@@ -832,6 +834,75 @@ TEST_F(UsersLocaleTest, OnAGermanDesktopANumberWithThePointIsNamedWithTheComma)
     Settle();
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "\".\" is not the decimal separator here; write 1,5\n\nShow error position ?");
+    document->Modify(false);
+}
+
+// On a German desktop a label's X Position "5.5" stood the label at 5 without a word, and the
+// Calculate value panel's "." key typed what the panel then refused. The field names the point and
+// stays for the user to mend; the key shows and types the comma.
+TEST_F(UsersLocaleTest, OnAGermanDesktopANumberFieldNamesThePointAndTheKeyTypesTheComma)
+{
+    if (!RunsInAProgramOfItsOwn({ { "LC_ALL", nullptr }, { "LC_NUMERIC", nullptr }, { "LANG", "de_DE.UTF-8" } }))
+        return;
+    ASSERT_TRUE(wxGetApp().GetSeparators().decimalSeparator == L",") << "the locale de_DE.UTF-8 is missing";
+    GraphFromLine("g = X", L"g");
+    ASSERT_NE(diagram, nullptr);
+    bool stayed = false;
+    wxString shownAfter;
+    DialogSteps::Step label = [&](wxDialog& dialog) {
+        auto* d = dynamic_cast<TRVLabelDlg*>(&dialog);
+        EXPECT_NE(d, nullptr);
+        if (d == nullptr)
+            return static_cast<int>(wxID_CANCEL);
+        d->FindTextCtrl("ID_XPOS")->SetValue("5.5");
+        d->FindTextCtrl("ID_YPOS")->SetValue("0,75");
+        d->CallAfter([&, d] {
+            EXPECT_TRUE(PressButton(d, wxID_OK));
+            stayed = d->IsModal();
+            shownAfter = d->FindTextCtrl("ID_XPOS")->GetStringSelection();
+            d->FindTextCtrl("ID_XPOS")->SetValue("5,5");
+            EXPECT_TRUE(PressButton(d, wxID_OK));
+        });
+        return static_cast<int>(wxID_NONE);
+    };
+    DialogSteps steps({ label, Acknowledge() });
+    ASSERT_TRUE(user::FocusForKeys(diagram));
+    ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("ICM_ADDLABEL")));
+    ASSERT_TRUE(WaitFor("the label dialog and its message", [&] { return steps.AllGiven(); }));
+    Settle();
+    ASSERT_EQ(steps.seen.size(), 2u);
+    EXPECT_TRUE(steps.seen[1].Contains("X Position: \"5.5\"")) << steps.seen[1];
+    EXPECT_TRUE(steps.seen[1].Contains("\".\" is not the decimal separator here; write 5,5")) << steps.seen[1];
+    EXPECT_TRUE(stayed) << "the dialog stays open";
+    EXPECT_EQ(shownAfter, "5.5") << "the field is selected";
+    ASSERT_TRUE(WaitFor("the label", [&] { return diagram->Data.Labels.GetLastIndex() == 0; }));
+    diagram->Data.Labels.SetCurrent(0);
+    EXPECT_EQ(diagram->Data.Labels.GetCurrent()->XPos, 5.5);
+    EXPECT_EQ(diagram->Data.Labels.GetCurrent()->YPos, 0.75);
+
+    // The panel's separator key, pressed as the button sends it.
+    wxWindow* panel = ShowSingleValue(view);
+    ASSERT_NE(panel, nullptr);
+    auto* field = dynamic_cast<wxComboBox*>(ChildNamed(panel, "ID_DIESEFUNKTXT"));
+    auto* key = dynamic_cast<wxButton*>(ChildNamed(panel, "ID_SEPARATOR"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetLabel(), ",");
+    field->ChangeValue(wxString());
+    for (const char* name : { "ID_1", "ID_SEPARATOR", "ID_5" }) {
+        ASSERT_NE(ChildNamed(panel, name), nullptr) << name;
+        EXPECT_TRUE(PressButton(panel, XRCID(name))) << name;
+    }
+    EXPECT_EQ(field->GetValue(), "1,5");
+    wxWindow* result = ChildNamed(panel, "ID_ERGEBNIS");
+    ASSERT_NE(result, nullptr);
+    result->SetLabel(wxString());
+    BoxesSeen boxes;
+    ASSERT_TRUE(user::FocusForKeys(field));
+    user::Press(WXK_RETURN);
+    ASSERT_TRUE(WaitFor("the value calculated", [&] { return !result->GetLabel().empty() || !boxes.texts.empty(); }));
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_TRUE(result->GetLabel().Contains("1,5")) << result->GetLabel();
     document->Modify(false);
 }
 

@@ -409,7 +409,7 @@ TEST_F(PrintUserTest, PageSetupRefusesAMarginThatIsNotANumberAndKeepsTheOldOne)
                 },
                 "the margin refused"));
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].Contains("is not a number of millimetres")) << boxes[0];
+        EXPECT_TRUE(boxes[0].Contains("Left margin (mm): \"" + wxString(typed) + "\"")) << boxes[0];
         EXPECT_TRUE(refusedStays) << "the field shows the margin it had";
         const EditPageSetup after = editor->GetPageSetup();
         EXPECT_EQ(after.marginTopLeft, before.marginTopLeft);

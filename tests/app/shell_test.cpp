@@ -520,7 +520,7 @@ TEST(Shell, ZoomTextsOutsideTenToAThousandPercentAreRefused)
         const char* text;
         int zoom;
     } cases[] = { { "150%", 150 }, { "150", 150 }, { "10", 10 }, { "1000%", 1000 }, { "9", 0 }, { "5000", 0 },
-        { "", 0 }, { "%", 0 }, { "abc", 0 }, { "12a", 12 }, { "1a%", 0 }, { "-50", 0 } };
+        { "", 0 }, { "%", 0 }, { "abc", 0 }, { "12a", 0 }, { "1.5", 0 }, { "1a%", 0 }, { "-50", 0 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseZoomText(c.text), c.zoom);

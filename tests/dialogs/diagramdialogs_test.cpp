@@ -151,8 +151,7 @@ TEST_F(DiagramPropertiesDialogTest, TermsPointsAndTextsAsOkStoresThem)
         const char* points;
         std::int32_t stored;
     };
-    for (const Case& c :
-        { Case { "10000000", 2000001 }, Case { "0", 1 }, Case { "150.9", 150 }, Case { "2*3", 2 }, Case { "-7", 1 } }) {
+    for (const Case& c : { Case { "10000000", 2000001 }, Case { "0", 1 }, Case { "150", 150 }, Case { "-7", 1 } }) {
         SCOPED_TRACE(c.points);
         EXPECT_EQ(Run(wxID_OK,
                       [&](TRVDarstellungDlg& d) {
@@ -550,7 +549,7 @@ TEST_F(FourierDialogTest, AnUnusableEntryIsRefusedWithItsFieldNamedAndTheDialogS
         { "harmonics below 0", [](TRVFourierDlg& d) { Type(d, "ID_FOUOBW", "-3"); }, "ID_FOUOBW",
             "Invalid entry !\n\nNumber harmonics: \"-3\"\nA whole number from 1 to 999999." },
         { "harmonics that are no number", [](TRVFourierDlg& d) { Type(d, "ID_FOUOBW", "abc"); }, "ID_FOUOBW",
-            "Invalid entry !\n\nNumber harmonics: \"abc\"\nA whole number from 1 to 999999." },
+            "Invalid entry !\n\nNumber harmonics: \"abc\"\n\"abc\" is no number. A whole number from 1 to 999999." },
         // A settling time longer than a period gives no harmonic at all.
         { "a settling time beyond a period",
             [](TRVFourierDlg& d) {

@@ -102,8 +102,9 @@ TEST_F(LabelDialogTest, OkWritesTheFieldsAndCancelChangesNothing)
     dialog->ProcessWindowEvent(clicked);
     EXPECT_FALSE(Text("ID_LABEL")->IsEnabled());
     Text("ID_LABEL")->SetValue("kept");
-    // A disabled field is read all the same, and a term gives its first number only.
-    Text("ID_XPOS")->SetValue("2*3");
+    // A disabled field is read all the same, whole (the number fields' table has the texts it
+    // refuses).
+    Text("ID_XPOS")->SetValue("6");
     Text("ID_YPOS")->SetValue("7.25");
     const LabelObj before = label;
     EXPECT_EQ(RunAndPress(wxID_CANCEL), wxID_CANCEL);
@@ -117,13 +118,13 @@ TEST_F(LabelDialogTest, OkWritesTheFieldsAndCancelChangesNothing)
     Check("ID_TRANSPARENT")->SetValue(true);
     Check("ID_ARROW")->SetValue(true);
     Text("ID_LABEL")->SetValue("kept");
-    Text("ID_XPOS")->SetValue("2*3");
+    Text("ID_XPOS")->SetValue("6");
     Text("ID_YPOS")->SetValue("7.25");
     EXPECT_EQ(RunAndPress(wxID_OK), wxID_OK);
     EXPECT_EQ(label.Flags,
         LabelObj::kFlagShowY | LabelObj::kFlagFrame | LabelObj::kFlagTransparent | LabelObj::kFlagArrow | 0x100);
     EXPECT_EQ(std::wstring(label.Text.GetData()), L"kept");
-    EXPECT_DOUBLE_EQ(label.XPos, 2);
+    EXPECT_DOUBLE_EQ(label.XPos, 6);
     EXPECT_DOUBLE_EQ(label.YPos, 7.25);
 }
 

@@ -1,6 +1,7 @@
 // The edit dialog, the solve options, the solve dialog and the approximation dialog, each opened
 // from the program's layouts and run modally with its buttons pressed. The tests that use the
 // clipboard are in solvedialogs_serial_test.cpp.
+#include <string>
 #include <thread>
 #include <vector>
 #include <wx/checkbox.h>
@@ -526,8 +527,11 @@ TEST_F(ApproximationDialogTest, TheThirdXFollowsTheFirstTwoAndCannotBeEdited)
     Text("ID_X2")->SetValue("3");
     EXPECT_EQ(x3(), 5.0) << Text("ID_X3")->GetValue();
     EXPECT_FALSE(Text("ID_X3")->IsEnabled());
+    // A first X that is no number gives no third one (it was taken as 0).
     Text("ID_X1")->SetValue("abc");
-    EXPECT_EQ(x3(), 6.0) << Text("ID_X3")->GetValue();
+    EXPECT_EQ(Text("ID_X3")->GetValue(), "");
+    Text("ID_X1")->SetValue("2x");
+    EXPECT_EQ(Text("ID_X3")->GetValue(), "");
 }
 
 TEST_F(ApproximationDialogTest, ThePointCountRangeFollowsTheType)
@@ -662,6 +666,11 @@ TEST_F(ApproximationDialogTest, InsertKeepsAListThatDoesNotReadWithTheFirstEntry
         data.ParamStr = L"abc";
         data.CurGraph = fromGraph;
         data.Mode = fromGraph ? ApproximationData::kLinear : ApproximationData::kThreePointExponential;
+        // The three points are read instead, and must be numbers.
+        for (int i = 0; i < 3; ++i) {
+            data.XStr[i].Assign(std::to_wstring(i + 1).c_str());
+            data.YStr[i].Assign(std::to_wstring(2 << i).c_str());
+        }
         Open();
         EXPECT_EQ(Run(wxID_OK), wxID_OK);
     }
@@ -747,6 +756,11 @@ TEST_F(ApproximationDialogTest, PageTwoStoresTheThreePointFitWhateverTheRadio)
     EXPECT_TRUE(dialog->FindRadioButton("ID_SW14")->GetValue());
     auto* book = dynamic_cast<wxNotebook*>(dialog->FindWindow(wxXmlResource::GetXRCID("ID_PARAMBK")));
     book->SetSelection(1);
+    // Every X and Y that counts is a number.
+    Text("ID_X1")->SetValue("1");
+    Text("ID_X2")->SetValue("2");
+    Text("ID_Y2")->SetValue("4");
+    Text("ID_Y3")->SetValue("8");
     Text("ID_Y1")->SetValue(wxString('9', 100));
     EXPECT_EQ(Run(wxID_OK), wxID_OK);
     EXPECT_EQ(data.Mode, ApproximationData::kThreePointExponential);
