@@ -12,6 +12,7 @@
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include "controls/sidepanels.h"
 
@@ -174,8 +175,6 @@ public:
     // be shown) in a column at the left below it, and the editor in the rest.
     void LayoutPanels(wxWindow* shownPanel) override;
     void SetFocusFromKbd() override { }
-    // How many worksheet frames were made since the program started.
-    static unsigned long MadeCount() { return made_; }
 
 protected:
     // The framework hands a worksheet frame's events to the document manager, which gives them to
@@ -186,10 +185,11 @@ protected:
     bool TryBefore(wxEvent& event) override;
 
 private:
-    static inline unsigned long made_ = 0;
-
     // Whether this worksheet is the one its parent frame shows.
     bool IsInFront() const;
+    // This frame goes: the parent frame is not to bring it forward at its next idle pass.
+    void ForgetInsertion();
+    wxWeakRef<wxMDIChildFrame> frontBefore_; // the worksheet in front when this one was made
     // A window of this worksheet took the keyboard while the worksheet is behind another (a dialog
     // or the desktop gave it back to the window that had it last): keys typed next would change
     // this worksheet out of sight, so the keyboard goes to the editor of the worksheet in front.
