@@ -24,6 +24,7 @@
 #include "core/utf8.h"
 #include "document/trvdocument.h"
 #include "platform/messagebox.h"
+#include "platform/processsymbol.h"
 #include "res/app_icon_rv.xpm"
 #include "res/splash.xpm"
 #include "res/xrcnames.h"
@@ -166,9 +167,43 @@ wxRect HelpWindowPlace(const wxRect& main, const wxRect& screen, const wxSize& l
     return { x, y, width, height };
 }
 
+bool HelpController::Display(int id)
+{
+    return CreateHelpWindow() != nullptr && Shown(m_helpWindow->Display(id));
+}
+
+bool HelpController::Display(const wxString& x)
+{
+    return CreateHelpWindow() != nullptr && Shown(m_helpWindow->Display(x));
+}
+
+bool HelpController::DisplayContents()
+{
+    return CreateHelpWindow() != nullptr && Shown(m_helpWindow->DisplayContents());
+}
+
+bool HelpController::Shown(bool shown)
+{
+    if (wxFrame* frame = GetFrame(); frame != nullptr && !frame->IsEnabled())
+        frame->Enable();
+    return shown;
+}
+
 wxHtmlHelpFrame* HelpController::CreateHelpFrame(wxHtmlHelpData* data)
 {
     wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    // A modal dialog takes the input of every window of its group: the book is a group of its own.
+    using GroupNewFn = void* (*)();
+    using GroupAddFn = void (*)(void* group, void* window);
+    using UnrefFn = void (*)(void* object);
+    const auto groupNew = rv::ProcessSymbol<GroupNewFn>("gtk_window_group_new");
+    const auto groupAdd = rv::ProcessSymbol<GroupAddFn>("gtk_window_group_add_window");
+    const auto unref = rv::ProcessSymbol<UnrefFn>("g_object_unref");
+    if (frame != nullptr && groupNew != nullptr && groupAdd != nullptr && unref != nullptr) {
+        void* group = groupNew();
+        groupAdd(group, frame->GetHandle());
+        unref(group);
+    }
     const wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
     if (frame != nullptr && main != nullptr && main != frame) {
         const int display = wxDisplay::GetFromWindow(main);
@@ -209,6 +244,15 @@ int MyApp::OnExit()
 void MyApp::ReadConfig(bool fromDefaults)
 {
     settings_.ReadConfig(fromDefaults, [this](wxConfigBase& config) { LoadFileHistory(config); });
+}
+
+void MyApp::ShowPageSection(int topic, int page)
+{
+    const int section = rv::HelpPageSectionId(topic, page);
+    if (page >= 0 && !help_.GetHelpData()->FindPageById(section).empty())
+        help_.Display(section);
+    else
+        help_.Display(topic);
 }
 
 void MyApp::ReportMissingFilePath()
