@@ -757,13 +757,16 @@ void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
         }
     }
     // A frame still smaller than the panels (a new one before its first size) gives the editor
-    // no room rather than a negative size, which the toolkit refuses (and -1 would keep the old).
+    // little room rather than a negative size, which the toolkit refuses (and -1 would keep the old).
     if (plainView_ != nullptr) {
         plainView_->SetSize(plainView_->GetPosition().x, 0, std::max(client.x, 0), stripHeight);
     }
     if (editor_ != nullptr) {
+        // Nor less than its scroll bars need (the toolkit refuses a scroll bar smaller than its
+        // arrows); the frame cuts off what does not fit until it has its size.
         const int left = width + barWidth;
-        editor_->SetSize(left, stripHeight, std::max(client.x - left, 0), room);
+        editor_->SetSize(
+            left, stripHeight, std::max(client.x - left, kLeastScrollRoom), std::max(room, kLeastScrollRoom));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/splash.h>
 #include <wx/stdpaths.h>
 #include <wx/toolbar.h>
@@ -167,10 +168,7 @@ wxRect HelpWindowPlace(const wxRect& main, const wxRect& screen, const wxSize& l
     return { x, y, width, height };
 }
 
-bool HelpController::Display(int id)
-{
-    return CreateHelpWindow() != nullptr && Shown(m_helpWindow->Display(id));
-}
+bool HelpController::Display(int id) { return CreateHelpWindow() != nullptr && Shown(m_helpWindow->Display(id)); }
 
 bool HelpController::Display(const wxString& x)
 {
@@ -209,6 +207,19 @@ wxHtmlHelpFrame* HelpController::CreateHelpFrame(wxHtmlHelpData* data)
         const int display = wxDisplay::GetFromWindow(main);
         const wxRect screen = wxDisplay(display != wxNOT_FOUND ? static_cast<unsigned>(display) : 0u).GetClientArea();
         frame->SetSize(HelpWindowPlace(main->GetRect(), screen, frame->GetSize()));
+    }
+    // The book's pages behind its contents (the index, the search) were left at the toolkit's
+    // first size of 20 by 20 until shown, their lists narrower than their own scroll bars, which
+    // GTK refuses as soon as the index has entries: they take the size of the page in front.
+    if (frame != nullptr)
+        frame->Layout();
+    if (auto* book = frame != nullptr ? dynamic_cast<wxNotebook*>(frame->FindWindow("notebook")) : nullptr;
+        book != nullptr && book->GetCurrentPage() != nullptr) {
+        const wxSize size = book->GetCurrentPage()->GetSize();
+        for (std::size_t i = 0; i < book->GetPageCount(); ++i) {
+            book->GetPage(i)->SetSize(size);
+            book->GetPage(i)->Layout();
+        }
     }
     return frame;
 }

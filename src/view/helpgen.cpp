@@ -112,7 +112,8 @@ std::string Index(const std::string& contents)
         entries.emplace_back((*at)[1].str(), (*at)[2].str());
     for (int category = 1; category < kFunctionCategoryCount; ++category) {
         if (category != 2)
-            entries.emplace_back(Html(kFunctionCategories[category].name), "functions.html#c" + std::to_string(category));
+            entries.emplace_back(
+                Html(kFunctionCategories[category].name), "functions.html#c" + std::to_string(category));
     }
     const auto lower = [](std::string text) {
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });

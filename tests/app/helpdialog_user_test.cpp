@@ -3,8 +3,8 @@
 // the book shows: clicks and keys reach it, and the book stays above it.
 #include <chrono>
 #include <functional>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
@@ -117,7 +117,8 @@ protected:
         InsideTheDialog hook(std::move(inside));
         ASSERT_TRUE(user::FocusForKeys(diagram));
         ASSERT_TRUE(user::ChooseMenu(user::MenuFrame(), XRCID("ICM_DIAGRAMOPTIONS")));
-        ASSERT_TRUE(WaitFor("the dialog to end", [&] { return hook.done; }, std::chrono::seconds(60)));
+        ASSERT_TRUE(WaitFor(
+            "the dialog to end", [&] { return hook.done; }, std::chrono::seconds(60)));
     }
 
     wxHtmlHelpController& help = wxGetApp().GetHelpController();
@@ -183,8 +184,9 @@ TEST_F(HelpFromADialogTest, FOneOpensTheSectionOfThePageInFront)
             pages.push_back(ShownPage(wxString::Format("topics.html#t3003%zu", at)));
         }
     });
-    EXPECT_EQ(pages, (std::vector<wxString> { "topics.html#t30031", "topics.html#t30033", "topics.html#t30030",
-                         "topics.html#t30032" }));
+    EXPECT_EQ(pages,
+        (std::vector<wxString> {
+            "topics.html#t30031", "topics.html#t30033", "topics.html#t30030", "topics.html#t30032" }));
 }
 
 } // namespace

@@ -183,6 +183,10 @@ bool IsAllowedToolkitMessage(const std::string& domain, const std::string& messa
     // print dialog's printer discovery asks for.
     if (domain.empty() && message.rfind("Couldn't connect to D-Bus system bus", 0) == 0)
         return true;
+    // The toolkit's own: a window given a valid font of the largest size a worksheet may hold (500
+    // points) has wx write a style for it that GTK's style parser cannot read.
+    if (domain == "Gtk" && message == "Theme parsing error: <data>:1:38: not a number")
+        return true;
     return false;
 }
 

@@ -1,11 +1,11 @@
 // The gui main: the toolkit is up, and it has not taken the decimal point away from numbers.
 #include <clocale>
+#include <dlfcn.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/image.h>
-#include <dlfcn.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/settings.h>
