@@ -163,21 +163,6 @@ bool WindowTreeHasCommand(const wxWindow& window, int id)
     return false;
 }
 
-// On GTK the parent frame brings its last page forward at the idle pass after a child frame was
-// made, and attaches that page's menu bar without asking whether it is attached already. A
-// worksheet that fails to load has its frame made and destroyed before that pass: the pass would
-// bring forward a worksheet the user did not choose (the last one, not the one in front), and
-// attach its bar a second time when it was in front already (the toolkit asserts, a message the
-// user cannot act on). The page that was inserted is gone, so the pass has nothing to do.
-void ForgetTheFrameOfAFailedLoad()
-{
-#if defined(__WXGTK__)
-    if (auto* parent = dynamic_cast<wxMDIParentFrame*>(wxGetApp().GetTopWindow())) {
-        parent->m_justInserted = false;
-    }
-#endif
-}
-
 } // namespace
 
 void BringToFront(const wxDocument& document)
@@ -282,12 +267,8 @@ bool RVDocManager::CloseAllAsking()
 wxDocument* RVDocManager::CreateDocument(const wxString& path, long flags)
 {
     const wxDocVector before = GetDocumentsVector();
-    const unsigned long framesMade = RVMDIChildFrame::MadeCount();
     wxDocument* document = wxDocManager::CreateDocument(path, flags);
     if (document == nullptr) {
-        if (RVMDIChildFrame::MadeCount() != framesMade) {
-            rv::ForgetTheFrameOfAFailedLoad();
-        }
         return nullptr;
     }
     auto* worksheet = dynamic_cast<TRVDocument*>(document);
@@ -611,7 +592,8 @@ RVMDIChildFrame::RVMDIChildFrame(wxDocument* document, wxView* view, wxMDIParent
     const wxString& title, const wxPoint& pos, const wxSize& size, long style, const wxString& name)
     : wxDocMDIChildFrame(document, view, parent, id, title, pos, size, style, name)
 {
-    ++made_;
+    // The page is added behind the one in front, which the parent frame changes at its next idle.
+    frontBefore_ = parent != nullptr ? parent->GetActiveChild() : nullptr;
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     Bind(wxEVT_SIZE, &RVMDIChildFrame::OnSize, this);
     Bind(wxEVT_IDLE, &RVMDIChildFrame::OnIdle, this);
@@ -688,6 +670,32 @@ RVMDIChildFrame::~RVMDIChildFrame()
     if (bar != nullptr && manager != nullptr && bar->GetMenuCount() > 0) {
         manager->FileHistoryRemoveMenu(bar->GetMenu(0));
     }
+    ForgetInsertion();
+}
+
+void RVMDIChildFrame::ForgetInsertion()
+{
+#if defined(__WXGTK__)
+    // On GTK the parent frame brings its last page forward at the idle pass after a child frame was
+    // made, and attaches that page's menu bar without asking whether it is attached already. A
+    // frame made and gone before that pass (a worksheet that fails to load, one opened and closed
+    // at once) would leave the pass to bring forward a worksheet the user did not choose, and to
+    // attach the bar of the one in front a second time (the toolkit asserts). When the newest page
+    // goes, the pass has nothing to bring forward, and the tab that was in front before it came is
+    // in front again (the toolkit puts a neighbour of the page that goes there).
+    wxMDIParentFrame* parent = GetMDIParent();
+    if (parent == nullptr || !parent->m_justInserted || parent->GetClientWindow() == nullptr)
+        return;
+    const wxWindow* newest = nullptr;
+    for (const wxWindow* child : parent->GetClientWindow()->GetChildren())
+        if (dynamic_cast<const wxMDIChildFrame*>(child) != nullptr)
+            newest = child;
+    if (newest != this)
+        return;
+    parent->m_justInserted = false;
+    if (wxMDIChildFrame* before = frontBefore_.get(); before != nullptr && before != this && !before->IsBeingDeleted())
+        before->Activate();
+#endif
 }
 
 bool RVMDIChildFrame::TryBefore(wxEvent& event)
@@ -803,13 +811,16 @@ void RVMDIChildFrame::LayoutPanels(wxWindow* shownPanel)
         }
     }
     // A frame still smaller than the panels (a new one before its first size) gives the editor
-    // no room rather than a negative size, which the toolkit refuses (and -1 would keep the old).
+    // little room rather than a negative size, which the toolkit refuses (and -1 would keep the old).
     if (plainView_ != nullptr) {
         plainView_->SetSize(plainView_->GetPosition().x, 0, std::max(client.x, 0), stripHeight);
     }
     if (editor_ != nullptr) {
+        // Nor less than its scroll bars need (the toolkit refuses a scroll bar smaller than its
+        // arrows); the frame cuts off what does not fit until it has its size.
         const int left = width + barWidth;
-        editor_->SetSize(left, stripHeight, std::max(client.x - left, 0), room);
+        editor_->SetSize(
+            left, stripHeight, std::max(client.x - left, kLeastScrollRoom), std::max(room, kLeastScrollRoom));
     }
 }
 

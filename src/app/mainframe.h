@@ -12,6 +12,7 @@
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include "controls/sidepanels.h"
 #include "parser/fieldnumber.h"
@@ -182,8 +183,6 @@ public:
     void SetFocusFromKbd() override { }
     // The tab's title; its tooltip and, in front, the main window's title name the folder too.
     void SetTitle(const wxString& title) override;
-    // How many worksheet frames were made since the program started.
-    static unsigned long MadeCount() { return made_; }
 
 protected:
     // The framework hands a worksheet frame's events to the document manager, which gives them to
@@ -194,10 +193,11 @@ protected:
     bool TryBefore(wxEvent& event) override;
 
 private:
-    static inline unsigned long made_ = 0;
-
     // Whether this worksheet is the one its parent frame shows.
     bool IsInFront() const;
+    // This frame goes: the parent frame is not to bring it forward at its next idle pass.
+    void ForgetInsertion();
+    wxWeakRef<wxMDIChildFrame> frontBefore_; // the worksheet in front when this one was made
     // A window of this worksheet took the keyboard while the worksheet is behind another (a dialog
     // or the desktop gave it back to the window that had it last): keys typed next would change
     // this worksheet out of sight, so the keyboard goes to the editor of the worksheet in front.

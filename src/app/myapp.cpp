@@ -13,6 +13,7 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/splash.h>
 #include <wx/stdpaths.h>
 #include <wx/toolbar.h>
@@ -24,6 +25,7 @@
 #include "core/utf8.h"
 #include "document/trvdocument.h"
 #include "platform/messagebox.h"
+#include "platform/processsymbol.h"
 #include "res/app_icon_rv.xpm"
 #include "res/splash.xpm"
 #include "res/xrcnames.h"
@@ -166,14 +168,58 @@ wxRect HelpWindowPlace(const wxRect& main, const wxRect& screen, const wxSize& l
     return { x, y, width, height };
 }
 
+bool HelpController::Display(int id) { return CreateHelpWindow() != nullptr && Shown(m_helpWindow->Display(id)); }
+
+bool HelpController::Display(const wxString& x)
+{
+    return CreateHelpWindow() != nullptr && Shown(m_helpWindow->Display(x));
+}
+
+bool HelpController::DisplayContents()
+{
+    return CreateHelpWindow() != nullptr && Shown(m_helpWindow->DisplayContents());
+}
+
+bool HelpController::Shown(bool shown)
+{
+    if (wxFrame* frame = GetFrame(); frame != nullptr && !frame->IsEnabled())
+        frame->Enable();
+    return shown;
+}
+
 wxHtmlHelpFrame* HelpController::CreateHelpFrame(wxHtmlHelpData* data)
 {
     wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    // A modal dialog takes the input of every window of its group: the book is a group of its own.
+    using GroupNewFn = void* (*)();
+    using GroupAddFn = void (*)(void* group, void* window);
+    using UnrefFn = void (*)(void* object);
+    const auto groupNew = rv::ProcessSymbol<GroupNewFn>("gtk_window_group_new");
+    const auto groupAdd = rv::ProcessSymbol<GroupAddFn>("gtk_window_group_add_window");
+    const auto unref = rv::ProcessSymbol<UnrefFn>("g_object_unref");
+    if (frame != nullptr && groupNew != nullptr && groupAdd != nullptr && unref != nullptr) {
+        void* group = groupNew();
+        groupAdd(group, frame->GetHandle());
+        unref(group);
+    }
     const wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
     if (frame != nullptr && main != nullptr && main != frame) {
         const int display = wxDisplay::GetFromWindow(main);
         const wxRect screen = wxDisplay(display != wxNOT_FOUND ? static_cast<unsigned>(display) : 0u).GetClientArea();
         frame->SetSize(HelpWindowPlace(main->GetRect(), screen, frame->GetSize()));
+    }
+    // The book's pages behind its contents (the index, the search) were left at the toolkit's
+    // first size of 20 by 20 until shown, their lists narrower than their own scroll bars, which
+    // GTK refuses as soon as the index has entries: they take the size of the page in front.
+    if (frame != nullptr)
+        frame->Layout();
+    if (auto* book = frame != nullptr ? dynamic_cast<wxNotebook*>(frame->FindWindow("notebook")) : nullptr;
+        book != nullptr && book->GetCurrentPage() != nullptr) {
+        const wxSize size = book->GetCurrentPage()->GetSize();
+        for (std::size_t i = 0; i < book->GetPageCount(); ++i) {
+            book->GetPage(i)->SetSize(size);
+            book->GetPage(i)->Layout();
+        }
     }
     return frame;
 }
@@ -209,6 +255,15 @@ int MyApp::OnExit()
 void MyApp::ReadConfig(bool fromDefaults)
 {
     settings_.ReadConfig(fromDefaults, [this](wxConfigBase& config) { LoadFileHistory(config); });
+}
+
+void MyApp::ShowPageSection(int topic, int page)
+{
+    const int section = rv::HelpPageSectionId(topic, page);
+    if (page >= 0 && !help_.GetHelpData()->FindPageById(section).empty())
+        help_.Display(section);
+    else
+        help_.Display(topic);
 }
 
 void MyApp::ReportMissingFilePath()

@@ -70,9 +70,23 @@ wxRect HelpWindowPlace(const wxRect& main, const wxRect& screen, const wxSize& l
 
 // The help book's controller: its window opens beside the program's window at HelpWindowPlace;
 // the toolkit's own opened small at the screen's top-left corner, over the program.
+// Opened from a modal dialog, the toolkit's controller took every click and key for the book until
+// the book was closed (a nested loop inside Display), so the dialog looked frozen, and more so
+// when the book went behind the program's window: the book opens beside the dialog instead, and
+// both take input.
 class HelpController : public wxHtmlHelpController {
+public:
+    bool Display(int id);
+    bool Display(const wxString& x);
+    bool DisplayContents() override;
+
 protected:
     wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override;
+
+private:
+    // After the book was shown: a book already open when a modal dialog came is made usable again
+    // (the dialog's start disabled every window there was).
+    bool Shown(bool shown);
 };
 
 } // namespace rv
@@ -118,7 +132,7 @@ public:
     void SetZoom(int zoom) { zoom_ = zoom; }
     // The program's folder, with the language subfolder when there is one.
     wxString GetProgramDir() const { return programDir_; }
-    wxHtmlHelpController& GetHelpController() { return help_; }
+    rv::HelpController& GetHelpController() { return help_; }
     bool IsZoomInToolChecked() const;
 
     // Frames and menus.
@@ -156,6 +170,7 @@ private:
     void SetLanguage();
     void LoadFileHistory(wxConfigBase& config);
     void ShowTopic(int topic) override { help_.Display(topic); }
+    void ShowPageSection(int topic, int page) override;
     std::wstring PageFolder() const override { return programDir_.ToStdWstring(); }
 
     MyAppSettings settings_;

@@ -173,7 +173,30 @@ bool TRVHilfeDlg::InitDialog(wxWindow* parent, const wxString& layout, int helpI
     return true;
 }
 
-void TRVHilfeDlg::OnHelp(wxCommandEvent& /*event*/) { rv::ShowHelpTopic(GetId()); }
+namespace {
+
+// The first notebook among the window's children and theirs.
+const wxNotebook* FindNotebook(const wxWindow& window)
+{
+    for (const wxWindow* child : window.GetChildren()) {
+        if (const auto* book = dynamic_cast<const wxNotebook*>(child))
+            return book;
+        if (const wxNotebook* inner = FindNotebook(*child))
+            return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TRVHilfeDlg::OnHelp(wxCommandEvent& /*event*/)
+{
+    // A dialog of several pages has a section for each: the one of the page in front.
+    if (const wxNotebook* book = FindNotebook(*this); book != nullptr && book->GetSelection() != wxNOT_FOUND)
+        rv::ShowHelpPageSection(GetId(), book->GetSelection());
+    else
+        rv::ShowHelpTopic(GetId());
+}
 
 void TRVHilfeDlg::OnCancel(wxCommandEvent& /*event*/) { EndModal(wxID_CANCEL); }
 

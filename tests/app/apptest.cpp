@@ -50,9 +50,6 @@ WorksheetsKept::~WorksheetsKept()
     if (manager == nullptr) {
         return;
     }
-    // Frames made and closed again before an idle pass trip the toolkit, which attaches the
-    // newest frame's menu bar at that pass; no user is that quick.
-    Settle();
     CloseFrontWorksheetDialogs();
     for (wxDocument* document : manager->GetDocumentsVector()) {
         if (std::find(before_.begin(), before_.end(), document) == before_.end()) {

@@ -68,5 +68,32 @@ TEST(Closing, AWorksheetJustOpenedClosesWithoutAQuestion)
     EXPECT_EQ(Documents().size(), 1u);
 }
 
+// A worksheet opened and closed again before the toolkit's next idle pass (as a macro does, or the
+// program itself when a file cannot be read): with the last tab in front, the pass attached its menu
+// bar a second time (the toolkit's assertion "menubar already attached", a failure here); with
+// another in front, the last tab came forward instead of the one the user had chosen.
+TEST(Closing, AWorksheetClosedAtOnceLeavesTheTabInFrontAsItWas)
+{
+    test::WorksheetsKept kept;
+    RVDocManager& manager = *wxGetApp().GetDocManager();
+    ASSERT_NE(manager.CreateDocument(wxString(), wxDOC_NEW), nullptr);
+    SettleLayout();
+    ASSERT_EQ(Documents().size(), 2u);
+    for (wxDocument* front : Documents()) {
+        auto* frame = dynamic_cast<wxMDIChildFrame*>(front->GetFirstView()->GetFrame());
+        ASSERT_NE(frame, nullptr);
+        SCOPED_TRACE(front == Documents().front() ? "the first tab in front" : "the last tab in front");
+        frame->Activate();
+        SettleLayout();
+        wxDocument* brief = manager.CreateDocument(wxString(), wxDOC_NEW);
+        ASSERT_NE(brief, nullptr);
+        ASSERT_TRUE(manager.CloseDocument(brief, true));
+        SettleLayout();
+        EXPECT_EQ(Documents().size(), 2u);
+        EXPECT_EQ(frame->GetMDIParent()->GetActiveChild(), frame) << "the tab in front stays in front";
+        EXPECT_EQ(frame->GetMenuBar()->GetFrame(), frame) << "its menu bar is the one shown";
+    }
+}
+
 } // namespace
 } // namespace rv

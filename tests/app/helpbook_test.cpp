@@ -159,6 +159,34 @@ TEST_F(HelpBookTest, EveryPageOfTheContentsExists)
     }
 }
 
+// Help > Index, Show all read "0 of 0": the book named no index. It has one, made from its contents
+// at build time: every topic of the contents is in it under the same name, and each entry opens a
+// page that is there, at an anchor that page holds.
+TEST_F(HelpBookTest, TheIndexNamesEveryTopicAndEachEntryOpensItsAnchor)
+{
+    const wxHtmlHelpDataItems& index = book_.GetIndexArray();
+    const wxHtmlHelpDataItems& contents = book_.GetContentsArray();
+    ASSERT_GE(index.size(), contents.size());
+    std::set<std::pair<wxString, wxString>> entries;
+    for (size_t i = 0; i < index.size(); ++i) {
+        const wxHtmlHelpDataItem& item = index[i];
+        SCOPED_TRACE(item.name.ToStdString());
+        ExpectResolves(item.GetFullPath());
+        entries.emplace(item.name, item.GetFullPath());
+    }
+    // The first item of the contents is the book itself, under its title.
+    for (size_t i = 1; i < contents.size(); ++i) {
+        const wxHtmlHelpDataItem& item = contents[i];
+        EXPECT_EQ(entries.count({ item.name, item.GetFullPath() }), 1u) << item.name << " " << item.GetFullPath();
+    }
+    for (const char* category : { "Angular Functions", "Constants", "Operators" }) {
+        bool found = false;
+        for (size_t i = 0; i < index.size(); ++i)
+            found = found || index[i].name == category;
+        EXPECT_TRUE(found) << category;
+    }
+}
+
 TEST_F(HelpBookTest, TheFunctionPageNamesEveryFunctionOfTheTable)
 {
     const wxString page = ReadPage(wxFileName(ProgramDir(), "functions.html").GetFullPath());

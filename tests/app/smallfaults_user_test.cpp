@@ -1,7 +1,6 @@
 // Smaller faults a user met in the worksheet window, each driven the way the user met it: the
 // toolkit's complaints when a worksheet opens and closes.
 #include <algorithm>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -22,86 +21,6 @@
 namespace rv::test {
 namespace {
 
-// Collects what GTK reports as critical or as a warning while it lives (a size it refuses, a
-// widget drawn before it was given a size). GLib takes one log writer per process: the first
-// capture installs it, and it hands everything on to GLib's own writer. The GLib calls are looked
-// up in the process, as the program's clipboard watch looks up its signal calls, so no GLib header
-// is needed.
-class ToolkitComplaints {
-public:
-    ToolkitComplaints()
-    {
-        if (Install())
-            current_ = this;
-    }
-    ~ToolkitComplaints() { current_ = nullptr; }
-    ToolkitComplaints(const ToolkitComplaints&) = delete;
-    ToolkitComplaints& operator=(const ToolkitComplaints&) = delete;
-
-    bool Listening() const { return current_ == this; }
-    const std::vector<std::string>& Messages() const { return messages_; }
-
-private:
-    // GLogField and the GLib log levels.
-    struct Field {
-        const char* key;
-        const void* value;
-        long length;
-    };
-    using WriterFn = int (*)(int, const Field*, std::size_t, void*);
-    static constexpr int kCritical = 1 << 3;
-    static constexpr int kWarning = 1 << 4;
-
-    static bool Install()
-    {
-        static const bool installed = [] {
-            using SetWriterFn = void (*)(WriterFn, void*, void (*)(void*));
-            const auto setWriter = reinterpret_cast<SetWriterFn>(dlsym(RTLD_DEFAULT, "g_log_set_writer_func"));
-            next_ = reinterpret_cast<WriterFn>(dlsym(RTLD_DEFAULT, "g_log_writer_default"));
-            if (setWriter == nullptr || next_ == nullptr)
-                return false;
-            setWriter(&ToolkitComplaints::Write, nullptr, nullptr);
-            return true;
-        }();
-        return installed;
-    }
-
-    static int Write(int level, const Field* fields, std::size_t count, void* data)
-    {
-        if (current_ != nullptr && (level & (kCritical | kWarning)) != 0) {
-            std::string domain;
-            std::string message;
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::string key = fields[i].key;
-                const auto* text = static_cast<const char*>(fields[i].value);
-                if (text == nullptr)
-                    continue;
-                const std::string value = fields[i].length < 0
-                    ? std::string(text)
-                    : std::string(text, static_cast<std::size_t>(fields[i].length));
-                if (key == "GLIB_DOMAIN")
-                    domain = value;
-                else if (key == "MESSAGE")
-                    message = value;
-            }
-            current_->messages_.push_back(domain + ": " + message);
-        }
-        return next_(level, fields, count, data);
-    }
-
-    static inline ToolkitComplaints* current_ = nullptr;
-    static inline WriterFn next_ = nullptr;
-    std::vector<std::string> messages_;
-};
-
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& line : lines)
-        all += line + "\n";
-    return all;
-}
-
 class SmallFaultsTest : public testing::Test {
 protected:
     void TearDown() override
@@ -117,15 +36,12 @@ protected:
 
 // A worksheet opened from the menu bar (and closed again) gives none of its windows a size the
 // toolkit refuses, and has the toolkit draw nothing before it is given a size: no critical line or
-// warning on the terminal for each new worksheet.
+// warning on the terminal for each new worksheet (the test main fails a test on any).
 TEST_F(SmallFaultsTest, ANewWorksheetOpensWithoutToolkitComplaints)
 {
-    ToolkitComplaints complaints;
-    ASSERT_TRUE(complaints.Listening());
     ASSERT_NE(NewWorksheetFromMenu(), nullptr);
     made.CloseMade();
     Settle();
-    EXPECT_TRUE(complaints.Messages().empty()) << Lines(complaints.Messages());
 }
 
 // File > Close all asks about each changed worksheet in turn and closes every one the user lets go:

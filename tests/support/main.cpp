@@ -3,7 +3,8 @@
 // a bare wxApp on the display for the window tests; the program's own application object, started
 // by its own OnInit, for the tests of the shell, the view and the dialogs. Whatever it starts, a
 // test never reads or writes the user's configuration, always sees LC_NUMERIC "C", and a wx
-// assert fails the test that triggered it.
+// assert fails the test that triggered it; in the window tests a critical or warning of the toolkit
+// does too, and either met while the application starts or ends fails the program.
 #include <clocale>
 #include <gtest/gtest.h>
 #include <wx/init.h>
@@ -96,6 +97,7 @@ int RunTests(int argc, char** argv)
     // GTK sets the user's locale when it starts; numbers must stay with '.'.
     std::setlocale(LC_NUMERIC, "C");
     rv::test::InstallAssertHandler();
+    rv::test::InstallToolkitLogHandler();
     rv::test::ShortenDoubleClick();
 #if RV_TEST_APPLICATION != RV_TEST_PROGRAM_APPLICATION
     // The program's application object registers them itself.
@@ -125,6 +127,10 @@ int RunTests(int argc, char** argv)
         result = 1;
     }
     wxEntryCleanup();
+    if (const int complaints = rv::test::ToolkitComplaintsOutsideTests(); complaints > 0) {
+        std::fprintf(stderr, "The toolkit complained %d times outside the tests (see above).\n", complaints);
+        result = 1;
+    }
     return result;
 }
 

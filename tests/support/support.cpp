@@ -27,13 +27,71 @@ std::filesystem::path MakeTemporaryFolder()
 }
 
 // An assert inside wx must fail the test that triggered it, not pop up a dialog or abort the run.
+int assertsOutsideTests = 0;
+
 void AssertToFailure(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
+    if (testing::UnitTest::GetInstance()->current_test_info() == nullptr) {
+        // While the application starts or shuts down: the main says so and fails.
+        ++assertsOutsideTests;
+        std::fprintf(stderr, "wx assert outside a test at %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
+            func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
+        return;
+    }
     ADD_FAILURE_AT(file.utf8_str(), line)
         << "wx assert in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
 }
 
 std::unique_ptr<TemporaryDirectory> configHome;
+
+// What the toolkit said outside any test (while the application starts or shuts down).
+int toolkitComplaintsOutsideTests = 0;
+
+// The toolkit's own diagnostics come through GLib's log: a critical or a warning there is the
+// toolkit saying that the program used it wrongly (a widget given less than its minimum size, a
+// page asked of a notebook that does not hold it). GTK writes some through GLib's structured log
+// and some through its older calls, which GLib hands on to the same writer; GLib takes one writer
+// per process. Its types and levels, without GLib's headers, which the test machines do not have.
+struct GLibLogField {
+    const char* key;
+    const void* value;
+    long length;
+};
+using GLibLogWriter = int (*)(unsigned level, const GLibLogField* fields, std::size_t count, void* data);
+constexpr unsigned kGLibCritical = 1u << 3;
+constexpr unsigned kGLibWarning = 1u << 4;
+GLibLogWriter glibDefaultWriter = nullptr;
+
+std::string FieldText(const GLibLogField& field)
+{
+    const auto* text = static_cast<const char*>(field.value);
+    if (text == nullptr)
+        return {};
+    return field.length < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(field.length));
+}
+
+int ToolkitLogToFailure(unsigned level, const GLibLogField* fields, std::size_t count, void* data)
+{
+    if ((level & (kGLibCritical | kGLibWarning)) != 0) {
+        std::string domain;
+        std::string message;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string key = fields[i].key != nullptr ? fields[i].key : "";
+            if (key == "GLIB_DOMAIN")
+                domain = FieldText(fields[i]);
+            else if (key == "MESSAGE")
+                message = FieldText(fields[i]);
+        }
+        const char* kind = (level & kGLibCritical) != 0 ? "CRITICAL" : "WARNING";
+        if (!IsAllowedToolkitMessage(domain, message)) {
+            if (testing::UnitTest::GetInstance()->current_test_info() != nullptr)
+                ADD_FAILURE() << domain << "-" << kind << ": " << message;
+            else
+                ++toolkitComplaintsOutsideTests;
+        }
+    }
+    return glibDefaultWriter != nullptr ? glibDefaultWriter(level, fields, count, data) : 0;
+}
 
 // How often a test program tries to start the toolkit, counted across its fresh starts.
 constexpr int kStartTries = 5;
@@ -104,6 +162,35 @@ void StartAgain(std::vector<char*>& arguments)
 }
 
 void InstallAssertHandler() { wxSetAssertHandler(AssertToFailure); }
+
+void InstallToolkitLogHandler()
+{
+    // Through the library as the GUI libraries loaded it, as ShortenDoubleClick does. The toolkit
+    // installs no writer of its own unless the program asks it to (it does not).
+    using SetWriter = void (*)(GLibLogWriter, void*, void (*)(void*));
+    const auto set = reinterpret_cast<SetWriter>(dlsym(RTLD_DEFAULT, "g_log_set_writer_func"));
+    glibDefaultWriter = reinterpret_cast<GLibLogWriter>(dlsym(RTLD_DEFAULT, "g_log_writer_default"));
+    if (set == nullptr || glibDefaultWriter == nullptr) {
+        ADD_FAILURE() << "the toolkit's log cannot be reached";
+        return;
+    }
+    set(ToolkitLogToFailure, nullptr, nullptr);
+}
+
+bool IsAllowedToolkitMessage(const std::string& domain, const std::string& message)
+{
+    // Not the toolkit's judgement of the program: the test machines have no system bus, which the
+    // print dialog's printer discovery asks for.
+    if (domain.empty() && message.rfind("Couldn't connect to D-Bus system bus", 0) == 0)
+        return true;
+    // The toolkit's own: a window given a valid font of the largest size a worksheet may hold (500
+    // points) has wx write a style for it that GTK's style parser cannot read.
+    if (domain == "Gtk" && message == "Theme parsing error: <data>:1:38: not a number")
+        return true;
+    return false;
+}
+
+int ToolkitComplaintsOutsideTests() { return toolkitComplaintsOutsideTests + assertsOutsideTests; }
 
 void ShortenDoubleClick()
 {

@@ -67,6 +67,14 @@ void ReleaseEnvironment();
 // not connect again, and the toolkit cannot be started twice in one process.
 void StartAgain(std::vector<char*>& arguments);
 void InstallAssertHandler();
+// For the window tests: a critical or a warning of the toolkit (GTK, GDK, GLib) fails the test that
+// provoked it, as a wx assert does. Called by their main once the toolkit has started.
+void InstallToolkitLogHandler();
+// The toolkit's messages that do not say the program used it wrongly, each allowed for its reason.
+bool IsAllowedToolkitMessage(const std::string& domain, const std::string& message);
+// The toolkit's criticals and warnings and the wx asserts met while no test ran (the application
+// starting or shutting down); the main fails when there were any.
+int ToolkitComplaintsOutsideTests();
 
 // The generator of the randomised tables: a xorshift from a fixed seed, so that every run checks the
 // same cases and a failing one can be run again.

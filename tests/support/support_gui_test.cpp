@@ -1,11 +1,13 @@
 // The gui main: the toolkit is up, and it has not taken the decimal point away from numbers.
 #include <clocale>
+#include <dlfcn.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/settings.h>
 #include <wx/testing.h>
 
@@ -58,6 +60,21 @@ TEST(TestSupportGui, ModalDialogsAreAnsweredByTheTest)
 
 } // namespace
 } // namespace rv::test
+
+// The toolkit's own complaint about a call that used it wrongly fails the test that made it: a
+// notebook asked for the tab of a page it does not hold.
+TEST(SupportGui, ACriticalOfTheToolkitFailsTheTest)
+{
+    using GetTabLabel = void* (*)(void*, void*);
+    const auto getTabLabel = reinterpret_cast<GetTabLabel>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_tab_label"));
+    ASSERT_NE(getTabLabel, nullptr);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "notebook");
+    auto* book = new wxNotebook(frame, wxID_ANY);
+    auto* stray = new wxWindow(frame, wxID_ANY);
+    EXPECT_NONFATAL_FAILURE(getTabLabel(book->GetHandle(), stray->GetHandle()), "Gtk-CRITICAL");
+    frame->Destroy();
+    rv::test::Settle();
+}
 
 // A dialog that no wxTEST_DIALOG expects is answered at once and fails the test, rather than
 // waiting for a click until CTest's timeout.
