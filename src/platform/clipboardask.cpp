@@ -295,11 +295,12 @@ std::vector<std::unique_ptr<Transfer>> transfers;
 // goes, as GTK drops a transfer of its own.
 constexpr std::chrono::seconds kLetGoAfter(30);
 
-void EndTransfer(std::vector<std::unique_ptr<Transfer>>::iterator at)
+// Returns the transfer after it.
+std::vector<std::unique_ptr<Transfer>>::iterator EndTransfer(std::vector<std::unique_ptr<Transfer>>::iterator at)
 {
     if (void* display = xLife->Display())
         xLife->destroyWindow(display, (*at)->window);
-    transfers.erase(at);
+    return transfers.erase(at);
 }
 
 // The transfers that are over, or whose owner stopped, and that no question waits for.
@@ -310,7 +311,7 @@ void EndStaleTransfers()
         const Transfer& t = **at;
         const Clock::time_point last = t.signs > 0 ? t.waitingSince : t.asked;
         if (!t.held && (t.phase == Transfer::Phase::kOver || now - last >= kLetGoAfter))
-            EndTransfer(at);
+            at = EndTransfer(at);
         else
             ++at;
     }
