@@ -245,10 +245,10 @@ bool ClipboardPaste::IsSupported(const wxDataFormat& format)
     return std::find(answers_->formats.begin(), answers_->formats.end(), name) != answers_->formats.end();
 }
 
-bool ClipboardPaste::Read(wxDataObject& data, const Accept& accept)
+bool ClipboardPaste::Read(wxDataObject& data, const Accept& accept, const Pieces& pieces)
 {
     if (outer_ != nullptr)
-        return outer_->Read(data, accept);
+        return outer_->Read(data, accept, pieces);
     if (!AskFormats())
         return false;
     if (answers_->toolkit) {
@@ -269,7 +269,10 @@ bool ClipboardPaste::Read(wxDataObject& data, const Accept& accept)
         std::string bytes;
         bool received = false;
         const std::string name(format.GetId().utf8_str());
-        if (!Ask([&](ClipboardWait& wait) { return AskClipboardData(name, wait, bytes, received); })) {
+        ClipboardPieces watch;
+        if (pieces)
+            watch = [&pieces, &format](std::string_view piece) { return pieces(format, piece); };
+        if (!Ask([&](ClipboardWait& wait) { return AskClipboardData(name, wait, bytes, received, watch); })) {
             answers_->silent = true;
             return false;
         }

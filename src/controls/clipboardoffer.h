@@ -109,7 +109,12 @@ public:
     // given, sees the payload first, so that a payload too large for its use is turned down before
     // the data object converts it (without our own questions, the toolkit's reader has converted
     // it already); a payload it refuses is not read, and Read is false.
-    bool Read(wxDataObject& data, const Accept& accept = {});
+    //
+    // `pieces`, when given, sees the payload in pieces as another program hands it over (where the
+    // program takes it itself), before it is all in: false ends the transfer there, and Read is
+    // false. A payload that is plainly no use (a line too long) is then not taken whole first.
+    using Pieces = std::function<bool(const wxDataFormat& format, std::string_view piece)>;
+    bool Read(wxDataObject& data, const Accept& accept = {}, const Pieces& pieces = {});
     // Whether this paste has given the owner up: it left a question unanswered, or the user
     // cancelled the wait. Nothing was read then, and the paste says nothing more of it.
     bool IsOwnerSilent() const;

@@ -13,6 +13,7 @@
 // it asks through the editor-host role (editor/edithost.h).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +96,24 @@ void TellLineTooLong(wxWindow* parent, LineRoad road, std::size_t bytes);
 // The longest line that `bytes` (text as the clipboard carries it, lines ended by CR, LF or CR LF)
 // makes when pasted between `head` bytes before it and `tail` bytes after it on the caret's line.
 std::size_t LongestPastedLine(std::string_view bytes, std::size_t head, std::size_t tail);
+// The same for a text that comes in pieces, measured as they come (a line may end in one piece and
+// its CR LF end across two).
+class PastedLines {
+public:
+    explicit PastedLines(std::size_t head) : open_(head) { }
+    void Add(std::string_view piece);
+    // The longest line that has ended so far.
+    std::size_t LongestEnded() const { return longest_; }
+    // The line that has not ended yet, as far as it came (with the head when it is the first).
+    std::size_t Open() const { return open_; }
+    // The longest line once all is in, the tail after the last.
+    std::size_t Longest(std::size_t tail) const { return std::max(longest_, open_ + tail); }
+
+private:
+    std::size_t longest_ = 0;
+    std::size_t open_ = 0;
+    bool afterCr_ = false; // the last piece ended in CR: an LF first in the next belongs to it
+};
 
 // A Replace all that runs longer than this shows its progress in a window whose Cancel, or Escape,
 // stops it with nothing replaced. Tests shorten it; returns the previous.

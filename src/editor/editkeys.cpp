@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <wx/clipbrd.h>
@@ -94,18 +95,32 @@ void TellLineTooLong(wxWindow* parent, LineRoad road, std::size_t bytes)
 
 std::size_t LongestPastedLine(std::string_view bytes, std::size_t head, std::size_t tail)
 {
-    std::size_t longest = 0;
+    PastedLines lines(head);
+    lines.Add(bytes);
+    return lines.Longest(tail);
+}
+
+void PastedLines::Add(std::string_view piece)
+{
     std::size_t start = 0;
-    std::size_t before = head;
+    if (afterCr_ && !piece.empty() && piece.front() == '\n')
+        start = 1;
+    afterCr_ = false;
     for (;;) {
-        const std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            return std::max(longest, before + (bytes.size() - start) + tail);
-        longest = std::max(longest, before + (end - start));
-        before = 0;
+        const std::size_t end = piece.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            open_ += piece.size() - start;
+            return;
+        }
+        longest_ = std::max(longest_, open_ + (end - start));
+        open_ = 0;
         start = end + 1;
-        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
-            ++start;
+        if (piece[end] == '\r') {
+            if (start == piece.size())
+                afterCr_ = true;
+            else if (piece[start] == '\n')
+                ++start;
+        }
     }
 }
 
@@ -722,12 +737,14 @@ bool TRVEdit::Paste()
     const auto head = static_cast<std::size_t>(std::max(0, ordered.start.column));
     const auto tail = static_cast<std::size_t>(std::max(0, model.LineLength(ordered.end.line) - ordered.end.column));
     std::size_t tooLong = 0;
+    bool atLeast = false; // the transfer ended before the line did: it is longer still
     bool givenUp = false;
     {
         rv::ClipboardPaste clipboard;
         wxTextDataObject data;
         // A line longer than a worksheet holds is turned down as it arrives, before its text is
         // converted or laid out: 100 million digits took minutes and gigabytes, the window frozen.
+        // Where the text comes in pieces, the transfer ends with the first piece that makes one.
         const auto fits = [&](const wxDataFormat&, std::string_view bytes) {
             const std::size_t longest = rv::LongestPastedLine(bytes, head, tail);
             if (longest <= rv::PasteLineBytes())
@@ -735,7 +752,23 @@ bool TRVEdit::Paste()
             tooLong = longest;
             return false;
         };
-        if (clipboard.IsSupported(wxDF_UNICODETEXT) && clipboard.Read(data, fits)) {
+        std::optional<rv::PastedLines> lines;
+        const auto piecesFit = [&](const wxDataFormat&, std::string_view piece) {
+            if (!lines)
+                lines.emplace(head);
+            lines->Add(piece);
+            if (lines->LongestEnded() > rv::PasteLineBytes()) {
+                tooLong = lines->LongestEnded();
+                return false;
+            }
+            if (lines->Open() > rv::PasteLineBytes()) {
+                tooLong = lines->Open();
+                atLeast = true;
+                return false;
+            }
+            return true;
+        };
+        if (clipboard.IsSupported(wxDF_UNICODETEXT) && clipboard.Read(data, fits, piecesFit)) {
             // Outside text: control units would become hidden format codes.
             const KLPStr clean = CleanOutsideText(data.GetText().wc_str());
             InsertText(clean.GetData(), true, true, false);
@@ -746,10 +779,14 @@ bool TRVEdit::Paste()
     SetSelectionRecording(was);
     if (tooLong > 0) {
         // Said once the clipboard is let go.
-        rv::ShowMessageBox(wxString::Format(_("The text on the clipboard makes a line of %s; a line of a worksheet "
-                                              "holds at most %s. Nothing was pasted."),
-                               rv::SizeText(tooLong), rv::SizeText(rv::PasteLineBytes())),
-            wxOK | wxICON_EXCLAMATION, this);
+        const wxString said = atLeast
+            ? wxString::Format(_("The text on the clipboard makes a line of at least %s; a line of a worksheet "
+                                 "holds at most %s. Nothing was pasted."),
+                rv::SizeText(tooLong), rv::SizeText(rv::PasteLineBytes()))
+            : wxString::Format(_("The text on the clipboard makes a line of %s; a line of a worksheet holds at most "
+                                 "%s. Nothing was pasted."),
+                rv::SizeText(tooLong), rv::SizeText(rv::PasteLineBytes()));
+        rv::ShowMessageBox(said, wxOK | wxICON_EXCLAMATION, this);
         return true;
     }
     // An owner given up (silent, or its transfer cancelled) is answered by the paste itself: no

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <wx/clipbrd.h>
@@ -37,6 +38,7 @@
 #include "document/worksheetrecords.h"
 #include "editor/edit.h"
 #include "editor/equationsctrl.h"
+#include "platform/clipboardask.h"
 #include "platform/picturedata.h"
 #include "stoppedowner.h"
 #include "support/dialoganswer.h"
@@ -270,7 +272,7 @@ TEST_F(HostileClipboardTest, AnOwnerThatHandsALargeTextOverSlowlyButSteadilyIsNo
         bool byMenu = false; // else Ctrl+V
     } cases[] = {
         { "one line beyond the bound", std::string(kTextBytes, '7'), kSteady,
-            "300000 bytes; a line of a worksheet holds at most 4000 bytes" },
+            "a line of at least 262144 bytes; a line of a worksheet holds at most 4000 bytes" },
         { "lines within it", lines, kSteady, nullptr },
         // It answers, then stops for longer than the patience before the first piece: silent after
         // all, and said once (the paste was asked again, with a second message).
@@ -379,6 +381,153 @@ TEST_F(HostileClipboardTest, ALongTransferShowsAWindowWhoseCancelEndsTheWaitAndP
             EXPECT_EQ(std::wstring(editor->GetPlainText()), before) << "nothing pasted";
         }
     }
+}
+
+// The clipboard's patience, the delay of a transfer's window, the line bound and the transfer's hooks
+// for one test, put back afterwards.
+class TransferSettings {
+public:
+    TransferSettings(std::chrono::milliseconds patience, std::chrono::milliseconds windowDelay, std::size_t bound,
+        ClipboardTransferHooks hooks)
+        : patience_(SetClipboardPatience(patience)),
+          windowDelay_(SetClipboardWaitWindowDelay(windowDelay)),
+          bound_(SetPasteLineBytes(bound)),
+          hooks_(SetClipboardTransferHooks(std::move(hooks)))
+    {
+    }
+    ~TransferSettings()
+    {
+        SetClipboardPatience(patience_);
+        SetClipboardWaitWindowDelay(windowDelay_);
+        SetPasteLineBytes(bound_);
+        SetClipboardTransferHooks(std::move(hooks_));
+    }
+    TransferSettings(const TransferSettings&) = delete;
+    TransferSettings& operator=(const TransferSettings&) = delete;
+
+private:
+    std::chrono::milliseconds patience_;
+    std::chrono::milliseconds windowDelay_;
+    std::size_t bound_;
+    ClipboardTransferHooks hooks_;
+};
+
+// Lines of 100 bytes up to `size`: three of the toolkit's pieces for 600,000.
+std::string ShortLines(std::size_t size)
+{
+    std::string lines;
+    while (lines.size() < size)
+        lines += std::string(98, '4') + "\r\n";
+    return lines;
+}
+
+// On a busy machine the program's own handling of each piece of a large text may take longer than
+// the patience with the owner (here 900 ms of its own for each piece, then 300 ms for the owner to
+// write the next, a patience of 800 ms): only the time it waits for the owner counts, and the text
+// is pasted whole, with no message. Such a paste of 100 million digits ended with "does not answer"
+// while the owner handed the text over.
+TEST_F(HostileClipboardTest, AnOwnerWhosePiecesComeWhileTheProgramIsBusyIsNotCalledSilent)
+{
+    int pieces = 0;
+    const TransferSettings settings(std::chrono::milliseconds(800), std::chrono::hours(1), PasteLineBytes(),
+        { .piece =
+                [&pieces] {
+                    ++pieces;
+                    wxMilliSleep(900);
+                },
+            .in = {} });
+    const std::string text = ShortLines(600000);
+    const std::size_t before = std::wcslen(editor->GetPlainText());
+    const SlowClipboardOwner owner(folder_ / "offer", text, std::chrono::milliseconds(300));
+    ASSERT_TRUE(owner.Started());
+    const DialogSteps none({}); // any message fails the test
+    PasteInto(editor);
+    EXPECT_TRUE(WaitFor("the text pasted", [&] { return std::wcslen(editor->GetPlainText()) > before; }));
+    EXPECT_EQ(std::wcslen(editor->GetPlainText()), before + text.size());
+    EXPECT_GE(pieces, 3) << "the text came in pieces";
+}
+
+// A transfer whose text already holds a line past the bound (here 4,000 bytes) ends with the piece
+// that shows it, with the bound's message, and the rest is not taken: a line that ended in it is
+// named at its length, a line still going at least at what came of it. The owner, left to finish,
+// hands its text over whole to the next paste (here with the bound raised). The program took all
+// 100 million digits of a line before it said that the line was too long.
+TEST_F(HostileClipboardTest, ATransferWhoseTextHoldsALinePastTheBoundEndsThere)
+{
+    int pieces = 0;
+    const TransferSettings settings(
+        std::chrono::seconds(5), std::chrono::hours(1), 4000, { .piece = [&pieces] { ++pieces; }, .in = {} });
+    const struct Case {
+        const char* what;
+        std::string text;
+        const char* said;
+        bool byXclip = false; // else the test's owner, a GTK program, in pieces of 256 KB
+    } cases[] = {
+        { "one long line", std::string(600000, '7'),
+            "a line of at least 262144 bytes; a line of a worksheet holds at most 4000 bytes" },
+        { "a line past the bound that ends in the first piece",
+            "a = 1\r\n" + std::string(5000, '7') + "\r\n" + ShortLines(600000),
+            "a line of 5000 bytes; a line of a worksheet holds at most 4000 bytes" },
+        // xclip hands over a text of more than about a megabyte in pieces.
+        { "the same from xclip", "a = 1\r\n" + std::string(5000, '7') + "\r\n" + ShortLines(2400000),
+            "a line of 5000 bytes; a line of a worksheet holds at most 4000 bytes", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring before = editor->GetPlainText();
+        std::optional<SlowClipboardOwner> owner;
+        if (c.byXclip) {
+            ASSERT_TRUE(Offer("UTF8_STRING", c.text, &ClipboardOffer::HasText));
+        } else {
+            owner.emplace(folder_ / "offer", c.text, std::chrono::milliseconds(200));
+            ASSERT_TRUE(owner->Started());
+        }
+        pieces = 0;
+        {
+            DialogSteps steps({ Acknowledge() });
+            PasteInto(editor);
+            ASSERT_EQ(steps.seen.size(), 1u);
+            EXPECT_NE(steps.seen[0].find(c.said), wxString::npos) << steps.seen[0];
+        }
+        EXPECT_EQ(pieces, 1) << "the pieces after the first were not taken";
+        EXPECT_EQ(std::wstring(editor->GetPlainText()), before) << "nothing pasted";
+
+        SetPasteLineBytes(c.text.size() + 1);
+        PasteInto(editor);
+        EXPECT_TRUE(WaitFor("the text pasted", [&] { return std::wcslen(editor->GetPlainText()) > before.size(); }));
+        EXPECT_EQ(std::wcslen(editor->GetPlainText()), before.size() + c.text.size());
+        ASSERT_TRUE(user::FocusForKeys(editor));
+        user::Press('Z', wxMOD_CONTROL); // the pasted text undone, for the next case's line
+        ASSERT_TRUE(WaitFor("the paste undone", [&] { return std::wstring(editor->GetPlainText()) == before; }));
+        SetPasteLineBytes(4000);
+    }
+}
+
+// The window of a long transfer is gone from the screen when the text is in, before the program
+// lays the text out: a paste of 15 million digits on a busy machine kept it up for over a minute,
+// saying that the owner was handing over its data.
+TEST_F(HostileClipboardTest, TheWindowOfALongTransferIsGoneWhenTheTextIsIn)
+{
+    bool shownDuring = false;
+    std::optional<bool> shownWhenIn;
+    const TransferSettings settings(std::chrono::seconds(5), std::chrono::milliseconds(100), PasteLineBytes(),
+        { .piece = [&shownDuring] { shownDuring = shownDuring || user::DisplayHoldsWindow("Paste"); },
+            .in = [&shownWhenIn] { shownWhenIn = user::DisplayHoldsWindow("Paste"); } });
+    const std::string text = ShortLines(600000);
+    const std::size_t before = std::wcslen(editor->GetPlainText());
+    const SlowClipboardOwner owner(folder_ / "offer", text, std::chrono::milliseconds(300));
+    ASSERT_TRUE(owner.Started());
+    {
+        DialogSteps steps({ [](wxDialog&) { return static_cast<int>(wxID_NONE); } });
+        PasteInto(editor);
+        ASSERT_EQ(steps.seen.size(), 1u);
+        EXPECT_EQ(steps.seen[0], wxS("Paste"));
+    }
+    EXPECT_TRUE(WaitFor("the text pasted", [&] { return std::wcslen(editor->GetPlainText()) > before; }));
+    EXPECT_EQ(std::wcslen(editor->GetPlainText()), before + text.size());
+    EXPECT_TRUE(shownDuring) << "the window was on the screen while the pieces came";
+    ASSERT_TRUE(shownWhenIn.has_value());
+    EXPECT_FALSE(*shownWhenIn) << "the window still on the screen when the text was in";
 }
 
 // A value table that another program offers as text, pasted into the diagram with Ctrl+V: one

@@ -1,7 +1,10 @@
 // The editor's keys, typed characters, recorded and replayed steps, find and replace, and the
 // inner editors of equations windows, under Xvfb with synthetic events. Clicks and the clipboard
 // need the display to themselves and are in editkeys_focus_test.cpp.
+#include <algorithm>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -106,6 +109,42 @@ TEST_F(EditKeysWindowTest, ShiftExtendsAndAPlainKeyCollapses)
     Key(WXK_HOME, true);
     Chars(L"yz");
     EXPECT_EQ(Text(), L"abcd\r\nyz");
+}
+
+// The lines of a pasted text measured as its pieces come are those of the text whole, wherever the
+// pieces are cut (a CR LF between two of them too), and what came so far never counts a line longer
+// than the whole makes it: a paste is ended on it.
+TEST(PastedLinesTest, PiecesCutAnywhereMeasureAsTheTextWhole)
+{
+    const struct {
+        std::string text;
+        std::size_t head;
+        std::size_t tail;
+        std::size_t longest;
+    } cases[] = {
+        { "", 3, 4, 7 },
+        { "abcdef", 2, 1, 9 },
+        { "ab\r\nabcd\r\nabc", 0, 0, 4 },
+        { "ab\r\nabcd\r\nabc", 5, 2, 7 },
+        { "abc\rab\nabcdefg", 0, 1, 8 },
+        { "\r\n\r\n", 2, 3, 3 },
+        { "abcdefgh\r\nx", 1, 0, 9 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LongestPastedLine(c.text, c.head, c.tail), c.longest);
+        for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+            PastedLines lines(c.head);
+            lines.Add(std::string_view(c.text).substr(0, cut));
+            EXPECT_LE(std::max(lines.LongestEnded(), lines.Open()), c.longest) << "cut at " << cut;
+            lines.Add(std::string_view(c.text).substr(cut));
+            EXPECT_EQ(lines.Longest(c.tail), c.longest) << "cut at " << cut;
+        }
+        PastedLines bytes(c.head);
+        for (const char byte : c.text)
+            bytes.Add(std::string_view(&byte, 1));
+        EXPECT_EQ(bytes.Longest(c.tail), c.longest) << "a byte a piece";
+    }
 }
 
 // A key or an inserted text turned down for the line bound leaves no step in a macro being

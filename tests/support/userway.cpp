@@ -471,6 +471,53 @@ wxImage ScreenShows(const wxRect& area)
     return shown;
 }
 
+bool DisplayHoldsWindow(const char* title)
+{
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    if (x11 == nullptr)
+        return false;
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using RootWindow = unsigned long (*)(void*);
+    using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*);
+    using FetchName = int (*)(void*, unsigned long, char**);
+    using Free = int (*)(void*);
+    const auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    const auto root = reinterpret_cast<RootWindow>(dlsym(x11, "XDefaultRootWindow"));
+    const auto queryTree = reinterpret_cast<QueryTree>(dlsym(x11, "XQueryTree"));
+    const auto fetchName = reinterpret_cast<FetchName>(dlsym(x11, "XFetchName"));
+    const auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    if (open == nullptr || close == nullptr || root == nullptr || queryTree == nullptr || fetchName == nullptr
+        || release == nullptr)
+        return false;
+    void* display = open(nullptr);
+    if (display == nullptr)
+        return false;
+    // The whole tree: a window manager puts a frame of its own around each top-level window.
+    bool held = false;
+    std::vector<unsigned long> windows { root(display) };
+    while (!windows.empty() && !held) {
+        const unsigned long window = windows.back();
+        windows.pop_back();
+        char* name = nullptr;
+        if (fetchName(display, window, &name) != 0 && name != nullptr) {
+            held = std::strcmp(name, title) == 0;
+            release(name);
+        }
+        unsigned long rootReturn = 0;
+        unsigned long parent = 0;
+        unsigned long* children = nullptr;
+        unsigned count = 0;
+        if (queryTree(display, window, &rootReturn, &parent, &children, &count) != 0 && children != nullptr) {
+            windows.insert(windows.end(), children, children + count);
+            release(children);
+        }
+    }
+    close(display);
+    return held;
+}
+
 namespace {
 
 bool PressWheelButton(wxWindow* window, const wxPoint& point, unsigned button, int count)

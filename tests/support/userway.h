@@ -62,6 +62,10 @@ bool Wheel(wxWindow* window, const wxPoint& point, int notches);
 // with every window drawn over it; an empty image when the display could not be read. The
 // toolkit's screen DC copies the root window without the windows on it.
 wxImage ScreenShows(const wxRect& area);
+// Whether the display holds a window titled `title`, asked through a connection of its own: what
+// the program has asked of the display but not yet sent (its connection unflushed while it works)
+// counts as not done.
+bool DisplayHoldsWindow(const char* title);
 
 // The mouse, at a point of `window`'s client area.
 void Click(wxWindow* window, const wxPoint& point, int button = wxMOUSE_BTN_LEFT);
