@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -261,6 +262,31 @@ void AppendCodeWord(std::wstring& out, int word)
 
 bool HasLineBreak(const wchar_t* text) { return std::wcspbrk(text, L"\r\n") != nullptr; }
 
+// The first character of a text that is no part of a code; 0 where there is none.
+wchar_t FirstVisible(const wchar_t* d, unsigned total)
+{
+    for (unsigned j = 0; j < total;) {
+        if (d[j] != FormatStrObj::kCodeStart)
+            return d[j];
+        j += CodeLengthIn(d, j, total);
+    }
+    return 0;
+}
+
+// Whether a line made of these parts in turn may be given a code: a line whose first character is
+// a blank, or one that holds a code anyway and so is a text line already. A code written into any
+// other line would make a formula a text line (a formula typed over a bold comment became text).
+bool MayHoldCodes(std::initializer_list<std::pair<const wchar_t*, std::size_t>> parts)
+{
+    for (const auto& [text, length] : parts)
+        if (length > 0 && std::wmemchr(text, FormatStrObj::kCodeStart, length) != nullptr)
+            return true;
+    for (const auto& [text, length] : parts)
+        if (const wchar_t first = FirstVisible(text, static_cast<unsigned>(length)); first != 0)
+            return first == L' ';
+    return false;
+}
+
 // The format in force behind the first `end` units of a line (kAttrPlain where no code stands).
 int FormatBefore(const wchar_t* d, unsigned end)
 {
@@ -312,7 +338,8 @@ public:
         for (unsigned k = 0; k < length && !visibleText; ++k)
             visibleText = text[k] != FormatStrObj::kCodeStart;
         // A text that starts with a code of its own (an undo text) sets its format itself.
-        if (visibleText && text[0] != FormatStrObj::kCodeStart && startFormat != newFormat_) {
+        if (visibleText && text[0] != FormatStrObj::kCodeStart && startFormat != newFormat_
+            && MayHoldCodes({ { out_.data(), out_.size() }, { text, length }, { d_ + j_, total_ - j_ } })) {
             AppendCodeWord(out_, startFormat);
             newFormat_ = startFormat;
         }
@@ -328,7 +355,7 @@ public:
                 k += codeLength;
             }
         }
-        if (endFormat != newFormat_) {
+        if (endFormat != newFormat_ && MayHoldCodes({ { out_.data(), out_.size() }, { d_ + j_, total_ - j_ } })) {
             AppendCodeWord(out_, endFormat);
             newFormat_ = endFormat;
         }
@@ -618,16 +645,23 @@ bool EditTextObj::ReplaceKeepingFormats(TextPos from, TextPos to, const wchar_t*
     const int endFormat = AttributeAt(last, static_cast<unsigned>(to.column));
     const unsigned tailStart = last.VisibleToRawAfterCodes(static_cast<unsigned>(to.column));
     const TextLines source(text, nullptr);
+    const std::uint32_t lineCount = std::max<std::uint32_t>(source.GetLineCount(), 1);
+    const std::pair<const wchar_t*, std::size_t> head { first.GetData(), headEnd };
+    const std::pair<const wchar_t*, std::size_t> tail { last.GetData() + tailStart, last.GetLength() - tailStart };
     std::wstring made;
-    for (std::uint32_t k = 0; k < std::max<std::uint32_t>(source.GetLineCount(), 1); ++k) {
+    std::size_t lastLineStart = 0; // in made
+    for (std::uint32_t k = 0; k < lineCount; ++k) {
         const wchar_t* start = nullptr;
         std::uint32_t length = 0;
         if (k < source.GetLineCount())
             source.PeekLine(k, start, length);
+        const std::pair<const wchar_t*, std::size_t> own { start != nullptr ? start : L"", length };
         if (k > 0) {
             made += L"\r\n";
+            lastLineStart = made.size();
             format = kAttrPlain;
-        } else if (length > 0 && *start != FormatStrObj::kCodeStart && startFormat != format) {
+        } else if (length > 0 && *start != FormatStrObj::kCodeStart && startFormat != format
+            && MayHoldCodes({ head, own, lineCount == 1 ? tail : std::pair<const wchar_t*, std::size_t> {} })) {
             AppendCodeWord(made, startFormat);
             format = startFormat;
         }
@@ -635,7 +669,9 @@ bool EditTextObj::ReplaceKeepingFormats(TextPos from, TextPos to, const wchar_t*
         if (length > 0 && std::wmemchr(start, FormatStrObj::kCodeStart, length) != nullptr)
             format = FormatBefore(start, length);
     }
-    if (endFormat != format)
+    if (endFormat != format
+        && MayHoldCodes({ lineCount == 1 ? head : std::pair<const wchar_t*, std::size_t> {},
+            { made.data() + lastLineStart, made.size() - lastLineStart }, tail }))
         AppendCodeWord(made, endFormat);
     // The first and the last line made, counted before anything changes.
     {

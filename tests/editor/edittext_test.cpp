@@ -1077,6 +1077,13 @@ TEST(EditTextTest, AChangeKeepsTheFormatAroundItAndUndoPutsBackEveryCode)
             [](EditTextObj& m) { m.InsertText(L"X\r\nY", true); }, L" \f1hX\r\nY\f1lo\f0 world" },
         { "Replace all of a text across a line break", L" a\f1b\r\n c\f0d", { 0, 1 }, { 0, 1 },
             replaceAll(L"b\r\n c", L"X", false), L" a\f1X\f0d" },
+        // Only a text line holds formats: a code would make a formula typed over a bold comment a
+        // text line of its own.
+        { "a formula typed over a whole bold comment", L"\f1 bold", { 0, 1 }, { 5, 1 }, typed(L"x=1"), L"x=1" },
+        { "formulas pasted over bold comments", L" \f1one\r\n \f2two", { 0, 1 }, { 4, 2 },
+            [](EditTextObj& m) { m.InsertText(L"[y] = 2\r\n[z] = 3", true); }, L"[y] = 2\r\n[z] = 3" },
+        { "a formula replacing a bold comment", L"\f1 bold", { 0, 1 }, { 0, 1 }, replaceAll(L" bold", L"b=2", false),
+            L"b=2" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
