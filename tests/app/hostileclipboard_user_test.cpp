@@ -69,8 +69,14 @@ class HostileClipboardTest : public NewWorksheetTest {
 protected:
     void TearDown() override
     {
-        // Taking the clipboard back ends the program that offered.
+        // Taking the clipboard back ends the program that offered; letting go of it again leaves
+        // no data of this test with the toolkit when the next test's owner takes the clipboard.
         PutOnClipboard(new wxTextDataObject(wxS("-")));
+        Settle();
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        }
         NewWorksheetTest::TearDown();
     }
 

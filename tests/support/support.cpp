@@ -187,6 +187,13 @@ bool IsAllowedToolkitMessage(const std::string& domain, const std::string& messa
     // points) has wx write a style for it that GTK's style parser cannot read.
     if (domain == "Gtk" && message == "Theme parsing error: <data>:1:38: not a number")
         return true;
+    // The toolkit's own: GTK's file chooser, cancelled before its folder has loaded, still runs
+    // the work it queued on its list, which is gone by then (seen only in the slower sanitizer
+    // build, when a test cancels a Save dialog at once).
+    if (domain == "Gtk"
+        && (message == "gtk_tree_view_get_selection: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed"
+            || message == "gtk_tree_selection_unselect_all: assertion 'GTK_IS_TREE_SELECTION (selection)' failed"))
+        return true;
     return false;
 }
 

@@ -275,7 +275,8 @@ TEST_F(PanelsViewTest, TheLabelEntryDialogIsKeptAndInsertsAtTheCaret)
     EXPECT_EQ(box->GetValue(), "c");
     dialog->Destroy();
     Settle();
-    EXPECT_EQ(view->GetPanels().GetLabelEntryDialog(), nullptr);
+    // The view went with its worksheet: the dialog is asked for where it belongs, the main window.
+    EXPECT_EQ(ViewPanels::GetLabelEntryDialog(), nullptr);
 }
 
 } // namespace
