@@ -83,6 +83,12 @@ bool TRVSolverDlg::StartThread()
     return true;
 }
 
+wxString TRVSolverDlg::ErrorText(int code)
+{
+    constexpr int kSystem = 2;
+    return ErrorText(code, kSystem);
+}
+
 wxString TRVSolverDlg::ErrorText(int code, int equationCount)
 {
     const KLPStr text = rv::SolverErrorText(code);

@@ -39,8 +39,10 @@ public:
     bool StartThread();
     bool IsStepRunning() const { return thread != nullptr; }
 
-    // The translated message of a solver error code for a job of equationCount equations; empty
-    // for 0.
+    // The translated message of a solver error code; empty for 0. A limit's line speaks of a
+    // system of equations.
+    static wxString ErrorText(int code);
+    // The same for a job of equationCount equations: for one, the limit's line speaks of it.
     static wxString ErrorText(int code, int equationCount);
     // With the solver's debug output switched on: the debug tags onto the clipboard as text.
     void CopyDebugLog();

@@ -410,16 +410,16 @@ TEST(SolveDialog, WritesTheProtocolAndEndsSolvedOnlyWhenSolved)
 
 TEST(SolveDialog, ErrorTextsComeFromTheSolversTable)
 {
-    EXPECT_EQ(TRVSolverDlg::ErrorText(0, 2), "");
-    EXPECT_EQ(TRVSolverDlg::ErrorText(206, 2), "Couldn't solve for searched label !");
-    EXPECT_EQ(TRVSolverDlg::ErrorText(208, 2), "Unknown error ! Index:208");
-    EXPECT_EQ(TRVSolverDlg::ErrorText(204, 2),
+    EXPECT_EQ(TRVSolverDlg::ErrorText(0), "");
+    EXPECT_EQ(TRVSolverDlg::ErrorText(206), "Couldn't solve for searched label !");
+    EXPECT_EQ(TRVSolverDlg::ErrorText(208), "Unknown error ! Index:208");
+    EXPECT_EQ(TRVSolverDlg::ErrorText(204),
         "Overflow during elimination of constants !\n"
         "The system of equations is too large: its constants outgrow the solver's numbers.");
     EXPECT_EQ(TRVSolverDlg::ErrorText(204, 1),
         "Overflow during elimination of constants !\n"
         "A constant of the equation outgrows the solver's numbers.");
-    EXPECT_EQ(TRVSolverDlg::ErrorText(999, 2), "Unknown error ! Index:999");
+    EXPECT_EQ(TRVSolverDlg::ErrorText(999), "Unknown error ! Index:999");
 }
 
 TEST(SolveDialog, HeadingsAreBoldTextLines)

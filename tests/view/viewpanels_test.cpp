@@ -122,10 +122,10 @@ TEST_F(PanelsViewTest, ASolverErrorIsShownWithItsTextAndChangesNothing)
     for (const int code : { kErrSolverNoSquare, kErrSolverInFunctionEditor }) {
         SolverObj solver(&none, L"", L"", L"", 0, &parser, nullptr, nullptr);
         solver.GetErrorCode() = code;
-        wxTEST_DIALOG(view->InsertSolverResult(none, &solver, nullptr), ExactMessage(TRVSolverDlg::ErrorText(code, 0)));
+        wxTEST_DIALOG(view->InsertSolverResult(none, &solver, nullptr), ExactMessage(TRVSolverDlg::ErrorText(code)));
         EXPECT_EQ(Lines(target), std::vector<std::wstring> { L"a = 1" });
     }
-    EXPECT_EQ(TRVSolverDlg::ErrorText(kErrSolverInFunctionEditor, 0),
+    EXPECT_EQ(TRVSolverDlg::ErrorText(kErrSolverInFunctionEditor),
         "Cannot solve equations in function editor!\nSolve equations in equations window!");
 }
 
